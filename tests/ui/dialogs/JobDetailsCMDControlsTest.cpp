@@ -759,7 +759,7 @@ TEST_F(JobDetailsCMDDialogTest, TheMetadataPanelScrollsItsContentBetweenItsEnds)
   for (const char* name : kNames) many.push_back({name, name, 2, 1, false, true, {}, ""});
   UseFields(many);
   for (bool withFields : {false, true}) {
-    double position = -1, last = -1, top = -1;
+    double position = -1, last = -1, top = -1, scrollHeight = -1, contentHeight = -1;
     bool barEnabled = !withFields;
     HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
                            [&] {
@@ -777,6 +777,8 @@ TEST_F(JobDetailsCMDDialogTest, TheMetadataPanelScrollsItsContentBetweenItsEnds)
                              IControlView* content = qzuitest::Find(kQZUIJobDlgMetaDataContentWidgetID);
                              ASSERT_TRUE(content);
                              EXPECT_EQ(content->GetFrame().Width().GetValue(), scroll->GetFrame().Width().GetValue());
+                             scrollHeight = scroll->GetFrame().Height().GetValue();
+                             contentHeight = QZUIJobDlgMeasuredHeight(content);
                              EXPECT_NE(HostUIUser::Dump(scroll).find("ScrollPanel"), std::string::npos);
                              EXPECT_NE(HostUIUser::Dump(scroll).find(" clipped "), std::string::npos)
                                  << "what is scrolled out is not drawn";
@@ -793,6 +795,9 @@ TEST_F(JobDetailsCMDDialogTest, TheMetadataPanelScrollsItsContentBetweenItsEnds)
                            kCancelButtonWidgetID});
     CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
     EXPECT_EQ(barEnabled, withFields) << withFields;
+    // The scroll panel is as tall as its content, never taller than the
+    // metadata panel's room.
+    EXPECT_EQ(scrollHeight, withFields ? kQZUIJobDlgMetaDataScrollPanelHeight : contentHeight) << withFields;
     EXPECT_EQ(position, withFields ? 20 : 0) << "a line is 20";
     if (withFields) {
       EXPECT_EQ(last, 0) << "exactly at the end";
