@@ -210,8 +210,13 @@ QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing) {
       auto follow = [view, area, syncing] {
         if (syncing()) return;
         InterfacePtr<IPanorama> panorama(view, IID_IPANORAMA);
-        if (panorama)
-          panorama->ScrollTo(PMPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()), kTrue);
+        if (!panorama) return;
+        const PMRect bounds = panorama->GetBounds();
+        const PMRect frame = view->GetFrame();
+        panorama->ScrollTo(
+            PMPoint(ModelScrollPosition(area->horizontalScrollBar(), bounds.Width().GetValue() - frame.Width().GetValue()),
+                    ModelScrollPosition(area->verticalScrollBar(), bounds.Height().GetValue() - frame.Height().GetValue())),
+            kTrue);
       };
       QObject::connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, follow);
       QObject::connect(area->verticalScrollBar(), &QScrollBar::valueChanged, follow);
@@ -352,10 +357,33 @@ void ShowScroll(IControlView* view, QWidget* widget) {
   InterfacePtr<IPanorama> panorama(view, IID_IPANORAMA);
   if (!area || !panorama) return;
   const PMRect bounds = panorama->GetBounds();
-  area->widget()->resize(Whole(bounds.Right()), Whole(bounds.Bottom()));
+  // Never smaller than what its children take under Qt: the model measures
+  // its content by its own rules, and Qt's rows may be taller.
+  QWidget* content = area->widget();
+  const QRect kids = content->childrenRect();
+  content->resize(std::max(Whole(bounds.Right()), kids.right() + 1), std::max(Whole(bounds.Bottom()), kids.bottom() + 1));
+  const PMRect frame = view->GetFrame();
   const PMPoint at = panorama->GetScrollPosition();
-  area->horizontalScrollBar()->setValue(Whole(at.X()));
-  area->verticalScrollBar()->setValue(Whole(at.Y()));
+  area->horizontalScrollBar()->setValue(
+      QtScrollPosition(area->horizontalScrollBar(), at.X().GetValue(), bounds.Width().GetValue() - frame.Width().GetValue()));
+  area->verticalScrollBar()->setValue(
+      QtScrollPosition(area->verticalScrollBar(), at.Y().GetValue(), bounds.Height().GetValue() - frame.Height().GetValue()));
+}
+
+// The model's scroll range and Qt's differ when Qt lays the content out
+// taller (or shorter) than the model measured it. The two ranges are
+// matched end to end, so the model's last position shows Qt's last row
+// and its first shows the first; with no model range the position is
+// taken as it is.
+int QtScrollPosition(const QScrollBar* bar, double modelPosition, double modelRange) {
+  if (modelRange <= 0) return static_cast<int>(std::lround(modelPosition));
+  const double part = std::clamp(modelPosition / modelRange, 0.0, 1.0);
+  return static_cast<int>(std::lround(part * bar->maximum()));
+}
+
+double ModelScrollPosition(const QScrollBar* bar, double modelRange) {
+  if (modelRange <= 0 || bar->maximum() <= 0) return bar->value();
+  return static_cast<double>(bar->value()) / bar->maximum() * modelRange;
 }
 
 bool16 UserSetTextOnKind(QWidget* widget, const PMString& text) {

@@ -12,6 +12,7 @@
 #include "PMString.h"
 
 class QEvent;
+class QScrollBar;
 
 namespace HostUIQt {
 
@@ -31,6 +32,10 @@ bool ShowKindValue(IControlView* view, QWidget* widget);
 // Scrolls a scrolling panel's Qt view to its panorama's position and sizes
 // its content to the panorama's bounds.
 void ShowScroll(IControlView* view, QWidget* widget);
+// Where Qt's scroll bar stands for a model position, and back, the model's
+// range being the panorama's bounds less the panel's frame.
+int QtScrollPosition(const QScrollBar* bar, double modelPosition, double modelRange);
+double ModelScrollPosition(const QScrollBar* bar, double modelRange);
 // The user's hand on a later kind: kTrue when the widget took it.
 bool16 UserSetTextOnKind(QWidget* widget, const PMString& text);
 bool16 UserSelectRadio(QWidget* widget);
