@@ -27,6 +27,8 @@
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"
 #include "IPageList.h"
+#include "IPanelControlData.h"
+#include "ITriStateControlData.h"
 #include "HostLayout.h"
 #include "URI.h"
 #include "UtilsBoss.h"
@@ -716,6 +718,67 @@ TEST_F(JobDetailsDialogTest, TheLinksPanelKeepsEachLinksChoices) {
   EXPECT_EQ(U8(held[1].GetSelectedProfile()), "0x1aa100kQZUINoneStringKey");
   EXPECT_EQ(U8(held[1].GetProfileID()), "");
   EXPECT_FALSE(held[1].GetCreateJobFor());
+}
+
+// The header's choices for all links: check out for all and create for all
+// reach every link and its row; ask later disables the rows and is kept as
+// the links' answer, add now enables them again.
+TEST_F(JobDetailsDialogTest, TheLinksHeaderChoicesReachEveryLinkAndItsRow) {
+  InterfacePtr<IDialog> dialog(QZUIJobDetailsDialog::Create(Data::kNewJobFromDocumentFunction, PMString(), PMString(),
+                                                            UIDRef(), PMString()));
+  ASSERT_TRUE(dialog);
+  IQZUIJobDetailsDlgData* data = QZUIJobDetailsDialog::GetData(dialog.get());
+  CQZMCreateOrUpdateJobData attempt;
+  K2Vector<CUnmanagedLinkInfo> links(3);
+  for (int32 i = 0; i < 3; ++i) {
+    links[i].SetLinkName(PMString(("photo" + std::to_string(i) + ".jpg").c_str()));
+    links[i].SetUnmanagedLinkUID(UIDRef(nullptr, UID(200 + i)));
+  }
+  attempt.SetAllUnManagedLinks(links);
+  data->ResetJobDetails(attempt);
+  data->SetAddNowStatus(Data::kAddNowStatusNone);
+  const auto row = [](int32 index) {
+    InterfacePtr<IViewListBoxControlData> rows(Widget(kQZUIJobDlgLinksListWidgetID), IID_IVIEWLISTBOXCONTROLDATA);
+    return rows && index < rows->Length() ? rows->Get(index) : nullptr;
+  };
+  const auto ticked = [](WidgetID id, IControlView* where) {
+    InterfacePtr<IPanelControlData> panel(where, IID_IPANELCONTROLDATA);
+    InterfacePtr<ITriStateControlData> box(panel ? panel->FindWidget(id) : nullptr, IID_ITRISTATECONTROLDATA);
+    return box && box->IsSelected();
+  };
+  std::vector<bool> rowsCheckedOut, rowsCreate;
+  bool listEnabledLater = true, listEnabledNow = false;
+  int16 statusLater = -1, statusNow = -1;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           EXPECT_TRUE(HostUIUser::ChoosePanel(kQZUIJobDlgLinksPanelWidgetID));
+                           ASSERT_TRUE(row(2));
+                           EXPECT_TRUE(HostUIUser::Tick(kQZUIJobDlgLinksCreateForAllWidgetID, kTrue));
+                           EXPECT_TRUE(HostUIUser::Tick(kQZUIJobDlgLinksCheckOutForAllWidgetID, kTrue));
+                           for (int32 i = 0; i < 3; ++i) {
+                             rowsCreate.push_back(ticked(kQZUIJobDlgLinkCreateJobWidgetID, row(i)));
+                             rowsCheckedOut.push_back(ticked(kQZUIJobDlgLinkCheckOutWidgetID, row(i)));
+                           }
+                           EXPECT_TRUE(HostUIUser::ChooseRadio(kQZUIJobDlgLinksAskLaterWidgetID));
+                           listEnabledLater = Widget(kQZUIJobDlgLinksListWidgetID)->IsEnabled();
+                           statusLater = data->GetAddNowStatus();
+                           EXPECT_TRUE(HostUIUser::ChooseRadio(kQZUIJobDlgLinksAddNowWidgetID));
+                           listEnabledNow = Widget(kQZUIJobDlgLinksListWidgetID)->IsEnabled();
+                           statusNow = data->GetAddNowStatus();
+                         },
+                         kCancelButtonWidgetID});
+  QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString());
+  EXPECT_EQ(rowsCreate, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(rowsCheckedOut, (std::vector<bool>{true, true, true})) << "the rows show the choice for all";
+  for (const CUnmanagedLinkInfo& link : data->GetUnManagedLinks()) {
+    EXPECT_TRUE(link.GetCreateJobFor());
+    EXPECT_TRUE(link.GetCheckOut());
+  }
+  EXPECT_FALSE(listEnabledLater);
+  EXPECT_EQ(statusLater, Data::kAddNowStatusAskLater);
+  EXPECT_TRUE(listEnabledNow);
+  EXPECT_EQ(statusNow, Data::kAddNowStatusAddNow);
 }
 
 TEST_F(JobDetailsDialogTest, TheCloseDialogNotificationClosesTheOpenDialog) {
