@@ -740,7 +740,7 @@ class CQZUIJobDlgMetaDataPanelObserver : public CDialogObserver {
     AttachToWidget(kQZUIJobDlgAddActiveDocWidgetID, IID_IBOOLEANCONTROLDATA);
     CQZUIJobDlgMetaDataPanelController* controller = Controller();
     if (!controller) return;
-    for (IQZUI_CMD_EditControl* control : controller->Controls()) control->AttachToObserver(this);
+    AttachCMDFieldsToObserver(controller);
     if (IControlView* fields = Find(kQZUIJobDlgCMDFieldsWidgetID)) fields->Show(kTrue);
     if (InterfacePtr<IObserver> scroll(Find(kQZUIJobDlgMetaDataScrollPanelWidgetID), IID_IOBSERVER); scroll)
       scroll->AutoAttach();
@@ -811,12 +811,18 @@ class CQZUIJobDlgMetaDataPanelObserver : public CDialogObserver {
       HandleChooseButtonFunctionality(controller);
     if (changed == kQZUIJobDlgAddActiveDocWidgetID && theChange == kTrueStateMessage)
       AddActiveDocAsWorkFile(controller);
-    if (changed == kQZUIJobDlgCheckOutWidgetID) {
-      InterfacePtr<Data> data = DataOf(this);
-      InterfacePtr<ITriStateControlData> box(Find(kQZUIJobDlgCheckOutWidgetID), IID_ITRISTATECONTROLDATA);
-      if (data && box) data->SetCheckOutJob(box->GetState() == ITriStateControlData::kSelected ? kTrue : kFalse);
-    }
+    if (changed == kQZUIJobDlgCheckOutWidgetID) HandleCheckOutJobChkBox();
     if (changed == kQZUIJobDlgProfileWidgetID) controller->PostProfileSelectionProcess(this);
+  }
+  // Every custom-metadata control attaches this observer to its own widgets.
+  void AttachCMDFieldsToObserver(CQZUIJobDlgMetaDataPanelController* controller) {
+    for (IQZUI_CMD_EditControl* control : controller->Controls()) control->AttachToObserver(this);
+  }
+  // The check-out box as the user left it goes into the dialog's data.
+  void HandleCheckOutJobChkBox() {
+    InterfacePtr<Data> data = DataOf(this);
+    InterfacePtr<ITriStateControlData> box(Find(kQZUIJobDlgCheckOutWidgetID), IID_ITRISTATECONTROLDATA);
+    if (data && box) data->SetCheckOutJob(box->GetState() == ITriStateControlData::kSelected ? kTrue : kFalse);
   }
   void HandleCMDFieldsUpdate(CQZUIJobDlgMetaDataPanelController* controller, IControlView* view, ClassID theChange,
                              PMIID protocol) {
