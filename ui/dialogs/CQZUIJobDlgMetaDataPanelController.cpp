@@ -289,14 +289,9 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
   void FilterAndPopulateProfileDD(Data* data) {
     if (!data->IsNewJobFunctionType() || data->GetWorkingFile().IsEmpty()) return;
     data->FilterProfiles();
-    IControlView* dropDown = FindWidget(kQZUIJobDlgProfileWidgetID);
-    const PMString selected = QZUIUtils::GetDDSelectedName(dropDown);
-    QZUIUtils::ClearDropDownList(dropDown);
-    InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
-    if (!list) return;
-    list->AddString(PMString(kNoProfileKey), IStringListControlData::kEnd, kFalse, kFalse);
-    AddStrings(dropDown, data->BuildProfileNames(data->GetProfiles()));
-    QZUIUtils::SelectIndex(dropDown, selected.IsEmpty() ? -1 : list->GetIndex(selected), kFalse);
+    const PMString selected = QZUIUtils::GetDDSelectedName(FindWidget(kQZUIJobDlgProfileWidgetID));
+    PopulateProfileDD(data->BuildProfileNames(data->GetProfiles()));
+    SelectProfile(data, selected, kFalse);
   }
 
   void ProcessChekoutChkBox() {
@@ -562,17 +557,31 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
       name = data->GetJobTO().GetProfileName();
       data->SetSelectedProfile(name);
     }
+    PopulateProfileDD(data->GetProfileNames());
+    // Not announced: the observer is not attached yet, and the profile's
+    // consequences follow at once.
+    SelectProfile(data, name, kFalse);
+    PostProfileSelectionProcess();
+  }
+
+  // The no-profile entry, then the names as given.
+  void PopulateProfileDD(const K2Vector<PMString>& names) {
     IControlView* dropDown = FindWidget(kQZUIJobDlgProfileWidgetID);
     QZUIUtils::ClearDropDownList(dropDown);
     if (InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA); list)
       list->AddString(PMString(kNoProfileKey), IStringListControlData::kEnd, kFalse, kFalse);
-    AddStrings(dropDown, data->GetProfileNames());
+    AddStrings(dropDown, names);
+  }
+
+  // The named profile chosen; a job that has one but whose profile is not
+  // listed shows the no-profile entry, a new job shows nothing new.
+  void SelectProfile(const Data* data, const PMString& name, bool16 notify) {
+    IControlView* dropDown = FindWidget(kQZUIJobDlgProfileWidgetID);
     int32 index = -1;
     if (InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA); list && !name.IsEmpty())
       index = list->GetIndex(name);
     if (index < 0 && (Restored(data) || Existing(data))) index = 0;
-    QZUIUtils::SelectIndex(dropDown, index, kFalse);
-    PostProfileSelectionProcess();
+    QZUIUtils::SelectIndex(dropDown, index, notify);
   }
 
   void ProcessStatusDD(Data* data, const PMString& profile) {
