@@ -30,7 +30,8 @@ QWidget* ContentOf(QWidget* widget);
 // first kinds.
 bool ShowKindValue(IControlView* view, QWidget* widget);
 // Scrolls a scrolling panel's Qt view to its panorama's position and sizes
-// its content to the panorama's bounds.
+// its content to the panorama's bounds, or to what its children take under
+// Qt when that is more.
 void ShowScroll(IControlView* view, QWidget* widget);
 // Where Qt's scroll bar stands for a model position, and back, the model's
 // range being the panorama's bounds less the panel's frame.
