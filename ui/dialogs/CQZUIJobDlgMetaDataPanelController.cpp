@@ -489,7 +489,7 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
 
   void AddCMDField(const CQZCustomMetaDataFieldTO& field, CQZJobTO* job, IObserver* observer) {
     InterfacePtr<IPanelControlData> fields(FindWidget(kQZUIJobDlgCMDFieldsWidgetID), IID_IPANELCONTROLDATA);
-    const int32 rsrcID = QZUICMDEditControlRsrcID(field);
+    const int32 rsrcID = GetCMDEditControlRsrcID(field);
     if (!fields || rsrcID < 0) return;
     InterfacePtr<IControlView> view(HostWidgets::CreateViewFromResource(kQZUIPluginID, rsrcID));
     InterfacePtr<IQZUI_CMD_EditControl> control(view.get(), IID_IQZUI_CMD_EDITCONTROL);

@@ -22,7 +22,7 @@
 #include "QZUIID.h"
 #include "QZUIUtils.h"
 
-int32 QZUICMDEditControlRsrcID(const CQZCustomMetaDataFieldTO& field) {
+int32 GetCMDEditControlRsrcID(const CQZCustomMetaDataFieldTO& field) {
   switch (field.GetUIType()) {
     case 0:
       return field.IsMultiple() ? kQZUI_CMD_ListBoxRsrcID : kQZUI_CMD_DropDownRsrcID;

@@ -81,4 +81,4 @@ constexpr int32 kQZUICMD_PeriodWidgetID = 0x1B5580;
 constexpr int32 kQZUICMD_DateTimeGroupWidgetID = 0x1B55E9;
 
 // The resource of a field's control by its edit-control code; -1: none.
-int32 QZUICMDEditControlRsrcID(const CQZCustomMetaDataFieldTO& field);
+int32 GetCMDEditControlRsrcID(const CQZCustomMetaDataFieldTO& field);

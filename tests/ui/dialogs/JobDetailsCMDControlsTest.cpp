@@ -237,7 +237,7 @@ TEST_F(JobDetailsCMDRulesTest, EachEditControlCodeHasItsResource) {
     CQZCustomMetaDataFieldTO field;
     field.SetUIType(c.uiType);
     field.SetIsMultipleFlag(c.multiple ? kTrue : kFalse);
-    EXPECT_EQ(QZUICMDEditControlRsrcID(field), c.rsrcID) << c.uiType << " " << c.multiple;
+    EXPECT_EQ(GetCMDEditControlRsrcID(field), c.rsrcID) << c.uiType << " " << c.multiple;
   }
 }
 
