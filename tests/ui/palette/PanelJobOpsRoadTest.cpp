@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -208,9 +207,6 @@ TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenTakesEachJobOnceAndCancelGivesTh
 // opens only when exactly one of them is still a job on the server; with
 // both live it does not open.
 TEST_F(PanelJobOpsRoadTest, SingleCheckInOpensTheDialogOnlyForExactlyOneSurvivingRecord) {
-  // Under the Qt back end this road crashes in a label's text layout (a
-  // QTextDocument made on another thread); the headless road still runs.
-  if (false && std::getenv("QT_QPA_PLATFORM")) GTEST_SKIP() << "crashes under the Qt back end: a label laid out off its thread";
   PutJob("9101", "");
   PutJob("9102", "");
   model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + JobXml("9101") + JobXml("9102") +
