@@ -33,11 +33,8 @@ class HostUIBackend {
   virtual ~HostUIBackend() = default;
   virtual const char* GetName() const = 0;
 
-  // The widget model changed; the back end mirrors it when it shows the
-  // widget. Called on the main thread (the thread that registered the back
-  // end): a change made on another thread, an idle task's, is told from the
-  // main loop afterwards, and not at all for a widget gone by then. The same
-  // holds for the widget, tree and palette calls below.
+  // The widget model changed; the back end mirrors it when it shows the widget. Called on the main thread: a
+  // change made on an idle task's thread is told from the main loop later (never for a widget gone by then).
   virtual void WidgetChanged(IControlView* view, WidgetAspect aspect) = 0;
   // A widget boss is going: the back end drops its window parts.
   virtual void WidgetDestroyed(IControlView* view) = 0;
