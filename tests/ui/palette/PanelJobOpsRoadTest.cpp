@@ -318,10 +318,22 @@ TEST_F(PanelJobOpsRoadTest, CheckInOfAnOpenLayoutSavesItFirstAndClosesItAfter) {
                                            PMPoint(from.X() + 50, from.Y() + 30)));
   ASSERT_EQ(InstantiateInterface<IGeometry>(frame)->GetStrokeBoundingBox(), PMRect(122, 102, 422, 302));
 
+  // Check In with nothing selected sends nothing and leaves the layout
+  // open and unsaved.
+  controller_->SelectJobs(K2Vector<PMString>(), 0);
+  ASSERT_TRUE(controller_->GetSelectedJobs(0, 1).empty());
+  server_->ClearRequests();
+  size_t logBefore = ModelLog().size();
+  Run(0x1AA113);
+  EXPECT_TRUE(server_->Requests().empty()) << server_->Requests().front().path;
+  EXPECT_EQ(documents->GetDocCount(), 1);
+  const std::vector<std::string> idle = ModelLog();
+  for (size_t i = logBefore; i < idle.size(); ++i) EXPECT_EQ(idle[i].find("CQZJobTO - Save"), std::string::npos);
+
   controller_->SelectJobs(one, 0);
   HostUIUser::Reset();
   server_->ClearRequests();
-  const size_t logBefore = ModelLog().size();
+  logBefore = ModelLog().size();
   Run(0x1AA113);
   ASSERT_TRUE(HostMainLoop::RunUntil(
       [&] { return HolderOf(kID).empty() && CmdUtils::CountScheduledCmds() == 0; }, 5000))
