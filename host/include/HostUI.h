@@ -33,8 +33,8 @@ class HostUIBackend {
   virtual ~HostUIBackend() = default;
   virtual const char* GetName() const = 0;
 
-  // The widget model changed; the back end mirrors it when it shows the
-  // widget. Called on the main thread.
+  // The widget model changed; the back end mirrors it when it shows the widget. Called on the main thread: a
+  // change made on an idle task's thread is told from the main loop later (never for a widget gone by then).
   virtual void WidgetChanged(IControlView* view, WidgetAspect aspect) = 0;
   // A widget boss is going: the back end drops its window parts.
   virtual void WidgetDestroyed(IControlView* view) = 0;

@@ -2,11 +2,15 @@
 // shows. No toolkit here: the back end brings its own.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "InterfacePtr.h"
+#include "MainLoop.h"
 #include "UIInternal.h"
 
 namespace {
@@ -14,6 +18,27 @@ HostUIBackend* gBackend = nullptr;
 // Main thread only, as the widgets are.
 IControlView* gFocus = nullptr;
 std::atomic<int32> gModalDepth{0};
+// The thread the back end was registered on: its toolkit's widgets are that
+// thread's alone.
+std::thread::id gUIThread;
+
+// Back-end calls made on another thread, waiting for the main loop.
+struct DeferredCall {
+  IControlView* view;  // dropped when this widget goes first; null: never
+  std::function<void(HostUIBackend&)> call;
+};
+std::mutex gDeferredMutex;
+std::vector<DeferredCall> gDeferred;
+
+void RunDeferred() {
+  std::vector<DeferredCall> due;
+  {
+    std::lock_guard<std::mutex> lock(gDeferredMutex);
+    due.swap(gDeferred);
+  }
+  for (DeferredCall& deferred : due)
+    if (gBackend) deferred.call(*gBackend);
+}
 HostUI::FailureHandler& Handler() {
   static HostUI::FailureHandler handler;
   return handler;
@@ -24,7 +49,10 @@ namespace HostUI {
 
 HostUIBackend* GetBackend() { return gBackend; }
 int32 GetModalDepth() { return gModalDepth.load(); }
-void SetBackend(HostUIBackend* backend) { gBackend = backend; }
+void SetBackend(HostUIBackend* backend) {
+  gBackend = backend;
+  gUIThread = std::this_thread::get_id();
+}
 
 bool16 LoadBackend(std::string* error, const std::string& path) {
   if (gBackend) return kTrue;
@@ -54,7 +82,10 @@ void SetFocus(IControlView* view) {
   // A hidden widget cannot take it: the focus stays where it was.
   if (view && !view->IsVisible()) return;
   gFocus = view;
-  if (gBackend && gFocus) gBackend->WidgetChanged(gFocus, WidgetAspect::kFocus);
+  if (gFocus)
+    HostUIInternal::ToBackend(gFocus, [view](HostUIBackend& backend) {
+      backend.WidgetChanged(view, WidgetAspect::kFocus);
+    });
 }
 
 IControlView* GetFocus() { return gFocus; }
@@ -89,7 +120,30 @@ void Changed(const IPMUnknown* anyInterfaceOfWidget, WidgetAspect aspect) {
     HostUI::SetFocus(view.get());
     return;
   }
-  if (gBackend) gBackend->WidgetChanged(view.get(), aspect);
+  IControlView* changed = view.get();
+  ToBackend(changed, [changed, aspect](HostUIBackend& backend) { backend.WidgetChanged(changed, aspect); });
+}
+
+void ToBackend(IControlView* view, std::function<void(HostUIBackend&)> call) {
+  if (!gBackend) return;
+  if (std::this_thread::get_id() == gUIThread) {
+    call(*gBackend);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(gDeferredMutex);
+    gDeferred.push_back({view, std::move(call)});
+  }
+  // One task per call: a task the loop's reset dropped leaves none waiting
+  // for the next.
+  HostMainLoop::PostTask(RunDeferred);
+}
+
+void ForgetDeferred(const IControlView* view) {
+  std::lock_guard<std::mutex> lock(gDeferredMutex);
+  gDeferred.erase(std::remove_if(gDeferred.begin(), gDeferred.end(),
+                                 [view](const DeferredCall& deferred) { return deferred.view == view; }),
+                  gDeferred.end());
 }
 
 void ForgetFocus(const IControlView* view) {

@@ -195,7 +195,8 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
     }
   }
   void Changed(Panel& panel) {
-    if (HostUIBackend* backend = HostUI::GetBackend()) backend->PaletteChanged(panel.view.get());
+    IControlView* view = panel.view.get();
+    HostUIInternal::ToBackend(view, [view](HostUIBackend& backend) { backend.PaletteChanged(view); });
   }
 
   std::map<int32, Panel> fPanels;

@@ -246,7 +246,8 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     auto adapter = AdapterOf(this);
     for (Row& row : rows_)
       if (mgr && adapter && row.shown && row.node == node) Fill(row);
-    if (HostUIBackend* backend = HostUI::GetBackend()) backend->TreeNodeChanged(ViewOf(this), node);
+    IControlView* tree = ViewOf(this);
+    HostUIInternal::ToBackend(tree, [tree, node](HostUIBackend& backend) { backend.TreeNodeChanged(tree, node); });
   }
   void ExpandNode(const NodeID& node, bool16 notify) override {
     auto adapter = AdapterOf(this);
@@ -257,13 +258,15 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     if (path.size() > 1) ExpandNode(adapter->GetParentNode(node), notify);
     expanded_.insert(node);
     StructureChanged();
-    if (HostUIBackend* backend = HostUI::GetBackend()) backend->TreeNodeExpanded(ViewOf(this), node, kTrue);
+    IControlView* tree = ViewOf(this);
+    HostUIInternal::ToBackend(tree, [tree, node](HostUIBackend& backend) { backend.TreeNodeExpanded(tree, node, kTrue); });
     if (notify) Tell(this, kNodeExpandedMessage, IID_ITREEVIEWMGR, &node);
   }
   void CollapseNode(const NodeID& node, bool16 notify) override {
     if (!expanded_.erase(node)) return;
     StructureChanged();
-    if (HostUIBackend* backend = HostUI::GetBackend()) backend->TreeNodeExpanded(ViewOf(this), node, kFalse);
+    IControlView* tree = ViewOf(this);
+    HostUIInternal::ToBackend(tree, [tree, node](HostUIBackend& backend) { backend.TreeNodeExpanded(tree, node, kFalse); });
     if (notify) Tell(this, kNodeCollapsedMessage, IID_ITREEVIEWMGR, &node);
   }
   bool16 IsNodeExpanded(const NodeID& node) const override { return expanded_.count(node) ? kTrue : kFalse; }

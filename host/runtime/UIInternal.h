@@ -3,6 +3,7 @@
 // runtime.
 #include "HostUI.h"
 #include "HostUIUser.h"
+#include <functional>
 #include <iosfwd>
 
 #include "IPMUnknown.h"
@@ -17,6 +18,13 @@ namespace HostUIInternal {
 // Tells the back end, if one is loaded, that `anyInterfaceOfWidget`'s widget
 // changed.
 void Changed(const IPMUnknown* anyInterfaceOfWidget, WidgetAspect aspect);
+// Hands `call` to the back end, if one is loaded. The toolkit's widgets
+// belong to the thread that loaded the back end: from any other thread (an
+// idle task's, which holds the main thread's turn) the call waits for the
+// main loop, in order, and is dropped when `view` goes first.
+void ToBackend(IControlView* view, std::function<void(HostUIBackend&)> call);
+// A widget going: its calls still waiting are dropped.
+void ForgetDeferred(const IControlView* view);
 
 // Modal dialogs open now (any thread may ask: alerts come from idle tasks).
 int32 ModalDepth();

@@ -382,7 +382,10 @@ DVControlView::~DVControlView() {
   RowPanels().erase(this);
   Bindings().erase(this);
   HostUIInternal::WidgetGoing(this);
-  if (HostUIBackend* backend = HostUI::GetBackend()) backend->WidgetDestroyed(this);
+  HostUIInternal::ForgetDeferred(this);
+  // The back end uses the gone widget's address only to find its own parts.
+  IControlView* going = this;
+  HostUIInternal::ToBackend(nullptr, [going](HostUIBackend& backend) { backend.WidgetDestroyed(going); });
 }
 
 void DVControlView::Show(bool16 doShow) {

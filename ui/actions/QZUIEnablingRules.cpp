@@ -568,3 +568,22 @@ bool QZUIEnablingRules::CanDownloadPlacedJob() {
   const K2Vector<PMString> items = SelectedItemJobIDs();
   return HasJobsController() && items.size() == 1 && !items[0].IsEmpty();
 }
+
+K2Vector<PMString> QZUIEnablingRules::GetRevisionFiles(const K2Vector<PMString>& jobIDs) {
+  K2Vector<PMString> names;
+  for (const PMString& jobID : jobIDs) {
+    const PMString name = FetchedTrueFileName(jobID);
+    if (!name.IsEmpty()) names.push_back(name);
+  }
+  return names;
+}
+
+bool QZUIEnablingRules::IsDocXFile(const K2Vector<PMString>& names) {
+  for (const PMString& name : names) {
+    // The extension is ASCII: lowering ASCII letters is enough to compare.
+    std::string lowered = name.GetUTF8String();
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lowered.find(".docx") != std::string::npos) return true;
+  }
+  return false;
+}

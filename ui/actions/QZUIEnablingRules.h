@@ -68,6 +68,12 @@ class QZUIEnablingRules {
   bool IsQuzaraManagedTextFrame();
   bool CanExportSelectedFrameToICML();
   bool CanDownloadPlacedJob();
+  // --- name helpers (no rule or handler asks them) ---
+  // The true file names of the jobs' records as their details are fetched,
+  // in the order of the IDs; a job without one adds nothing.
+  K2Vector<PMString> GetRevisionFiles(const K2Vector<PMString>& jobIDs);
+  // Whether any name is a Word document's (".docx", in any case).
+  static bool IsDocXFile(const K2Vector<PMString>& names);
 
   // The documents' lists of placed stories a rule asks about.
   enum class PlacedStories { kForCheckOut, kForCheckIn, kForSaveVersion };
@@ -129,6 +135,9 @@ class QZUIEnablingRules {
   virtual void PassToHost(ClassID componentClass, IActionStateList* list) = 0;
   // The failure's text, reported later from the model's command queue.
   virtual void DeferException(const PMString& text) = 0;
+  // The true file name of the job's record fetched through the panel's jobs
+  // controller; empty when there is no record or no name.
+  virtual PMString FetchedTrueFileName(const PMString& jobID) = 0;
 
  private:
   // The rule of one entry: nothing changes for an ID without a rule.

@@ -177,6 +177,10 @@ class HostEnablingRules : public QZUIEnablingRules {
   bool IsHavingChildren(const K2Vector<PMString>& ids) override {
     return controllerModel_ && controllerModel_->IsHavingChildren(ids);
   }
+  PMString FetchedTrueFileName(const PMString& id) override {
+    std::unique_ptr<CQZJobTO> job(CJobsUIUtils::FetchJobDetails(id, controller_.get()));
+    return job ? job->GetTrueFileName() : PMString();
+  }
   bool CanRenameWorkingFile(const PMString& id, bool& found) override {
     std::unique_ptr<CQZJobTO> job(CJobsUIUtils::FetchJobDetails(id, controller_.get()));
     found = job != nullptr;

@@ -74,7 +74,10 @@ class PanelJobOps : public QZPanelJobOps {
   }
   bool IsArticleJob(const PMString& id) override { return model_ && model_->IsArticleTypeJob(id); }
   K2Vector<PMString> CheckedOutComponents(const PMString& articleID, bool abort) override {
-    return CJobsUIUtils::GetAllCheckedOutComponentJobs(articleID, 1, abort ? 1 : 0);
+    // The panel's own model: it holds the article and the stories the panel
+    // shows as they are now, which the workspace's model need not.
+    return model_ ? model_->GetAllCheckedOutComponentJobs(articleID, kTrue, abort ? kTrue : kFalse)
+                  : K2Vector<PMString>();
   }
   int32 AbortCheckoutJobs(const K2Vector<PMString>& ids) override {
     return controller_ ? controller_->AbortCheckout(ids) : 0;

@@ -68,6 +68,10 @@ class Situation : public QZUIEnablingRules {
   std::vector<std::string> passedToHost;
   int routeMenuRebuilds = 0;
   int selectionReads = 0;
+  // The true file names of the records the details fetch gives; a job not
+  // named has no record.
+  std::map<std::string, std::string> trueFileNames;
+  std::vector<std::string> fetched;
 
  protected:
   void RebuildRouteArticlesMenu() override { ++routeMenuRebuilds; }
@@ -117,6 +121,11 @@ class Situation : public QZUIEnablingRules {
     }
   }
   PMString WorkFile(const PMString&, bool) override { return PMString("/work/Layout.indd"); }
+  PMString FetchedTrueFileName(const PMString& id) override {
+    fetched.push_back(id.GetUTF8String());
+    const auto found = trueFileNames.find(id.GetUTF8String());
+    return found == trueFileNames.end() ? PMString() : PMString(found->second.c_str());
+  }
   bool IsHavingChildren(const K2Vector<PMString>& ids) override { return !ids.empty(); }
   bool CanRenameWorkingFile(const PMString&, bool& found) override {
     found = true;
@@ -273,6 +282,35 @@ TEST(EnablingRulesTest, HostActionsGoToTheHostWithTheWholeList) {
   empty.UpdateActionStates(&none);
   EXPECT_EQ(empty.routeMenuRebuilds, 1);
   EXPECT_EQ(empty.selectionReads, 0);
+}
+
+// The names of the jobs' fetched records, in the order of the IDs, jobs
+// without a record or a name adding nothing; whether one is a Word file.
+TEST(EnablingRulesTest, RevisionFileNamesAndWordFiles) {
+  Situation rules;
+  rules.trueFileNames = {{"J1", "Harbour.DOCX"}, {"J2", ""}, {"J4", "spread.indd"}};
+  const K2Vector<PMString> names =
+      rules.GetRevisionFiles(K2Vector<PMString>{PMString("J4"), PMString("J2"), PMString("J3"), PMString("J1")});
+  EXPECT_EQ(names, (K2Vector<PMString>{PMString("spread.indd"), PMString("Harbour.DOCX")}));
+  EXPECT_EQ(rules.fetched, (std::vector<std::string>{"J4", "J2", "J3", "J1"})) << "each job fetched once, in order";
+  EXPECT_TRUE(rules.GetRevisionFiles(K2Vector<PMString>()).empty());
+
+  const struct {
+    std::vector<const char*> names;
+    bool docx;
+  } cases[] = {
+      {{}, false},
+      {{"story.doc"}, false},
+      {{"spread.indd", "notes.Docx"}, true},
+      {{"a.docx.bak"}, true},  // contains, as the rule says; not "ends with"
+      {{"docx"}, false},
+      {{"café.DOCX"}, true},
+  };
+  for (const auto& c : cases) {
+    K2Vector<PMString> list;
+    for (const char* name : c.names) list.push_back(PMString(name));
+    EXPECT_EQ(QZUIEnablingRules::IsDocXFile(list), c.docx) << (c.names.empty() ? "(none)" : c.names.back());
+  }
 }
 
 }  // namespace

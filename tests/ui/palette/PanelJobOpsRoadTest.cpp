@@ -1,25 +1,33 @@
 // A shown jobs panel against the stand-in server, its job operations chosen
 // as the plug-in's menu runs them on the panel's selection: check-out with
 // the selected jobs' children, each job asked for once, and the check-out
-// cancelled again.
+// cancelled again; the check-in of an open, edited layout, saved before it
+// goes up and closed after.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CJobsPanelUtils.h"
+#include "CQZDNATO.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
+#include "HostLayoutView.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
+#include "IDocumentList.h"
+#include "IGeometry.h"
 #include "IActionComponent.h"
 #include "IActiveContext.h"
 #include "IJobsPanelController.h"
 #include "IPanelMgr.h"
+#include "IQZConfigurationData.h"
 #include "IStartupShutdownService.h"
 #include "JobRoutes.h"
+#include "CheckinRoutes.h"
+#include "JobStore.h"
 #include "JobStateRoutes.h"
 #include "MainLoop.h"
 #include "ITreeViewController.h"
@@ -37,6 +45,21 @@ namespace panel_job_ops_road_test {
 namespace {
 
 constexpr const char* kCheckOutPath = "/home/rest/job/checkOutJobContextPairs.xml";
+// A one-page layout with one frame, in the host's document format.
+constexpr const char* kLayout =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<hostdocument format=\"2\" kind=\"layout\" name=\"quay.indd\" nextuid=\"7\" workspaceflag=\"0\">\n"
+    " <labels/>\n"
+    " <sections><section uid=\"2\" start=\"0\" name=\"\" prefix=\"\"/></sections>\n"
+    " <pages><page uid=\"3\" width=\"612\" height=\"792\"/></pages>\n"
+    " <stories/>\n"
+    " <items>\n"
+    "  <item uid=\"6\" page=\"3\" layer=\"Layer 1\" left=\"72\" top=\"72\" right=\"372\" bottom=\"272\" content=\"0\" "
+    "grey=\"200\"><labels/></item>\n"
+    " </items>\n"
+    " <links/>\n"
+    " <storylist/>\n"
+    "</hostdocument>\n";
 
 class PanelJobOpsRoadTest : public qztest::LoggedInTest {
  protected:
@@ -96,6 +119,10 @@ class PanelJobOpsRoadTest : public qztest::LoggedInTest {
     for (const auto& record : HostUIUser::GetRecord())
       if (record.rsrcID == kQZUIMessageDialogRsrcID) told.push_back(qzuitest::MessageOf(record));
     return told;
+  }
+
+  std::vector<std::string> ModelLog() const {
+    return qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
   }
 
   InterfacePtr<IPanelMgr> panels_;
@@ -180,9 +207,6 @@ TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenTakesEachJobOnceAndCancelGivesTh
 // opens only when exactly one of them is still a job on the server; with
 // both live it does not open.
 TEST_F(PanelJobOpsRoadTest, SingleCheckInOpensTheDialogOnlyForExactlyOneSurvivingRecord) {
-  // Under the Qt back end this road crashes in a label's text layout (a
-  // QTextDocument made on another thread); the headless road still runs.
-  if (std::getenv("QT_QPA_PLATFORM")) GTEST_SKIP() << "crashes under the Qt back end: a label laid out off its thread";
   PutJob("9101", "");
   PutJob("9102", "");
   model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + JobXml("9101") + JobXml("9102") +
@@ -259,6 +283,190 @@ TEST_F(PanelJobOpsRoadTest, EditUnlocksWhenTheDialogIsCancelledAndSendsNoUnlockA
     }
     EXPECT_TRUE(Messages().empty()) << Messages().front();
   }
+}
+
+// Check-in from the panel of a layout the user has open and has edited:
+// the layout is saved before the check-in takes it up, so the server gets
+// the edit, and its document is closed after the check-in started.
+TEST_F(PanelJobOpsRoadTest, CheckInOfAnOpenLayoutSavesItFirstAndClosesItAfter) {
+  constexpr const char* kID = "9301";
+  PutJob(kID, "");
+  server_->Jobs().Update(kID, [](qzserver::StoredJob& job) { job.revisions.clear(); });
+  server_->Jobs().AddRevision(kID, "quay.indd", kLayout, 1767225600000LL);
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" +
+                          qzserver::JobStore::JobXml(*server_->Jobs().Get(kID)) + "</resultList></ServerResponse>"));
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  const K2Vector<PMString> one{PMString(kID)};
+
+  // Checked out from the panel, then opened.
+  controller_->SelectJobs(one, 0);
+  Run(0x1AA10F);
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf(kID) == "Demo User"; }, 5000));
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(documents);
+  if (documents->GetDocCount() == 0) {
+    ASSERT_TRUE(model_->OpenFile(PMString(kID), 1, 0, 1));
+  }
+  ASSERT_TRUE(HostMainLoop::RunUntil(
+      [&] { return documents->GetDocCount() == 1 && CmdUtils::CountScheduledCmds() == 0; }, 5000));
+
+  // The user drags the frame 50 points right and 30 down, and does not save.
+  const UIDRef frame(documents->GetFrontDoc().GetDataBase(), UID(6));
+  const PMRect before = HostLayoutView::GetPasteboardBounds(frame);
+  const PMPoint from((before.Left() + before.Right()) / 2, (before.Top() + before.Bottom()) / 2);
+  ASSERT_TRUE(HostUIUser::PressDragRelease(from, {PMPoint(from.X() + 10, from.Y())},
+                                           PMPoint(from.X() + 50, from.Y() + 30)));
+  ASSERT_EQ(InstantiateInterface<IGeometry>(frame)->GetStrokeBoundingBox(), PMRect(122, 102, 422, 302));
+
+  // Check In with nothing selected sends nothing and leaves the layout
+  // open and unsaved.
+  controller_->SelectJobs(K2Vector<PMString>(), 0);
+  ASSERT_TRUE(controller_->GetSelectedJobs(0, 1).empty());
+  server_->ClearRequests();
+  size_t logBefore = ModelLog().size();
+  Run(0x1AA113);
+  EXPECT_TRUE(server_->Requests().empty()) << server_->Requests().front().path;
+  EXPECT_EQ(documents->GetDocCount(), 1);
+  const std::vector<std::string> idle = ModelLog();
+  for (size_t i = logBefore; i < idle.size(); ++i) EXPECT_EQ(idle[i].find("CQZJobTO - Save"), std::string::npos);
+
+  controller_->SelectJobs(one, 0);
+  HostUIUser::Reset();
+  server_->ClearRequests();
+  logBefore = ModelLog().size();
+  Run(0x1AA113);
+  ASSERT_TRUE(HostMainLoop::RunUntil(
+      [&] { return HolderOf(kID).empty() && CmdUtils::CountScheduledCmds() == 0; }, 5000))
+      << HolderOf(kID);
+
+  const auto stored = server_->Jobs().Get(kID);
+  ASSERT_EQ(stored->revisions.size(), 2u) << "one check-in";
+  EXPECT_NE(stored->Current()->bytes.find("left=\"122\" top=\"102\" right=\"422\" bottom=\"302\""), std::string::npos)
+      << "the server has the layout as edited:\n"
+      << stored->Current()->bytes;
+  EXPECT_EQ(documents->GetDocCount(), 0) << "the layout was closed";
+  // In the model's log: the save, the check-in started, the close.
+  const std::vector<std::string> log = ModelLog();
+  // The first line from `from` on that ends with `tail`.
+  auto firstAfter = [&](size_t from, const std::string& tail) {
+    for (size_t i = from; i < log.size(); ++i)
+      if (log[i].size() >= tail.size() && log[i].compare(log[i].size() - tail.size(), tail.size(), tail) == 0)
+        return i;
+    return log.size();
+  };
+  const size_t save = firstAfter(logBefore, "CQZJobTO - Save");
+  const size_t checkIn = firstAfter(logBefore, "CQZJobsModel - CheckIn : arrJobIDs : ENTER");
+  const size_t close = firstAfter(logBefore, "CQZJobTO - Close");
+  std::string lines;
+  for (size_t i = logBefore; i < log.size(); ++i) lines += log[i] + "\n";
+  EXPECT_LT(save, checkIn) << lines;
+  EXPECT_LT(checkIn, close) << lines;
+  EXPECT_LT(close, log.size()) << lines;
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+}
+
+// An article (an article profile's job) with two InCopy stories under it,
+// all three checked out to the user, the article and one story selected:
+// cancelling the check-out and checking in each take the article's
+// checked-out stories along, every job once. The stories are those the
+// panel's own records show checked out.
+TEST_F(PanelJobOpsRoadTest, CancelAndCheckInOfAnArticleTakeItsStoriesOnce) {
+  InterfacePtr<IQZConfigurationData> configuration(qztest::WorkspaceData<IQZConfigurationData>());
+  ASSERT_TRUE(configuration);
+  K2Vector<CQZDNATO> profiles = configuration->GetDNAList();
+  CQZDNATO article;
+  article.SetDNA_ID(PMString("P-ARTICLE"));
+  article.SetPrimaryType(3);
+  article.SetSubType(-1);
+  profiles.push_back(article);
+  configuration->SetDNAList(profiles);
+
+  struct Job {
+    const char* id;
+    const char* parent;
+    const char* file;
+  };
+  const Job jobs[] = {{"9401", "", ""}, {"9402", "9401", "lead.icml"}, {"9403", "9401", "sidebar.icml"}};
+  for (const Job& job : jobs) {
+    qzserver::StoredJob stored;
+    stored.id = job.id;
+    stored.name = std::string("Job ") + job.id;
+    stored.statusID = "S1";
+    stored.parentID = job.parent;
+    stored.checkedOutByID = "1";
+    stored.checkedOutByName = "Demo User";
+    if (!*job.parent) {
+      stored.profileID = "P-ARTICLE";
+      stored.profileName = "Article";
+    }
+    server_->Jobs().Put(stored);
+    if (*job.file) server_->Jobs().AddRevision(job.id, job.file, "<story/>", 1767225600000LL);
+  }
+  auto xmlOf = [&](const char* id) { return qzserver::JobStore::JobXml(*server_->Jobs().Get(id)); };
+  auto heldTree = [&] {
+    std::string tree = xmlOf("9401");
+    tree.insert(tree.rfind("</modelObjectTO>"), "<children>" + xmlOf("9402") + xmlOf("9403") + "</children>");
+    return tree;
+  };
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + heldTree() +
+                          "</resultList></ServerResponse>"));
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  ASSERT_TRUE(model_->IsArticleTypeJob(PMString("9401")));
+  const K2Vector<PMString> selected{PMString("9401"), PMString("9402")};
+
+  // Cancel Check-Out, confirmed: one request, each job once.
+  controller_->SelectJobs(selected, 0);
+  ASSERT_EQ(controller_->GetSelectedJobs(0, 1), selected);
+  HostUIUser::Reset();
+  server_->ClearRequests();
+  HostUIUser::Turn confirm;
+  confirm.expectRsrcID = kQZUIConfirmationDialogRsrcID;
+  confirm.end = kOKButtonWidgetID;
+  HostUIUser::QueueTurn(confirm);
+  Run(0x1AA114);
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the user was asked first";
+  const auto cancels = RequestsTo(qzserver::kCancelCheckoutPath);
+  ASSERT_EQ(cancels.size(), 1u);
+  std::string cancelled;
+  for (const auto& item : cancels[0].formItems)
+    if (item.first == "jobIdentifier") cancelled = item.second;
+  EXPECT_EQ(cancelled, "9401,9402,9403") << "the article's other story taken along, none twice";
+  for (const Job& job : jobs) EXPECT_EQ(HolderOf(job.id), "") << job.id;
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+
+  // All three held by the user again, as the panel reads them afresh (the
+  // workspace's model still has them as the cancel left them), with the
+  // stories' files on disk; then Check In on the same two rows.
+  for (const Job& job : jobs)
+    server_->Jobs().Update(job.id, [](qzserver::StoredJob& held) {
+      held.checkedOutByID = "1";
+      held.checkedOutByName = "Demo User";
+    });
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + heldTree() +
+                          "</resultList></ServerResponse>"));
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  for (const char* id : {"9402", "9403"}) {
+    const std::string local = model_->PeekJob(PMString(id))->GetLocalFile().GetUTF8String();
+    std::filesystem::create_directories(std::filesystem::path(local).parent_path());
+    qztest::WriteFile(local, std::string("<story edited=\"") + id + "\"/>");
+  }
+  controller_->SelectJobs(selected, 0);
+  ASSERT_EQ(controller_->GetSelectedJobs(0, 1), selected);
+  HostUIUser::Reset();
+  server_->ClearRequests();
+  server_->Jobs().ClearUploads();
+  Run(0x1AA113);
+  ASSERT_TRUE(HostMainLoop::RunUntil(
+      [&] { return HolderOf("9403").empty() && CmdUtils::CountScheduledCmds() == 0; }, 5000))
+      << "the story not selected went in with its article";
+  std::vector<std::string> checkedIn;
+  for (const auto& upload : server_->Jobs().Uploads())
+    if (upload.path == qzserver::kUnifiedCheckinPath && upload.accepted) checkedIn.push_back(upload.jobID);
+  std::sort(checkedIn.begin(), checkedIn.end());
+  EXPECT_EQ(checkedIn, (std::vector<std::string>{"9401", "9402", "9403"})) << "each job checked in once";
+  for (const Job& job : jobs) EXPECT_EQ(HolderOf(job.id), "") << job.id;
+  EXPECT_EQ(server_->Jobs().Get("9403")->Current()->bytes, "<story edited=\"9403\"/>");
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
 }
 
 }  // namespace
