@@ -262,7 +262,10 @@ TEST(QzdemoRunTest, TheDemoWalksTheMainRoadAgainstTheServerProgram) {
   EXPECT_NE(list.find("Harbour Issue  ["), std::string::npos) << "listed under its folder\n" << list;
   const std::string layoutRoad = printed.substr(layout, story - layout);
   const std::string storyRoad = printed.substr(story);
-  for (const char* line : {"  opened in the host: 1 page(s)\n", "  labelled as the working file of job 7002",
+  // The UI plug-in's notification observer opens the checked-out layout,
+  // as it does in the host: the demo walks the road through the UI.
+  for (const char* line : {"  the UI opened it on the check-out's notification\n", "  opened in the host: 1 page(s)\n",
+                           "  labelled as the working file of job 7002",
                            "  edited: a page added, 2 pages, not saved yet\n", "check-in: revision 2, status Approved",
                            "  saved, sent and closed in the host by the layout check-in\n"})
     EXPECT_NE(layoutRoad.find(line), std::string::npos) << line << "\n" << printed;

@@ -406,8 +406,13 @@ bool LayoutRoad(Road& road, const CQZJobTO& layout) {
   CQZJobTO held;
   if (!CheckOut(road, layout.GetTrueJobID(), "the layout", held)) return false;
   const PMString local = held.GetLocalFile();
-  UIDRef document;
-  if (held.Open(document, local, 1, K2::kSuppressUI) != 0 || !document.GetDataBase()) {
+  // With the UI plug-in loaded, its notification observer opens the layout
+  // the check-out announced, as it does for a person; without it the demo
+  // opens the layout itself.
+  UIDRef document = road.utils->GetDocumentByPath(local);
+  if (document.GetDataBase()) {
+    std::printf("  the UI opened it on the check-out's notification\n");
+  } else if (held.Open(document, local, 1, K2::kSuppressUI) != 0 || !document.GetDataBase()) {
     std::fprintf(stderr, "qzdemo: open: the host did not open the layout\n");
     return false;
   }

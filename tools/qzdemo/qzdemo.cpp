@@ -11,6 +11,7 @@
 
 #include "HostSession.h"
 #include "HostUIUser.h"
+#include "IStartupShutdownService.h"
 #include "IDialogMgr.h"
 #include "IHostApplication.h"
 #include "IQZServerFacade.h"
@@ -124,12 +125,16 @@ int main(int argc, char** argv) {
   // The UI plug-in's facade is on the workspace once the session starts: the
   // model's alerts and prompts reach its dialogs, answered here.
   AnswerDialogsWithOK();
+  // The plug-ins start as in the host: the UI's notification observer then
+  // opens what the model announces.
+  HostStartup::Startup();
   bool ok = PrintServerVersions(server);
   if (ok && !versionsOnly) {
     ok = QzDemo::LogIn(server, user, password) && QzDemo::ListJobs() && QzDemo::CheckOutEditCheckIn();
     // Log out also after a failed step, so the server holds no session.
     ok = QzDemo::LogOut() && ok;
   }
+  HostStartup::Shutdown();
   HostSession::Stop();
   return ok ? 0 : 1;
 }

@@ -105,9 +105,14 @@ void QZUINotificationHandlers::OpenCheckedoutJob(const CQZJobTO& job) {
   const PMString jobID = job.GetJobID();
   OpenCheckedoutJob(jobID, 1, 0);
   HandleConvertedDocs(jobID);
-  if (utils->CanLaunchDocumentPanel() && CJobFileManager::IsInDesignFile(job.GetWorkFile()) &&
-      !CJobsPanelUtils::IsActiveDocumentPanelOpen())
-    CJobsPanelUtils::OpenActiveDocumentPanel();
+  // Only a layout shows its jobs in the active-document panel.
+  if (CJobFileManager::IsInDesignFile(job.GetWorkFile())) HandleActiveDocPanel();
+}
+
+void QZUINotificationHandlers::HandleActiveDocPanel() {
+  // The facade's request from the model follows the same rule: one place
+  // decides when the panel opens by itself.
+  QZUIUtils::HandleDocumentFilterPanel();
 }
 
 void QZUINotificationHandlers::OpenCheckedoutJob(const PMString& jobID, int16 openWindow, int32 uiFlags) {

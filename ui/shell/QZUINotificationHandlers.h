@@ -35,6 +35,8 @@ class QZUINotificationHandlers {
   static void HandleUndoRedo();
   static void RecordActivity();
   static void CloseDocumentFilterPanel();
+  // Opens the active-document panel when the user wants it and it is closed.
+  static void HandleActiveDocPanel();
   // The remarks panel, the route-articles menu and the placed stories'
   // state follow the selection (a change inside it, or another selection).
   static void HandleSelectionChanged(bool16 insideSelection);

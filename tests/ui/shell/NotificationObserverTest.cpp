@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CJobsPanelUtils.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostDocumentFile.h"
@@ -19,6 +20,7 @@
 #include "HostUndo.h"
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"
+#include "IPanelMgr.h"
 #include "IQZQuzaraPreference.h"
 #include "HostTools.h"
 #include "ISession.h"
@@ -30,6 +32,8 @@
 #include "QZMNotificationIDs.h"
 #include "QZMWorkspaceStateIDs.h"
 #include "QZUINotificationHandlers.h"
+#include "QZLabelKeys.h"
+#include "QZUIID.h"
 #include "QZUIShellIDs.h"
 #include "UITestSupport.h"
 #include "UtilsBoss.h"
@@ -276,6 +280,135 @@ TEST_F(UINotificationObserverTest, RefreshUndoRedoAndMenuActivityEachStartTheirW
   EXPECT_EQ(InstantiateInterface<IScriptLabel>(layout)->GetTag("note").GetUTF8String(), "changed");
   subject_->DetachObserver(&jobsChanged, kQZMLazyBroadcastMsg);
   docs->CloseDoc(layout);
+}
+
+// A layout of the job, open and labelled as the model labels a job's
+// working file: a managed layout.
+// The active-document jobs panel (a palette of its own).
+constexpr WidgetID kQZUIActiveDocumentPanelWidgetID = 0x1B551A;
+
+InterfacePtr<IQZJobsModel> PanelModel(WidgetID widgetID) {
+  IControlView* view = CJobsPanelUtils::GetJobsPanelView(widgetID);
+  return view ? InterfacePtr<IQZJobsModel>(view, IID_IQZJOBSMODEL) : InterfacePtr<IQZJobsModel>();
+}
+
+UIDRef OpenManagedLayout(const char* name, const char* jobID) {
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  const UIDRef doc = docs->NewDoc(name);
+  InstantiateInterface<IScriptLabel>(doc)->SetTag(QZLabelKeys::kJobID, jobID);
+  return doc;
+}
+
+// The model tells the UI that a job's document is closing: a hidden jobs
+// panel that showed that job's filter is emptied, a shown one keeps it, and
+// the active-document panel goes away with the last managed layout only.
+TEST_F(UINotificationObserverTest, AClosingLayoutEmptiesItsHiddenPanelAndTheLastOneHidesTheDocumentPanel) {
+  CJobsPanelUtils::CreateFilterPanels();
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  ASSERT_TRUE(panels);
+  constexpr WidgetID kHiddenPanel = 0x1B551C, kShownPanel = 0x1B551D;
+  const struct {
+    int managedLayouts;  // open when the notice comes, the closing one included
+    bool documentPanelStays;
+  } cases[] = {{1, false}, {2, true}, {0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.managedLayouts);
+    panels->ShowPanel(kQZUIActiveDocumentPanelWidgetID);
+    panels->ShowPanel(kShownPanel);
+    panels->HidePanel(kHiddenPanel);
+    for (WidgetID widgetID : {kHiddenPanel, kShownPanel}) {
+      InterfacePtr<IQZJobsModel> panelModel = PanelModel(widgetID);
+      ASSERT_TRUE(panelModel);
+      panelModel->SetFilterID(PMString("A"));
+    }
+    std::vector<UIDRef> layouts;
+    for (int i = 0; i < c.managedLayouts; ++i)
+      layouts.push_back(OpenManagedLayout(("Layout" + std::to_string(i) + ".indd").c_str(), i == 0 ? "A" : "B"));
+
+    PMString jobID("A");
+    Tell(PMIID(0x1A4F25), &jobID);
+    CmdUtils::ProcessScheduledCmds();
+
+    EXPECT_EQ(panels->IsPanelShown(kQZUIActiveDocumentPanelWidgetID) != kFalse, c.documentPanelStays);
+    EXPECT_TRUE(PanelModel(kHiddenPanel)->GetFilterID().IsEmpty());
+    EXPECT_EQ(PanelModel(kShownPanel)->GetFilterID().GetUTF8String(),
+              "A");
+    EXPECT_EQ(jobID.GetUTF8String(), "A") << "the sender's value is left whole";
+    InterfacePtr<IDocumentList> docs(QueryDocumentList());
+    for (const UIDRef& layout : layouts) docs->CloseDoc(layout);
+  }
+}
+
+// A job whose document the host converted from an older version when it was
+// opened after the check-out: the user is asked once; yes keeps the job
+// checked out and saves the converted document as its working file, no
+// gives the check-out back.
+TEST_F(UINotificationObserverTest, AConvertedDocumentIsKeptOnlyWhenTheUserSaysSo) {
+  const struct {
+    const char* job;
+    WidgetID answer;
+    bool keptByUser;
+  } cases[] = {{"701", kOKButtonWidgetID, true}, {"702", kCancelButtonWidgetID, false}};
+  InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  ASSERT_TRUE(model);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    Seed(c.job, "1", "Cover.indd");
+    qztest::HoldJobs(model.get(), Records({c.job}));
+    ASSERT_TRUE(model->PeekJob(c.job));
+    const std::string local = model->PeekJob(c.job)->GetLocalFile().GetUTF8String();
+    ASSERT_FALSE(local.empty());
+    std::filesystem::create_directories(std::filesystem::path(local).parent_path());
+    // The working file in the older format: the host converts it as it opens.
+    InterfacePtr<IDocumentList> docs(QueryDocumentList());
+    const UIDRef draft = docs->NewDoc("Cover.indd");
+    InstantiateInterface<IScriptLabel>(draft)->SetTag("note", "converted");
+    ASSERT_EQ(HostDocumentFile::Write(draft, IDFile(local), HostDocumentFile::kOlderFormat), kSuccess);
+    docs->CloseDoc(draft);
+
+    HostUIUser::Reset();
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = kQZUIQuestionDialogRsrcID;
+    turn.end = c.answer;
+    HostUIUser::QueueTurn(turn);
+    CQZJobTO downloaded = Record(c.job);
+    Tell(kQZMDocumentDownloadedMsg, &downloaded);
+    CmdUtils::ProcessScheduledCmds();
+    HostMainLoop::RunUntil([&] { return c.keptByUser || Holder(c.job) != "1"; }, 5000);
+
+    ASSERT_EQ(HostUIUser::GetRecord().size(), 1u) << "asked once";
+    EXPECT_EQ(HostUIUser::GetRecord()[0].rsrcID, kQZUIQuestionDialogRsrcID);
+    EXPECT_EQ(Holder(c.job) == "1", c.keptByUser) << "the server's holder";
+    if (c.keptByUser) {
+      EXPECT_FALSE(model->IsConverted(PMString(c.job))) << "asked no more";
+      EXPECT_NE(qztest::ReadFile(local).find("converted"), std::string::npos) << "saved as the working file";
+    }
+    for (int32 i = docs->GetDocCount() - 1; i >= 0; --i) docs->CloseDoc(docs->GetNthDoc(i));
+  }
+}
+
+// A downloaded job opens the active-document panel only for a layout, only
+// when the user's preference asks for it, and only when it is closed.
+TEST_F(UINotificationObserverTest, ADownloadedLayoutOpensTheDocumentPanelWhenTheUserWantsIt) {
+  CJobsPanelUtils::CreateFilterPanels();
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  InterfacePtr<IQZQuzaraPreference> preferences = qztest::WorkspaceData<IQZQuzaraPreference>();
+  ASSERT_TRUE(panels && preferences);
+  SeedIn("S1", "T", "", "story.txt");
+  const struct {
+    const char* job;
+    bool wanted;
+    bool shown;
+  } cases[] = {{"A", true, true}, {"A", false, false}, {"T", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.job) + (c.wanted ? " wanted" : " not wanted"));
+    panels->HidePanel(kQZUIActiveDocumentPanelWidgetID);
+    preferences->SetLaunchDocumentPanel(c.wanted ? kTrue : kFalse);
+    CQZJobTO downloaded = Record(c.job);
+    Tell(kQZMDocumentDownloadedMsg, &downloaded);
+    CmdUtils::ProcessScheduledCmds();
+    EXPECT_EQ(panels->IsPanelShown(kQZUIActiveDocumentPanelWidgetID) != kFalse, c.shown);
+  }
 }
 
 }  // namespace notification_observer_test
