@@ -1,6 +1,7 @@
 #include "URI.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "FileUtils.h"
 #include "IDFile.h"
@@ -57,5 +58,12 @@ std::string URI::GetPath() const {
   if (n == 0) return std::string();
   const size_t slash = text_.find('/', n + 3);
   if (slash == std::string::npos) return std::string();
-  return FileUtils::URLToPMString(PMString(text_.substr(slash))).GetUTF8String();
+  const std::string_view encoded(text_.data() + slash, text_.size() - slash);
+  // A path of plain ASCII with nothing escaped reads as it is written: the
+  // decoding's round trips through the host's strings are skipped. A link
+  // check asks for its file's path per link, for every link of a layout.
+  bool plain = true;
+  for (char c : encoded) plain = plain && c != '%' && static_cast<unsigned char>(c) < 0x80;
+  if (plain) return std::string(encoded);
+  return FileUtils::URLToPMString(PMString(std::string(encoded))).GetUTF8String();
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <typeinfo>
 #include <string>
+#include <vector>
 
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
@@ -80,16 +81,17 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
   bool16 IsExcludedFileExtension(const PMString& filePath) override {
     InterfacePtr<IQZUtils> utils(Utils());
     if (!utils) return kFalse;
-    const K2Vector<PMString> extensions = utils->BuildStringList(fExcludeFileExtensions, ",");
-    const K2Vector<PMString> locations = utils->BuildStringList(fFileLocations, ",");
-    const PMString extension = Lower(FileUtils::GetExtension(filePath));
-    // An item of white space only is no extension: it must not exclude
-    // every file that has none.
-    for (const PMString& item : extensions)
-      if (!item.IsEmpty() && Lower(item) == extension) return kTrue;
+    const std::vector<PMString>& extensions = Items(fExtensionItems, fExcludeFileExtensions, *utils);
+    const std::vector<PMString>& locations = Items(fLocationItems, fFileLocations, *utils);
+    if (!extensions.empty()) {
+      const PMString extension = Lower(FileUtils::GetExtension(filePath));
+      for (const PMString& item : extensions)
+        if (item == extension) return kTrue;
+    }
+    if (locations.empty()) return kFalse;
     const PMString folder = Lower(IDFile(filePath).GetParent().GetPathString());
     for (const PMString& item : locations)
-      if (!item.IsEmpty() && folder.IndexOfString(Lower(item)) == 0) return kTrue;
+      if (folder.IndexOfString(item) == 0) return kTrue;
     return kFalse;
   }
 
@@ -322,6 +324,28 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
   int32 fHandleLayoutClosingPreference = 0;
   PMString fExcludeFileExtensions;
   PMString fFileLocations;
+
+  // A preference list parsed once per text, its items lower-cased: a
+  // layout's links are tested one by one, and parsing the lists again for
+  // each link cost more than the test itself.
+  struct ParsedList {
+    bool parsed = false;
+    PMString source;
+    std::vector<PMString> items;
+  };
+  static const std::vector<PMString>& Items(ParsedList& list, const PMString& text, IQZUtils& utils) {
+    if (list.parsed && list.source == text) return list.items;
+    list.items.clear();
+    // An item of white space only is no extension or folder: it must not
+    // exclude every file that has none.
+    for (const PMString& item : utils.BuildStringList(text, ","))
+      if (!item.IsEmpty()) list.items.push_back(Lower(item));
+    list.source = text;
+    list.parsed = true;
+    return list.items;
+  }
+  ParsedList fExtensionItems;
+  ParsedList fLocationItems;
   int32 fTextFramePasteBehaviour = 0;
 };
 

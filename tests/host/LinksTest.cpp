@@ -212,6 +212,11 @@ TEST(URITest, PartsOfAddresses) {
     const char* path;
   } rows[] = {
       {"file:///work/a%20b.indd", true, "file", "", "/work/a b.indd"},
+      {"file:///work/plain.indd", true, "file", "", "/work/plain.indd"},
+      {"file:///work/caf\xC3\xA9.indd", true, "file", "", "/work/caf\xC3\xA9.indd"},
+      {"file:///work/caf%C3%A9.indd", true, "file", "", "/work/caf\xC3\xA9.indd"},
+      // An escaped byte that is no UTF-8 reads as the replacement character.
+      {"file:///work/bad%FF.indd", true, "file", "", "/work/bad\xEF\xBF\xBD.indd"},
       {"weblink://12345/photo.jpg", true, "weblink", "12345", "/photo.jpg"},
       {"HTTPS://host:8080", true, "https", "host:8080", ""},
       {"file://../../etc/passwd", true, "file", "..", "/../etc/passwd"},

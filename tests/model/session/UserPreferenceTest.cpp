@@ -180,18 +180,29 @@ TEST_F(UserPreferenceTest, ApplyingVerboseLoggingRunsThePreferenceCommand) {
 }
 
 TEST_F(UserPreferenceTest, ExcludedFilesByExtensionOrFolder) {
-  preferences_->SetExcludeFileExtensions("txt, indd,,  ");
-  preferences_->SetFileLocations("/X/Y , /tmp/skip, ");
+  // The same paths under a second pair of lists: a changed preference is
+  // followed at once, however often the lists were asked before.
   const struct {
-    const char* path;
-    bool excluded;
-  } cases[] = {
-      {"/x/y/report.INDD", true}, {"/a/b/notes.txt", true}, {"/a/b/photo.jpg", false},
-      {"/x/y/photo.jpg", true},   {"/x/y/z/photo.jpg", true}, {"/x/yz/photo.jpg", true},
-      {"/x/photo.jpg", false},    {"/tmp/skip/a.psd", true},  {"/a/b/indd", false},
+    const char* extensions;
+    const char* locations;
+    std::vector<std::pair<const char*, bool>> paths;
+  } rounds[] = {
+      {"txt, indd,,  ", "/X/Y , /tmp/skip, ",
+       {{"/x/y/report.INDD", true}, {"/a/b/notes.txt", true}, {"/a/b/photo.jpg", false},
+        {"/x/y/photo.jpg", true}, {"/x/y/z/photo.jpg", true}, {"/x/yz/photo.jpg", true},
+        {"/x/photo.jpg", false}, {"/tmp/skip/a.psd", true}, {"/a/b/indd", false}}},
+      {"JPG", "",
+       {{"/x/y/report.INDD", false}, {"/a/b/notes.txt", false}, {"/a/b/photo.jpg", true},
+        {"/tmp/skip/a.psd", false}}},
+      {"", "/a", {{"/a/b/notes.txt", true}, {"/x/y/photo.jpg", false}}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(preferences_->IsExcludedFileExtension(c.path), c.excluded ? kTrue : kFalse) << c.path;
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(std::string(round.extensions) + " | " + round.locations);
+    preferences_->SetExcludeFileExtensions(round.extensions);
+    preferences_->SetFileLocations(round.locations);
+    for (const auto& [path, excluded] : round.paths)
+      EXPECT_EQ(preferences_->IsExcludedFileExtension(path), excluded ? kTrue : kFalse) << path;
+  }
 }
 
 class ActivityTickTest : public UserPreferenceTest {
