@@ -6,7 +6,10 @@
 
 #include "ComponentModel.h"
 #include "DragDropInternal.h"
+#include "HostDesktop.h"
 #include "HostDragDrop.h"
+#include "IPMPersist.h"
+#include "IPMStream.h"
 #include "HostWidgets.h"
 #include "IHostApplication.h"
 #include "InterfacePtr.h"
@@ -297,6 +300,44 @@ void CancelDrag() {
   controller->SetCancelled(kTrue);
   Leave();
   controller->End();
+}
+
+std::vector<PMFlavor> GetExternalFlavors() {
+  std::vector<PMFlavor> flavors;
+  DragDropController* controller = Controller();
+  if (!controller || !controller->IsDragInProgress()) return flavors;
+  InterfacePtr<IDataExchangeHandler> handler(controller->QueryTargetHandler());
+  if (handler) handler->AddExternalizeableFlavorsToList(&flavors);
+  return flavors;
+}
+
+bool16 Externalize(PMFlavor flavor, std::string* bytes) {
+  const std::vector<PMFlavor> offered = GetExternalFlavors();
+  if (flavor == kNoFlavor || std::find(offered.begin(), offered.end(), flavor) == offered.end()) return kFalse;
+  InterfacePtr<IDataExchangeHandler> handler(Controller()->QueryTargetHandler());
+  InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite());
+  if (!handler || !stream) return kFalse;
+  // Promised data is made first, then written for the flavor asked.
+  if (handler->ExternalizePromises(handler.get()) != kSuccess ||
+      handler->Externalize(handler.get(), flavor, stream.get()) != kSuccess)
+    return kFalse;
+  if (bytes) bytes->assign(stream->GetBuffer() ? stream->GetBuffer() : "", stream->GetLength());
+  return kTrue;
+}
+
+bool16 DropOnDesktop() {
+  DragDropController* controller = Controller();
+  if (!controller || !controller->IsDragInProgress()) return kFalse;
+  // Out of the application: no target of ours is under the drag any more.
+  Leave();
+  std::string bytes;
+  const bool16 taken = Externalize(kDesktopExternalFlavor, &bytes);
+  if (taken)
+    HostDesktop::ReceiveDrop(bytes);
+  else
+    controller->SetCancelled(kTrue);
+  controller->End();
+  return taken;
 }
 
 bool16 IsDragging() {

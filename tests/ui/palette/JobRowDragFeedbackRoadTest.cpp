@@ -9,6 +9,7 @@
 
 #include "ComponentModel.h"
 #include "HostClock.h"
+#include "HostDesktop.h"
 #include "HostDragDrop.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
@@ -130,6 +131,30 @@ TEST_F(JobRowDragFeedbackRoadTest, AJobDraggedToTheDesktopOffersTheDesktopFlavor
     EXPECT_EQ(handler->Externalize(nullptr, flavor, stream.get()), kSuccess);
     EXPECT_EQ(stream->GetLength(), 0u) << "no bytes for flavor " << flavor;
   }
+}
+
+// The user drags a job row out of the application and lets go over the
+// desktop: the host asks the row's handler what it offers outside, and the
+// desktop takes the job node's desktop flavor, written with no bytes.
+TEST_F(JobRowDragFeedbackRoadTest, AJobRowDraggedOutOntoTheDesktopIsTakenThereWithNoBytes) {
+  HostDesktop::Reset();
+  IControlView* row = RowAt(0);
+  InterfacePtr<IControlView> over(RowAt(2), IID_ICONTROLVIEW);
+  ASSERT_TRUE(HostDragDrop::BeginDrag(row));
+  EXPECT_EQ(HostDragDrop::GetExternalFlavors(), std::vector<PMFlavor>({kDesktopExternalFlavor}));
+  HostDragDrop::CancelDrag();
+  EXPECT_TRUE(HostUIUser::DragToDesktop(row));
+  EXPECT_EQ(HostDesktop::DroppedOnDesktop(), std::vector<std::string>({""}));
+  EXPECT_FALSE(HostDragDrop::IsDragging()) << "the drag ended with the drop";
+  // Out through a row of the panel: the row is no longer marked once the
+  // drag left the application.
+  ASSERT_TRUE(HostDragDrop::BeginDrag(row));
+  HostDragDrop::DragOver(over.get());
+  ASSERT_TRUE(Marked(over.get()));
+  HostDragDrop::DragOver(nullptr);
+  EXPECT_TRUE(HostDragDrop::DropOnDesktop());
+  EXPECT_FALSE(Marked(over.get()));
+  EXPECT_EQ(HostDesktop::DroppedOnDesktop().size(), 2u);
 }
 
 }  // namespace job_row_drag_feedback_road_test
