@@ -3,12 +3,12 @@
 // drop. Headless; the Qt back end and the scripted user move it.
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "ComponentModel.h"
 #include "DragDropInternal.h"
 #include "HostDesktop.h"
 #include "HostDragDrop.h"
-#include "IPMPersist.h"
 #include "IPMStream.h"
 #include "HostWidgets.h"
 #include "IHostApplication.h"
@@ -45,6 +45,35 @@ class SysFileDEHandler : public CDataExchangeHandlerFor {
   PMFlavor GetFlavor() const override { return kSysFileFlavor; }
 };
 CREATE_PMINTERFACE(SysFileDEHandler, kSysFileDEHandlerImpl)
+
+// What a drag writes for the world outside: its bytes, until the writer
+// closes it.
+class OutsideStream final : public IPMStream {
+ public:
+  IPMUnknown* QueryInterface(PMIID iid) const override {
+    if (iid != PMIID(kDefaultIID)) return nullptr;
+    AddRef();
+    return const_cast<OutsideStream*>(this);
+  }
+  void AddRef() const override { ++refs_; }
+  void Release() const override {
+    if (--refs_ == 0) delete this;
+  }
+  size_t XferByte(unsigned char* buffer, size_t size) override {
+    if (closed_) return 0;
+    bytes_.append(reinterpret_cast<const char*>(buffer), size);
+    return size;
+  }
+  size_t GetLength() const override { return bytes_.size(); }
+  const char* GetBuffer() const override { return bytes_.data(); }
+  bool16 IsWriting() const override { return kTrue; }
+  void Close() override { closed_ = true; }
+
+ private:
+  std::string bytes_;
+  bool closed_ = false;
+  mutable int refs_ = 1;
+};
 
 void ForgetTarget();
 
@@ -315,7 +344,7 @@ bool16 Externalize(PMFlavor flavor, std::string* bytes) {
   const std::vector<PMFlavor> offered = GetExternalFlavors();
   if (flavor == kNoFlavor || std::find(offered.begin(), offered.end(), flavor) == offered.end()) return kFalse;
   InterfacePtr<IDataExchangeHandler> handler(Controller()->QueryTargetHandler());
-  InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite());
+  InterfacePtr<IPMStream> stream(new OutsideStream);
   if (!handler || !stream) return kFalse;
   // Promised data is made first, then written for the flavor asked.
   if (handler->ExternalizePromises(handler.get()) != kSuccess ||

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ComponentModel.h"
@@ -31,6 +32,33 @@
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace job_row_drag_feedback_road_test {
+
+// A write stream that records what its writer does with it.
+class RecordingStream final : public IPMStream {
+ public:
+  IPMUnknown* QueryInterface(PMIID iid) const override {
+    if (iid != PMIID(kDefaultIID)) return nullptr;
+    AddRef();
+    return const_cast<RecordingStream*>(this);
+  }
+  void AddRef() const override { ++refs_; }
+  void Release() const override {
+    if (--refs_ == 0) delete this;
+  }
+  size_t XferByte(unsigned char*, size_t size) override {
+    calls += "write ";
+    return size;
+  }
+  size_t GetLength() const override { return 0; }
+  const char* GetBuffer() const override { return nullptr; }
+  bool16 IsWriting() const override { return kTrue; }
+  void Flush() override { calls += "flush "; }
+  void Close() override { calls += "close "; }
+  std::string calls;
+
+ private:
+  mutable int refs_ = 1;
+};
 
 class JobRowDragFeedbackRoadTest : public qztest::LoggedInTest {
  protected:
@@ -124,12 +152,13 @@ TEST_F(JobRowDragFeedbackRoadTest, AJobDraggedToTheDesktopOffersTheDesktopFlavor
   std::vector<PMFlavor> flavors;
   handler->AddExternalizeableFlavorsToList(&flavors);
   EXPECT_EQ(flavors, std::vector<PMFlavor>({kDesktopExternalFlavor}));
-  const std::string file = std::string(documents_.path()) + "/desktop-drop.bin";
-  for (const PMFlavor flavor : {kDesktopExternalFlavor, kQZUIJobNodeFlavor}) {
-    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(IDFile(file)));
-    ASSERT_TRUE(stream);
+  // The desktop's stream is finished, flushed then closed; a stream for any
+  // other flavor is left alone. Neither gets a byte.
+  for (const auto& [flavor, calls] : {std::pair<PMFlavor, std::string>{kDesktopExternalFlavor, "flush close "},
+                                     std::pair<PMFlavor, std::string>{kQZUIJobNodeFlavor, ""}}) {
+    InterfacePtr<IPMStream> stream(new RecordingStream);
     EXPECT_EQ(handler->Externalize(nullptr, flavor, stream.get()), kSuccess);
-    EXPECT_EQ(stream->GetLength(), 0u) << "no bytes for flavor " << flavor;
+    EXPECT_EQ(static_cast<RecordingStream*>(stream.get())->calls, calls) << "flavor " << flavor;
   }
 }
 
