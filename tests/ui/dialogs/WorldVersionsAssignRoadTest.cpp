@@ -33,6 +33,8 @@
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
+#include "JobRoutes.h"
+#include "JobStore.h"
 #include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -178,6 +180,43 @@ TEST_F(WorldVersionsAssignRoadTest, ViewFetchesAndOpensTheFileOfTheRowPickedAndR
   EXPECT_TRUE(Paths("jf-7051-2").empty() && Paths("jf-7051-3").empty()) << "only the version picked is fetched";
   EXPECT_TRUE(Paths("restoreToVersion").empty()) << "viewing restores nothing";
   EXPECT_EQ(server_->Jobs().Get(kJob)->Current()->bytes, kThirdText);
+}
+
+// Two versions the server names alike: the second row is the one viewed,
+// not the first row of that name.
+TEST_F(WorldVersionsAssignRoadTest, OfTwoVersionsNamedAlikeViewOpensTheRowPicked) {
+  const qzserver::StoredJob job = *server_->Jobs().Get(kJob);
+  std::string items;
+  for (size_t kept : {size_t(2), size_t(1)}) {
+    qzserver::StoredJob asItWas = job;
+    asItWas.revisions.resize(kept);
+    items += "<versionInfoTO><name>v</name><uniqueIdentifier>V-7051-" + std::to_string(kept) +
+             "</uniqueIdentifier><versionName>Ferry Timetable</versionName>" + qzserver::JobStore::JobXml(asItWas) +
+             "</versionInfoTO>";
+  }
+  qzserver::Fault alike;
+  alike.status = 200;
+  alike.body = "<ServerResponse><success>true</success><resultList>" + items + "</resultList></ServerResponse>";
+  server_->SetFault(qzserver::kJobVersionsPath, alike);
+  OpenManageVersions([&] {
+    IControlView* list = qzuitest::Find(kQZUIVersionsListBoxWidgetID);
+    InterfacePtr<IViewListBoxControlData> rows(list, IID_IVIEWLISTBOXCONTROLDATA);
+    ASSERT_TRUE(rows && rows->Length() == 2);
+    if (HostUI::GetBackend())
+      HostUIUser::Click(kQZUIVersionCreatedByWidgetID, rows->Get(1));
+    else
+      ASSERT_TRUE(HostUIUser::ChooseListRow(kQZUIVersionsListBoxWidgetID, 1));
+    ASSERT_TRUE(HostUIUser::Press(kQZUIViewVersionButtonWidgetID));
+  });
+  ASSERT_TRUE(HostMainLoop::RunUntil(
+      [] {
+        CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+        return !HostDesktop::OpenedFiles().empty();
+      },
+      5000));
+  const std::string opened = HostDesktop::OpenedFiles().at(0);
+  EXPECT_NE(opened.find("_ReadOnly-vV-7051-1.txt"), std::string::npos) << opened;
+  EXPECT_EQ(qztest::ReadFile(opened), kFirstText);
 }
 
 TEST_F(WorldVersionsAssignRoadTest, OKRestoresTheVersionOfTheRowPicked) {
