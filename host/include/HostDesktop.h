@@ -20,10 +20,16 @@ void OpenURL(const PMString& url);
 // a named file does not exist.
 ErrorCode RevealFile(const IDFile& file);
 
+// A drag let go over the desktop hands it what the application wrote for
+// it (its desktop flavor's bytes, none at all for some data).
+void ReceiveDrop(const std::string& bytes);
+
 // What was asked, oldest first.
 std::vector<std::string> OpenedFiles();
 std::vector<std::string> OpenedURLs();
 std::vector<std::string> RevealedFiles();
+// What each drop on the desktop brought, oldest first.
+std::vector<std::string> DroppedOnDesktop();
 // The answer of later default-application openings of existing files.
 void SetDefaultApplicationResult(ErrorCode result);
 // Forgets the recordings and the set result (a new session does too).

@@ -17,6 +17,7 @@
 //
 // One drag at a time, on the main thread. HostDragDrop below is the hand
 // that moves it: the Qt back end's mouse and the scripted user.
+#include <string>
 #include <vector>
 
 #include "CPMUnknown.h"
@@ -212,5 +213,19 @@ CursorSpec GetCursor();
 bool16 Drop();
 // Calls the drag off (Escape): the target is told the drag left.
 void CancelDrag();
+// What the drag can become outside the application: the flavors its data's
+// handler says it can be written as (AddExternalizeableFlavorsToList). None
+// without a drag or a handler; a drag of desktop files offers none.
+std::vector<PMFlavor> GetExternalFlavors();
+// Writes the drag's data as `flavor` for the world outside: the handler
+// externalizes it into a stream whose bytes go to *bytes. kFalse without a
+// drag, when the handler does not offer the flavor or when it fails.
+bool16 Externalize(PMFlavor flavor, std::string* bytes);
+// Lets go of the drag outside the application, over the desktop: the target
+// it was over is told it left; a drag offering kDesktopExternalFlavor is
+// written for the desktop (Externalize) and the desktop takes what was
+// written (HostDesktop::DroppedOnDesktop). A drag that offers the desktop
+// nothing is refused there, as a drop called off. kTrue when taken.
+bool16 DropOnDesktop();
 bool16 IsDragging();
 }  // namespace HostDragDrop

@@ -239,3 +239,11 @@ namespace HostUIUser {
 // when the panel is not a shown palette.
 bool16 ResizePalette(WidgetID panelWidgetID, const PMPoint& size, PMPoint* took = nullptr);
 }  // namespace HostUIUser
+
+// --- a drag out of the application onto the desktop ---
+namespace HostUIUser {
+// Presses on `source` (visible and enabled), drags out of the application
+// and lets go over the desktop (HostDragDrop::DropOnDesktop): kTrue when the
+// desktop took what the drag offers it. kFalse when no drag started.
+bool16 DragToDesktop(IControlView* source);
+}  // namespace HostUIUser

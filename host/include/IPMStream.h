@@ -18,6 +18,12 @@ class IPMStream : public IPMUnknown {
   virtual bool16 IsWriting() const { return kFalse; }
   // Whether a write stream has met an error (a write fell short).
   virtual bool16 HasError() const { return kFalse; }
+  // Finishing a write stream before its last reference goes: Flush hands on
+  // what is held back, Close ends the writing. The streams made here write
+  // as they go and finish when their last reference goes, so for them both
+  // do nothing; a stream handed to a writer by the host may say otherwise.
+  virtual void Flush() {}
+  virtual void Close() {}
 };
 
 namespace StreamUtil {

@@ -16,6 +16,7 @@ struct Recorded {
   std::vector<std::string> files;
   std::vector<std::string> urls;
   std::vector<std::string> revealed;
+  std::vector<std::string> drops;
   ErrorCode result = kSuccess;
 };
 Recorded& Desktop() {
@@ -49,6 +50,18 @@ ErrorCode RevealFile(const IDFile& file) {
   return found ? kSuccess : kFailure;
 }
 
+void ReceiveDrop(const std::string& bytes) {
+  Recorded& d = Desktop();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.drops.push_back(bytes);
+}
+
+std::vector<std::string> DroppedOnDesktop() {
+  Recorded& d = Desktop();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  return d.drops;
+}
+
 std::vector<std::string> OpenedFiles() {
   Recorded& d = Desktop();
   std::lock_guard<std::mutex> lock(d.mutex);
@@ -79,6 +92,7 @@ void Reset() {
   d.files.clear();
   d.urls.clear();
   d.revealed.clear();
+  d.drops.clear();
   d.result = kSuccess;
 }
 

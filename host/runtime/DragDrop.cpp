@@ -3,10 +3,13 @@
 // drop. Headless; the Qt back end and the scripted user move it.
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "ComponentModel.h"
 #include "DragDropInternal.h"
+#include "HostDesktop.h"
 #include "HostDragDrop.h"
+#include "IPMStream.h"
 #include "HostWidgets.h"
 #include "IHostApplication.h"
 #include "InterfacePtr.h"
@@ -42,6 +45,35 @@ class SysFileDEHandler : public CDataExchangeHandlerFor {
   PMFlavor GetFlavor() const override { return kSysFileFlavor; }
 };
 CREATE_PMINTERFACE(SysFileDEHandler, kSysFileDEHandlerImpl)
+
+// What a drag writes for the world outside: its bytes, until the writer
+// closes it.
+class OutsideStream final : public IPMStream {
+ public:
+  IPMUnknown* QueryInterface(PMIID iid) const override {
+    if (iid != PMIID(kDefaultIID)) return nullptr;
+    AddRef();
+    return const_cast<OutsideStream*>(this);
+  }
+  void AddRef() const override { ++refs_; }
+  void Release() const override {
+    if (--refs_ == 0) delete this;
+  }
+  size_t XferByte(unsigned char* buffer, size_t size) override {
+    if (closed_) return 0;
+    bytes_.append(reinterpret_cast<const char*>(buffer), size);
+    return size;
+  }
+  size_t GetLength() const override { return bytes_.size(); }
+  const char* GetBuffer() const override { return bytes_.data(); }
+  bool16 IsWriting() const override { return kTrue; }
+  void Close() override { closed_ = true; }
+
+ private:
+  std::string bytes_;
+  bool closed_ = false;
+  mutable int refs_ = 1;
+};
 
 void ForgetTarget();
 
@@ -297,6 +329,44 @@ void CancelDrag() {
   controller->SetCancelled(kTrue);
   Leave();
   controller->End();
+}
+
+std::vector<PMFlavor> GetExternalFlavors() {
+  std::vector<PMFlavor> flavors;
+  DragDropController* controller = Controller();
+  if (!controller || !controller->IsDragInProgress()) return flavors;
+  InterfacePtr<IDataExchangeHandler> handler(controller->QueryTargetHandler());
+  if (handler) handler->AddExternalizeableFlavorsToList(&flavors);
+  return flavors;
+}
+
+bool16 Externalize(PMFlavor flavor, std::string* bytes) {
+  const std::vector<PMFlavor> offered = GetExternalFlavors();
+  if (flavor == kNoFlavor || std::find(offered.begin(), offered.end(), flavor) == offered.end()) return kFalse;
+  InterfacePtr<IDataExchangeHandler> handler(Controller()->QueryTargetHandler());
+  InterfacePtr<IPMStream> stream(new OutsideStream);
+  if (!handler || !stream) return kFalse;
+  // Promised data is made first, then written for the flavor asked.
+  if (handler->ExternalizePromises(handler.get()) != kSuccess ||
+      handler->Externalize(handler.get(), flavor, stream.get()) != kSuccess)
+    return kFalse;
+  if (bytes) bytes->assign(stream->GetBuffer() ? stream->GetBuffer() : "", stream->GetLength());
+  return kTrue;
+}
+
+bool16 DropOnDesktop() {
+  DragDropController* controller = Controller();
+  if (!controller || !controller->IsDragInProgress()) return kFalse;
+  // Out of the application: no target of ours is under the drag any more.
+  Leave();
+  std::string bytes;
+  const bool16 taken = Externalize(kDesktopExternalFlavor, &bytes);
+  if (taken)
+    HostDesktop::ReceiveDrop(bytes);
+  else
+    controller->SetCancelled(kTrue);
+  controller->End();
+  return taken;
 }
 
 bool16 IsDragging() {

@@ -679,3 +679,15 @@ bool16 ResizePalette(WidgetID panelWidgetID, const PMPoint& size, PMPoint* took)
 }
 
 }  // namespace HostUIUser
+
+// --- a drag out of the application onto the desktop ---
+namespace HostUIUser {
+
+bool16 DragToDesktop(IControlView* source) {
+  if (!UserCanReach(source) || !HostDragDrop::BeginDrag(source)) return kFalse;
+  // Out over the application's edge: over none of its widgets.
+  HostDragDrop::DragOver(nullptr);
+  return HostDragDrop::DropOnDesktop();
+}
+
+}  // namespace HostUIUser

@@ -1,6 +1,9 @@
 #include "QtDragDrop.h"
 #include "CursorSpec.h"
 
+#include <algorithm>
+#include <string>
+
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
@@ -48,6 +51,41 @@ QPixmap NoDropCursor() {
 }
 }  // namespace
 
+namespace {
+// The host drag's data as Qt hands it on: the mark that it is ours, and the
+// desktop's format for whatever outside the application takes the drop.
+class HostDragMimeData : public QMimeData {
+ public:
+  explicit HostDragMimeData(bool offersDesktop) : offersDesktop_(offersDesktop) {}
+  QStringList formats() const override {
+    QStringList list{QString::fromLatin1(kHostDragMime)};
+    if (offersDesktop_) list << QString::fromLatin1(kHostDesktopMime);
+    return list;
+  }
+  bool hasFormat(const QString& format) const override { return formats().contains(format); }
+
+ protected:
+  QVariant retrieveData(const QString& format, QMetaType type) const override {
+    if (format == QLatin1String(kHostDragMime)) return QByteArray();
+    if (offersDesktop_ && format == QLatin1String(kHostDesktopMime)) {
+      // Written when asked for, as the drag's handler would for a promise.
+      std::string bytes;
+      if (!HostDragDrop::Externalize(kDesktopExternalFlavor, &bytes)) return QVariant();
+      return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+    return QMimeData::retrieveData(format, type);
+  }
+
+ private:
+  bool offersDesktop_;
+};
+}  // namespace
+
+QMimeData* NewHostDragMime() {
+  const std::vector<PMFlavor> outside = HostDragDrop::GetExternalFlavors();
+  return new HostDragMimeData(std::find(outside.begin(), outside.end(), kDesktopExternalFlavor) != outside.end());
+}
+
 void SetHostQtDrag(QDrag* drag) { CurrentQtDrag() = drag; }
 
 void ShowHostDragCursor() {
@@ -61,9 +99,7 @@ void ShowHostDragCursor() {
 
 void RunHostDrag(QWidget* source) {
   auto* drag = new QDrag(source);
-  auto* mime = new QMimeData;
-  mime->setData(kHostDragMime, QByteArray());
-  drag->setMimeData(mime);
+  drag->setMimeData(NewHostDragMime());
   SetHostQtDrag(drag);
   drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
   SetHostQtDrag(nullptr);

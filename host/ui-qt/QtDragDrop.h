@@ -19,11 +19,20 @@ namespace HostUIQt {
 // What a drag begun in the application carries for Qt: only a mark; its
 // data is the host drag's.
 inline constexpr char kHostDragMime[] = "application/x-quzara-host-drag";
+// What a drag begun in the application offers the desktop, when its data's
+// handler offers kDesktopExternalFlavor: the bytes the handler writes for it,
+// asked for only when something outside takes the drop.
+inline constexpr char kHostDesktopMime[] = "application/x-quzara-desktop";
+// The data of a Qt drag that carries the host drag now: the mark, and the
+// desktop's format when the host drag offers it (its bytes written by the
+// handler when they are asked for). The caller owns it (a QDrag takes it).
+QMimeData* NewHostDragMime();
 // The local files a drag from the desktop carries.
 std::vector<IDFile> DesktopFiles(const QMimeData* mime);
 // Carries the host drag already begun through Qt's own drag from `source`,
 // until it is let go; a drag let go outside the application's views, or
-// called off, is cancelled in the host.
+// called off, is cancelled in the host. What a drop outside the application
+// takes, it asks for through the desktop's format (NewHostDragMime).
 void RunHostDrag(QWidget* source);
 // The Qt drag that carries the host's drag now (RunHostDrag sets it while
 // the drag runs); nullptr when none, as for files from the desktop.

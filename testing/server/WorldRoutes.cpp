@@ -218,6 +218,28 @@ std::vector<std::string>& SeededIDs(StandInServer& server) { return server.Data(
 
 }  // namespace
 
+namespace {
+// The saved versions of a job, newest first, as fetchAllVersions sends them.
+std::string VersionsXml(const StoredJob& job, const std::vector<UserRecord>& users) {
+  std::string items;
+  for (size_t kept = job.revisions.size(); kept > 0; --kept) {
+    const StoredRevision& revision = job.revisions[kept - 1];
+    const std::string number = std::to_string(revision.number);
+    std::string createdBy;
+    for (const UserRecord& user : users)
+      if (!revision.userID.empty() && user.userID == revision.userID) createdBy = user.displayName;
+    StoredJob asItWas = job;
+    asItWas.revisions.resize(kept);
+    asItWas.lastModifiedMs = revision.modifiedMs;
+    items += "<versionInfoTO><name>v" + number + "</name><uniqueIdentifier>V-" + XmlEscape(job.id) + "-" + number +
+             "</uniqueIdentifier><createdBy>" + XmlEscape(createdBy) + "</createdBy><createdAt>" +
+             std::to_string(revision.modifiedMs) + "</createdAt><versionName>" + number + " " + XmlEscape(job.name) +
+             "</versionName>" + JobStore::JobXml(asItWas) + "</versionInfoTO>";
+  }
+  return items;
+}
+}  // namespace
+
 void InstallWorld(StandInServer& server) { InstallWorld(server, ReadWorldFile(server.Data().dir)); }
 
 void InstallDataFolderWorld(StandInServer& server) {
@@ -332,14 +354,14 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
     return "<dnaRefTO><name>" + XmlEscape(job.profileName) + "</name><uniqueIdentifier>" + XmlEscape(job.profileID) +
            "</uniqueIdentifier></dnaRefTO>";
   }));
-  server.AddGet(kJobVersionsPath, perJob([](const Request&, const StoredJob& job) {
-    std::string items;
-    for (auto revision = job.revisions.rbegin(); revision != job.revisions.rend(); ++revision) {
-      const std::string number = std::to_string(revision->number);
-      items += "<versionInfoTO><name>v" + number + "</name><uniqueIdentifier>V-" + XmlEscape(job.id) + "-" + number +
-               "</uniqueIdentifier><versionName>" + number + " " + XmlEscape(job.name) + "</versionName></versionInfoTO>";
-    }
-    return items;
+  // Each version carries the job as it was at that revision: its file is
+  // that revision's, so the client can fetch and open exactly that version.
+  server.AddGet(kJobVersionsPath, Stamped([owner](const Request& request, Response& response) {
+    const std::optional<StoredJob> job = owner->Jobs().Get(request.QueryValue("jobIdentifier"));
+    if (!job || job->deleted) return response.SetEnvelope(Envelope{false, "No such job.", "", "", "", 404});
+    Envelope envelope;
+    envelope.resultList = VersionsXml(*job, owner->Data().users);
+    response.SetEnvelope(envelope);
   }));
 
   // The configuration carries the world's profiles and statuses, as the

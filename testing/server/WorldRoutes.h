@@ -25,7 +25,9 @@
 // GET kJobChildrenPath with "parentID": the live children of that job.
 // GET kJobPathPath with "jobName" = names joined by ",": the job at that path.
 // GET kJobTransitionsPath, kJobProfilesPath, kJobVersionsPath: per store job
-//     (an error envelope for a job the store does not hold).
+//     (an error envelope for a job the store does not hold). Each version
+//     (newest first) names who uploaded it and when, and carries the job as
+//     it was at that revision ("modelObjectTO"), whose file is that revision's.
 // GET "/home/rest/updatedConfigurationData.xml": the configuration with the
 //     world's profiles ("dnaList") and statuses ("statusList": Draft is "S1",
 //     the others are named by their names, as the check-in applies them).

@@ -3,6 +3,7 @@
 
 #include "FileUtils.h"
 #include "HostDesktop.h"
+#include "HostDragDrop.h"
 #include "HostSession.h"
 #include "TestSupport.h"
 
@@ -36,6 +37,25 @@ TEST_F(DesktopTest, TheFileBrowserShowsAFileOrItsOwnDefault) {
   EXPECT_EQ(HostDesktop::RevealedFiles(), (std::vector<std::string>{log, "", log + ".gone"}));
   HostDesktop::Reset();
   EXPECT_TRUE(HostDesktop::RevealedFiles().empty());
+}
+
+// Only data that offers the desktop something is taken there: files of the
+// desktop dragged back out, or no drag at all, leave nothing.
+TEST_F(DesktopTest, ADropOnTheDesktopTakesOnlyWhatTheDragOffersIt) {
+  EXPECT_FALSE(HostDragDrop::DropOnDesktop()) << "no drag";
+  const std::string file = (documents_.path() / "photo.jpg").string();
+  qztest::WriteFile(file, "jpeg");
+  ASSERT_TRUE(HostDragDrop::BeginDesktopDrag({IDFile(file)}));
+  EXPECT_TRUE(HostDragDrop::GetExternalFlavors().empty());
+  std::string bytes = "untouched";
+  EXPECT_FALSE(HostDragDrop::Externalize(kDesktopExternalFlavor, &bytes));
+  EXPECT_EQ(bytes, "untouched");
+  EXPECT_FALSE(HostDragDrop::DropOnDesktop());
+  EXPECT_FALSE(HostDragDrop::IsDragging()) << "the drag ended all the same";
+  EXPECT_TRUE(HostDesktop::DroppedOnDesktop().empty());
+  HostDesktop::ReceiveDrop("x");
+  HostDesktop::Reset();
+  EXPECT_TRUE(HostDesktop::DroppedOnDesktop().empty());
 }
 
 TEST(DesktopSessionTest, ANewSessionForgetsEarlierOpenings) {

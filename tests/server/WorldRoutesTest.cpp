@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CurlClient.h"
@@ -16,6 +17,7 @@
 #include "PreferenceRoutes.h"
 #include "QueryRoutes.h"
 #include "ServerFixture.h"
+#include "TransportRoutes.h"
 #include "WorldRoutes.h"
 
 namespace qztest {
@@ -121,6 +123,35 @@ TEST_F(WorldRoutesTest, TheUsersJobsFiltersAndProfilesAnswerFromTheSameJobs) {
   const std::string profiles = editor_.Get(Url(qzserver::kAllProfilesPath)).body;
   for (const char* name : {"Folder", "Article", "Layout", "Image"})
     EXPECT_NE(profiles.find(std::string("<name>") + name + "</name>"), std::string::npos) << profiles;
+}
+
+// A version is of use only with its own file: each entry carries the job
+// as it was then, and the file it names is that revision's, still served.
+TEST_F(WorldRoutesTest, EachVersionCarriesTheJobWithTheFileOfItsRevision) {
+  ASSERT_FALSE(Server().Jobs().AddRevision("7051", "ferry timetable.txt", "Ferries leave every half hour.\n",
+                                           1'800'000'000'000, "faster", "2").empty());
+  const std::string versions = Get(qzserver::kJobVersionsPath, "jobIdentifier=7051");
+  const size_t second = versions.find("<uniqueIdentifier>V-7051-2</uniqueIdentifier>");
+  const size_t first = versions.find("<uniqueIdentifier>V-7051-1</uniqueIdentifier>");
+  ASSERT_NE(second, std::string::npos) << versions;
+  ASSERT_NE(first, std::string::npos) << versions;
+  EXPECT_LT(second, first) << "newest first";
+  const std::string newer = versions.substr(second, first - second);
+  const std::string older = versions.substr(first);
+  EXPECT_NE(newer.find("<createdBy>Erin Editor</createdBy><createdAt>1800000000000</createdAt>"), std::string::npos)
+      << newer;
+  EXPECT_NE(newer.find("<versionName>2 Ferry Timetable</versionName><modelObjectTO class=\"JobTO\">"),
+            std::string::npos)
+      << newer;
+  for (const auto& [entry, number, bytes] :
+       {std::tuple{newer, "2", "Ferries leave every half hour.\n"},
+        std::tuple{older, "1", "Ferries leave the harbour every hour.\n"}}) {
+    const std::string fileID = "jf-7051-" + std::string(number);
+    EXPECT_NE(entry.find("<revisionNumber>" + std::string(number) + "</revisionNumber>"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("<uniqueIdentifier>" + fileID + "</uniqueIdentifier>"), std::string::npos) << entry;
+    EXPECT_EQ(Count(entry, "<FileInfoTO>"), 1) << entry;
+    EXPECT_EQ(editor_.Get(Url(qzserver::kFileStreamPath) + fileID).body, bytes) << fileID;
+  }
 }
 
 TEST_F(WorldRoutesTest, AWorldThatCannotBeReadIsRefused) {

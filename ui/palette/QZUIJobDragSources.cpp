@@ -13,6 +13,7 @@
 #include "IJobsPanelController.h"
 #include "IQZJobsModel.h"
 #include "IQZUIJobListData.h"
+#include "IPMStream.h"
 #include "IStringData.h"
 #include "IWidgetParent.h"
 #include "InterfacePtr.h"
@@ -34,9 +35,15 @@ class CQZUIJobNodeDEHandler : public CDataExchangeHandlerFor {
   void AddExternalizeableFlavorsToList(std::vector<PMFlavor>* flavors) const override {
     if (flavors) flavors->push_back(kDesktopExternalFlavor);
   }
-  // Nothing is written for the desktop flavor: the host's streams close
-  // themselves when their last reference goes, so there is nothing to finish.
-  ErrorCode Externalize(IPMUnknown*, PMFlavor, IPMStream*) override { return kSuccess; }
+  // Nothing is written for the desktop flavor: the stream is only finished
+  // (flushed, then closed). A stream for any other flavor is left alone.
+  ErrorCode Externalize(IPMUnknown*, PMFlavor flavor, IPMStream* stream) override {
+    if (flavor == kDesktopExternalFlavor && stream) {
+      stream->Flush();
+      stream->Close();
+    }
+    return kSuccess;
+  }
 };
 CREATE_PMINTERFACE(CQZUIJobNodeDEHandler, kQZUIJobNodeDEHandlerImpl)
 

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "HostDragDrop.h"
 #include "HostSession.h"
@@ -281,6 +282,51 @@ TEST(QtTreeRowsTest, FilesFromTheDesktopDroppedOnARowReachTheRowsTarget) {
   panel.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   std::filesystem::remove_all(dir);
+}
+
+// A row dragged with the mouse travels as a Qt drag: what it carries offers
+// the desktop's format only when the host drag's handler offers the desktop
+// flavor, and what is taken outside is what the handler writes, asked for
+// as it is taken.
+TEST(QtTreeRowsTest, AQtDragOfARowOffersTheDesktopWhatItsHandlerWrites) {
+  ScopedHostSession session;
+  DeclareResources();
+  SetShape(10, 0);
+  // The test plug-in's handler of the job rows' flavor.
+  constexpr PMFlavor kRowJobFlavor = 0x515A4A4E;
+  HostDragDrop::RegisterHandler(kRowJobFlavor, ClassID(0x7F0003));
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  InterfacePtr<ITreeViewMgr> rows(children->FindWidget(kTree), IID_ITREEVIEWMGR);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  HostUI::GetBackend()->ProcessEvents();
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kTree, {Job(4)}, panel.get()));
+
+  ASSERT_TRUE(HostDragDrop::BeginDrag(rows->GetWidgetForNode(Job(4))));
+  std::unique_ptr<QMimeData> mime(HostUIQt::NewHostDragMime());
+  EXPECT_TRUE(mime->hasFormat(HostUIQt::kHostDragMime));
+  ASSERT_TRUE(mime->hasFormat(HostUIQt::kHostDesktopMime));
+  EXPECT_EQ(mime->data(HostUIQt::kHostDesktopMime).toStdString(), "R4\n");
+  HostDragDrop::CancelDrag();
+
+  // Files of the desktop offer it nothing of ours.
+  const qztest::TempDir temp;
+  const std::filesystem::path file = std::filesystem::path(temp.path()) / "photo.jpg";
+  std::ofstream(file) << "jpeg";
+  ASSERT_TRUE(HostDragDrop::BeginDesktopDrag({IDFile(file.string())}));
+  mime.reset(HostUIQt::NewHostDragMime());
+  EXPECT_FALSE(mime->hasFormat(HostUIQt::kHostDesktopMime));
+  EXPECT_TRUE(mime->data(HostUIQt::kHostDesktopMime).isEmpty());
+  HostDragDrop::CancelDrag();
+
+  HostDragDrop::UnregisterHandler(kRowJobFlavor);
+  rows.reset();
+  children.reset();
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A person's mouse resting on a row: Qt asks the view for a tip, and the

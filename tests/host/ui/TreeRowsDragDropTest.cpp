@@ -15,12 +15,14 @@
 #include "HostLayoutView.h"
 #include "ComponentModel.h"
 #include "HostClock.h"
+#include "HostDesktop.h"
 #include "HostDragDrop.h"
 #include "HostSession.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IWidgetParent.h"
 #include "IDTime.h"
+#include "IPMStream.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
 #include "ISubject.h"
@@ -181,10 +183,23 @@ class JobList : public CPMUnknown<IPMUnknown> {
 };
 CREATE_PMINTERFACE(JobList, kJobListImpl)
 
+// Out on the desktop the dragged jobs become their names, one a line.
 class JobFlavor : public CDataExchangeHandlerFor {
  public:
   using CDataExchangeHandlerFor::CDataExchangeHandlerFor;
   PMFlavor GetFlavor() const override { return kJobFlavor; }
+  void AddExternalizeableFlavorsToList(std::vector<PMFlavor>* flavors) const override {
+    flavors->push_back(kDesktopExternalFlavor);
+  }
+  ErrorCode Externalize(IPMUnknown*, PMFlavor flavor, IPMStream* stream) override {
+    if (flavor != kDesktopExternalFlavor) return kFailure;
+    auto* list = static_cast<JobList*>(QueryInterface(IID_IJOBIDLISTDATA));
+    std::string text;
+    for (const std::string& job : list->jobs) text += job + "\n";
+    list->Release();
+    stream->XferByte(reinterpret_cast<unsigned char*>(text.data()), text.size());
+    return kSuccess;
+  }
 };
 CREATE_PMINTERFACE(JobFlavor, kJobFlavorImpl)
 
@@ -659,6 +674,29 @@ TEST_F(TreeRowsTest, AJobRowDraggedOntoAnotherRowCarriesTheSelectionUnlessTheRow
   // A flavor nobody registered puts nothing on the drag: no drag starts.
   HostDragDrop::UnregisterHandler(kJobFlavor);
   EXPECT_FALSE(HostDragDrop::BeginDrag(RowOf(Job(0))));
+}
+
+// Dragged out of the application and let go over the desktop: the desktop
+// takes what the drag's handler writes for its flavor, and no row hears of
+// the drop, not even the one the drag passed over on its way out.
+TEST_F(TreeRowsTest, RowsDraggedOutOntoTheDesktopGiveItWhatTheirHandlerWrites) {
+  HostDesktop::Reset();
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kTree, {Job(0), Job(2)}, panel_.get()));
+  EXPECT_TRUE(HostUIUser::DragToDesktop(RowOf(Job(2))));
+  EXPECT_EQ(HostDesktop::DroppedOnDesktop(), std::vector<std::string>{"R0\nR2\n"});
+  EXPECT_TRUE(W().dropped.empty());
+  EXPECT_FALSE(HostDragDrop::IsDragging());
+
+  ASSERT_TRUE(HostDragDrop::BeginDrag(RowOf(Job(0))));
+  EXPECT_TRUE(HostDragDrop::DragOver(RowOf(Job(1))).Accepts());
+  HostDragDrop::DragOver(nullptr);
+  std::string bytes;
+  EXPECT_FALSE(HostDragDrop::Externalize(kJobFlavor, &bytes)) << "a flavor the handler does not offer outside";
+  EXPECT_TRUE(HostDragDrop::DropOnDesktop());
+  EXPECT_TRUE(W().dropped.empty()) << "the row passed over took nothing";
+  EXPECT_EQ(HostDesktop::DroppedOnDesktop().size(), 2u);
+  EXPECT_FALSE(HostUIUser::DragToDesktop(nullptr)) << "nothing to drag";
+  HostDesktop::Reset();
 }
 
 TEST_F(TreeRowsTest, TwoDesktopFilesDroppedOnARowAreListedOnlyOnceTheDragIsInternalized) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ComponentModel.h"
 #include "HostClock.h"
+#include "HostDesktop.h"
 #include "HostDragDrop.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
@@ -30,6 +32,33 @@
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace job_row_drag_feedback_road_test {
+
+// A write stream that records what its writer does with it.
+class RecordingStream final : public IPMStream {
+ public:
+  IPMUnknown* QueryInterface(PMIID iid) const override {
+    if (iid != PMIID(kDefaultIID)) return nullptr;
+    AddRef();
+    return const_cast<RecordingStream*>(this);
+  }
+  void AddRef() const override { ++refs_; }
+  void Release() const override {
+    if (--refs_ == 0) delete this;
+  }
+  size_t XferByte(unsigned char*, size_t size) override {
+    calls += "write ";
+    return size;
+  }
+  size_t GetLength() const override { return 0; }
+  const char* GetBuffer() const override { return nullptr; }
+  bool16 IsWriting() const override { return kTrue; }
+  void Flush() override { calls += "flush "; }
+  void Close() override { calls += "close "; }
+  std::string calls;
+
+ private:
+  mutable int refs_ = 1;
+};
 
 class JobRowDragFeedbackRoadTest : public qztest::LoggedInTest {
  protected:
@@ -123,13 +152,38 @@ TEST_F(JobRowDragFeedbackRoadTest, AJobDraggedToTheDesktopOffersTheDesktopFlavor
   std::vector<PMFlavor> flavors;
   handler->AddExternalizeableFlavorsToList(&flavors);
   EXPECT_EQ(flavors, std::vector<PMFlavor>({kDesktopExternalFlavor}));
-  const std::string file = std::string(documents_.path()) + "/desktop-drop.bin";
-  for (const PMFlavor flavor : {kDesktopExternalFlavor, kQZUIJobNodeFlavor}) {
-    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(IDFile(file)));
-    ASSERT_TRUE(stream);
+  // The desktop's stream is finished, flushed then closed; a stream for any
+  // other flavor is left alone. Neither gets a byte.
+  for (const auto& [flavor, calls] : {std::pair<PMFlavor, std::string>{kDesktopExternalFlavor, "flush close "},
+                                     std::pair<PMFlavor, std::string>{kQZUIJobNodeFlavor, ""}}) {
+    InterfacePtr<IPMStream> stream(new RecordingStream);
     EXPECT_EQ(handler->Externalize(nullptr, flavor, stream.get()), kSuccess);
-    EXPECT_EQ(stream->GetLength(), 0u) << "no bytes for flavor " << flavor;
+    EXPECT_EQ(static_cast<RecordingStream*>(stream.get())->calls, calls) << "flavor " << flavor;
   }
+}
+
+// The user drags a job row out of the application and lets go over the
+// desktop: the host asks the row's handler what it offers outside, and the
+// desktop takes the job node's desktop flavor, written with no bytes.
+TEST_F(JobRowDragFeedbackRoadTest, AJobRowDraggedOutOntoTheDesktopIsTakenThereWithNoBytes) {
+  HostDesktop::Reset();
+  IControlView* row = RowAt(0);
+  InterfacePtr<IControlView> over(RowAt(2), IID_ICONTROLVIEW);
+  ASSERT_TRUE(HostDragDrop::BeginDrag(row));
+  EXPECT_EQ(HostDragDrop::GetExternalFlavors(), std::vector<PMFlavor>({kDesktopExternalFlavor}));
+  HostDragDrop::CancelDrag();
+  EXPECT_TRUE(HostUIUser::DragToDesktop(row));
+  EXPECT_EQ(HostDesktop::DroppedOnDesktop(), std::vector<std::string>({""}));
+  EXPECT_FALSE(HostDragDrop::IsDragging()) << "the drag ended with the drop";
+  // Out through a row of the panel: the row is no longer marked once the
+  // drag left the application.
+  ASSERT_TRUE(HostDragDrop::BeginDrag(row));
+  HostDragDrop::DragOver(over.get());
+  ASSERT_TRUE(Marked(over.get()));
+  HostDragDrop::DragOver(nullptr);
+  EXPECT_TRUE(HostDragDrop::DropOnDesktop());
+  EXPECT_FALSE(Marked(over.get()));
+  EXPECT_EQ(HostDesktop::DroppedOnDesktop().size(), 2u);
 }
 
 }  // namespace job_row_drag_feedback_road_test
