@@ -124,8 +124,9 @@ const ApplicationCase kApplicationItems[] = {
     {"0x1aa100kQZUIAboutMenuKey", kQZUIAboutDialogRsrcID, nullptr, false},
     {"0x1aa100kQZUINewJobMenuKey", kQZUIJobDetailsDialogRsrcID, nullptr, false},
     {"0x1aa100kQZUIDocumentationMenuKey", 0, "http", false},
-    // The stand-in server's users have no role that shows other users'
-    // jobs: the server's filter management is not offered to them.
+    // "editor" has no role that shows other users' jobs: the server's
+    // filter management is not offered (to "chief" it is:
+    // PanelRightsRoadTest).
     {"0x1aa100kQZUIManageFiltersMenuKey", 0, nullptr, false, false},
     {"0x1aa100kQZUIShowLogFolderMenuKey", 0, nullptr, true},
     {"0x1aa100kQZUILogInLogOutMenuKey", 0, nullptr, false},
