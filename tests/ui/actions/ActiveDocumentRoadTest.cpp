@@ -23,6 +23,7 @@
 #include "MainLoop.h"
 #include "QZLabelKeys.h"
 #include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
 #include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -171,6 +172,62 @@ TEST_F(ActiveDocumentRoadTest, OutputAndCloseWithdrawsTheJobAndClosesTheDocument
   EXPECT_TRUE(LogLines("not built").empty()) << ::testing::PrintToString(LogLines("not built"));
   // The job stays checked out: only the document was withdrawn.
   EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "1");
+}
+
+// The other actions on the front document, each as the user leaves it
+// (every dialog cancelled): the dialogs it opens, in order, and the server
+// request that shows it worked on the front layout's job.
+struct FrontDocumentCase {
+  const char* name;
+  ActionID action;
+  std::vector<int32> dialogs;
+  const char* asked;  // a request path it makes, or null for none
+  const char* about;  // the job that request names
+};
+
+const FrontDocumentCase kFrontDocumentCases[] = {
+    // Check-in fetches the job anew and opens its details for the check-in.
+    {"CheckInOpensTheJobDetailsOfTheFrontJob", 0x1AA12E, {kQZUIJobDetailsDialogRsrcID}, "/home/rest/job/details.xml",
+     "620"},
+    // Edit opens them with the job's transitions, the lock given back on cancel.
+    {"EditOpensTheJobDetailsOfTheFrontJob", 0x1AA15E, {kQZUIJobDetailsDialogRsrcID},
+     "/home/rest/job/transitions.xml", "620"},
+    // Withdraw asks first; declined, nothing is sent and the layout stays.
+    {"WithdrawDeclinedSendsNothing", 0x1AA12B, {kQZUIQuestionDialogRsrcID}, nullptr, nullptr},
+    // Nothing placed changed: the server is asked about the placed photo
+    // and the user told so.
+    {"CheckForUpdatesTellsThePlacedJobsAreUpToDate", 0x1AA139, {kQZUIMessageDialogRsrcID},
+     "/home/rest/job/fetchJobsIfModified.xml", "621"},
+    // The layout's job has no children: nothing to check out, nothing asked.
+    {"CheckOutAllChildrenOfAJobWithoutChildrenDoesNothing", 0x1AA161, {}, nullptr, nullptr},
+};
+
+TEST_F(ActiveDocumentRoadTest, EachFrontDocumentActionOpensItsDialogsForTheFrontJob) {
+  for (const FrontDocumentCase& c : kFrontDocumentCases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    server_->ClearRequests();
+    for (int32 dialog : c.dialogs) HostUIUser::QueueTurn({dialog, nullptr, kCancelButtonWidgetID});
+    Choose(c.action);
+    Pump();
+    std::vector<int32> opened;
+    for (const auto& record : HostUIUser::GetRecord()) opened.push_back(record.rsrcID);
+    EXPECT_EQ(opened, c.dialogs);
+    if (c.asked) {
+      bool forTheJob = false;
+      for (const auto& request : server_->Requests()) {
+        if (request.path != c.asked) continue;
+        for (const auto* items : {&request.queryItems, &request.formItems})
+          for (const auto& item : *items)
+            if (item.second.find(c.about) != std::string::npos) forTheJob = true;
+      }
+      EXPECT_TRUE(forTheJob) << c.asked << " names no " << c.about;
+    } else {
+      EXPECT_TRUE(Paths().empty()) << ::testing::PrintToString(Paths());
+    }
+    EXPECT_EQ(QueryDocumentList()->GetDocCount(), 1);
+    EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "1") << "the job stays the user's";
+  }
 }
 
 }  // namespace
