@@ -4,6 +4,7 @@
 // job is brought down, and output-and-close withdraws and closes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,7 +16,10 @@
 #include "HostUIUser.h"
 #include "IActionComponent.h"
 #include "IDataBase.h"
+#include "IDocumentCommands.h"
 #include "IDocumentList.h"
+#include "HostDocumentFile.h"
+#include "UtilsBoss.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IScriptLabel.h"
@@ -228,6 +232,31 @@ TEST_F(ActiveDocumentRoadTest, EachFrontDocumentActionOpensItsDialogsForTheFront
     EXPECT_EQ(QueryDocumentList()->GetDocCount(), 1);
     EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "1") << "the job stays the user's";
   }
+}
+
+// Save version of the front layout, opened from its working file as a
+// check-out leaves it: the file goes up as the job's next revision and is
+// saved as a version; the job stays the user's and no dialog opens.
+TEST_F(ActiveDocumentRoadTest, SaveVersionSendsTheFrontLayoutsFileAsANewVersion) {
+  const std::string layoutFile = model_->PeekJob("620")->GetLocalFile().GetUTF8String();
+  fs::create_directories(fs::path(layoutFile).parent_path());
+  ASSERT_EQ(HostDocumentFile::Write(layout_, IDFile(layoutFile), HostDocumentFile::kCurrentFormat), kSuccess);
+  QueryDocumentList()->CloseDoc(layout_);
+  InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
+  ASSERT_EQ(commands->Open(&layout_, IDFile(layoutFile), K2::kSuppressUI, 0, 0, kTrue, 0), kSuccess);
+  const size_t revisions = server_->Jobs().Get("620")->revisions.size();
+  server_->ClearRequests();
+  Choose(0x1AA15F);
+  Pump();
+  EXPECT_TRUE(HostUIUser::GetRecord().empty());
+  const std::vector<std::string> paths = Paths();
+  const auto asked = [&](const char* path) { return std::find(paths.begin(), paths.end(), path) != paths.end(); };
+  EXPECT_TRUE(asked("/home/rest/job/setRevision.xml")) << ::testing::PrintToString(paths);
+  EXPECT_TRUE(asked("/home/rest/job/saveRevision.xml")) << ::testing::PrintToString(paths);
+  const qzserver::StoredJob job = *server_->Jobs().Get("620");
+  EXPECT_GT(job.revisions.size(), revisions);
+  EXPECT_EQ(job.Current()->bytes, qztest::ReadFile(layoutFile)) << "the layout's file as it was saved";
+  EXPECT_EQ(job.checkedOutByID, "1") << "a version keeps the job checked out";
 }
 
 }  // namespace
