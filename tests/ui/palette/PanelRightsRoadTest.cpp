@@ -51,6 +51,8 @@ constexpr const char* kIssue = "7000";
 constexpr const char* kStory = "7001";
 constexpr const char* kPicture = "7003";
 constexpr const char* kWebDesk = "7050";
+// A final job the test adds to the store: nobody may delete it.
+constexpr const char* kFinalIssue = "7090";
 
 class PanelRightsRoadTest : public qztest::LoggedInTest {
  protected:
@@ -68,7 +70,15 @@ class PanelRightsRoadTest : public qztest::LoggedInTest {
     panel_ = started.panel;
     controller_ = started.controller;
     model_ = started.model;
-    model_->Create(qzuitest::JobListReply(server_->Jobs(), {kIssue, kWebDesk}));
+    qzserver::StoredJob final;
+    final.id = kFinalIssue;
+    final.name = "Last Year's Issue";
+    final.profileID = "P-FOLD";
+    final.profileName = "Folder";
+    final.statusID = "S2";
+    final.statusName = "Final";
+    server_->Jobs().Put(final);
+    model_->Create(qzuitest::JobListReply(server_->Jobs(), {kIssue, kWebDesk, kFinalIssue}));
     ASSERT_TRUE(HostMainLoop::RunUntil([&] { return Row(kIssue) != nullptr; }, 5000));
     // The user opens the issue's row: its children come from the server.
     InterfacePtr<ITreeViewMgr> rows(controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID), IID_ITREEVIEWMGR);
@@ -94,8 +104,10 @@ class PanelRightsRoadTest : public qztest::LoggedInTest {
   // Selects the row, right-clicks it and chooses the item from the menu that
   // pops up; the turns queued before answer the dialogs it opens. False
   // when the menu does not offer the item.
-  bool ChooseFromRowMenu(const char* key, const char* id, const char* parent) {
-    if (!HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {Node(id, parent)}, panel_)) return false;
+  bool ChooseFromRowMenu(const char* key, const char* id, const char* parent, const char* alsoSelected = nullptr) {
+    std::vector<NodeID> rows{Node(id, parent)};
+    if (alsoSelected) rows.push_back(Node(alsoSelected, nullptr));
+    if (!HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, rows, panel_)) return false;
     HostUIUser::QueueMenuChoice(PMString(key));
     if (!HostUIUser::RightClick(kQZUIJobNodeNameTextWidgetID, Row(id, parent))) return false;
     HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 2000);
@@ -175,6 +187,21 @@ TEST_F(PanelRightsRoadTest, DeleteAsksTwiceRemovesTheJobOnTheServerAndClearsItsL
   EXPECT_TRUE(HostMainLoop::RunUntil([&] { return Row(kPicture, kIssue) == nullptr; }, 5000))
       << "the deleted job leaves the panel";
   documents->CloseDoc(doc);
+}
+
+// Delete with a job the user may not delete among the selection: the menu
+// does not offer it (every selected job must allow it), so the handler's
+// access-denied message is not reached from here; alone, the same Draft
+// folder is offered.
+TEST_F(PanelRightsRoadTest, DeleteIsNotOfferedWhileAFinalJobIsSelected) {
+  EXPECT_FALSE(ChooseFromRowMenu("0x1aa100kQZUIDeleteMenuKey", kWebDesk, nullptr, kFinalIssue));
+  EXPECT_FALSE(HostUIUser::GetPoppedMenus().empty()) << "the row's menu popped up";
+  EXPECT_EQ(controller_->GetSelectedJobs(0, 1).size(), 2u) << "both rows stay selected";
+  EXPECT_TRUE(Opened().empty());
+  HostUIUser::QueueTurn({kQZUIDeleteJobDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressCancel()); }});
+  EXPECT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIDeleteMenuKey", kWebDesk, nullptr));
+  EXPECT_EQ(Opened(), std::vector<int32>{kQZUIDeleteJobDialogRsrcID});
+  EXPECT_TRUE(RequestsTo("/home/rest/job/removeJob.xml").empty()) << "cancelled: nothing is sent";
 }
 
 // Set profile: the dialog offers the job's profiles, and the one chosen is
