@@ -18,6 +18,8 @@
 #include "IDataBase.h"
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"
+#include "IPageList.h"
+#include "HostLayout.h"
 #include "HostDocumentFile.h"
 #include "UtilsBoss.h"
 #include "IQZJobsController.h"
@@ -105,6 +107,17 @@ class ActiveDocumentRoadTest : public qztest::LoggedInTest {
       HostMainLoop::RunOnce(0);
     }
     CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  }
+  // The layout as a check-out leaves it: written to the job's working file
+  // and opened from there, which is how the actions know it is the job's.
+  void ReopenLayoutFromItsWorkingFile(std::string* path = nullptr) {
+    const std::string layoutFile = model_->PeekJob("620")->GetLocalFile().GetUTF8String();
+    fs::create_directories(fs::path(layoutFile).parent_path());
+    ASSERT_EQ(HostDocumentFile::Write(layout_, IDFile(layoutFile), HostDocumentFile::kCurrentFormat), kSuccess);
+    QueryDocumentList()->CloseDoc(layout_);
+    InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
+    ASSERT_EQ(commands->Open(&layout_, IDFile(layoutFile), K2::kSuppressUI, 0, 0, kTrue, 0), kSuccess);
+    if (path) *path = layoutFile;
   }
   void Choose(ActionID actionID) { component_->DoAction(nullptr, actionID, GSysPoint(), nullptr); }
   std::vector<std::string> Paths() const {
@@ -238,12 +251,8 @@ TEST_F(ActiveDocumentRoadTest, EachFrontDocumentActionOpensItsDialogsForTheFront
 // check-out leaves it: the file goes up as the job's next revision and is
 // saved as a version; the job stays the user's and no dialog opens.
 TEST_F(ActiveDocumentRoadTest, SaveVersionSendsTheFrontLayoutsFileAsANewVersion) {
-  const std::string layoutFile = model_->PeekJob("620")->GetLocalFile().GetUTF8String();
-  fs::create_directories(fs::path(layoutFile).parent_path());
-  ASSERT_EQ(HostDocumentFile::Write(layout_, IDFile(layoutFile), HostDocumentFile::kCurrentFormat), kSuccess);
-  QueryDocumentList()->CloseDoc(layout_);
-  InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
-  ASSERT_EQ(commands->Open(&layout_, IDFile(layoutFile), K2::kSuppressUI, 0, 0, kTrue, 0), kSuccess);
+  std::string layoutFile;
+  ASSERT_NO_FATAL_FAILURE(ReopenLayoutFromItsWorkingFile(&layoutFile));
   const size_t revisions = server_->Jobs().Get("620")->revisions.size();
   server_->ClearRequests();
   Choose(0x1AA15F);
@@ -259,6 +268,24 @@ TEST_F(ActiveDocumentRoadTest, SaveVersionSendsTheFrontLayoutsFileAsANewVersion)
   EXPECT_EQ(job.checkedOutByID, "1") << "a version keeps the job checked out";
 }
 
+// Download placed images: the layout, opened from its working file, places
+// the photo; the server holds a newer photo, which is fetched without a
+// question and replaces the local copy.
+TEST_F(ActiveDocumentRoadTest, DownloadPlacedImagesBringsDownTheChangedPhoto) {
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout_);
+  pages->InsertPage(0, IPageList::kLetterWidth, IPageList::kLetterHeight);
+  UID link = kInvalidUID;
+  HostLayout::PlaceFile(UIDRef(layout_.GetDataBase(), pages->GetNthPageUID(0)), PMRect(72, 72, 200, 200),
+                        URI(("file://" + local_).c_str()), &link);
+  InstantiateInterface<IScriptLabel>(UIDRef(layout_.GetDataBase(), link))->SetTag(QZLabelKeys::kJobID, "621");
+  ASSERT_NO_FATAL_FAILURE(ReopenLayoutFromItsWorkingFile());
+  server_->Jobs().AddRevision("621", "photo.jpg", "revision two", 1767312000000LL);
+  server_->ClearRequests();
+  Choose(0x1AA162);
+  Pump();
+  EXPECT_TRUE(HostUIUser::GetRecord().empty());
+  EXPECT_EQ(qztest::ReadFile(local_), "revision two") << ::testing::PrintToString(Paths());
+}
 }  // namespace
 
 }  // namespace active_document_road_test
