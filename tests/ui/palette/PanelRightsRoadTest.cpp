@@ -5,8 +5,8 @@
 // forges the session record: the rights are the ones the server answers.
 // Each case follows its action to the server and back: delete (its dialog,
 // the confirmation, the server's removal and the links of the deleted job
-// cleared), set profile, rename the working file, move to the top level and
-// the server's filter management.
+// cleared), a new child job, set profile, rename the working file, move to
+// the top level and the server's filter management.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,6 +34,7 @@
 #include "QZJobsTONodeID.h"
 #include "QZServices.h"
 #include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
 #include "QZUIJobRowIDs.h"
 #include "QZUIMenus.h"
 #include "QZUIPaletteIDs.h"
@@ -51,6 +52,9 @@ constexpr const char* kIssue = "7000";
 constexpr const char* kStory = "7001";
 constexpr const char* kPicture = "7003";
 constexpr const char* kWebDesk = "7050";
+// The job details dialog's name and profile fields (the dialog's own IDs).
+constexpr WidgetID kJobNameField = 0x1B5540;
+constexpr WidgetID kJobProfileField = 0x1B554D;
 // A final job the test adds to the store: nobody may delete it.
 constexpr const char* kFinalIssue = "7090";
 
@@ -202,6 +206,25 @@ TEST_F(PanelRightsRoadTest, DeleteIsNotOfferedWhileAFinalJobIsSelected) {
   EXPECT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIDeleteMenuKey", kWebDesk, nullptr));
   EXPECT_EQ(Opened(), std::vector<int32>{kQZUIDeleteJobDialogRsrcID});
   EXPECT_TRUE(RequestsTo("/home/rest/job/removeJob.xml").empty()) << "cancelled: nothing is sent";
+}
+
+// New child job: offered on a folder whose profile may hold children; the
+// job details it opens make the job under that folder on the server.
+TEST_F(PanelRightsRoadTest, NewChildJobIsMadeUnderTheFolder) {
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [] {
+                           ASSERT_TRUE(HostUIUser::SetText(kJobNameField, "Ferry Strike"));
+                           ASSERT_TRUE(HostUIUser::Choose(kJobProfileField, PMString("Article")));
+                           ASSERT_TRUE(HostUIUser::PressOK());
+                         }});
+  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUINewChildJobMenuKey", kWebDesk, nullptr));
+  EXPECT_EQ(Opened().front(), kQZUIJobDetailsDialogRsrcID);
+  std::string parent = "(not made)";
+  HostMainLoop::RunUntil([&] {
+    for (const qzserver::StoredJob& job : server_->Jobs().All())
+      if (job.name == "Ferry Strike") parent = job.parentID;
+    return parent != "(not made)";
+  }, 5000);
+  EXPECT_EQ(parent, kWebDesk);
 }
 
 // Set profile: the dialog offers the job's profiles, and the one chosen is
