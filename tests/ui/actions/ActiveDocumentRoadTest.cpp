@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostClock.h"
+#include "HostSelection.h"
 #include "HostUIUser.h"
 #include "IActionComponent.h"
 #include "IDataBase.h"
@@ -43,6 +45,9 @@ using qztest::IDList;
 constexpr ActionID kCancelCheckoutActiveDocumentActionID = 0x1AA160;
 constexpr ActionID kUpdatePlacedItemsActionID = 0x1AA135;
 constexpr ActionID kOutputAndCloseActionID = 0x9C02;
+// The job details dialog's name and profile fields (the dialog's own IDs).
+constexpr WidgetID kJobNameField = 0x1B5540;
+constexpr WidgetID kJobProfileField = 0x1B554D;
 
 int32 LiveTasks() {
   InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
@@ -286,6 +291,40 @@ TEST_F(ActiveDocumentRoadTest, DownloadPlacedImagesBringsDownTheChangedPhoto) {
   EXPECT_TRUE(HostUIUser::GetRecord().empty());
   EXPECT_EQ(qztest::ReadFile(local_), "revision two") << ::testing::PrintToString(Paths());
 }
+// New child job for a page item: the selected frame shows a file no job
+// manages; the job details open named after the file, and OK makes it a job
+// under the front layout's job with the file as its working file, the
+// frame's link now carrying the new job.
+TEST_F(ActiveDocumentRoadTest, NewChildJobForAPageItemMakesTheFramesFileAJobUnderTheLayout) {
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout_);
+  pages->InsertPage(0, IPageList::kLetterWidth, IPageList::kLetterHeight);
+  const std::string loose = (documents_.path() / "map.jpg").string();
+  qztest::WriteFile(loose, "a map");
+  const UID frame = HostLayout::PlaceFile(UIDRef(layout_.GetDataBase(), pages->GetNthPageUID(0)),
+                                          PMRect(72, 72, 200, 200), URI(("file://" + loose).c_str()));
+  ASSERT_NO_FATAL_FAILURE(ReopenLayoutFromItsWorkingFile());
+  HostSelection::Select(UIDList(UIDRef(layout_.GetDataBase(), frame)));
+  server_->ClearRequests();
+  std::string name;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           name = qzuitest::TextOf(kJobNameField);
+                           ASSERT_TRUE(HostUIUser::Choose(kJobProfileField, PMString("Image")));
+                           ASSERT_TRUE(HostUIUser::PressOK());
+                         }});
+  Choose(0x1AA131);
+  Pump();
+  EXPECT_EQ(name, "map");
+  std::optional<qzserver::StoredJob> made;
+  for (const qzserver::StoredJob& job : server_->Jobs().All())
+    if (job.name == "map") made = job;
+  ASSERT_TRUE(made) << ::testing::PrintToString(Paths());
+  EXPECT_EQ(made->parentID, "620");
+  ASSERT_TRUE(made->Current());
+  EXPECT_EQ(made->Current()->bytes, "a map");
+  EXPECT_EQ(InstantiateInterface<IScriptLabel>(UIDRef(layout_.GetDataBase(), frame))->GetTag(QZLabelKeys::kJobID),
+            PMString(made->id.c_str()));
+}
+
 }  // namespace
 
 }  // namespace active_document_road_test
