@@ -273,24 +273,37 @@ TEST_F(ActiveDocumentRoadTest, SaveVersionSendsTheFrontLayoutsFileAsANewVersion)
   EXPECT_EQ(job.checkedOutByID, "1") << "a version keeps the job checked out";
 }
 
-// Download placed images: the layout, opened from its working file, places
-// the photo; the server holds a newer photo, which is fetched without a
-// question and replaces the local copy.
-TEST_F(ActiveDocumentRoadTest, DownloadPlacedImagesBringsDownTheChangedPhoto) {
+// Download placed images and download placed job: the layout, opened from
+// its working file, places the photo; the server holds a newer photo, which
+// is fetched without a question and replaces the local copy. The second
+// works on the selected frame.
+TEST_F(ActiveDocumentRoadTest, DownloadPlacedImagesOrTheSelectedPlacedJobBringsDownTheChangedPhoto) {
   InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout_);
   pages->InsertPage(0, IPageList::kLetterWidth, IPageList::kLetterHeight);
   UID link = kInvalidUID;
-  HostLayout::PlaceFile(UIDRef(layout_.GetDataBase(), pages->GetNthPageUID(0)), PMRect(72, 72, 200, 200),
-                        URI(("file://" + local_).c_str()), &link);
+  const UID frame = HostLayout::PlaceFile(UIDRef(layout_.GetDataBase(), pages->GetNthPageUID(0)),
+                                          PMRect(72, 72, 200, 200), URI(("file://" + local_).c_str()), &link);
   InstantiateInterface<IScriptLabel>(UIDRef(layout_.GetDataBase(), link))->SetTag(QZLabelKeys::kJobID, "621");
   ASSERT_NO_FATAL_FAILURE(ReopenLayoutFromItsWorkingFile());
-  server_->Jobs().AddRevision("621", "photo.jpg", "revision two", 1767312000000LL);
-  server_->ClearRequests();
-  Choose(0x1AA162);
-  Pump();
-  EXPECT_TRUE(HostUIUser::GetRecord().empty());
-  EXPECT_EQ(qztest::ReadFile(local_), "revision two") << ::testing::PrintToString(Paths());
+  HostSelection::Select(UIDList(UIDRef(layout_.GetDataBase(), frame)));
+  const struct {
+    const char* name;
+    ActionID action;
+    const char* bytes;
+  } cases[] = {{"images", 0x1AA162, "revision two"}, {"the selected job", 0x1AA163, "revision three"}};
+  int64 modified = 1767312000000LL;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_->Jobs().AddRevision("621", "photo.jpg", c.bytes, modified += 86400000LL);
+    server_->ClearRequests();
+    HostUIUser::Reset();
+    Choose(c.action);
+    Pump();
+    EXPECT_TRUE(HostUIUser::GetRecord().empty());
+    EXPECT_EQ(qztest::ReadFile(local_), c.bytes) << ::testing::PrintToString(Paths());
+  }
 }
+
 // New child job for a page item: the selected frame shows a file no job
 // manages; the job details open named after the file, and OK makes it a job
 // under the front layout's job with the file as its working file, the
