@@ -19,7 +19,10 @@
 #include "IActionComponent.h"
 #include "IDataBase.h"
 #include "IDocumentCommands.h"
+#include "IDocument.h"
 #include "IDocumentList.h"
+#include "IQZMDocumentUtils.h"
+#include "QZServices.h"
 #include "IPageList.h"
 #include "HostLayout.h"
 #include "HostDocumentFile.h"
@@ -45,6 +48,7 @@ using qztest::IDList;
 constexpr ActionID kCancelCheckoutActiveDocumentActionID = 0x1AA160;
 constexpr ActionID kUpdatePlacedItemsActionID = 0x1AA135;
 constexpr ActionID kOutputAndCloseActionID = 0x9C02;
+constexpr ActionID kWithdrawDocumentActionID = 0x1AA12B;
 // The job details dialog's name and profile fields (the dialog's own IDs).
 constexpr WidgetID kJobNameField = 0x1B5540;
 constexpr WidgetID kJobProfileField = 0x1B554D;
@@ -336,6 +340,26 @@ TEST_F(ActiveDocumentRoadTest, NewChildJobForAPageItemMakesTheFramesFileAJobUnde
   EXPECT_EQ(made->Current()->bytes, "a map");
   EXPECT_EQ(InstantiateInterface<IScriptLabel>(UIDRef(layout_.GetDataBase(), frame))->GetTag(QZLabelKeys::kJobID),
             PMString(made->id.c_str()));
+}
+
+// Withdraw, accepted: the job's check-out is cancelled on the server and
+// the layout is replaced by a withdrawn copy beside the working file.
+TEST_F(ActiveDocumentRoadTest, WithdrawAcceptedGivesTheJobBackAndLeavesAWithdrawnCopyOpen) {
+  std::string layoutFile;
+  ASSERT_NO_FATAL_FAILURE(ReopenLayoutFromItsWorkingFile(&layoutFile));
+  server_->ClearRequests();
+  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
+  Choose(kWithdrawDocumentActionID);
+  Pump();
+  EXPECT_EQ(HostUIUser::GetRecord().size(), 1u) << "the question only";
+  EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "") << ::testing::PrintToString(Paths());
+  ASSERT_EQ(QueryDocumentList()->GetDocCount(), 1);
+  InterfacePtr<IQZMDocumentUtils> documents = QZServices::DocumentUtils();
+  InterfacePtr<IDocument> front = InstantiateInterface<IDocument>(QueryDocumentList()->GetNthDoc(0));
+  const std::string shown = documents->GetDocFile(front.get()).GetPathString().GetUTF8String();
+  EXPECT_NE(shown, layoutFile);
+  EXPECT_EQ(fs::path(shown).parent_path(), fs::path(layoutFile).parent_path());
+  EXPECT_NE(shown.find("ithdrawn"), std::string::npos) << shown;
 }
 
 }  // namespace
