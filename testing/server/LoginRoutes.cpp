@@ -1,5 +1,6 @@
 #include "LoginRoutes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -54,6 +55,52 @@ void SetSessionCookies(Response& response, const std::string& sessionId, const s
   response.headers.emplace_back("Set-Cookie", std::string(StandInServer::kSessionCookie) + "=" + sessionId +
                                                   "; Path=/home; HttpOnly");
   if (!tenantId.empty()) response.headers.emplace_back("Set-Cookie", "Tenant=" + tenantId + "; Path=/home");
+}
+
+// Every user of the server holds these roles and, in each status, these
+// rights: Draft ("S1") lets them work on jobs, Final ("S2") only read them.
+constexpr const char* kCommonRoles[] = {"ROLE_INDESIGN_PI_USER", "ROLE_JOB_OVERRIDE"};
+const std::vector<std::pair<std::string, std::vector<std::string>>>& CommonStatusRights() {
+  static const std::vector<std::pair<std::string, std::vector<std::string>>> rights = {
+      {"S1",
+       {"canCheckOut", "canEditMetadata", "canChangeStatus", "canMove", "canDuplicate", "canChangeAssignment",
+        "canViewPreview"}},
+      {"S2", {"canAccessReadOnly"}}};
+  return rights;
+}
+
+// The session record's "roles" element and its "statusRights" element: the
+// common ones with what users.xml grants the user added, as a server merges
+// the rights of the user's groups. A status of the grants the common rights
+// do not name gets a record of its own, named by its ID.
+std::pair<std::string, std::string> SessionRightsXml(const UserGrants* grants) {
+  std::string roles = "<roles>";
+  for (const char* role : kCommonRoles) roles += std::string("<role>") + role + "</role>";
+  if (grants)
+    for (const std::string& role : grants->roles) roles += "<role>" + XmlEscape(role) + "</role>";
+  roles += "</roles>";
+
+  std::vector<std::pair<std::string, std::vector<std::string>>> statuses = CommonStatusRights();
+  if (grants) {
+    for (const auto& grant : grants->statusRights) {
+      auto status = statuses.begin();
+      while (status != statuses.end() && status->first != grant.first) ++status;
+      if (status == statuses.end()) status = statuses.insert(statuses.end(), {grant.first, {}});
+      for (const std::string& right : grant.second)
+        if (std::find(status->second.begin(), status->second.end(), right) == status->second.end())
+          status->second.push_back(right);
+    }
+  }
+  std::string rights = "<statusRights>";
+  for (const auto& status : statuses) {
+    const std::string name = status.first == "S1" ? "Draft" : status.first == "S2" ? "Final" : status.first;
+    rights += "<StatusRightsTO><statusTORef><name>" + XmlEscape(name) + "</name><uniqueIdentifier>" +
+              XmlEscape(status.first) + "</uniqueIdentifier></statusTORef>";
+    for (const std::string& right : status.second) rights += "<" + right + ">true</" + right + ">";
+    rights += "</StatusRightsTO>";
+  }
+  rights += "</statusRights>";
+  return {roles, rights};
 }
 
 bool TenantBelongs(const StandInServer& server, const std::string& user, const std::string& tenantId) {
@@ -148,22 +195,16 @@ void InstallLoginRoutes(StandInServer& server) {
         std::chrono::system_clock::now().time_since_epoch());
     // The record travels inside the reply envelope: clients look for it
     // below the document's root element.
+    const auto [roles, rights] = SessionRightsXml(host->Data().FindGrants(request.sessionUser));
     std::string xml = "<SessionInfoTO><tenantName>" + XmlEscape(tenantName) +
                       "</tenantName><tenantID>" + tenantId + "</tenantID><oldTenantID>NULL</oldTenantID><userName>" +
                       XmlEscape(request.sessionUser) + "</userName><displayUserName>" +
                       XmlEscape(user ? user->displayName : "") + "</displayUserName><userID>" +
-                      (user ? user->userID : "") +
-                      "</userID><roles><role>ROLE_INDESIGN_PI_USER</role><role>ROLE_JOB_OVERRIDE</role></roles>"
-                      "<overviewEnabled>true</overviewEnabled><serverTime>" +
-                      std::to_string(now.count() - 1000) +
-                      "</serverTime><statusRights><StatusRightsTO><statusTORef><name>Draft</name>"
-                      "<uniqueIdentifier>S1</uniqueIdentifier></statusTORef><canCheckOut>true</canCheckOut>"
-                      "<canEditMetadata>true</canEditMetadata><canChangeStatus>true</canChangeStatus>"
-                      "<canMove>true</canMove><canDuplicate>true</canDuplicate>"
-                      "<canChangeAssignment>true</canChangeAssignment><canViewPreview>true</canViewPreview>"
-                      "</StatusRightsTO><StatusRightsTO><statusTORef>"
-                      "<name>Final</name><uniqueIdentifier>S2</uniqueIdentifier></statusTORef>"
-                      "<canAccessReadOnly>true</canAccessReadOnly></StatusRightsTO></statusRights></SessionInfoTO>";
+                      (user ? user->userID : "") + "</userID>" +
+                      roles +
+                      "<overviewEnabled>true</overviewEnabled><serverTime>" + std::to_string(now.count() - 1000) +
+                      "</serverTime>" + rights +
+                      "</SessionInfoTO>";
     Envelope envelope;
     envelope.resultList = xml;
     response.SetEnvelope(envelope);

@@ -39,8 +39,10 @@ std::string ReadOptionalFile(const fs::path& path) {
 }
 
 // <users><user userName="" password="" userID="" displayName="">
-//   <tenant name="" id=""/>...</user>...</users>
-std::vector<UserRecord> ParseUsers(const std::string& xml, const std::string& where) {
+//   <tenant name="" id=""/>... <role name=""/>...
+//   <statusRights status="" canX="true" .../>...</user>...</users>
+std::vector<UserRecord> ParseUsers(const std::string& xml, const std::string& where,
+                                   std::map<std::string, UserGrants>& grants) {
   // No network access and no entity substitution: the file is plain data.
   xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), where.c_str(), nullptr,
                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -56,18 +58,36 @@ std::vector<UserRecord> ParseUsers(const std::string& xml, const std::string& wh
       continue;
     }
     UserRecord user;
+    UserGrants userGrants;
     user.userName = XmlAttribute(node, "userName");
     user.password = XmlAttribute(node, "password");
     user.userID = XmlAttribute(node, "userID");
     user.displayName = XmlAttribute(node, "displayName");
     for (xmlNode* child = node->children; child; child = child->next) {
-      if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>("tenant")) == 0)
+      if (child->type != XML_ELEMENT_NODE) continue;
+      if (xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>("tenant")) == 0) {
         user.tenants.push_back(TenantRecord{XmlAttribute(child, "name"), XmlAttribute(child, "id")});
+      } else if (xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>("role")) == 0) {
+        if (!XmlAttribute(child, "name").empty()) userGrants.roles.push_back(XmlAttribute(child, "name"));
+      } else if (xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>("statusRights")) == 0) {
+        const std::string status = XmlAttribute(child, "status");
+        if (status.empty()) {
+          xmlFreeDoc(doc);
+          throw std::runtime_error(where + ": a <statusRights> without status");
+        }
+        std::vector<std::string> granted;
+        for (xmlAttr* attribute = child->properties; attribute; attribute = attribute->next) {
+          const std::string name(reinterpret_cast<const char*>(attribute->name));
+          if (name != "status" && XmlAttribute(child, name.c_str()) == "true") granted.push_back(name);
+        }
+        userGrants.statusRights.emplace_back(status, std::move(granted));
+      }
     }
     if (user.userName.empty()) {
       xmlFreeDoc(doc);
       throw std::runtime_error(where + ": a <user> without userName");
     }
+    if (!userGrants.roles.empty() || !userGrants.statusRights.empty()) grants[user.userName] = std::move(userGrants);
     users.push_back(std::move(user));
   }
   xmlFreeDoc(doc);
@@ -88,9 +108,14 @@ ServerData ServerData::Load(const std::string& dir) {
   if (usersXml.empty()) {
     data.users.push_back(UserRecord{"demo", "demo", "1", "Demo User", {}});
   } else {
-    data.users = ParseUsers(usersXml, usersPath.string());
+    data.users = ParseUsers(usersXml, usersPath.string(), data.grants);
   }
   return data;
+}
+
+const UserGrants* ServerData::FindGrants(const std::string& userName) const {
+  const auto found = grants.find(userName);
+  return found == grants.end() ? nullptr : &found->second;
 }
 
 const UserRecord* ServerData::FindUser(const std::string& userName) const {

@@ -1,7 +1,9 @@
 #pragma once
 // What the stand-in server serves, loaded from its data folder
 // (testing/server/data by default).
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _xmlNode;
@@ -35,6 +37,16 @@ struct ProfileRecord {
   bool containerOnly = false;  // its jobs hold other jobs, never a file
 };
 
+// What a user may do beyond what every user of the server may: the roles
+// (<role name=""/> in users.xml) and the rights the user's groups add in a
+// workflow status (<statusRights status="S1" canMarkForDeletion="true" .../>:
+// the status ID and the names of the rights set to "true"), in the file's
+// order. The session record carries them.
+struct UserGrants {
+  std::vector<std::string> roles;
+  std::vector<std::pair<std::string, std::vector<std::string>>> statusRights;
+};
+
 class ServerData {
  public:
   // Reads the folder. Throws std::runtime_error when the folder is missing or
@@ -43,12 +55,16 @@ class ServerData {
 
   // The user with this name, or null.
   const UserRecord* FindUser(const std::string& userName) const;
+  // The user's grants, or null for a user users.xml grants nothing more.
+  const UserGrants* FindGrants(const std::string& userName) const;
 
   std::string dir;
   std::string versionText;     // version.txt, surrounding white space removed
   std::string apiVersionText;  // apiVersion.txt, likewise
   // users.xml; without that file the single user "demo" with password "demo".
   std::vector<UserRecord> users;
+  // users.xml's roles and status rights per user name.
+  std::map<std::string, UserGrants> grants;
   // The tenant's profiles, in the server's order; none unless a test adds them.
   std::vector<ProfileRecord> profiles;
   // The IDs of the jobs the installed world put into the job store.

@@ -350,9 +350,19 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
     }
     return items;
   }));
-  server.AddGet(kJobProfilesPath, perJob([](const Request&, const StoredJob& job) {
-    return "<dnaRefTO><name>" + XmlEscape(job.profileName) + "</name><uniqueIdentifier>" + XmlEscape(job.profileID) +
-           "</uniqueIdentifier></dnaRefTO>";
+  // The profiles a job may be given: every profile of the world that can
+  // hold a file when the job has one (a container holds none), in the
+  // world's order, its own among them.
+  server.AddGet(kJobProfilesPath, Stamped([owner](const Request& request, Response& response) {
+    const std::optional<StoredJob> job = owner->Jobs().Get(request.QueryValue("jobIdentifier"));
+    if (!job || job->deleted) return response.SetEnvelope(Envelope{false, "No such job.", "", "", "", 404});
+    Envelope envelope;
+    for (const ProfileRecord& profile : owner->Data().profiles) {
+      if (profile.containerOnly && job->Current() && profile.id != job->profileID) continue;
+      envelope.resultList += "<dnaRefTO><name>" + XmlEscape(profile.name) + "</name><uniqueIdentifier>" +
+                             XmlEscape(profile.id) + "</uniqueIdentifier></dnaRefTO>";
+    }
+    response.SetEnvelope(envelope);
   }));
   // Each version carries the job as it was at that revision: its file is
   // that revision's, so the client can fetch and open exactly that version.

@@ -3,6 +3,8 @@
 // controller and then clears, in the open documents, the links of the jobs
 // the server really deleted: a declined or refused delete leaves every
 // link as it was.
+#include <memory>
+
 #include "CGenericJobDialogController.h"
 #include "CJobsUIUtils.h"
 #include "ComponentModel.h"
@@ -38,10 +40,10 @@ class QZUIDeleteJobDialogController : public CGenericJobDialogController {
       InterfacePtr<IQZJobsModel> model(QueryJobModel());
       const K2Vector<PMString> held = Held(model.get(), jobs);
       CJobsUIUtils::DeleteJobs(jobs, controller);
-      // Deleted are the jobs the model held before and holds no more.
+      // Deleted are the jobs the model's tree held before and holds no more.
       K2Vector<PMString> deleted;
       for (const PMString& id : held)
-        if (!model || !model->PeekJob(id)) deleted.push_back(id);
+        if (!InTree(model.get(), id)) deleted.push_back(id);
       if (deleted.empty()) return;
       InterfacePtr<IQZUtils> utils = QZServices::Utils();
       if (!utils) return;
@@ -51,10 +53,18 @@ class QZUIDeleteJobDialogController : public CGenericJobDialogController {
   }
 
  private:
+  // Only the model's own tree is asked, never the server: a lookup that
+  // fetched would bring back the record the server still answers for a job
+  // it has just marked deleted, and that job's links would be kept.
+  static bool InTree(IQZJobsModel* model, const PMString& id) {
+    if (!model) return false;
+    std::unique_ptr<CQZJobTO> job(model->FindJobInList(id));
+    return job != nullptr;
+  }
   static K2Vector<PMString> Held(IQZJobsModel* model, const K2Vector<PMString>& jobs) {
     K2Vector<PMString> held;
     for (const PMString& id : jobs)
-      if (model && model->PeekJob(id)) held.push_back(id);
+      if (InTree(model, id)) held.push_back(id);
     return held;
   }
 

@@ -4,7 +4,9 @@
 // job is brought down, and output-and-close withdraws and closes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,19 @@
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostClock.h"
+#include "HostSelection.h"
 #include "HostUIUser.h"
 #include "IActionComponent.h"
 #include "IDataBase.h"
+#include "IDocumentCommands.h"
+#include "IDocument.h"
 #include "IDocumentList.h"
+#include "IQZMDocumentUtils.h"
+#include "QZServices.h"
+#include "IPageList.h"
+#include "HostLayout.h"
+#include "HostDocumentFile.h"
+#include "UtilsBoss.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IScriptLabel.h"
@@ -23,6 +34,7 @@
 #include "MainLoop.h"
 #include "QZLabelKeys.h"
 #include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
 #include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -36,6 +48,10 @@ using qztest::IDList;
 constexpr ActionID kCancelCheckoutActiveDocumentActionID = 0x1AA160;
 constexpr ActionID kUpdatePlacedItemsActionID = 0x1AA135;
 constexpr ActionID kOutputAndCloseActionID = 0x9C02;
+constexpr ActionID kWithdrawDocumentActionID = 0x1AA12B;
+// The job details dialog's name and profile fields (the dialog's own IDs).
+constexpr WidgetID kJobNameField = 0x1B5540;
+constexpr WidgetID kJobProfileField = 0x1B554D;
 
 int32 LiveTasks() {
   InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
@@ -100,6 +116,17 @@ class ActiveDocumentRoadTest : public qztest::LoggedInTest {
       HostMainLoop::RunOnce(0);
     }
     CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  }
+  // The layout as a check-out leaves it: written to the job's working file
+  // and opened from there, which is how the actions know it is the job's.
+  void ReopenLayoutFromItsWorkingFile(std::string* path = nullptr) {
+    const std::string layoutFile = model_->PeekJob("620")->GetLocalFile().GetUTF8String();
+    fs::create_directories(fs::path(layoutFile).parent_path());
+    ASSERT_EQ(HostDocumentFile::Write(layout_, IDFile(layoutFile), HostDocumentFile::kCurrentFormat), kSuccess);
+    QueryDocumentList()->CloseDoc(layout_);
+    InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
+    ASSERT_EQ(commands->Open(&layout_, IDFile(layoutFile), K2::kSuppressUI, 0, 0, kTrue, 0), kSuccess);
+    if (path) *path = layoutFile;
   }
   void Choose(ActionID actionID) { component_->DoAction(nullptr, actionID, GSysPoint(), nullptr); }
   std::vector<std::string> Paths() const {
@@ -171,6 +198,168 @@ TEST_F(ActiveDocumentRoadTest, OutputAndCloseWithdrawsTheJobAndClosesTheDocument
   EXPECT_TRUE(LogLines("not built").empty()) << ::testing::PrintToString(LogLines("not built"));
   // The job stays checked out: only the document was withdrawn.
   EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "1");
+}
+
+// The other actions on the front document, each as the user leaves it
+// (every dialog cancelled): the dialogs it opens, in order, and the server
+// request that shows it worked on the front layout's job.
+struct FrontDocumentCase {
+  const char* name;
+  ActionID action;
+  std::vector<int32> dialogs;
+  const char* asked;  // a request path it makes, or null for none
+  const char* about;  // the job that request names
+};
+
+const FrontDocumentCase kFrontDocumentCases[] = {
+    // Check-in fetches the job anew and opens its details for the check-in.
+    {"CheckInOpensTheJobDetailsOfTheFrontJob", 0x1AA12E, {kQZUIJobDetailsDialogRsrcID}, "/home/rest/job/details.xml",
+     "620"},
+    // Edit opens them with the job's transitions, the lock given back on cancel.
+    {"EditOpensTheJobDetailsOfTheFrontJob", 0x1AA15E, {kQZUIJobDetailsDialogRsrcID},
+     "/home/rest/job/transitions.xml", "620"},
+    // Withdraw asks first; declined, nothing is sent and the layout stays.
+    {"WithdrawDeclinedSendsNothing", 0x1AA12B, {kQZUIQuestionDialogRsrcID}, nullptr, nullptr},
+    // Nothing placed changed: the server is asked about the placed photo
+    // and the user told so.
+    {"CheckForUpdatesTellsThePlacedJobsAreUpToDate", 0x1AA139, {kQZUIMessageDialogRsrcID},
+     "/home/rest/job/fetchJobsIfModified.xml", "621"},
+    // The layout's job has no children: nothing to check out, nothing asked.
+    {"CheckOutAllChildrenOfAJobWithoutChildrenDoesNothing", 0x1AA161, {}, nullptr, nullptr},
+};
+
+TEST_F(ActiveDocumentRoadTest, EachFrontDocumentActionOpensItsDialogsForTheFrontJob) {
+  for (const FrontDocumentCase& c : kFrontDocumentCases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    server_->ClearRequests();
+    for (int32 dialog : c.dialogs) HostUIUser::QueueTurn({dialog, nullptr, kCancelButtonWidgetID});
+    Choose(c.action);
+    Pump();
+    std::vector<int32> opened;
+    for (const auto& record : HostUIUser::GetRecord()) opened.push_back(record.rsrcID);
+    EXPECT_EQ(opened, c.dialogs);
+    if (c.asked) {
+      bool forTheJob = false;
+      for (const auto& request : server_->Requests()) {
+        if (request.path != c.asked) continue;
+        for (const auto* items : {&request.queryItems, &request.formItems})
+          for (const auto& item : *items)
+            if (item.second.find(c.about) != std::string::npos) forTheJob = true;
+      }
+      EXPECT_TRUE(forTheJob) << c.asked << " names no " << c.about;
+    } else {
+      EXPECT_TRUE(Paths().empty()) << ::testing::PrintToString(Paths());
+    }
+    EXPECT_EQ(QueryDocumentList()->GetDocCount(), 1);
+    EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "1") << "the job stays the user's";
+  }
+}
+
+// Save version of the front layout, opened from its working file as a
+// check-out leaves it: the file goes up as the job's next revision and is
+// saved as a version; the job stays the user's and no dialog opens.
+TEST_F(ActiveDocumentRoadTest, SaveVersionSendsTheFrontLayoutsFileAsANewVersion) {
+  std::string layoutFile;
+  ASSERT_NO_FATAL_FAILURE(ReopenLayoutFromItsWorkingFile(&layoutFile));
+  const size_t revisions = server_->Jobs().Get("620")->revisions.size();
+  server_->ClearRequests();
+  Choose(0x1AA15F);
+  Pump();
+  EXPECT_TRUE(HostUIUser::GetRecord().empty());
+  const std::vector<std::string> paths = Paths();
+  const auto asked = [&](const char* path) { return std::find(paths.begin(), paths.end(), path) != paths.end(); };
+  EXPECT_TRUE(asked("/home/rest/job/setRevision.xml")) << ::testing::PrintToString(paths);
+  EXPECT_TRUE(asked("/home/rest/job/saveRevision.xml")) << ::testing::PrintToString(paths);
+  const qzserver::StoredJob job = *server_->Jobs().Get("620");
+  EXPECT_GT(job.revisions.size(), revisions);
+  EXPECT_EQ(job.Current()->bytes, qztest::ReadFile(layoutFile)) << "the layout's file as it was saved";
+  EXPECT_EQ(job.checkedOutByID, "1") << "a version keeps the job checked out";
+}
+
+// Download placed images and download placed job: the layout, opened from
+// its working file, places the photo; the server holds a newer photo, which
+// is fetched without a question and replaces the local copy. The second
+// works on the selected frame.
+TEST_F(ActiveDocumentRoadTest, DownloadPlacedImagesOrTheSelectedPlacedJobBringsDownTheChangedPhoto) {
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout_);
+  pages->InsertPage(0, IPageList::kLetterWidth, IPageList::kLetterHeight);
+  UID link = kInvalidUID;
+  const UID frame = HostLayout::PlaceFile(UIDRef(layout_.GetDataBase(), pages->GetNthPageUID(0)),
+                                          PMRect(72, 72, 200, 200), URI(("file://" + local_).c_str()), &link);
+  InstantiateInterface<IScriptLabel>(UIDRef(layout_.GetDataBase(), link))->SetTag(QZLabelKeys::kJobID, "621");
+  ASSERT_NO_FATAL_FAILURE(ReopenLayoutFromItsWorkingFile());
+  HostSelection::Select(UIDList(UIDRef(layout_.GetDataBase(), frame)));
+  const struct {
+    const char* name;
+    ActionID action;
+    const char* bytes;
+  } cases[] = {{"images", 0x1AA162, "revision two"}, {"the selected job", 0x1AA163, "revision three"}};
+  int64 modified = 1767312000000LL;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_->Jobs().AddRevision("621", "photo.jpg", c.bytes, modified += 86400000LL);
+    server_->ClearRequests();
+    HostUIUser::Reset();
+    Choose(c.action);
+    Pump();
+    EXPECT_TRUE(HostUIUser::GetRecord().empty());
+    EXPECT_EQ(qztest::ReadFile(local_), c.bytes) << ::testing::PrintToString(Paths());
+  }
+}
+
+// New child job for a page item: the selected frame shows a file no job
+// manages; the job details open named after the file, and OK makes it a job
+// under the front layout's job with the file as its working file, the
+// frame's link now carrying the new job.
+TEST_F(ActiveDocumentRoadTest, NewChildJobForAPageItemMakesTheFramesFileAJobUnderTheLayout) {
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout_);
+  pages->InsertPage(0, IPageList::kLetterWidth, IPageList::kLetterHeight);
+  const std::string loose = (documents_.path() / "map.jpg").string();
+  qztest::WriteFile(loose, "a map");
+  const UID frame = HostLayout::PlaceFile(UIDRef(layout_.GetDataBase(), pages->GetNthPageUID(0)),
+                                          PMRect(72, 72, 200, 200), URI(("file://" + loose).c_str()));
+  ASSERT_NO_FATAL_FAILURE(ReopenLayoutFromItsWorkingFile());
+  HostSelection::Select(UIDList(UIDRef(layout_.GetDataBase(), frame)));
+  server_->ClearRequests();
+  std::string name;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           name = qzuitest::TextOf(kJobNameField);
+                           ASSERT_TRUE(HostUIUser::Choose(kJobProfileField, PMString("Image")));
+                           ASSERT_TRUE(HostUIUser::PressOK());
+                         }});
+  Choose(0x1AA131);
+  Pump();
+  EXPECT_EQ(name, "map");
+  std::optional<qzserver::StoredJob> made;
+  for (const qzserver::StoredJob& job : server_->Jobs().All())
+    if (job.name == "map") made = job;
+  ASSERT_TRUE(made) << ::testing::PrintToString(Paths());
+  EXPECT_EQ(made->parentID, "620");
+  ASSERT_TRUE(made->Current());
+  EXPECT_EQ(made->Current()->bytes, "a map");
+  EXPECT_EQ(InstantiateInterface<IScriptLabel>(UIDRef(layout_.GetDataBase(), frame))->GetTag(QZLabelKeys::kJobID),
+            PMString(made->id.c_str()));
+}
+
+// Withdraw, accepted: the job's check-out is cancelled on the server and
+// the layout is replaced by a withdrawn copy beside the working file.
+TEST_F(ActiveDocumentRoadTest, WithdrawAcceptedGivesTheJobBackAndLeavesAWithdrawnCopyOpen) {
+  std::string layoutFile;
+  ASSERT_NO_FATAL_FAILURE(ReopenLayoutFromItsWorkingFile(&layoutFile));
+  server_->ClearRequests();
+  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
+  Choose(kWithdrawDocumentActionID);
+  Pump();
+  EXPECT_EQ(HostUIUser::GetRecord().size(), 1u) << "the question only";
+  EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "") << ::testing::PrintToString(Paths());
+  ASSERT_EQ(QueryDocumentList()->GetDocCount(), 1);
+  InterfacePtr<IQZMDocumentUtils> documents = QZServices::DocumentUtils();
+  InterfacePtr<IDocument> front = InstantiateInterface<IDocument>(QueryDocumentList()->GetNthDoc(0));
+  const std::string shown = documents->GetDocFile(front.get()).GetPathString().GetUTF8String();
+  EXPECT_NE(shown, layoutFile);
+  EXPECT_EQ(fs::path(shown).parent_path(), fs::path(layoutFile).parent_path());
+  EXPECT_NE(shown.find("ithdrawn"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "HostClock.h"
 #include "HostDesktop.h"
 #include "HostUIUser.h"
+#include "IDocumentCommands.h"
+#include "IDocumentList.h"
 #include "IStartupShutdownService.h"
 #include "PublishedFileHost.h"
 #include "QZExternalHost.h"
@@ -20,6 +22,7 @@
 #include "QZUIMenus.h"
 #include "SelectableDialogs.h"
 #include "UITestSupport.h"
+#include "UtilsBoss.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace session_menu_road_test {
@@ -124,8 +127,9 @@ const ApplicationCase kApplicationItems[] = {
     {"0x1aa100kQZUIAboutMenuKey", kQZUIAboutDialogRsrcID, nullptr, false},
     {"0x1aa100kQZUINewJobMenuKey", kQZUIJobDetailsDialogRsrcID, nullptr, false},
     {"0x1aa100kQZUIDocumentationMenuKey", 0, "http", false},
-    // The stand-in server's users have no role that shows other users'
-    // jobs: the server's filter management is not offered to them.
+    // "editor" has no role that shows other users' jobs: the server's
+    // filter management is not offered (to "chief" it is:
+    // PanelRightsRoadTest).
     {"0x1aa100kQZUIManageFiltersMenuKey", 0, nullptr, false, false},
     {"0x1aa100kQZUIShowLogFolderMenuKey", 0, nullptr, true},
     {"0x1aa100kQZUILogInLogOutMenuKey", 0, nullptr, false},
@@ -162,6 +166,38 @@ TEST_F(SessionMenuRoadTest, EachApplicationItemOpensItsDialogPageOrFolder) {
     else
       EXPECT_TRUE(utils_->IsLoggedIn());
   }
+}
+
+// New job from document: offered for a saved front document no job
+// manages; it opens the job details with the document as working file.
+TEST_F(SessionMenuRoadTest, NewJobFromDocumentOpensTheJobDetailsForTheSavedFrontDocument) {
+  ASSERT_TRUE(utils_->Login("editor", "editor-Pass1", ""));
+  utils_->SetUserDataCommand("editor", kTrue);
+  utils_->UpdateSessionInfo();
+  utils_->PostLoginProcess();
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  HostUIUser::Reset();
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  const UIDRef doc = documents->NewDoc("Feature.indd");
+  InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>();
+  ASSERT_TRUE(files);
+  const std::string file = (documents_.path() / "Feature.indd").string();
+  ASSERT_EQ(files->SaveAs(doc, IDFile(file), K2::kSuppressUI), kSuccess);
+  std::string dump;
+  HostUIUser::Turn cancel;
+  cancel.expectRsrcID = kQZUIJobDetailsDialogRsrcID;
+  cancel.actions = [&] { dump = HostUIUser::Dump(); };
+  cancel.end = kCancelButtonWidgetID;
+  HostUIUser::QueueTurn(cancel);
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(Item("0x1aa100kQZUINewJobFromDocumentMenuKey")));
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  std::vector<int32> opened;
+  for (const auto& record : HostUIUser::GetRecord()) opened.push_back(record.rsrcID);
+  EXPECT_EQ(opened, std::vector<int32>{kQZUIJobDetailsDialogRsrcID});
+  // The new job is named after the document, whose file is its working file.
+  EXPECT_NE(dump.find("EditBox \"Feature\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("StaticText \"Feature.indd\""), std::string::npos) << dump;
+  documents->CloseDoc(doc);
 }
 
 }  // namespace session_menu_road_test

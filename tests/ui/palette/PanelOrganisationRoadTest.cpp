@@ -29,8 +29,9 @@ namespace panel_organisation_road_test {
 
 namespace {
 
-// Draft jobs (S1) allow assigning and duplicating but not marking for
-// deletion; a final job (S2) allows none of them.
+// The demo user may assign and duplicate Draft jobs (S1) but not mark them
+// for deletion; a final job (S2) allows none of them. The rights a user
+// with more of them is offered are in PanelRightsRoadTest.
 constexpr const char* kDraftA = "PO-A";
 constexpr const char* kDraftB = "PO-B";
 constexpr const char* kFinal = "PO-F";
@@ -52,17 +53,18 @@ const OrganisationCase kOrganisationCases[] = {
     // With no job that may be assigned the item is not offered at all, so
     // the handler's message-only road cannot be taken from the menu.
     {"AssignWithNoAssignableJobIsNotOffered", "0x1aa100kQZUIAssignMenuKey", {kFinal}, {}, nullptr, false},
-    // No status of the stand-in server lets its users mark jobs for
-    // deletion: the item is not offered.
+    // The demo user may not mark Draft jobs for deletion: the item is not
+    // offered.
     {"DeleteOfJobsNoneMayBeMarkedIsNotOffered", "0x1aa100kQZUIDeleteMenuKey", {kDraftA, kDraftB}, {}, nullptr,
      false},
     {"DuplicateOpensTheDuplicateDialog", "0x1aa100kQZUIDuplicateMenuKey", {kDraftA}, {kQZUIDuplicateJobDialogRsrcID},
      nullptr},
-    // The stand-in server's draft status grants no profile change.
+    // The demo user's Draft rights grant no profile change.
     {"SetProfileWithoutTheRightIsNotOffered", "0x1aa100kQZUISetProfileMenuKey", {kDraftA}, {}, nullptr, false},
     {"ManageVersionsOpensItsDialog", "0x1aa100kQZUIManageVersionsMenuKey", {kDraftA},
      {kQZUIManageVersionsDialogRsrcID}, nullptr},
-    // Renaming needs the job checked out to the user.
+    // Renaming needs a working file, and the list these rows came from
+    // names none.
     {"RenameOfAJobNobodyHoldsIsNotOffered", "0x1aa100kQZUIRenameWorkingFileMenuKey", {kDraftA}, {}, nullptr,
      false},
     // A job at the root already cannot move there.

@@ -1,0 +1,92 @@
+// The roles and status rights users.xml grants a user, as the session
+// record the stand-in server answers over real HTTP carries them: added to
+// every user's, a status of their own given a record of its own, and other
+// users untouched.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "CurlClient.h"
+#include "ServerData.h"
+#include "ServerFixture.h"
+#include "TestSupport.h"
+
+namespace user_grants_test {
+
+using qzserver::StandInServer;
+using qztest::CurlClient;
+
+constexpr const char* kSessionInfoPath = "/home/user/rest/sessionInfo.xml";
+
+class ServerUserGrantsTest : public qztest::ServerTest {
+ protected:
+  void SetUp() override {
+    qztest::WriteFile(data_ / "users.xml",
+                      "<users><user userName=\"plain\" password=\"p\" userID=\"1\" displayName=\"Plain\"/>"
+                      "<user userName=\"lead\" password=\"l\" userID=\"2\" displayName=\"Lead\">"
+                      "<role name=\"ROLE_CAN_ACCESS_JOBS_FOR_OTHER_USERS\"/>"
+                      "<statusRights status=\"S1\" canMarkForDeletion=\"true\" canMove=\"true\" canChangeProfile=\"false\"/>"
+                      "<statusRights status=\"S9\" canRestoreVersion=\"true\"/>"
+                      "</user></users>");
+    StandInServer::Options options;
+    options.dataDir = data_.str();
+    StartServer(options);
+  }
+  std::string SessionInfoOf(const std::string& user, const std::string& password) {
+    CurlClient client;
+    client.EnableCookies();
+    EXPECT_EQ(client
+                  .Post(Url(StandInServer::kLoginPath),
+                        "clientType=ROLE_INDESIGN_PI_USER&j_password=" + password + "&j_username=" + user,
+                        "application/x-www-form-urlencoded")
+                  .status,
+              200);
+    return client.Get(Url(kSessionInfoPath)).body;
+  }
+  // The text of the status record whose ID is `status`, or "".
+  static std::string StatusRecord(const std::string& info, const std::string& status) {
+    const size_t id = info.find("<uniqueIdentifier>" + status + "</uniqueIdentifier></statusTORef>");
+    if (id == std::string::npos) return std::string();
+    const size_t begin = info.rfind("<StatusRightsTO>", id);
+    return info.substr(begin, info.find("</StatusRightsTO>", id) - begin);
+  }
+
+  qztest::TempDir data_;
+};
+
+TEST_F(ServerUserGrantsTest, TheSessionRecordAddsTheUsersGrantsToEveryUsersRights) {
+  const std::string lead = SessionInfoOf("lead", "l");
+  EXPECT_NE(lead.find("<roles><role>ROLE_INDESIGN_PI_USER</role><role>ROLE_JOB_OVERRIDE</role>"
+                      "<role>ROLE_CAN_ACCESS_JOBS_FOR_OTHER_USERS</role></roles>"),
+            std::string::npos)
+      << lead;
+  const std::string draft = StatusRecord(lead, "S1");
+  // Every user's Draft rights, then the granted one the others lack; a
+  // right granted twice or set "false" is not written again.
+  EXPECT_NE(draft.find("<canCheckOut>true</canCheckOut>"), std::string::npos) << draft;
+  EXPECT_NE(draft.find("<canViewPreview>true</canViewPreview><canMarkForDeletion>true</canMarkForDeletion>"),
+            std::string::npos)
+      << draft;
+  EXPECT_EQ(draft.find("canChangeProfile"), std::string::npos) << draft;
+  EXPECT_EQ(draft.find("<canMove>", draft.find("<canMove>") + 1), std::string::npos) << draft;
+  EXPECT_EQ(StatusRecord(lead, "S2"), "<StatusRightsTO><statusTORef><name>Final</name><uniqueIdentifier>S2"
+                                      "</uniqueIdentifier></statusTORef><canAccessReadOnly>true</canAccessReadOnly>");
+  EXPECT_NE(StatusRecord(lead, "S9").find("<name>S9</name>"), std::string::npos) << lead;
+  EXPECT_NE(StatusRecord(lead, "S9").find("<canRestoreVersion>true</canRestoreVersion>"), std::string::npos) << lead;
+
+  const std::string plain = SessionInfoOf("plain", "p");
+  EXPECT_EQ(plain.find("ROLE_CAN_ACCESS_JOBS_FOR_OTHER_USERS"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("canMarkForDeletion"), std::string::npos) << plain;
+  EXPECT_TRUE(StatusRecord(plain, "S9").empty()) << plain;
+}
+
+TEST_F(ServerUserGrantsTest, StatusRightsWithoutAStatusAreRefusedWhenTheFolderIsRead) {
+  qztest::TempDir bad;
+  qztest::WriteFile(bad / "users.xml",
+                    "<users><user userName=\"x\" password=\"x\" userID=\"9\"><statusRights canMove=\"true\"/>"
+                    "</user></users>");
+  EXPECT_THROW(qzserver::ServerData::Load(bad.str()), std::runtime_error);
+}
+
+}  // namespace user_grants_test
