@@ -679,3 +679,13 @@ bool16 ResizePalette(WidgetID panelWidgetID, const PMPoint& size, PMPoint* took)
 }
 
 }  // namespace HostUIUser
+
+// --- pictures of one part of a panel or dialog ---
+namespace HostUIUser {
+
+bool16 ScreenshotPart(IControlView* view, const std::string& pngPath) {
+  HostUIBackend* backend = HostUI::GetBackend();
+  return backend && view ? backend->ScreenshotPart(view, pngPath) : kFalse;
+}
+
+}  // namespace HostUIUser
