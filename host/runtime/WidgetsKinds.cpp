@@ -711,7 +711,8 @@ void SetIcon(IControlView* view, PluginID plugInID, int32 rsrcID) {
 
 namespace HostWidgets {
 void RegisterIconResource(PluginID plugInID, int32 rsrcID, const std::string& pngPath) {
-  Icons()[{plugInID, rsrcID}] = pngPath;
+  if (pngPath.empty()) Icons().erase({plugInID, rsrcID});
+  else Icons()[{plugInID, rsrcID}] = pngPath;
 }
 std::string FindIconResource(PluginID plugInID, int32 rsrcID) {
   const auto found = Icons().find({plugInID, rsrcID});
