@@ -262,7 +262,9 @@ int main(int argc, char** argv) {
       status = 1;
     }
   } else if (gui) {
-    std::string text = "Plug-ins loaded from " + plugInFolder + ":\n";
+    // The folder is in the banner on stdout; the window names the plug-ins
+    // alone, so a picture of it shows nothing of this machine's paths.
+    std::string text = "Plug-ins loaded:\n";
     for (const auto& p : plugIns) text += "  " + p.name + "\n";
     const int shown = HostUI::GetBackend()->RunApplication(PMString("qzhost (" + app + ")"), PMString(text), screenshot);
     if (shown != 0) status = shown;

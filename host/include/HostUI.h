@@ -135,6 +135,14 @@ class HostUIBackend {
                                 const std::string& /*pngPath*/) {
     return kFalse;
   }
+
+  // --- pictures of one part of a window ---
+  // Writes a PNG of `view` alone as it is drawn now within its shown window:
+  // a widget of its own, a part of a tree's row (the rows are drawn by the
+  // tree), or a part drawn by its parent's widget. At least 16 pixels each
+  // way (a smaller part is pictured with what lies around it); kFalse when it
+  // is not shown or for a back end that does not draw.
+  virtual bool16 ScreenshotPart(IControlView* /*view*/, const std::string& /*pngPath*/) { return kFalse; }
 };
 
 namespace HostUI {

@@ -247,3 +247,12 @@ namespace HostUIUser {
 // desktop took what the drag offers it. kFalse when no drag started.
 bool16 DragToDesktop(IControlView* source);
 }  // namespace HostUIUser
+
+// --- pictures of one part of a panel or dialog ---
+namespace HostUIUser {
+// A PNG of one view (a row, a cell, a field) as it is drawn now within its
+// shown panel or dialog: what a reader of the pictures sees of that part when
+// it holds something. kFalse without a back end that draws, or when the view
+// is not shown.
+bool16 ScreenshotPart(IControlView* view, const std::string& pngPath);
+}  // namespace HostUIUser

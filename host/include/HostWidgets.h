@@ -131,6 +131,9 @@ bool16 MoveHeaderColumn(IControlView* header, int32 from, int32 to);
 
 // --- icon resources ---
 // A plug-in's icon: a PNG file, shown by image views that name the ID.
+// An empty path takes the registration back.
 void RegisterIconResource(PluginID plugInID, int32 rsrcID, const std::string& pngPath);
+// The registered icon's file, else the file of the plug-in's PNG resource of
+// that ID (HostResources), else "".
 std::string FindIconResource(PluginID plugInID, int32 rsrcID);
 }  // namespace HostWidgets

@@ -691,3 +691,13 @@ bool16 DragToDesktop(IControlView* source) {
 }
 
 }  // namespace HostUIUser
+
+// --- pictures of one part of a panel or dialog ---
+namespace HostUIUser {
+
+bool16 ScreenshotPart(IControlView* view, const std::string& pngPath) {
+  HostUIBackend* backend = HostUI::GetBackend();
+  return backend && view ? backend->ScreenshotPart(view, pngPath) : kFalse;
+}
+
+}  // namespace HostUIUser

@@ -25,6 +25,7 @@
 #include "ITriStateControlData.h"
 #include "IViewListBoxControlData.h"
 #include "InterfacePtr.h"
+#include "PNGArt.h"
 #include "UIInternal.h"
 
 namespace {
@@ -710,10 +711,14 @@ void SetIcon(IControlView* view, PluginID plugInID, int32 rsrcID) {
 
 namespace HostWidgets {
 void RegisterIconResource(PluginID plugInID, int32 rsrcID, const std::string& pngPath) {
-  Icons()[{plugInID, rsrcID}] = pngPath;
+  if (pngPath.empty()) Icons().erase({plugInID, rsrcID});
+  else Icons()[{plugInID, rsrcID}] = pngPath;
 }
 std::string FindIconResource(PluginID plugInID, int32 rsrcID) {
   const auto found = Icons().find({plugInID, rsrcID});
-  return found == Icons().end() ? std::string() : found->second;
+  if (found != Icons().end()) return found->second;
+  // A plug-in's PNG resource of that ID is its icon too: plug-ins ship their
+  // icons as PNG resources, and an icon view given none would show nothing.
+  return HostResources::PNGResourceFile(plugInID, rsrcID);
 }
 }  // namespace HostWidgets

@@ -612,6 +612,50 @@ class QtBackend : public HostUIBackend {
     return kTrue;
   }
 
+  bool16 ScreenshotPart(IControlView* view, const std::string& pngPath) override {
+    ProcessEvents();
+    const auto whole = [](PMReal value) { return static_cast<int>(std::lround(value.GetValue())); };
+    const QSize size(whole(view->GetFrame().Width()), whole(view->GetFrame().Height()));
+    QWidget* canvas = nullptr;
+    QRect at;
+    // A part of a tree's row: the tree draws its rows, so the part is the
+    // place it takes in the tree's viewport.
+    for (IControlView* up = HostWidgets::GetParentWidget(view); up && !canvas; up = HostWidgets::GetParentWidget(up)) {
+      auto* tree = qobject_cast<QTreeView*>(Find(up));
+      QtTreeModel* model = tree ? TreeModel(tree) : nullptr;
+      if (!model || !model->RowWatcher()) continue;
+      QPoint corner;
+      if (!tree->isVisible() || !model->RowWatcher()->PointOver(view, &corner)) return kFalse;
+      canvas = tree->viewport();
+      at = QRect(corner - QPoint(1, 1), size);
+    }
+    // A widget of its own, or a part its nearest shown ancestor draws at its
+    // frame (a column of a header).
+    if (!canvas) {
+      QPoint offset(0, 0);
+      for (IControlView* part = view; part && !canvas; part = HostWidgets::GetParentWidget(part)) {
+        QWidget* widget = Find(part);
+        if (widget) {
+          canvas = widget;
+          // A widget the toolkit's layout made taller or wider than its frame
+          // (a list's row) is pictured at its frame: its content lies there.
+          const QSize own = size.isEmpty() ? widget->size() : size.boundedTo(widget->size());
+          at = QRect(offset, part == view ? own : size);
+          break;
+        }
+        offset += QPoint(whole(part->GetFrame().Left()), whole(part->GetFrame().Top()));
+      }
+    }
+    if (!canvas || !canvas->isVisible() || !canvas->window()->isVisible()) return kFalse;
+    // A part smaller than a picture a reader can see takes what lies around it.
+    const int grow = 16;
+    if (at.width() < grow) at.adjust(-(grow - at.width() + 1) / 2, 0, (grow - at.width() + 1) / 2, 0);
+    if (at.height() < grow) at.adjust(0, -(grow - at.height() + 1) / 2, 0, (grow - at.height() + 1) / 2);
+    at &= canvas->rect();
+    if (at.width() < 1 || at.height() < 1) return kFalse;
+    return canvas->grab(at).save(QString::fromStdString(pngPath), "PNG") ? kTrue : kFalse;
+  }
+
   int32 CountPaints(IControlView* view) override {
     QWidget* widget = Find(view);
     if (auto* tree = qobject_cast<QTreeView*>(widget)) widget = tree->viewport();

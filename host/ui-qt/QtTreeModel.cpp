@@ -60,7 +60,10 @@ class RowPainter : public QStyledItemDelegate {
     QStyle* style = background.widget ? background.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, background.widget);
     painter->save();
-    painter->setClipRect(option.rect);
+    // The whole row's band from the viewport's left edge: the item's rect
+    // starts after the view's indent, and a row may place parts there (a
+    // jobs row's check-out mark over its first column), which would be cut off.
+    painter->setClipRect(QRect(0, option.rect.top(), option.rect.right() + 1, option.rect.height()));
     painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     // Where the row's parts are for a person's mouse too (QtTreeDragDrop).
     QPoint origin(Whole(row->GetFrame().Left()) - view_->horizontalScrollBar()->value(), option.rect.top());

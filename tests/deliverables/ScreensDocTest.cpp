@@ -189,16 +189,6 @@ Raster DecodePng(const std::string& bytes) {
   return raster;
 }
 
-// The pictures that show a row, cell or field view on its own, with no job
-// or value in it: scripts/screens draws them empty, one flat colour. Each
-// needs a scripted picture with content; the list only shrinks (a listed
-// picture that shows something fails below until it is taken off).
-const std::set<std::string> kDrawnEmpty = {
-    "1AA100-40200.png", "1AA100-40800.png", "1AA100-41000.png", "1AA100-60600.png",
-    "1AA100-60800.png", "1AA100-60810.png", "1AA100-61100.png", "1AA100-61200.png", "1AA100-61900.png",
-    "1AA100-62300.png", "1AA100-63200.png", "1AA100-63320.png", "1AA100-63330.png", "1AA100-63340.png",
-    "1AA100-63910.png"};
-
 // Every picture of a view is a readable PNG that shows something: a picture
 // that came out as one flat colour (a view drawn before its widgets were, an
 // offscreen paint that failed) would pass for a picture everywhere else.
@@ -213,10 +203,7 @@ TEST(ScreensDoc, EveryPictureIsAReadablePngThatIsNotOneFlatColour) {
     for (size_t at = 0; at + 2 < raster.pixels.size() && colours.size() <= 2; at += raster.channels)
       colours.insert((uint32_t(raster.pixels[at]) << 16) | (uint32_t(raster.pixels[at + 1]) << 8) |
                      raster.pixels[at + 2]);
-    if (kDrawnEmpty.count(file))
-      EXPECT_LE(colours.size(), 2u) << "the picture shows something now: take it off the list of empty ones";
-    else
-      EXPECT_GT(colours.size(), 2u) << "the picture is blank";
+    EXPECT_GT(colours.size(), 2u) << "the picture is blank";
   }
 }
 

@@ -1,4 +1,6 @@
 #include "UITestSupport.h"
+#include <cstdio>
+#include <cstdlib>
 #include "IQZUtils.h"
 #include "IPanelMgr.h"
 #include "CJobsPanelUtils.h"
@@ -99,6 +101,21 @@ namespace qzuitest {
   started.model = InterfacePtr<IQZJobsModel>(started.panel, IID_IQZJOBSMODEL);
   if (!started.controller || !started.model) return ::testing::AssertionFailure() << "the panel has no controller or model";
   return ::testing::AssertionSuccess();
+}
+
+}  // namespace qzuitest
+
+// --- pictures of parts of panels and dialogs (scripts/screens) ---
+namespace qzuitest {
+
+void PicturePart(IControlView* part, int32 rsrcID, const std::string& what) {
+  const char* screens = std::getenv("QZ_SCREENS_DIR");
+  if (!screens) return;
+  ASSERT_TRUE(part) << "no part to picture for view " << rsrcID;
+  char name[64];
+  std::snprintf(name, sizeof name, "/%X-%d-", static_cast<unsigned>(kQZUIPluginID), static_cast<int>(rsrcID));
+  const std::string png = std::string(screens) + name + what + ".png";
+  EXPECT_TRUE(HostUIUser::ScreenshotPart(part, png)) << png;
 }
 
 }  // namespace qzuitest

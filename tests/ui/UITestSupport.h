@@ -67,3 +67,13 @@ struct StartedFilterPanel {
 ::testing::AssertionResult StartWithFilterPanel(IQZUtils* utils, WidgetID panelID, StartedFilterPanel& started);
 
 }  // namespace qzuitest
+
+// --- pictures of parts of panels and dialogs (scripts/screens) ---
+namespace qzuitest {
+// With QZ_SCREENS_DIR set (scripts/screens runs the test so), writes a
+// picture of one part of a shown panel or dialog (a row, a cell, a field)
+// as it shows now, holding what the test put in it, beside the other
+// pictures as "1AA100-<rsrcID>-<what>.png"; nothing without it. Fails the
+// test when the part cannot be pictured.
+void PicturePart(IControlView* part, int32 rsrcID, const std::string& what);
+}  // namespace qzuitest

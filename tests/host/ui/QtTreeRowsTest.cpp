@@ -140,6 +140,33 @@ TEST(QtTreeRowsTest, ARowIsDrawnAsItsWidgetsAreEachPartAtItsFrame) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A part a row places left of where the view indents its top rows (a jobs
+// row's check-out mark over its first column) is drawn where it lies, not
+// cut off at the indent.
+TEST(QtTreeRowsTest, APartLeftOfTheViewsIndentIsDrawnWhereItLies) {
+  ScopedHostSession session;
+  DeclareResources(/*markLeftOfCells=*/true);
+  SetShape(3, 0);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  HostUI::GetBackend()->ProcessEvents();
+  QTreeView* view = ShownTree();
+  ASSERT_NE(view, nullptr);
+  const QImage shown = view->viewport()->grab().toImage();
+  int blue = 0;
+  for (int y = 4; y < 16; ++y)
+    for (int x = 2; x < 14; ++x)
+      blue += qBlue(shown.pixel(x, y)) > 200 && qRed(shown.pixel(x, y)) < 60 && qGreen(shown.pixel(x, y)) < 60;
+  EXPECT_EQ(blue, 144) << "the first row's mark, all of it";
+
+  DeclareResources();
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Rows wider than the tree: the view's sideways scroll bar is the widget
 // model's sideways scroll, both ways, over the same range.
 TEST(QtTreeRowsTest, TheSidewaysScrollBarSpansTheRowsAndScrollsTheirContent) {

@@ -76,6 +76,8 @@ constexpr ImplementationID kRowNameTipImpl{0x7F0016};
 constexpr ImplementationID kWatchingPanelImpl{0x7F0017};
 // A part of the row that draws itself: a blue square.
 constexpr ClassID kRowSwatchBoss{0x7F0005};
+// The swatch a row may carry left of its cells (DeclareResources).
+constexpr WidgetID kRowMark = 0x7F0115;
 constexpr ImplementationID kRowSwatchViewImpl{0x7F0018};
 // Counts the panorama changes it hears.
 constexpr ClassID kPanoramaCounterBoss{0x7F0006};
@@ -375,7 +377,7 @@ void TreeRowsTestPlugIn::SetShape(int32 roots, int32 children) {
   W().children = children;
 }
 
-void TreeRowsTestPlugIn::DeclareResources() {
+void TreeRowsTestPlugIn::DeclareResources(bool markLeftOfCells) {
   using namespace tree_rows_drag_drop_test;
   using HostWidgets::Widget;
   ViewResource row;
@@ -400,6 +402,12 @@ void TreeRowsTestPlugIn::DeclareResources() {
   WidgetSpec expander = Widget(WidgetKind::kButton, kTreeNodeExpanderWidgetID, ">");
   expander.frame = PMRect(0, 0, 16, 20);
   row.root.children = {path, expander, cells};
+  if (markLeftOfCells) {
+    WidgetSpec mark = swatch;
+    mark.widgetID = kRowMark;
+    mark.frame = PMRect(2, 4, 14, 16);
+    row.root.children.push_back(mark);
+  }
   HostWidgets::RegisterViewResource(row);
 
   ViewResource panel;

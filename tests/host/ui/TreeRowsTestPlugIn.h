@@ -17,7 +17,10 @@ constexpr WidgetID kTree = 0x7F0102;  // 300 x 200: ten rows of 20 in view
 // blue square.
 constexpr WidgetID kRowSwatch = 0x7F0114;
 
-void DeclareResources();
+// With `markLeftOfCells`, each row also carries a swatch of its own at
+// (2, 4)-(14, 16), left of its cells, where a jobs row shows its check-out
+// mark over the first column.
+void DeclareResources(bool markLeftOfCells = false);
 // `roots` top jobs with `children` each.
 void SetShape(int32 roots, int32 children);
 NodeID Job(int32 r);

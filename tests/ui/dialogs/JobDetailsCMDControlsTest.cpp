@@ -406,6 +406,19 @@ TEST_F(JobDetailsCMDDialogTest, EveryKindFillsFromTheDefaultInNameOrderAndReadsB
                            const char* screens = std::getenv("QZ_SCREENS_DIR");
                            if (screens && *screens) {
                              HostUIUser::Screenshot(std::string(screens) + "/1AA100-62000-custom.png");
+                             // And the fields of the kinds no other picture
+                             // shows by themselves, each with its value.
+                             for (IControlView* control : Controls()) {
+                               const std::string label = Label(control);
+                               if (label == "Headline")
+                                 qzuitest::PicturePart(control, kQZUI_CMD_TextEditBoxRsrcID, "headline");
+                               else if (label == "Topics")
+                                 qzuitest::PicturePart(control, kQZUI_CMD_ListBoxRsrcID, "topics");
+                               else if (label == "Shift")
+                                 qzuitest::PicturePart(control, kQZUI_CMD_RadioBlockRsrcID, "shift");
+                               else if (label == "zone")
+                                 qzuitest::PicturePart(control, kQZUI_CMD_CheckBoxBlockRsrcID, "zone");
+                             }
                              // The other kinds lie below the panel's end:
                              // scrolled to the end for a second picture.
                              EXPECT_TRUE(HostUIUser::Wheel(kQZUIJobDlgMetaDataScrollPanelWidgetID, -1000));

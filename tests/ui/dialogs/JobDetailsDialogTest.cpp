@@ -583,6 +583,9 @@ TEST_F(JobDetailsDialogTest, EachFunctionTypeOpensOnTheMetadataPanelWithItsWidge
                            EXPECT_EQ(ShownPanel(), kQZUIJobDlgLinksPanelWidgetID);
                            if (screens && *screens)
                              HostUIUser::Screenshot(std::string(screens) + "/1AA100-62000-links.png");
+                           // And the list's row of the panel shown, by itself.
+                           qzuitest::PicturePart(HostUIUser::RowWidget(kSelectableDialogListWidgetID, IntNodeID::Create(1)),
+                                                 kQZUIJobDetailsListRowRsrcID, "links");
                          },
                          kCancelButtonWidgetID});
   EXPECT_FALSE(QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString()));

@@ -212,6 +212,8 @@ TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked
     if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
       EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-61800-versions.png"));
     }
+    // And the picked row by itself.
+    qzuitest::PicturePart(rows->Get(1), kQZUIVersionRowRsrcID, "picked");
     okAtSecondRow = ok->IsEnabled();
     ASSERT_TRUE(HostUIUser::PressOK());
   });

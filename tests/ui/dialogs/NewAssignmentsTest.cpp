@@ -122,6 +122,11 @@ class NewAssignmentsTest : public qztest::LoggedInTest {
       // sees it with its rows.
       if (const char* screens = std::getenv("QZ_SCREENS_DIR"); screens && !rows->empty())
         HostUIUser::Screenshot(std::string(screens) + "/1AA100-63900-jobs.png");
+      // And its first row by itself.
+      if (!rows->empty()) {
+        InterfacePtr<IViewListBoxControlData> list(Find(kQZUINewAssignmentsListWidgetID), IID_IVIEWLISTBOXCONTROLDATA);
+        qzuitest::PicturePart(list ? list->Get(0) : nullptr, kQZUINewAssignmentsRowRsrcID, "job");
+      }
       if (pendingWhileOpen) *pendingWhileOpen = utils_->IsNewAssignmentsDialogOpen();
     };
     HostUIUser::QueueTurn(turn);

@@ -5,8 +5,9 @@
 // layout opens, the user drags a frame, checks the job in from the row's
 // right-click menu through the job-details dialog, sees the row change and
 // logs out from the plug-in's menu. What the server holds at the end is the
-// edited document, and nothing is left checked out. With QZ_SCREENS_DIR set,
-// each step is written as a PNG. The same road runs under the server's
+// edited document, and nothing is left checked out. Each step is written as a
+// PNG: into QZ_SCREENS_DIR when it is set, else under CTest into the build
+// folder's road-screens/<case>/. The same road runs under the server's
 // faults: a refused check-out, a cut download, a server gone during the
 // check-in and a session that expires on the way.
 #include <gtest/gtest.h>
@@ -108,7 +109,14 @@ class UserRoadTest : public qztest::LoggedInTest {
     utils_->Logout();
     prefs_->SetServerURL(PMString(server_->BaseURL()));
     prefs_->SetRegionName(PMString());
-    if (const char* dir = std::getenv("QZ_SCREENS_DIR")) screens_ = dir;
+    // scripts/screens names the folder; under CTest the road's pictures go
+    // to the build folder, a folder a case (the cases may run at once).
+    if (const char* dir = std::getenv("QZ_SCREENS_DIR")) {
+      screens_ = dir;
+    } else if (const char* road = std::getenv("QZ_ROAD_SCREENS_DIR")) {
+      const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      screens_ = std::string(road) + "/" + test->name();
+    }
   }
   void TearDown() override {
     HostStartup::Shutdown();
@@ -116,12 +124,16 @@ class UserRoadTest : public qztest::LoggedInTest {
     QZExternalHost::SetAddress(PMString());
   }
 
-  // With QZ_SCREENS_DIR set, the window of `where` (the front dialog when
-  // null) as a PNG named after the step.
+  // With a folder for the pictures, the window of `where` (the front dialog
+  // when null) as a PNG named after the step.
   void Shot(const std::string& step, IControlView* where = nullptr) {
     // Only a back end draws pictures; headless, the steps run without.
     if (screens_.empty() || !HostUI::GetBackend()) return;
-    EXPECT_TRUE(HostUIUser::Screenshot(screens_ + "/road-" + step + ".png", where)) << step;
+    std::error_code ignored;
+    std::filesystem::create_directories(screens_, ignored);
+    const std::string png = screens_ + "/road-" + step + ".png";
+    ASSERT_TRUE(HostUIUser::Screenshot(png, where)) << step;
+    EXPECT_EQ(qztest::ReadFile(png).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << png << " is no PNG";
   }
   // Runs the main loop on the virtual clock until `done`.
   static bool Until(const std::function<bool()>& done) {

@@ -247,6 +247,8 @@ TEST_F(DetailPaneEditRoadTest, EachEditorShowsInTheEditedPane) {
     }
     EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-pane-editors.png", panel));
   }
+  // And one row by itself: the text field with its value.
+  qzuitest::PicturePart(rows->GetWidget(2), kQZUICustomMetaDataRowRsrcID, "text");
 }
 
 // A panel hidden while its metadata is edited and shown again shows the

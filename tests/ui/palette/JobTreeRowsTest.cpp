@@ -321,6 +321,12 @@ TEST_F(TreeRowsPanelTest, StateColumnsShowTheirIcons) {
   ShowColumns({{"0x1a4f00kQZMColumnHeaderNameKey", 200}, {"0x1a4f00kQZMColumnHeaderNotesKey", 20}});
   HostWidgets::RegisterIconResource(kQZUIPluginID, 63520, "/icons/one-note.png");
   HostWidgets::RegisterIconResource(kQZUIPluginID, 63530, "/icons/notes.png");
+  // The plug-in's own icons again for the cases that follow in this process.
+  struct IconsBack {
+    ~IconsBack() {
+      for (int32 id : {63520, 63530}) HostWidgets::RegisterIconResource(kQZUIPluginID, id, std::string());
+    }
+  } iconsBack;
   IControlView* row = RowOf("101");
   ASSERT_TRUE(row);
   InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);

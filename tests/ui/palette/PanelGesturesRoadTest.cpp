@@ -14,6 +14,7 @@
 #include "CmdUtils.h"
 #include "DVControlView.h"
 #include "HostMenuCustomization.h"
+#include "HostSaveCommands.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IColumnHeaderData.h"
@@ -111,6 +112,13 @@ class PanelGesturesRoadTest : public qztest::LoggedInTest {
     return count;
   }
   IControlView* Widget(WidgetID id) { return controller_->GetWidgetControlView(id); }
+  // The cell of a job's row in that visible column.
+  IControlView* Cell(const PMString& jobID, int32 column) {
+    InterfacePtr<IPanelControlData> parts(Row(jobID), IID_IPANELCONTROLDATA);
+    InterfacePtr<IPanelControlData> cells(parts ? parts->FindWidget(kQZUIJobNodeColumnsWidgetID) : nullptr,
+                                          IID_IPANELCONTROLDATA);
+    return cells && column >= 0 && column < cells->Length() ? cells->GetWidget(column) : nullptr;
+  }
 
   InterfacePtr<IPanelMgr> panels_;
   IControlView* panel_ = nullptr;
@@ -182,8 +190,57 @@ TEST_F(PanelGesturesRoadTest, CheckOutChosenFromARowsMenuChecksTheJobOutToTheUse
       5000));
   EXPECT_EQ(RequestsTo("/home/rest/job/checkOutJobContextPairs.xml"), 1u);
   EXPECT_TRUE(model_->IsJobCheckedOut(job)) << "the panel's model holds the job as the user's";
+  // The first column shows the row's check-out state: with QZ_SCREENS_DIR
+  // set (scripts/screens), that cell is pictured holding the user's mark.
+  IControlView* byMe = nullptr;
+  if (InterfacePtr<IPanelControlData> parts(Row(job), IID_IPANELCONTROLDATA); parts)
+    byMe = parts->FindWidget(kQZUIJobNodeCheckedOutByMeWidgetID);
+  ASSERT_TRUE(byMe);
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return byMe->IsVisible() != kFalse; }, 5000)) << "the row shows it checked out";
+  qzuitest::PicturePart(Cell(job, 0), kQZUICheckoutStateCellRsrcID, "checked-out");
   for (const auto& record : HostUIUser::GetRecord())
     EXPECT_NE(record.rsrcID, kQZUIMessageDialogRsrcID) << qzuitest::MessageOf(record);
+}
+
+// A state column made visible as the header's menu makes it shows, in the
+// rows the panel already holds, each job's state as an icon: a job with a
+// note gets the note icon in the notes column.
+TEST_F(PanelGesturesRoadTest, AnIconColumnShownLaterShowsTheJobsStateIcon) {
+  std::string job = qztest::JobXml("GN-1", "", "S1");
+  job.insert(job.rfind("</modelObjectTO>"),
+             "<noteList><NoteTO><name>note</name><uniqueIdentifier>N1</uniqueIdentifier></NoteTO></noteList>");
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + job +
+                          "</resultList></ServerResponse>"));
+  const PMString id("GN-1");
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return Row(id) != nullptr; }, 5000));
+  const PMString notesKey("0x1a4f00kQZMColumnHeaderNotesKey");
+  int32 notes = -1;
+  for (int32 i = 0; i < columns_->GetColumnCount() && notes < 0; ++i)
+    if (columns_->GetColumnID(static_cast<uint32>(i)) == notesKey) notes = i;
+  ASSERT_GE(notes, 0) << "the panel has a notes column";
+  ASSERT_FALSE(columns_->IsColumnVisible(static_cast<uint32>(notes))) << "hidden at first";
+  // Placed as the header's menu places it: beside the column it was opened on.
+  const int32 name = columns_->GetVisibleColumnIndex(PMString("0x1a4f00kQZMColumnHeaderNameKey"));
+  ASSERT_GE(name, 0);
+  ASSERT_TRUE(columns_->ToggleColumnVisibility(static_cast<uint32>(notes),
+                                               columns_->GetNthVisibleColumnName(static_cast<uint32>(name))));
+  const int32 shown = columns_->GetVisibleColumnIndex(notesKey);
+  ASSERT_GE(shown, 0);
+  IControlView* icon = nullptr;
+  EXPECT_TRUE(HostMainLoop::RunUntil(
+      [&] {
+        InterfacePtr<IPanelControlData> cell(Cell(id, shown), IID_IPANELCONTROLDATA);
+        icon = cell ? cell->FindWidget(kQZUICellStatusIconWidgetID) : nullptr;
+        return icon && icon->IsVisible();
+      },
+      5000))
+      << "the row's notes cell shows the note icon";
+  // The plug-in's own icon file, which a person sees drawn there.
+  InterfacePtr<ISysFileData> file(icon, IID_ISYSFILEDATA);
+  ASSERT_TRUE(file);
+  const std::string path = file->GetSysFile().GetPath();
+  EXPECT_TRUE(!path.empty() && std::filesystem::is_regular_file(path)) << "the note icon's file: \"" << path << "\"";
+  qzuitest::PicturePart(Cell(id, shown), kQZUIIconCellRsrcID, "note");
 }
 
 TEST_F(PanelGesturesRoadTest, ARightClickSelectsAnUnselectedRowAloneAndOpensTheJobsMenu) {
@@ -222,6 +279,15 @@ TEST_F(PanelGesturesRoadTest, ARightClickSelectsAnUnselectedRowAloneAndOpensTheJ
   // search box and the row's menu icon is written beside the other pictures.
   if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
     EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-gestures.png", panel_));
+    // And the parts it is built from, each as it shows here: the row, its
+    // name cell and a text cell, and the name column's header.
+    const int32 name = columns_->GetVisibleColumnIndex(PMString("0x1a4f00kQZMColumnHeaderNameKey"));
+    const int32 profile = columns_->GetVisibleColumnIndex(PMString("0x1a4f00kQZMColumnHeaderProfileKey"));
+    qzuitest::PicturePart(rowB, kQZUIJobNodeWidgetRsrcID, "job");
+    qzuitest::PicturePart(Cell(b, name), kQZUINameCellRsrcID, "job");
+    qzuitest::PicturePart(Cell(b, profile), kQZUITextCellRsrcID, "profile");
+    InterfacePtr<IPanelControlData> header(Widget(kQZUIColumnHeaderWidgetID), IID_IPANELCONTROLDATA);
+    qzuitest::PicturePart(header && name >= 0 ? header->GetWidget(name) : nullptr, kQZUITextColumnHeaderRsrcID, "name");
     // Showing the window moves the toolkit's mouse: back over the row.
     HostUIUser::Unhover();
     ASSERT_TRUE(HostUIUser::Hover(kQZUIJobNodeNameTextWidgetID, rowB));

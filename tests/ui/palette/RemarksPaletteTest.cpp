@@ -612,6 +612,10 @@ TEST_F(RemarksPanelRoadTest, AShownRemarkListsItsRepliesAndSaveWaitsForAChange) 
   if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
     EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-63395-remarks.png", shown_));
   }
+  // And the first reply by itself, as the panel shows it.
+  InterfacePtr<IPanelControlData> replies(data->FindWidget(kQZUIRemarkReplyListWidgetID, 9999), IID_IPANELCONTROLDATA);
+  qzuitest::PicturePart(replies && replies->Length() > 0 ? replies->GetWidget(0) : nullptr,
+                        kQZUIRemarkReplyNodeRsrcID, "reply");
 }
 
 }  // namespace remarks_palette_test
