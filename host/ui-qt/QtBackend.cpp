@@ -9,6 +9,7 @@
 #include <map>
 
 #include <QAbstractEventDispatcher>
+#include <QByteArray>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -306,6 +307,9 @@ class QtBackend : public HostUIBackend {
         dock->setObjectName(QString("palette-%1").arg(id, 0, 16));
         dock->setWidget(content);
         main->addDockWidget(Qt::RightDockWidgetArea, dock);
+        // Where the person left it in an earlier run, when the window was
+        // given that arrangement.
+        main->restoreDockWidget(dock);
         window = dock;
       } else {
         window = content;
@@ -757,6 +761,23 @@ class QtBackend : public HostUIBackend {
       dock->setVisible(shown);
       window = dock;
     }
+    // A new window: the arrangement an earlier run left, once; the panel
+    // manager still says which palettes show.
+    kept_.clear();
+    if (pending_.isEmpty()) return;
+    main->restoreState(pending_);
+    pending_.clear();
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    for (auto& [panel, window] : palettes_)
+      if (window && panels) window->setVisible(panels->IsPanelShown(panel->GetWidgetID()) != kFalse);
+  }
+  std::string SaveDockLayout() override {
+    if (QMainWindow* main = HostUIQt::GetMainWindow()) kept_ = main->saveState().toBase64().toStdString();
+    return kept_;
+  }
+  void RestoreDockLayout(const std::string& layout) override {
+    pending_ = QByteArray::fromBase64(QByteArray::fromStdString(layout));
+    if (HostUIQt::GetMainWindow()) DockPalettes();
   }
   bool CanAskAPerson() const {
     const QString platform = QGuiApplication::platformName();
@@ -1258,6 +1279,10 @@ class QtBackend : public HostUIBackend {
   std::unordered_map<const IDialog*, QPointer<QDialog>> dialogs_;
   std::unordered_map<const QWidget*, QPointer<PaintCounter>> counters_;
   std::function<void()> menusChanged_;
+  // The docks' arrangement to give the next application window, and the
+  // last one's as it closed.
+  QByteArray pending_;
+  std::string kept_;
 };
 
 QtBackend& Backend() {
@@ -1277,4 +1302,5 @@ void EnsureApplication() { Backend().EnsureApplication(); }
 void SetMenusChangedCallback(std::function<void()> callback) { Backend().SetMenusChangedCallback(std::move(callback)); }
 bool CanAskAPerson() { return Backend().CanAskAPerson(); }
 void DockPalettes() { Backend().DockPalettes(); }
+void KeepDockLayout() { Backend().SaveDockLayout(); }
 }  // namespace HostUIQt
