@@ -1006,7 +1006,10 @@ class QtBackend : public HostUIBackend {
     ApplyFrame(view, widget);
     widget->setEnabled(view->IsEnabled());
     if (!view->IsVisible()) widget->hide();
-    if (QWidget* font = widget) font->setFont(HostUIQt::FontOf(view->GetFontID()));
+    // A font set again unchanged would lay a tree's rows out once more.
+    if (const QFont font = HostUIQt::FontOf(view->GetFontID());
+        !widget->testAttribute(Qt::WA_SetFont) || widget->font() != font)
+      widget->setFont(font);
     // A tree's rows are items of its view, not widgets of their own.
     InterfacePtr<IPanelControlData> hasChildren(view, IID_IPANELCONTROLDATA);
     if (hasChildren && view->GetWidgetKind() != WidgetKind::kTreeView) RebuildChildren(view, widget);
@@ -1018,6 +1021,8 @@ class QtBackend : public HostUIBackend {
     // Rows of one height let the view lay out ten thousand rows without
     // asking each for its size.
     tree->setUniformRowHeights(true);
+    // Its font before its rows: a font set later lays every row out again.
+    tree->setFont(HostUIQt::FontOf(view->GetFontID()));
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     auto* model = new QtTreeModel(view, tree);
