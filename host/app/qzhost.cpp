@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "ISession.h"
+#include "HostPaletteWorkspace.h"
 #include "IStartupShutdownService.h"
 #include "IDocumentCommands.h"
 #include "InterfacePtr.h"
@@ -169,6 +171,11 @@ int main(int argc, char** argv) {
   // Whatever the plug-ins queued while loading runs before the session ends.
   while (HostMainLoop::RunOnce(0) > 0) {
   }
+  // A person's window brings the palettes back where they were left last
+  // time; pictures (--screenshot, --screens) show the palettes as the
+  // plug-ins make them, whatever an earlier run left.
+  const std::string workspace = gui && screenshot.empty() && screens.empty() ? HostWorkspace::DefaultFile() : "";
+  if (!workspace.empty()) HostWorkspace::RestorePalettes(workspace);
   int status = 0;
   std::vector<UIDRef> opened;
   for (const std::string& path : toOpen) {
@@ -277,6 +284,12 @@ int main(int argc, char** argv) {
     if (InterfacePtr<IDocumentCommands> commands = UtilsBoss::Query<IDocumentCommands>()) commands->Close(doc, K2::kSuppressUI);
     while (HostMainLoop::RunOnce(0) > 0) {
     }
+  }
+  if (!workspace.empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(workspace).parent_path(), ignored);
+    if (HostWorkspace::SavePalettes(workspace) != kSuccess)
+      std::fprintf(stderr, "qzhost: the palettes' places could not be written to %s\n", workspace.c_str());
   }
   HostStartup::Shutdown();
   HostSession::Stop();

@@ -45,6 +45,11 @@ class HostUIBackend {
   virtual void PaletteChanged(IControlView* panel) = 0;
   // A shown palette was raised above the others.
   virtual void PaletteRaised(IControlView* /*panel*/) {}
+  // The back end's own arrangement of the palettes' docks, as text, kept
+  // between runs (HostWorkspace); "" when it arranges none. Restore takes
+  // what Save gave, now or for docks made later.
+  virtual std::string SaveDockLayout() { return std::string(); }
+  virtual void RestoreDockLayout(const std::string& /*layout*/) {}
   // The areas of the screens windows may lie on (available geometry, in
   // screen coordinates); empty when the back end cannot tell.
   virtual std::vector<PMRect> ScreenAreas() { return {}; }

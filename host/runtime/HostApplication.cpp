@@ -1,12 +1,18 @@
 // The running application's state on the session: active or in the
 // background, modal dialogs, and the palette and dock layout it writes.
+#include <cstdlib>
 #include <string>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include "AtomicWrite.h"
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "HostUI.h"
+#include "HostPaletteWorkspace.h"
 #include "IActionManager.h"
 #include "IHostApplication.h"
 #include "IPanelMgr.h"
@@ -83,3 +89,78 @@ const bool gRegistered = [] {
 }();
 
 }  // namespace
+
+namespace HostWorkspace {
+
+std::string DefaultFile() {
+  if (const char* file = std::getenv("QZ_HOST_WORKSPACE"); file && *file) return file;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+    return std::string(config) + "/qzhost/workspace.xml";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/qzhost/workspace.xml";
+  return std::string();
+}
+
+ErrorCode SavePalettes(const std::string& path) {
+  if (path.empty()) return kFailure;
+  std::string text = PalettesText();
+  HostUIBackend* backend = HostUI::GetBackend();
+  const std::string layout = backend ? backend->SaveDockLayout() : std::string();
+  if (!layout.empty()) text.insert(text.size() - std::string("</workspace>").size(), "<docks layout=\"" + Escaped(layout) + "\"/>");
+  HostRuntime::AtomicFileWriter out(path);
+  return out.Write(text.data(), text.size()) && out.Commit() ? kSuccess : kFailure;
+}
+
+namespace {
+
+std::string Attribute(xmlNode* node, const char* name) {
+  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+  std::string text = value ? reinterpret_cast<const char*>(value) : "";
+  xmlFree(value);
+  return text;
+}
+
+bool IsElement(xmlNode* node, const char* name) {
+  return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+// A whole number, or false for anything else (a file edited by hand).
+bool Number(const std::string& text, int64* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  *value = std::strtoll(text.c_str(), &end, 10);
+  return end && *end == '\0';
+}
+
+}  // namespace
+
+int32 RestorePalettes(const std::string& path) {
+  if (path.empty()) return 0;
+  xmlDoc* doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!doc) return 0;
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  xmlNode* root = xmlDocGetRootElement(doc);
+  int32 restored = 0;
+  std::string layout;
+  for (xmlNode* child = root && IsElement(root, "workspace") ? root->children : nullptr; child; child = child->next) {
+    if (IsElement(child, "docks")) layout = Attribute(child, "layout");
+    if (!IsElement(child, "dock")) continue;
+    for (xmlNode* palette = child->children; palette; palette = palette->next) {
+      if (!IsElement(palette, "palette")) continue;
+      int64 id = 0, left = 0, top = 0;
+      if (!Number(Attribute(palette, "id"), &id) || !panels || !panels->IsPanelRegistered(static_cast<int32>(id)))
+        continue;
+      const int32 widget = static_cast<int32>(id);
+      if (Number(Attribute(palette, "left"), &left) && Number(Attribute(palette, "top"), &top))
+        panels->SetPalettePosition(widget, PMPoint(static_cast<double>(left), static_cast<double>(top)));
+      const std::string shown = Attribute(palette, "shown");
+      if (shown == "true") panels->ShowPanel(widget);
+      else if (shown == "false") panels->HidePanel(widget);
+      ++restored;
+    }
+  }
+  xmlFreeDoc(doc);
+  if (HostUIBackend* backend = HostUI::GetBackend(); backend && !layout.empty()) backend->RestoreDockLayout(layout);
+  return restored;
+}
+
+}  // namespace HostWorkspace

@@ -103,6 +103,7 @@ class AppWindow : public QMainWindow {
     Sync();
   }
   ~AppWindow() override {
+    HostUIQt::KeepDockLayout();
     HostUIQt::SetMenusChangedCallback(nullptr);
     HostLayoutView::SetInvalidateCallback(nullptr);
     HostCommands::SetQuitHandler(nullptr);

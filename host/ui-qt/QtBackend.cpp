@@ -9,6 +9,7 @@
 #include <map>
 
 #include <QAbstractEventDispatcher>
+#include <QByteArray>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -306,6 +307,9 @@ class QtBackend : public HostUIBackend {
         dock->setObjectName(QString("palette-%1").arg(id, 0, 16));
         dock->setWidget(content);
         main->addDockWidget(Qt::RightDockWidgetArea, dock);
+        // Where the person left it in an earlier run, when the window was
+        // given that arrangement.
+        main->restoreDockWidget(dock);
         window = dock;
       } else {
         window = content;
@@ -801,6 +805,23 @@ class QtBackend : public HostUIBackend {
       dock->setVisible(shown);
       window = dock;
     }
+    // A new window: the arrangement an earlier run left, once; the panel
+    // manager still says which palettes show.
+    kept_.clear();
+    if (pending_.isEmpty()) return;
+    main->restoreState(pending_);
+    pending_.clear();
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    for (auto& [panel, window] : palettes_)
+      if (window && panels) window->setVisible(panels->IsPanelShown(panel->GetWidgetID()) != kFalse);
+  }
+  std::string SaveDockLayout() override {
+    if (QMainWindow* main = HostUIQt::GetMainWindow()) kept_ = main->saveState().toBase64().toStdString();
+    return kept_;
+  }
+  void RestoreDockLayout(const std::string& layout) override {
+    pending_ = QByteArray::fromBase64(QByteArray::fromStdString(layout));
+    if (HostUIQt::GetMainWindow()) DockPalettes();
   }
   bool CanAskAPerson() const {
     const QString platform = QGuiApplication::platformName();
@@ -1029,7 +1050,10 @@ class QtBackend : public HostUIBackend {
     ApplyFrame(view, widget);
     widget->setEnabled(view->IsEnabled());
     if (!view->IsVisible()) widget->hide();
-    if (QWidget* font = widget) font->setFont(HostUIQt::FontOf(view->GetFontID()));
+    // A font set again unchanged would lay a tree's rows out once more.
+    if (const QFont font = HostUIQt::FontOf(view->GetFontID());
+        !widget->testAttribute(Qt::WA_SetFont) || widget->font() != font)
+      widget->setFont(font);
     // A tree's rows are items of its view, not widgets of their own.
     InterfacePtr<IPanelControlData> hasChildren(view, IID_IPANELCONTROLDATA);
     if (hasChildren && view->GetWidgetKind() != WidgetKind::kTreeView) RebuildChildren(view, widget);
@@ -1041,6 +1065,8 @@ class QtBackend : public HostUIBackend {
     // Rows of one height let the view lay out ten thousand rows without
     // asking each for its size.
     tree->setUniformRowHeights(true);
+    // Its font before its rows: a font set later lays every row out again.
+    tree->setFont(HostUIQt::FontOf(view->GetFontID()));
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     auto* model = new QtTreeModel(view, tree);
@@ -1302,6 +1328,10 @@ class QtBackend : public HostUIBackend {
   std::unordered_map<const IDialog*, QPointer<QDialog>> dialogs_;
   std::unordered_map<const QWidget*, QPointer<PaintCounter>> counters_;
   std::function<void()> menusChanged_;
+  // The docks' arrangement to give the next application window, and the
+  // last one's as it closed.
+  QByteArray pending_;
+  std::string kept_;
 };
 
 QtBackend& Backend() {
@@ -1321,4 +1351,5 @@ void EnsureApplication() { Backend().EnsureApplication(); }
 void SetMenusChangedCallback(std::function<void()> callback) { Backend().SetMenusChangedCallback(std::move(callback)); }
 bool CanAskAPerson() { return Backend().CanAskAPerson(); }
 void DockPalettes() { Backend().DockPalettes(); }
+void KeepDockLayout() { Backend().SaveDockLayout(); }
 }  // namespace HostUIQt

@@ -20,6 +20,9 @@ void SetMainWindow(QMainWindow* window);
 QMainWindow* GetMainWindow();
 // Moves the palettes shown before the application window opened into it.
 void DockPalettes();
+// Keeps the application window's arrangement of its docks as it closes, for
+// the workspace written after it.
+void KeepDockLayout();
 // Makes and shows the application window (not running the event loop);
 // tests drive it offscreen. SyncApplicationWindow brings it in step with
 // the host at once (as each turn of its event loop does).

@@ -338,7 +338,7 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
                      [&](const CQZCustomMetaDataFieldTO& a, const CQZCustomMetaDataFieldTO& b) {
                        return compare.Compare(a, b);
                      });
-    if (IControlView* section = FindWidget(kQZUIJobDlgCMDFieldsWidgetID)) section->Show(!fields.empty());
+    if (IControlView* section = FindWidget(kQZUIJobDlgCMDSectionWidgetID)) section->Show(!fields.empty());
     for (const CQZCustomMetaDataFieldTO& field : fields) AddCMDField(field, &job, observer);
     UpdatePanelName(required);
     ApplyEVELayout();
@@ -392,6 +392,7 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
   }
 
   void ClearCMDFields() {
+    if (IControlView* section = FindWidget(kQZUIJobDlgCMDSectionWidgetID)) section->Hide();
     InterfacePtr<IPanelControlData> fields(FindWidget(kQZUIJobDlgCMDFieldsWidgetID), IID_IPANELCONTROLDATA);
     if (!fields) return;
     for (int32 i = 0; i < fields->Length(); ++i) fields->GetWidget(i)->Hide();

@@ -164,7 +164,7 @@ const bool gResources = [] {
             {Widget(WidgetKind::kCheckBox, kQZUIJobDlgCheckOutWidgetID, "0x1aa100kQZUIJobDlgCheckOutKey")}),
       Labelled("0x1aa100kQZUIJobDlgMediaTypesLabelKey", MediaTypeList()),
       Labelled("0x1aa100kQZUIJobDlgNoteLabelKey", Widget(WidgetKind::kEditBox, kQZUIJobDlgNoteWidgetID)),
-      Panel(kQZUIJobDlgCMDFieldsWidgetID, {}),
+      Panel(kQZUIJobDlgCMDSectionWidgetID, {Panel(kQZUIJobDlgCMDFieldsWidgetID, {})}),
   };
   // The content scrolls when a profile has many fields.
   WidgetSpec scroll = WithBoss(Widget(WidgetKind::kScrollPanel, kQZUIJobDlgMetaDataScrollPanelWidgetID),

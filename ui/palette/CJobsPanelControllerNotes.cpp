@@ -99,12 +99,11 @@ void CJobsPanelController::ResizeMultiLineTextWidget(WidgetID widgetID, const PM
   if (!widget) return;
   const PMRect frame = widget->GetFrame();
   const int32 oldHeight = int32(frame.Height());
-  InterfacePtr<IInterfaceFonts> fonts(GetExecutionContextSession(), IID_IINTERFACEFONTS);
   InterfacePtr<ITextMeasure> measure(widget, IID_ITEXTMEASURE);
-  if (!fonts || !measure) return;
-  const InterfaceFontInfo font = fonts->GetFontInfo(widget->GetFontID());
+  if (!measure) return;
+  const InterfaceFontInfo font = QZUIUtils::GetInterfaceFontInfo(widget);
   const int32 lines = measure->CountLines(text, font, int32(frame.Width()));
-  const int32 newHeight = QZDetailPaneNotes::TextHeight(font.GetFontHeight(), lines);
+  const int32 newHeight = QZDetailPaneNotes::TextHeight(QZUIUtils::GetFontHeight(widget, font), lines);
   SetWidgetHeight(widget, newHeight);
   InterfacePtr<IControlView> container(&panel, IID_ICONTROLVIEW);
   if (container) SetWidgetHeight(container.get(), int32(container->GetFrame().Height()) - oldHeight + newHeight);

@@ -9,6 +9,7 @@
 #include "IControlView.h"
 #include "IDataBase.h"
 #include "IDropDownListController.h"
+#include "IInterfaceFonts.h"
 #include "IPanelControlData.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZRemarksUtil.h"
@@ -27,9 +28,6 @@ constexpr int32 kSearchDepth = 9999;
 constexpr int32 kMessageDialog = 40400;
 constexpr int32 kQuestionDialog = 60400;
 constexpr double kReplyGap = 10.0;
-// A reply's text is sized by lines of the interface font.
-constexpr double kReplyLineHeight = 14.0;
-constexpr double kReplyCharWidth = 6.0;
 
 InterfacePtr<IQZPageRemarksData> RemarksDataOf(const UIDRef& page) {
   return page.GetDataBase() ? InstantiateInterface<IQZPageRemarksData>(page) : InterfacePtr<IQZPageRemarksData>();
@@ -59,21 +57,6 @@ PMString DateText(const PMString& milliseconds) {
   return remarks ? remarks->GetDateAsString(milliseconds) : PMString();
 }
 
-// How many lines a text takes at a width: its own lines, each wrapped.
-int32 CountLines(const PMString& text, double width) {
-  const std::string utf8 = text.GetUTF8String();
-  const int32 perLine = std::max(1, static_cast<int32>(width / kReplyCharWidth));
-  int32 lines = 0, run = 0;
-  for (size_t i = 0; i <= utf8.size(); ++i) {
-    if (i == utf8.size() || utf8[i] == '\n') {
-      lines += std::max(1, (run + perLine - 1) / perLine);
-      run = 0;
-    } else if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
-      ++run;
-    }
-  }
-  return lines;
-}
 
 }  // namespace
 
@@ -418,19 +401,30 @@ void QZRemarksPalette::AddReplyNodeWidget(const CQZRemarksTO& reply) {
   text.SetTranslatable(kFalse);
   QZUIUtils::SetText(node.get(), kQZUIReplyTextWidgetID, text);
   InterfacePtr<IPanelControlData> nodePanel(node.get(), IID_IPANELCONTROLDATA);
-  if (IControlView* textView = nodePanel ? nodePanel->FindWidget(kQZUIReplyTextWidgetID, kSearchDepth) : nullptr) {
-    const PMRect textFrame = textView->GetFrame();
-    const double oldHeight = textFrame.Height().GetValue();
-    const double newHeight = kReplyLineHeight * CountLines(text, textFrame.Width() > 0 ? textFrame.Width().GetValue() : 200.0);
-    textView->SetFrame(PMRect(textFrame.Left(), textFrame.Top(), textFrame.Right(), textFrame.Top() + newHeight),
-                       kFalse);
-    const PMRect nodeFrame = node->GetFrame();
-    node->SetFrame(PMRect(nodeFrame.Left(), nodeFrame.Top(), nodeFrame.Right(),
-                          nodeFrame.Top() + nodeFrame.Height() - oldHeight + newHeight),
-                   kFalse);
-  }
+  if (nodePanel) ResizeMultiLineTextWidget(kQZUIReplyTextWidgetID, text, *nodePanel);
   list->AddWidget(node.get(), -1, kTrue);
   listView->SetFrame(CJobsPanelUtils::GetEnclosingRect(list), kTrue);
+}
+
+void QZRemarksPalette::ResizeMultiLineTextWidget(WidgetID widgetID, const PMString& text, IPanelControlData& panel) {
+  IControlView* widget = panel.FindWidget(widgetID, kSearchDepth);
+  if (!widget) return;
+  const PMRect frame = widget->GetFrame();
+  const double oldHeight = frame.Height().GetValue();
+  // Lines as the widget itself wraps the text in its own font, so the reply
+  // is shown whole whatever the font or the characters' widths.
+  InterfacePtr<ITextMeasure> measure(widget, IID_ITEXTMEASURE);
+  if (!measure) return;
+  const InterfaceFontInfo font = QZUIUtils::GetInterfaceFontInfo(widget);
+  const int32 lines = measure->CountLines(text, font, static_cast<int32>(frame.Width().GetValue()));
+  const double newHeight = double(QZUIUtils::GetFontHeight(widget, font)) * lines;
+  widget->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Right(), frame.Top() + newHeight), kFalse);
+  InterfacePtr<IControlView> node(&panel, IID_ICONTROLVIEW);
+  if (!node) return;
+  const PMRect nodeFrame = node->GetFrame();
+  node->SetFrame(PMRect(nodeFrame.Left(), nodeFrame.Top(), nodeFrame.Right(),
+                        nodeFrame.Top() + nodeFrame.Height() - oldHeight + newHeight),
+                 kFalse);
 }
 
 void QZRemarksPalette::NotifyReplyPanelObserver() {

@@ -18,6 +18,7 @@
 #include "WidgetIDs.h"
 
 class IControlView;
+class IPanelControlData;
 
 class QZRemarksPalette {
  public:
@@ -88,6 +89,9 @@ class QZRemarksPalette {
   void EnableOrDisableNavigateWidgets(bool16 newRemark);
   void ClearReplies();
   void AddReplyNodeWidget(const CQZRemarksTO& reply);
+  // The text widget of that ID in the node as high as its text's lines in
+  // its interface font; the node grows or shrinks by the same.
+  static void ResizeMultiLineTextWidget(WidgetID widgetID, const PMString& text, IPanelControlData& panel);
   void NotifyReplyPanelObserver();
   CQZRemarksTO NewRemark(const PMString& text);
 

@@ -13,6 +13,7 @@
 #include "IPlaceGun.h"
 #include "UIDRef.h"
 #include "IDialog.h"
+#include "IInterfaceFonts.h"
 #include "IPanelControlData.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
@@ -90,6 +91,12 @@ class QZUIUtils {
   // The text of the widget of that ID below `widget` (a panel), redrawn at
   // once.
   static void SetText(IPMUnknown* widget, WidgetID widgetID, PMString text);
+  // The interface font the view draws its text in; a default-constructed
+  // info without a view or without the session's font service.
+  static InterfaceFontInfo GetInterfaceFontInfo(IControlView* view);
+  // The line height of the font as the view draws it: ascent, descent and
+  // leading plus one point. 0 without a view to draw in.
+  static int32 GetFontHeight(IControlView* view, const InterfaceFontInfo& font);
   // Proposes notifying the assignee chosen in the drop-down: enabled for a
   // chosen user, selected when that user is somebody else, and off when the
   // caller or the session's "dontNotifyUser" says so.

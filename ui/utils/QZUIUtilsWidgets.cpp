@@ -2,6 +2,8 @@
 // panels never repeat the query-and-release sequence.
 #include "IControlView.h"
 #include "IDropDownListController.h"
+#include "IInterfaceFonts.h"
+#include "HostSession.h"
 #include "IQZUtils.h"
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
@@ -59,6 +61,21 @@ void QZUIUtils::SetText(IPMUnknown* widget, WidgetID widgetID, PMString text) {
   // The new text must be visible before control goes back to the event loop.
   target->Invalidate();
   target->ForceRedraw();
+}
+
+InterfaceFontInfo QZUIUtils::GetInterfaceFontInfo(IControlView* view) {
+  if (!view) return InterfaceFontInfo();
+  InterfacePtr<IInterfaceFonts> fonts(GetExecutionContextSession(), IID_IINTERFACEFONTS);
+  return fonts ? fonts->GetFontInfo(view->GetFontID()) : InterfaceFontInfo();
+}
+
+int32 QZUIUtils::GetFontHeight(IControlView* view, const InterfaceFontInfo& font) {
+  if (!view) return 0;
+  // Measured in the view's own drawing context: the metrics are what it
+  // draws with, and a line is their sum plus one point between lines.
+  int16 ascent = 0, descent = 0, leading = 0;
+  font.GetMetrics(view, &ascent, &descent, &leading);
+  return int32(ascent) + int32(descent) + int32(leading) + 1;
 }
 
 void QZUIUtils::HandleNotifyAssigneeChkBox(IControlView* assigneeDropDown, IControlView* notifyCheckBox,

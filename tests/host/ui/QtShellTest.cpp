@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QImage>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -21,6 +22,7 @@
 #include "HostCommands.h"
 #include "HostLayout.h"
 #include "HostLayoutView.h"
+#include "HostPaletteWorkspace.h"
 #include "HostSelection.h"
 #include "HostSession.h"
 #include "HostShell.h"
@@ -29,6 +31,8 @@
 #include "IDocumentList.h"
 #include "IGeometry.h"
 #include "IPageList.h"
+#include "IPanelMgr.h"
+#include "HostWidgets.h"
 #include "IStartupShutdownService.h"
 #include "MainLoop.h"
 #include "QtBackend.h"
@@ -154,6 +158,55 @@ TEST_F(QtShellTest, ALayoutOpenedFromTheFileMenuIsShownAClickSelectsAFrameAndQui
   EXPECT_EQ(docs->GetDocCount(), 0);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull()) << "the window closed with the quit";
+}
+
+// A palette a person docked on the left of the application window is docked
+// there again at the next start, and one the person closed stays closed.
+TEST(QtPaletteWorkspaceTest, ADockMovedByThePersonIsWhereItWasAfterARestart) {
+  constexpr int32 kMoved = 0x7B0A01;
+  constexpr int32 kClosed = 0x7B0A02;
+  const std::string file = TempDir() + "/palettes-workspace.xml";
+  const auto registerPanels = [] {
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    for (int32 id : {kMoved, kClosed}) {
+      InterfacePtr<IControlView> view(HostWidgets::CreateWidget(HostWidgets::Widget(WidgetKind::kPanel, id)));
+      panels->RegisterPanel(view.get());
+    }
+    return panels;
+  };
+  const auto dockOf = [](QMainWindow* window, int32 id) {
+    return window->findChild<QDockWidget*>(QString("palette-%1").arg(id, 0, 16));
+  };
+  {
+    ScopedHostSession session;
+    InterfacePtr<IPanelMgr> panels = registerPanels();
+    QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+    panels->ShowPanel(kMoved);
+    panels->ShowPanel(kClosed);
+    QApplication::processEvents();
+    QDockWidget* moved = dockOf(window, kMoved);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(window->dockWidgetArea(moved), Qt::RightDockWidgetArea) << "palettes dock on the right at first";
+    window->addDockWidget(Qt::LeftDockWidgetArea, moved);  // the person drags it to the left
+    panels->HidePanel(kClosed);
+    delete window;  // the window closes before the workspace is written, as at quit
+    ASSERT_EQ(HostWorkspace::SavePalettes(file), kSuccess);
+  }
+  {
+    ScopedHostSession session;
+    InterfacePtr<IPanelMgr> panels = registerPanels();
+    EXPECT_EQ(HostWorkspace::RestorePalettes(file), 2);
+    QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+    QApplication::processEvents();
+    QDockWidget* moved = dockOf(window, kMoved);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(window->dockWidgetArea(moved), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(moved->isVisible());
+    EXPECT_FALSE(panels->IsPanelShown(kClosed));
+    QDockWidget* closed = dockOf(window, kClosed);
+    EXPECT_TRUE(!closed || !closed->isVisible()) << "the palette the person closed stays closed";
+    delete window;
+  }
 }
 
 }  // namespace

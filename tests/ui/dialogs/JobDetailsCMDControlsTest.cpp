@@ -437,6 +437,30 @@ TEST_F(JobDetailsCMDDialogTest, EveryKindFillsFromTheDefaultInNameOrderAndReadsB
   EXPECT_FALSE(required.empty()) << "the required field is marked";
 }
 
+// The custom-metadata section shows only while the chosen profile has
+// fields: hidden with no profile, shown for one with fields, hidden again
+// for one without.
+TEST_F(JobDetailsCMDDialogTest, TheCustomSectionShowsOnlyForAProfileWithFields) {
+  UseFields({{"Headline", "F-HEAD", 2, 1, false, true, {}, ""}});
+  std::vector<std::string> seen;
+  const auto look = [&] {
+    IControlView* section = qzuitest::Find(kQZUIJobDlgCMDSectionWidgetID);
+    seen.push_back(!section ? "missing" : section->IsVisible() ? "shown" : "hidden");
+  };
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           look();
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           look();
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("image")));
+                           look();
+                           EXPECT_TRUE(Controls().empty());
+                         },
+                         kCancelButtonWidgetID});
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+  EXPECT_EQ(seen, (std::vector<std::string>{"hidden", "shown", "hidden"}));
+}
+
 // A field the server keeps from the user's sight gets no control, even when
 // it is required and has a default; the model's visible selector leaves it
 // out while the all-fields selector keeps it.

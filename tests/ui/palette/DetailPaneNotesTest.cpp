@@ -77,12 +77,12 @@ TEST_F(DetailPaneNotesTest, NotesStackTenApartEachTextAsHighAsItsLines) {
   const CQZNoteTO mine = Note("n2", "demo", "one\ntwo\nthree\nfour\nfive");
   struct Case {
     CQZNoteTO note;
-    int32 textHeight;  // the dialog font is 12 high
+    int32 textHeight;  // a line of the dialog font: ascent 10 + descent 3 + leading 1 + 1 = 15
     bool deleteIcon;
     std::string author;
   } const cases[] = {
-      {Note("n1", "someone", "one line"), 20, false, "someone"},  // 12 is raised to 20
-      {mine, 60, true, "demo"},
+      {Note("n1", "someone", "one line"), 20, false, "someone"},  // 15 is raised to 20
+      {mine, 75, true, "demo"},
       {Note("", "", "new, not saved yet"), 20, true, ""},
   };
   for (const Case& c : cases) controller_->AddNoteNodeWidget(c.note);

@@ -22,6 +22,7 @@
 #include "IDataBase.h"
 #include "IDocumentList.h"
 #include "IDropDownListController.h"
+#include "IInterfaceFonts.h"
 #include "IPageList.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
@@ -256,6 +257,50 @@ TEST_F(RemarksPaletteTest, TheRepliesOfTheShownRemarkAreListedOldestFirst) {
   EXPECT_EQ(ReplyTexts(), (std::vector<std::string>{"Ann: earlier reply", "Bob: later reply"}));
   palette_->HandleWidget(kQZUIRemarkNextButtonWidgetID);
   EXPECT_TRUE(ReplyTexts().empty());
+}
+
+// A reply's text is as high as its lines in the text widget's interface
+// font (ascent + descent + leading + 1 each), wrapped as the widget wraps
+// it; the reply node grows by what its text grew.
+TEST_F(RemarksPaletteTest, EachReplyIsAsHighAsItsLinesInTheInterfaceFont) {
+  const UIDRef doc = Open("Layout.indd", "L1", 1);
+  const std::string longText(400, 'm');
+  const std::vector<std::string> texts = {"short", "one\ntwo\nthree", longText};
+  K2Vector<CQZRemarksTO> remarks;
+  remarks.push_back(Remark("A", "root", "1000"));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    CQZRemarksTO reply = Remark(("R" + std::to_string(i)).c_str(), texts[i].c_str(), std::to_string(2000 + i).c_str());
+    reply.SetReplyToID("A");
+    remarks.push_back(reply);
+  }
+  Page(doc, 0)->SetRemarks(remarks);
+  palette_->ReloadRemarks(CQZRemarksTO());
+  InterfacePtr<IPanelControlData> list(W(kQZUIRemarkReplyListWidgetID), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->Length(), 3);
+  for (int32 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    IControlView* node = list->GetWidget(i);
+    InterfacePtr<IPanelControlData> nodePanel(node, IID_IPANELCONTROLDATA);
+    IControlView* text = nodePanel->FindWidget(kQZUIReplyTextWidgetID, 9999);
+    ASSERT_TRUE(text);
+    InterfacePtr<IInterfaceFonts> fonts(GetExecutionContextSession(), IID_IINTERFACEFONTS);
+    const InterfaceFontInfo font = fonts->GetFontInfo(text->GetFontID());
+    int16 ascent = 0, descent = 0, leading = 0;
+    font.GetMetrics(&ascent, &descent, &leading);
+    const int32 line = ascent + descent + leading + 1;
+    InterfacePtr<ITextMeasure> measure(text, IID_ITEXTMEASURE);
+    ASSERT_TRUE(measure);
+    const int32 lines = measure->CountLines(PMString(texts[i].c_str()), font, int32(text->GetFrame().Width().GetValue()));
+    if (i < 2) {
+      EXPECT_EQ(lines, i == 0 ? 1 : 3);
+    } else {
+      EXPECT_GT(lines, 3) << "the long text wraps";
+    }
+    EXPECT_EQ(text->GetFrame().Height().GetValue(), double(line * lines));
+    // The node resource is 50 high around a text 14 high.
+    EXPECT_EQ(node->GetFrame().Height().GetValue(), 50.0 - 14.0 + line * lines);
+  }
 }
 
 // --- the remarks tool's target ---

@@ -6,6 +6,7 @@
 #include "HostWidgets.h"
 #include "IControlView.h"
 #include "IDropDownListController.h"
+#include "IInterfaceFonts.h"
 #include "IQZMPrefData.h"
 #include "ISubject.h"
 #include "IStringListControlData.h"
@@ -167,6 +168,38 @@ TEST_F(WidgetHelpersTest, NotifyingTheAssigneeIsProposedForSomebodyElseOnly) {
     EXPECT_EQ(State(), c.state);
     EXPECT_EQ(bool(checkBox_->IsEnabled()), c.enabled);
   }
+}
+
+// A line is ascent + descent + leading + 1 of the view's own interface font,
+// not the font's nominal size.
+TEST_F(WidgetHelpersTest, TheFontHeightIsTheSumOfTheFontsMetricsPlusOne) {
+  ASSERT_TRUE(checkBox_);
+  const struct {
+    int16 ascent, descent, leading;
+    int32 height;
+  } cases[] = {{9, 3, 2, 15}, {10, 3, 1, 15}, {0, 0, 0, 1}};
+  for (const auto& c : cases) {
+    const InterfaceFontInfo font(PMString("Sans"), 12, c.ascent, c.descent, c.leading);
+    EXPECT_EQ(QZUIUtils::GetFontHeight(checkBox_, font), c.height) << c.ascent << "+" << c.descent << "+" << c.leading;
+  }
+  EXPECT_EQ(QZUIUtils::GetFontHeight(nullptr, InterfaceFontInfo(PMString("Sans"), 12, 9, 3, 2)), 0) << "no view";
+
+  // The view's font follows its font ID; an unknown ID or no view gives the
+  // empty info.
+  checkBox_->SetFontID(IInterfaceFonts::kPaletteFont);
+  InterfacePtr<IInterfaceFonts> fonts(GetExecutionContextSession(), IID_IINTERFACEFONTS);
+  ASSERT_TRUE(fonts);
+  const InterfaceFontInfo palette = fonts->GetFontInfo(IInterfaceFonts::kPaletteFont);
+  const InterfaceFontInfo got = QZUIUtils::GetInterfaceFontInfo(checkBox_);
+  EXPECT_EQ(got.GetFontName(), palette.GetFontName());
+  EXPECT_EQ(got.GetFontHeight(), palette.GetFontHeight());
+  int16 a = 0, d = 0, l = 0;
+  palette.GetMetrics(&a, &d, &l);
+  EXPECT_EQ(QZUIUtils::GetFontHeight(checkBox_, got), a + d + l + 1);
+  EXPECT_NE(QZUIUtils::GetFontHeight(checkBox_, got), palette.GetFontHeight()) << "not the nominal size";
+  checkBox_->SetFontID(4711);
+  EXPECT_FALSE(QZUIUtils::GetInterfaceFontInfo(checkBox_).IsValid());
+  EXPECT_FALSE(QZUIUtils::GetInterfaceFontInfo(nullptr).IsValid());
 }
 
 }  // namespace

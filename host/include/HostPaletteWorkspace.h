@@ -1,0 +1,27 @@
+#pragma once
+// The palettes' places kept between runs of the host: written when the host
+// quits, read back at the next start once the plug-ins registered their
+// panels.
+#include <string>
+
+#include "PMTypes.h"
+
+namespace HostWorkspace {
+
+// Where the host keeps its workspace: $QZ_HOST_WORKSPACE, else
+// $XDG_CONFIG_HOME/qzhost/workspace.xml, else ~/.config/qzhost/workspace.xml;
+// "" when none of them is known.
+std::string DefaultFile();
+
+// Writes the palettes as they stand (the workspace writer's docks) and the
+// UI back end's own arrangement of its docks, through a temporary renamed
+// into place, so a failed write keeps the previous file whole.
+ErrorCode SavePalettes(const std::string& path);
+
+// Puts each palette registered now where the file says it was, shown or
+// hidden as it was, and hands the back end its arrangement of the docks.
+// A missing or unreadable file, and palettes the file does not name, leave
+// things as they are. Answers how many palettes were restored.
+int32 RestorePalettes(const std::string& path);
+
+}  // namespace HostWorkspace

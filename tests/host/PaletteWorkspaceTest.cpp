@@ -1,0 +1,113 @@
+// The palettes' places kept between runs: what one session leaves is read
+// back by the next once its panels are registered again.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+#include <string>
+
+#include "HostPaletteWorkspace.h"
+#include "HostSession.h"
+#include "HostWidgets.h"
+#include "IControlView.h"
+#include "IPanelMgr.h"
+#include "InterfacePtr.h"
+#include "TestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace palette_workspace_test {
+
+constexpr int32 kFirst = 0x7F5A01;
+constexpr int32 kSecond = 0x7F5A02;
+constexpr int32 kLater = 0x7F5A03;
+
+// The panels a plug-in registers at start, none shown yet.
+void RegisterPanels(std::initializer_list<int32> ids) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  ASSERT_TRUE(panels);
+  for (int32 id : ids) {
+    InterfacePtr<IControlView> view(HostWidgets::CreateWidget(HostWidgets::Widget(WidgetKind::kPanel, id)));
+    ASSERT_TRUE(view);
+    panels->RegisterPanel(view.get());
+  }
+}
+
+struct Place {
+  bool shown;
+  double left, top;
+  bool operator==(const Place& o) const { return shown == o.shown && left == o.left && top == o.top; }
+};
+std::ostream& operator<<(std::ostream& out, const Place& p) {
+  return out << (p.shown ? "shown" : "hidden") << " at " << p.left << "," << p.top;
+}
+
+Place PlaceOf(int32 id) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  const PMPoint at = panels->GetPalettePosition(id);
+  return {panels->IsPanelShown(id) != kFalse, at.X().GetValue(), at.Y().GetValue()};
+}
+
+TEST(PaletteWorkspaceTest, PalettesComeBackWhereTheyWereLeftAtTheNextStart) {
+  qztest::TempDir folder;
+  const std::string file = (folder / "workspace.xml").string();
+  {
+    ScopedHostSession session;
+    RegisterPanels({kFirst, kSecond});
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    panels->ShowPanel(kFirst);
+    panels->SetPalettePosition(kFirst, PMPoint(120, 80));
+    panels->ShowPanel(kSecond);
+    panels->SetPalettePosition(kSecond, PMPoint(30, 400));
+    panels->HidePanel(kSecond);  // closed by the person: it stays closed
+    ASSERT_EQ(HostWorkspace::SavePalettes(file), kSuccess);
+  }
+  {
+    ScopedHostSession session;
+    RegisterPanels({kFirst, kSecond, kLater});
+    EXPECT_EQ(PlaceOf(kFirst), (Place{false, 0, 0})) << "a new session starts from nothing";
+    EXPECT_EQ(HostWorkspace::RestorePalettes(file), 2);
+    EXPECT_EQ(PlaceOf(kFirst), (Place{true, 120, 80}));
+    EXPECT_EQ(PlaceOf(kSecond), (Place{false, 30, 400}));
+    EXPECT_EQ(PlaceOf(kLater), (Place{false, 0, 0})) << "a palette the file does not name is left alone";
+  }
+  {
+    // A palette no plug-in registers any more is skipped.
+    ScopedHostSession session;
+    RegisterPanels({kSecond});
+    EXPECT_EQ(HostWorkspace::RestorePalettes(file), 1);
+    EXPECT_EQ(PlaceOf(kSecond), (Place{false, 30, 400}));
+  }
+}
+
+// A missing, broken or hand-edited file changes nothing it cannot read.
+TEST(PaletteWorkspaceTest, AFileThatCannotBeReadLeavesThePalettesAsTheyAre) {
+  qztest::TempDir folder;
+  ScopedHostSession session;
+  RegisterPanels({kFirst});
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->ShowPanel(kFirst);
+  panels->SetPalettePosition(kFirst, PMPoint(5, 6));
+  const std::string id = std::to_string(kFirst);
+  const struct {
+    const char* name;
+    std::string text;
+    int32 restored;
+    Place place;
+  } cases[] = {
+      {"missing", "", 0, {true, 5, 6}},
+      {"cut short", "<workspace><dock active-palette=\"" + id + "\"><palette id=\"" + id, 0, {true, 5, 6}},
+      {"another root", "<palettes><palette id=\"" + id + "\" shown=\"false\"/></palettes>", 0, {true, 5, 6}},
+      {"not numbers", "<workspace><dock><palette id=\"" + id + "\" left=\"x\" top=\"7\" shown=\"maybe\"/></dock></workspace>",
+       1, {true, 5, 6}},
+  };
+  for (const auto& c : cases) {
+    const std::string file = (folder / (std::string(c.name) + ".xml")).string();
+    if (!c.text.empty()) qztest::WriteFile(file, c.text);
+    EXPECT_EQ(HostWorkspace::RestorePalettes(file), c.restored) << c.name;
+    EXPECT_EQ(PlaceOf(kFirst), c.place) << c.name;
+  }
+  EXPECT_EQ(HostWorkspace::RestorePalettes(""), 0);
+  EXPECT_NE(HostWorkspace::SavePalettes((folder / "no-such-folder" / "w.xml").string()), kSuccess);
+}
+
+}  // namespace palette_workspace_test
