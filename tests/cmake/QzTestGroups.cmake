@@ -14,6 +14,12 @@
 # PRE_TEST mode), from the built program, and the list is kept until the
 # program changes.
 set(QZ_TEST_GROUP_SIZE 12 CACHE STRING "Most cases of one test suite run in one test process")
+# Suites whose cases take seconds each (whole programs run against a server
+# program, transfers that must stall for libcurl's one-second window): each
+# case runs as a test of its own so they spread over the processors, and they
+# are started first.
+set(QZ_TEST_ALONE_SUITES QzdemoRunTest GeneratedJobsTest StalledDownloadTest StalledGetTest
+    Jobs/ServerKilledMidUploadTest)
 set(QZ_TEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QzTestGroupsAdd.cmake)
 
 function(qz_discover_test_groups target)
@@ -27,6 +33,7 @@ function(qz_discover_test_groups target)
   set(environment ${G_ENVIRONMENT} "QZ_TEST_CASE_TIMEOUT=${G_TIMEOUT}")
   # Handed over with "|" between the settings: a list would be split on the way.
   string(REPLACE ";" "|" environment "${environment}")
+  string(REPLACE ";" "|" alone "${QZ_TEST_ALONE_SUITES}")
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups")
   string(CONCAT content
     "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
@@ -35,7 +42,8 @@ function(qz_discover_test_groups target)
     "     NOT [==[${base}.cmake]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
     "    include([==[${QZ_TEST_GROUPS_SCRIPT}]==])\n"
     "    qz_test_groups_write([==[$<TARGET_FILE:${target}>]==] [==[${base}.cmake]==]\n"
-    "      [==[${G_PREFIX}]==] ${QZ_TEST_GROUP_SIZE} ${group_timeout} [==[${environment}]==])\n"
+    "      [==[${G_PREFIX}]==] ${QZ_TEST_GROUP_SIZE} ${group_timeout} [==[${environment}]==]\n"
+    "      [==[${alone}]==])\n"
     "  endif()\n"
     "  include([==[${base}.cmake]==])\n"
     "else()\n"

@@ -1,6 +1,15 @@
 # Run by CTest when it starts (see QzTestGroups.cmake): lists a test
 # program's cases and writes one CTest test per group of them.
+#
+# Suites named in the optional seventh argument ("|" between the names) run
+# each case as a test of its own and are started first: their cases take
+# seconds each (real programs, real stalls), and one process running them in
+# turn was the phase's longest test, left to start last on a fresh build.
 function(qz_test_groups_write program out prefix group_size timeout environment)
+  set(alone "")
+  if(ARGC GREATER 6)
+    string(REPLACE "|" ";" alone "${ARGV6}")
+  endif()
   execute_process(COMMAND "${program}" --gtest_list_tests
     OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
   if(NOT status EQUAL 0)
@@ -16,7 +25,15 @@ function(qz_test_groups_write program out prefix group_size timeout environment)
     if(NOT suite STREQUAL "")
       list(LENGTH cases count)
       if(count GREATER 0)
-        if(count LESS_EQUAL group_size)
+        set(extra "")
+        # list(FIND), not IN_LIST: CTest runs this with no policies set.
+        list(FIND alone "${suite}" alone_at)
+        if(alone_at GREATER -1)
+          set(parts ${count})
+          # Without cost data from an earlier run CTest starts tests in the
+          # order they are listed; these are among the longest.
+          set(extra " COST 1000")
+        elseif(count LESS_EQUAL group_size)
           set(parts 1)
         else()
           math(EXPR parts "(${count} + ${group_size} - 1) / ${group_size}")
@@ -48,7 +65,7 @@ function(qz_test_groups_write program out prefix group_size timeout environment)
           string(APPEND script
             "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${filter}]==])\n"
             "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout}"
-            " ENVIRONMENT \"${environment}\")\n")
+            " ENVIRONMENT \"${environment}\"${extra})\n")
         endforeach()
       endif()
     endif()

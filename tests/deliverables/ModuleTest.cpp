@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -25,34 +26,51 @@ struct ElfInfo {
   std::vector<std::string> defined;          // every defined symbol of the static symbol table
 };
 
+// Reads only the headers and the sections asked about: the modules carry
+// hundreds of megabytes of debug information, which reading whole made these
+// checks take seconds each.
+std::vector<char> ReadBytes(std::ifstream& in, uint64_t offset, uint64_t size) {
+  std::vector<char> bytes(size);
+  in.seekg(static_cast<std::streamoff>(offset));
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) bytes.clear();
+  in.clear();
+  return bytes;
+}
+
 ElfInfo ReadElf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ElfInfo info;
-  if (bytes.size() < sizeof(Elf64_Ehdr)) return info;
-  const auto* eh = reinterpret_cast<const Elf64_Ehdr*>(bytes.data());
-  const auto* sh = reinterpret_cast<const Elf64_Shdr*>(bytes.data() + eh->e_shoff);
-  for (int i = 0; i < eh->e_shnum; ++i) {
+  const std::vector<char> header = ReadBytes(in, 0, sizeof(Elf64_Ehdr));
+  if (header.size() < sizeof(Elf64_Ehdr)) return info;
+  Elf64_Ehdr eh;
+  std::memcpy(&eh, header.data(), sizeof eh);
+  const std::vector<char> table = ReadBytes(in, eh.e_shoff, uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr));
+  if (table.size() < uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr)) return info;
+  std::vector<Elf64_Shdr> sh(eh.e_shnum);
+  std::memcpy(sh.data(), table.data(), table.size());
+  auto section = [&](const Elf64_Shdr& s) { return ReadBytes(in, s.sh_offset, s.sh_size); };
+  for (int i = 0; i < eh.e_shnum; ++i) {
     const Elf64_Shdr& s = sh[i];
+    if (s.sh_type != SHT_DYNAMIC && s.sh_type != SHT_DYNSYM && s.sh_type != SHT_SYMTAB) continue;
+    const std::vector<char> names = section(sh[s.sh_link]);
+    const std::vector<char> body = section(s);
+    const char* strtab = names.data();
     if (s.sh_type == SHT_DYNAMIC) {
-      const char* strtab = bytes.data() + sh[s.sh_link].sh_offset;
-      const auto* dyn = reinterpret_cast<const Elf64_Dyn*>(bytes.data() + s.sh_offset);
-      for (size_t k = 0; k < s.sh_size / sizeof(Elf64_Dyn) && dyn[k].d_tag != DT_NULL; ++k)
+      const auto* dyn = reinterpret_cast<const Elf64_Dyn*>(body.data());
+      for (size_t k = 0; k < body.size() / sizeof(Elf64_Dyn) && dyn[k].d_tag != DT_NULL; ++k)
         if (dyn[k].d_tag == DT_NEEDED) info.needed.emplace_back(strtab + dyn[k].d_un.d_val);
     } else if (s.sh_type == SHT_DYNSYM) {
-      const char* strtab = bytes.data() + sh[s.sh_link].sh_offset;
-      const auto* sym = reinterpret_cast<const Elf64_Sym*>(bytes.data() + s.sh_offset);
-      for (size_t k = 0; k < s.sh_size / sizeof(Elf64_Sym); ++k) {
+      const auto* sym = reinterpret_cast<const Elf64_Sym*>(body.data());
+      for (size_t k = 0; k < body.size() / sizeof(Elf64_Sym); ++k) {
         unsigned bind = ELF64_ST_BIND(sym[k].st_info);
         unsigned type = ELF64_ST_TYPE(sym[k].st_info);
         if (sym[k].st_shndx != SHN_UNDEF && (bind == STB_GLOBAL || bind == STB_WEAK) &&
             (type == STT_FUNC || type == STT_OBJECT) && ELF64_ST_VISIBILITY(sym[k].st_other) == STV_DEFAULT)
           info.exportedDefined.emplace_back(strtab + sym[k].st_name);
       }
-    } else if (s.sh_type == SHT_SYMTAB) {
-      const char* strtab = bytes.data() + sh[s.sh_link].sh_offset;
-      const auto* sym = reinterpret_cast<const Elf64_Sym*>(bytes.data() + s.sh_offset);
-      for (size_t k = 0; k < s.sh_size / sizeof(Elf64_Sym); ++k)
+    } else {
+      const auto* sym = reinterpret_cast<const Elf64_Sym*>(body.data());
+      for (size_t k = 0; k < body.size() / sizeof(Elf64_Sym); ++k)
         if (sym[k].st_shndx != SHN_UNDEF && sym[k].st_name != 0) info.defined.emplace_back(strtab + sym[k].st_name);
     }
   }

@@ -66,9 +66,7 @@ TEST(CopyFile, CopiesToOneTargetAtOnceNeverMixTheirTemporaries) {
     SCOPED_TRACE(c.name);
     qztest::TempDir dir;
     // Large enough that a copy is still being written when the other thread
-    // starts its own, and enough rounds that the two overlap many times:
-    // each copy is written and flushed to the disk, so the case takes several
-    // seconds, most of them the disk's.
+    // starts its own, and enough rounds that the two overlap many times.
     const std::string bytes[2] = {std::string(512 * 1024, 'a'), std::string(384 * 1024, 'b')};
     const fs::path sources[2] = {dir / "a.indd", dir / "b.indd"};
     for (int i = 0; i < 2; ++i) qztest::WriteFile(sources[i], bytes[i]);

@@ -281,6 +281,10 @@ TEST(QzdemoRunTest, TheDemoWalksTheMainRoadAgainstTheServerProgram) {
 
 // A failure of the demo reads as plain words: the server's reason, never its
 // XML or an error number, and a check-out that fails is called one.
+// It takes some five seconds more than the main road: the gateway's failure
+// leaves the check-out undecided, and the model reads the jobs back from the
+// server a few times, seconds apart, before it tells the user. The demo is a
+// program of its own on the real clock, so the virtual clock cannot shorten it.
 TEST(QzdemoRunTest, AFailedCheckOutIsToldInPlainWords) {
   TempDir dir;
   ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());

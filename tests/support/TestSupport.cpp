@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -47,10 +48,24 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
+  // In one read of the file's size where it has one (a string stream grew in
+  // steps and went through the bytes one at a time: a test reading a large
+  // file hundreds of times spent seconds there), then whatever follows, so a
+  // file without a size (a pipe, /proc) or grown meanwhile is read whole. A
+  // file replaced meanwhile by a rename is read as it was when opened.
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  if (!in) return std::string();
+  std::string bytes;
+  std::error_code ec;
+  const auto size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+  if (!ec && size > 0) {
+    bytes.resize(static_cast<size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+  }
+  char more[4096];
+  while (in.read(more, sizeof more) || in.gcount() > 0) bytes.append(more, static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 std::string ReadAll(IPMStream* stream) {
