@@ -373,21 +373,38 @@ TEST_F(PreferencesPanelControllerTest, EachProgramShowsItsOwnGroups) {
 
 TEST_F(PreferencesPanelControllerTest, LoggedOutOnlyTheWorkstationsSettingIsOfferedAndApplied) {
   preferences_->SetShowJobToolTips(kFalse);
+  preferences_->SetNewAssignmentNotificationEnabled(kFalse);
+  preferences_->SetAutomaticallyRefreshPanelTimer(2);
+  preferences_->SetTextFramePasteBehaviour(1);
   preferences_->SetVerboseCommunicationsLoggingEnabled(kFalse);
-  bool profile = true, loggedInGroup = true, resetServer = false, toolTips = true;
+  bool profile = true, loggedInGroup = true, resetServer = false;
+  Shown shown{};
   InPanel([&] {
     profile = Enabled(kQZUIPrefModifyUserPreferencesButtonWidgetID);
     loggedInGroup = Enabled(kQZUIPrefLoggedInOnlyWidgetID);
     resetServer = Enabled(kQZUIPrefResetLocalPreferencesButtonWidgetID);
-    toolTips = Selected(kQZUIPrefShowJobToolTipsWidgetID);
+    shown = Read();
     ASSERT_TRUE(HostUIUser::Tick(kQZUIPrefVerboseLoggingWidgetID, kTrue));
   });
   EXPECT_FALSE(profile);
   EXPECT_FALSE(loggedInGroup);
   EXPECT_TRUE(resetServer);
-  EXPECT_FALSE(toolTips) << "the resource's state, not the stored preference";
+  // The resource's states, not the stored preferences: each preference's
+  // default, so that no drop-down shows an empty choice and one radio button
+  // of each pair is on.
+  EXPECT_TRUE(shown.toolTips);
+  EXPECT_FALSE(shown.launch);
+  EXPECT_TRUE(shown.placedOption0);
+  EXPECT_FALSE(shown.placedOption1);
+  EXPECT_TRUE(shown.notices);
+  EXPECT_FALSE(shown.verbose);
+  EXPECT_TRUE(shown.closing0);
+  EXPECT_FALSE(shown.closing1 || shown.closing2);
+  EXPECT_EQ(shown.refresh, values::kRefreshOffKey);
+  EXPECT_EQ(shown.paste, values::kUnlinkedKey);
   EXPECT_TRUE(preferences_->IsVerboseCommunicationsLoggingEnabled()) << "applied as displayed";
   EXPECT_FALSE(preferences_->GetShowJobToolTips()) << "nothing else is applied";
+  EXPECT_EQ(preferences_->GetAutomaticallyRefreshPanelTimer(), 2);
 }
 
 }  // namespace
