@@ -39,9 +39,19 @@ WidgetSpec TextBox(WidgetID id) {
   return box;
 }
 
+// A panel of the host's preferences dialog, which lists and titles each
+// panel by the panel's own text: its name is that text, not only the
+// resource's title (a panel without one shows a nameless row in the list).
+void DeclarePanel(int32 rsrcID, ClassID boss, const char* name, std::vector<WidgetSpec> children) {
+  DeclareDialog(rsrcID, boss, name, std::move(children));
+  ViewResource named = *HostWidgets::FindViewResource(kQZUIPluginID, rsrcID);
+  named.root.text = named.title;
+  HostWidgets::RegisterViewResource(named);
+}
+
 const bool gDeclared = [] {
   namespace values = QZUIPrefPanelValues;
-  DeclareDialog(
+  DeclarePanel(
       kQZUIPrefPanelRsrcID, kQZUIPrefPanelBoss, "0x1aa100kQZUIPreferencesPanelTitleKey",
       {Selected(Widget(WidgetKind::kCheckBox, kQZUIPrefShowJobToolTipsWidgetID, "0x1aa100kQZUIPrefShowJobToolTipsKey")),
        Widget(WidgetKind::kCheckBox, kQZUIPrefLaunchDocumentPanelWidgetID, "0x1aa100kQZUIPrefLaunchDocumentPanelKey"),
