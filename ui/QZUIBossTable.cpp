@@ -78,7 +78,10 @@ const bool gRegistered = [] {
         DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIChangePasswordDialogControllerImpl}})},
        {kQZUISendLogDialogBoss, "kQZUISendLogDialogBoss",
         DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISendLogDialogControllerImpl}})},
-       {kQZUIPrefPanelBoss, "kQZUIPrefPanelBoss", DialogPanel({{IID_IOBSERVER, kQZUIPrefPanelObserverImpl}})},
+       // Its text is the panel's name, by which the host's preferences dialog
+       // lists and titles it.
+       {kQZUIPrefPanelBoss, "kQZUIPrefPanelBoss",
+        DialogPanel({{IID_IOBSERVER, kQZUIPrefPanelObserverImpl}, {IID_ITEXTCONTROLDATA, kTextControlDataImpl}})},
        {kQZUIPrefPanelCreatorBoss, "kQZUIPrefPanelCreatorBoss",
         {{IID_IK2SERVICEPROVIDER, kQZUIPrefPanelServiceImpl}, {IID_IPANELCREATOR, kQZUIPrefPanelCreatorImpl}}},
        {kQZUISelectVornithLayoutDialogBoss, "kQZUISelectVornithLayoutDialogBoss",

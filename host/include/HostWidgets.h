@@ -37,6 +37,10 @@ struct WidgetSpec {
   // Which edges of its parent panel the widget keeps its distance to when
   // the panel is resized (FrameBinding bits; none: it stays where it is).
   int32 binding = 0;
+  // The state the resource gives before any controller fills the widget: a
+  // check box or radio button selected, a drop-down's chosen entry (-1: none).
+  bool16 selected = kFalse;
+  int32 chosenIndex = -1;
 };
 
 // Frame binding: a widget bound to its parent's left and right edges

@@ -360,7 +360,11 @@ void DeclareHostResources() {
   row.root = Widget(WidgetKind::kPanel, 0x0664);
   row.root.boss = kTreeNodeWidgetBoss;
   row.root.frame = PMRect(0, 0, 160, 20);
-  row.root.children = {Widget(WidgetKind::kStaticText, kTreeNodeNameWidgetID)};
+  // The name has the row's frame: a row is drawn part by part where its parts
+  // lie, and a name of no size would show a row with no name.
+  WidgetSpec name = Widget(WidgetKind::kStaticText, kTreeNodeNameWidgetID);
+  name.frame = PMRect(4, 0, 160, 20);
+  row.root.children = {name};
   HostWidgets::RegisterViewResource(row);
 }
 

@@ -492,6 +492,12 @@ IControlView* CreateWidget(const WidgetSpec& spec, PluginID plugInID) {
     text->SetString(spec.text, kFalse, kFalse);
   if (InterfacePtr<IStringListControlData> strings(view.get(), IID_ISTRINGLISTCONTROLDATA); strings)
     for (const PMString& s : spec.strings) strings->AddString(s, IStringListControlData::kEnd, kFalse, kFalse);
+  if (spec.selected)
+    if (InterfacePtr<ITriStateControlData> state(view.get(), IID_ITRISTATECONTROLDATA); state)
+      state->SetState(ITriStateControlData::kSelected, kFalse, kFalse);
+  if (spec.chosenIndex >= 0)
+    if (InterfacePtr<IDropDownListController> choice(view.get(), IID_IDROPDOWNLISTCONTROLLER); choice)
+      choice->Select(spec.chosenIndex, kFalse, kFalse);
   InterfacePtr<IPanelControlData> panel(view.get(), IID_IPANELCONTROLDATA);
   for (const WidgetSpec& childSpec : spec.children) {
     InterfacePtr<IControlView> child(CreateWidget(childSpec, plugInID));

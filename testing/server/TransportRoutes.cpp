@@ -146,8 +146,8 @@ void InstallTransportRoutes(StandInServer& server) {
 
   server.AddGet(kNotificationsPath, [](const Request&, Response& response) {
     response.status = 200;
-    response.contentType = "application/json; charset=UTF-8";
-    response.body = "{\"notifications\":[]}";
+    response.contentType = "text/plain; charset=UTF-8";
+    response.body = kSystemMessage;
   });
 }
 

@@ -30,8 +30,12 @@ void FillGeneratedBytes(uint64_t seed, uint64_t offset, char* buffer, size_t len
 // the data folder's "files" folder (404 with an error reply otherwise).
 // GET, POST and DELETE kEchoPath: a success reply whose result list holds
 // the method, the query and the body received.
-// GET kNotificationsPath: a JSON list of notifications (empty).
+// GET kNotificationsPath: the server's system message, kSystemMessage. The
+// client shows the reply as it comes, so it is words, never a JSON list.
 // GET and POST kRedirectLoopPath + status: the redirect loop above.
+constexpr const char* kSystemMessage =
+    "Welcome to the stand-in Quzara server. Its jobs are test data: check them out, edit them and check them "
+    "in as you like.";
 void InstallTransportRoutes(StandInServer& server);
 
 }  // namespace qzserver

@@ -42,17 +42,22 @@ std::string ContentOf(xmlNode* node) {
 }
 
 // A layout's working file: `pages` US Letter pages in the host's document
-// format, as the host saves a new document.
+// format, as the host saves a new document, with one empty frame on the
+// first page: something a person can select and move in the window, the
+// edit a layout on the road gets (the host has no tool that adds a frame).
 std::string LayoutDocument(const std::string& name, int pages) {
   std::string pageList;
   for (int i = 0; i < pages; ++i)
     pageList += "  <page uid=\"" + std::to_string(3 + i) + "\" width=\"612\" height=\"792\"/>\n";
+  const std::string frameUID = std::to_string(3 + pages);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<hostdocument format=\"2\" kind=\"layout\" name=\"" + XmlEscape(name) + "\" nextuid=\"" +
-         std::to_string(3 + pages) + "\" workspaceflag=\"0\">\n"
+         std::to_string(4 + pages) + "\" workspaceflag=\"0\">\n"
          " <sections>\n  <section uid=\"2\" start=\"0\" name=\"\" prefix=\"\"/>\n </sections>\n"
          " <pages>\n" + pageList + " </pages>\n"
-         " <stories/>\n <items/>\n <links/>\n <storylist/>\n"
+         " <stories/>\n <items>\n  <item uid=\"" + frameUID +
+         "\" page=\"3\" layer=\"Layer 1\" left=\"72\" top=\"72\" right=\"372\" bottom=\"272\" content=\"0\" "
+         "grey=\"200\"><labels/></item>\n </items>\n <links/>\n <storylist/>\n"
          " <payload><![CDATA[]]></payload>\n <payloadend length=\"00000000000000000000\"/>\n"
          "</hostdocument>\n";
 }

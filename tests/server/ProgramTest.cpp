@@ -399,5 +399,49 @@ TEST(ScriptsRunTest, HelpPrintsWhatItDoesInsteadOfRunning) {
   EXPECT_NE(printed.find("stand-in"), std::string::npos) << printed;
 }
 
+// scripts/run --gui stores the stand-in's address with examples/set-server.js
+// before it opens the window, because the login dialog offers only the
+// regions' servers otherwise. The address must outlive that run: a later run
+// in the same documents folder logs in without being told a server.
+TEST(ScriptsRunTest, TheServerStoredBySetServerIsTheOneTheNextRunLogsInTo) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  const ServerProgram program = StartServerProgram(dir);
+  ASSERT_GT(program.pid, 0);
+  ASSERT_GT(program.port, 0);
+  const std::string server = "http://127.0.0.1:" + std::to_string(program.port);
+
+  const auto stored = dir / "stored.txt";
+  const pid_t setServer = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script",
+                                 QZ_SOURCE_DIR "/examples/set-server.js", "server=" + server},
+                                stored.string(), true);
+  ASSERT_GT(setServer, 0);
+  EXPECT_EQ(WaitForExit(setServer, std::chrono::seconds(60)), 0) << ReadFile(stored);
+  EXPECT_NE(ReadFile(stored).find("server: " + server), std::string::npos) << ReadFile(stored);
+
+  const auto login = dir / "login.js";
+  WriteFile(login,
+            "app.Login('demo', 'demo', '');\n"
+            "print('logged in to ' + app.GetQuzaraServer() + ': ' + app.IsLoggedIn());\n"
+            "app.Logout();\n");
+  const auto out = dir / "out.txt";
+  const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", login.string()}, out.string(), true);
+  ASSERT_GT(host, 0);
+  EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
+  EXPECT_NE(ReadFile(out).find("logged in to " + server + ": true"), std::string::npos) << ReadFile(out);
+
+  // Without an address the script says what it needs and stores nothing.
+  const auto refused = dir / "refused.txt";
+  const pid_t bare = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script",
+                            QZ_SOURCE_DIR "/examples/set-server.js"},
+                           refused.string(), true);
+  ASSERT_GT(bare, 0);
+  EXPECT_NE(WaitForExit(bare, std::chrono::seconds(60)), 0);
+  EXPECT_NE(ReadFile(refused).find("no server"), std::string::npos) << ReadFile(refused);
+
+  kill(program.pid, SIGTERM);
+  EXPECT_EQ(WaitForExit(program.pid, std::chrono::seconds(10)), 0);
+}
+
 }  // namespace
 }  // namespace qztest

@@ -87,6 +87,22 @@ TEST_F(WorldRoutesTest, TheListedJobsAreTheJobsTheServerWorksOn) {
   EXPECT_NE(byPath.find("<uniqueIdentifier>7002</uniqueIdentifier>"), std::string::npos) << byPath;
 }
 
+// A world layout opens with a frame on its first page, for a person on the
+// road to move: the host offers no tool that adds one, so an empty layout
+// left nothing to edit. The document's next UID lies past the frame's.
+TEST_F(WorldRoutesTest, AWorldLayoutHoldsAFrameAPersonCanMove) {
+  const auto layout = Server().Jobs().Get("7002");
+  ASSERT_TRUE(layout);
+  ASSERT_FALSE(layout->revisions.empty());
+  const std::string& bytes = layout->revisions.back().bytes;
+  EXPECT_NE(bytes.find("<item uid=\"4\" page=\"3\" layer=\"Layer 1\" left=\"72\" top=\"72\" right=\"372\" "
+                       "bottom=\"272\""),
+            std::string::npos)
+      << bytes;
+  EXPECT_NE(bytes.find("nextuid=\"5\""), std::string::npos) << bytes;
+  EXPECT_EQ(Count(bytes, "<item "), 1) << bytes;
+}
+
 TEST_F(WorldRoutesTest, TheUsersJobsFiltersAndProfilesAnswerFromTheSameJobs) {
   // The editor's jobs: the two assigned to them, under their folder.
   const std::string mine = Get(qzserver::kJobsForUserPath);

@@ -307,8 +307,12 @@ bool16 CQZUIJobDetailsDlgData::IsChildNameFree(const PMString& name) {
     fChildNamesParent = fParentJobID;
     fChildNamesKnown = true;
   }
+  // As for a top-level job, a job being checked in or edited may keep its
+  // own name: it is one of its parent's children, and counting it would
+  // refuse every job in a folder its unchanged name.
   const std::string wanted = Lowered(name);
-  return std::find(fChildNames.begin(), fChildNames.end(), wanted) == fChildNames.end();
+  const auto named = std::count(fChildNames.begin(), fChildNames.end(), wanted);
+  return named <= (IsSameJobName(name) ? 1 : 0);
 }
 
 void CQZUIJobDetailsDlgData::ResetJobDetails(const CQZMCreateOrUpdateJobData& data) {

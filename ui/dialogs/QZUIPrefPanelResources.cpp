@@ -17,10 +17,20 @@ WidgetSpec Radios(std::vector<WidgetSpec> buttons) {
   return cluster;
 }
 
+// The drop-downs start on their first entry (off, unlinked): the
+// preferences' defaults, shown as they are while nobody is logged in.
 WidgetSpec DropDown(WidgetID id, std::vector<PMString> keys) {
   WidgetSpec dropDown = Widget(WidgetKind::kDropDown, id);
   dropDown.strings = std::move(keys);
+  dropDown.chosenIndex = 0;
   return dropDown;
+}
+
+// A check box or radio button that starts selected: its preference's
+// default is on.
+WidgetSpec Selected(WidgetSpec widget) {
+  widget.selected = kTrue;
+  return widget;
 }
 
 WidgetSpec TextBox(WidgetID id) {
@@ -29,16 +39,26 @@ WidgetSpec TextBox(WidgetID id) {
   return box;
 }
 
+// A panel of the host's preferences dialog, which lists and titles each
+// panel by the panel's own text: its name is that text, not only the
+// resource's title (a panel without one shows a nameless row in the list).
+void DeclarePanel(int32 rsrcID, ClassID boss, const char* name, std::vector<WidgetSpec> children) {
+  DeclareDialog(rsrcID, boss, name, std::move(children));
+  ViewResource named = *HostWidgets::FindViewResource(kQZUIPluginID, rsrcID);
+  named.root.text = named.title;
+  HostWidgets::RegisterViewResource(named);
+}
+
 const bool gDeclared = [] {
   namespace values = QZUIPrefPanelValues;
-  DeclareDialog(
+  DeclarePanel(
       kQZUIPrefPanelRsrcID, kQZUIPrefPanelBoss, "0x1aa100kQZUIPreferencesPanelTitleKey",
-      {Widget(WidgetKind::kCheckBox, kQZUIPrefShowJobToolTipsWidgetID, "0x1aa100kQZUIPrefShowJobToolTipsKey"),
+      {Selected(Widget(WidgetKind::kCheckBox, kQZUIPrefShowJobToolTipsWidgetID, "0x1aa100kQZUIPrefShowJobToolTipsKey")),
        Widget(WidgetKind::kCheckBox, kQZUIPrefLaunchDocumentPanelWidgetID, "0x1aa100kQZUIPrefLaunchDocumentPanelKey"),
        Panel(kQZUIPrefInDesignOnlyWidgetID,
              {Labelled("0x1aa100kQZUIPrefPlacedAssetsLabelKey",
-                       Radios({Widget(WidgetKind::kRadioButton, kQZUIPrefPlacedAssetsOption0WidgetID,
-                                      "0x1aa100kQZUIPrefPlacedAssetsOption0Key"),
+                       Radios({Selected(Widget(WidgetKind::kRadioButton, kQZUIPrefPlacedAssetsOption0WidgetID,
+                                               "0x1aa100kQZUIPrefPlacedAssetsOption0Key")),
                                Widget(WidgetKind::kRadioButton, kQZUIPrefPlacedAssetsOption1WidgetID,
                                       "0x1aa100kQZUIPrefPlacedAssetsOption1Key")}))}),
        Labelled("0x1aa100kQZUIPrefRefreshIntervalLabelKey",
@@ -47,14 +67,14 @@ const bool gDeclared = [] {
                           PMString(values::kRefreshTenMinutesKey), PMString(values::kRefreshThirtyMinutesKey)})),
        Labelled("0x1aa100kQZUIPrefPasteBehaviourLabelKey",
                 DropDown(kQZUIPrefPasteBehaviourWidgetID, {PMString(values::kUnlinkedKey), PMString(values::kLinkedKey)})),
-       Widget(WidgetKind::kCheckBox, kQZUIPrefNewAssignmentNotificationWidgetID,
-              "0x1aa100kQZUIPrefNewAssignmentNotificationKey"),
+       Selected(Widget(WidgetKind::kCheckBox, kQZUIPrefNewAssignmentNotificationWidgetID,
+                       "0x1aa100kQZUIPrefNewAssignmentNotificationKey")),
        Widget(WidgetKind::kCheckBox, kQZUIPrefVerboseLoggingWidgetID, "0x1aa100kQZUIPrefVerboseLoggingKey"),
        Panel(kQZUIPrefInCopyOnly1WidgetID,
              {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIPrefLayoutClosingLabelKey")}),
        Panel(kQZUIPrefInCopyOnly2WidgetID,
-             {Radios({Widget(WidgetKind::kRadioButton, kQZUIPrefLayoutClosingOption0WidgetID,
-                             "0x1aa100kQZUIPrefLayoutClosingOption0Key"),
+             {Radios({Selected(Widget(WidgetKind::kRadioButton, kQZUIPrefLayoutClosingOption0WidgetID,
+                                      "0x1aa100kQZUIPrefLayoutClosingOption0Key")),
                       Widget(WidgetKind::kRadioButton, kQZUIPrefLayoutClosingOption1WidgetID,
                              "0x1aa100kQZUIPrefLayoutClosingOption1Key"),
                       Widget(WidgetKind::kRadioButton, kQZUIPrefLayoutClosingOption2WidgetID,

@@ -311,7 +311,19 @@ TEST_F(SelectableDialogTest, ThePreferencesDialogHostsAPlugInPanelWithItsControl
     HostUIUser::QueueTurn({HostSelectableDialogs::kPreferencesDialogRsrcID,
                            [&] {
                              InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
-                             shown = ShownPanels(mgr->GetFrontmostDialog()->GetDialogPanel());
+                             IControlView* front = mgr->GetFrontmostDialog()->GetDialogPanel();
+                             shown = ShownPanels(front);
+                             // The list's row names its panel, and the name has room: a
+                             // row is drawn part by part at the parts' frames, so a name
+                             // of no size showed an empty row under Qt.
+                             EXPECT_EQ(RowName(front, 0), "Quzara");
+                             IControlView* row = HostUIUser::RowWidget(kSelectableDialogListWidgetID,
+                                                                       IntNodeID::Create(0), front);
+                             InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
+                             IControlView* name = parts ? parts->FindWidget(kTreeNodeNameWidgetID) : nullptr;
+                             ASSERT_NE(name, nullptr);
+                             EXPECT_GE(name->GetFrame().Width(), 100.0);
+                             EXPECT_GE(name->GetFrame().Height(), 16.0);
                              EXPECT_TRUE(HostUIUser::Tick(kShowTips, c.tick ? kTrue : kFalse));
                              EXPECT_TRUE(HostUIUser::Press(kResetPrefs));
                            },

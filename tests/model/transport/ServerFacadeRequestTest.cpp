@@ -105,7 +105,7 @@ TEST_F(RequestTest, XmlBodyIsPostedWithItsTypeAndTheCorrelationItem) {
 TEST_F(RequestTest, PlainResourcesAreReturnedUnjudgedOthersAreJudged) {
   EXPECT_EQ(Facade()->CallServlet(Base(), qzserver::StandInServer::kVersionPath, "", 0),
             Server().Data().versionText);
-  EXPECT_EQ(Facade()->CallServlet(Base(), qzserver::kNotificationsPath, "", 0), "{\"notifications\":[]}");
+  EXPECT_EQ(Facade()->CallServlet(Base(), qzserver::kNotificationsPath, "", 0), qzserver::kSystemMessage);
 
   // The same kind of reply on an ordinary path is no reply of the server's API.
   Server().AddGet("/home/rest/test/page.xml", [](const qzserver::Request&, qzserver::Response& response) {

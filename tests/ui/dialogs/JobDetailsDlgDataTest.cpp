@@ -260,6 +260,29 @@ TEST_F(JobDetailsDlgDataTest, AChildNameIsFreeUnlessASiblingHasItAndTheSiblingsA
   EXPECT_TRUE(top->IsValidJobName(PMString("Ferry")));
 }
 
+// A job in a folder checked in or edited through the dialog keeps its own
+// name, which its parent lists among its children; a sibling's name is
+// still taken, and a new child job may not take the name either.
+TEST_F(JobDetailsDlgDataTest, AChildJobCheckedInOrEditedKeepsItsOwnNameButNotASiblings) {
+  const struct {
+    Data::FunctionType type;
+    const char* ownName;
+    const char* name;
+    bool free;
+  } cases[] = {
+      {Data::kCheckInJobFunction, "Ferry", "Ferry", true},
+      {Data::kEditJobFunction, "Ferry", "Ferry", true},
+      {Data::kCheckInJobFunction, "Ferry", "Quay at dusk", false},
+      {Data::kNewChildJobFunction, "Ferry", "Ferry", false},
+  };
+  for (const auto& c : cases) {
+    InterfacePtr<Data> data = NewData(c.type);
+    data->SetJobTO(JobOf("901", c.ownName, "P-A", "Alpha"));
+    data->SetParentJobID(PMString("900"));
+    EXPECT_EQ(data->IsValidJobName(PMString(c.name)) != 0, c.free) << c.type << " " << c.name;
+  }
+}
+
 // A top-level job's name against the root jobs of the open jobs panels: the
 // first panel lists "Job 501" once, the second lists "Job 502" twice.
 TEST_F(JobDetailsDlgDataTest, ATopLevelNameIsFreeUnlessARootJobOfAPanelHasItButAnEditedJobKeepsItsOwn) {

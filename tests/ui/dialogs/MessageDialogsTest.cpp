@@ -17,6 +17,7 @@
 #include "ITextControlData.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
+#include "TransportRoutes.h"
 #include "UITestSupport.h"
 
 namespace {
@@ -363,6 +364,21 @@ TEST_F(SystemMessagesTest, TheServersMessagesAreShownAsTextOnlyWhenLoggedIn) {
   ASSERT_EQ(HostUIUser::GetRecord().size(), 1u);
   EXPECT_EQ(HostUIUser::GetRecord()[0].title.GetUTF8String(), "System messages");
   EXPECT_EQ(shown, "0x1aa100kQZUIPeriodPM_Key");
+}
+
+// The stand-in server's own system message, as a person logging in to it
+// meets it: words, not the punctuation of a JSON list.
+TEST_F(SystemMessagesTest, TheStandInServersMessageIsWordsAPersonCanRead) {
+  LogInToNewServer();
+  std::string shown;
+  HostUIUser::Turn turn;
+  turn.expectRsrcID = kQZUISystemMessagesDialogRsrcID;
+  turn.actions = [&] { shown = ShownText(kQZUIMessageTextWidgetID).GetUTF8String(); };
+  HostUIUser::QueueTurn(turn);
+  QZUIUtils::ShowSystemMessages();
+  ASSERT_EQ(HostUIUser::GetRecord().size(), 1u);
+  EXPECT_EQ(shown, qzserver::kSystemMessage);
+  EXPECT_EQ(shown.find_first_of("{}[]\""), std::string::npos) << shown;
 }
 
 }  // namespace

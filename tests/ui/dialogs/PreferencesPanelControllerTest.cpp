@@ -15,10 +15,13 @@
 
 #include "HostClock.h"
 #include "HostSession.h"
+#include "CTreeViewWidgetMgr.h"
 #include "HostUIUser.h"
 #include "IControlView.h"
 #include "IQZQuzaraPreference.h"
+#include "IPanelControlData.h"
 #include "ITextControlData.h"
+#include "ListTreeViewAdapter.h"
 #include "ITriStateControlData.h"
 #include "ModelTestSupport.h"
 #include "QZPrefPanelLogic.h"
@@ -33,6 +36,7 @@ namespace preferences_panel_controller_test {
 
 namespace {
 using qzuitest::Find;
+using qzuitest::FrontPanel;
 namespace values = QZUIPrefPanelValues;
 
 bool Selected(WidgetID id) {
@@ -42,6 +46,11 @@ bool Selected(WidgetID id) {
 bool Visible(WidgetID id) { return Find(id) && Find(id)->IsVisible(); }
 bool Enabled(WidgetID id) { return Find(id) && Find(id)->IsEnabled(); }
 std::string Chosen(WidgetID id) { return QZUIUtils::GetDDSelectedName(Find(id)).GetUTF8String(); }
+// What a person reads: the text translated, as the host draws it.
+std::string Shows(IControlView* view) {
+  InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);
+  return text ? text->GetShownString().GetUTF8String() : "(no widget)";
+}
 std::string Text(WidgetID id) {
   InterfacePtr<ITextControlData> text(Find(id), IID_ITEXTCONTROLDATA);
   return text ? text->GetString().GetUTF8String() : "(no widget)";
@@ -373,21 +382,45 @@ TEST_F(PreferencesPanelControllerTest, EachProgramShowsItsOwnGroups) {
 
 TEST_F(PreferencesPanelControllerTest, LoggedOutOnlyTheWorkstationsSettingIsOfferedAndApplied) {
   preferences_->SetShowJobToolTips(kFalse);
+  preferences_->SetNewAssignmentNotificationEnabled(kFalse);
+  preferences_->SetAutomaticallyRefreshPanelTimer(2);
+  preferences_->SetTextFramePasteBehaviour(1);
   preferences_->SetVerboseCommunicationsLoggingEnabled(kFalse);
-  bool profile = true, loggedInGroup = true, resetServer = false, toolTips = true;
+  bool profile = true, loggedInGroup = true, resetServer = false;
+  std::string title, listed;
+  Shown shown{};
   InPanel([&] {
+    title = Shows(Find(kSelectableDialogTitleWidgetID));
+    IControlView* row = HostUIUser::RowWidget(kSelectableDialogListWidgetID, IntNodeID::Create(0), FrontPanel());
+    InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
+    listed = Shows(parts ? parts->FindWidget(kTreeNodeNameWidgetID) : nullptr);
     profile = Enabled(kQZUIPrefModifyUserPreferencesButtonWidgetID);
     loggedInGroup = Enabled(kQZUIPrefLoggedInOnlyWidgetID);
     resetServer = Enabled(kQZUIPrefResetLocalPreferencesButtonWidgetID);
-    toolTips = Selected(kQZUIPrefShowJobToolTipsWidgetID);
+    shown = Read();
     ASSERT_TRUE(HostUIUser::Tick(kQZUIPrefVerboseLoggingWidgetID, kTrue));
   });
+  EXPECT_EQ(title, "Quzara") << "the panel is named over it";
+  EXPECT_EQ(listed, "Quzara") << "and in the dialog's list of panels";
   EXPECT_FALSE(profile);
   EXPECT_FALSE(loggedInGroup);
   EXPECT_TRUE(resetServer);
-  EXPECT_FALSE(toolTips) << "the resource's state, not the stored preference";
+  // The resource's states, not the stored preferences: each preference's
+  // default, so that no drop-down shows an empty choice and one radio button
+  // of each pair is on.
+  EXPECT_TRUE(shown.toolTips);
+  EXPECT_FALSE(shown.launch);
+  EXPECT_TRUE(shown.placedOption0);
+  EXPECT_FALSE(shown.placedOption1);
+  EXPECT_TRUE(shown.notices);
+  EXPECT_FALSE(shown.verbose);
+  EXPECT_TRUE(shown.closing0);
+  EXPECT_FALSE(shown.closing1 || shown.closing2);
+  EXPECT_EQ(shown.refresh, values::kRefreshOffKey);
+  EXPECT_EQ(shown.paste, values::kUnlinkedKey);
   EXPECT_TRUE(preferences_->IsVerboseCommunicationsLoggingEnabled()) << "applied as displayed";
   EXPECT_FALSE(preferences_->GetShowJobToolTips()) << "nothing else is applied";
+  EXPECT_EQ(preferences_->GetAutomaticallyRefreshPanelTimer(), 2);
 }
 
 }  // namespace
