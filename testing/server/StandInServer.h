@@ -53,6 +53,10 @@ class StandInServer {
     // jobs have no state on the server.
     enum class JobLists { kWorld, kOwnJobs, kFixtureLists };
     JobLists jobLists = JobLists::kWorld;
+    // kWorld: the world of this file in place of the data folder's
+    // "world.xml" (for tests whose cases read a world of their own, such as
+    // FixtureWorldFile's); empty: the data folder's.
+    std::string worldFile;
   };
 
   static constexpr const char* kLoginPath = "/home/signIn";

@@ -29,6 +29,7 @@
 #include "QZMID.h"
 #include "QZTransportSettings.h"
 #include "ServerEnvelope.h"
+#include "WorldRoutes.h"
 
 namespace qztest {
 namespace {
@@ -129,9 +130,9 @@ struct RoadState {
 
 class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<Cell> {
  protected:
-  // The road lists the server's fixed tree of all jobs and asks for its own
-  // job beside it by ID.
-  RoadFaultsTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // The road lists the world of testing/fixtures/jobs, the H jobs' tree, and
+  // asks for its own job beside it by ID.
+  RoadFaultsTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     ProcessTest::SetUp();
     server_->Data().users.push_back({kUser, kPassword, "21", "Road User", {}});

@@ -30,6 +30,7 @@
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 #include "UITestSupport.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace panel_job_ops_road_test {
@@ -40,7 +41,7 @@ constexpr const char* kCheckOutPath = "/home/rest/job/checkOutJobContextPairs.xm
 
 class PanelJobOpsRoadTest : public qztest::LoggedInTest {
  protected:
-  PanelJobOpsRoadTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  PanelJobOpsRoadTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     HostUIUser::Reset();
