@@ -24,6 +24,7 @@
 #include "JobStateRoutes.h"
 #include "JobStore.h"
 #include "PreferenceRoutes.h"
+#include "QueryRoutes.h"
 #include "ServerData.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
@@ -119,7 +120,10 @@ World ParseWorld(const std::string& xml, const std::string& where) {
         profile.id = XmlAttribute(node, "id");
         profile.name = XmlAttribute(node, "name");
         profile.showOnTop = true;
-        profile.allChildProfiles = true;
+        profile.containerOnly = XmlAttribute(node, "container") == "true";
+        // Named children: those only; none named: any profile.
+        profile.childIDs = SplitAtCommas(XmlAttribute(node, "children"));
+        profile.allChildProfiles = profile.childIDs.empty();
         if (profile.id.empty()) throw std::runtime_error(where + ": a <profile> without id");
         profileNames[profile.id] = profile.name;
         world.profiles.push_back(std::move(profile));
@@ -449,10 +453,9 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
   // The profiles are read as they stand: a test adds its own before Start.
   server.AddGet("/home/rest/updatedConfigurationData.xml", [owner](const Request&, Response& response) {
     std::string dnaList, statusList;
-    for (const ProfileRecord& profile : owner->Data().profiles)
-      dnaList += "<DNATO><name>" + XmlEscape(profile.name) + "</name><uniqueIdentifier>" + XmlEscape(profile.id) +
-                 "</uniqueIdentifier><childDNARefTOs/><allChildProfilesSetting>true</allChildProfilesSetting>"
-                 "<showProfileOnTop>true</showProfileOnTop></DNATO>";
+    // Each profile as its record says, children and all: a profile a test
+    // gives without children must not be offered any.
+    for (const ProfileRecord& profile : owner->Data().profiles) dnaList += ProfileXml(profile);
     for (const char* status : kWorldStatuses) {
       const std::string id = std::string(status) == "Draft" ? "S1" : status;
       statusList += "<StatusTO><name>" + std::string(status) + "</name><uniqueIdentifier>" + id +

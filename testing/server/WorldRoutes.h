@@ -6,6 +6,8 @@
 //
 //   <world>
 //     <profiles><profile id="P-FOLD" name="Folder" container="true"/>...</profiles>
+//         "container": its jobs hold other jobs only; children="P-IMG,...": the
+//         only profiles its child jobs may have (none named: any)
 //     <filters><filter id="Q-DRAFT" name="Drafts" status="S1" profile="" holder="me|nobody"/>...</filters>
 //     <users><user userName="carol" password="carol" userID="U-carol" displayName="Carol Diaz"/></users>
 //         people who may sign in beside those of users.xml

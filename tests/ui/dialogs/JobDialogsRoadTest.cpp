@@ -217,12 +217,12 @@ TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked
     ASSERT_TRUE(HostUIUser::PressOK());
   });
   EXPECT_EQ(RequestsTo("/home/rest/job/fetchAllVersions.xml").size(), 1u);
-  EXPECT_NE(dump.find("1 " + job.GetUTF8String()), std::string::npos) << dump;
+  EXPECT_NE(dump.find("1 Homepage Banner"), std::string::npos) << dump;
   EXPECT_FALSE(okAtFirstRow) << "the first row is the current version";
   EXPECT_TRUE(okAtSecondRow);
   const auto restored = RequestsTo("/home/rest/job/restoreToVersion.xml");
   ASSERT_EQ(restored.size(), 1u);
-  EXPECT_EQ(Item(restored[0], "versionName"), "1 " + job.GetUTF8String());
+  EXPECT_EQ(Item(restored[0], "versionName"), "1 Homepage Banner");
 }
 
 // The stand-in server's versions carry no job with files: View stays
@@ -342,13 +342,6 @@ TEST_F(JobDialogsRoadTest, AssignSendsTheRowPickedWithABlankNoteDroppedInOneRequ
 TEST_F(JobDialogsRoadTest, AssignProposesTheAssigneeTheSelectedJobsShareIgnoringCase) {
   GrantProofRights();
   ShowChildren(PMString("H1"));
-  // The server's store holds the two listed jobs so that they can be assigned.
-  for (const char* id : {"H11", "H12"}) {
-    qzserver::StoredJob stored;
-    stored.id = id;
-    stored.name = std::string("Job ") + id;
-    server_->Jobs().Put(stored);
-  }
   InterfacePtr<IQZJobsController> jobs(panel_, PMIID(IQZJobsController::kDefaultIID));
   ASSERT_TRUE(jobs);
   auto assign = [&](const char* name, const char* id) {
@@ -395,10 +388,6 @@ TEST_F(JobDialogsRoadTest, AssignProposesTheAssigneeTheSelectedJobsShareIgnoring
 }
 
 TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUserDeclines) {
-  qzserver::StoredJob banner;
-  banner.id = "H21";
-  banner.name = "Homepage Banner";
-  server_->Jobs().Put(banner);
   GrantProofRights();
   ShowChildren(PMString("H1"));
   ShowChildren(PMString("H2"));
@@ -466,12 +455,6 @@ TEST_F(JobDialogsRoadTest, DeleteTakesOnlyTheTopLevelJobAndAssignSendsEachJobOnc
       "</statusTORef><canCheckOut>true</canCheckOut><canAccessReadOnly>true</canAccessReadOnly>"
       "<canMarkForDeletion>true</canMarkForDeletion><canChangeAssignment>true</canChangeAssignment>"
       "</StatusRightsTO></statusRights></SessionInfoTO></resultList></reply>"));
-  // The server's store holds the child so that it can be assigned; the
-  // parent stays as the fixed lists give it, with its children.
-  qzserver::StoredJob banner;
-  banner.id = "H21";
-  banner.name = "Homepage Banner";
-  server_->Jobs().Put(banner);
   ShowChildren(PMString("H2"));
   const auto selectParentAndChild = [&] {
     ASSERT_TRUE(HostUIUser::SelectTreeRows(
@@ -537,12 +520,6 @@ TEST_F(JobDialogsRoadTest, DuplicateCopiesWithChildrenOnOKAndWithoutThemFromTheS
 // The open layout's frame of a deleted job loses its job; a delete the
 // server refused leaves every link as it was.
 TEST_F(JobDialogsRoadTest, DeleteClearsTheLinksOfTheJobsTheServerDeletedOnly) {
-  // The server's store holds the banner too, so it can delete it.
-  qzserver::StoredJob banner;
-  banner.id = "H21";
-  banner.name = "Homepage Banner";
-  banner.statusID = "S-proof";
-  server_->Jobs().Put(banner);
   GrantProofRights();
   ShowChildren(PMString("H2"));
   SelectChild(PMString("H21"), PMString("H2"));
