@@ -73,6 +73,14 @@ struct WorldTransition {
   bool current = false;
 };
 
+// The comma-separated IDs of the attribute, without empty ones ("" for none).
+std::vector<std::string> ListAttribute(xmlNode* node, const char* name) {
+  std::vector<std::string> items;
+  for (std::string& item : SplitAtCommas(XmlAttribute(node, name)))
+    if (!item.empty()) items.push_back(std::move(item));
+  return items;
+}
+
 int64_t NumberAttribute(xmlNode* node, const char* name, int64_t fallback) {
   const std::string text = XmlAttribute(node, name);
   return text.empty() ? fallback : std::stoll(text);
@@ -122,7 +130,7 @@ World ParseWorld(const std::string& xml, const std::string& where) {
         profile.showOnTop = true;
         profile.containerOnly = XmlAttribute(node, "container") == "true";
         // Named children: those only; none named: any profile.
-        profile.childIDs = SplitAtCommas(XmlAttribute(node, "children"));
+        profile.childIDs = ListAttribute(node, "children");
         profile.allChildProfiles = profile.childIDs.empty();
         if (profile.id.empty()) throw std::runtime_error(where + ": a <profile> without id");
         profileNames[profile.id] = profile.name;
@@ -177,7 +185,7 @@ World ParseWorld(const std::string& xml, const std::string& where) {
         seed.fileSize = NumberAttribute(node, "fileSize", -1);
         seed.fileModified = NumberAttribute(node, "fileModified", kSeedTime);
         seed.modified = NumberAttribute(node, "modified", seed.fileName.empty() ? kSeedTime : seed.fileModified);
-        for (const std::string& id : SplitAtCommas(XmlAttribute(node, "profiles")))
+        for (const std::string& id : ListAttribute(node, "profiles"))
           world.jobProfiles[seed.job.id].emplace_back(id, profileNames.count(id) ? profileNames[id] : id);
         world.jobs.push_back(std::move(seed));
       }
