@@ -118,10 +118,13 @@ class JobDialogsRoadTest : public qztest::LoggedInTest {
         "<canDuplicate>true</canDuplicate></StatusRightsTO>"
         "</statusRights></SessionInfoTO></resultList></reply>"));
   }
-  // Selects one child row of an open parent row.
+  // Selects one child row of an open parent row. The world's lists are read
+  // again after a change on the server (a duplicate), and a tree of real
+  // widgets shows the new rows from the main loop: the row is waited for.
   void SelectChild(const PMString& childID, const PMString& parentID) {
-    ASSERT_TRUE(HostUIUser::SelectTreeRows(
-        kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(childID, parentID))}, panel_));
+    const NodeID row = QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(childID, parentID));
+    ASSERT_TRUE(HostMainLoop::RunUntil(
+        [&] { return bool(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {row}, panel_)); }, 5000));
   }
 
   // The menu action for the panel; `turn` runs in the dialog it opens.
