@@ -194,12 +194,16 @@ World ParseWorld(const std::string& xml, const std::string& where) {
   return world;
 }
 
-std::string ReadWorldFile(const std::filesystem::path& path) {
+std::string ReadTextFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+std::string ReadWorldFile(const std::string& dataDir) {
+  return ReadTextFile(std::filesystem::path(dataDir) / "world.xml");
 }
 
 // The live jobs of the store, by parent ID ("" for the top), in store order.
@@ -282,11 +286,9 @@ std::vector<std::string>& SeededIDs(StandInServer& server) { return server.Data(
 
 }  // namespace
 
-void InstallWorld(StandInServer& server) {
-  InstallWorld(server, ReadWorldFile(std::filesystem::path(server.Data().dir) / "world.xml"));
-}
+void InstallWorld(StandInServer& server) { InstallWorld(server, ReadWorldFile(server.Data().dir)); }
 
-void InstallWorldFile(StandInServer& server, const std::string& path) { InstallWorld(server, ReadWorldFile(path)); }
+void InstallWorldFile(StandInServer& server, const std::string& path) { InstallWorld(server, ReadTextFile(path)); }
 
 std::string FixtureWorldFile() { return (std::filesystem::path(JobFixturesDir()) / "job-world.xml").string(); }
 

@@ -228,11 +228,22 @@ TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked
   EXPECT_EQ(Item(restored[0], "versionName"), "1 Homepage Banner");
 }
 
-// The stand-in server's versions carry no job with files: View stays
+// Versions that carry no job with files: View stays
 // disabled for the row picked, and pressing it neither views nor restores.
 TEST_F(JobDialogsRoadTest, ManageVersionsOffersNoViewOfAVersionWithoutFiles) {
   GrantProofRights();
   const PMString job("H21");
+  // The server's versions carry no job with files (the world's carry the
+  // job as it was, so the reply is given here).
+  qzserver::Fault withoutFiles;
+  withoutFiles.status = 200;
+  withoutFiles.body =
+      "<ServerResponse><success>true</success><resultList>"
+      "<versionInfoTO><name>v2</name><uniqueIdentifier>V-H21-2</uniqueIdentifier>"
+      "<versionName>2 Homepage Banner</versionName></versionInfoTO>"
+      "<versionInfoTO><name>v1</name><uniqueIdentifier>V-H21-1</uniqueIdentifier>"
+      "<versionName>1 Homepage Banner</versionName></versionInfoTO></resultList></ServerResponse>";
+  server_->SetFault("/home/rest/job/fetchAllVersions.xml", withoutFiles);
   ShowChildren(PMString("H2"));
   SelectChild(job, PMString("H2"));
   bool viewAtSecondRow = true;
