@@ -155,6 +155,9 @@ bool JobStore::IsStoreFileID(const std::string& fileID) { return fileID.compare(
 std::string JobStore::JobXml(const StoredJob& job) {
   std::string xml = "<modelObjectTO class=\"JobTO\"><name>" + XmlEscape(job.name) + "</name><uniqueIdentifier>" +
                     XmlEscape(job.id) + "</uniqueIdentifier>" +
+                    (job.originalID.empty()
+                         ? std::string()
+                         : "<originalIdentifier>" + XmlEscape(job.originalID) + "</originalIdentifier>") +
                     (job.sourceID.empty() ? std::string()
                                           : "<sourceIdentifier>" + XmlEscape(job.sourceID) + "</sourceIdentifier>") +
                     "<details>";
@@ -166,7 +169,8 @@ std::string JobStore::JobXml(const StoredJob& job) {
            "<name>" + XmlEscape(current->fileName) + "</name><uniqueIdentifier>" + XmlEscape(current->fileID) +
            "</uniqueIdentifier><mimeType>application/octet-stream</mimeType><lastModifiedMillisUTC>" +
            std::to_string(current->modifiedMs) + "</lastModifiedMillisUTC><size>" +
-           std::to_string(current->bytes.size()) + "</size></FileInfoTO></fileInfos></revisionFiles>";
+           std::to_string(current->declaredSize >= 0 ? current->declaredSize
+                                                    : static_cast<int64_t>(current->bytes.size())) + "</size></FileInfoTO></fileInfos></revisionFiles>";
   }
   if (!job.assigneeID.empty()) xml += Reference("assignedTo", job.assigneeName, job.assigneeID);
   if (!job.checkedOutByID.empty()) xml += Reference("checkOutBy", job.checkedOutByName, job.checkedOutByID);
@@ -176,6 +180,8 @@ std::string JobStore::JobXml(const StoredJob& job) {
          std::to_string(job.lastModifiedMs) + "</lastModified>";
   xml += Reference("dnaRefTO", job.profileName, job.profileID);
   xml += Reference("workflowStatusRef", job.statusName, job.statusID);
+  if (job.textCharacters >= 0) xml += "<textFileCharacterCount>" + std::to_string(job.textCharacters) + "</textFileCharacterCount>";
+  if (job.textWords >= 0) xml += "<textFileWordCount>" + std::to_string(job.textWords) + "</textFileWordCount>";
   if (job.deleted) xml += "<deletedOn>" + std::to_string(job.lastModifiedMs) + "</deletedOn>";
   if (job.relinkChildren) xml += "<relinkChildren>true</relinkChildren>";
   if (!job.customValues.empty()) {

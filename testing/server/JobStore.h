@@ -30,6 +30,9 @@ struct StoredRevision {
   int64_t modifiedMs = 0;  // the file's modification time on the server, ms since 1970
   std::string note;
   std::string userID;      // who uploaded it ("" for seeded revisions)
+  // The size the job's record gives for the file when it is not the bytes'
+  // own: a seeded world's big files (a video of gigabytes) keep a few bytes.
+  int64_t declaredSize = -1;
 };
 
 // One link of a layout: a placement of another job in the layout's document,
@@ -87,6 +90,11 @@ struct StoredJob {
   int64_t lastModifiedMs = 1767225600000LL;
   // The job's identifier under the old identifier scheme ("" for none).
   std::string sourceID;
+  // The identifier the job was first made with ("originalIdentifier"; "" for none).
+  std::string originalID;
+  // The text file's character and word counts its record gives (-1: not given).
+  int64_t textCharacters = -1;
+  int64_t textWords = -1;
   // The link-to ID each placement (by its current link-to ID) had under the
   // old identifier scheme; placements not named had none.
   std::map<std::string, std::string> linkSourceIDs;

@@ -14,6 +14,8 @@ std::string Reference(const std::string& id) {
          "</uniqueIdentifier></ReferenceTO>";
 }
 
+}  // namespace
+
 std::string ProfileXml(const ProfileRecord& profile) {
   std::string children;
   for (const std::string& id : profile.childIDs) children += Reference(id);
@@ -23,8 +25,6 @@ std::string ProfileXml(const ProfileRecord& profile) {
          (profile.showOnTop ? "true" : "false") + "</showProfileOnTop>" +
          (profile.containerOnly ? "<container__only>true</container__only>" : "") + "</DNATO>";
 }
-
-}  // namespace
 
 void InstallQueryRoutes(StandInServer& server) {
   StandInServer* owner = &server;

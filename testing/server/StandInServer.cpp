@@ -747,7 +747,10 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallFilterRoutes(*this);
   InstallModifiedJobsRoutes(*this);
   // One world: what the server lists is what its job routes work on.
-  if (impl->options.jobLists == Options::JobLists::kWorld) InstallDataFolderWorld(*this);
+  if (impl->options.jobLists == Options::JobLists::kWorld && impl->options.worldFile.empty())
+    InstallDataFolderWorld(*this);
+  if (impl->options.jobLists == Options::JobLists::kWorld && !impl->options.worldFile.empty())
+    InstallWorldFile(*this, impl->options.worldFile);
   if (impl->options.jobLists == Options::JobLists::kOwnJobs) InstallWorld(*this, "<world/>");
 }
 

@@ -49,10 +49,16 @@ class StandInServer {
     // saved filters. kOwnJobs: the same routes over a store that starts
     // empty, for tests that put in every job they need and count on no other.
     // kFixtureLists: the fixed job replies of testing/fixtures/jobs instead
-    // (JobRoutes.h), for tests of how the client reads those lists; their
-    // jobs have no state on the server.
+    // (JobRoutes.h), for tests of how the client reads those very replies
+    // (a deleted job, records without details); their jobs have no state on
+    // the server. Tests that want those jobs with state name the fixtures'
+    // world file (FixtureWorldFile) as `worldFile`.
     enum class JobLists { kWorld, kOwnJobs, kFixtureLists };
     JobLists jobLists = JobLists::kWorld;
+    // kWorld: the world of this file in place of the data folder's
+    // "world.xml" (for tests whose cases read a world of their own, such as
+    // FixtureWorldFile's); empty: the data folder's.
+    std::string worldFile;
   };
 
   static constexpr const char* kLoginPath = "/home/signIn";

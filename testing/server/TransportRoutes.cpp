@@ -1,13 +1,16 @@
 #include "TransportRoutes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "JobStore.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
 
@@ -82,8 +85,9 @@ std::string GeneratedBytes(uint64_t seed, uint64_t offset, size_t length) {
 
 void InstallTransportRoutes(StandInServer& server) {
   const std::string dataDir = server.Data().dir;
-  server.AddGet(Regex{std::string(kFileStreamPath) + "([^/]+)"}, [dataDir](const Request& request,
-                                                                         Response& response) {
+  const JobStore* store = &server.Jobs();
+  server.AddGet(Regex{std::string(kFileStreamPath) + "([^/]+)"}, [dataDir, store](const Request& request,
+                                                                                Response& response) {
     const std::string id = request.matches.at(1);
     uint64_t bytes = 0;
     uint64_t seed = 0;
@@ -100,6 +104,22 @@ void InstallTransportRoutes(StandInServer& server) {
               std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             }
             FillGeneratedBytes(seed, offset, buffer, length);
+            return length;
+          },
+          "application/octet-stream");
+      return;
+    }
+    // A job's file the world names by an ID of its own (the store's own
+    // "jf-" IDs have their route) is sent as the store keeps it.
+    if (const std::optional<JobStore::FoundFile> found = store->FindFile(id)) {
+      response.headers.emplace_back("X-File-Modified", std::to_string(found->revision.modifiedMs));
+      auto kept = std::make_shared<const std::string>(found->revision.bytes);
+      response.SetStream(
+          kept->size(),
+          [kept](uint64_t offset, char* buffer, size_t capacity) -> size_t {
+            if (offset >= kept->size()) return 0;
+            const size_t length = std::min<size_t>(capacity, kept->size() - static_cast<size_t>(offset));
+            kept->copy(buffer, length, static_cast<size_t>(offset));
             return length;
           },
           "application/octet-stream");

@@ -26,8 +26,9 @@ std::string GeneratedFileID(uint64_t bytes, uint64_t seed);
 std::string GeneratedBytes(uint64_t seed, uint64_t offset, size_t length);
 void FillGeneratedBytes(uint64_t seed, uint64_t offset, char* buffer, size_t length);
 
-// GET kFileStreamPath + <fileID>: a generated file, or the file <fileID> of
-// the data folder's "files" folder (404 with an error reply otherwise).
+// GET kFileStreamPath + <fileID>: a generated file, a job's file the store
+// keeps under that ID (a world's own file IDs), or the file <fileID> of the
+// data folder's "files" folder (404 with an error reply otherwise).
 // GET, POST and DELETE kEchoPath: a success reply whose result list holds
 // the method, the query and the body received.
 // GET kNotificationsPath: the server's system message, kSystemMessage. The

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "JobStateRoutes.h"
 #include "JobStore.h"
 #include "PreferenceRoutes.h"
+#include "QueryRoutes.h"
 #include "ServerData.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
@@ -67,17 +70,51 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// A transition the world's jobs offer in place of the statuses' own; with
+// `current` only when the client asks for the current status too.
+struct WorldTransition {
+  std::string id;
+  std::string name;
+  bool current = false;
+};
+
+// The comma-separated IDs of the attribute, without empty ones ("" for none).
+std::vector<std::string> ListAttribute(xmlNode* node, const char* name) {
+  std::vector<std::string> items;
+  for (std::string& item : SplitAtCommas(XmlAttribute(node, name)))
+    if (!item.empty()) items.push_back(std::move(item));
+  return items;
+}
+
+int64_t NumberAttribute(xmlNode* node, const char* name, int64_t fallback) {
+  const std::string text = XmlAttribute(node, name);
+  return text.empty() ? fallback : std::stoll(text);
+}
+
 struct World {
   std::vector<ProfileRecord> profiles;
   std::vector<WorldFilter> filters;
+  std::vector<WorldTransition> transitions;
+  std::vector<UserRecord> users;
+  // The profiles a job may get (ID, name), by job ID; a job not named may
+  // get its own profile only.
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> jobProfiles;
   // Each job with the working file it starts with ("" name: none).
   struct Seed {
     StoredJob job;
     std::string fileName;
     std::string bytes;
+    int revision = 1;          // the file's revision: the earlier ones hold the same bytes
+    std::string fileID;        // the current file's ID ("": the store's own)
+    int64_t fileSize = -1;     // the size its record gives (-1: the bytes' own)
+    int64_t fileModified = 0;  // the file's modification time on the server
+    int64_t modified = 0;      // the job's
   };
   std::vector<Seed> jobs;
 };
+
+// When a seeded job's file was last changed unless the world says otherwise.
+constexpr int64_t kSeedTime = 1767225600000LL;
 
 World ParseWorld(const std::string& xml, const std::string& where) {
   std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
@@ -96,7 +133,10 @@ World ParseWorld(const std::string& xml, const std::string& where) {
         profile.id = XmlAttribute(node, "id");
         profile.name = XmlAttribute(node, "name");
         profile.showOnTop = true;
-        profile.allChildProfiles = true;
+        profile.containerOnly = XmlAttribute(node, "container") == "true";
+        // Named children: those only; none named: any profile.
+        profile.childIDs = ListAttribute(node, "children");
+        profile.allChildProfiles = profile.childIDs.empty();
         if (profile.id.empty()) throw std::runtime_error(where + ": a <profile> without id");
         profileNames[profile.id] = profile.name;
         world.profiles.push_back(std::move(profile));
@@ -105,6 +145,21 @@ World ParseWorld(const std::string& xml, const std::string& where) {
                            XmlAttribute(node, "profile"), XmlAttribute(node, "holder")};
         if (filter.id.empty() || filter.name.empty()) throw std::runtime_error(where + ": a <filter> needs id and name");
         world.filters.push_back(std::move(filter));
+      } else if (Named(section, "users") && Named(node, "user")) {
+        UserRecord user;
+        user.userName = XmlAttribute(node, "userName");
+        user.password = XmlAttribute(node, "password");
+        user.userID = XmlAttribute(node, "userID");
+        user.displayName = XmlAttribute(node, "displayName");
+        if (user.userName.empty() || user.userID.empty())
+          throw std::runtime_error(where + ": a <user> needs userName and userID");
+        world.users.push_back(std::move(user));
+      } else if (Named(section, "transitions") && Named(node, "transition")) {
+        WorldTransition transition{XmlAttribute(node, "id"), XmlAttribute(node, "name"),
+                                   XmlAttribute(node, "current") == "true"};
+        if (transition.id.empty() || transition.name.empty())
+          throw std::runtime_error(where + ": a <transition> needs id and name");
+        world.transitions.push_back(std::move(transition));
       } else if (Named(section, "jobs") && Named(node, "job")) {
         World::Seed seed;
         seed.job.id = XmlAttribute(node, "id");
@@ -123,10 +178,20 @@ World ParseWorld(const std::string& xml, const std::string& where) {
         }
         seed.job.assigneeID = XmlAttribute(node, "assignee");
         seed.job.assigneeName = XmlAttribute(node, "assigneeName");
+        seed.job.originalID = XmlAttribute(node, "original");
+        seed.job.textCharacters = NumberAttribute(node, "characters", -1);
+        seed.job.textWords = NumberAttribute(node, "words", -1);
         seed.fileName = XmlAttribute(node, "file");
         const std::string layoutPages = XmlAttribute(node, "layout");
         seed.bytes = layoutPages.empty() ? ContentOf(node)
                                          : LayoutDocument(seed.fileName, std::max(1, std::atoi(layoutPages.c_str())));
+        seed.revision = static_cast<int>(NumberAttribute(node, "revision", 1));
+        seed.fileID = XmlAttribute(node, "fileID");
+        seed.fileSize = NumberAttribute(node, "fileSize", -1);
+        seed.fileModified = NumberAttribute(node, "fileModified", kSeedTime);
+        seed.modified = NumberAttribute(node, "modified", seed.fileName.empty() ? kSeedTime : seed.fileModified);
+        for (const std::string& id : ListAttribute(node, "profiles"))
+          world.jobProfiles[seed.job.id].emplace_back(id, profileNames.count(id) ? profileNames[id] : id);
         world.jobs.push_back(std::move(seed));
       }
     }
@@ -134,13 +199,16 @@ World ParseWorld(const std::string& xml, const std::string& where) {
   return world;
 }
 
-std::string ReadWorldFile(const std::string& dataDir) {
-  const std::filesystem::path path = std::filesystem::path(dataDir) / "world.xml";
+std::string ReadTextFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+std::string ReadWorldFile(const std::string& dataDir) {
+  return ReadTextFile(std::filesystem::path(dataDir) / "world.xml");
 }
 
 // The live jobs of the store, by parent ID ("" for the top), in store order.
@@ -247,6 +315,10 @@ std::string VersionsXml(const StoredJob& job, const std::vector<UserRecord>& use
 
 void InstallWorld(StandInServer& server) { InstallWorld(server, ReadWorldFile(server.Data().dir)); }
 
+void InstallWorldFile(StandInServer& server, const std::string& path) { InstallWorld(server, ReadTextFile(path)); }
+
+std::string FixtureWorldFile() { return (std::filesystem::path(JobFixturesDir()) / "job-world.xml").string(); }
+
 void InstallDataFolderWorld(StandInServer& server) {
   std::error_code missing;
   if (std::filesystem::exists(std::filesystem::path(server.Data().dir) / "world.xml", missing))
@@ -264,12 +336,34 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
   for (const World::Seed& seed : world.jobs) seeded.push_back(seed.job.id);
   SeededIDs(server) = seeded;
   server.Data().profiles = world.profiles;
+  // The world's people join the data folder's users (one of the same name is replaced).
+  for (UserRecord& user : world.users) {
+    std::vector<UserRecord>& users = server.Data().users;
+    users.erase(std::remove_if(users.begin(), users.end(),
+                               [&user](const UserRecord& known) { return known.userName == user.userName; }),
+                users.end());
+    users.push_back(std::move(user));
+  }
   for (World::Seed& seed : world.jobs) {
-    const std::string id = seed.job.id;
+    if (!seed.fileName.empty()) {
+      for (int number = 1; number <= std::max(1, seed.revision); ++number) {
+        StoredRevision revision;
+        revision.number = number;
+        const bool current = number == std::max(1, seed.revision);
+        revision.fileID = current && !seed.fileID.empty() ? seed.fileID : JobStore::FileIDFor(seed.job.id, number);
+        revision.fileName = seed.fileName;
+        revision.bytes = seed.bytes;
+        revision.modifiedMs = seed.fileModified;
+        revision.declaredSize = seed.fileSize;
+        seed.job.revisions.push_back(std::move(revision));
+      }
+    }
+    seed.job.lastModifiedMs = seed.modified;
     server.Jobs().Put(seed.job);
-    if (!seed.fileName.empty()) server.Jobs().AddRevision(id, seed.fileName, seed.bytes, 1767225600000LL);
   }
   auto filters = std::make_shared<const std::vector<WorldFilter>>(std::move(world.filters));
+  auto transitions = std::make_shared<const std::vector<WorldTransition>>(std::move(world.transitions));
+  auto jobProfiles = std::make_shared<const decltype(world.jobProfiles)>(std::move(world.jobProfiles));
   StandInServer* owner = &server;
 
   server.AddGet(kJobViewRootPath, Stamped([owner](const Request&, Response& response) {
@@ -335,8 +429,16 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
     envelope.resultList = JobStore::JobXml(*job);
     response.SetEnvelope(envelope);
   }));
+  // Details come from the store alone: a job the world does not hold is not
+  // answered, as the real server leaves out an ID it does not know.
+  server.AddGet(kJobDetailsPath, Stamped([owner](const Request& request, Response& response) {
+    Envelope envelope;
+    for (const std::string& id : SplitAtCommas(request.QueryValue("jobIdentifier")))
+      if (const std::optional<StoredJob> stored = owner->Jobs().Get(id)) envelope.resultList += JobStore::JobXml(*stored);
+    response.SetEnvelope(envelope);
+  }));
   // Per-job answers for the jobs of the store.
-  const auto perJob = [owner](std::string (*items)(const Request&, const StoredJob&)) {
+  const auto perJob = [owner](std::function<std::string(const Request&, const StoredJob&)> items) {
     return Stamped([owner, items](const Request& request, Response& response) {
       const std::optional<StoredJob> job = owner->Jobs().Get(request.QueryValue("jobIdentifier"));
       if (!job || job->deleted) return response.SetEnvelope(Envelope{false, "No such job.", "", "", "", 404});
@@ -345,8 +447,14 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
       response.SetEnvelope(envelope);
     });
   };
-  server.AddGet(kJobTransitionsPath, perJob([](const Request& request, const StoredJob& job) {
+  server.AddGet(kJobTransitionsPath, perJob([transitions](const Request& request, const StoredJob& job) {
     std::string items;
+    const bool withCurrent = request.QueryValue("inclCurrent") == "true";
+    for (const WorldTransition& transition : *transitions)
+      if (!transition.current || withCurrent)
+        items += "<transitionTO><name>" + XmlEscape(transition.name) + "</name><uniqueIdentifier>" +
+                 XmlEscape(transition.id) + "</uniqueIdentifier></transitionTO>";
+    if (!transitions->empty()) return items;
     for (const char* status : kWorldStatuses) {
       const bool current = job.statusName == status;
       if (current && request.QueryValue("inclCurrent") != "true") continue;
@@ -355,13 +463,20 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
     }
     return items;
   }));
-  // The profiles a job may be given: every profile of the world that can
-  // hold a file when the job has one (a container holds none), in the
-  // world's order, its own among them.
-  server.AddGet(kJobProfilesPath, Stamped([owner](const Request& request, Response& response) {
+  // The profiles a job may be given: those its world record names, else
+  // every profile of the world that can hold a file when the job has one (a
+  // container holds none), in the world's order, its own among them.
+  server.AddGet(kJobProfilesPath, Stamped([owner, jobProfiles](const Request& request, Response& response) {
     const std::optional<StoredJob> job = owner->Jobs().Get(request.QueryValue("jobIdentifier"));
     if (!job || job->deleted) return response.SetEnvelope(Envelope{false, "No such job.", "", "", "", 404});
     Envelope envelope;
+    const auto named = jobProfiles->find(job->id);
+    if (named != jobProfiles->end()) {
+      for (const auto& [id, name] : named->second)
+        envelope.resultList += "<dnaRefTO><name>" + XmlEscape(name) + "</name><uniqueIdentifier>" + XmlEscape(id) +
+                               "</uniqueIdentifier></dnaRefTO>";
+      return response.SetEnvelope(envelope);
+    }
     for (const ProfileRecord& profile : owner->Data().profiles) {
       if (profile.containerOnly && job->Current() && profile.id != job->profileID) continue;
       envelope.resultList += "<dnaRefTO><name>" + XmlEscape(profile.name) + "</name><uniqueIdentifier>" +
@@ -384,10 +499,9 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
   // The profiles are read as they stand: a test adds its own before Start.
   server.AddGet("/home/rest/updatedConfigurationData.xml", [owner](const Request&, Response& response) {
     std::string dnaList, statusList;
-    for (const ProfileRecord& profile : owner->Data().profiles)
-      dnaList += "<DNATO><name>" + XmlEscape(profile.name) + "</name><uniqueIdentifier>" + XmlEscape(profile.id) +
-                 "</uniqueIdentifier><childDNARefTOs/><allChildProfilesSetting>true</allChildProfilesSetting>"
-                 "<showProfileOnTop>true</showProfileOnTop></DNATO>";
+    // Each profile as its record says, children and all: a profile a test
+    // gives without children must not be offered any.
+    for (const ProfileRecord& profile : owner->Data().profiles) dnaList += ProfileXml(profile);
     for (const char* status : kWorldStatuses) {
       const std::string id = std::string(status) == "Draft" ? "S1" : status;
       statusList += "<StatusTO><name>" + std::string(status) + "</name><uniqueIdentifier>" + id +

@@ -6,10 +6,23 @@
 //
 //   <world>
 //     <profiles><profile id="P-FOLD" name="Folder" container="true"/>...</profiles>
+//         "container": its jobs hold other jobs only; children="P-IMG,...": the
+//         only profiles its child jobs may have (none named: any)
 //     <filters><filter id="Q-DRAFT" name="Drafts" status="S1" profile="" holder="me|nobody"/>...</filters>
+//     <users><user userName="carol" password="carol" userID="U-carol" displayName="Carol Diaz"/></users>
+//         people who may sign in beside those of users.xml
+//     <transitions><transition id="T-0" name="Stay in Draft" current="true"/>...</transitions>
+//         the transitions every job offers in place of kWorldStatuses' (a
+//         "current" one only when the client asks with "inclCurrent=true")
 //     <jobs>
 //       <job id="7000" name="Harbour Issue" profile="P-FOLD" status="S1" parent=""
 //            assignee="2" assigneeName="Erin Editor" file="name.txt">file text</job>
+//       <job id="H21" ... original="orig-h21" revision="2" fileID="F-H21-2" fileSize="18874368"
+//            fileModified="1767400000000" modified="1767400000000" characters="0" words="0"
+//            profiles="P-ART,P-IMG"/>   what a job's record carries beyond that: its
+//            original identifier, the file's revision (the earlier ones hold the same
+//            bytes), ID, size on record and time, the job's time, its text counts and
+//            the profiles it may get (its own only when not named)
 //       <job id="7002" ... file="spread.indd" layout="pages"/>   a layout of that many pages
 //     </jobs>
 //   </world>
@@ -24,6 +37,9 @@
 //     "myJobs=true" only the session user's.
 // GET kJobChildrenPath with "parentID": the live children of that job.
 // GET kJobPathPath with "jobName" = names joined by ",": the job at that path.
+// GET kJobDetailsPath with "jobIdentifier" = IDs joined by ",": the store's
+//     jobs of those IDs as they stand, in the order asked; IDs it does not
+//     hold are left out (the fixture replies answer none of them).
 // GET kJobTransitionsPath, kJobProfilesPath, kJobVersionsPath: per store job
 //     (an error envelope for a job the store does not hold). Each version
 //     (newest first) names who uploaded it and when, and carries the job as
@@ -33,7 +49,7 @@
 //     the others are named by their names, as the check-in applies them).
 // GET kSavedQueriesPath: the saved filters of world.xml, for every user.
 // GET kRunQueryPath with "queryIdentifier": the saved filter's jobs.
-// The store's other routes (details, check-out, check-in, creation) already
+// The store's other routes (check-out, check-in, creation) already
 // work on the same jobs. Jobs not named "world.xml" keep whatever a test puts
 // into the store; they are listed too.
 #include <string>
@@ -67,6 +83,13 @@ void InstallWorld(StandInServer& server);
 // The same with the world read from `worldXml` (a test's own world). A
 // test's world is installed over the data folder's: its jobs join the store.
 void InstallWorld(StandInServer& server, const std::string& worldXml);
+
+// The world of that file (a test's own world file).
+void InstallWorldFile(StandInServer& server, const std::string& path);
+
+// The world of the jobs of testing/fixtures/jobs: the H jobs' tree with their
+// files, transitions, profiles and versions ("job-world.xml").
+std::string FixtureWorldFile();
 
 // The data folder's world, or an empty one (no profiles, filters or jobs of
 // its own) when the folder has no "world.xml"; every server starts with this

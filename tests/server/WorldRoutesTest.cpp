@@ -194,16 +194,19 @@ TEST_F(StandInWorldsTest, AServerListsItsDataFoldersWorldUnlessTheTestSaysWhichO
     Lists lists;
     bool ownWorld;
     std::vector<std::string> listed, notListed;
+    bool fixtureWorldFile = false;
   } cases[] = {
       {"by default", Lists::kWorld, false, {"Harbour Issue", "Put Job"}, {"Magazine 2027", "Own Folder"}},
       {"an empty store", Lists::kOwnJobs, false, {"Put Job"}, {"Harbour Issue", "Magazine 2027"}},
       {"the fixture lists", Lists::kFixtureLists, false, {"Magazine 2027"}, {"Harbour Issue", "Put Job"}},
       {"a world of the test's own", Lists::kWorld, true, {"Own Folder", "Put Job"}, {"Harbour Issue", "Magazine 2027"}},
+      {"the fixtures' world file", Lists::kWorld, false, {"Magazine 2027", "Put Job"}, {"Harbour Issue"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StandInServer::Options options;
     options.jobLists = c.lists;
+    if (c.fixtureWorldFile) options.worldFile = qzserver::FixtureWorldFile();
     StartServer(options);
     Server().Stop();
     if (c.ownWorld) qzserver::InstallWorld(Server(), kOwnWorld);
@@ -217,8 +220,77 @@ TEST_F(StandInWorldsTest, AServerListsItsDataFoldersWorldUnlessTheTestSaysWhichO
     for (const std::string& name : c.listed) EXPECT_NE(all.find("<name>" + name + "</name>"), std::string::npos) << name;
     for (const std::string& name : c.notListed) EXPECT_EQ(all.find("<name>" + name + "</name>"), std::string::npos) << name;
     // The world's jobs are the store's: the replaced world left none behind.
-    EXPECT_EQ(Server().Jobs().Get("7000").has_value(), c.lists == Lists::kWorld && !c.ownWorld);
+    EXPECT_EQ(Server().Jobs().Get("7000").has_value(), c.lists == Lists::kWorld && !c.ownWorld && !c.fixtureWorldFile);
+    // Details answer the jobs the server lists, and no job it does not.
+    const bool listsH21 = c.lists == Lists::kFixtureLists || c.fixtureWorldFile;
+    const std::string details =
+        client.Get(Url(qzserver::kJobDetailsPath) + "?jobIdentifier=H21,9200&" + kStamp).body;
+    EXPECT_EQ(details.find("<uniqueIdentifier>H21</uniqueIdentifier>") != std::string::npos, listsH21) << details;
+    EXPECT_NE(details.find("<uniqueIdentifier>9200</uniqueIdentifier>"), std::string::npos) << details;
   }
+}
+
+// The fixtures' world file: the H jobs with what their records carried in
+// the fixed replies (original IDs, the file's ID, size and time on record,
+// revision 2, text counts), the transitions and profiles every job offers and
+// the versions of its revisions, and Carol, who may sign in.
+TEST_F(StandInWorldsTest, TheFixturesWorldServesWhatItsJobRecordsCarry) {
+  StandInServer::Options options;
+  options.worldFile = qzserver::FixtureWorldFile();
+  options.requireSession = true;
+  StartServer(options);
+  CurlClient carol;
+  carol.EnableCookies();
+  ASSERT_EQ(carol.Post(Url(StandInServer::kLoginPath),
+                       "clientType=ROLE_INDESIGN_PI_USER&j_password=carol&j_username=carol", "application/x-www-form-urlencoded")
+                .status,
+            200);
+  const auto get = [&](const char* path, const std::string& query) {
+    return carol.Get(Url(path) + "?" + query + "&" + kStamp).body;
+  };
+  struct Case {
+    const char* path;
+    std::string query;
+    std::vector<std::string> holds, lacks;
+  } cases[] = {
+      {qzserver::kJobDetailsPath, "jobIdentifier=H21",
+       {"<originalIdentifier>orig-h21</originalIdentifier>", "<revisionNumber>2</revisionNumber>",
+        "<uniqueIdentifier>F-H21-2</uniqueIdentifier>", "<size>18874368</size>",
+        "<lastModifiedMillisUTC>1767400000000</lastModifiedMillisUTC>", "<lastModified>1767400000000</lastModified>",
+        "<assignedTo><name>Carol Diaz</name><uniqueIdentifier>U-carol</uniqueIdentifier>",
+        "<textFileWordCount>0</textFileWordCount>", "<ReferenceTO><name>Web Desk</name><uniqueIdentifier>H2<"},
+       {}},
+      {qzserver::kJobDetailsPath, "jobIdentifier=H1211",
+       {"<textFileCharacterCount>5210</textFileCharacterCount>", "<textFileWordCount>912</textFileWordCount>",
+        "<name>\xc3\x89mile Roux</name>"},
+       {}},
+      {qzserver::kJobTransitionsPath, "jobIdentifier=H21&inclCurrent=false",
+       {"<name>To Proof</name><uniqueIdentifier>T-1<", "<name>To Done</name><uniqueIdentifier>T-2<"},
+       {"Stay in Draft", "Approved"}},
+      {qzserver::kJobTransitionsPath, "jobIdentifier=H21&inclCurrent=true",
+       {"<name>Stay in Draft</name><uniqueIdentifier>T-0<", "To Proof", "To Done"},
+       {}},
+      {qzserver::kJobProfilesPath, "jobIdentifier=H1211",
+       {"<name>Article</name><uniqueIdentifier>P-ART<", "<name>Image</name><uniqueIdentifier>P-IMG<"},
+       {}},
+      {qzserver::kJobVersionsPath, "jobIdentifier=H21",
+       {"<uniqueIdentifier>V-H21-2</uniqueIdentifier>", "<versionName>2 Homepage Banner</versionName>",
+        "<uniqueIdentifier>V-H21-1</uniqueIdentifier>", "<versionName>1 Homepage Banner</versionName>"},
+       {}},
+      {qzserver::kJobsForUserPath, "",
+       {"<uniqueIdentifier>H21<", "<uniqueIdentifier>H1112<", "<uniqueIdentifier>H111<"},
+       {"<uniqueIdentifier>H1211<"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + "?" + c.query);
+    const std::string reply = get(c.path, c.query);
+    for (const std::string& part : c.holds) EXPECT_NE(reply.find(part), std::string::npos) << part << "\n" << reply;
+    for (const std::string& part : c.lacks) EXPECT_EQ(reply.find(part), std::string::npos) << part << "\n" << reply;
+  }
+  // The file on record is the one the server sends.
+  const auto file = carol.Get(Url(qzserver::kFileStreamPath) + "F-H21-2");
+  EXPECT_EQ(file.status, 200);
+  EXPECT_EQ(file.body, "Homepage Banner, revision 2.\n");
 }
 
 }  // namespace

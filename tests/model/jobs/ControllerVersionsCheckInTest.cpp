@@ -11,6 +11,7 @@
 #include "JobRoutes.h"
 #include "ModelTestSupport.h"
 #include "StandInServer.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace controller_versions_check_in_test {
@@ -27,9 +28,9 @@ const bool gTable = [] {
 
 class ControllerVersionsCheckInTest : public qztest::LoggedInTest {
  protected:
-  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
-  // tree, their file sizes, transitions, profiles and versions.
-  ControllerVersionsCheckInTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // Its cases read the world of testing/fixtures/jobs: the H jobs' tree,
+  // their file sizes, transitions, profiles and versions.
+  ControllerVersionsCheckInTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override { LogInToNewServer(); }
 
   static InterfacePtr<IQZJobsController> ControllerOn(ClassID boss) {
@@ -49,17 +50,16 @@ class ControllerVersionsCheckInTest : public qztest::LoggedInTest {
 TEST_F(ControllerVersionsCheckInTest, RevertingRestoresTheSecondVersionTheServerLists) {
   InterfacePtr<IQZJobsController> controller = ControllerOn(kQZMJobsModelBoss);
   ASSERT_TRUE(controller);
-  // The server's store lacks H21, so the restore is refused; what matters is
-  // which version was asked for.
+  // The world's H21 is at revision 2: the restore of the first makes the third.
   const std::string reply = controller->RevertToPrevious("H21").GetUTF8String();
-  EXPECT_NE(reply.find("No such job"), std::string::npos) << reply;
+  EXPECT_NE(reply.find("<revisionNumber>3</revisionNumber>"), std::string::npos) << reply;
   EXPECT_EQ(LogLinesOf("17CQZJobsController - RevertToPrevious"), 1);
   EXPECT_EQ(LogLinesOf("17CQZJobsController - RestoreToVersion"), 1) << "two versions listed: the older is restored";
   int restores = 0;
   for (const auto& request : server_->Requests())
     if (request.path == "/home/rest/job/restoreToVersion.xml") {
       ++restores;
-      EXPECT_EQ(request.FormValue("versionName"), "1 H21");
+      EXPECT_EQ(request.FormValue("versionName"), "1 Homepage Banner");
     }
   EXPECT_EQ(restores, 1) << "and the request reached the server through the model";
 }

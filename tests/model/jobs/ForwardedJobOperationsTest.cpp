@@ -29,6 +29,7 @@
 #include "ServerEnvelope.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace forwarded_job_operations_test {
@@ -74,9 +75,9 @@ const IDFile kNoFile;
 
 class ForwardedJobOperationsTest : public qztest::ScopedTestUIPlugIn, public qztest::JobStateTest {
  protected:
-  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
-  // tree, their file sizes, transitions, profiles and versions.
-  ForwardedJobOperationsTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // Its cases read the world of testing/fixtures/jobs: the H jobs' tree,
+  // their file sizes, transitions, profiles and versions.
+  ForwardedJobOperationsTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     JobStateTest::SetUp();
     workspace_ = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
@@ -89,12 +90,16 @@ class ForwardedJobOperationsTest : public qztest::ScopedTestUIPlugIn, public qzt
     CmdUtils::ProcessScheduledCmds();
   }
 
-  // The fixture tree: "Web Desk" (H2) holds "Homepage Banner" (H21).
+  // The world's tree: "Web Desk" (H2) holds "Homepage Banner" (H21), the job
+  // of Carol Diaz, whose jobs the workspace lists.
   void LoadTree() {
+    ASSERT_TRUE(utils_->Login("carol", "carol", ""));
     utils_->ListJobs();
     std::unique_ptr<CQZJobTO> banner(workspace_->FindJobInList("H21"));
-    ASSERT_TRUE(banner) << "the workspace lists the fixture tree";
+    ASSERT_TRUE(banner) << "the workspace lists the world's tree";
     server_->ClearRequests();
+    qztest::BroadcastRecorder::Drain();
+    recorder_.Take();  // what Carol's login and the listing announced
   }
 
   IQZJobsModel* AddPanel(int32 widgetID) {

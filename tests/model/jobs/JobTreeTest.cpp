@@ -26,6 +26,7 @@
 #include "JobTreeRoutes.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace job_tree_test {
@@ -59,9 +60,9 @@ std::string Sent(const std::string& text) { return text.substr(0, text.find("&co
 
 class JobTreeTest : public qztest::ScopedTestUIPlugIn, public qztest::JobStateTest {
  protected:
-  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
-  // tree, their file sizes, transitions, profiles and versions.
-  JobTreeTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // Its cases read the world of testing/fixtures/jobs: the H jobs' tree,
+  // their file sizes, transitions, profiles and versions.
+  JobTreeTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     JobStateTest::SetUp();
     HostAlerts::Reset();
@@ -331,8 +332,14 @@ TEST_F(JobTreeTest, MovingToTheRootSkipsNamesInUseAndAlertsFailures) {
     job.checkedOutByName = "User 7";
   });
   // A root of the server's tree has this name already: it is not sent.
+  // Both sit in a folder of the world, so that the only root of that name
+  // is the world's H1.
   Seed("M", "");
-  Store().Update("M", [](qzserver::StoredJob& job) { job.name = "Magazine 2027"; });
+  Store().Update("M", [](qzserver::StoredJob& job) {
+    job.name = "Magazine 2027";
+    job.parentID = "H12";
+  });
+  Store().Update("B", [](qzserver::StoredJob& job) { job.parentID = "H12"; });
   K2Vector<CQZJobTO> named;
   named.push_back(Record("M"));
   qztest::HoldJobs(workspace_.get(), named);

@@ -14,6 +14,7 @@
 #include "ModelTestSupport.h"
 #include "StandInServer.h"
 #include "TestSupport.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace jobs_controller_test {
@@ -34,9 +35,9 @@ using qztest::U8;
 
 class JobsControllerTest : public qztest::LoggedInTest {
  protected:
-  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
-  // tree, their file sizes, transitions, profiles and versions.
-  JobsControllerTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // Its cases read the world of testing/fixtures/jobs: the H jobs' tree,
+  // their file sizes, transitions, profiles and versions.
+  JobsControllerTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     LogInToNewServer();
   }
@@ -155,7 +156,7 @@ TEST_F(JobsControllerTest, TransitionsProfilesAndVersionsComeFromTheirRequests) 
   EXPECT_EQ(U8(profiles[1].GetReferenceID()), "P-IMG");
   const K2Vector<CQZVersionInfoTO> versions = controller->GetAllVersions("H21");
   ASSERT_EQ(versions.size(), 2u);
-  EXPECT_EQ(U8(versions[1].GetVersionName()), "1 H21");
+  EXPECT_EQ(U8(versions[1].GetVersionName()), "1 Homepage Banner");
   EXPECT_TRUE(controller->GetAllVersions("unknown").empty());
 }
 

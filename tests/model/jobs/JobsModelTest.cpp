@@ -24,6 +24,7 @@
 #include "QuzaraException.h"
 #include "StandInServer.h"
 #include "TestSupport.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace jobs_model_test {
@@ -48,9 +49,9 @@ using qztest::U8;
 
 class JobsModelTest : public qztest::LoggedInTest {
  protected:
-  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
-  // tree, their file sizes, transitions, profiles and versions.
-  JobsModelTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // Its cases read the world of testing/fixtures/jobs: the H jobs' tree,
+  // their file sizes, transitions, profiles and versions.
+  JobsModelTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override { StartServer(false, 0, 0); }
   void TearDown() override {
     CmdUtils::ProcessScheduledCmds();
@@ -145,6 +146,8 @@ TEST_F(JobsModelTest, EachViewSendsTheRequestOfItsRoadWithParametersInNameOrderA
 }
 
 TEST_F(JobsModelTest, UserJobsAreListedFlatOrAsATreeWithTheUsersDeeperJobsRaisedToTheTop) {
+  // Carol Diaz holds H21 and H1112 in the world: her jobs are the user's.
+  ASSERT_TRUE(utils_->Login("carol", "carol", ""));
   prefs_->SetUserID("U-carol");
   workspaceModel_->ListJobs(0, kTrue);
   EXPECT_EQ(RootIDs(workspaceModel_.get()), std::vector<std::string>{"ROOT"})
@@ -267,6 +270,7 @@ TEST_F(JobsModelTest, MyJobsPanelsCopyTheWorkspaceListWithoutARequest) {
 
 TEST_F(JobsModelTest, SearchRepliesKeepTheirNonAsciiTexts) {
   InterfacePtr<IQZJobsModel> model = NewModel();
+  model->SetFilterID("AllJobsFilterID");  // Émile's job, not the user's
   model->SetSearchString("Lisbon");
   model->ListJobs(1, kFalse);
   EXPECT_EQ(U8(model->GetJobAssignee("H1211")), "\xc3\x89mile Roux");

@@ -17,6 +17,7 @@
 #include "JobRoutes.h"
 #include "ModelTestSupport.h"
 #include "StandInServer.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace list_merges_test {
@@ -71,9 +72,9 @@ std::string Flat(const std::string& jobs) {
 
 class ListMergesTest : public qztest::LoggedInTest {
  protected:
-  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
-  // tree, their file sizes, transitions, profiles and versions.
-  ListMergesTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // Its cases read the world of testing/fixtures/jobs: the H jobs' tree,
+  // their file sizes, transitions, profiles and versions.
+  ListMergesTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     LogInToNewServer([this](qzserver::StandInServer& server) { qzserver::InstallFilterRoutes(server, queries_); });
     prefs_->SetUserID("U-me");
@@ -227,7 +228,7 @@ TEST_F(ListMergesTest, AnAssignmentReachesEachViewItsOwnWay) {
       {"", "", "", {"N~", "P"}, {"K", "N"}},
       {"AllJobsFilterID", "", "", {"P", "Z"}, {"K", "N"}},
       {"Q-1", "", qzserver::kRunQueryPath, {"S"}, {}},
-      {"AllJobsFilterID", "x", qzserver::kJobSearchPath, {"H1", "H2"}, {}},
+      {"AllJobsFilterID", "a", qzserver::kJobSearchPath, {"H1", "H2"}, {}},
   };
   const std::string seconds = std::to_string(utils_->GetCurrentTimeInSeconds());
   for (const Case& c : cases) {

@@ -20,6 +20,7 @@
 #include "ModelTestSupport.h"
 #include "StandInServer.h"
 #include "TestUIFacade.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace whole_tree_questions_test {
@@ -39,9 +40,9 @@ const bool gTable = [] {
 
 class WholeTreeQuestionsTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInTest {
  protected:
-  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
-  // tree, their file sizes, transitions, profiles and versions.
-  WholeTreeQuestionsTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // Its cases read the world of testing/fixtures/jobs: the H jobs' tree,
+  // their file sizes, transitions, profiles and versions.
+  WholeTreeQuestionsTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     LogInToNewServer();
   }

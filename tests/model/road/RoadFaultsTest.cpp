@@ -129,9 +129,6 @@ struct RoadState {
 
 class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<Cell> {
  protected:
-  // The road lists the server's fixed tree of all jobs and asks for its own
-  // job beside it by ID.
-  RoadFaultsTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override {
     ProcessTest::SetUp();
     server_->Data().users.push_back({kUser, kPassword, "21", "Road User", {}});
@@ -168,13 +165,16 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
     ProcessTest::TearDown();
   }
 
-  // The road's job on the server, nobody holding it yet.
+  // The road's job on the server, assigned to the road's user (so that the
+  // user's list of the world holds it), nobody holding it yet.
   void Seed(Kind kind) {
     kind_ = kind;
     qzserver::StoredJob job;
     job.id = kJobID;
     job.name = "Harbour";
     job.statusID = "S1";
+    job.assigneeID = "21";
+    job.assigneeName = "Road User";
     Store().Put(job);
     Store().AddRevision(kJobID, FileNameOf(kind), kServerBytes, 1767225600000LL);
   }
@@ -240,8 +240,8 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
     reached = 1;
     controller_->ListWorkSpaceJobs(1);
     settle();
-    // The list is the server's tree of all jobs (its fixture); the road's
-    // job is one the server holds beside it and is asked for by its ID.
+    // The list is the user's jobs of the server's world, the road's job
+    // among them; the road asks for it by its ID.
     if (model_->GetJobList().empty()) return reached;
     reached = 2;
     if (model_->Checkout(IDList({kJobID}), 0) != 1) return reached;

@@ -56,6 +56,7 @@
 #include "SelectableDialogs.h"
 #include "UITestSupport.h"
 #include "UtilsBoss.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace job_details_media_and_front_doc_test {
@@ -68,9 +69,9 @@ using Data = IQZUIJobDetailsDlgData;
 // other jobs only, never a file.
 class JobDlgMediaFrontDocTest : public qztest::LoggedInTest {
  protected:
-  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
-  // tree, their file sizes, transitions, profiles and versions.
-  JobDlgMediaFrontDocTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // Its cases read the world of testing/fixtures/jobs: the H jobs' tree,
+  // their file sizes, transitions, profiles and versions.
+  JobDlgMediaFrontDocTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     HostSession::SetApplicationName("Adobe InDesign");

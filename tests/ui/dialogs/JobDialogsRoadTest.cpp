@@ -42,6 +42,7 @@
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace job_dialogs_road_test {
@@ -57,9 +58,9 @@ constexpr ActionID kRenameAction = 0x1AA15D;
 
 class JobDialogsRoadTest : public qztest::LoggedInTest {
  protected:
-  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
-  // tree, their file sizes, transitions, profiles and versions.
-  JobDialogsRoadTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // Its cases read the world of testing/fixtures/jobs: the H jobs' tree,
+  // their file sizes, transitions, profiles and versions.
+  JobDialogsRoadTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     HostUIUser::Reset();
@@ -117,10 +118,13 @@ class JobDialogsRoadTest : public qztest::LoggedInTest {
         "<canDuplicate>true</canDuplicate></StatusRightsTO>"
         "</statusRights></SessionInfoTO></resultList></reply>"));
   }
-  // Selects one child row of an open parent row.
+  // Selects one child row of an open parent row. The world's lists are read
+  // again after a change on the server (a duplicate), and a tree of real
+  // widgets shows the new rows from the main loop: the row is waited for.
   void SelectChild(const PMString& childID, const PMString& parentID) {
-    ASSERT_TRUE(HostUIUser::SelectTreeRows(
-        kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(childID, parentID))}, panel_));
+    const NodeID row = QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(childID, parentID));
+    ASSERT_TRUE(HostMainLoop::RunUntil(
+        [&] { return bool(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {row}, panel_)); }, 5000));
   }
 
   // The menu action for the panel; `turn` runs in the dialog it opens.
@@ -218,19 +222,30 @@ TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked
     ASSERT_TRUE(HostUIUser::PressOK());
   });
   EXPECT_EQ(RequestsTo("/home/rest/job/fetchAllVersions.xml").size(), 1u);
-  EXPECT_NE(dump.find("1 " + job.GetUTF8String()), std::string::npos) << dump;
+  EXPECT_NE(dump.find("1 Homepage Banner"), std::string::npos) << dump;
   EXPECT_FALSE(okAtFirstRow) << "the first row is the current version";
   EXPECT_TRUE(okAtSecondRow);
   const auto restored = RequestsTo("/home/rest/job/restoreToVersion.xml");
   ASSERT_EQ(restored.size(), 1u);
-  EXPECT_EQ(Item(restored[0], "versionName"), "1 " + job.GetUTF8String());
+  EXPECT_EQ(Item(restored[0], "versionName"), "1 Homepage Banner");
 }
 
-// The stand-in server's versions carry no job with files: View stays
+// Versions that carry no job with files: View stays
 // disabled for the row picked, and pressing it neither views nor restores.
 TEST_F(JobDialogsRoadTest, ManageVersionsOffersNoViewOfAVersionWithoutFiles) {
   GrantProofRights();
   const PMString job("H21");
+  // The server's versions carry no job with files (the world's carry the
+  // job as it was, so the reply is given here).
+  qzserver::Fault withoutFiles;
+  withoutFiles.status = 200;
+  withoutFiles.body =
+      "<ServerResponse><success>true</success><resultList>"
+      "<versionInfoTO><name>v2</name><uniqueIdentifier>V-H21-2</uniqueIdentifier>"
+      "<versionName>2 Homepage Banner</versionName></versionInfoTO>"
+      "<versionInfoTO><name>v1</name><uniqueIdentifier>V-H21-1</uniqueIdentifier>"
+      "<versionName>1 Homepage Banner</versionName></versionInfoTO></resultList></ServerResponse>";
+  server_->SetFault("/home/rest/job/fetchAllVersions.xml", withoutFiles);
   ShowChildren(PMString("H2"));
   SelectChild(job, PMString("H2"));
   bool viewAtSecondRow = true;
@@ -343,13 +358,6 @@ TEST_F(JobDialogsRoadTest, AssignSendsTheRowPickedWithABlankNoteDroppedInOneRequ
 TEST_F(JobDialogsRoadTest, AssignProposesTheAssigneeTheSelectedJobsShareIgnoringCase) {
   GrantProofRights();
   ShowChildren(PMString("H1"));
-  // The server's store holds the two listed jobs so that they can be assigned.
-  for (const char* id : {"H11", "H12"}) {
-    qzserver::StoredJob stored;
-    stored.id = id;
-    stored.name = std::string("Job ") + id;
-    server_->Jobs().Put(stored);
-  }
   InterfacePtr<IQZJobsController> jobs(panel_, PMIID(IQZJobsController::kDefaultIID));
   ASSERT_TRUE(jobs);
   auto assign = [&](const char* name, const char* id) {
@@ -396,10 +404,6 @@ TEST_F(JobDialogsRoadTest, AssignProposesTheAssigneeTheSelectedJobsShareIgnoring
 }
 
 TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUserDeclines) {
-  qzserver::StoredJob banner;
-  banner.id = "H21";
-  banner.name = "Homepage Banner";
-  server_->Jobs().Put(banner);
   GrantProofRights();
   ShowChildren(PMString("H1"));
   ShowChildren(PMString("H2"));
@@ -467,12 +471,6 @@ TEST_F(JobDialogsRoadTest, DeleteTakesOnlyTheTopLevelJobAndAssignSendsEachJobOnc
       "</statusTORef><canCheckOut>true</canCheckOut><canAccessReadOnly>true</canAccessReadOnly>"
       "<canMarkForDeletion>true</canMarkForDeletion><canChangeAssignment>true</canChangeAssignment>"
       "</StatusRightsTO></statusRights></SessionInfoTO></resultList></reply>"));
-  // The server's store holds the child so that it can be assigned; the
-  // parent stays as the fixed lists give it, with its children.
-  qzserver::StoredJob banner;
-  banner.id = "H21";
-  banner.name = "Homepage Banner";
-  server_->Jobs().Put(banner);
   ShowChildren(PMString("H2"));
   const auto selectParentAndChild = [&] {
     ASSERT_TRUE(HostUIUser::SelectTreeRows(
@@ -538,12 +536,6 @@ TEST_F(JobDialogsRoadTest, DuplicateCopiesWithChildrenOnOKAndWithoutThemFromTheS
 // The open layout's frame of a deleted job loses its job; a delete the
 // server refused leaves every link as it was.
 TEST_F(JobDialogsRoadTest, DeleteClearsTheLinksOfTheJobsTheServerDeletedOnly) {
-  // The server's store holds the banner too, so it can delete it.
-  qzserver::StoredJob banner;
-  banner.id = "H21";
-  banner.name = "Homepage Banner";
-  banner.statusID = "S-proof";
-  server_->Jobs().Put(banner);
   GrantProofRights();
   ShowChildren(PMString("H2"));
   SelectChild(PMString("H21"), PMString("H2"));

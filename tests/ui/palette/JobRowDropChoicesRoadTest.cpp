@@ -48,6 +48,7 @@ class JobRowDropRoadTest : public qztest::LoggedInTest {
         profile.id = id;
         profile.name = std::string(id) == "P-FOLD" ? "Folder" : "Article";
         profile.allChildProfiles = true;
+        profile.showOnTop = true;  // offered wherever a job may be made
         server.Data().profiles.push_back(profile);
       }
     });

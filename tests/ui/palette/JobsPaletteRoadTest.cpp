@@ -32,6 +32,7 @@
 #include "QZExternalHost.h"
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace jobs_palette_road_test {
@@ -49,9 +50,9 @@ std::string Text(IControlView* root, WidgetID widgetID) {
 
 class JobsPaletteRoadTest : public qztest::LoggedInTest {
  protected:
-  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
-  // tree, their file sizes, transitions, profiles and versions.
-  JobsPaletteRoadTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // Its cases read the world of testing/fixtures/jobs: the H jobs' tree,
+  // their file sizes, transitions, profiles and versions.
+  JobsPaletteRoadTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     // The model plug-in's words a row shows, as the host has them once it is

@@ -36,6 +36,7 @@
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 #include "UITestSupport.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace palette_observer_road_test {
@@ -78,9 +79,9 @@ class BroadcastProbe : public CObserver {
 
 class PaletteObserverRoadTest : public qztest::LoggedInTest {
  protected:
-  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
-  // tree, their file sizes, transitions, profiles and versions.
-  PaletteObserverRoadTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // Its cases read the world of testing/fixtures/jobs: the H jobs' tree,
+  // their file sizes, transitions, profiles and versions.
+  PaletteObserverRoadTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     HostUIUser::Reset();

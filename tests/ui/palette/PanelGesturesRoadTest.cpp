@@ -42,6 +42,7 @@
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 #include "UITestSupport.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace panel_gestures_road_test {
@@ -54,9 +55,9 @@ constexpr const char* kToolboxSubMenu = "0x1aa100kRTJobsFunctionMenuKey:0x1aa100
 
 class PanelGesturesRoadTest : public qztest::LoggedInTest {
  protected:
-  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
-  // tree, their file sizes, transitions, profiles and versions.
-  PanelGesturesRoadTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // Its cases read the world of testing/fixtures/jobs: the H jobs' tree,
+  // their file sizes, transitions, profiles and versions.
+  PanelGesturesRoadTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     // The model plug-in's words the header and the rows show, as the host

@@ -38,6 +38,7 @@
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 #include "UITestSupport.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace panel_job_ops_road_test {
@@ -63,7 +64,7 @@ constexpr const char* kLayout =
 
 class PanelJobOpsRoadTest : public qztest::LoggedInTest {
  protected:
-  PanelJobOpsRoadTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  PanelJobOpsRoadTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     HostUIUser::Reset();

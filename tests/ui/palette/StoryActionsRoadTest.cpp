@@ -52,6 +52,7 @@
 #include "QZUIMenus.h"
 #include "ToolRun.h"
 #include "UITestSupport.h"
+#include "WorldRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace story_actions_road_test {
@@ -89,9 +90,9 @@ std::string StoryFile(const std::string& text) {
 // in the Draft status, where the user may check jobs out.
 class StoryActionsRoadTest : public qztest::LoggedInTest {
  protected:
-  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
-  // tree, their file sizes, transitions, profiles and versions.
-  StoryActionsRoadTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // Its cases read the world of testing/fixtures/jobs: the H jobs' tree,
+  // their file sizes, transitions, profiles and versions.
+  StoryActionsRoadTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     LogInToNewServer();
