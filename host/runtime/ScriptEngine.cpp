@@ -132,11 +132,33 @@ void EndIfLeft(RunState* state) {
   pthread_exit(nullptr);
 }
 
-// Past the deadline the heap refuses to grow, which stops any script that
-// keeps allocating with an error.
+// On the script thread past its deadline, before its caller has left: the
+// thread ends here too, and tells the caller, who answers the time-limit
+// error. A refused allocation would make the engine create an out-of-memory
+// error, which needs memory the heap refuses in turn, and so on, one engine
+// frame deeper each time until the caller leaves: on a loaded machine that
+// ran the thread's stack out. The caller releases the proxies once it has
+// joined the thread.
+void EndPastDeadline(RunState* state) {
+  if (state != tScriptRun) return;
+  KeepHeap(state->ctx);
+  {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    if (state->left.load()) ReleaseLater(std::move(state->proxies));
+    state->finished = true;
+    state->changed.notify_all();
+  }
+  pthread_exit(nullptr);
+}
+
+// Past the deadline the script thread ends at its next allocation, so a
+// script that keeps allocating stops without the engine ever seeing a
+// refusal; anywhere else (the caller reading the script's value) the heap
+// refuses to grow.
 bool Refuses(RunState* state) {
   if (state->inNative.load() || !Expired(state)) return false;
   EndIfLeft(state);
+  EndPastDeadline(state);
   return true;
 }
 void* Alloc(void* udata, duk_size_t size) {

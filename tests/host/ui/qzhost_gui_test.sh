@@ -18,9 +18,12 @@ fi
 cp "$examples/layout/picture.png" "$tmp/picture.png"
 sed "s#uri=\"picture.png\"#uri=\"file://$tmp/picture.png\"#" "$examples/layout/Welcome.indd" >"$tmp/Welcome.indd"
 # Under the sanitizers: the font configuration library Qt loads keeps its
-# allocations for the life of the process, by design.
-printf 'leak:libfontconfig.so\n' >"$tmp/lsan.supp"
-export LSAN_OPTIONS="suppressions=$tmp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# allocations for the life of the process, by design. The leak checker of
+# this compiler crashes reading the dynamic thread-local storage of Qt's
+# threads with this C library, so thread-local storage is not scanned; what
+# glib and the loader hold there for the life of the process is left out.
+printf 'leak:libfontconfig.so\nleak:libglib-2.0.so\nleak:add_to_global_resize\n' >"$tmp/lsan.supp"
+export LSAN_OPTIONS="suppressions=$tmp/lsan.supp:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 out=$(QT_QPA_PLATFORM=offscreen "$qzhost" --gui --open "$tmp/Welcome.indd" --screenshot "$tmp/window.png")
 echo "$out"
 echo "$out" | grep -q "plug-ins loaded from"
