@@ -11,6 +11,7 @@
 #include "ModelTestSupport.h"
 #include "PreferenceRoutes.h"
 #include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
 
