@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include "HostIDs.h"
@@ -29,10 +30,23 @@ class LazyNotificationData {
     entries_.push_back(entry);
   }
   const std::vector<Entry>& GetEntries() const { return entries_; }
-  bool IsEmpty() const { return entries_.empty(); }
+
+  // The changes of ISubject::LazyChange (a protocol's message IDs, say),
+  // each once and in ascending order, so that what piled up is told once
+  // per ID whatever the order it came in.
+  void AddChangedItem(ClassID changed) {
+    auto at = std::lower_bound(changedItems_.begin(), changedItems_.end(), changed,
+                               [](ClassID a, ClassID b) { return a.Get() < b.Get(); });
+    if (at != changedItems_.end() && at->Get() == changed.Get()) return;
+    changedItems_.insert(at, changed);
+  }
+  const std::vector<ClassID>& GetChangedItems() const { return changedItems_; }
+
+  bool IsEmpty() const { return entries_.empty() && changedItems_.empty(); }
 
  private:
   std::vector<Entry> entries_;
+  std::vector<ClassID> changedItems_;
 };
 
 // A subject that tells attached observers of changes, synchronously, on the
@@ -51,7 +65,9 @@ class ISubject : public IPMUnknown {
   // A change told later: lazy changes pile up until the command queue has
   // run empty, then each observer of the protocol is told of each changed
   // ID once, in ascending order of ID, with no changedBy (whatever made the
-  // change is gone by then).
+  // change is gone by then); each lazily attached observer of the protocol
+  // is told of them all in one LazyUpdate, the IDs in the data's changed
+  // items in that same order.
   virtual void LazyChange(ClassID theChange, PMIID protocol) = 0;
 
   // Lazy attachment: the observer hears of the protocol's lazy model changes

@@ -93,15 +93,24 @@ class Subject : public CPMUnknown<ISubject> {
     told.swap(pending_);
     std::map<PMIID, LazyNotificationData> data;
     data.swap(modelPending_);
-    for (const auto& protocol : told)
+    for (const auto& protocol : told) {
       for (uint32 id : protocol.second) Change(ClassID(id), protocol.first, nullptr);
-    for (const auto& protocol : data) {
-      // A copy: observers may detach (or attach others) while being told.
-      const std::vector<Entry> now = lazyObservers_;
-      for (const Entry& e : now) {
-        if (e.protocol != protocol.first || !IsLazilyAttached(e.observer, e.protocol)) continue;
-        e.observer->LazyUpdate(this, protocol.first, &protocol.second);
-      }
+      if (!HasLazyObservers(protocol.first)) continue;
+      // The lazy observers hear the whole batch at once, so that a failure
+      // can run it again from its first ID.
+      LazyNotificationData changed;
+      for (uint32 id : protocol.second) changed.AddChangedItem(ClassID(id));
+      TellLazyObservers(protocol.first, changed);
+    }
+    for (const auto& protocol : data) TellLazyObservers(protocol.first, protocol.second);
+  }
+
+  void TellLazyObservers(PMIID protocol, const LazyNotificationData& data) {
+    // A copy: observers may detach (or attach others) while being told.
+    const std::vector<Entry> now = lazyObservers_;
+    for (const Entry& e : now) {
+      if (e.protocol != protocol || !IsLazilyAttached(e.observer, e.protocol)) continue;
+      e.observer->LazyUpdate(this, protocol, &data);
     }
   }
 

@@ -540,6 +540,7 @@ class QZUIJobsPaletteObserver : public CPMUnknown<IObserver> {
   void AutoAttach() override;
   void AutoDetach() override;
   void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) override;
+  void LazyUpdate(ISubject* theSubject, PMIID protocol, const LazyNotificationData* data) override;
 
  private:
   // The host's selection, heard through the host's selection observer.
@@ -613,14 +614,16 @@ void QZUIJobsPaletteObserver::AutoDetach() {
   QZUIPreviewStrip::ClearPreview(this);
 }
 
+void QZUIJobsPaletteObserver::LazyUpdate(ISubject*, PMIID protocol, const LazyNotificationData* data) {
+  // The model's broadcasts that piled up since the last lazy update, in the
+  // data's order; a failure the user retries runs the whole list again.
+  if (!data || protocol != kQZMLazyBroadcastMsg) return;
+  K2Vector<int32> ids;
+  for (ClassID id : data->GetChangedItems()) ids.push_back(static_cast<int32>(id.Get()));
+  if (!ids.empty()) logic_->HandleBroadcastList(ids);
+}
+
 void QZUIJobsPaletteObserver::Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) {
-  if (protocol == kQZMLazyBroadcastMsg) {
-    // Each message ID of a broadcast arrives as the change.
-    K2Vector<int32> ids;
-    ids.push_back(static_cast<int32>(theChange.Get()));
-    logic_->HandleBroadcastList(ids);
-    return;
-  }
   logic_->lastWidget_ = theSubject;
   logic_->HandleSelectionUpdate(theChange, protocol, changedBy);
   logic_->lastWidget_ = nullptr;
@@ -643,8 +646,12 @@ const std::vector<PMIID>& QZPaletteObserverAttachments::ModelProtocols() {
 }
 
 const std::vector<PMIID>& QZPaletteObserverAttachments::WorkspaceProtocols() {
-  static const std::vector<PMIID> protocols = {PMIID(0x1A4F0C), PMIID(0x1A4F56), PMIID(0x1A4F3E), PMIID(0x1A4F54),
-                                               kQZMLazyBroadcastMsg};
+  static const std::vector<PMIID> protocols = {PMIID(0x1A4F0C), PMIID(0x1A4F56), PMIID(0x1A4F3E), PMIID(0x1A4F54)};
+  return protocols;
+}
+
+const std::vector<PMIID>& QZPaletteObserverAttachments::LazyWorkspaceProtocols() {
+  static const std::vector<PMIID> protocols = {kQZMLazyBroadcastMsg};
   return protocols;
 }
 
@@ -681,6 +688,7 @@ void QZPaletteObserverAttachments::Attach(IPMUnknown* boss, IObserver* observer)
   InterfacePtr<ISubject> workspace = QueryWorkspaceSubject();
   if (!workspace) return;
   for (PMIID protocol : WorkspaceProtocols()) workspace->AttachObserver(observer, protocol);
+  for (PMIID protocol : LazyWorkspaceProtocols()) workspace->AttachLazyObserver(observer, protocol);
 }
 
 void QZPaletteObserverAttachments::Detach(IPMUnknown* boss, IObserver* observer) {
@@ -698,8 +706,10 @@ void QZPaletteObserverAttachments::Detach(IPMUnknown* boss, IObserver* observer)
   panel->DetachObserver(observer, PMIID(0x601));
   panel->DetachObserver(observer, kPanelProtocol);
   panel->DetachObserver(observer, PMIID(0x101));
-  if (InterfacePtr<ISubject> workspace = QueryWorkspaceSubject())
+  if (InterfacePtr<ISubject> workspace = QueryWorkspaceSubject()) {
     for (PMIID protocol : WorkspaceProtocols()) workspace->DetachObserver(observer, protocol);
+    for (PMIID protocol : LazyWorkspaceProtocols()) workspace->DetachLazyObserver(observer, protocol);
+  }
   for (WidgetID id : {qzpalette::kJobsCountWidgetID, qzpalette::kNoteEditWidgetID, qzpalette::kBreadcrumbWidgetID}) {
     InterfacePtr<ITextControlData> text(data->FindWidget(id, 9999), IID_ITEXTCONTROLDATA);
     if (text) text->SetString(PMString());

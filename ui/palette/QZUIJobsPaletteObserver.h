@@ -18,6 +18,9 @@ InterfacePtr<ISubject> QueryModelSubject(IPMUnknown* boss);
 namespace QZPaletteObserverAttachments {
 const std::vector<PMIID>& ModelProtocols();
 const std::vector<PMIID>& WorkspaceProtocols();
+// Heard on the workspace lazily: the model's broadcasts, each batch in one
+// LazyUpdate.
+const std::vector<PMIID>& LazyWorkspaceProtocols();
 // Each widget of the panel the observer listens to, with its protocol.
 const std::vector<std::pair<WidgetID, PMIID>>& WidgetProtocols();
 // Stops at the first missing subject or panel data, as a panel without them

@@ -10,6 +10,7 @@
 #include "CmdUtils.h"
 #include "CQZRemarksTO.h"
 #include "HostUIUser.h"
+#include "IDataBase.h"
 #include "IDocumentList.h"
 #include "IJobsPanelController.h"
 #include "IPageList.h"
