@@ -367,7 +367,9 @@ class CQZUIJobDetailsDialogController : public CGenericJobDialogController, priv
     utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
     QZUIUtils::ShowMessageDialog(PMString(), message, kQZUIMessageDialogRsrcID);
   }
-  bool16 HandleException(const std::exception& failure) override { return QZUIUtils::HandleException(failure); }
+  bool16 HandleException(const std::exception& failure, int32 attempt) override {
+    return QZUIUtils::HandleExceptionOnce(failure, attempt);
+  }
 
   IActiveContext* fContext = nullptr;
 };

@@ -89,7 +89,7 @@ int16 CQZUIJobDetailsDlgData::Save() {
     } catch (const std::exception& failure) {
       if (InterfacePtr<IQZUtils> utils = QZServices::Utils(); utils)
         utils->Broadcast(kQZMJobsCheckedInMsg, PMString());
-      if (!QZUIUtils::HandleException(failure)) return kFalse;
+      if (!QZUIUtils::HandleExceptionOnce(failure, attempt)) return kFalse;
     }
   }
   return kFalse;

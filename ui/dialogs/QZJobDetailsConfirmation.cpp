@@ -67,7 +67,7 @@ WidgetID Validate(QZJobDetailsSteps& steps) {
     } catch (const std::exception& failure) {
       // A failed confirmation is no applied dialog: the dialog stays open
       // until the close the exception handler asked for reaches it.
-      if (!steps.HandleException(failure)) return kQZUIJobDlgJobNameWidgetID;
+      if (!steps.HandleException(failure, attempt)) return kQZUIJobDlgJobNameWidgetID;
     }
   }
   return kQZUIJobDlgJobNameWidgetID;

@@ -42,8 +42,9 @@ class QZJobDetailsSteps {
   // Tells the user why the model refused the save.
   virtual void ShowSaveError() = 0;
   // Reports the failure; true when the session was renewed and the
-  // confirmation is to run again.
-  virtual bool16 HandleException(const std::exception& failure) = 0;
+  // confirmation is to run again. `attempt` 0 for the first failure: a
+  // failure after a renewal is told, not offered for renewal once more.
+  virtual bool16 HandleException(const std::exception& failure, int32 attempt) = 0;
 };
 
 namespace QZJobDetailsConfirmation {

@@ -69,7 +69,9 @@ class RowGestures : public QZTreeGestures {
   void OpenFiles(const K2Vector<PMString>& jobIDs) override {
     controller_->OpenFiles(jobIDs, kTrue, K2::UIFlags(0));
   }
-  bool HandleException(const std::exception& error) override { return QZUIUtils::HandleException(error) != kFalse; }
+  bool HandleException(const std::exception& error, int32 attempt) override {
+    return QZUIUtils::HandleExceptionOnce(error, attempt) != kFalse;
+  }
   bool RowNodePath(PMString& path) override {
     InterfacePtr<IPanelControlData> row(RowWidgetOf(boss_, route_), IID_IPANELCONTROLDATA);
     InterfacePtr<ITextControlData> text(row ? row->FindWidget(kQZUIJobRowIDWidgetID, 9999) : nullptr,

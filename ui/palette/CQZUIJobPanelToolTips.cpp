@@ -64,8 +64,8 @@ class CSearchBoxEventHandler : public CIDEditBoxEventHandler {
     }
     bool TypeKey() override { return handler_->CIDEditBoxEventHandler::KeyDown(event_) != kFalse; }
     bool BaseKeyUp() override { return handler_->CIDEditBoxEventHandler::KeyUp(event_) != kFalse; }
-    bool HandleException(const std::exception& error) override {
-      return QZUIUtils::HandleException(error) != kFalse;
+    bool HandleException(const std::exception& error, int32 attempt) override {
+      return QZUIUtils::HandleExceptionOnce(error, attempt) != kFalse;
     }
 
    private:

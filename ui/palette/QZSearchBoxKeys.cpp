@@ -1,7 +1,8 @@
 #include "QZSearchBoxKeys.h"
 
 bool QZSearchBoxKeys::KeyDown(VirtualKey key) {
-  for (;;) {
+  // Runs again only after a renewed session, and once.
+  for (int32 attempt = 0; attempt < 2; ++attempt) {
     try {
       if (!HasController()) return false;
       const PMString text = Text();
@@ -15,9 +16,10 @@ bool QZSearchBoxKeys::KeyDown(VirtualKey key) {
       }
       return TypeKey();
     } catch (const std::exception& error) {
-      if (!HandleException(error)) return false;
+      if (!HandleException(error, attempt)) return false;
     }
   }
+  return false;
 }
 
 bool QZSearchBoxKeys::KeyUp() {

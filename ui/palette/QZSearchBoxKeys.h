@@ -24,5 +24,7 @@ class QZSearchBoxKeys {
   virtual void ShowClearButton(bool show) = 0;
   virtual bool TypeKey() = 0;
   virtual bool BaseKeyUp() = 0;
-  virtual bool HandleException(const std::exception& error) = 0;
+  // `attempt` 0 for the first failure: the handler may renew the session and
+  // ask for one more run; a later failure is told and ends the gesture.
+  virtual bool HandleException(const std::exception& error, int32 attempt) = 0;
 };

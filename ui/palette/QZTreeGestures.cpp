@@ -1,7 +1,9 @@
 #include "QZTreeGestures.h"
 
 void QZTreeGestures::DoubleClick() {
-  for (;;) {
+  // Runs again only after a renewed session, and once: a session refused
+  // again right after its renewal is told, not renewed in a loop.
+  for (int32 attempt = 0; attempt < 2; ++attempt) {
     try {
       if (!HasController()) return;
       const K2Vector<PMString> ids = SelectedJobs();
@@ -15,7 +17,7 @@ void QZTreeGestures::DoubleClick() {
       }
       return;
     } catch (const std::exception& error) {
-      if (!HandleException(error)) return;
+      if (!HandleException(error, attempt)) return;
     }
   }
 }

@@ -37,7 +37,9 @@ class QZTreeGestures {
   virtual void CheckoutWithoutChildren() = 0;
   virtual bool CanOpenWorkingFile() = 0;
   virtual void OpenFiles(const K2Vector<PMString>& jobIDs) = 0;
-  virtual bool HandleException(const std::exception& error) = 0;
+  // `attempt` 0 for the first failure: the handler may renew the session and
+  // ask for one more run; a later failure is told and ends the gesture.
+  virtual bool HandleException(const std::exception& error, int32 attempt) = 0;
   // The node path the row under the mouse holds; false without the row.
   virtual bool RowNodePath(PMString& path) = 0;
   virtual bool IsJobSelected(const PMString& path) = 0;

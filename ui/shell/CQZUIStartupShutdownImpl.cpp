@@ -3,7 +3,6 @@
 // matters (the create-panels command is queued before missing working files
 // are restored, and the notification observer exists only once that command
 // has run).
-#include "CJobFileManager.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
@@ -70,7 +69,7 @@ void QZUIStartupShutdown::Startup(IPMUnknown* serviceBoss) {
   StartStopMouseWatcher(1);
   QZColumnMenu::Install();
   QZUIMenus::Declare();
-  if (SchedulePanelsCommand()) CJobFileManager::CopyMissingFiles();
+  if (SchedulePanelsCommand()) QZUIUtils::CopyMissingFiles();
 }
 
 void QZUIStartupShutdown::SwitchWorkspacePreferenceOn() {

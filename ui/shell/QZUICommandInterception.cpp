@@ -41,7 +41,7 @@ bool16 RunHandler(const std::function<bool16()>& handler) {
     try {
       return handler();
     } catch (const std::exception& failure) {
-      if (!QZUIUtils::HandleException(failure) || attempt == 1) return kFalse;
+      if (!QZUIUtils::HandleExceptionOnce(failure, attempt)) return kFalse;
     }
   }
   return kFalse;

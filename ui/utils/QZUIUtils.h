@@ -178,6 +178,8 @@ class QZUIUtils {
   // The browser's single-sign-on start address, every value URL-encoded.
   static PMString BuildSAMLLoginURL(PMString userName, PMString token, PMString tenantName);
   static void HandleRedirectURL();
+  // Working files missing from the work folder are copied back from the cache.
+  static void CopyMissingFiles();
   // The ID of the tenant of that name in the session's tenant list; "".
   static PMString GetTenantID(PMString tenantName);
   // Stores the panels' layouts and preferences on the server and tells the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "IHostTextEditing.h"
+#include "CJobFileManager.h"
 #include "CJobsPanelUtils.h"
 #include "CJobsUIUtils.h"
 #include "CmdUtils.h"
@@ -20,6 +21,7 @@
 #include "IQZJobGridColumnInfo.h"
 #include "IQZQuzaraPreference.h"
 #include "IQZServerFacade.h"
+#include "IQZServerResponseData.h"
 #include "IQZUtils.h"
 #include "QZServices.h"
 #include "IStringData.h"
@@ -253,12 +255,19 @@ PMString QZUIUtils::BuildSAMLLoginURL(PMString userName, PMString token, PMStrin
 }
 
 void QZUIUtils::HandleRedirectURL() {
-  InterfacePtr<IQZUtils> utils = Utils();
-  if (!utils) return;
-  PMString redirect = utils->GetCookieValue("redirectURL");
+  // A login the server answers with a page to visit names it as the first
+  // entry of the login reply's result list, under the "redirectURL" context.
+  InterfacePtr<IWorkspace> workspace = QueryWorkspace();
+  InterfacePtr<IQZServerResponseData> reply(workspace.get(), IID_IQZLOGINRESPONSEDATA);
+  if (!reply || reply->GetQueryContext() != PMString("redirectURL")) return;
+  const K2Vector<IQZServerResponseData::Result> results = reply->GetResultList();
+  if (results.empty()) return;
+  PMString redirect = results[0].Key();
   redirect.SetTranslatable(kFalse);
   if (!redirect.IsEmpty()) ShowURL(redirect);
 }
+
+void QZUIUtils::CopyMissingFiles() { CJobFileManager::CopyMissingFiles(); }
 
 PMString QZUIUtils::GetTenantID(PMString tenantName) {
   InterfacePtr<IQZUtils> utils = Utils();

@@ -107,7 +107,7 @@ class ScriptedSteps : public QZJobDetailsSteps {
   }
   void CloseFrontDocument() override { trace.push_back("close front document"); }
   void ShowSaveError() override { trace.push_back("save error shown"); }
-  bool16 HandleException(const std::exception& failure) override {
+  bool16 HandleException(const std::exception& failure, int32) override {
     trace.push_back(std::string("reported ") + failure.what());
     return kFalse;
   }

@@ -40,8 +40,8 @@ class FakeBox : public QZSearchBoxKeys {
     return true;
   }
   bool BaseKeyUp() override { return false; }
-  bool HandleException(const std::exception&) override {
-    calls.push_back("HandleException");
+  bool HandleException(const std::exception&, int32 attempt) override {
+    calls.push_back("HandleException " + std::to_string(attempt));
     return true;
   }
 };
@@ -71,7 +71,13 @@ TEST(SearchBoxKeysTest, ReturnAndEnterSearchEscapeClearsOtherKeysType) {
   renewed.text = "front";
   renewed.failuresLeft = 1;
   EXPECT_TRUE(renewed.KeyDown(kVirtualReturnKey));
-  EXPECT_EQ(renewed.calls, (std::vector<std::string>{"HandleException", "Search front"}));
+  EXPECT_EQ(renewed.calls, (std::vector<std::string>{"HandleException 0", "Search front"}));
+  // Refused again right after the renewal: told once more, and the key ends.
+  FakeBox refused;
+  refused.text = "front";
+  refused.failuresLeft = 5;
+  EXPECT_FALSE(refused.KeyDown(kVirtualReturnKey));
+  EXPECT_EQ(refused.calls, (std::vector<std::string>{"HandleException 0", "HandleException 1"}));
 }
 
 TEST(SearchBoxKeysTest, TheClearButtonFollowsTheText) {

@@ -40,8 +40,8 @@ class FakeRows : public QZTreeGestures {
   void CheckoutWithoutChildren() override { calls.push_back("Checkout"); }
   bool CanOpenWorkingFile() override { return canOpen; }
   void OpenFiles(const K2Vector<PMString>& ids) override { calls.push_back("Open " + ids[0].GetUTF8String()); }
-  bool HandleException(const std::exception&) override {
-    calls.push_back("HandleException");
+  bool HandleException(const std::exception&, int32 attempt) override {
+    calls.push_back("HandleException " + std::to_string(attempt));
     return retry;
   }
   bool RowNodePath(PMString& path) override {
@@ -103,21 +103,29 @@ TEST(TreeGesturesTest, DoubleClickChecksOutOrOpensOneJobOnly) {
   EXPECT_TRUE(noPanel.calls.empty()) << "no panel controller: nothing happens";
 }
 
-TEST(TreeGesturesTest, DoubleClickRunsAgainWhileTheExceptionHandlerAsks) {
-  FakeRows renewed;
-  renewed.selected = {PMString("J1")};
-  renewed.canCheckout = 1;
-  renewed.failuresLeft = 1;
-  renewed.retry = true;
-  renewed.DoubleClick();
-  EXPECT_EQ(renewed.calls, (std::vector<std::string>{"HandleException", "Checkout"}));
-
-  FakeRows given;
-  given.selected = {PMString("J1")};
-  given.canCheckout = 1;
-  given.failuresLeft = 1;
-  given.DoubleClick();
-  EXPECT_EQ(given.calls, (std::vector<std::string>{"HandleException"}));
+// A renewed session runs the gesture once more; a session refused again
+// right after is told (attempt 1) and ends it, however often the handler
+// would ask.
+TEST(TreeGesturesTest, DoubleClickRunsOnceMoreAfterARenewalAndNoMore) {
+  const struct {
+    const char* name;
+    int failures;
+    bool retry;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"renewed", 1, true, {"HandleException 0", "Checkout"}},
+      {"given up", 1, false, {"HandleException 0"}},
+      {"refused after every renewal", 5, true, {"HandleException 0", "HandleException 1"}},
+  };
+  for (const auto& c : cases) {
+    FakeRows rows;
+    rows.selected = {PMString("J1")};
+    rows.canCheckout = 1;
+    rows.failuresLeft = c.failures;
+    rows.retry = c.retry;
+    rows.DoubleClick();
+    EXPECT_EQ(rows.calls, c.calls) << c.name;
+  }
 }
 
 TEST(TreeGesturesTest, ContextMenuSelectsTheRowAndSetsTheToolboxFromTheSelection) {

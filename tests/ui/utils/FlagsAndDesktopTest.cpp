@@ -7,6 +7,8 @@
 #include "HostDesktop.h"
 #include "HostSession.h"
 #include "IQZServerResponseData.h"
+#include "ModelTestSupport.h"
+#include "QZMID.h"
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
 
@@ -149,6 +151,36 @@ TEST_F(FlagsAndDesktopTest, LoggedAddressesHaveTheirSecretValuesMasked) {
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("forToken=***"), std::string::npos) << lines.back();
   EXPECT_EQ(HostDesktop::OpenedURLs().back(), cases[0].url) << "the browser gets the whole address";
+}
+
+// A login the server answers with a page to visit: the login reply's first
+// result is opened in the browser, and only under the "redirectURL" context.
+TEST_F(FlagsAndDesktopTest, ALoginReplyThatRedirectsOpensItsFirstResultOnly) {
+  InterfacePtr<IQZServerResponseData> reply =
+      qztest::WorkspaceData<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA);
+  ASSERT_TRUE(reply);
+  const std::string entries =
+      "<r><name>https://h.test/home/terms.html</name><uniqueIdentifier>1</uniqueIdentifier></r>"
+      "<r><name>https://h.test/other.html</name><uniqueIdentifier>2</uniqueIdentifier></r>";
+  const struct {
+    const char* context;
+    std::string results;
+    std::vector<std::string> opened;
+  } cases[] = {
+      {"redirectURL", entries, {"https://h.test/home/terms.html"}},
+      {"tenantList", entries, {}},
+      {"redirectURL", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.context) + (c.results.empty() ? ", no results" : ""));
+    HostDesktop::Reset();
+    reply->SetXMLResponseWithResultList(PMString(("<ServerResponse><success>true</success><queryContext>" +
+                                                  std::string(c.context) + "</queryContext><resultList>" + c.results +
+                                                  "</resultList></ServerResponse>")
+                                                     .c_str()));
+    QZUIUtils::HandleRedirectURL();
+    EXPECT_EQ(HostDesktop::OpenedURLs(), c.opened);
+  }
 }
 
 }  // namespace
