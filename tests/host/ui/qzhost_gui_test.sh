@@ -24,6 +24,11 @@ sed "s#uri=\"picture.png\"#uri=\"file://$tmp/picture.png\"#" "$examples/layout/W
 # glib and the loader hold there for the life of the process is left out.
 printf 'leak:libfontconfig.so\nleak:libglib-2.0.so\nleak:add_to_global_resize\n' >"$tmp/lsan.supp"
 export LSAN_OPTIONS="suppressions=$tmp/lsan.supp:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Under the thread sanitizer: the UI toolkit's libraries are not built with
+# it, so what their own pooled threads share reads as races; qzhost is no test
+# program and does not carry the test programs' suppression list.
+printf 'race:libQt6Core.so\nrace:libQt6Gui.so\nrace:libQt6Widgets.so\n' >"$tmp/tsan.supp"
+export TSAN_OPTIONS="suppressions=$tmp/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 out=$(QT_QPA_PLATFORM=offscreen "$qzhost" --gui --open "$tmp/Welcome.indd" --screenshot "$tmp/window.png")
 echo "$out"
 echo "$out" | grep -q "plug-ins loaded from"
