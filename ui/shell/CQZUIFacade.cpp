@@ -63,7 +63,9 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
   K2Vector<PMString> GetSelectedJobs() override {
     K2Vector<PMString> jobIDs;
     for (WidgetID panelID : CJobsPanelUtils::GetVisiblePanelIDs()) {
-      IJobsPanelController* controller = CJobsPanelUtils::GetJobsPanelController(panelID);
+      // The look-up hands over a reference: released here, or the panel (and
+      // every widget under it) would outlive the session.
+      InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(panelID));
       if (!controller) break;
       for (const PMString& jobID : controller->GetSelectedJobs(0, 1)) jobIDs.push_back(jobID);
     }
