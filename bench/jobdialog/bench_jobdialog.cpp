@@ -275,6 +275,16 @@ int main(int argc, char** argv) {
         linkData->SetUnManagedLinkInfo(doc, candidates);
       };
       std::printf("link_info_vs_enum: %.2f\n", Ratio(infoOnly, enumerate, runs));
+      // What each side costs per link, to tell the collection's own work
+      // from the enumeration both sides share.
+      std::vector<double> collectTimes, enumTimes;
+      for (int run = 0; run < runs; ++run) {
+        collectTimes.push_back(TimeBlock(collect, 1));
+        enumTimes.push_back(TimeBlock(enumerate, 1));
+      }
+      std::printf("collect_us_per_link: %.2f\nenum_us_per_link: %.2f\n",
+                  Median(collectTimes) * 1e6 / static_cast<double>(linkCount),
+                  Median(enumTimes) * 1e6 / static_cast<double>(linkCount));
     }
     if (collected != linkCount || enumerated != linkCount) {
       std::fprintf(stderr, "bench_jobdialog: %zu links collected, %zu enumerated of %zu\n", collected, enumerated,

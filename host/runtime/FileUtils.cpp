@@ -2,11 +2,14 @@
 #include "FileStatInternal.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -230,6 +233,26 @@ IDFile AppendPath(const IDFile& folder, const PMString& name) {
 
 namespace HostFiles {
 namespace {
+// The real user, asked of the system once: a link check runs per link of a
+// document, and asking per check cost a third of the check's stat. The
+// process never changes its real user, but a child it forks may become
+// another one before it checks a file, so the child asks again.
+std::atomic<int64_t> gRealUser{-1};
+
+uid_t RealUser() {
+  static const bool registered = [] {
+    ::pthread_atfork(nullptr, nullptr, [] { gRealUser.store(-1, std::memory_order_relaxed); });
+    return true;
+  }();
+  (void)registered;
+  int64_t user = gRealUser.load(std::memory_order_relaxed);
+  if (user < 0) {
+    user = static_cast<int64_t>(::getuid());
+    gRealUser.store(user, std::memory_order_relaxed);
+  }
+  return static_cast<uid_t>(user);
+}
+
 bool StatInto(const IDFile& file, struct stat* st, bool* directory, IDTime* modified, bool* timeKnown) {
   if (!StatPath(file, st)) return false;
   *directory = S_ISDIR(st->st_mode);
@@ -249,7 +272,7 @@ bool StatFile(const IDFile& file, bool* directory, IDTime* modified, bool* timeK
   struct stat st {};
   if (!StatInto(file, &st, directory, modified, timeKnown)) return false;
   // access() judges by the real user; the superuser reads every file.
-  const uid_t user = ::getuid();
+  const uid_t user = RealUser();
   if (user == 0)
     *readable = true;
   else if (st.st_uid == user)

@@ -165,7 +165,10 @@ const KnownFileType kKnownFileTypes[] = {
 // What the resource's file looks like on disk now; the stored state for a
 // resource whose file no handler names.
 int32 CurrentState(const ILink* link, IDTime* diskTime) {
-  const PMString path = LinkResources::LocalFileOf(link->GetResourceURI());
+  // A "file:" resource's path is decoded once, when the link is pointed at
+  // it; decoding the address again per check cost more than the rest of it.
+  PMString path = link->GetResourcePath();
+  if (path.IsEmpty()) path = LinkResources::LocalFileOf(link->GetResourceURI());
   if (path.IsEmpty()) {
     // A resource its scheme's handler can stream nothing of is missing.
     const URI uri = link->GetResourceURI();
