@@ -80,9 +80,12 @@ K2Vector<PMString> GetPlacedJobIDs(const UIDRef& doc) {
 
 PMString GetLinkPath(const UIDRef& doc, UID link) {
   InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(UIDRef(doc.GetDataBase(), link));
-  if (!hostLink) return PMString();
-  const PMString path = hostLink->GetResourcePath();
-  return path.IsEmpty() ? PMString(hostLink->GetResourceURI().GetURI()) : path;
+  return hostLink ? GetLinkPath(*hostLink) : PMString();
+}
+
+PMString GetLinkPath(const ILink& link) {
+  PMString path = link.GetResourcePath();
+  return path.IsEmpty() ? PMString(link.GetResourceURI().GetURI()) : path;
 }
 
 PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID) {

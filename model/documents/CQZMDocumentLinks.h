@@ -8,6 +8,8 @@
 #include "PMString.h"
 #include "UIDRef.h"
 
+class ILink;
+
 namespace QZDocumentLinks {
 
 // Every link of the document (any object of its database names it), in link
@@ -21,6 +23,8 @@ PMString GetStoryJobID(const UIDRef& story);
 // The job IDs the document's links carry, each once, in link order.
 K2Vector<PMString> GetPlacedJobIDs(const UIDRef& doc);
 PMString GetLinkPath(const UIDRef& doc, UID link);
+// The same, of a link already at hand.
+PMString GetLinkPath(const ILink& link);
 PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID);
 std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc);
 void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID);

@@ -22,6 +22,7 @@
 #include "ILink.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZMScriptFacade.h"
+#include "IQZQuzaraPreference.h"
 #include "IQZUIFacade.h"
 #include "IQZUtils.h"
 #include "IScriptLabel.h"
@@ -361,17 +362,23 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     UIDList unmanaged(doc.GetDataBase());
     std::unordered_set<std::string> seen;
     const UIDList links = QZDocumentLinks::AllLinks(doc);
+    // Each link is instantiated once for all the questions below, and the
+    // preferences are looked up once: the dialog asks this of layouts of
+    // hundreds of links.
+    InterfacePtr<IQZQuzaraPreference> preferences(QueryWorkspaceData<IQZQuzaraPreference>(IID_IQZQUZARAPREFERENCE));
     for (int32 i = 0; i < links.Length(); ++i) {
       const UIDRef link = links.GetRef(i);
-      if (IsExcludedLink(link)) continue;
+      InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
+      if (QZLinkUpkeep::IsExcludedLink(hostLink.get(), preferences.get())) continue;
       if (!all) {
         // Links to one resource belong together: the first of them, managed
         // or not, stands for all.
-        InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
-        const std::string key = hostLink ? hostLink->GetResourceURI().GetURI() : std::string();
-        if (!seen.insert(key).second) continue;
+        std::string key = hostLink ? hostLink->GetResourceURI().GetURI() : std::string();
+        if (!seen.insert(std::move(key)).second) continue;
       }
-      if (IsSkippedLinkFrame(GetFrameUIDRefFromLinkID(link))) continue;
+      const UIDRef frame =
+          hostLink ? QZPageItems::GetOwningFrameRef(UIDRef(link.GetDataBase(), hostLink->GetObject())) : kInvalidUIDRef;
+      if (IsSkippedLinkFrame(frame)) continue;
       if (GetItemJobID(link).IsEmpty()) unmanaged.Append(links[i]);
     }
     return unmanaged;

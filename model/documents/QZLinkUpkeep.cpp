@@ -41,12 +41,16 @@ InterfacePtr<IQZJobsModel> JobsModel() {
 }  // namespace
 
 bool16 IsExcludedLink(const UIDRef& link) {
-  Log("IsExcludedLink");
   InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
-  if (!hostLink) return kFalse;
+  if (!hostLink) return IsExcludedLink(nullptr, nullptr);
   InterfacePtr<IQZQuzaraPreference> preferences(QueryWorkspaceData<IQZQuzaraPreference>(IID_IQZQUZARAPREFERENCE));
-  if (!preferences) return kFalse;
-  return preferences->IsExcludedFileExtension(QZDocumentLinks::GetLinkPath(link, link.GetUID()));
+  return IsExcludedLink(hostLink.get(), preferences.get());
+}
+
+bool16 IsExcludedLink(const ILink* link, IQZQuzaraPreference* preferences) {
+  Log("IsExcludedLink");
+  if (!link || !preferences) return kFalse;
+  return preferences->IsExcludedFileExtension(QZDocumentLinks::GetLinkPath(*link));
 }
 
 // This host keeps no frames apart from the unmanaged-link listing.

@@ -8,9 +8,16 @@
 #include "PMTypes.h"
 #include "UIDRef.h"
 
+class ILink;
+class IQZQuzaraPreference;
+
 namespace QZLinkUpkeep {
 
 bool16 IsExcludedLink(const UIDRef& link);
+// The same for a link already instantiated (nullptr: no link), with the
+// preferences a caller that asks for many links looked up once (nullptr:
+// none); it writes the same log line.
+bool16 IsExcludedLink(const ILink* link, IQZQuzaraPreference* preferences);
 bool16 IsSkippedLinkFrame(const UIDRef& item);
 UIDRef GetMatchingLink(const UIDRef& doc, const PMString& name, const UIDRef& frameA, const UIDRef& frameB);
 void UpdateLink(const UIDRef& doc, const PMString& jobID);

@@ -9,8 +9,10 @@
 // candidate too. A plain frame is a candidate when it is linked; an item that
 // holds others is one only when exactly one link feeds them all: two links
 // in one group, or none, belong to no single job.
+#include <algorithm>
 #include <exception>
 #include <unordered_map>
+#include <utility>
 
 #include "CJobFileManager.h"
 #include "CQZUIJobDetailsDlgData.h"
@@ -113,6 +115,7 @@ UIDList CQZUIJobDetailsDlgData::GetValidLinksToAdd(const UIDRef& document, const
 
 void CQZUIJobDetailsDlgData::SetUnManagedLinkInfo(const UIDRef& document, const UIDList& links) {
   InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  fUnmanagedLinks.reserve(fUnmanagedLinks.size() + static_cast<size_t>(std::max<int32>(links.Length(), 0)));
   for (int32 i = 0; i < links.Length(); ++i) {
     CUnmanagedLinkInfo info;
     // No link becomes a job before the user chooses it (on the links panel,
@@ -123,7 +126,7 @@ void CQZUIJobDetailsDlgData::SetUnManagedLinkInfo(const UIDRef& document, const 
       info.SetLinkName(documents->GetLinkName(document, links[i]));
       info.SetLinkFile(documents->GetLinkPath(document, links[i]));
     }
-    fUnmanagedLinks.push_back(info);
+    fUnmanagedLinks.push_back(std::move(info));
   }
 }
 

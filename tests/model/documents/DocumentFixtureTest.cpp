@@ -20,9 +20,11 @@
 #include "IPageItem.h"
 #include "IPageList.h"
 #include "IQZMDocumentUtils.h"
+#include "IQZQuzaraPreference.h"
 #include "IQZUtils.h"
 #include "IScriptLabel.h"
 #include "IStory.h"
+#include "ModelTestSupport.h"
 #include "QZServices.h"
 #include "TestSupport.h"
 #include "URI.h"
@@ -270,6 +272,36 @@ TEST_F(DocumentFixtureTest, LinksOfTheDocumentByLinkToIDByNameAndUnmanaged) {
   EXPECT_FALSE(utils_->HasManagedLinks(bare));
   EXPECT_TRUE(utils_->GetDocumentLinks(bare).empty());
   EXPECT_TRUE(utils_->GetPlacedJobIDMap(bare).empty());
+}
+
+// The unmanaged listing leaves out each link whose file the user's
+// preferences exclude, by extension or by folder, whichever side asked.
+TEST_F(DocumentFixtureTest, TheUnmanagedLinksLeaveOutTheFilesThePreferencesExclude) {
+  BuildLayout();
+  InterfacePtr<IQZQuzaraPreference> preferences = qztest::WorkspaceData<IQZQuzaraPreference>();
+  ASSERT_TRUE(preferences);
+  const UID notes = LinkOf(t2_), photo = LinkOf(g6_), logo = LinkOf(g8_);
+  const struct {
+    const char* extensions;
+    const char* locations;
+    std::vector<UID> all;
+    std::vector<UID> firstOfEachFile;
+  } rounds[] = {
+      {"", "", {notes, photo, logo}, {notes, logo}},
+      {"PNG", "", {notes, photo}, {notes}},
+      {"txt, jpg", "", {logo}, {logo}},
+      {"", "/work/other", {notes, photo}, {notes}},
+      {"", "/work/J2", {notes, logo}, {notes, logo}},
+  };
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(std::string(round.extensions) + " | " + round.locations);
+    preferences->SetExcludeFileExtensions(round.extensions);
+    preferences->SetFileLocations(round.locations);
+    EXPECT_EQ(Ints(utils_->GetUnManagedLinks(layout_, kTrue)), Ints(round.all));
+    EXPECT_EQ(Ints(utils_->GetUnManagedLinks(layout_, kFalse)), Ints(round.firstOfEachFile));
+  }
+  preferences->SetExcludeFileExtensions("");
+  preferences->SetFileLocations("");
 }
 
 TEST_F(DocumentFixtureTest, ALinkOfAStoryWithoutOneIsTheStorysDatabaseWithUIDZero) {
