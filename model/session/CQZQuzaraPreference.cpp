@@ -79,10 +79,16 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
   ~CQZQuzaraPreference() override { StopTimer(); }
 
   bool16 IsExcludedFileExtension(const PMString& filePath) override {
-    InterfacePtr<IQZUtils> utils(Utils());
-    if (!utils) return kFalse;
-    const std::vector<PMString>& extensions = Items(fExtensionItems, fExcludeFileExtensions, *utils);
-    const std::vector<PMString>& locations = Items(fLocationItems, fFileLocations, *utils);
+    // The utility service splits a list only when its text changed: this is
+    // asked per link of a layout, and the look-up cost more than the answer.
+    if (!IsParsed(fExtensionItems, fExcludeFileExtensions) || !IsParsed(fLocationItems, fFileLocations)) {
+      InterfacePtr<IQZUtils> utils(Utils());
+      if (!utils) return kFalse;
+      Items(fExtensionItems, fExcludeFileExtensions, *utils);
+      Items(fLocationItems, fFileLocations, *utils);
+    }
+    const std::vector<PMString>& extensions = fExtensionItems.items;
+    const std::vector<PMString>& locations = fLocationItems.items;
     if (!extensions.empty()) {
       const PMString extension = Lower(FileUtils::GetExtension(filePath));
       for (const PMString& item : extensions)
@@ -333,8 +339,9 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
     PMString source;
     std::vector<PMString> items;
   };
+  static bool IsParsed(const ParsedList& list, const PMString& text) { return list.parsed && list.source == text; }
   static const std::vector<PMString>& Items(ParsedList& list, const PMString& text, IQZUtils& utils) {
-    if (list.parsed && list.source == text) return list.items;
+    if (IsParsed(list, text)) return list.items;
     list.items.clear();
     // An item of white space only is no extension or folder: it must not
     // exclude every file that has none.
