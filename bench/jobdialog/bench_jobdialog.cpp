@@ -277,14 +277,24 @@ int main(int argc, char** argv) {
       std::printf("link_info_vs_enum: %.2f\n", Ratio(infoOnly, enumerate, runs));
       // What each side costs per link, to tell the collection's own work
       // from the enumeration both sides share.
-      std::vector<double> collectTimes, enumTimes;
+      // The state check the collection makes per link looks at the linked
+      // file on disk: its time alone shows what no cut in the code can take.
+      InterfacePtr<ILinkFacade> facade = UtilsBoss::Query<ILinkFacade>(IID_ILINKFACADE);
+      int32 unreadable = 0;
+      const auto checkStates = [&] {
+        for (int32 i = 0; i < links->GetLinkCount(); ++i)
+          unreadable += facade->QueryLinkState(UIDRef(db, links->GetNthLinkUID(i)), kTrue) == ILink::kInaccessible;
+      };
+      std::vector<double> collectTimes, enumTimes, stateTimes;
       for (int run = 0; run < runs; ++run) {
         collectTimes.push_back(TimeBlock(collect, 1));
         enumTimes.push_back(TimeBlock(enumerate, 1));
+        stateTimes.push_back(TimeBlock(checkStates, 1));
       }
-      std::printf("collect_us_per_link: %.2f\nenum_us_per_link: %.2f\n",
-                  Median(collectTimes) * 1e6 / static_cast<double>(linkCount),
-                  Median(enumTimes) * 1e6 / static_cast<double>(linkCount));
+      const double perLink = 1e6 / static_cast<double>(linkCount);
+      std::printf("collect_us_per_link: %.2f\nenum_us_per_link: %.2f\nstate_check_us_per_link: %.2f\n",
+                  Median(collectTimes) * perLink, Median(enumTimes) * perLink, Median(stateTimes) * perLink);
+      if (unreadable != 0) status = 1;
     }
     if (collected != linkCount || enumerated != linkCount) {
       std::fprintf(stderr, "bench_jobdialog: %zu links collected, %zu enumerated of %zu\n", collected, enumerated,
