@@ -70,24 +70,56 @@ int32 CountLinksBelow(IDataBase* db, UID item, const LinksPerObject& counts) {
   return total;
 }
 
-bool IsValidLinkItemOf(const UIDRef& item, const LinksPerObject& counts) {
-  InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(item);
+// The counts of links per object, read at the first question that needs
+// them: a layout whose linked frames hold nothing and lie in no group needs
+// none.
+class LazyLinkCounts {
+ public:
+  explicit LazyLinkCounts(IDataBase* db) : fDB(db) {}
+  // Whether the document lists its links: every link it lists is counted
+  // for the object it feeds.
+  bool Listed() {
+    if (fListed < 0)
+      fListed = fDB && InstantiateInterface<ILinkManager>(UIDRef(fDB, fDB->GetRootUID())) ? 1 : 0;
+    return fListed == 1;
+  }
+  const LinksPerObject& Get() {
+    if (!fRead) {
+      fCounts = CountLinksPerObject(fDB);
+      fRead = true;
+    }
+    return fCounts;
+  }
+
+ private:
+  IDataBase* fDB;
+  bool fRead = false;
+  int fListed = -1;
+  LinksPerObject fCounts;
+};
+
+// IsValidLinkItem of an item whose hierarchy is at hand. `fedByLink`: a link
+// of the document is known to feed the item itself.
+bool IsValidLinkItemOf(const UIDRef& item, const IHierarchy* hierarchy, LazyLinkCounts& counts, bool fedByLink) {
   if (!hierarchy) return false;
   // A frame without items of its own: a candidate when it is linked itself.
-  if (hierarchy->GetChildCount() == 0) return LinksOf(counts, item.GetUID()) > 0;
-  return CountLinksBelow(item.GetDataBase(), item.GetUID(), counts) == 1;
+  if (hierarchy->GetChildCount() == 0)
+    return (fedByLink && counts.Listed()) || LinksOf(counts.Get(), item.GetUID()) > 0;
+  return CountLinksBelow(item.GetDataBase(), item.GetUID(), counts.Get()) == 1;
 }
 }  // namespace
 
 bool CQZUIJobDetailsDlgData::IsValidLinkItem(const UIDRef& item) {
-  return IsValidLinkItemOf(item, CountLinksPerObject(item.GetDataBase()));
+  InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(item);
+  LazyLinkCounts counts(item.GetDataBase());
+  return IsValidLinkItemOf(item, hierarchy.get(), counts, false);
 }
 
 UIDList CQZUIJobDetailsDlgData::GetValidLinksToAdd(const UIDRef& document, const UIDList& links) const {
   IDataBase* db = links.GetDataBase() ? links.GetDataBase() : document.GetDataBase();
   UIDList kept(db);
   InterfacePtr<ILinkFacade> facade = UtilsBoss::Query<ILinkFacade>(IID_ILINKFACADE);
-  const LinksPerObject counts = CountLinksPerObject(db);
+  LazyLinkCounts counts(db);
   for (int32 i = 0; i < links.Length(); ++i) {
     const UIDRef linkRef(db, links[i]);
     if (facade && facade->QueryLinkState(linkRef, kTrue) == kUnreadableLinkState) continue;
@@ -100,14 +132,17 @@ UIDList CQZUIJobDetailsDlgData::GetValidLinksToAdd(const UIDRef& document, const
       kept.Append(links[i]);
       continue;
     }
-    if ((objectClass == kFrameClass || objectClass == kHolderClass) && !IsValidLinkItemOf(UIDRef(db, object), counts))
-      continue;
+    // The object's hierarchy answers both the object's test and its parent's.
     InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(UIDRef(db, object));
+    if ((objectClass == kFrameClass || objectClass == kHolderClass) &&
+        !IsValidLinkItemOf(UIDRef(db, object), hierarchy.get(), counts, true))
+      continue;
     if (!hierarchy) continue;
     const UID parent = hierarchy->GetParentUID();
-    if (parent != kInvalidUID && db->IsValidUID(parent) && db->GetClass(parent) == kHolderClass &&
-        !IsValidLinkItemOf(UIDRef(db, parent), counts))
-      continue;
+    if (parent != kInvalidUID && db->IsValidUID(parent) && db->GetClass(parent) == kHolderClass) {
+      InterfacePtr<IHierarchy> group = InstantiateInterface<IHierarchy>(UIDRef(db, parent));
+      if (!IsValidLinkItemOf(UIDRef(db, parent), group.get(), counts, false)) continue;
+    }
     kept.Append(links[i]);
   }
   return kept;
