@@ -75,6 +75,17 @@ struct ServerProgram {
   int port = -1;
 };
 
+// Stops a program a test started when the test ends, also after a failed
+// assertion: a program left running keeps the test's output open.
+struct StopOnExit {
+  pid_t pid;
+  ~StopOnExit() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    WaitForExit(pid, std::chrono::seconds(10));
+  }
+};
+
 ServerProgram StartServerProgram(const TempDir& dir, const std::vector<std::string>& extra = {}) {
   const auto portFile = dir / "port";
   std::vector<std::string> args = {QZ_STANDIN_SERVER_BIN, "--port",           "0",      "--port-file",
@@ -363,6 +374,7 @@ TEST(QzdemoRunTest, TheListPrintsNoPathForAWorkingFileThatIsNotThere) {
   ScopedEnv documents("QZ_DOCUMENTS_DIR", documentsDir.string());
   const ServerProgram program = StartServerProgram(
       dir, {"--fault", "/home/rest/job/checkOutJobContextPairs.xml=envelope=4009:Held for the test"});
+  StopOnExit stop{program.pid};
   ASSERT_GT(program.pid, 0);
   ASSERT_GT(program.port, 0);
   const auto out = dir / "out.txt";
@@ -380,8 +392,6 @@ TEST(QzdemoRunTest, TheListPrintsNoPathForAWorkingFileThatIsNotThere) {
   EXPECT_NE(list.find("Harbour Spread  ["), std::string::npos) << list;
   EXPECT_EQ(list.find(documentsDir.string()), std::string::npos) << list;
   EXPECT_EQ(printed.find("working file: "), std::string::npos) << printed;
-  kill(program.pid, SIGTERM);
-  EXPECT_EQ(WaitForExit(program.pid, std::chrono::seconds(10)), 0);
 }
 
 // A check-in refused on the first run leaves the layout checked out to the
@@ -413,6 +423,47 @@ TEST(QzdemoRunTest, ASecondRunAfterAFailedCheckInGoesOnWithTheJobTheUserHolds) {
   EXPECT_NE(printed.find("logout: confirmed by the server"), std::string::npos) << printed;
   kill(server, SIGTERM);
   EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
+}
+
+// A layout the user holds from an earlier run whose check-in was refused,
+// its working file gone since, and the server failing the file's download:
+// the second run says it could not fetch the file and prints no path to it,
+// neither in the list nor on the road.
+TEST(QzdemoRunTest, AHeldJobsMissingFileThatCannotBeFetchedIsToldWithoutItsPath) {
+  TempDir dir;
+  const auto documentsDir = dir / "documents";
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", documentsDir.string());
+  // The check-in of the first run is refused after its layout went up as
+  // the job's second revision; that revision's file cannot be downloaded.
+  const ServerProgram program = StartServerProgram(
+      dir, {"--fault", "/home/rest/job/unifiedCheckin.xml=envelope=4009:Refused for the test,times=1", "--fault",
+            "/home/rest/fileStream/retrieveFile/jf-7002-2=status=500"});
+  StopOnExit stop{program.pid};
+  ASSERT_GT(program.pid, 0);
+  ASSERT_GT(program.port, 0);
+  const std::vector<std::string> args = {QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
+                                         "http://127.0.0.1:" + std::to_string(program.port)};
+  const auto first = dir / "first.txt";
+  const pid_t firstRun = Spawn(args, first.string(), true);
+  ASSERT_GT(firstRun, 0);
+  EXPECT_EQ(WaitForExit(firstRun, std::chrono::seconds(60)), 1) << ReadFile(first);
+  // The working file the refused check-in kept, and the download's copy
+  // beside it: both gone.
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(documentsDir))
+    if (entry.path().filename() == "harbour spread.indd") kept.push_back(entry.path());
+  ASSERT_FALSE(kept.empty()) << ReadFile(first);
+  for (const auto& file : kept) std::filesystem::remove(file);
+
+  const auto second = dir / "second.txt";
+  const pid_t secondRun = Spawn(args, second.string(), true);
+  ASSERT_GT(secondRun, 0);
+  EXPECT_EQ(WaitForExit(secondRun, std::chrono::seconds(60)), 1);
+  const std::string printed = ReadFile(second);
+  EXPECT_NE(printed.find("is checked out to you already"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("qzdemo: download: "), std::string::npos) << printed;
+  for (const auto& file : kept) EXPECT_EQ(printed.find(file.string()), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("working file: "), std::string::npos) << printed;
 }
 
 // The example road script under qzhost against the server program: the
@@ -550,6 +601,7 @@ TEST(QzhostScriptTest, TheScriptingReferencesExamplesRunAgainstTheStandInServer)
     std::filesystem::copy_file(std::string(QZ_SOURCE_DIR "/examples/layout/") + name, dir / "layout" / name);
   WriteFile(dir / "examples.js", script);
   const ServerProgram program = StartServerProgram(dir);
+  StopOnExit stop{program.pid};
   ASSERT_GT(program.pid, 0);
   ASSERT_GT(program.port, 0);
   const auto out = dir / "out.txt";
@@ -572,8 +624,6 @@ TEST(QzhostScriptTest, TheScriptingReferencesExamplesRunAgainstTheStandInServer)
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "restored"))
     restored = restored || (entry.path().filename() == "notes.txt" && ReadFile(entry.path()) == "notes for the archive");
   EXPECT_TRUE(restored) << "the archive was unpacked into the folder";
-  kill(program.pid, SIGTERM);
-  EXPECT_EQ(WaitForExit(program.pid, std::chrono::seconds(10)), 0);
 }
 
 }  // namespace
