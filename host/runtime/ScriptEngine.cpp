@@ -51,6 +51,7 @@
 #include "HostWordsFlow.h"
 #include "IDFile.h"
 #include "IDocument.h"
+#include "IDocumentCommands.h"
 #include "IDocumentList.h"
 #include "IGeometry.h"
 #include "ILink.h"
@@ -60,6 +61,7 @@
 #include "MainLoop.h"
 #include "ScriptEngine.h"
 #include "URI.h"
+#include "UtilsBoss.h"
 
 namespace {
 
@@ -551,6 +553,37 @@ bool NPlace(duk_context* ctx, RunState* state) {
   }
   if (state->error[0]) return false;
   duk_push_int(ctx, placed);
+  return true;
+}
+
+// (path): opens the document file as the user would, without dialogs (the
+// plug-ins' responders see it open). Returns the document's handle.
+bool NOpen(duk_context* ctx, RunState* state) {
+  const std::string path = StringArg(ctx, 0);
+  InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>());
+  UIDRef doc = kInvalidUIDRef;
+  const ErrorCode result =
+      commands && !path.empty()
+          ? commands->Open(&doc, IDFile(path), K2::kSuppressUI, IDocumentCommands::kOpenDefault,
+                           IDocumentCommands::kDontLock, kTrue, 0)
+          : kFailure;
+  if (result != kSuccess || !doc.GetDataBase()) {
+    SetError(state, ("open: the file " + path + " could not be opened as a document").c_str());
+    return false;
+  }
+  duk_push_int(ctx, HandleOf(state, doc.GetDataBase()));
+  return true;
+}
+
+// (doc): saves the document to its file.
+bool NSave(duk_context* ctx, RunState* state) {
+  if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
+    InterfacePtr<IDocFileHandler> files(UtilsBoss::Query<IDocFileHandler>());
+    if (!files || files->Save(UIDRef(db, db->GetRootUID()), K2::kSuppressUI) != kSuccess)
+      SetError(state, "save: the document could not be saved");
+  }
+  if (state->error[0]) return false;
+  duk_push_true(ctx);
   return true;
 }
 
@@ -1124,6 +1157,9 @@ const char kPrelude[] = R"JS((function (H, G) {
     clear: function () { H.argClear(); }
   };
   var app = {name: 'qzhost', scriptArgs: scriptArgs};
+  // open(file): the document file opened as the user would; the document.
+  app.open = function (file) { return new Document(H.open(file instanceof File ? file.fsName : String(file))); };
+  Document.prototype.save = function () { H.save(this._h); return this; };
   // The Word-document plug-in announces itself on the application.
   if (H.wordsFlowInstalled()) app.wordsflow = {name: 'WordsFlow'};
   getters(app, {
@@ -1247,6 +1283,7 @@ const Native kNatives[] = {
     {"argSet", Call<NArgSet>, 2},     {"argClear", Call<NArgClear>, 0}, {"print", Call<NPrint>, 1},
     {"plugin", Call<NPlugin>, 0},     {"call", Call<NCall>, 3},         {"prop", Call<NProp>, 3},
     {"wordsFlowInstalled", Call<NWordsFlowInstalled>, 0}, {"wordsFlow", Call<NWordsFlow>, 5},
+    {"open", Call<NOpen>, 1},         {"save", Call<NSave>, 1},
 };
 
 duk_ret_t ReadLineNumber(duk_context* ctx, void*) {

@@ -201,6 +201,47 @@ TEST_F(ScriptEngineTest, PlacingIntoAFrameReplacesWhatItShows) {
   EXPECT_EQ(Value("app.activeDocument.textFrames.length"), "0");
 }
 
+// A script opens a document file, edits it and saves it: the file on disk
+// holds the edit. A file that is missing or no document is an error, and
+// nothing more is open after it.
+TEST_F(ScriptEngineTest, AScriptOpensEditsAndSavesADocumentFile) {
+  const fs::path file = documents_.path() / "quay.indd";
+  qztest::WriteFile(file,
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<hostdocument format=\"2\" kind=\"layout\" name=\"quay.indd\" nextuid=\"7\" workspaceflag=\"0\">\n"
+                    " <labels/>\n"
+                    " <sections><section uid=\"2\" start=\"0\" name=\"\" prefix=\"\"/></sections>\n"
+                    " <pages><page uid=\"3\" width=\"612\" height=\"792\"/></pages>\n"
+                    " <stories/>\n"
+                    " <items>\n"
+                    "  <item uid=\"6\" page=\"3\" layer=\"Layer 1\" left=\"72\" top=\"72\" right=\"372\" "
+                    "bottom=\"272\" content=\"0\" grey=\"200\"><labels/></item>\n"
+                    " </items>\n"
+                    " <links/>\n"
+                    " <storylist/>\n"
+                    "</hostdocument>\n");
+  HostScripts::SetScriptArg("file", file.string());
+  HostScripts::SetScriptArg("picture", MakeFile("harbour.png"));
+  EXPECT_EQ(Value("var a = app.scriptArgs, d = app.open(new File(a.getValue('file')));"
+                  "d.pages.item(0).place(new File(a.getValue('picture')), [100, 400]);"
+                  "d.save(); d.name + ' ' + d.pages.item(0).rectangles.length"),
+            "quay.indd 2");
+  const std::string saved = qztest::ReadFile(file);
+  EXPECT_NE(saved.find("harbour.png"), std::string::npos) << "the placed picture's link is in the file\n" << saved;
+  EXPECT_NE(saved.find("left=\"100\" top=\"400\""), std::string::npos) << saved;
+
+  InterfacePtr<IDocumentList> open = QueryDocumentList();
+  const int32 before = open->GetDocCount();
+  for (const std::string& bad : {(documents_.path() / "none.indd").string(), MakeFile("notes.txt")}) {
+    SCOPED_TRACE(bad);
+    HostScripts::SetScriptArg("file", bad);
+    const HostScripts::Result r = RunScript("app.open(new File(app.scriptArgs.getValue('file')))");
+    EXPECT_EQ(r.error, kFailure);
+    EXPECT_NE(r.value.GetUTF8String().find("could not be opened"), std::string::npos) << r.value.GetUTF8String();
+    EXPECT_EQ(open->GetDocCount(), before);
+  }
+}
+
 // The link scripts of the script facade, as it builds them: the link's ID
 // arrives as the argument "LinkID".
 std::string LinkScript(const std::string& body) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +73,17 @@ int WaitForPortFile(const std::filesystem::path& file, pid_t pid) {
 struct ServerProgram {
   pid_t pid = -1;
   int port = -1;
+};
+
+// Stops a program a test started when the test ends, also after a failed
+// assertion: a program left running keeps the test's output open.
+struct StopOnExit {
+  pid_t pid;
+  ~StopOnExit() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    WaitForExit(pid, std::chrono::seconds(10));
+  }
 };
 
 ServerProgram StartServerProgram(const TempDir& dir, const std::vector<std::string>& extra = {}) {
@@ -311,6 +323,77 @@ TEST(QzdemoRunTest, AFailedCheckOutIsToldInPlainWords) {
   EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
 }
 
+// Why the demo could not log in, in words that fit the cause: a server that
+// is not there, or that cut the sign-in off, could not be reached; only a
+// password the server turned down is "refused".
+TEST(QzdemoRunTest, AFailedLoginSaysWhetherTheServerRefusedItOrWasNotReached) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  qzserver::StandInServer server{qzserver::StandInServer::Options()};
+  server.Start();
+  qzserver::Fault cut;
+  cut.closeConnection = true;
+  struct Case {
+    const char* name;
+    const char* password;
+    bool cutSignIn;
+    bool stopServer;
+    const char* told;
+  } cases[] = {
+      {"wrong password", "not-the-password", false, false, "qzdemo: login refused: "},
+      {"sign-in cut off", "editor-Pass1", true, false, "qzdemo: login: the server could not be reached ("},
+      {"server not running", "editor-Pass1", false, true, "the server could not be reached ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.cutSignIn) server.SetFault(qzserver::StandInServer::kLoginPath, cut);
+    if (c.stopServer) server.Stop();
+    const auto out = dir / "out.txt";
+    const pid_t pid = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server", server.BaseURL(), "--user",
+                             "editor", c.password},
+                            out.string(), true);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 1);
+    const std::string printed = ReadFile(out);
+    EXPECT_NE(printed.find(c.told), std::string::npos) << printed;
+    if (std::string(c.told).find("refused") == std::string::npos) {
+      EXPECT_EQ(printed.find("refused"), std::string::npos) << printed;
+    }
+    for (const char* raw : {"<", "error ", "0x1a4f00k"}) EXPECT_EQ(printed.find(raw), std::string::npos) << raw << "\n" << printed;
+    server.ClearFaults();
+  }
+}
+
+// The list the demo prints shows a job's working-file path only for a file
+// that is there: none of the listed jobs has been downloaded yet, so no path
+// into the documents folder is printed. The check-out the server refuses
+// ends the run right after the list.
+TEST(QzdemoRunTest, TheListPrintsNoPathForAWorkingFileThatIsNotThere) {
+  TempDir dir;
+  const auto documentsDir = dir / "documents";
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", documentsDir.string());
+  const ServerProgram program = StartServerProgram(
+      dir, {"--fault", "/home/rest/job/checkOutJobContextPairs.xml=envelope=4009:Held for the test"});
+  StopOnExit stop{program.pid};
+  ASSERT_GT(program.pid, 0);
+  ASSERT_GT(program.port, 0);
+  const auto out = dir / "out.txt";
+  const pid_t demo = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
+                            "http://127.0.0.1:" + std::to_string(program.port)},
+                           out.string(), true);
+  ASSERT_GT(demo, 0);
+  EXPECT_EQ(WaitForExit(demo, std::chrono::seconds(60)), 1);
+  const std::string printed = ReadFile(out);
+  const size_t listed = printed.find("your jobs:\n");
+  const size_t checkOut = printed.find("check-out: ");
+  ASSERT_NE(listed, std::string::npos) << printed;
+  ASSERT_NE(checkOut, std::string::npos) << printed;
+  const std::string list = printed.substr(listed, checkOut - listed);
+  EXPECT_NE(list.find("Harbour Spread  ["), std::string::npos) << list;
+  EXPECT_EQ(list.find(documentsDir.string()), std::string::npos) << list;
+  EXPECT_EQ(printed.find("working file: "), std::string::npos) << printed;
+}
+
 // A check-in refused on the first run leaves the layout checked out to the
 // user with the edited file kept; the second run takes that job up again as
 // the user's own instead of calling it someone else's.
@@ -340,6 +423,47 @@ TEST(QzdemoRunTest, ASecondRunAfterAFailedCheckInGoesOnWithTheJobTheUserHolds) {
   EXPECT_NE(printed.find("logout: confirmed by the server"), std::string::npos) << printed;
   kill(server, SIGTERM);
   EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
+}
+
+// A layout the user holds from an earlier run whose check-in was refused,
+// its working file gone since, and the server failing the file's download:
+// the second run says it could not fetch the file and prints no path to it,
+// neither in the list nor on the road.
+TEST(QzdemoRunTest, AHeldJobsMissingFileThatCannotBeFetchedIsToldWithoutItsPath) {
+  TempDir dir;
+  const auto documentsDir = dir / "documents";
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", documentsDir.string());
+  // The check-in of the first run is refused after its layout went up as
+  // the job's second revision; that revision's file cannot be downloaded.
+  const ServerProgram program = StartServerProgram(
+      dir, {"--fault", "/home/rest/job/unifiedCheckin.xml=envelope=4009:Refused for the test,times=1", "--fault",
+            "/home/rest/fileStream/retrieveFile/jf-7002-2=status=500"});
+  StopOnExit stop{program.pid};
+  ASSERT_GT(program.pid, 0);
+  ASSERT_GT(program.port, 0);
+  const std::vector<std::string> args = {QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
+                                         "http://127.0.0.1:" + std::to_string(program.port)};
+  const auto first = dir / "first.txt";
+  const pid_t firstRun = Spawn(args, first.string(), true);
+  ASSERT_GT(firstRun, 0);
+  EXPECT_EQ(WaitForExit(firstRun, std::chrono::seconds(60)), 1) << ReadFile(first);
+  // The working file the refused check-in kept, and the download's copy
+  // beside it: both gone.
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(documentsDir))
+    if (entry.path().filename() == "harbour spread.indd") kept.push_back(entry.path());
+  ASSERT_FALSE(kept.empty()) << ReadFile(first);
+  for (const auto& file : kept) std::filesystem::remove(file);
+
+  const auto second = dir / "second.txt";
+  const pid_t secondRun = Spawn(args, second.string(), true);
+  ASSERT_GT(secondRun, 0);
+  EXPECT_EQ(WaitForExit(secondRun, std::chrono::seconds(60)), 1);
+  const std::string printed = ReadFile(second);
+  EXPECT_NE(printed.find("is checked out to you already"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("qzdemo: download: "), std::string::npos) << printed;
+  for (const auto& file : kept) EXPECT_EQ(printed.find(file.string()), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("working file: "), std::string::npos) << printed;
 }
 
 // The example road script under qzhost against the server program: the
@@ -441,6 +565,65 @@ TEST(ScriptsRunTest, TheServerStoredBySetServerIsTheOneTheNextRunLogsInTo) {
 
   kill(program.pid, SIGTERM);
   EXPECT_EQ(WaitForExit(program.pid, std::chrono::seconds(10)), 0);
+}
+
+// The scripting reference's examples, taken from docs/scripting.md as they
+// stand, run one after another as one script under qzhost against the
+// server program: each runs through on the stand-in's world, with what it
+// says it does done.
+TEST(QzhostScriptTest, TheScriptingReferencesExamplesRunAgainstTheStandInServer) {
+  const std::string reference = ReadFile(QZ_SOURCE_DIR "/docs/scripting.md");
+  std::vector<std::string> examples;
+  for (size_t open = reference.find("```js\n"); open != std::string::npos;
+       open = reference.find("```js\n", open + 1)) {
+    const size_t from = open + 6;
+    const size_t close = reference.find("```", from);
+    ASSERT_NE(close, std::string::npos) << "an example without its end";
+    examples.push_back(reference.substr(from, close - from));
+  }
+  ASSERT_FALSE(examples.empty());
+  // Each example in a guard of its own, so a failure names the example.
+  std::string script;
+  for (size_t i = 0; i < examples.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    script += "try {\n" + examples[i] + "print('example " + n + " ran');\n} catch (e) { print('example " + n +
+              " failed: ' + e.number + ' ' + e.message); }\n";
+  }
+
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  const auto folder = dir / "work";
+  WriteFile(folder / "out" / "notes.txt", "notes for the archive");
+  std::filesystem::create_directories(folder / "restored");
+  WriteFile(folder / "nightly.js", "print('nightly');\n");
+  std::filesystem::create_directories(dir / "layout");
+  for (const char* name : {"Welcome.indd", "picture.png"})
+    std::filesystem::copy_file(std::string(QZ_SOURCE_DIR "/examples/layout/") + name, dir / "layout" / name);
+  WriteFile(dir / "examples.js", script);
+  const ServerProgram program = StartServerProgram(dir);
+  StopOnExit stop{program.pid};
+  ASSERT_GT(program.pid, 0);
+  ASSERT_GT(program.port, 0);
+  const auto out = dir / "out.txt";
+  const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--open", (dir / "layout" / "Welcome.indd").string(),
+                            "--script", (dir / "examples.js").string(), "user=editor", "password=editor-Pass1",
+                            "tenant=Tenant A", "folder=" + folder.string(),
+                            "server=http://127.0.0.1:" + std::to_string(program.port)},
+                           out.string(), true);
+  ASSERT_GT(host, 0);
+  EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0);
+  const std::string printed = ReadFile(out);
+  for (size_t i = 0; i < examples.size(); ++i)
+    EXPECT_NE(printed.find("example " + std::to_string(i + 1) + " ran\n"), std::string::npos)
+        << "example " << i + 1 << ":\n" << examples[i] << "\n" << printed;
+  // What the examples print and leave behind.
+  for (const char* line : {"Tenant A\n", "Spring issue ", "checked in\n", "Layout\n", "3600\n"})
+    EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+  EXPECT_TRUE(std::filesystem::exists(folder / "out.zip"));
+  bool restored = false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "restored"))
+    restored = restored || (entry.path().filename() == "notes.txt" && ReadFile(entry.path()) == "notes for the archive");
+  EXPECT_TRUE(restored) << "the archive was unpacked into the folder";
 }
 
 }  // namespace

@@ -138,6 +138,16 @@ std::string Describe(const std::string& text) {
   return line.empty() ? std::string("no reason given") : line;
 }
 
+std::string LoginFailure(int code, std::string message) {
+  if (message.empty()) message = "no reason given";
+  // The login records the transport's failures as 100 (no connection) or -1
+  // (cut, timed out), a server's or proxy's failure as its HTTP status, and
+  // a refusal with the server's own code: only a refusal is one.
+  if (code == 100 || code == -1) return "login: the server could not be reached (" + message + ")";
+  if (code == 408 || (code >= 500 && code <= 599)) return "login: the server failed (" + message + ")";
+  return "login refused: " + message;
+}
+
 bool LogIn(const std::string& server, const std::string& user, const std::string& password) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>(IID_IQZMODELPREFDATA));
@@ -152,8 +162,10 @@ bool LogIn(const std::string& server, const std::string& user, const std::string
     }
     std::printf("login: %s\n", user.c_str());
     if (!utils->Login(PMString(user), PMString(password), PMString())) {
-      std::fprintf(stderr, "qzdemo: login refused: %s\n",
-                   utils->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA).GetUTF8String().c_str());
+      std::fprintf(stderr, "qzdemo: %s\n",
+                   LoginFailure(utils->GetServerErrorCode(IID_IQZLOGINRESPONSEDATA),
+                                utils->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA).GetUTF8String())
+                       .c_str());
       return false;
     }
     const auto tenants = utils->GetServerTenantList();

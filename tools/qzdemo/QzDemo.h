@@ -6,6 +6,9 @@ namespace QzDemo {
 // A failure text of the model (an error reply, a proxy's error page) as the
 // user should read it: plain words, no markup and no error numbers.
 std::string Describe(const std::string& text);
+// A failed login as the user should read it from the login's recorded error
+// code and message: refused only when the server refused it.
+std::string LoginFailure(int code, std::string message);
 // The user's main road through two jobs picked from the list ListJobs
 // printed, each checked out, edited and checked in with a note and a new
 // status, with the transfer progress as it runs: the first layout, opened in

@@ -35,16 +35,23 @@ class PanelJobOps : public QZPanelJobOps {
   bool HasJobsModel() override { return model_ != nullptr; }
   K2Vector<PMString> SelectedJobs() override { return panel_->GetSelectedJobs(0, 1); }
   K2Vector<PMString> JobsToCheckout() override {
-    // Each selected job, then those of its direct children that the model
-    // lets the user check out.
+    // Each selected job, then those of its direct children that can be
+    // checked out now, in the order the model lists them.
     K2Vector<PMString> jobs;
     InterfacePtr<IControlView> view(panel_, IID_ICONTROLVIEW);
     for (const PMString& id : panel_->GetSelectedJobs(0, 1)) {
       jobs.push_back(id);
       for (const PMString& child : CJobsUIUtils::GetChildrenJobIDs(id, view.get()))
-        if (model_ && model_->CanCheckOut(child)) jobs.push_back(child);
+        if (CanCheckOutChildJob(child)) jobs.push_back(child);
     }
     return jobs;
+  }
+  // The server's word on the child, not the panel's list: a child another
+  // user took since the list was fetched would only be refused once the
+  // check-out reached the server.
+  bool CanCheckOutChildJob(const PMString& childID) {
+    LogInfo("CanCheckOutChildJob", childID);
+    return model_ && model_->CanCheckOutChildJob(childID);
   }
   int32 PanelID() override { return panel_->GetPanelID(); }
   int32 CountQualifying(Count what, const K2Vector<PMString>& ids) override {

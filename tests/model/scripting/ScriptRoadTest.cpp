@@ -316,13 +316,29 @@ TEST_F(ScriptRoadTest, TheExampleRoadScriptRuns) {
   const std::string out = run.Out();
   EXPECT_NE(out.find("logged in: true, tenant: Tenant B & Co\n"), std::string::npos) << out;
   EXPECT_NE(out.find("profiles: Folder, Article, Layout, Image\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("holder: true\ncheck-in started: true\nlogged out: true\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("holder: true\nedited: "), std::string::npos) << out;
+  EXPECT_NE(out.find(" page items\ncheck-in started: true\nlogged out: true\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("editor-Pass1"), std::string::npos) << "the password is not printed";
   // The job came from the list, and the script read how its check-in ended.
   const size_t named = out.find("job: ");
   ASSERT_NE(named, std::string::npos) << out;
   const std::string name = out.substr(named + 5, out.find(" (Draft)", named) - named - 5);
   EXPECT_NE(out.find("checked in: true, now: " + name + " (edited) (Approved)\n"), std::string::npos) << out;
+  // The job whose file the script placed on the layout.
+  const size_t edited = out.find("edited: ");
+  const std::string placedName = out.substr(edited + 8, out.find(" placed, ", edited) - edited - 8);
+  std::string placedFile;
+  for (const auto& job : server_->Jobs().All())
+    if (job.name == placedName && job.Current()) placedFile = job.Current()->fileName;
+  ASSERT_FALSE(placedFile.empty()) << out;
+  // As the link's address names it.
+  for (size_t blank = placedFile.find(' '); blank != std::string::npos; blank = placedFile.find(' '))
+    placedFile.replace(blank, 1, "%20");
+  auto items = [](const std::string& layout) {
+    size_t count = 0;
+    for (size_t at = layout.find("<item "); at != std::string::npos; at = layout.find("<item ", at + 1)) ++count;
+    return count;
+  };
   bool found = false;
   for (const auto& job : server_->Jobs().All()) {
     if (job.name != name + " (edited)") continue;
@@ -330,7 +346,14 @@ TEST_F(ScriptRoadTest, TheExampleRoadScriptRuns) {
     EXPECT_EQ(job.checkedOutByID, "") << "the check-in reached the server";
     EXPECT_EQ(job.statusName, "Approved");
     ASSERT_NE(job.Current(), nullptr);
-    EXPECT_EQ(job.revisions.size(), 2u) << "the exported file went up as the next revision";
+    ASSERT_EQ(job.revisions.size(), 2u) << "the edited file went up as the next revision";
+    // The new revision is the old layout with the placed job's frame and
+    // link added.
+    const std::string& was = job.revisions.front().bytes;
+    const std::string& now = job.Current()->bytes;
+    EXPECT_EQ(items(now), items(was) + 1) << was << "\n---\n" << now;
+    EXPECT_EQ(was.find(placedFile), std::string::npos) << was;
+    EXPECT_NE(now.find(placedFile), std::string::npos) << now;
   }
   EXPECT_TRUE(found) << out;
 }

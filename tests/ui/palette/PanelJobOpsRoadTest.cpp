@@ -134,23 +134,25 @@ class PanelJobOpsRoadTest : public qztest::LoggedInTest {
 
 // A parent and one of its children both selected: check-out with children
 // takes the parent and both children, the selected child once, in one
-// request; cancelling the check-out gives all three back.
+// request; cancelling the check-out gives all three back. The jobs have
+// numeric IDs, as the server's: each child is asked about afresh, and the
+// jobs controller asks the server only for numeric IDs.
 TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenTakesEachJobOnceAndCancelGivesThemBack) {
-  PutJob("CW-P", "");
-  PutJob("CW-C1", "CW-P");
-  PutJob("CW-C2", "CW-P");
+  PutJob("9011", "");
+  PutJob("9012", "9011");
+  PutJob("9013", "9011");
   model_->Create(PMString("<ServerResponse><success>true</success><resultList>" +
-                          JobXml("CW-P", JobXml("CW-C1") + JobXml("CW-C2")) + "</resultList></ServerResponse>"));
-  ASSERT_EQ(model_->GetChildrenJobIDs(PMString("CW-P")), (K2Vector<PMString>{PMString("CW-C1"), PMString("CW-C2")}))
+                          JobXml("9011", JobXml("9012") + JobXml("9013")) + "</resultList></ServerResponse>"));
+  ASSERT_EQ(model_->GetChildrenJobIDs(PMString("9011")), (K2Vector<PMString>{PMString("9012"), PMString("9013")}))
       << "the panel's model holds the parent's children";
   // The user opens the parent's row to select a child beside it.
   ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
   InterfacePtr<ITreeViewMgr> rows(controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID), IID_ITREEVIEWMGR);
   ASSERT_TRUE(rows);
   InterfacePtr<IControlView> panelView(panel_, IID_ICONTROLVIEW);
-  rows->ExpandNode(QZJobsTONodeID::Create(CJobsPanelUtils::MakeJobID(PMString("CW-P"), panelView)));
-  ASSERT_TRUE(controller_->IsNodeExpanded(PMString("CW-P")));
-  K2Vector<PMString> selected{PMString("CW-P"), PMString("CW-C1")};
+  rows->ExpandNode(QZJobsTONodeID::Create(CJobsPanelUtils::MakeJobID(PMString("9011"), panelView)));
+  ASSERT_TRUE(controller_->IsNodeExpanded(PMString("9011")));
+  K2Vector<PMString> selected{PMString("9011"), PMString("9012")};
   auto selectRows = [&] {
     return HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID,
                                       {QZJobsTONodeID::Create(CJobsPanelUtils::MakeJobID(selected[0], panelView)),
@@ -163,9 +165,9 @@ TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenTakesEachJobOnceAndCancelGivesTh
   HostUIUser::Reset();
 
   Run(0x1AA110);
-  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf("CW-C2") == "Demo User"; }, 5000))
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf("9013") == "Demo User"; }, 5000))
       << "the unselected child was checked out with its parent";
-  for (const char* id : {"CW-P", "CW-C1", "CW-C2"}) EXPECT_EQ(HolderOf(id), "Demo User") << id;
+  for (const char* id : {"9011", "9012", "9013"}) EXPECT_EQ(HolderOf(id), "Demo User") << id;
   const auto checkouts = RequestsTo(kCheckOutPath);
   ASSERT_EQ(checkouts.size(), 1u) << "one request for the whole selection";
   // The check-out's pairs: the parent, then its children, the selected
@@ -173,9 +175,9 @@ TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenTakesEachJobOnceAndCancelGivesTh
   std::string pairs;
   for (const auto& item : checkouts[0].formItems)
     if (item.first == "jobContextPair") pairs = item.second;
-  EXPECT_EQ(pairs, "CW-P:,CW-C1:,CW-C2:");
+  EXPECT_EQ(pairs, "9011:,9012:,9013:");
   EXPECT_TRUE(Messages().empty()) << Messages().front();
-  for (const char* id : {"CW-P", "CW-C1", "CW-C2"}) EXPECT_TRUE(model_->IsJobCheckedOut(PMString(id))) << id;
+  for (const char* id : {"9011", "9012", "9013"}) EXPECT_TRUE(model_->IsJobCheckedOut(PMString(id))) << id;
 
   // Cancel Check-Out on the same two selected rows, confirmed: the
   // selection's jobs are released on the server.
@@ -190,17 +192,76 @@ TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenTakesEachJobOnceAndCancelGivesTh
   HostUIUser::QueueTurn(confirm);
   Run(0x1AA114);
   EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the user was asked first";
-  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf("CW-P").empty() && HolderOf("CW-C1").empty(); }, 5000))
-      << HolderOf("CW-P") << " / " << HolderOf("CW-C1");
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf("9011").empty() && HolderOf("9012").empty(); }, 5000))
+      << HolderOf("9011") << " / " << HolderOf("9012");
   const auto cancels = RequestsTo(qzserver::kCancelCheckoutPath);
   ASSERT_EQ(cancels.size(), 1u);
   std::string cancelled;
   for (const auto& item : cancels[0].formItems)
     if (item.first == "jobIdentifier") cancelled = item.second;
-  EXPECT_EQ(cancelled, "CW-P,CW-C1") << "the selection, each job once";
-  EXPECT_EQ(HolderOf("CW-C2"), "Demo User") << "an unselected child stays checked out";
-  EXPECT_FALSE(model_->IsJobCheckedOut(PMString("CW-P")));
-  EXPECT_FALSE(model_->IsJobCheckedOut(PMString("CW-C1")));
+  EXPECT_EQ(cancelled, "9011,9012") << "the selection, each job once";
+  EXPECT_EQ(HolderOf("9013"), "Demo User") << "an unselected child stays checked out";
+  EXPECT_FALSE(model_->IsJobCheckedOut(PMString("9011")));
+  EXPECT_FALSE(model_->IsJobCheckedOut(PMString("9012")));
+}
+
+
+// Check-out with children asks the server about each child just before the
+// request, not the panel's list: a child another user took after the list
+// was fetched is left out (nothing is refused), and a child another user
+// gave back since is taken along with its parent.
+TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenGoesByEachChildsStateOnTheServerNotTheList) {
+  const struct {
+    const char* what;
+    const char* parent;
+    const char* free;     // a child free all along
+    const char* changed;  // the child whose holder changes after the list
+    bool heldWhenListed;  // by another user; the other way round at check-out
+    const char* pairs;
+  } cases[] = {
+      {"taken since it was listed", "9021", "9022", "9023", false, "9021:,9022:"},
+      {"given back since it was listed", "9031", "9032", "9033", true, "9031:,9032:,9033:"},
+  };
+  auto holdBy = [&](const char* id, bool other) {
+    server_->Jobs().Update(id, [&](qzserver::StoredJob& job) {
+      job.checkedOutByID = other ? "2" : "";
+      job.checkedOutByName = other ? "Erin Editor" : "";
+    });
+  };
+  auto xmlOf = [&](const char* id) { return qzserver::JobStore::JobXml(*server_->Jobs().Get(id)); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutJob(c.parent, "");
+    PutJob(c.free, c.parent);
+    PutJob(c.changed, c.parent);
+    holdBy(c.changed, c.heldWhenListed);
+    std::string tree = xmlOf(c.parent);
+    tree.insert(tree.rfind("</modelObjectTO>"), "<children>" + xmlOf(c.free) + xmlOf(c.changed) + "</children>");
+    model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + tree +
+                            "</resultList></ServerResponse>"));
+    ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+    holdBy(c.changed, !c.heldWhenListed);
+    ASSERT_EQ(model_->CanCheckOut(PMString(c.changed)) != 0, !c.heldWhenListed) << "the panel's list is not told";
+    const K2Vector<PMString> parent{PMString(c.parent)};
+    controller_->SelectJobs(parent, 0);
+    ASSERT_EQ(controller_->GetSelectedJobs(0, 1), parent);
+    server_->ClearRequests();
+    HostUIUser::Reset();
+
+    Run(0x1AA110);
+    ASSERT_TRUE(HostMainLoop::RunUntil(
+        [&] { return HolderOf(c.free) == "Demo User" && CmdUtils::CountScheduledCmds() == 0; }, 5000))
+        << "the free child was checked out with its parent";
+    EXPECT_EQ(HolderOf(c.parent), "Demo User");
+    EXPECT_EQ(HolderOf(c.changed), c.heldWhenListed ? "Demo User" : "Erin Editor");
+    const auto checkouts = RequestsTo(kCheckOutPath);
+    ASSERT_EQ(checkouts.size(), 1u);
+    std::string pairs;
+    for (const auto& item : checkouts[0].formItems)
+      if (item.first == "jobContextPair") pairs = item.second;
+    EXPECT_EQ(pairs, c.pairs);
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+  }
 }
 
 
