@@ -17,6 +17,7 @@
 #include "HostAlerts.h"
 #include "HostClipboard.h"
 #include "HostClock.h"
+#include "HostCommands.h"
 #include "UtilsBoss.h"
 #include "IDocumentCommands.h"
 #include "HostDocumentFile.h"
@@ -489,6 +490,45 @@ TEST_F(StoryActionsRoadTest, AWordDocumentJobAnotherUserHoldsIsRefusedNamingTheU
   EXPECT_NE(told.find("Job 854"), std::string::npos) << told;
   EXPECT_TRUE(HostWordsFlow::RecordedCalls().empty());
   EXPECT_EQ(server_->Jobs().Get("854")->Current()->bytes, "old words");
+}
+
+// Both stories checked out for the layout, then one taken out of it: a
+// version of the stories saved from the plug-in's menu first brings the
+// layout up to date, and one alert tells the user which placed job the
+// layout no longer holds (only that one); the story still placed is saved
+// as a new revision.
+TEST_F(StoryActionsRoadTest, SavingStoryVersionsTellsWhichPlacedJobTheLayoutNoLongerHolds) {
+  // The stories' records list the layout they are placed in.
+  for (const char* id : {"851", "852"})
+    server_->Jobs().Update(id, [](qzserver::StoredJob& job) { job.placedIn = {{"850", "Job 850"}}; });
+  qztest::HoldJobs(model_.get(), controller_->GetJobDetails(IDList({"851", "852"})));
+  QZUIMenus::Declare();
+  ASSERT_TRUE(ChooseMenuItem("0x1aa100kQZUICheckOutAllStoriesMenuKey"));
+  ASSERT_EQ(Holder("851"), "1") << Dump();
+  ASSERT_EQ(Holder("852"), "1") << Dump();
+  // Its frame deleted, the story goes and its link with it (this host
+  // keeps a story whose frame is deleted, so the link goes by hand).
+  ASSERT_EQ(HostCommands::DeletePageItems(UIDList(frames_["852"])), kSuccess);
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(layout_);
+  ASSERT_TRUE(links);
+  const UIDList storyLinks = links->GetLinksOfObject(stories_["852"].GetUID());
+  ASSERT_EQ(storyLinks.Length(), 1);
+  ASSERT_EQ(links->DeleteLink(storyLinks[0]), kSuccess);
+  // The story still placed was edited and saved to its working file.
+  qztest::WriteFile(Local("851"), StoryFile("edited"));
+  const size_t revisions = server_->Jobs().Get("851")->revisions.size();
+  HostAlerts::Reset();
+  HostUIUser::Reset();
+  server_->ClearRequests();
+  ASSERT_TRUE(ChooseMenuItem("0x1aa100kQZUISaveVersionAllStoriesMenuKey")) << Dump();
+  // One message box; its words as the dialog shows them, the line break
+  // written out.
+  std::vector<std::string> told;
+  for (const auto& record : HostUIUser::GetRecord())
+    told.push_back(std::to_string(record.rsrcID) + " " + qzuitest::MessageOf(record));
+  EXPECT_EQ(told, std::vector<std::string>{"40400 These stories are no longer placed in the layout:\\nJob 852"})
+      << Dump();
+  EXPECT_GT(server_->Jobs().Get("851")->revisions.size(), revisions) << Dump();
 }
 
 }  // namespace
