@@ -23,6 +23,7 @@
 #include "HostDocumentFile.h"
 #include "HostLayout.h"
 #include "HostSelection.h"
+#include "HostSession.h"
 #include "HostUIUser.h"
 #include "HostWordsFlow.h"
 #include "QZUIPaletteIDs.h"
@@ -71,6 +72,8 @@ constexpr ActionID kCheckInAllStories = 0x1AA15A;
 constexpr ActionID kExportFrameToICML = 0x1AA138;
 constexpr ActionID kExportJobToICML = 0x1AA13B;
 constexpr ActionID kShowJobDetails = 0x1AA10E;
+constexpr ActionID kSingleJobCheckIn = 0x1AA134;
+constexpr ActionID kCheckPlacedItemsUpdates = 0x1AA139;
 constexpr ActionID kUpdateWordsFlowJob = 0x1AA128;
 constexpr ActionID kReplaceWordsFlowJob = 0x1AA129;
 
@@ -529,6 +532,62 @@ TEST_F(StoryActionsRoadTest, SavingStoryVersionsTellsWhichPlacedJobTheLayoutNoLo
   EXPECT_EQ(told, std::vector<std::string>{"40400 These stories are no longer placed in the layout:\\nJob 852"})
       << Dump();
   EXPECT_GT(server_->Jobs().Get("851")->revisions.size(), revisions) << Dump();
+}
+
+// In the text editor, with both stories checked out for the layout: the
+// server's layout has changed and no longer links the second story. The
+// user declines to bring the layout up to date; the check-in chosen next
+// from a jobs row first tells the user which story the cancelled layout no
+// longer holds and checks it in; the other story stays the user's.
+TEST_F(StoryActionsRoadTest, AStoryTheCancelledLayoutNoLongerLinksIsToldAndCheckedIn) {
+  const std::string application = HostSession::GetApplicationName();
+  HostSession::SetApplicationName("InCopy");
+  struct Restore {
+    std::string name;
+    ~Restore() { HostSession::SetApplicationName(name); }
+  } restore{application};
+  for (const char* id : {"851", "852"})
+    server_->Jobs().Update(id, [](qzserver::StoredJob& job) { job.placedIn = {{"850", "Job 850"}}; });
+  // The layout sits in the status whose jobs the user may read: a newer
+  // layout in it is offered for an update.
+  server_->Jobs().Update("850", [](qzserver::StoredJob& job) { job.statusID = job.statusName = "S2"; });
+  qztest::HoldJobs(model_.get(), controller_->GetJobDetails(IDList({"850", "851", "852"})));
+  HostSelection::Select(UIDList(frames_["851"]));
+  HostSelection::Toggle(frames_["852"]);
+  Choose(kHostInCopyCheckOut);
+  ASSERT_EQ(Holder("851"), "1") << Dump();
+  ASSERT_EQ(Holder("852"), "1") << Dump();
+  HostSelection::DeselectAll();
+
+  server_->Jobs().Update("850", [](qzserver::StoredJob& job) {
+    for (auto link = job.links.begin(); link != job.links.end(); ++link)
+      if (link->jobID == "852") {
+        job.links.erase(link);
+        break;
+      }
+  });
+  server_->Jobs().AddRevision("850", "layout.indd", "layout, revision two", 1767312000000LL);
+  HostUIUser::Reset();
+  server_->ClearRequests();
+  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kCancelButtonWidgetID});
+  Choose(kCheckPlacedItemsUpdates);
+  ASSERT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the update was offered and declined\n" << Dump();
+  ASSERT_EQ(HostUIUser::GetRecord()[0].rsrcID, kQZUIQuestionDialogRsrcID) << Dump();
+
+  IControlView* tree = PanelSelecting({"853"});
+  ASSERT_TRUE(tree);
+  HostUIUser::Reset();
+  server_->ClearRequests();
+  Choose(kSingleJobCheckIn, tree);
+  std::vector<std::string> told;
+  for (const auto& record : HostUIUser::GetRecord())
+    told.push_back(std::to_string(record.rsrcID) + " " + qzuitest::MessageOf(record));
+  // The warning comes first and names only the story the layout lost (the
+  // check-in then asks about the story's open document).
+  ASSERT_FALSE(told.empty()) << Dump();
+  EXPECT_EQ(told[0], "40400 These stories were taken out of the layout: Job 852. They are checked in now.");
+  EXPECT_EQ(Holder("852"), "") << "checked in\n" << Dump();
+  EXPECT_EQ(Holder("851"), "1") << Dump();
 }
 
 }  // namespace
