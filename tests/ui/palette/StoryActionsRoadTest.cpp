@@ -5,7 +5,9 @@
 // in the front layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -74,6 +76,7 @@ constexpr ActionID kExportJobToICML = 0x1AA13B;
 constexpr ActionID kShowJobDetails = 0x1AA10E;
 constexpr ActionID kSingleJobCheckIn = 0x1AA134;
 constexpr ActionID kCheckPlacedItemsUpdates = 0x1AA139;
+constexpr ActionID kCheckSelectedJobUpdates = 0x1AA13A;
 constexpr ActionID kUpdateWordsFlowJob = 0x1AA128;
 constexpr ActionID kReplaceWordsFlowJob = 0x1AA129;
 
@@ -189,14 +192,15 @@ class StoryActionsRoadTest : public qztest::LoggedInTest {
       for (int32 i = list->GetDocCount(); i-- > 0;) list->CloseDoc(list->GetNthDoc(i));
   }
 
-  // A jobs panel listing the layout's placed jobs, the rows of `ids`
-  // selected; the widget a context menu opens on.
-  IControlView* PanelSelecting(const std::vector<const char*>& ids) {
+  // A jobs panel listing the layout's placed jobs (or the jobs `listed`),
+  // the rows of `ids` selected; the widget a context menu opens on.
+  IControlView* PanelSelecting(const std::vector<const char*>& ids,
+                               std::initializer_list<const char*> listed = {"853", "854", "855"}) {
     panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
     if (!panel_) return nullptr;
     InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
     if (!model) return nullptr;
-    model->Create(qzuitest::JobListReply(server_->Jobs(), {"853", "854", "855"}));
+    model->Create(qzuitest::JobListReply(server_->Jobs(), listed));
     InterfacePtr<IPanelMgr> panels = QueryPanelMgr();
     panels->RegisterPanel(panel_.get());
     panels->ShowPanel(kQZUIJobsPanelWidgetID);
@@ -588,6 +592,27 @@ TEST_F(StoryActionsRoadTest, AStoryTheCancelledLayoutNoLongerLinksIsToldAndCheck
   EXPECT_EQ(told[0], "40400 These stories were taken out of the layout: Job 852. They are checked in now.");
   EXPECT_EQ(Holder("852"), "") << "checked in\n" << Dump();
   EXPECT_EQ(Holder("851"), "1") << Dump();
+}
+
+// The layout and a story placed in it selected together in a jobs panel,
+// nothing changed on the server: both name the layout's open document, which
+// is checked once, and the user told once that its placed jobs are up to
+// date.
+TEST_F(StoryActionsRoadTest, CheckingALayoutAndItsStoryTogetherChecksTheLayoutOnce) {
+  server_->Jobs().Update("851", [](qzserver::StoredJob& job) { job.placedIn = {{"850", "Job 850"}}; });
+  IControlView* tree = PanelSelecting({"850", "851"}, {"850", "851"});
+  ASSERT_TRUE(tree);
+  HostUIUser::Reset();
+  server_->ClearRequests();
+  Choose(kCheckSelectedJobUpdates, tree);
+  std::vector<std::string> told;
+  for (const auto& record : HostUIUser::GetRecord())
+    told.push_back(std::to_string(record.rsrcID) + " " + qzuitest::MessageOf(record));
+  // (The layout's check also warns that it places jobs of a status the
+  // user may not read: the stories' Draft.)
+  EXPECT_EQ(std::count(told.begin(), told.end(), "40400 The placed jobs are up to date."), 1) << Dump();
+  const std::vector<std::string> paths = Paths();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/home/rest/job/fetchJobsIfModified.xml"), 1) << Dump();
 }
 
 }  // namespace
