@@ -7,6 +7,18 @@ K2Vector<PMString> One(const PMString& id) {
   list.push_back(id);
   return list;
 }
+
+// A layout and a job placed in it, selected together, both name the
+// layout's document; it is updated, and the user asked or told, once.
+K2Vector<PMString> OncePerDocument(const K2Vector<PMString>& docJobIDs) {
+  K2Vector<PMString> once;
+  for (const PMString& id : docJobIDs) {
+    bool seen = false;
+    for (const PMString& kept : once) seen = seen || kept == id;
+    if (!seen) once.push_back(id);
+  }
+  return once;
+}
 }  // namespace
 
 bool QZActiveDocumentActions::PassesEditingGuard() {
@@ -119,7 +131,7 @@ void QZActiveDocumentActions::HandleWithdrawDocument() {
 void QZActiveDocumentActions::UpdateSelectedJobsActiveDocuments() {
   LogInfo("UpdateSelectedJobsActiveDocuments", PMString());
   if (!HasJobsController()) return;
-  for (const PMString& jobID : DocJobsToUpdate(Selection())) UpdateActiveDoc(jobID);
+  for (const PMString& jobID : OncePerDocument(DocJobsToUpdate(Selection()))) UpdateActiveDoc(jobID);
 }
 
 void QZActiveDocumentActions::CheckForSelectedJobUpdates() {
@@ -128,7 +140,7 @@ void QZActiveDocumentActions::CheckForSelectedJobUpdates() {
   // One flag for all of them: a layout the user cancelled stays cancelled
   // for the jobs after it.
   bool cancelled = false;
-  for (const PMString& jobID : DocJobsToUpdate(Selection())) CheckForUpdates(jobID, cancelled, true);
+  for (const PMString& jobID : OncePerDocument(DocJobsToUpdate(Selection()))) CheckForUpdates(jobID, cancelled, true);
 }
 
 void QZActiveDocumentActions::CheckForPlacedItemsUpdates() {

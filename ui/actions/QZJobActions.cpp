@@ -170,7 +170,7 @@ K2Vector<PMString> QZJobActions::UpdateBeforeSave(const K2Vector<PMString>& jobI
   UpdateLayoutBeforeSave(layoutJobID);
   deleted = NewLinkIDs();
   ShowDeletedJobsInCancelledUpdatedLayout(deleted);
-  if (!deleted.empty()) CheckInForeground(deleted);
+  if (!deleted.empty()) CheckinDeletedJobsInCancelledUpdatedLayout(deleted);
   UpdateCurrentJobLinks(layoutJobID, jobIDs);
   return deleted;
 }
@@ -179,7 +179,7 @@ void QZJobActions::HandleDeletedJobsOnLayout() {
   K2Vector<PMString> deleted;
   if (!CancelledLayoutNewLinkIDs(deleted)) return;
   ShowDeletedJobsInCancelledUpdatedLayout(deleted);
-  if (!deleted.empty()) CheckInForeground(deleted);
+  if (!deleted.empty()) CheckinDeletedJobsInCancelledUpdatedLayout(deleted);
 }
 
 void QZJobActions::ShowDeletedJobsInCancelledUpdatedLayout(const K2Vector<PMString>& jobIDs) {

@@ -108,7 +108,9 @@ class QZJobActions {
   virtual bool CancelledLayoutNewLinkIDs(K2Vector<PMString>& jobIDs) = 0;
   virtual K2Vector<PMString> JobNames(const K2Vector<PMString>& jobIDs) = 0;
   virtual PMString Translate(const char* key) = 0;
-  virtual void CheckInForeground(const K2Vector<PMString>& jobIDs) = 0;
+  // The stories a layout no longer holds, checked in at once by the
+  // session's jobs model, for no particular panel.
+  virtual void CheckinDeletedJobsInCancelledUpdatedLayout(const K2Vector<PMString>& jobIDs) = 0;
   // The IDs of the job records that can be checked in, fetched anew.
   virtual K2Vector<PMString> JobsForCheckIn(const K2Vector<PMString>& jobIDs) = 0;
   virtual PMString ParentJobID(const PMString& jobID) = 0;

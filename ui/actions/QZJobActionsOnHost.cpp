@@ -115,18 +115,7 @@ class HostJobActions : public QZJobActions {
     if (!layout) return;
     bool cancelled = false;
     CheckForUpdates(layoutJobID, cancelled);
-    // The stories the layout no longer places are named in one alert.
-    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
-    const UIDRef doc = docs ? docs->GetJobDocRef(layout->GetJobID(), kTrue) : kInvalidUIDRef;
-    if (doc == kInvalidUIDRef || !utils_) return;
-    layout->CreateDeletedLinkList(doc);
-    const K2Vector<PMString> gone = layout->GetDeletedLinksJobsList();
-    if (gone.empty()) return;
-    PMString message = HostStrings::Translate(PMString("0x1aa100kQZUIICMLStateChangeMsgKey"));
-    message.Append(PMString("\n"));
-    message.Append(utils_->BuildStringFromList(model->GetJobNames(gone), PMString("\n")));
-    message.SetTranslatable(kFalse);
-    utils_->ShowAlert(PMString("0x1aa100kQZUIICMLStateChangeMsgTitle"), message, kMessageDialog);
+    CheckForDeletedLinks(*layout, model.get());
   }
   K2Vector<PMString> NewLinkIDs() override { return controller_ ? controller_->GetNewLinkIDs() : K2Vector<PMString>(); }
   void UpdateCurrentJobLinks(const PMString& layoutJobID, const K2Vector<PMString>& ids) override {
@@ -143,7 +132,7 @@ class HostJobActions : public QZJobActions {
     return utils_ ? utils_->GetJobNames(ids) : K2Vector<PMString>();
   }
   PMString Translate(const char* key) override { return HostStrings::Translate(PMString(key)); }
-  void CheckInForeground(const K2Vector<PMString>& ids) override {
+  void CheckinDeletedJobsInCancelledUpdatedLayout(const K2Vector<PMString>& ids) override {
     InterfacePtr<IQZJobsModel> model;
     CJobsUIUtils::GetValidJobModel(model);
     K2Vector<PMString> jobs = ids;
@@ -203,6 +192,23 @@ class HostJobActions : public QZJobActions {
   }
 
  private:
+  // Tells the user, in one alert, which stories the layout's record still
+  // links that its open document no longer places; nothing when the layout
+  // is not open.
+  void CheckForDeletedLinks(CQZJobTO& layoutJob, IQZJobsModel* jobsModel) {
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    const UIDRef doc = docs ? docs->GetJobDocRef(layoutJob.GetJobID(), kTrue) : kInvalidUIDRef;
+    if (doc == kInvalidUIDRef || !utils_ || !jobsModel) return;
+    layoutJob.CreateDeletedLinkList(doc);
+    const K2Vector<PMString> gone = layoutJob.GetDeletedLinksJobsList();
+    if (gone.empty()) return;
+    PMString message = HostStrings::Translate(PMString("0x1aa100kQZUIICMLStateChangeMsgKey"));
+    message.Append(PMString("\n"));
+    message.Append(utils_->BuildStringFromList(jobsModel->GetJobNames(gone), PMString("\n")));
+    message.SetTranslatable(kFalse);
+    utils_->ShowAlert(PMString("0x1aa100kQZUIICMLStateChangeMsgTitle"), message, kMessageDialog);
+  }
+
   IControlView* view_;
   InterfacePtr<IJobsPanelController> panel_;
   InterfacePtr<IQZJobsController> controller_;

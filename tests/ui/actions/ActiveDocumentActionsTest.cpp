@@ -303,7 +303,9 @@ TEST(ActiveDocumentActionsTest, WithdrawAsksUnlessReadOnlyAndRunsAgainAfterALogi
 
 TEST(ActiveDocumentActionsTest, UpdatesOfSelectedJobsShareOneCancelledFlag) {
   FakeActiveDocActions check;
-  check.docJobs = Ids({"L1", "L2", "L3"});
+  // A layout named twice (it and a job placed in it were selected) is
+  // checked once, where it first came.
+  check.docJobs = Ids({"L1", "L2", "L1", "L3"});
   check.CheckForSelectedJobUpdates();
   EXPECT_EQ(check.calls, (Calls{"Log CheckForSelectedJobUpdates", "CheckForUpdates L1 show", "CheckForUpdates L2 show",
                                 "CheckForUpdates L3 show"}));
@@ -311,10 +313,10 @@ TEST(ActiveDocumentActionsTest, UpdatesOfSelectedJobsShareOneCancelledFlag) {
   EXPECT_EQ(check.cancelledOnEntry, (std::vector<bool>{false, true, true}));
 
   FakeActiveDocActions update;
-  update.docJobs = Ids({"L1", "L2"});
+  update.docJobs = Ids({"L2", "L1", "L2"});
   update.UpdateSelectedJobsActiveDocuments();
   EXPECT_EQ(update.calls,
-            (Calls{"Log UpdateSelectedJobsActiveDocuments", "UpdateActiveDoc L1", "UpdateActiveDoc L2"}));
+            (Calls{"Log UpdateSelectedJobsActiveDocuments", "UpdateActiveDoc L2", "UpdateActiveDoc L1"}));
 
   FakeActiveDocActions front;
   front.CheckForPlacedItemsUpdates();

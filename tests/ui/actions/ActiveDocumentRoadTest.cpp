@@ -16,6 +16,7 @@
 #include "HostClock.h"
 #include "HostSelection.h"
 #include "HostUIUser.h"
+#include "QZUIMenus.h"
 #include "IActionComponent.h"
 #include "IDataBase.h"
 #include "IDocumentCommands.h"
@@ -360,6 +361,53 @@ TEST_F(ActiveDocumentRoadTest, WithdrawAcceptedGivesTheJobBackAndLeavesAWithdraw
   EXPECT_NE(shown, layoutFile);
   EXPECT_EQ(fs::path(shown).parent_path(), fs::path(layoutFile).parent_path());
   EXPECT_NE(shown.find("ithdrawn"), std::string::npos) << shown;
+}
+
+// Check out all children from the plug-in's menu, the front layout's job
+// having child jobs on the server: the two the user may take are checked
+// out to the user and their files brought down as the server holds them;
+// the one another user holds is left to that user, and the layout stays
+// the user's.
+TEST_F(ActiveDocumentRoadTest, CheckOutAllChildrenTakesTheLayoutsFreeChildJobsAndFetchesTheirFiles) {
+  const struct {
+    const char* id;
+    const char* file;
+    const char* bytes;
+    const char* holder;  // who holds it before
+  } children[] = {{"630", "caption.txt", "the caption", ""},
+                  {"631", "map.jpg", "the map", ""},
+                  {"632", "chart.jpg", "someone else's chart", "2"}};
+  for (const auto& child : children) {
+    qzserver::StoredJob job;
+    job.id = child.id;
+    job.name = std::string("Child ") + child.id;
+    job.statusID = "S1";
+    job.parentID = "620";
+    job.checkedOutByID = child.holder;
+    if (*child.holder) job.checkedOutByName = "Other User";
+    server_->Jobs().Put(job);
+    server_->Jobs().AddRevision(child.id, child.file, child.bytes, 1767225600000LL);
+  }
+  ASSERT_NO_FATAL_FAILURE(ReopenLayoutFromItsWorkingFile());
+  QZUIMenus::Declare();
+  server_->ClearRequests();
+  const std::string item = std::string(QZUIMenus::kPluginMenu) + ":0x1aa100kQZUICheckoutAllChildrenMenuKey";
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString(item.c_str()))) << "offered for a layout with children";
+  Pump();
+  for (const auto& child : children) {
+    SCOPED_TRACE(child.id);
+    if (*child.holder) {
+      EXPECT_EQ(server_->Jobs().Get(child.id)->checkedOutByID, child.holder) << "left to the user who holds it";
+      continue;
+    }
+    EXPECT_EQ(server_->Jobs().Get(child.id)->checkedOutByID, "1") << ::testing::PrintToString(Paths());
+    const std::string local = model_->PeekJob(child.id)->GetLocalFile().GetUTF8String();
+    EXPECT_EQ(fs::path(local).filename(), child.file);
+    EXPECT_EQ(qztest::ReadFile(local), child.bytes);
+  }
+  EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "1") << "the layout stays the user's";
+  // The held child is left out before anything is asked, so nothing is said.
+  EXPECT_TRUE(HostUIUser::GetRecord().empty()) << qzuitest::MessageOf(HostUIUser::GetRecord()[0]);
 }
 
 }  // namespace

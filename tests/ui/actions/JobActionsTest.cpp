@@ -126,7 +126,9 @@ class FakeActions : public QZJobActions {
     if (k == "0x1a4f00kQZMPlacementWarningMessage2Key") return PMString(". Checked in.");
     return PMString(key);
   }
-  void CheckInForeground(const K2Vector<PMString>& ids) override { calls.push_back("CheckInForeground " + Joined(ids)); }
+  void CheckinDeletedJobsInCancelledUpdatedLayout(const K2Vector<PMString>& ids) override {
+    calls.push_back("CheckinDeleted " + Joined(ids));
+  }
   K2Vector<PMString> JobsForCheckIn(const K2Vector<PMString>&) override { return checkInRecords; }
   PMString ParentJobID(const PMString&) override { return PMString("P"); }
   int16 OpenJobDetailsDlg(int32 function, const PMString& id, const PMString& parent) override {
@@ -385,7 +387,7 @@ TEST(JobActionsTest, LayoutUpdatesAroundSaveAndCheckIn) {
   save.newLinks = Ids({"s8", "s9"});
   EXPECT_EQ(Joined(save.UpdateBeforeSave(Ids({"s1", "s2"}))), "s8,s9");
   EXPECT_EQ(save.calls, (Calls{"ClearCurrentJob", "UpdateLayout L",
-                               "Alert 40400 Taken out: Story s8, Story s9. Checked in.", "CheckInForeground s8,s9",
+                               "Alert 40400 Taken out: Story s8, Story s9. Checked in.", "CheckinDeleted s8,s9",
                                "UpdateCurrentJobLinks L s1,s2"}));
   FakeActions otherLayout;
   otherLayout.frontJobID = PMString("L");
@@ -398,7 +400,7 @@ TEST(JobActionsTest, LayoutUpdatesAroundSaveAndCheckIn) {
   deleted.cancelledLayoutLinks = Ids({"s5"});
   deleted.HandleDeletedJobsOnLayout();
   EXPECT_EQ(deleted.calls, (Calls{"CancelledLayout", "Alert 40400 Taken out: Story s5. Checked in.",
-                                  "CheckInForeground s5"}));
+                                  "CheckinDeleted s5"}));
   FakeActions none;
   none.cancelledLayout = true;
   none.HandleDeletedJobsOnLayout();

@@ -208,6 +208,32 @@ TEST_F(PanelRightsRoadTest, DeleteIsNotOfferedWhileAFinalJobIsSelected) {
   EXPECT_TRUE(RequestsTo("/home/rest/job/removeJob.xml").empty()) << "cancelled: nothing is sent";
 }
 
+// Delete offered and chosen, but while its dialog is open another user
+// takes the job: the server refuses the removal. The user is told, the job
+// stays on the server and in the panel. (The access-denied message of the
+// delete action is not reached here: the menu and the action read the same
+// records, and the menu offers delete only when every selected job allows it.)
+TEST_F(PanelRightsRoadTest, DeleteTheServerRefusesLeavesTheJobAndTellsTheUser) {
+  HostUIUser::QueueTurn({kQZUIDeleteJobDialogRsrcID, [&] {
+                           server_->Jobs().Update(kPicture, [](qzserver::StoredJob& job) {
+                             job.checkedOutByID = "2";
+                             job.checkedOutByName = "Other User";
+                           });
+                           HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+                           ASSERT_TRUE(HostUIUser::PressOK());
+                         }});
+  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIDeleteMenuKey", kPicture, kIssue));
+  HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 2000);
+  EXPECT_EQ(RequestsTo("/home/rest/job/removeJob.xml").size(), 1u);
+  EXPECT_FALSE(server_->Jobs().Get(kPicture)->deleted) << "the server kept the job";
+  std::vector<std::string> told;
+  for (const auto& record : HostUIUser::GetRecord())
+    told.push_back(std::to_string(record.rsrcID) + " " + qzuitest::MessageOf(record));
+  ASSERT_EQ(told.size(), 3u) << ::testing::PrintToString(told);
+  EXPECT_EQ(told[2], "40400 No such job.") << "the server's own words";
+  EXPECT_NE(Row(kPicture, kIssue), nullptr) << "the job stays in the panel";
+}
+
 // New child job: offered on a folder whose profile may hold children; the
 // job details it opens make the job under that folder on the server.
 TEST_F(PanelRightsRoadTest, NewChildJobIsMadeUnderTheFolder) {

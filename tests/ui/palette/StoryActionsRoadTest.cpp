@@ -5,7 +5,9 @@
 // in the front layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,11 +19,13 @@
 #include "HostAlerts.h"
 #include "HostClipboard.h"
 #include "HostClock.h"
+#include "HostCommands.h"
 #include "UtilsBoss.h"
 #include "IDocumentCommands.h"
 #include "HostDocumentFile.h"
 #include "HostLayout.h"
 #include "HostSelection.h"
+#include "HostSession.h"
 #include "HostUIUser.h"
 #include "HostWordsFlow.h"
 #include "QZUIPaletteIDs.h"
@@ -70,6 +74,9 @@ constexpr ActionID kCheckInAllStories = 0x1AA15A;
 constexpr ActionID kExportFrameToICML = 0x1AA138;
 constexpr ActionID kExportJobToICML = 0x1AA13B;
 constexpr ActionID kShowJobDetails = 0x1AA10E;
+constexpr ActionID kSingleJobCheckIn = 0x1AA134;
+constexpr ActionID kCheckPlacedItemsUpdates = 0x1AA139;
+constexpr ActionID kCheckSelectedJobUpdates = 0x1AA13A;
 constexpr ActionID kUpdateWordsFlowJob = 0x1AA128;
 constexpr ActionID kReplaceWordsFlowJob = 0x1AA129;
 
@@ -185,14 +192,15 @@ class StoryActionsRoadTest : public qztest::LoggedInTest {
       for (int32 i = list->GetDocCount(); i-- > 0;) list->CloseDoc(list->GetNthDoc(i));
   }
 
-  // A jobs panel listing the layout's placed jobs, the rows of `ids`
-  // selected; the widget a context menu opens on.
-  IControlView* PanelSelecting(const std::vector<const char*>& ids) {
+  // A jobs panel listing the layout's placed jobs (or the jobs `listed`),
+  // the rows of `ids` selected; the widget a context menu opens on.
+  IControlView* PanelSelecting(const std::vector<const char*>& ids,
+                               std::initializer_list<const char*> listed = {"853", "854", "855"}) {
     panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
     if (!panel_) return nullptr;
     InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
     if (!model) return nullptr;
-    model->Create(qzuitest::JobListReply(server_->Jobs(), {"853", "854", "855"}));
+    model->Create(qzuitest::JobListReply(server_->Jobs(), listed));
     InterfacePtr<IPanelMgr> panels = QueryPanelMgr();
     panels->RegisterPanel(panel_.get());
     panels->ShowPanel(kQZUIJobsPanelWidgetID);
@@ -489,6 +497,122 @@ TEST_F(StoryActionsRoadTest, AWordDocumentJobAnotherUserHoldsIsRefusedNamingTheU
   EXPECT_NE(told.find("Job 854"), std::string::npos) << told;
   EXPECT_TRUE(HostWordsFlow::RecordedCalls().empty());
   EXPECT_EQ(server_->Jobs().Get("854")->Current()->bytes, "old words");
+}
+
+// Both stories checked out for the layout, then one taken out of it: a
+// version of the stories saved from the plug-in's menu first brings the
+// layout up to date, and one alert tells the user which placed job the
+// layout no longer holds (only that one); the story still placed is saved
+// as a new revision.
+TEST_F(StoryActionsRoadTest, SavingStoryVersionsTellsWhichPlacedJobTheLayoutNoLongerHolds) {
+  // The stories' records list the layout they are placed in.
+  for (const char* id : {"851", "852"})
+    server_->Jobs().Update(id, [](qzserver::StoredJob& job) { job.placedIn = {{"850", "Job 850"}}; });
+  qztest::HoldJobs(model_.get(), controller_->GetJobDetails(IDList({"851", "852"})));
+  QZUIMenus::Declare();
+  ASSERT_TRUE(ChooseMenuItem("0x1aa100kQZUICheckOutAllStoriesMenuKey"));
+  ASSERT_EQ(Holder("851"), "1") << Dump();
+  ASSERT_EQ(Holder("852"), "1") << Dump();
+  // Its frame deleted, the story goes and its link with it (this host
+  // keeps a story whose frame is deleted, so the link goes by hand).
+  ASSERT_EQ(HostCommands::DeletePageItems(UIDList(frames_["852"])), kSuccess);
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(layout_);
+  ASSERT_TRUE(links);
+  const UIDList storyLinks = links->GetLinksOfObject(stories_["852"].GetUID());
+  ASSERT_EQ(storyLinks.Length(), 1);
+  ASSERT_EQ(links->DeleteLink(storyLinks[0]), kSuccess);
+  // The story still placed was edited and saved to its working file.
+  qztest::WriteFile(Local("851"), StoryFile("edited"));
+  const size_t revisions = server_->Jobs().Get("851")->revisions.size();
+  HostAlerts::Reset();
+  HostUIUser::Reset();
+  server_->ClearRequests();
+  ASSERT_TRUE(ChooseMenuItem("0x1aa100kQZUISaveVersionAllStoriesMenuKey")) << Dump();
+  // One message box; its words as the dialog shows them, the line break
+  // written out.
+  std::vector<std::string> told;
+  for (const auto& record : HostUIUser::GetRecord())
+    told.push_back(std::to_string(record.rsrcID) + " " + qzuitest::MessageOf(record));
+  EXPECT_EQ(told, std::vector<std::string>{"40400 These stories are no longer placed in the layout:\\nJob 852"})
+      << Dump();
+  EXPECT_GT(server_->Jobs().Get("851")->revisions.size(), revisions) << Dump();
+}
+
+// In the text editor, with both stories checked out for the layout: the
+// server's layout has changed and no longer links the second story. The
+// user declines to bring the layout up to date; the check-in chosen next
+// from a jobs row first tells the user which story the cancelled layout no
+// longer holds and checks it in; the other story stays the user's.
+TEST_F(StoryActionsRoadTest, AStoryTheCancelledLayoutNoLongerLinksIsToldAndCheckedIn) {
+  const std::string application = HostSession::GetApplicationName();
+  HostSession::SetApplicationName("InCopy");
+  struct Restore {
+    std::string name;
+    ~Restore() { HostSession::SetApplicationName(name); }
+  } restore{application};
+  for (const char* id : {"851", "852"})
+    server_->Jobs().Update(id, [](qzserver::StoredJob& job) { job.placedIn = {{"850", "Job 850"}}; });
+  // The layout sits in the status whose jobs the user may read: a newer
+  // layout in it is offered for an update.
+  server_->Jobs().Update("850", [](qzserver::StoredJob& job) { job.statusID = job.statusName = "S2"; });
+  qztest::HoldJobs(model_.get(), controller_->GetJobDetails(IDList({"850", "851", "852"})));
+  HostSelection::Select(UIDList(frames_["851"]));
+  HostSelection::Toggle(frames_["852"]);
+  Choose(kHostInCopyCheckOut);
+  ASSERT_EQ(Holder("851"), "1") << Dump();
+  ASSERT_EQ(Holder("852"), "1") << Dump();
+  HostSelection::DeselectAll();
+
+  server_->Jobs().Update("850", [](qzserver::StoredJob& job) {
+    for (auto link = job.links.begin(); link != job.links.end(); ++link)
+      if (link->jobID == "852") {
+        job.links.erase(link);
+        break;
+      }
+  });
+  server_->Jobs().AddRevision("850", "layout.indd", "layout, revision two", 1767312000000LL);
+  HostUIUser::Reset();
+  server_->ClearRequests();
+  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kCancelButtonWidgetID});
+  Choose(kCheckPlacedItemsUpdates);
+  ASSERT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the update was offered and declined\n" << Dump();
+  ASSERT_EQ(HostUIUser::GetRecord()[0].rsrcID, kQZUIQuestionDialogRsrcID) << Dump();
+
+  IControlView* tree = PanelSelecting({"853"});
+  ASSERT_TRUE(tree);
+  HostUIUser::Reset();
+  server_->ClearRequests();
+  Choose(kSingleJobCheckIn, tree);
+  std::vector<std::string> told;
+  for (const auto& record : HostUIUser::GetRecord())
+    told.push_back(std::to_string(record.rsrcID) + " " + qzuitest::MessageOf(record));
+  // The warning comes first and names only the story the layout lost (the
+  // check-in then asks about the story's open document).
+  ASSERT_FALSE(told.empty()) << Dump();
+  EXPECT_EQ(told[0], "40400 These stories were taken out of the layout: Job 852. They are checked in now.");
+  EXPECT_EQ(Holder("852"), "") << "checked in\n" << Dump();
+  EXPECT_EQ(Holder("851"), "1") << Dump();
+}
+
+// The layout and a story placed in it selected together in a jobs panel,
+// nothing changed on the server: both name the layout's open document, which
+// is checked once, and the user told once that its placed jobs are up to
+// date.
+TEST_F(StoryActionsRoadTest, CheckingALayoutAndItsStoryTogetherChecksTheLayoutOnce) {
+  server_->Jobs().Update("851", [](qzserver::StoredJob& job) { job.placedIn = {{"850", "Job 850"}}; });
+  IControlView* tree = PanelSelecting({"850", "851"}, {"850", "851"});
+  ASSERT_TRUE(tree);
+  HostUIUser::Reset();
+  server_->ClearRequests();
+  Choose(kCheckSelectedJobUpdates, tree);
+  std::vector<std::string> told;
+  for (const auto& record : HostUIUser::GetRecord())
+    told.push_back(std::to_string(record.rsrcID) + " " + qzuitest::MessageOf(record));
+  // (The layout's check also warns that it places jobs of a status the
+  // user may not read: the stories' Draft.)
+  EXPECT_EQ(std::count(told.begin(), told.end(), "40400 The placed jobs are up to date."), 1) << Dump();
+  const std::vector<std::string> paths = Paths();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/home/rest/job/fetchJobsIfModified.xml"), 1) << Dump();
 }
 
 }  // namespace
