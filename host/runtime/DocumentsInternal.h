@@ -96,6 +96,7 @@ class DataBase final : public IDataBase {
   void SetConverted(bool converted) { fConverted = converted; }
   // While a document is read, changes do not mark it modified.
   void SetLoading(bool loading) { fLoading = loading; }
+  bool IsLoading() const { return fLoading; }
   // The files the last save replaced, held open until the next save or the
   // close. The last name of a replaced file may go right after the save (the
   // working file's cache copy moves on to the new file), and letting go of a

@@ -76,6 +76,7 @@ class Link : public CPMUnknown<ILink> {
       HostDocs::TellLinkChange(this, OwnerOf(GetBoss()), &fSelf, objectKind, LazyNotificationData::kModified);
   }
   friend class LinkManager;
+  friend class PlaceGun;
   bool fMaking = false;  // a new link is told as added, not as modified
   UID fSelf;
   UID fObject;
@@ -252,7 +253,10 @@ class LinkManager : public CPMUnknown<ILinkManager> {
   UIDList GetLinksOfObject(UID object) const override {
     DataBase* db = OwnerOf(GetBoss());
     UIDList result(db);
-    for (UID uid : Links()) {
+    // An item of the place gun is fed by a link of the gun's own, which is
+    // no link of the document.
+    const bool loaded = db && db->GetClass(object) == kPlaceGunItemBoss;
+    for (UID uid : loaded ? db->UIDsOfClass(kPlaceGunLinkBoss) : Links()) {
       InterfacePtr<ILink> link = InstantiateInterface<ILink>(UIDRef(db, uid));
       if (link && link->GetObject() == object) result.Append(uid);
     }
@@ -379,51 +383,139 @@ class LinkFacade : public CPMUnknown<ILinkFacade> {
 };
 CREATE_PMINTERFACE(LinkFacade, kLinkFacadeImpl)
 
+// The place gun's items live in the document's database as objects of its
+// own classes, made and removed as a document being read makes its objects:
+// the document is not modified by them, its undo history goes on and its
+// observers are not told. The link manager leaves them out of the document's
+// links and the file writer out of what it writes.
 class PlaceGun : public CPMUnknown<IPlaceGun> {
  public:
   using CPMUnknown::CPMUnknown;
   ErrorCode LoadPlaceGun(const K2Vector<URI>& resources, int32 uiFlags) override {
-    if (resources.empty()) return kFailure;
+    DataBase* db = OwnerOf(GetBoss());
+    if (!db || resources.empty()) return kFailure;
     for (const URI& r : resources)
       if (r.IsEmpty()) return kFailure;
     if (uiFlags == K2::kFullUI) {
       for (const URI& r : resources) {
-        if (fItems.Location(r) >= 0) continue;
+        if (IndexOf(r) >= 0) continue;
         const int32 button = HostAlerts::ShowAlert(PMString("Import Options"), PMString(r.GetURI().c_str()), 0,
                                                    {PMString("OK"), PMString("Cancel")});
         if (button == 1) return kImportCancelled;
       }
     }
-    fItems = resources;
+    // An item loaded before keeps its UID for its resource; the others go.
+    K2Vector<Item> before = fItems;
+    K2Vector<Item> loaded;
+    for (const URI& r : resources) {
+      int32 kept = -1;
+      for (int32 i = 0; i < before.Length() && kept < 0; ++i)
+        if (ResourceOf(db, before[static_cast<size_t>(i)]) == r) kept = i;
+      if (kept >= 0) {
+        loaded.push_back(before[static_cast<size_t>(kept)]);
+        before.Remove(kept);
+      } else {
+        loaded.push_back(Make(db, r));
+      }
+    }
+    for (const Item& gone : before) Remove(db, gone);
+    fItems = loaded;
     return kSuccess;
   }
   bool16 IsLoaded() const override { return fItems.empty() ? kFalse : kTrue; }
   int32 GetItemCount() const override { return fItems.Length(); }
   URI GetNthItem(int32 n) const override {
-    return n < 0 || n >= fItems.Length() ? URI() : fItems[static_cast<size_t>(n)];
+    DataBase* db = OwnerOf(GetBoss());
+    return n < 0 || n >= fItems.Length() || !db ? URI() : ResourceOf(db, fItems[static_cast<size_t>(n)]);
+  }
+  UID GetNthItemUID(int32 n) const override {
+    return n < 0 || n >= fItems.Length() ? kInvalidUID : fItems[static_cast<size_t>(n)].item;
   }
   ErrorCode Unload(const URI& resource) override {
-    const int32 at = fItems.Location(resource);
+    const int32 at = IndexOf(resource);
     if (at < 0) return kFailure;
+    const Item gone = fItems[static_cast<size_t>(at)];
     fItems.Remove(at);
+    if (DataBase* db = OwnerOf(GetBoss())) Remove(db, gone);
     return kSuccess;
   }
-  void Abort() override { fItems.clear(); }
+  void Abort() override {
+    const K2Vector<Item> gone = fItems;
+    fItems.clear();
+    if (DataBase* db = OwnerOf(GetBoss()))
+      for (const Item& item : gone) Remove(db, item);
+  }
   void Advance(bool16 forward) override {
     if (fItems.Length() < 2) return;
     if (forward) {
-      const URI current = fItems[0];
+      const Item current = fItems[0];
       fItems.Remove(0);
       fItems.push_back(current);
     } else {
-      const URI last = fItems[static_cast<size_t>(fItems.Length() - 1)];
+      const Item last = fItems[static_cast<size_t>(fItems.Length() - 1)];
       fItems.Remove(fItems.Length() - 1);
       fItems.Insert(last, 0);
     }
   }
 
  private:
-  K2Vector<URI> fItems;
+  struct Item {
+    UID item;
+    UID link;
+    bool operator==(const Item& other) const { return item == other.item; }
+  };
+
+  // The item's resource is its link's: what a placement is fed from.
+  static URI ResourceOf(DataBase* db, const Item& item) {
+    InterfacePtr<ILink> link = InstantiateInterface<ILink>(UIDRef(db, item.link));
+    return link ? link->GetResourceURI() : URI();
+  }
+
+  int32 IndexOf(const URI& resource) const {
+    DataBase* db = OwnerOf(GetBoss());
+    for (int32 i = 0; db && i < fItems.Length(); ++i)
+      if (ResourceOf(db, fItems[static_cast<size_t>(i)]) == resource) return i;
+    return -1;
+  }
+
+  // While the gun's objects are made or removed the database does as it
+  // does while a document is read: no change is counted or told.
+  class Quietly {
+   public:
+    explicit Quietly(DataBase* db) : db_(db), was_(db->IsLoading()) { db_->SetLoading(true); }
+    ~Quietly() { db_->SetLoading(was_); }
+    Quietly(const Quietly&) = delete;
+    Quietly& operator=(const Quietly&) = delete;
+
+   private:
+    DataBase* db_;
+    bool was_;
+  };
+
+  // A page item not on a page, fed by a link to the resource.
+  static Item Make(DataBase* db, const URI& resource) {
+    Quietly quietly(db);
+    Item made{db->NewUID(kPlaceGunItemBoss), kInvalidUID};
+    if (made.item != kInvalidUID) made.link = db->NewUID(kPlaceGunLinkBoss);
+    InterfacePtr<ILink> link =
+        made.link != kInvalidUID ? InstantiateInterface<ILink>(UIDRef(db, made.link)) : InterfacePtr<ILink>();
+    if (link) {
+      auto* feeding = static_cast<Link*>(link.get());
+      feeding->fMaking = true;
+      link->SetObject(made.item);
+      link->SetResourceURI(resource);
+      feeding->fMaking = false;
+    }
+    return made;
+  }
+
+  static void Remove(DataBase* db, const Item& item) {
+    Quietly quietly(db);
+    if (item.link != kInvalidUID && db->GetClass(item.link) == kPlaceGunLinkBoss) db->DeleteUID(item.link);
+    if (item.item != kInvalidUID && db->GetClass(item.item) == kPlaceGunItemBoss) db->DeleteUID(item.item);
+  }
+
+  K2Vector<Item> fItems;
 };
 CREATE_PMINTERFACE(PlaceGun, kPlaceGunImpl)
 
@@ -441,6 +533,11 @@ CREATE_PMINTERFACE(PlaceGunUtils, kPlaceGunUtilsImpl)
 
 const bool gLinkBossesRegistered = [] {
   ComponentRegistry::RegisterBossTable("Host", {{kUtilsBoss, "kUtilsBoss", {{IID_ILINKFACADE, kLinkFacadeImpl}, {PMIID(IPlaceGunUtils::kDefaultIID), kPlaceGunUtilsImpl}}}});
+  ComponentRegistry::RegisterBossTable(
+      "Host", {{kPlaceGunItemBoss,
+                "kPlaceGunItemBoss",
+                {{IID_ISCRIPTLABEL, kScriptLabelImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_IPAGEITEM, kPageItemImpl}}},
+               {kPlaceGunLinkBoss, "kPlaceGunLinkBoss", {{IID_ISCRIPTLABEL, kScriptLabelImpl}, {IID_ILINK, kLinkImpl}}}});
   return true;
 }();
 

@@ -3,13 +3,10 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,13 +17,6 @@
 namespace qzserver {
 
 namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 bool IsElement(const xmlNode* node, const char* name) {
   return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
@@ -256,11 +246,6 @@ std::string GeneratedJobHierarchy(int jobCount, int depth) {
   envelope.resultList = "<modelObjectTO class=\"JobTO\"><name>All Jobs</name><uniqueIdentifier>ROOT"
                         "</uniqueIdentifier><children>" + generator.Level(1) + "</children></modelObjectTO>";
   return EnvelopeXml(envelope);
-}
-
-void InstallJobRoutes(StandInServer& server) {
-  const std::filesystem::path dir(JobFixturesDir());
-  InstallRoutes(server, RepliesOf(ReadText(dir / "job-list.xml"), ReadText(dir / "job-hierarchy.xml")));
 }
 
 void InstallGeneratedJobRoutes(StandInServer& server, int jobCount, int depth) {

@@ -733,7 +733,6 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallJobTreeRoutes(*this);
   InstallJobCreateRoutes(*this);
   InstallTransportRoutes(*this);
-  InstallJobRoutes(*this);
   InstallQueryRoutes(*this);
   InstallLoginRoutes(*this);
   InstallNoteRoutes(*this);

@@ -48,12 +48,9 @@ class StandInServer {
     // checks in and creates under, with the world's profiles, statuses and
     // saved filters. kOwnJobs: the same routes over a store that starts
     // empty, for tests that put in every job they need and count on no other.
-    // kFixtureLists: the fixed job replies of testing/fixtures/jobs instead
-    // (JobRoutes.h), for tests of how the client reads those very replies
-    // (a deleted job, records without details); their jobs have no state on
-    // the server. Tests that want those jobs with state name the fixtures'
-    // world file (FixtureWorldFile) as `worldFile`.
-    enum class JobLists { kWorld, kOwnJobs, kFixtureLists };
+    // Tests of the H jobs of testing/fixtures/jobs name the fixtures' world
+    // file (FixtureWorldFile) as `worldFile`.
+    enum class JobLists { kWorld, kOwnJobs };
     JobLists jobLists = JobLists::kWorld;
     // kWorld: the world of this file in place of the data folder's
     // "world.xml" (for tests whose cases read a world of their own, such as

@@ -403,12 +403,12 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
     for (const StoredJob& job : found) envelope.resultList += JobStore::JobXml(job);
     response.SetEnvelope(envelope);
   }));
+  // Each child comes with its own subtree, so that one request fills a
+  // folder however deep it goes.
   server.AddGet(kJobChildrenPath, [owner](const Request& request, Response& response) {
-    const auto children = ByParent(*owner);
-    const auto found = children.find(request.QueryValue("parentID"));
+    const std::string parentID = request.QueryValue("parentID");
     Envelope envelope;
-    if (found != children.end() && !request.QueryValue("parentID").empty())
-      for (const StoredJob& job : found->second) envelope.resultList += JobStore::JobXml(job);
+    if (!parentID.empty()) envelope.resultList = Subtree(ByParent(*owner), parentID, nullptr, 0);
     response.SetEnvelope(envelope);
   });
   server.AddGet(kJobPathPath, Stamped([owner](const Request& request, Response& response) {

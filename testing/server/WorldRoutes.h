@@ -35,11 +35,12 @@
 //     the jobs whose name holds "searchquery" (case-insensitive; all for an
 //     empty one), nested with "wantsHierarchy=true", flat otherwise; with
 //     "myJobs=true" only the session user's.
-// GET kJobChildrenPath with "parentID": the live children of that job.
+// GET kJobChildrenPath with "parentID": the live children of that job, each
+//     with its live subtree.
 // GET kJobPathPath with "jobName" = names joined by ",": the job at that path.
 // GET kJobDetailsPath with "jobIdentifier" = IDs joined by ",": the store's
 //     jobs of those IDs as they stand, in the order asked; IDs it does not
-//     hold are left out (the fixture replies answer none of them).
+//     hold are left out.
 // GET kJobTransitionsPath, kJobProfilesPath, kJobVersionsPath: per store job
 //     (an error envelope for a job the store does not hold). Each version
 //     (newest first) names who uploaded it and when, and carries the job as
@@ -76,7 +77,7 @@ constexpr const char* kWorldStatuses[] = {"Draft", "Approved", "Final"};
 
 // Reads "world.xml" of the server's data folder, puts its profiles into the
 // server's data and its jobs into the store, and installs the routes above
-// over the fixture-backed ones. Call before Start. Throws
+// over the server's own. Call before Start. Throws
 // std::runtime_error when the file is missing or cannot be parsed.
 void InstallWorld(StandInServer& server);
 
@@ -93,7 +94,7 @@ std::string FixtureWorldFile();
 
 // The data folder's world, or an empty one (no profiles, filters or jobs of
 // its own) when the folder has no "world.xml"; every server starts with this
-// one unless its options ask for the fixture lists.
+// one unless its options name another world or an empty store.
 void InstallDataFolderWorld(StandInServer& server);
 
 }  // namespace qzserver

@@ -20,6 +20,7 @@
 #include "ILink.h"
 #include "IPlaceGun.h"
 #include "IScriptLabel.h"
+#include "ISpread.h"
 #include "TestSupport.h"
 #include "UtilsBoss.h"
 
@@ -252,6 +253,75 @@ TEST_F(LinksTest, ThePlaceGunHoldsWhatWasLoadedUntilUnloaded) {
   EXPECT_EQ(gun->GetItemCount(), 1);
   gun->Abort();
   EXPECT_FALSE(gun->IsLoaded());
+}
+
+// Each loaded item is a page item of the document on no page, fed by a link
+// to its file, as a placed frame is; neither is the document's content: not
+// among its links or on a page, no change to it, not saved. A reload keeps
+// the items of the files it still holds; an unload takes the item and its
+// link out of the database.
+TEST_F(LinksTest, ThePlaceGunsItemsArePageItemsFedByLinksOutsideTheDocument) {
+  InterfacePtr<IPlaceGun> gun = InstantiateInterface<IPlaceGun>(doc_);
+  InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>();
+  InterfacePtr<ISpread> spread = InstantiateInterface<ISpread>(doc_);
+  ASSERT_TRUE(gun && files && spread);
+  const fs::path saved = documents_.path() / "Saved.indd";
+  ASSERT_EQ(files->SaveAs(doc_, IDFile(saved.string()), K2::kSuppressUI), kSuccess);
+  ASSERT_FALSE(db_->IsModified());
+  const int32 steps = db_->GetChangeSteps();
+  const URI a = MakeFile("a.jpg", kT1), b = MakeFile("b.jpg", kT1), c = MakeFile("c.jpg", kT1);
+
+  ASSERT_EQ(gun->LoadPlaceGun({a, b}, 0), kSuccess);
+  std::vector<UID> items, itemLinks;
+  for (int32 i = 0; i < gun->GetItemCount(); ++i) {
+    SCOPED_TRACE(i);
+    const UID item = gun->GetNthItemUID(i);
+    ASSERT_NE(item, kInvalidUID);
+    EXPECT_EQ(db_->GetClass(item), kPlaceGunItemBoss);
+    InterfacePtr<IPageItem> pageItem = InstantiateInterface<IPageItem>(UIDRef(db_, item));
+    ASSERT_TRUE(pageItem);
+    EXPECT_EQ(pageItem->GetPageUID(), kInvalidUID);
+    const UIDList fed = links_->GetLinksOfObject(item);
+    ASSERT_EQ(fed.Length(), 1);
+    EXPECT_EQ(Link(fed[0])->GetObject(), item);
+    EXPECT_EQ(Link(fed[0])->GetResourceURI(), i == 0 ? a : b);
+    EXPECT_EQ(gun->GetNthItem(i), i == 0 ? a : b);
+    items.push_back(item);
+    itemLinks.push_back(fed[0]);
+  }
+  EXPECT_EQ(gun->GetNthItemUID(2), kInvalidUID);
+  EXPECT_EQ(gun->GetNthItemUID(-1), kInvalidUID);
+  EXPECT_EQ(links_->GetLinkCount(), 0) << "the gun's links are not the document's";
+  EXPECT_EQ(spread->GetItemsOnPage(0).Length(), 0);
+  EXPECT_FALSE(db_->IsModified()) << "loading is no edit";
+  EXPECT_EQ(db_->GetChangeSteps(), steps);
+
+  // The items turn with the gun.
+  gun->Advance(kTrue);
+  EXPECT_EQ(gun->GetNthItemUID(0), items[1]);
+  EXPECT_EQ(gun->GetNthItem(0), b);
+
+  // b stays loaded as it was; a goes with its link; c comes.
+  ASSERT_EQ(gun->LoadPlaceGun({b, c}, 0), kSuccess);
+  EXPECT_EQ(gun->GetNthItemUID(0), items[1]);
+  EXPECT_FALSE(db_->IsValidUID(items[0]));
+  EXPECT_FALSE(db_->IsValidUID(itemLinks[0]));
+  const UID third = gun->GetNthItemUID(1);
+  ASSERT_TRUE(db_->IsValidUID(third));
+
+  // What is written is the document alone.
+  ASSERT_EQ(files->SaveAs(doc_, IDFile(saved.string()), K2::kSuppressUI), kSuccess);
+  const std::string written = qztest::ReadFile(saved);
+  EXPECT_EQ(written.find("b.jpg"), std::string::npos) << written;
+  EXPECT_EQ(written.find("c.jpg"), std::string::npos) << written;
+
+  EXPECT_EQ(gun->Unload(b), kSuccess);
+  EXPECT_FALSE(db_->IsValidUID(items[1]));
+  EXPECT_FALSE(db_->IsValidUID(itemLinks[1]));
+  gun->Abort();
+  EXPECT_FALSE(db_->IsValidUID(third));
+  EXPECT_FALSE(gun->IsLoaded());
+  EXPECT_FALSE(db_->IsModified()) << "unloading is no edit";
 }
 
 TEST_F(LinksTest, PlacedStoriesAndFilesAreFramesFedByLinks) {

@@ -179,8 +179,8 @@ TEST_F(WorldRoutesTest, AWorldThatCannotBeReadIsRefused) {
 }
 
 // What a server lists unless a test says otherwise is its data folder's
-// world; a test asks for an empty store or the fixture lists, or installs a
-// world of its own, which takes the place of the one before.
+// world; a test asks for an empty store or the fixtures' world file, or
+// installs a world of its own, which takes the place of the one before.
 class StandInWorldsTest : public ServerTest {
  protected:
   void SetUp() override {}
@@ -198,7 +198,6 @@ TEST_F(StandInWorldsTest, AServerListsItsDataFoldersWorldUnlessTheTestSaysWhichO
   } cases[] = {
       {"by default", Lists::kWorld, false, {"Harbour Issue", "Put Job"}, {"Magazine 2027", "Own Folder"}},
       {"an empty store", Lists::kOwnJobs, false, {"Put Job"}, {"Harbour Issue", "Magazine 2027"}},
-      {"the fixture lists", Lists::kFixtureLists, false, {"Magazine 2027"}, {"Harbour Issue", "Put Job"}},
       {"a world of the test's own", Lists::kWorld, true, {"Own Folder", "Put Job"}, {"Harbour Issue", "Magazine 2027"}},
       {"the fixtures' world file", Lists::kWorld, false, {"Magazine 2027", "Put Job"}, {"Harbour Issue"}, true},
   };
@@ -222,7 +221,7 @@ TEST_F(StandInWorldsTest, AServerListsItsDataFoldersWorldUnlessTheTestSaysWhichO
     // The world's jobs are the store's: the replaced world left none behind.
     EXPECT_EQ(Server().Jobs().Get("7000").has_value(), c.lists == Lists::kWorld && !c.ownWorld && !c.fixtureWorldFile);
     // Details answer the jobs the server lists, and no job it does not.
-    const bool listsH21 = c.lists == Lists::kFixtureLists || c.fixtureWorldFile;
+    const bool listsH21 = c.fixtureWorldFile;
     const std::string details =
         client.Get(Url(qzserver::kJobDetailsPath) + "?jobIdentifier=H21,9200&" + kStamp).body;
     EXPECT_EQ(details.find("<uniqueIdentifier>H21</uniqueIdentifier>") != std::string::npos, listsH21) << details;

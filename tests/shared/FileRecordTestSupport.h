@@ -48,7 +48,7 @@ InterfacePtr<T> SessionWorkspaceData(PMIID iid = PMIID(T::kDefaultIID)) {
 // A host session whose server address is a stand-in server on loopback.
 class RecordServerTest : public SessionTest {
  protected:
-  // What the server lists; a fixture that reads the fixed job lists says so.
+  // What the server lists; a fixture that wants another world or an empty store says so.
   qzserver::StandInServer::Options serverOptions_;
   void SetUp() override {
     server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);

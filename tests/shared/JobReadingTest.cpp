@@ -6,9 +6,11 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "JobTestSupport.h"
 #include "QZMID.h"
 #include "QZServices.h"
+#include "StandInServer.h"
+#include "WorldRoutes.h"
 
 namespace qztest {
 namespace {
@@ -378,8 +382,8 @@ TEST_F(JobReadingTest, ProcessChildrenReplacesTheChildrenOnlyByAReplyThatHasSome
 
 class JobChildrenServerTest : public RecordServerTest {
  protected:
-  // The hierarchy and its children are the fixed job lists' own.
-  JobChildrenServerTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  // The H jobs of the fixed replies, as the server's world holds them.
+  JobChildrenServerTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     RecordServerTest::SetUp();
     InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
@@ -435,18 +439,57 @@ TEST_F(JobChildrenServerTest, TheChildrenRequestNamesTheTrueJobID) {
   EXPECT_EQ(ChildrenRequests().size(), 3u);
 }
 
-TEST_F(JobChildrenServerTest, TheJobListsAreServedFromTheFixtures) {
+// The lists come from the world's store: a flat search lists the matching
+// jobs without their children, the view holds the whole tree and the user's
+// jobs sit under their folders, read by the client as the fixed replies are.
+TEST_F(JobChildrenServerTest, TheJobListsAreServedFromTheFixturesWorld) {
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   const PMString base(Server().BaseURL());
   const std::string flat = facade->CallServlet(base, qzserver::kJobSearchPath, "wantsHierarchy=false&searchquery=a", 0);
   ParsedXml flatReply(flat);
-  EXPECT_EQ(JobsOfReply(flatReply).size(), std::size(kListedJobs));
+  std::vector<std::string> found;
+  for (const CQZJobTO& job : JobsOfReply(flatReply)) {
+    found.push_back(U8(job.GetJobName()));
+    EXPECT_EQ(job.GetChildCount(), 0) << found.back();
+  }
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"Features", "Harbour Timelapse", "Homepage Banner", "Interview with the Mayor",
+                                             "Lisbon in Three Days", "Magazine 2027", "Photo Essay: Dunes",
+                                             "Spring Layout", "Travel"}));
 
-  for (const char* path : {qzserver::kJobViewRootPath, qzserver::kJobsForUserPath}) {
-    ParsedXml hierarchy(facade->CallServlet(base, path, "wantsHierarchy=true", 0));
-    const K2Vector<CQZJobTO> roots = JobsOfReply(hierarchy);
-    ASSERT_EQ(roots.size(), 1u) << path;
-    EXPECT_EQ(Outline(roots[0]), kSortedHierarchy) << path;
+  ParsedXml view(facade->CallServlet(base, qzserver::kJobViewRootPath, "wantsHierarchy=true", 0));
+  const K2Vector<CQZJobTO> roots = JobsOfReply(view);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(Outline(roots[0]), kSortedHierarchy);
+
+  // Carol's jobs: the two assigned to her, each under its folders.
+  facade->CallServlet(base, qzserver::StandInServer::kLoginPath,
+                      "clientType=ROLE_INDESIGN_PI_USER&j_password=carol&j_username=carol",
+                      IQZServerFacade::kMethodPost);
+  ParsedXml mine(facade->CallServlet(base, qzserver::kJobsForUserPath, "wantsHierarchy=true", 0));
+  const K2Vector<CQZJobTO> myRoots = JobsOfReply(mine);
+  ASSERT_EQ(myRoots.size(), 1u);
+  EXPECT_EQ(Outline(myRoots[0]),
+            "All Jobs[Magazine 2027[Spring Issue[Features[Photo Essay: Dunes]]],Web Desk[Homepage Banner]]");
+}
+
+// A job deleted on the server is in no list and no folder's children.
+TEST_F(JobChildrenServerTest, AJobDeletedOnTheServerIsListedNowhere) {
+  std::optional<qzserver::StoredJob> photo = Server().Jobs().Get("H1112");
+  ASSERT_TRUE(photo);
+  photo->deleted = true;
+  Server().Jobs().Put(*photo);
+
+  CQZJobTO features = XmlJob("<j><name>Features</name><uniqueIdentifier>H111</uniqueIdentifier>"
+                             "<hasSubJobs>true</hasSubJobs></j>");
+  features.ProcessSubJobs();
+  EXPECT_EQ(Outline(features), "Features[Cover Story,Interview with the Mayor]");
+
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  const PMString base(Server().BaseURL());
+  for (const char* query : {"wantsHierarchy=false&searchquery=dunes", "wantsHierarchy=true&searchquery="}) {
+    const std::string reply = facade->CallServlet(base, qzserver::kJobSearchPath, query, 0);
+    EXPECT_EQ(reply.find("Photo Essay"), std::string::npos) << query << "\n" << reply;
   }
 }
 

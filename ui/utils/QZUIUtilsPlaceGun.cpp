@@ -4,64 +4,64 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 
-#include "CJobFileManager.h"
 #include "CJobsUIUtils.h"
 #include "HostLayoutView.h"
-#include "IDFile.h"
 #include "IDataBase.h"
 #include "IPlaceGun.h"
 #include "IQZJobsController.h"
-#include "IQZUtils.h"
+#include "IQZMDocumentUtils.h"
 #include "InterfacePtr.h"
 #include "QZServices.h"
 #include "QZUIUtils.h"
 #include "QZUIWorkspaceObjects.h"
-#include "URI.h"
+#include "UIDRef.h"
 #include "UtilsBoss.h"
 
 namespace {
 const PMString kClassName("QZUIUtils");
 
-// The front document's loaded place gun; empty without a front document or
-// when nothing is loaded.
-InterfacePtr<IPlaceGun> LoadedPlaceGun() {
+// The front document's loaded place gun and the document; no gun without a
+// front document or when nothing is loaded.
+struct LoadedGun {
+  InterfacePtr<IPlaceGun> gun;
+  UIDRef doc;
+};
+
+LoadedGun LoadedPlaceGun() {
+  LoadedGun loaded;
   InterfacePtr<ILayoutUIUtils> layout = UtilsBoss::Query<ILayoutUIUtils>();
-  if (!layout) return InterfacePtr<IPlaceGun>();
+  if (!layout) return loaded;
   const UIDRef front = layout->GetFrontDocument();
-  if (!front.GetDataBase()) return InterfacePtr<IPlaceGun>();
+  if (!front.GetDataBase()) return loaded;
   InterfacePtr<IPlaceGun> gun = InstantiateInterface<IPlaceGun>(front);
-  if (!gun || !gun->IsLoaded()) return InterfacePtr<IPlaceGun>();
-  return gun;
+  if (!gun || !gun->IsLoaded()) return loaded;
+  loaded.gun = std::move(gun);
+  loaded.doc = front;
+  return loaded;
 }
 
-// The job the loaded resource belongs to: a file of a job's folder in the
-// local job tree, or a job's weblink (the model loads managed files as
-// such); "" for anything else.
-PMString JobIDOfItem(const URI& item) {
-  if (item.IsEmpty()) return PMString();
-  if (item.GetScheme() == "file") {
-    const std::string path = item.GetPath();
-    return path.empty() ? PMString() : CJobFileManager::GetJobIDFromFile(IDFile(PMString(path.c_str())));
-  }
-  PMString jobID = CJobFileManager::GetJobIDFromFile(IDFile(PMString(item.GetURI().c_str())));
-  if (jobID.IsEmpty()) {
-    InterfacePtr<IQZUtils> utils = QZServices::Utils();
-    const PMString local = utils ? utils->GetLocalPathFromURI(item) : PMString();
-    if (!local.IsEmpty()) jobID = CJobFileManager::GetJobIDFromFile(IDFile(local));
-  }
-  return jobID;
+// The job of the n-th loaded item: the one the path of the item's first link
+// names (a file of a job's folder in the local job tree, or a job's weblink,
+// as the model loads managed files); "" for an item fed by anything else.
+PMString JobIDOfItem(const LoadedGun& loaded, int32 n) {
+  InterfacePtr<IQZMDocumentUtils> documents = QZServices::DocumentUtils();
+  IDataBase* db = loaded.doc.GetDataBase();
+  if (!documents || !db) return PMString();
+  const UIDList links = documents->GetItemLinks(UIDRef(db, loaded.gun->GetNthItemUID(n)));
+  return documents->GetJobIDFromLinkPath(loaded.doc, links.Length() > 0 ? links[0] : kInvalidUID);
 }
 }  // namespace
 
 K2Vector<PMString> QZUIUtils::GetPlaceGunJobIDs() {
   LogInfo(kClassName, "GetPlaceGunJobIDs", "");
   K2Vector<PMString> jobIDs;
-  InterfacePtr<IPlaceGun> gun = LoadedPlaceGun();
-  if (!gun) return jobIDs;
-  const int32 count = gun->GetItemCount();
+  const LoadedGun loaded = LoadedPlaceGun();
+  if (!loaded.gun) return jobIDs;
+  const int32 count = loaded.gun->GetItemCount();
   for (int32 i = 0; i < count; ++i) {
-    const PMString jobID = JobIDOfItem(gun->GetNthItem(i));
+    const PMString jobID = JobIDOfItem(loaded, i);
     if (!jobID.IsEmpty()) jobIDs.push_back(jobID);
   }
   return jobIDs;
@@ -102,12 +102,12 @@ K2Vector<CQZJobTO> QZUIUtils::GetPlaceGunJobs() {
 
 void QZUIUtils::UnloadPlaceGun(PMString jobID) {
   LogInfo(kClassName, "UnloadPlaceGun", "");
-  InterfacePtr<IPlaceGun> gun = LoadedPlaceGun();
-  if (!gun) return;
-  const int32 count = gun->GetItemCount();
+  LoadedGun loaded = LoadedPlaceGun();
+  if (!loaded.gun) return;
+  const int32 count = loaded.gun->GetItemCount();
   for (int32 i = 0; i < count; ++i) {
-    if (JobIDOfItem(gun->GetNthItem(i)) == jobID) {
-      UnloadJobFromPlaceGun(gun, i);
+    if (JobIDOfItem(loaded, i) == jobID) {
+      UnloadJobFromPlaceGun(loaded.gun, i);
       return;
     }
   }

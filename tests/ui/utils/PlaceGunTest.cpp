@@ -1,5 +1,6 @@
 // The jobs loaded in the front layout's place gun, read back and unloaded:
-// jobs are known by their files in the local job tree.
+// each loaded item is known by its link, whose file lies in a job's folder
+// of the local job tree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "IDocumentCommands.h"
 #include "IJobsPanelController.h"
 #include "IPlaceGun.h"
+#include "IQZMDocumentUtils.h"
+#include "QZServices.h"
 #include "QZUIUtils.h"
 #include "URI.h"
 #include "UITestSupport.h"
@@ -86,6 +89,39 @@ TEST_F(UIPlaceGunTest, OnlyJobFilesCountAndAJobLoadedTwiceIsListedTwice) {
   for (const auto& request : server_->Requests()) detailRequests += request.path == "/home/rest/job/details.xml";
   EXPECT_EQ(detailRequests, 1u) << "the server's records, in one request for the whole gun";
   EXPECT_EQ(jobs[1].GetJobName().GetUTF8String(), "Job 102");
+}
+
+// Jobs the model loads into the place gun (placed with no frame) are items
+// of the layout, each fed by a link to its job's file; the UI knows each job
+// by its item's link, and unloading a job takes its item out of the layout.
+TEST_F(UIPlaceGunTest, JobsTheModelLoadsAreItemsKnownByTheirLinks) {
+  InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  InterfacePtr<IQZMDocumentUtils> documents = QZServices::DocumentUtils();
+  ASSERT_TRUE(model && documents);
+  // Jobs in a status that lets the user place them.
+  for (const char* id : {"104", "105"}) SeedIn("S2", id, "", std::string(id) + ".png");
+  qztest::HoldJobs(model.get(), Records({"104", "105"}));
+  IDataBase* db = layout_.GetDataBase();
+  K2Vector<PMString> ids = IDList({"104", "105"});
+  UIDList noFrames(db);
+  model->Place(ids, noFrames, 0, kFalse, kFalse);
+  ASSERT_EQ(gun_->GetItemCount(), 2);
+  std::vector<UID> items;
+  for (int32 i = 0; i < gun_->GetItemCount(); ++i) {
+    SCOPED_TRACE(i);
+    items.push_back(gun_->GetNthItemUID(i));
+    ASSERT_TRUE(db->IsValidUID(items.back()));
+    const UIDList links = documents->GetItemLinks(UIDRef(db, items.back()));
+    ASSERT_EQ(links.Length(), 1);
+    EXPECT_EQ(documents->GetJobIDFromLinkPath(layout_, links[0]).GetUTF8String(), i == 0 ? "104" : "105");
+  }
+  EXPECT_EQ(ToStrings(QZUIUtils::GetPlaceGunJobIDs()), (std::vector<std::string>{"104", "105"}));
+
+  QZUIUtils::UnloadPlaceGun(PMString("104"));
+  EXPECT_FALSE(db->IsValidUID(items[0]));
+  ASSERT_EQ(gun_->GetItemCount(), 1);
+  EXPECT_EQ(gun_->GetNthItemUID(0), items[1]);
+  EXPECT_EQ(ToStrings(QZUIUtils::GetPlaceGunJobIDs()), (std::vector<std::string>{"105"}));
 }
 
 TEST_F(UIPlaceGunTest, UnloadingTakesOutOnlyTheNamedJobsFiles) {
