@@ -68,12 +68,15 @@ K2Vector<CQZJobTO> DocumentJobs(IIDXMLDOMNode* list, CQZJobListReader::Jobs shap
 
 void Compare(const std::string& bytes, CQZJobListReader::Jobs shape) {
   const CQZJobListReply reply = CQZJobListReader::Read(bytes, shape);
-  const PMString text(bytes);
-  const std::unique_ptr<IIDXMLDOMDocument> document(CQZMXmlUtils::ParseXML(text));
+  // A refused reply needs no document to compare with; building one for a
+  // deep recipe's megabytes (twice per shape, with the leak check) took an
+  // input past the fuzzer's time limit on a busy machine.
   if (!reply.parsed) {
     if (!reply.jobs.empty()) Fail("a reply that did not parse kept jobs", Describe(reply.jobs), "");
     return;
   }
+  const PMString text(bytes);
+  const std::unique_ptr<IIDXMLDOMDocument> document(CQZMXmlUtils::ParseXML(text));
   if (!document) Fail("the stream parsed a reply the document road refuses", U8(reply.error), "");
 
   if (reply.IsSuccess() != CQZMXmlUtils::IsSuccess(text))
