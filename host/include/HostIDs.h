@@ -55,7 +55,7 @@ constexpr PMIID IID_ISTORYSTATE{0x2C50};      // a story's edited state
 constexpr PMIID IID_IINCOPYSTORYLIST{0x0E12}; // on a document: the stories it presents for editing
 constexpr PMIID IID_ILINK{0x8C3C};            // a link: its resource and the object it feeds
 constexpr PMIID IID_ILINKMANAGER{0x8C3D};     // on a document: its links
-constexpr PMIID IID_IPLACEGUN{0x0E13};        // on a document: files loaded for placing
+constexpr PMIID IID_IPLACEGUN{0x7302};        // on a document: files loaded for placing
 constexpr PMIID IID_IDISPLAYSETTING{0x01C8};    // on the session workspace
 constexpr PMIID IID_IWORKSPACEBOOLPREF{0x0244}; // on the session workspace and each document
 // Utilities of the host on the utilities boss
