@@ -117,8 +117,9 @@ int32 CQZJobsModel::GetJobIndex(const PMString& jobID) {
 }
 
 int32 CQZJobsModel::GetChildIndex(const PMString& parentID, const PMString& childID) {
-  // GetJobIndex only reads; the tree views ask for every row they show.
-  if (const CQZJobTO* parent = ReadJob(parentID, kTrue))
+  // GetJobIndex only reads; the tree views ask for every row they show. An
+  // empty parent ID is the list's own root, which no record holds.
+  if (const CQZJobTO* parent = parentID.IsEmpty() ? nullptr : ReadJob(parentID, kTrue))
     return const_cast<CQZJobTO*>(parent)->GetJobIndex(childID, -1);
   // A top-level job is found through the index: its record's place in the
   // list is its position. The index holds each ID's first record in list
@@ -442,7 +443,9 @@ CQZJobTO* CQZJobsModel::HeldJob(const PMString& requestedID) {
 }
 
 const CQZJobTO* CQZJobsModel::ReadHeldJob(const PMString& requestedID) {
-  const PMString jobID = WithoutAtSuffix(requestedID);
+  // An ID without "@" (nearly every one) is looked up as it is, uncopied.
+  PMString cut;
+  const PMString& jobID = requestedID.IndexOfCharacter(u'@') < 0 ? requestedID : (cut = WithoutAtSuffix(requestedID));
   if (jobID.IsEmpty()) return nullptr;
   if (const CQZJobTO* found = ReadInIndex(jobID)) return found;
   for (const CQZJobTO& root : fExtraJobList)
