@@ -653,13 +653,13 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     uint32_t length;
   };
   // The index's slots: open addressing, probed one after the other, never
-  // more than half full, each slot holding its ID's text, so that a look-up
-  // reads one slot where a node-based map reads a bucket and two nodes (a
-  // selection of thousands of jobs asks it twice per job).
+  // more than four fifths full, each slot holding its ID's text, so that
+  // a look-up reads one slot where a node-based map reads a bucket and two
+  // nodes (a selection of thousands of jobs asks it twice per job).
   struct IndexSlot {
-    size_t hash = 0;
-    std::u16string id;
+    uint32_t hash = 0;  // the low half of the ID's hash
     IndexEntry entry{kNoIndexEntry, 0, 0};
+    std::u16string id;
   };
   static constexpr uint32_t kNoIndexEntry = 0xFFFFFFFFu;  // an empty slot's root
   const IndexEntry* FindIndexEntry(const std::u16string& id) const;

@@ -424,7 +424,7 @@ const CQZJobsModel::IndexEntry* CQZJobsModel::FindIndexEntry(const std::u16strin
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     const IndexSlot& slot = fIndex[at];
     if (slot.entry.root == kNoIndexEntry) return nullptr;
-    if (slot.hash == hash && slot.id == id) return &slot.entry;
+    if (slot.hash == static_cast<uint32_t>(hash) && slot.id == id) return &slot.entry;
   }
 }
 
@@ -434,12 +434,12 @@ bool CQZJobsModel::AddIndexEntry(const std::u16string& id, const IndexEntry& ent
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     IndexSlot& slot = fIndex[at];
     if (slot.entry.root == kNoIndexEntry) {
-      slot.hash = hash;
+      slot.hash = static_cast<uint32_t>(hash);
       slot.id = id;
       slot.entry = entry;
       return true;
     }
-    if (slot.hash == hash && slot.id == id) return false;
+    if (slot.hash == static_cast<uint32_t>(hash) && slot.id == id) return false;
   }
 }
 
@@ -447,10 +447,10 @@ void CQZJobsModel::BuildIndex() {
   fIndexPaths.clear();
   size_t records = 0;
   for (const CQZJobTO& root : fJobList) records += CountRecords(root);
-  // At least twice as many slots as records (a power of two), so that every
-  // probe ends at an empty slot soon.
+  // A power of two, at least a quarter more slots than records, so that every
+  // probe ends at an empty slot soon and the table stays small.
   size_t slots = 16;
-  while (slots < 2 * records) slots *= 2;
+  while (slots < records + records / 4 + 1) slots *= 2;
   fIndex.assign(slots, IndexSlot());
   std::vector<uint32_t> path;
   for (size_t root = 0; root < fJobList.size(); ++root) IndexTree(fJobList[root], static_cast<uint32_t>(root), path);
