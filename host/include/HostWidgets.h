@@ -108,6 +108,10 @@ IControlView* GetParentWidget(const IPMUnknown* widget);
 // The interface `iid` of the nearest ancestor of `widget` (not the widget
 // itself) whose boss carries it, with one reference; nullptr when none does.
 IPMUnknown* QueryParentFor(const IPMUnknown* widget, PMIID iid);
+// A number that changes whenever any widget is given a parent, loses one or
+// goes away. While it stays the same, every widget's chain of ancestors is
+// the one it was, so what was found above a widget may be used again.
+uint64 GetWidgetTreeVersion();
 // The widget of that ID nearest to `from` (IWidgetUtils::QueryRelatedWidget),
 // borrowed.
 IControlView* FindRelatedWidget(const IPMUnknown* from, WidgetID widgetID);

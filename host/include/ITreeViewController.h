@@ -20,7 +20,9 @@ class ITreeViewController : public IPMUnknown {
   // Adds the nodes in their order, as Select does each, and tells of the
   // change once for the whole list (a window showing the tree then shows
   // the selection once, not once per node). Answers how many were added.
-  virtual int32 SelectNodes(const std::vector<NodeID>& nodes, bool16 notify = kTrue) = 0;
+  // The list is taken by value: a caller that moves it in hands its nodes
+  // over uncopied.
+  virtual int32 SelectNodes(std::vector<NodeID> nodes, bool16 notify = kTrue) = 0;
   virtual void Deselect(const NodeID& node, bool16 notify = kTrue, bool16 invalidate = kTrue) = 0;
   virtual void DeselectAll(bool16 notify = kTrue, bool16 invalidate = kTrue) = 0;
   virtual bool16 IsSelected(const NodeID& node) const = 0;

@@ -62,20 +62,69 @@ bool RowPath(const ITreeViewHierarchyAdapter& adapter, const NodeID& node, std::
   return HostUI::TreeRowPath(adapter, node, path);
 }
 
+// Nodes whose class hashes them, kept in unordered sets (a set's elements
+// stay where they are when it grows).
+struct NodeHash {
+  size_t operator()(const NodeID& node) const {
+    uint64 hash = 0;
+    node.Get()->GetHash(&hash);
+    return static_cast<size_t>(hash);
+  }
+};
+struct NodeEqual {
+  bool operator()(const NodeID& a, const NodeID& b) const { return CompareNodes(a, b) == 0; }
+};
+
+bool Hashes(const NodeID& node) {
+  uint64 hash = 0;
+  return node.IsValid() && node.Get()->GetHash(&hash);
+}
+
+// The root and the parents found reachable from it while one list of nodes
+// is selected: nodes under one parent share the walk above it. It lives for
+// one call only; between calls the adapter's answers may change.
+class ReachedParents {
+ public:
+  explicit ReachedParents(NodeID root) : root_(std::move(root)) {}
+  const NodeID& Root() const { return root_; }
+  bool Knows(const NodeID& parent) const {
+    if (parent == root_) return true;
+    return Hashes(parent) ? hashed_.count(parent) > 0 : ordered_.count(parent) > 0;
+  }
+  void Remember(NodeID parent) {
+    if (Hashes(parent)) hashed_.insert(std::move(parent));
+    else ordered_.insert(std::move(parent));
+  }
+
+ private:
+  NodeID root_;
+  std::unordered_set<NodeID, NodeHash, NodeEqual> hashed_;
+  std::set<NodeID> ordered_;
+};
+
 // Whether the adapter reaches `node` from the root (the root itself is no
 // row): TreeRowPath's walk without keeping the path, as a selection of
-// thousands of nodes asks it once per node.
-bool ReachesFrom(const ITreeViewHierarchyAdapter& adapter, const NodeID& root, const NodeID& node) {
+// thousands of nodes asks it once per node. The node itself is always asked
+// of its parent; the walk above the parent stops at a parent that `reached`
+// already knows, and the parents it passed are known from then on.
+bool ReachesFrom(const ITreeViewHierarchyAdapter& adapter, const NodeID& root, const NodeID& node,
+                 ReachedParents* reached = nullptr) {
   if (!node.IsValid()) return false;
   if (node == root) return false;
   NodeID parent = adapter.GetParentNode(node);
   if (!parent.IsValid() || adapter.GetChildIndex(parent, node) < 0) return false;
-  for (int guard = 0; guard < 10000 && parent != root; ++guard) {
+  if (parent == root || (reached && reached->Knows(parent))) return true;
+  std::vector<NodeID> passed;
+  int guard = 0;
+  for (; guard < 10000 && parent != root && !(reached && reached->Knows(parent)); ++guard) {
     NodeID above = adapter.GetParentNode(parent);
     if (!above.IsValid() || adapter.GetChildIndex(above, parent) < 0) return false;
+    if (reached) passed.push_back(std::move(parent));
     parent = std::move(above);
   }
-  return parent == root;
+  if (parent != root && !(reached && reached->Knows(parent))) return false;
+  for (NodeID& known : passed) reached->Remember(std::move(known));
+  return true;
 }
 
 bool Reaches(const ITreeViewHierarchyAdapter& adapter, const NodeID& node) {
@@ -101,13 +150,14 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
     if (Add(*adapter, node, nullptr)) Changed(notify);
     return kTrue;
   }
-  int32 SelectNodes(const NodeIDList& nodes, bool16 notify) override {
+  int32 SelectNodes(NodeIDList nodes, bool16 notify) override {
     auto adapter = AdapterOf(this);
     if (!adapter) return 0;
-    // The root asked once for the whole list, not once per node.
-    const NodeID root = adapter->GetRootNode();
+    // The root asked once for the whole list, not once per node, and each
+    // parent's reach once; the nodes move into the selection uncopied.
+    ReachedParents reached(adapter->GetRootNode());
     int32 added = 0;
-    for (const NodeID& node : nodes) added += Add(*adapter, node, &root) ? 1 : 0;
+    for (NodeID& node : nodes) added += Add(*adapter, std::move(node), &reached) ? 1 : 0;
     if (added > 0) Changed(notify);
     return added;
   }
@@ -162,24 +212,27 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
 
  private:
   // Adds a node the adapter reaches and the selection lacks; false
-  // otherwise. Without `root` the node is taken as already checked.
-  bool Add(const ITreeViewHierarchyAdapter& adapter, const NodeID& node, const NodeID* root) {
-    const bool reached = root == nullptr;
-    uint64 hash = 0;
-    if (node.IsValid() && node.Get()->GetHash(&hash)) {
+  // otherwise. Without `reached` the node is taken as already checked.
+  bool Add(const ITreeViewHierarchyAdapter& adapter, NodeID node, ReachedParents* reached) {
+    if (Hashes(node)) {
       // A node that hashes is found with one probe instead of a dozen
-      // compares down an ordered set.
-      if (hashedSet_.count(node)) return false;
-      if (!reached && !ReachesFrom(adapter, *root, node)) return false;
-      selected_.push_back(&*hashedSet_.insert(node).first);
+      // compares down an ordered set; it goes in first (one hashing) and
+      // out again in the rare case the tree does not reach it.
+      const auto [at, fresh] = hashedSet_.insert(std::move(node));
+      if (!fresh) return false;
+      if (reached && !ReachesFrom(adapter, reached->Root(), *at, reached)) {
+        hashedSet_.erase(at);
+        return false;
+      }
+      selected_.push_back(&*at);
       return true;
     }
-    // One search of the set finds the node or the place it goes; the node is
-    // copied once, into the set, and the order list points at that copy.
+    // One search of the set finds the node or the place it goes; the node
+    // goes into the set, and the order list points at it there.
     auto at = selectedSet_.lower_bound(node);
     if (at != selectedSet_.end() && !(node < *at)) return false;
-    if (!reached && !ReachesFrom(adapter, *root, node)) return false;
-    at = selectedSet_.insert(at, node);
+    if (reached && !ReachesFrom(adapter, reached->Root(), node, reached)) return false;
+    at = selectedSet_.insert(at, std::move(node));
     selected_.push_back(&*at);
     return true;
   }
@@ -191,18 +244,7 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
   // (a set's elements stay where they are until erased).
   std::vector<const NodeID*> selected_;
   std::set<NodeID> selectedSet_;
-  // Nodes whose class hashes them (an unordered set's elements stay where
-  // they are when it grows).
-  struct NodeHash {
-    size_t operator()(const NodeID& node) const {
-      uint64 hash = 0;
-      node.Get()->GetHash(&hash);
-      return static_cast<size_t>(hash);
-    }
-  };
-  struct NodeEqual {
-    bool operator()(const NodeID& a, const NodeID& b) const { return CompareNodes(a, b) == 0; }
-  };
+  // Nodes whose class hashes them.
   std::unordered_set<NodeID, NodeHash, NodeEqual> hashedSet_;
 };
 CREATE_PMINTERFACE(TreeViewController, kTreeViewControllerImpl)

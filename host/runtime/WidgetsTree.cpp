@@ -35,6 +35,12 @@ std::unordered_map<const IControlView*, IControlView*>& Parents() {
   return parents;
 }
 
+// Changes with every parent link made, dropped or lost with its widget.
+uint64& TreeVersion() {
+  static uint64 version = 0;
+  return version;
+}
+
 // The widgets the mouse is over, innermost first.
 std::vector<IControlView*>& Hovered() {
   static std::vector<IControlView*> hovered;
@@ -141,11 +147,13 @@ namespace HostUIInternal {
 
 void SetParent(IControlView* child, IControlView* parent) {
   if (!child) return;
+  ++TreeVersion();
   if (parent) Parents()[child] = parent;
   else Parents().erase(child);
 }
 
 void WidgetGoing(IControlView* view) {
+  ++TreeVersion();
   Parents().erase(view);
   ForgetFocus(view);
   ForgetPress(view);
@@ -173,6 +181,8 @@ IPMUnknown* QueryParentFor(const IPMUnknown* widget, PMIID iid) {
     if (IPMUnknown* found = up->QueryInterface(iid)) return found;
   return nullptr;
 }
+
+uint64 GetWidgetTreeVersion() { return TreeVersion(); }
 
 IControlView* FindRelatedWidget(const IPMUnknown* from, WidgetID widgetID) {
   IControlView* view = ViewOf(from);

@@ -652,7 +652,20 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     uint32_t start;
     uint32_t length;
   };
-  std::unordered_map<std::u16string, IndexEntry> fIndex;
+  // The index's slots: open addressing, probed one after the other, never
+  // more than four fifths full, each slot holding its ID's text, so that
+  // a look-up reads one slot where a node-based map reads a bucket and two
+  // nodes (a selection of thousands of jobs asks it twice per job).
+  struct IndexSlot {
+    uint32_t hash = 0;  // the low half of the ID's hash
+    IndexEntry entry{kNoIndexEntry, 0, 0};
+    std::u16string id;
+  };
+  static constexpr uint32_t kNoIndexEntry = 0xFFFFFFFFu;  // an empty slot's root
+  const IndexEntry* FindIndexEntry(const std::u16string& id) const;
+  // False, and nothing stored, when the ID has a slot already.
+  bool AddIndexEntry(const std::u16string& id, const IndexEntry& entry);
+  std::vector<IndexSlot> fIndex;
   std::vector<uint32_t> fIndexPaths;
   bool fIndexValid = false;
   bool fActiveDocModel = false;

@@ -117,18 +117,19 @@ int32 CQZJobsModel::GetJobIndex(const PMString& jobID) {
 }
 
 int32 CQZJobsModel::GetChildIndex(const PMString& parentID, const PMString& childID) {
-  // GetJobIndex only reads; the tree views ask for every row they show.
-  if (const CQZJobTO* parent = ReadJob(parentID, kTrue))
+  // GetJobIndex only reads; the tree views ask for every row they show. An
+  // empty parent ID is the list's own root, which no record holds.
+  if (const CQZJobTO* parent = parentID.IsEmpty() ? nullptr : ReadJob(parentID, kTrue))
     return const_cast<CQZJobTO*>(parent)->GetJobIndex(childID, -1);
-  // A top-level job is found through the index: its record's place in the
-  // list is its position. The index holds each ID's first record in list
-  // order, so a record there that is a top-level one is the first match; an
-  // ID whose first record is a child job is looked for along the list.
-  if (const CQZJobTO* held = ReadInIndex(childID); held && !fJobList.empty()) {
-    const CQZJobTO* first = &fJobList.front();
-    if (held >= first && held <= &fJobList.back() && held->GetJobID() == childID)
-      return static_cast<int32>(held - first);
-  }
+  // A top-level job is found through the index alone: the index holds each
+  // ID's first record in list order, so an entry with no steps below its
+  // root is a top-level record, the first match, and its root is its
+  // position (the record itself is not read: a selection of thousands asks
+  // this for each). An ID whose first record is a child job is looked for
+  // along the list.
+  if (!fIndexValid) BuildIndex();
+  if (const IndexEntry* found = FindIndexEntry(childID.GetUTF16()); found && found->length == 0)
+    return static_cast<int32>(found->root);
   for (size_t i = 0; i < fJobList.size(); ++i)
     if (fJobList[i].GetJobID() == childID) return static_cast<int32>(i);
   return -1;
@@ -389,9 +390,9 @@ void CQZJobsModel::CollectDescendantIDs(const PMString& jobID, K2Vector<PMString
 // which moves the records below them.
 const CQZJobTO* CQZJobsModel::ReadInIndex(const PMString& jobID) {
   if (!fIndexValid) BuildIndex();
-  const auto found = fIndex.find(jobID.GetUTF16());
-  if (found == fIndex.end()) return nullptr;
-  const IndexEntry& entry = found->second;
+  const IndexEntry* found = FindIndexEntry(jobID.GetUTF16());
+  if (!found) return nullptr;
+  const IndexEntry& entry = *found;
   const CQZJobTO* job = &fJobList[entry.root];
   for (uint32_t step = 0; step < entry.length; ++step) job = &job->GetChildJobs()[fIndexPaths[entry.start + step]];
   return job;
@@ -399,18 +400,58 @@ const CQZJobTO* CQZJobsModel::ReadInIndex(const PMString& jobID) {
 
 CQZJobTO* CQZJobsModel::FindInIndex(const PMString& jobID) {
   if (!fIndexValid) BuildIndex();
-  const auto found = fIndex.find(jobID.GetUTF16());
-  if (found == fIndex.end()) return nullptr;
-  const IndexEntry& entry = found->second;
+  const IndexEntry* found = FindIndexEntry(jobID.GetUTF16());
+  if (!found) return nullptr;
+  const IndexEntry& entry = *found;
   CQZJobTO& root = fJobList[entry.root];
   if (entry.length == 0) return &root;
   const std::vector<size_t> path(fIndexPaths.begin() + entry.start, fIndexPaths.begin() + entry.start + entry.length);
   return root.EditAt(path);
 }
 
+namespace {
+size_t CountRecords(const CQZJobTO& job) {
+  size_t count = 1;
+  for (const CQZJobTO& child : job.GetChildJobs()) count += CountRecords(child);
+  return count;
+}
+}  // namespace
+
+const CQZJobsModel::IndexEntry* CQZJobsModel::FindIndexEntry(const std::u16string& id) const {
+  if (fIndex.empty()) return nullptr;
+  const size_t hash = std::hash<std::u16string>()(id);
+  const size_t mask = fIndex.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const IndexSlot& slot = fIndex[at];
+    if (slot.entry.root == kNoIndexEntry) return nullptr;
+    if (slot.hash == static_cast<uint32_t>(hash) && slot.id == id) return &slot.entry;
+  }
+}
+
+bool CQZJobsModel::AddIndexEntry(const std::u16string& id, const IndexEntry& entry) {
+  const size_t hash = std::hash<std::u16string>()(id);
+  const size_t mask = fIndex.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    IndexSlot& slot = fIndex[at];
+    if (slot.entry.root == kNoIndexEntry) {
+      slot.hash = static_cast<uint32_t>(hash);
+      slot.id = id;
+      slot.entry = entry;
+      return true;
+    }
+    if (slot.hash == static_cast<uint32_t>(hash) && slot.id == id) return false;
+  }
+}
+
 void CQZJobsModel::BuildIndex() {
-  fIndex.clear();
   fIndexPaths.clear();
+  size_t records = 0;
+  for (const CQZJobTO& root : fJobList) records += CountRecords(root);
+  // A power of two, at least a quarter more slots than records, so that every
+  // probe ends at an empty slot soon and the table stays small.
+  size_t slots = 16;
+  while (slots < records + records / 4 + 1) slots *= 2;
+  fIndex.assign(slots, IndexSlot());
   std::vector<uint32_t> path;
   for (size_t root = 0; root < fJobList.size(); ++root) IndexTree(fJobList[root], static_cast<uint32_t>(root), path);
   fIndexValid = true;
@@ -418,7 +459,7 @@ void CQZJobsModel::BuildIndex() {
 
 void CQZJobsModel::IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uint32_t>& path) {
   IndexEntry entry{root, static_cast<uint32_t>(fIndexPaths.size()), static_cast<uint32_t>(path.size())};
-  if (fIndex.emplace(job.GetJobID().GetUTF16(), entry).second)
+  if (AddIndexEntry(job.GetJobID().GetUTF16(), entry))
     fIndexPaths.insert(fIndexPaths.end(), path.begin(), path.end());
   const K2Vector<CQZJobTO>& children = job.GetChildJobs();
   for (size_t i = 0; i < children.size(); ++i) {
@@ -442,7 +483,9 @@ CQZJobTO* CQZJobsModel::HeldJob(const PMString& requestedID) {
 }
 
 const CQZJobTO* CQZJobsModel::ReadHeldJob(const PMString& requestedID) {
-  const PMString jobID = WithoutAtSuffix(requestedID);
+  // An ID without "@" (nearly every one) is looked up as it is, uncopied.
+  PMString cut;
+  const PMString& jobID = requestedID.IndexOfCharacter(u'@') < 0 ? requestedID : (cut = WithoutAtSuffix(requestedID));
   if (jobID.IsEmpty()) return nullptr;
   if (const CQZJobTO* found = ReadInIndex(jobID)) return found;
   for (const CQZJobTO& root : fExtraJobList)

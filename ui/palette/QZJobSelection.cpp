@@ -1,5 +1,6 @@
 #include "QZJobSelection.h"
 
+#include <utility>
 #include <vector>
 
 #include "QZJobsTONodeID.h"
@@ -33,15 +34,15 @@ void SelectPaths(ITreeViewController& tree, const K2Vector<PMString>& paths, boo
   std::vector<NodeID> nodes;
   nodes.reserve(paths.size());
   for (const PMString& path : paths) nodes.push_back(QZJobsTONodeID::Create(path));
-  tree.SelectNodes(nodes, notify ? kTrue : kFalse);
+  tree.SelectNodes(std::move(nodes), notify ? kTrue : kFalse);
 }
 
 void SelectJobIDs(ITreeViewController& tree, IQZJobsModel& model, const K2Vector<PMString>& jobIDs, bool notify) {
   tree.DeselectAll(notify ? kTrue : kFalse, kTrue);
   std::vector<NodeID> nodes;
   nodes.reserve(jobIDs.size());
-  for (const PMString& jobID : jobIDs) nodes.push_back(QZJobsTONodeID::Create(model.GenerateTreeNodeID(jobID)));
-  tree.SelectNodes(nodes, notify ? kTrue : kFalse);
+  for (const PMString& jobID : jobIDs) nodes.push_back(NodeID(new QZJobsTONodeID(model.GenerateTreeNodeID(jobID))));
+  tree.SelectNodes(std::move(nodes), notify ? kTrue : kFalse);
 }
 
 }  // namespace QZJobSelection

@@ -3,6 +3,8 @@
 // for each ancestor, "@" and the ancestor's ID, nearest first ("C@B@A" is C
 // under B under the top-level A). The root's path is empty; a job ID may end
 // in a "~" version suffix, which stays part of its segment.
+#include <utility>
+
 #include "IQZJobsModel.h"
 #include "InterfacePtr.h"
 #include "NodeID.h"
@@ -16,6 +18,7 @@ class QZJobsTONodeID : public NodeIDClass {
  public:
   QZJobsTONodeID() = default;
   explicit QZJobsTONodeID(const PMString& path) : fPath(path) {}
+  explicit QZJobsTONodeID(PMString&& path) : fPath(std::move(path)) {}
   static NodeID Create(const PMString& path) { return NodeID(new QZJobsTONodeID(path)); }
 
   int32 GetNodeType() const override { return kQZJobsTONodeType; }

@@ -17,13 +17,26 @@
 
 namespace {
 const PMString kNoPath;
+// The job node a NodeID wraps, told by its node type (no other class has it):
+// the tree asks this of every node it places or selects.
+const QZJobsTONodeID* JobNodeOf(const NodeID& node) {
+  return node.GetNodeType() == kQZJobsTONodeType ? static_cast<const QZJobsTONodeID*>(node.Get()) : nullptr;
+}
 const PMString& PathOf(const NodeID& node) {
-  const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
+  const QZJobsTONodeID* job = JobNodeOf(node);
   return job ? job->GetPath() : kNoPath;
 }
-PMString OwnSegment(const PMString& path) {
+// The path's own segment (up to its first "@"); a path without "@" is its
+// own segment and is handed on as it is, uncopied.
+const PMString& OwnSegment(const PMString& path, PMString& cut) {
   const int32 at = path.IndexOfCharacter(u'@');
-  return at >= 0 ? path.Substring(0, at) : path;
+  if (at < 0) return path;
+  cut = path.Substring(0, at);
+  return cut;
+}
+PMString OwnSegment(const PMString& path) {
+  PMString cut;
+  return OwnSegment(path, cut);
 }
 }  // namespace
 
@@ -32,7 +45,7 @@ NodeID QZJobsTreeHierarchy::GetRootNode() const { return QZJobsTONodeID::Create(
 NodeID QZJobsTreeHierarchy::GetParentNode(const NodeID& node) const {
   // The root is the node of the empty path: told by the path, without making
   // a root to compare with (the tree asks this for every row it places).
-  const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
+  const QZJobsTONodeID* job = JobNodeOf(node);
   if (!job || job->GetPath().IsEmpty()) return kInvalidNodeID;
   return NodeID(job->GetParentNode());
 }
@@ -66,7 +79,10 @@ NodeID QZJobsTreeHierarchy::GetNthChild(InterfacePtr<IQZJobsModel>& model, const
 
 int32 QZJobsTreeHierarchy::GetChildIndex(InterfacePtr<IQZJobsModel>& model, const NodeID& parent,
                                          const NodeID& child) const {
-  return CJobsUIUtils::GetChildIndex(model, OwnSegment(PathOf(parent)), OwnSegment(PathOf(child)));
+  PMString parentCut;
+  PMString childCut;
+  return CJobsUIUtils::GetChildIndex(model, OwnSegment(PathOf(parent), parentCut),
+                                     OwnSegment(PathOf(child), childCut));
 }
 
 namespace {
@@ -94,14 +110,30 @@ class QZUIJobsPaletteTreeViewHierachyAdapter : public CPMUnknown<ITreeViewHierar
     InterfacePtr<IQZJobsModel> model(GetJobModel());
     return fTree.GetChildIndex(model, parent, child);
   }
-  // The jobs model of the panel above the tree; nullptr when none carries one
-  // (the jobs utilities then take the workspace's).
+  // The jobs model of the panel above the tree, with one reference; nullptr
+  // when none carries one (the jobs utilities then take the workspace's).
+  // The tree asks for it at every row it places and every node it selects,
+  // so the answer is kept for as long as no widget anywhere moved or went:
+  // while the widget tree keeps its shape the panel above is the same one
+  // (and alive, as it holds the tree), so a fresh look-up would find the
+  // same model.
   IQZJobsModel* GetJobModel() const {
-    return static_cast<IQZJobsModel*>(HostWidgets::QueryParentFor(this, IID_IQZJOBSMODEL));
+    const uint64 version = HostWidgets::GetWidgetTreeVersion();
+    if (!fModelFound || fModelVersion != version) {
+      InterfacePtr<IQZJobsModel> found(static_cast<IQZJobsModel*>(HostWidgets::QueryParentFor(this, IID_IQZJOBSMODEL)));
+      fModel = found.get();  // borrowed: kept only while the tree keeps its shape
+      fModelVersion = version;
+      fModelFound = true;
+    }
+    if (fModel) fModel->AddRef();
+    return fModel;
   }
 
  private:
   QZJobsTreeHierarchy fTree;
+  mutable IQZJobsModel* fModel = nullptr;
+  mutable uint64 fModelVersion = 0;
+  mutable bool fModelFound = false;
 };
 
 }  // namespace

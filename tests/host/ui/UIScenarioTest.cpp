@@ -35,6 +35,8 @@ class UIScenarioTest : public ::testing::Test {
  protected:
   // The body of the list-selection case, run for each kind of node.
   void SelectAListOfTreeNodes();
+  // The body of the case of children under shared parents, likewise.
+  void SelectChildrenUnderSharedParents();
   void SetUp() override {
     DeclareResources();
     HostUIUser::Reset();
@@ -467,6 +469,38 @@ void UIScenarioTest::SelectAListOfTreeNodes() {
   EXPECT_FALSE(selection->IsSelected(Node(1)));
   EXPECT_EQ(selection->SelectNodes({Node(1)}), 1) << "a node deselected with all may be selected again";
   subject->DetachObserver(&observer, IID_ITREEVIEWCONTROLLER);
+}
+
+// Children are selected in one go under parents that the tree reaches, that
+// it does not, or that it no longer reaches: each child is still asked of its
+// own parent once that parent is known to be reached, and what was known in
+// one selection is not taken for the truth in the next.
+TEST_F(UIScenarioTest, ChildrenUnderSharedParentsAreEachCheckedOnTheirOwn) {
+  for (const bool hashed : {false, true}) {
+    SCOPED_TRACE(hashed ? "nodes that hash" : "nodes kept in order");
+    TestNodesHash() = hashed;
+    SelectChildrenUnderSharedParents();
+    TestNodesHash() = false;
+  }
+}
+
+void UIScenarioTest::SelectChildrenUnderSharedParents() {
+  SetTreeShape(10, 2);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  ASSERT_TRUE(panel);
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  InterfacePtr<ITreeViewController> selection(children->FindWidget(kTree), IID_ITREEVIEWCONTROLLER);
+  ASSERT_TRUE(selection);
+  // 0 and 3 are reached, 1000 is not; row 0 has no fifth child.
+  EXPECT_EQ(selection->SelectNodes({Node(0, 0), Node(0, 5), Node(1000, 0), Node(0, 1), Node(1000, 1), Node(3, 1)}), 3);
+  EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{Node(0, 0), Node(0, 1), Node(3, 1)}));
+
+  // Row 3 is gone: its other child is not reached any more.
+  SetTreeShape(2, 2);
+  selection->DeselectAll(kFalse);
+  EXPECT_EQ(selection->SelectNodes({Node(3, 0), Node(1, 1)}), 1);
+  EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{Node(1, 1)}));
+  SetTreeShape(10, 2);
 }
 
 // --- panels ---------------------------------------------------------------

@@ -6,8 +6,12 @@
 #include "CJobsPanelUtils.h"
 #include "HostWidgets.h"
 #include "IJobsPanelController.h"
+#include "IPanelControlData.h"
+#include "ITreeViewController.h"
 #include "JobRoutes.h"
+#include "QZJobsTONodeID.h"
 #include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -100,6 +104,49 @@ TEST_F(JobSelectionTest, LoggedOutTheSelectionIsEmptyButNamesRemain) {
 TEST_F(JobSelectionTest, NodePathOfAJobFollowsItsParents) {
   EXPECT_EQ(CJobsPanelUtils::MakeJobID(PMString("101"), panel_), PMString("101"));
   EXPECT_EQ(CJobsPanelUtils::MakeJobID(PMString("202"), panel_), PMString("202@101"));
+}
+
+std::string ListOf(const std::string& jobs) {
+  return "<ServerResponse><success>true</success><resultList>" + jobs + "</resultList></ServerResponse>";
+}
+
+// The panel's list is replaced between two selections: a job no longer
+// listed is not selected, by job ID or by node path, and a new one is.
+TEST_F(JobSelectionTest, AJobGoneFromTheListIsNotSelectedAgain) {
+  controller_->SelectJobs(Texts({"102", "101"}), 0);
+  EXPECT_EQ(controller_->GetSelectedJobs(0, 0), Texts({"102", "101"}));
+  InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
+  model->Create(PMString(ListOf(qztest::JobXml("101", "", "S-draft") + qztest::JobXml("103", "", "S-draft"))));
+  controller_->SelectJobs(Texts({"102", "103", "101"}), 0);
+  EXPECT_EQ(controller_->GetSelectedJobs(0, 0), Texts({"103", "101"}));
+  controller_->SelectJobsByNodeIDs(Texts({"102", "103"}), 0);
+  EXPECT_EQ(controller_->GetSelectedJobs(0, 0), Texts({"103"}));
+}
+
+// The tree answers from the jobs of the panel it stands in: moved into
+// another panel, it finds that panel's jobs, not those it found before.
+TEST_F(JobSelectionTest, ATreeMovedIntoAnotherPanelAnswersFromThatPanelsJobs) {
+  InterfacePtr<IControlView> other(HostWidgets::CreateViewFromResource(kQZUIPluginID, 301));
+  InterfacePtr<IQZJobsModel> otherModel(other.get(), IID_IQZJOBSMODEL);
+  InterfacePtr<IPanelControlData> otherWidgets(other.get(), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(otherModel && otherWidgets);
+  otherModel->Create(PMString(ListOf(qztest::JobXml("301", "", "S-draft"))));
+
+  InterfacePtr<IControlView> tree(controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID), IID_ICONTROLVIEW);
+  InterfacePtr<ITreeViewController> selection(tree.get(), IID_ITREEVIEWCONTROLLER);
+  ASSERT_TRUE(tree && selection);
+  EXPECT_TRUE(selection->Select(QZJobsTONodeID::Create(PMString("102")), kFalse));
+  EXPECT_FALSE(selection->Select(QZJobsTONodeID::Create(PMString("301")), kFalse));
+
+  InterfacePtr<IPanelControlData> holder(HostWidgets::GetParentWidget(tree.get()), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(holder);
+  holder->RemoveWidget(holder->GetIndex(tree.get()));
+  otherWidgets->AddWidget(tree.get());
+  selection->DeselectAll(kFalse);
+  EXPECT_TRUE(selection->Select(QZJobsTONodeID::Create(PMString("301")), kFalse));
+  EXPECT_FALSE(selection->Select(QZJobsTONodeID::Create(PMString("102")), kFalse));
+  EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{QZJobsTONodeID::Create(PMString("301"))}));
+  otherWidgets->RemoveWidget(otherWidgets->GetIndex(tree.get()));
 }
 
 }  // namespace
