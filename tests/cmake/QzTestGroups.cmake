@@ -3,7 +3,8 @@
 # libraries and for registering every class of the plug-ins before its first
 # case (about a third of a second on a busy machine), which per case was most
 # of the suite's time. A group is one test suite, split into parts of at most
-# QZ_TEST_GROUP_SIZE cases so a long suite still spreads over the processors.
+# QZ_TEST_GROUP_SIZE cases so a long suite still spreads over the processors,
+# or several small suites of one program together (QZ_TEST_PACK_SIZE).
 # Each case keeps a time-out of its own (the watchdog in tests/support), and
 # each group has one as well.
 #
@@ -14,6 +15,10 @@
 # PRE_TEST mode), from the built program, and the list is kept until the
 # program changes.
 set(QZ_TEST_GROUP_SIZE 12 CACHE STRING "Most cases of one test suite run in one test process")
+# Small suites of one program (at most QZ_TEST_GROUP_SIZE cases each) share a
+# test process, up to this many cases in all: their cases take milliseconds,
+# the process's start a fifth of a second.
+set(QZ_TEST_PACK_SIZE 24 CACHE STRING "Most cases of several small test suites run in one test process")
 # Suites whose cases take seconds each (whole programs run against a server
 # program, transfers that must stall for libcurl's one-second window): each
 # case runs as a test of its own so they spread over the processors, and they
@@ -43,7 +48,7 @@ function(qz_discover_test_groups target)
     "    include([==[${QZ_TEST_GROUPS_SCRIPT}]==])\n"
     "    qz_test_groups_write([==[$<TARGET_FILE:${target}>]==] [==[${base}.cmake]==]\n"
     "      [==[${G_PREFIX}]==] ${QZ_TEST_GROUP_SIZE} ${group_timeout} [==[${environment}]==]\n"
-    "      [==[${alone}]==])\n"
+    "      [==[${alone}]==] ${QZ_TEST_PACK_SIZE})\n"
     "  endif()\n"
     "  include([==[${base}.cmake]==])\n"
     "else()\n"
