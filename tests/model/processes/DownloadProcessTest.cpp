@@ -686,6 +686,12 @@ TEST_F(DownloadProcessTest, TheServerGoneMidCheckOutAnnouncesOnlyTheJobsWhoseFil
 // job that came down is announced, the others keep the user's files as they
 // were, with no partial file beside them, leave the running list, and the
 // user is told which jobs did not come.
+// It takes about six seconds: the server is stopped from the main loop, as
+// the user's host would see it go, and while the reply hangs the download
+// hands the main loop a turn only every twentieth poll of the transfer
+// (about two seconds on the real clock, which the virtual one cannot
+// shorten), so the test's first turn, which finds the reply hanging, ends
+// only after a few of those, near six seconds in.
 TEST_F(DownloadProcessTest, AServerThatGoesAwayPartWayThroughACheckOutLeavesEveryFileSound) {
   const char* const ids[] = {"5801", "5802", "5803"};
   for (const char* id : ids) {
