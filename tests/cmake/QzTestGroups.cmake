@@ -19,6 +19,14 @@ set(QZ_TEST_GROUP_SIZE 12 CACHE STRING "Most cases of one test suite run in one 
 # test process, up to this many cases in all: their cases take milliseconds,
 # the process's start a fifth of a second.
 set(QZ_TEST_PACK_SIZE 24 CACHE STRING "Most cases of several small test suites run in one test process")
+# Suites that take a second or more even when small keep a process of their
+# own, so that no shared one grows into the phase's longest test: those that
+# walk the road against the stand-in server (named ...RoadTest), and these,
+# measured so. A suite not named here only shares a process.
+set(QZ_TEST_OWN_SUITES_PATTERN "RoadTest$")
+set(QZ_TEST_OWN_SUITES FaultScheduleTest DownloadTest DownloadURLToFileTest QzhostScriptTest
+    SaveOnExitDialogTest JobStateRoutesTest SecureDownloadProcessTest CheckOutPairsTest ScriptsRunTest
+    SessionRenewalTest JobDlgMediaFrontDocTest StandInProgramTest QzdemoVersionsTest MultiPartServletTest)
 # Suites whose cases take seconds each (whole programs run against a server
 # program, transfers that must stall for libcurl's one-second window): each
 # case runs as a test of its own so they spread over the processors, and they
@@ -39,6 +47,7 @@ function(qz_discover_test_groups target)
   # Handed over with "|" between the settings: a list would be split on the way.
   string(REPLACE ";" "|" environment "${environment}")
   string(REPLACE ";" "|" alone "${QZ_TEST_ALONE_SUITES}")
+  string(REPLACE ";" "|" own "${QZ_TEST_OWN_SUITES}")
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups")
   string(CONCAT content
     "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
@@ -48,7 +57,7 @@ function(qz_discover_test_groups target)
     "    include([==[${QZ_TEST_GROUPS_SCRIPT}]==])\n"
     "    qz_test_groups_write([==[$<TARGET_FILE:${target}>]==] [==[${base}.cmake]==]\n"
     "      [==[${G_PREFIX}]==] ${QZ_TEST_GROUP_SIZE} ${group_timeout} [==[${environment}]==]\n"
-    "      [==[${alone}]==] ${QZ_TEST_PACK_SIZE})\n"
+    "      [==[${alone}]==] ${QZ_TEST_PACK_SIZE} [==[${own}]==] [==[${QZ_TEST_OWN_SUITES_PATTERN}]==])\n"
     "  endif()\n"
     "  include([==[${base}.cmake]==])\n"
     "else()\n"

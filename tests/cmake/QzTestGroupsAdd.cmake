@@ -12,7 +12,9 @@
 # process's own start (loading some fifty shared libraries) cost more than
 # its cases. Such a test is named after its suites, with a comma between
 # them ("Qt.AlphaTest,Qt.BetaTest"), so `ctest -R BetaTest` still finds it;
-# the name is kept short enough for CTest's lines to stay readable.
+# the name is kept short enough for CTest's lines to stay readable. Suites
+# named in the optional ninth argument ("|" between the names), or matching
+# the tenth (a regular expression), are heavy and never share a process.
 set(QZ_TEST_PACK_NAME_LENGTH 100)
 function(qz_test_groups_write program out prefix group_size timeout environment)
   set(alone "")
@@ -22,6 +24,14 @@ function(qz_test_groups_write program out prefix group_size timeout environment)
   set(pack_size ${group_size})
   if(ARGC GREATER 7)
     set(pack_size ${ARGV7})
+  endif()
+  set(own "")
+  if(ARGC GREATER 8)
+    string(REPLACE "|" ";" own "${ARGV8}")
+  endif()
+  set(own_pattern "")
+  if(ARGC GREATER 9)
+    set(own_pattern "${ARGV9}")
   endif()
   execute_process(COMMAND "${program}" --gtest_list_tests
     OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
@@ -57,7 +67,12 @@ function(qz_test_groups_write program out prefix group_size timeout environment)
       list(LENGTH cases count)
       # list(FIND), not IN_LIST: CTest runs this with no policies set.
       list(FIND alone "${suite}" alone_at)
-      if(count GREATER 0 AND alone_at EQUAL -1 AND count LESS_EQUAL group_size)
+      list(FIND own "${suite}" own_at)
+      set(shares TRUE)
+      if(own_at GREATER -1 OR (NOT own_pattern STREQUAL "" AND suite MATCHES "${own_pattern}"))
+        set(shares FALSE)
+      endif()
+      if(count GREATER 0 AND alone_at EQUAL -1 AND count LESS_EQUAL group_size AND shares)
         set(name "${prefix}${suite}")
         string(LENGTH "${pack_name},${name}" name_length)
         math(EXPR packed "${pack_count} + ${count}")
