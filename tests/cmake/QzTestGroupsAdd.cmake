@@ -97,6 +97,10 @@ function(qz_test_groups_write program out prefix group_size timeout environment)
           set(extra " COST 1000")
         else()
           math(EXPR parts "(${count} + ${group_size} - 1) / ${group_size}")
+          # The heavy ones next, for the same reason.
+          if(NOT shares)
+            set(extra " COST 100")
+          endif()
         endif()
         # Cases are dealt out in turn, so neighbours (often alike in cost)
         # land in different parts.

@@ -123,8 +123,12 @@ def check(tests, text, prefix):
             for s in suites:
                 if s in ALONE or s in OWN or re.search(OWN_PATTERN, s) or len(sizes[s]) > GROUP_SIZE:
                     problems.append("%s shares a process with others in %s" % (s, t["name"]))
-        if "COST" in t["props"] and not suites[0] in ALONE:
-            problems.append("%s carries a cost but is not of a suite that starts first" % t["name"])
+        # Without cost data CTest starts the tests by the cost they carry:
+        # the slow suites' cases first, the heavy suites next, the rest after.
+        kept_apart = suites[0] in OWN or re.search(OWN_PATTERN, suites[0])
+        want = "COST 1000" if suites[0] in ALONE else "COST 100" if kept_apart else None
+        if want and want not in t["props"] or not want and "COST" in t["props"]:
+            problems.append("%s: %s, not the cost its suite should start by" % (t["name"], t["props"]))
     # The slow suite: one test per case, each started first.
     alone = [t for t in tests if t["filter"].startswith("SlowProgramTest.")]
     if len(alone) != 3 or not all("COST 1000" in t["props"] for t in alone):
