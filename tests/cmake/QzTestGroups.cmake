@@ -13,7 +13,7 @@
 #
 # The cases are listed when CTest starts (as gtest_discover_tests does in its
 # PRE_TEST mode), from the built program, and the list is kept until the
-# program changes.
+# program, or the way it is cut (QzTestGroupsAdd.cmake), changes.
 set(QZ_TEST_GROUP_SIZE 12 CACHE STRING "Most cases of one test suite run in one test process")
 # Small suites of one program (at most QZ_TEST_GROUP_SIZE cases each) share a
 # test process, up to this many cases in all: their cases take milliseconds,
@@ -53,7 +53,8 @@ function(qz_discover_test_groups target)
     "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
     "  if(NOT EXISTS [==[${base}.cmake]==] OR\n"
     "     NOT [==[${base}.cmake]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR\n"
-    "     NOT [==[${base}.cmake]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "     NOT [==[${base}.cmake]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
+    "     NOT [==[${base}.cmake]==] IS_NEWER_THAN [==[${QZ_TEST_GROUPS_SCRIPT}]==])\n"
     "    include([==[${QZ_TEST_GROUPS_SCRIPT}]==])\n"
     "    qz_test_groups_write([==[$<TARGET_FILE:${target}>]==] [==[${base}.cmake]==]\n"
     "      [==[${G_PREFIX}]==] ${QZ_TEST_GROUP_SIZE} ${group_timeout} [==[${environment}]==]\n"
