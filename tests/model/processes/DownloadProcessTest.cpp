@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CIdleTaskThread.h"
@@ -686,12 +689,6 @@ TEST_F(DownloadProcessTest, TheServerGoneMidCheckOutAnnouncesOnlyTheJobsWhoseFil
 // job that came down is announced, the others keep the user's files as they
 // were, with no partial file beside them, leave the running list, and the
 // user is told which jobs did not come.
-// It takes about six seconds: the server is stopped from the main loop, as
-// the user's host would see it go, and while the reply hangs the download
-// hands the main loop a turn only every twentieth poll of the transfer
-// (about two seconds on the real clock, which the virtual one cannot
-// shorten), so the test's first turn, which finds the reply hanging, ends
-// only after a few of those, near six seconds in.
 TEST_F(DownloadProcessTest, AServerThatGoesAwayPartWayThroughACheckOutLeavesEveryFileSound) {
   const char* const ids[] = {"5801", "5802", "5803"};
   for (const char* id : ids) {
@@ -713,9 +710,24 @@ TEST_F(DownloadProcessTest, AServerThatGoesAwayPartWayThroughACheckOutLeavesEver
   };
 
   ASSERT_EQ(model_->Checkout(Ids({ids[0], ids[1], ids[2]}), 0), 3);
-  const ProcessRun run = Pump([&] {
-    if (server_->IsRunning() && asked(secondFile)) server_->Stop();
+  // The server goes from a thread of its own, as a server does, once the
+  // hanging file is asked for (its reply has begun or begins as it stops).
+  // From the main loop it could go only when the download hands it a turn,
+  // every twentieth poll of a transfer that brings nothing: seconds later.
+  std::atomic<bool> pumped{false};
+  std::thread goes([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!pumped && std::chrono::steady_clock::now() < deadline) {
+      if (asked(secondFile)) {
+        server_->Stop();
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
   });
+  const ProcessRun run = Pump();
+  pumped = true;
+  goes.join();
 
   ASSERT_TRUE(run.ended);
   ASSERT_FALSE(server_->IsRunning()) << "the hanging file was asked for";
