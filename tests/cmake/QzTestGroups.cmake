@@ -3,7 +3,8 @@
 # libraries and for registering every class of the plug-ins before its first
 # case (about a third of a second on a busy machine), which per case was most
 # of the suite's time. A group is one test suite, split into parts of at most
-# QZ_TEST_GROUP_SIZE cases so a long suite still spreads over the processors.
+# QZ_TEST_GROUP_SIZE cases so a long suite still spreads over the processors,
+# or several small suites of one program together (QZ_TEST_PACK_SIZE).
 # Each case keeps a time-out of its own (the watchdog in tests/support), and
 # each group has one as well.
 #
@@ -12,8 +13,20 @@
 #
 # The cases are listed when CTest starts (as gtest_discover_tests does in its
 # PRE_TEST mode), from the built program, and the list is kept until the
-# program changes.
+# program, or the way it is cut (QzTestGroupsAdd.cmake), changes.
 set(QZ_TEST_GROUP_SIZE 12 CACHE STRING "Most cases of one test suite run in one test process")
+# Small suites of one program (at most QZ_TEST_GROUP_SIZE cases each) share a
+# test process, up to this many cases in all: their cases take milliseconds,
+# the process's start a fifth of a second.
+set(QZ_TEST_PACK_SIZE 24 CACHE STRING "Most cases of several small test suites run in one test process")
+# Suites that take a second or more even when small keep a process of their
+# own, so that no shared one grows into the phase's longest test: those that
+# walk the road against the stand-in server (named ...RoadTest), and these,
+# measured so. A suite not named here only shares a process.
+set(QZ_TEST_OWN_SUITES_PATTERN "RoadTest$")
+set(QZ_TEST_OWN_SUITES FaultScheduleTest DownloadTest DownloadURLToFileTest QzhostScriptTest
+    SaveOnExitDialogTest JobStateRoutesTest SecureDownloadProcessTest CheckOutPairsTest ScriptsRunTest
+    SessionRenewalTest JobDlgMediaFrontDocTest StandInProgramTest QzdemoVersionsTest MultiPartServletTest)
 # Suites whose cases take seconds each (whole programs run against a server
 # program, transfers that must stall for libcurl's one-second window): each
 # case runs as a test of its own so they spread over the processors, and they
@@ -34,16 +47,18 @@ function(qz_discover_test_groups target)
   # Handed over with "|" between the settings: a list would be split on the way.
   string(REPLACE ";" "|" environment "${environment}")
   string(REPLACE ";" "|" alone "${QZ_TEST_ALONE_SUITES}")
+  string(REPLACE ";" "|" own "${QZ_TEST_OWN_SUITES}")
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups")
   string(CONCAT content
     "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
     "  if(NOT EXISTS [==[${base}.cmake]==] OR\n"
     "     NOT [==[${base}.cmake]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR\n"
-    "     NOT [==[${base}.cmake]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "     NOT [==[${base}.cmake]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
+    "     NOT [==[${base}.cmake]==] IS_NEWER_THAN [==[${QZ_TEST_GROUPS_SCRIPT}]==])\n"
     "    include([==[${QZ_TEST_GROUPS_SCRIPT}]==])\n"
     "    qz_test_groups_write([==[$<TARGET_FILE:${target}>]==] [==[${base}.cmake]==]\n"
     "      [==[${G_PREFIX}]==] ${QZ_TEST_GROUP_SIZE} ${group_timeout} [==[${environment}]==]\n"
-    "      [==[${alone}]==])\n"
+    "      [==[${alone}]==] ${QZ_TEST_PACK_SIZE} [==[${own}]==] [==[${QZ_TEST_OWN_SUITES_PATTERN}]==])\n"
     "  endif()\n"
     "  include([==[${base}.cmake]==])\n"
     "else()\n"

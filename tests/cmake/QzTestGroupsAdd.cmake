@@ -5,10 +5,33 @@
 # each case as a test of its own and are started first: their cases take
 # seconds each (real programs, real stalls), and one process running them in
 # turn was the phase's longest test, left to start last on a fresh build.
+#
+# Small suites of one program run together, neighbours in the listing, up to
+# the optional eighth argument's number of cases (default: the group size):
+# most suites have a handful of cases of a few milliseconds each, and a test
+# process's own start (loading some fifty shared libraries) cost more than
+# its cases. Such a test is named after its suites, with a comma between
+# them ("Qt.AlphaTest,Qt.BetaTest"), so `ctest -R BetaTest` still finds it;
+# the name is kept short enough for CTest's lines to stay readable. Suites
+# named in the optional ninth argument ("|" between the names), or matching
+# the tenth (a regular expression), are heavy and never share a process.
+set(QZ_TEST_PACK_NAME_LENGTH 100)
 function(qz_test_groups_write program out prefix group_size timeout environment)
   set(alone "")
   if(ARGC GREATER 6)
     string(REPLACE "|" ";" alone "${ARGV6}")
+  endif()
+  set(pack_size ${group_size})
+  if(ARGC GREATER 7)
+    set(pack_size ${ARGV7})
+  endif()
+  set(own "")
+  if(ARGC GREATER 8)
+    string(REPLACE "|" ";" own "${ARGV8}")
+  endif()
+  set(own_pattern "")
+  if(ARGC GREATER 9)
+    set(own_pattern "${ARGV9}")
   endif()
   execute_process(COMMAND "${program}" --gtest_list_tests
     OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
@@ -21,22 +44,63 @@ function(qz_test_groups_write program out prefix group_size timeout environment)
   set(script "")
   set(suite "")
   set(cases "")
+  # The small suites gathered so far: their filter, name and cases.
+  set(pack_filter "")
+  set(pack_name "")
+  set(pack_count 0)
+  macro(add_one_test name filter extra)
+    string(APPEND script
+      "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${filter}]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout}"
+      " ENVIRONMENT \"${environment}\"${extra})\n")
+  endmacro()
+  macro(flush_pack)
+    if(pack_count GREATER 0)
+      add_one_test("${pack_name}" "${pack_filter}" "")
+    endif()
+    set(pack_filter "")
+    set(pack_name "")
+    set(pack_count 0)
+  endmacro()
   macro(flush_suite)
     if(NOT suite STREQUAL "")
       list(LENGTH cases count)
-      if(count GREATER 0)
+      # list(FIND), not IN_LIST: CTest runs this with no policies set.
+      list(FIND alone "${suite}" alone_at)
+      list(FIND own "${suite}" own_at)
+      set(shares TRUE)
+      if(own_at GREATER -1 OR (NOT own_pattern STREQUAL "" AND suite MATCHES "${own_pattern}"))
+        set(shares FALSE)
+      endif()
+      if(count GREATER 0 AND alone_at EQUAL -1 AND count LESS_EQUAL group_size AND shares)
+        set(name "${prefix}${suite}")
+        string(LENGTH "${pack_name},${name}" name_length)
+        math(EXPR packed "${pack_count} + ${count}")
+        if(pack_count GREATER 0 AND
+           (packed GREATER pack_size OR name_length GREATER QZ_TEST_PACK_NAME_LENGTH))
+          flush_pack()
+        endif()
+        if(pack_count EQUAL 0)
+          set(pack_filter "${suite}.*")
+          set(pack_name "${name}")
+        else()
+          string(APPEND pack_filter ":${suite}.*")
+          string(APPEND pack_name ",${name}")
+        endif()
+        math(EXPR pack_count "${pack_count} + ${count}")
+      elseif(count GREATER 0)
         set(extra "")
-        # list(FIND), not IN_LIST: CTest runs this with no policies set.
-        list(FIND alone "${suite}" alone_at)
         if(alone_at GREATER -1)
           set(parts ${count})
           # Without cost data from an earlier run CTest starts tests in the
           # order they are listed; these are among the longest.
           set(extra " COST 1000")
-        elseif(count LESS_EQUAL group_size)
-          set(parts 1)
         else()
           math(EXPR parts "(${count} + ${group_size} - 1) / ${group_size}")
+          # The heavy ones next, for the same reason.
+          if(NOT shares)
+            set(extra " COST 100")
+          endif()
         endif()
         # Cases are dealt out in turn, so neighbours (often alike in cost)
         # land in different parts.
@@ -62,10 +126,7 @@ function(qz_test_groups_write program out prefix group_size timeout environment)
             math(EXPR number "${part} + 1")
             set(name "${prefix}${suite}#${number}")
           endif()
-          string(APPEND script
-            "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${filter}]==])\n"
-            "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout}"
-            " ENVIRONMENT \"${environment}\"${extra})\n")
+          add_one_test("${name}" "${filter}" "${extra}")
         endforeach()
       endif()
     endif()
@@ -86,5 +147,6 @@ function(qz_test_groups_write program out prefix group_size timeout environment)
     endif()
   endforeach()
   flush_suite()
+  flush_pack()
   file(WRITE "${out}" "${script}")
 endfunction()

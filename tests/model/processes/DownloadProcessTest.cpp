@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CIdleTaskThread.h"
@@ -632,9 +635,6 @@ TEST_F(DownloadProcessTest, WithTheServerUnreachableTheWorkingFileStaysAndTheUse
 // The server goes away in the middle of a check-out's downloads: the job
 // whose file came is announced; the one being fetched when the server went
 // and the one not reached yet are not, and the user is told.
-// It takes about six seconds: the held download is tried within one turn of
-// the main loop, each attempt waiting out the one-second stall window, and the
-// server can only be stopped between turns, once those attempts are over.
 TEST_F(DownloadProcessTest, TheServerGoneMidCheckOutAnnouncesOnlyTheJobsWhoseFilesCame) {
   InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
   ASSERT_TRUE(preferences);
@@ -652,18 +652,29 @@ TEST_F(DownloadProcessTest, TheServerGoneMidCheckOutAnnouncesOnlyTheJobsWhoseFil
   const std::string third = U8(Record("5813").GetLocalFile());
 
   ASSERT_EQ(model_->Checkout(Ids({"5811", "5812", "5813"}), 0), 3);
-  bool stopped = false;
-  const ProcessRun run = Pump([&] {
-    if (stopped) return;
-    std::error_code missing;
-    if (!fs::exists(third, missing) || ReadFile(third) != "third words") return;
-    for (const qzserver::RecordedRequest& request : server_->Requests())
-      if (request.path == secondPath) {
-        server_->Stop();
-        stopped = true;
-        return;
-      }
+  // The server goes from a thread of its own, as a server does, once the
+  // third file is in place and the second asked for. From the main loop it
+  // could go only between turns, after the held download's attempts had each
+  // waited out the one-second stall window: seconds later.
+  std::atomic<bool> pumped{false};
+  std::atomic<bool> stopped{false};
+  std::thread goes([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (; !pumped && std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(std::chrono::milliseconds(2))) {
+      std::error_code missing;
+      if (!fs::exists(third, missing) || ReadFile(third) != "third words") continue;
+      for (const qzserver::RecordedRequest& request : server_->Requests())
+        if (request.path == secondPath) {
+          server_->Stop();
+          stopped = true;
+          return;
+        }
+    }
   });
+  const ProcessRun run = Pump();
+  pumped = true;
+  goes.join();
   ASSERT_TRUE(stopped) << "the second file was never asked for";
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(downloaded_.heard, std::vector<std::string>{"5813"});
@@ -707,9 +718,24 @@ TEST_F(DownloadProcessTest, AServerThatGoesAwayPartWayThroughACheckOutLeavesEver
   };
 
   ASSERT_EQ(model_->Checkout(Ids({ids[0], ids[1], ids[2]}), 0), 3);
-  const ProcessRun run = Pump([&] {
-    if (server_->IsRunning() && asked(secondFile)) server_->Stop();
+  // The server goes from a thread of its own, as a server does, once the
+  // hanging file is asked for (its reply has begun or begins as it stops).
+  // From the main loop it could go only when the download hands it a turn,
+  // every twentieth poll of a transfer that brings nothing: seconds later.
+  std::atomic<bool> pumped{false};
+  std::thread goes([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!pumped && std::chrono::steady_clock::now() < deadline) {
+      if (asked(secondFile)) {
+        server_->Stop();
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
   });
+  const ProcessRun run = Pump();
+  pumped = true;
+  goes.join();
 
   ASSERT_TRUE(run.ended);
   ASSERT_FALSE(server_->IsRunning()) << "the hanging file was asked for";

@@ -1,0 +1,118 @@
+"""The layering check on small trees: a clean one passes, and each kind of slip
+fails naming the file and line.
+  check_layers_test.py CHECKER
+
+The clean tree is checked by the checker run as a program, as the build's own
+check runs it. The slips are checked by running the checker's file as the main
+module inside this interpreter: the same code and the same exit status, without
+starting an interpreter per slip (a start costs more than the check itself).
+"""
+import contextlib
+import io
+import os
+import runpy
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# The tree: each file and the lines it holds.
+TREE = {
+    "host/include/PMString.h": ["#pragma once"],
+    "shared/CQZNoteTO.h": ['#include "PMString.h"'],
+    "shared/interfaces/IQZUtils.h": ['#include "CQZNoteTO.h"'],
+    "model/transport/Facade.h": ['#include "IQZUtils.h"'],
+    "model/utils/QZUtils.cpp": ['#include "Facade.h"', '#include "IQZUtils.h"'],
+    "ui/include/QZUIID.h": ["#pragma once"],
+    "ui/utils/UIUtils.h": ['#include "IQZUtils.h"', '#include "QZUIID.h"'],
+    "ui/shell/Shell.cpp": ['#include "UIUtils.h"'],
+    # The palette's controller is offered to the other areas from ui/include;
+    # the actions, the palette and the dialogs each use it and the shell.
+    "ui/dialogs/Dialog.h": ['#include "UIUtils.h"', '#include "IJobsPanelController.h"'],
+    "ui/include/IJobsPanelController.h": ["#pragma once"],
+    "ui/actions/Action.cpp": ['#include "IJobsPanelController.h"', '#include "Shell.h"'],
+    "ui/palette/Panel.h": ['#include "IJobsPanelController.h"', '#include "UIUtils.h"'],
+    "ui/shell/Shell.h": ["#pragma once"],
+    "model/jobs/QZJobCreation.h": ['#include "Facade.h"'],
+    # The processes build on the jobs area and the transport.
+    "model/processes/CQZMUploadProcess.h": ['#include "QZJobCreation.h"', '#include "Facade.h"'],
+    "tools/demo/demo.cpp": ['#include "IQZUtils.h"'],
+}
+
+# file given an extra include | the header it includes | where the slip is told
+SLIPS = [
+    ("shared/CQZNoteTO.h", "Facade.h", "shared/CQZNoteTO.h:2"),
+    ("ui/shell/Shell.cpp", "Facade.h", "ui/shell/Shell.cpp:2"),
+    ("ui/utils/UIUtils.h", "Dialog.h", "ui/utils/UIUtils.h:3"),
+    ("ui/shell/Shell.cpp", "Dialog.h", "ui/shell/Shell.cpp:2"),
+    ("ui/utils/UIUtils.h", "Shell.h", "ui/utils/UIUtils.h:3"),
+    ("ui/dialogs/Dialog.h", "Panel.h", "ui/dialogs/Dialog.h:3"),
+    ("ui/palette/Panel.h", "Dialog.h", "ui/palette/Panel.h:3"),
+    ("ui/palette/Panel.h", "Action.cpp", "ui/palette/Panel.h:3"),
+    ("ui/actions/Action.cpp", "Panel.h", "ui/actions/Action.cpp:3"),
+    ("host/include/PMString.h", "CQZNoteTO.h", "host/include/PMString.h:2"),
+    ("model/transport/Facade.h", "QZUtils.cpp", "model/transport/Facade.h:2"),
+    ("tools/demo/demo.cpp", "Facade.h", "tools/demo/demo.cpp:2"),
+    ("model/jobs/QZJobCreation.h", "CQZMUploadProcess.h", "model/jobs/QZJobCreation.h:2"),
+    ("model/transport/Facade.h", "CQZMUploadProcess.h", "model/transport/Facade.h:2"),
+]
+
+
+def make_tree(root, extra=None):
+    """Writes the tree under root; extra is (file, header): that file also
+    includes that header, on a line of its own after its others."""
+    shutil.rmtree(root, ignore_errors=True)
+    for rel, lines in TREE.items():
+        lines = list(lines)
+        if extra and extra[0] == rel:
+            lines.append('#include "%s"' % extra[1])
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
+
+
+def run_in_process(checker, root):
+    """The checker's exit status and what it printed, run as the main module."""
+    out = io.StringIO()
+    saved_argv = sys.argv
+    sys.argv = [checker, root]
+    status = 0
+    try:
+        with contextlib.redirect_stdout(out):
+            runpy.run_path(checker, run_name="__main__")
+    except SystemExit as e:
+        status = e.code if isinstance(e.code, int) else (0 if e.code is None else 1)
+    finally:
+        sys.argv = saved_argv
+    return status, out.getvalue()
+
+
+def expect(label, status, out, want_status, want_text):
+    if status != want_status or want_text not in out:
+        print('%s: expected exit %d and "%s"; got exit %d:\n%s' % (label, want_status, want_text, status, out))
+        return False
+    return True
+
+
+def main():
+    checker = os.path.abspath(sys.argv[1])
+    ok = True
+    with tempfile.TemporaryDirectory() as tmp:
+        root = os.path.join(tmp, "tree")
+        make_tree(root)
+        interpreter = [sys.executable] + (["-S"] if sys.flags.no_site else [])
+        done = subprocess.run(interpreter + [checker, root], stdout=subprocess.PIPE, text=True)
+        ok &= expect("clean tree", done.returncode, done.stdout, 0, "keeps to its layer")
+        for rel, header, where in SLIPS:
+            make_tree(root, (rel, header))
+            status, out = run_in_process(checker, root)
+            ok &= expect("%s including %s" % (rel, header), status, out, 1, where)
+    if not ok:
+        return 1
+    print("check-layers test: all cases behave")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
