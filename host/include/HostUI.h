@@ -148,6 +148,13 @@ class HostUIBackend {
   // way (a smaller part is pictured with what lies around it); kFalse when it
   // is not shown or for a back end that does not draw.
   virtual bool16 ScreenshotPart(IControlView* /*view*/, const std::string& /*pngPath*/) { return kFalse; }
+
+  // --- the rows a tree shows ---
+  // The nodes of the rows the toolkit's view of a tree shows now, top to
+  // bottom (every row under an expanded one, scrolled out of view or not):
+  // what a person can reach by scrolling. kFalse when the tree is not shown,
+  // so the caller reads the widget model's rows.
+  virtual bool16 ShownTreeRows(IControlView* /*treeView*/, std::vector<NodeID>* /*nodes*/) { return kFalse; }
 };
 
 namespace HostUI {

@@ -256,3 +256,11 @@ namespace HostUIUser {
 // is not shown.
 bool16 ScreenshotPart(IControlView* view, const std::string& pngPath);
 }  // namespace HostUIUser
+
+// --- the rows a person sees in a tree ---
+namespace HostUIUser {
+// The nodes of the rows the tree `treeID` shows, top to bottom, as the
+// toolkit's view has them when it is shown (else as the widget model has
+// them): a row the view shows twice is here twice.
+std::vector<NodeID> ShownTreeRows(WidgetID treeID, IControlView* where = nullptr);
+}  // namespace HostUIUser

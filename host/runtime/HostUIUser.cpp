@@ -701,3 +701,19 @@ bool16 ScreenshotPart(IControlView* view, const std::string& pngPath) {
 }
 
 }  // namespace HostUIUser
+
+// --- the rows a person sees in a tree ---
+namespace HostUIUser {
+
+std::vector<NodeID> ShownTreeRows(WidgetID treeID, IControlView* where) {
+  std::vector<NodeID> nodes;
+  IControlView* view = Reachable(treeID, where, WidgetKind::kTreeView);
+  InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR);
+  if (!rows) return nodes;
+  if (HostUIBackend* backend = HostUI::GetBackend(); backend && backend->ShownTreeRows(view, &nodes)) return nodes;
+  nodes.clear();
+  for (int32 row = 0, count = rows->GetShownRowCount(); row < count; ++row) nodes.push_back(rows->GetNodeAtRow(row));
+  return nodes;
+}
+
+}  // namespace HostUIUser

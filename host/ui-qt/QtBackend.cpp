@@ -281,6 +281,17 @@ class QtBackend : public HostUIBackend {
       emit model->dataChanged(index, index.siblingAtColumn(model->columnCount() - 1));
   }
 
+  bool16 ShownTreeRows(IControlView* treeView, std::vector<NodeID>* nodes) override {
+    auto* tree = qobject_cast<QTreeView*>(Find(treeView));
+    QtTreeModel* model = tree ? TreeModel(tree) : nullptr;
+    if (!model || !tree->isVisible()) return kFalse;
+    // As the view lays its rows out: each row, then the rows under it when
+    // it is expanded.
+    for (QModelIndex index = model->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      nodes->push_back(model->NodeOf(index));
+    return kTrue;
+  }
+
   void PaletteChanged(IControlView* panel) override {
     InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
     if (!panel || !panels) return;
