@@ -125,6 +125,24 @@ QString Breakable(const QString& text, std::vector<bool>* inserted = nullptr) {
 // program gave it: the breaks Breakable added are the label's, not the
 // user's, and would follow the text into whatever it is pasted in (a path
 // that no longer opens, a job name that no longer matches).
+// A palette docked in the application window: the window is as large as
+// the person made it, so a palette taller (or wider) than the room its dock
+// has scrolls there instead of growing the window past the screen. It asks
+// for its content's whole size, so with room it opens at its declared size.
+class PaletteScroll : public QScrollArea {
+ public:
+  explicit PaletteScroll(QWidget* content) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(content);
+  }
+  QSize sizeHint() const override {
+    const QWidget* content = widget();
+    if (!content) return QScrollArea::sizeHint();
+    return content->sizeHint().expandedTo(content->minimumSize()).grownBy(contentsMargins());
+  }
+};
+
 class SelectableLabel : public QLabel {
  public:
   void SetShownText(const QString& text) { setText(Breakable(text, &inserted_)); }
@@ -316,7 +334,7 @@ class QtBackend : public HostUIBackend {
         // again, it comes back where the person left it.
         auto* dock = new QDockWidget(title, main);
         dock->setObjectName(QString("palette-%1").arg(id, 0, 16));
-        dock->setWidget(content);
+        dock->setWidget(new PaletteScroll(content));
         main->addDockWidget(Qt::RightDockWidgetArea, dock);
         // Where the person left it in an earlier run, when the window was
         // given that arrangement.

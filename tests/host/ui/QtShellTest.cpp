@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
@@ -207,6 +208,38 @@ TEST(QtPaletteWorkspaceTest, ADockMovedByThePersonIsWhereItWasAfterARestart) {
     EXPECT_TRUE(!closed || !closed->isVisible()) << "the palette the person closed stays closed";
     delete window;
   }
+}
+
+// Palettes taller than the room beside the layout (a jobs panel opened at
+// login below the Links palette) dock in the window as it is: the window
+// keeps its size, so it never grows past the screen, and each palette is
+// given no more height than the window holds.
+TEST(QtPaletteWorkspaceTest, TallPalettesDockedInTheWindowKeepItsSize) {
+  constexpr int32 kLinks = 0x7B0A11;
+  constexpr int32 kJobs = 0x7B0A12;
+  ScopedHostSession session;
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  for (const auto& [id, height] : {std::pair<int32, int>{kLinks, 320}, std::pair<int32, int>{kJobs, 640}}) {
+    WidgetSpec spec = HostWidgets::Widget(WidgetKind::kPanel, id);
+    spec.frame = PMRect(0, 0, 480, height);
+    InterfacePtr<IControlView> view(HostWidgets::CreateWidget(spec));
+    panels->RegisterPanel(view.get());
+  }
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  QApplication::processEvents();
+  const QSize before = window->size();
+  panels->ShowPanel(kLinks);
+  QApplication::processEvents();
+  panels->ShowPanel(kJobs);  // the jobs panel opens at login
+  for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+  EXPECT_EQ(window->size(), before) << "the window grew to hold the palettes";
+  for (int32 id : {kLinks, kJobs}) {
+    QDockWidget* dock = window->findChild<QDockWidget*>(QString("palette-%1").arg(id, 0, 16));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_LE(dock->geometry().bottom(), window->height()) << "the palette reaches past the window";
+  }
+  delete window;
 }
 
 }  // namespace
