@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QToolButton>
 #include <QMainWindow>
 #include <QEvent>
@@ -145,7 +146,29 @@ class PaletteScroll : public QScrollArea {
 
 class SelectableLabel : public QLabel {
  public:
-  void SetShownText(const QString& text) { setText(Breakable(text, &inserted_)); }
+  // A word that fits a line of a dialog (a server's address, a file's name)
+  // is shown whole: the label is at least as wide as it, so it is neither
+  // broken after "http://" nor cut. Only a longer one gets breaks.
+  void SetShownText(const QString& text) {
+    if (WidestWord(text) <= kWholeWordWidth) {
+      inserted_.assign(static_cast<size_t>(text.size()), false);
+      setText(text);
+    } else {
+      setText(Breakable(text, &inserted_));
+    }
+    updateGeometry();
+  }
+  QSize minimumSizeHint() const override {
+    QSize least = QLabel::minimumSizeHint();
+    const int word = WidestWord(text());
+    if (wordWrap() && word <= kWholeWordWidth) {
+      const QMargins margins = contentsMargins();
+      // A few pixels over the word: the label lays text out in fractions of
+      // a pixel, and at the word's rounded width it may still break it.
+      least.setWidth(std::max(least.width(), word + margins.left() + margins.right() + 2 * margin() + 4));
+    }
+    return least;
+  }
   // The selected text without the added breaks.
   QString SelectedUserText() const {
     const int start = selectionStart();
@@ -186,6 +209,20 @@ class SelectableLabel : public QLabel {
   }
 
  private:
+  static constexpr int kWholeWordWidth = 480;  // pixels: fits any dialog on a screen
+  // The widest run of the text a line cannot break within (a break Breakable
+  // added ends a run).
+  int WidestWord(const QString& text) const {
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+      if (i < text.size() && !text.at(i).isSpace() && text.at(i) != QChar(0x200B)) continue;
+      if (i > start) widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, i - start)));
+      start = i + 1;
+    }
+    return widest;
+  }
   std::vector<bool> inserted_;  // per shown character: a break Breakable added
 };
 
