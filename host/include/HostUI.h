@@ -155,6 +155,12 @@ class HostUIBackend {
   // what a person can reach by scrolling. kFalse when the tree is not shown,
   // so the caller reads the widget model's rows.
   virtual bool16 ShownTreeRows(IControlView* /*treeView*/, std::vector<NodeID>* /*nodes*/) { return kFalse; }
+
+  // --- typing into a layout ---
+  // The user's hand types `text` with the keyboard on the view of the
+  // document's layout, key by key as the toolkit's key events; kFalse when no
+  // view shows the document (the caller types through the host).
+  virtual bool16 UserTypeText(const UIDRef& /*doc*/, const PMString& /*text*/) { return kFalse; }
 };
 
 namespace HostUI {

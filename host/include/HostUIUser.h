@@ -264,3 +264,13 @@ namespace HostUIUser {
 // them): a row the view shows twice is here twice.
 std::vector<NodeID> ShownTreeRows(WidgetID treeID, IControlView* where = nullptr);
 }  // namespace HostUIUser
+
+// --- typing into a story ---
+namespace HostUIUser {
+// Types `text` on the keyboard into the front layout, as a person does with
+// the Type Tool's caret in a story (ClickItem with the Type Tool chosen puts
+// it there): as the toolkit's key events on the layout's view when a back end
+// shows it, else through the host's typing (HostTextEditing::TypeText).
+// kFalse when no story's text is selected, or the text did not go in.
+bool16 TypeText(const PMString& text);
+}  // namespace HostUIUser

@@ -548,6 +548,7 @@ bool16 ChooseFile(const PMString& title, std::string* path) {
 #include "HostSelection.h"
 #include "HostShell.h"
 #include "HostTools.h"
+#include "IHostTextEditing.h"
 #include "IActionManager.h"
 #include "IDocumentList.h"
 
@@ -714,6 +715,21 @@ std::vector<NodeID> ShownTreeRows(WidgetID treeID, IControlView* where) {
   nodes.clear();
   for (int32 row = 0, count = rows->GetShownRowCount(); row < count; ++row) nodes.push_back(rows->GetNodeAtRow(row));
   return nodes;
+}
+
+}  // namespace HostUIUser
+
+// --- typing into a story ---
+namespace HostUIUser {
+
+bool16 TypeText(const PMString& text) {
+  if (text.IsEmpty() || HostSelection::GetKind() != HostSelection::Kind::kText) return kFalse;
+  const UIDRef story = HostSelection::GetTextStory();
+  const int32 after = HostSelection::GetTextRange().End() + static_cast<int32>(text.GetUTF16().size());
+  HostUIBackend* backend = HostUI::GetBackend();
+  if (!backend || !backend->UserTypeText(FrontLayout(), text)) HostTextEditing::TypeText(text);
+  return HostSelection::GetTextStory() == story && HostSelection::GetTextRange() == RangeData(after, after) ? kTrue
+                                                                                                          : kFalse;
 }
 
 }  // namespace HostUIUser

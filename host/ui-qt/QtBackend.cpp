@@ -336,6 +336,23 @@ class QtBackend : public HostUIBackend {
       emit model->dataChanged(index, index.siblingAtColumn(model->columnCount() - 1));
   }
 
+  bool16 UserTypeText(const UIDRef& doc, const PMString& text) override {
+    HostUIQt::LayoutView* shown = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+      if (auto* view = dynamic_cast<HostUIQt::LayoutView*>(widget); view && view->isVisible() && view->Document() == doc)
+        shown = view;
+    if (!shown) return kFalse;
+    // Key by key, as a keyboard sends them to the view that has the focus.
+    const QString typed = ToQString(text);
+    for (QChar c : typed) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(shown, &press);
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(shown, &release);
+    }
+    return kTrue;
+  }
+
   bool16 ShownTreeRows(IControlView* treeView, std::vector<NodeID>* nodes) override {
     auto* tree = qobject_cast<QTreeView*>(Find(treeView));
     QtTreeModel* model = tree ? TreeModel(tree) : nullptr;

@@ -23,6 +23,8 @@
 #include "CmdUtils.h"
 #include "HostClock.h"
 #include "HostLayoutView.h"
+#include "HostShell.h"
+#include "HostTools.h"
 #include "HostUI.h"
 #include "ComponentModel.h"
 #include "IActionComponent.h"
@@ -317,6 +319,15 @@ TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
   ExpectShownRowsAreTheTreesRows("after the check-out");
 
   ASSERT_NO_FATAL_FAILURE(MoveTheFrame(doc));
+  // A page added from the host's Layout menu, and words typed into the
+  // frame with the Type Tool (the empty frame becomes a text frame). The
+  // host's menus are the application window's, as `qzhost --gui` shows them.
+  HostShell::InstallFileMenu();
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:Layout:Add Page")));
+  ASSERT_TRUE(HostUIUser::ChooseTool(kTextToolBoss));
+  ASSERT_TRUE(HostUIUser::ClickItem(UIDRef(doc.GetDataBase(), UID(6))));
+  ASSERT_TRUE(HostUIUser::TypeText(PMString::Verbatim("Ferry times change")));
+  ASSERT_TRUE(HostUIUser::ChooseTool(kPointerToolBoss));
   ASSERT_NO_FATAL_FAILURE(CheckInThroughDetails());
   ASSERT_TRUE(Until([&] { return server_->Jobs().Get(kJobID)->checkedOutByName.empty() &&
                                  CmdUtils::CountScheduledCmds() == 0; }));
@@ -328,6 +339,10 @@ TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
   ASSERT_EQ(stored->revisions.size(), 2u);
   const std::string bytes = stored->revisions.back().bytes;
   EXPECT_NE(bytes.find("left=\"122\" top=\"102\" right=\"422\" bottom=\"302\""), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("Ferry times change"), std::string::npos) << bytes;
+  size_t pages = 0;
+  for (size_t at = bytes.find("<page "); at != std::string::npos; at = bytes.find("<page ", at + 1)) ++pages;
+  EXPECT_EQ(pages, 2u) << bytes;
 
   // The row shows the job free again; nothing of the user's is checked out.
   EXPECT_TRUE(Until([&] { return !CheckedOutMark(job_); })) << HostUIUser::Dump(Row(job_));
