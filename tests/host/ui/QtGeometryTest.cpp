@@ -231,13 +231,13 @@ TEST_F(QtGeometryTest, AHeaderColumnDraggedToAnotherPlaceIsShownThere) {
   InDialog(kFramedRsrc, [&](IDialog*) {
     ASSERT_NE(Shown(kNameColumn), nullptr);
     EXPECT_EQ(Shown(kNameColumn)->geometry(), QRect(0, 0, 90, 20));
-    EXPECT_EQ(Shown(kStatusColumn)->geometry(), QRect(90, 0, 60, 20));
+    EXPECT_EQ(Shown(kStatusColumn)->geometry(), QRect(98, 0, 60, 20)) << "a gutter after the name column";
     EXPECT_TRUE(HostUIUser::DragHeaderColumn(kHeader, 0, 1));
     HostUI::GetBackend()->ProcessEvents();
     ASSERT_NE(Shown(kNameColumn), nullptr) << "the moved column is still shown";
     ASSERT_NE(Shown(kStatusColumn), nullptr);
     EXPECT_EQ(Shown(kStatusColumn)->geometry(), QRect(0, 0, 60, 20));
-    EXPECT_EQ(Shown(kNameColumn)->geometry(), QRect(60, 0, 90, 20));
+    EXPECT_EQ(Shown(kNameColumn)->geometry(), QRect(68, 0, 90, 20)) << "a gutter after the status column";
   });
 }
 
