@@ -1143,8 +1143,19 @@ class QtBackend : public HostUIBackend {
     return widget;
   }
 
+  // A tree whose rows are widget trees: each row draws its own expander
+  // where it places it (RowPainter), so the view draws no branches over the
+  // row's first column.
+  class RowsTreeView : public QTreeView {
+   protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
+      if (auto* rows = dynamic_cast<QtTreeModel*>(model()); rows && rows->WidgetRows()) return;
+      QTreeView::drawBranches(painter, rect, index);
+    }
+  };
+
   QWidget* RealiseTree(IControlView* view) {
-    auto* tree = new QTreeView;
+    auto* tree = new RowsTreeView;
     // Rows of one height let the view lay out ten thousand rows without
     // asking each for its size.
     tree->setUniformRowHeights(true);
