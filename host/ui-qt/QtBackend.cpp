@@ -149,7 +149,19 @@ class SelectableLabel : public QLabel {
   // A word that fits a line of a dialog (a server's address, a file's name)
   // is shown whole: the label is at least as wide as it, so it is neither
   // broken after "http://" nor cut. Only a longer one gets breaks.
+  // A column header's title: one line, cut short with an ellipsis when its
+  // column is narrower (the whole title is its tip), never wrapped into a
+  // second line the header has no room for.
+  void SetOneLine() {
+    oneLine_ = true;
+    setWordWrap(false);
+  }
   void SetShownText(const QString& text) {
+    if (oneLine_) {
+      whole_ = text;
+      ShowOneLine();
+      return;
+    }
     if (WidestWord(text) <= kWholeWordWidth) {
       inserted_.assign(static_cast<size_t>(text.size()), false);
       setText(text);
@@ -159,6 +171,7 @@ class SelectableLabel : public QLabel {
     updateGeometry();
   }
   QSize minimumSizeHint() const override {
+    if (oneLine_) return QSize(0, QLabel::minimumSizeHint().height());
     QSize least = QLabel::minimumSizeHint();
     const int word = WidestWord(text());
     if (wordWrap() && word <= kWholeWordWidth) {
@@ -209,6 +222,18 @@ class SelectableLabel : public QLabel {
   }
 
  private:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    if (oneLine_) ShowOneLine();
+  }
+  void ShowOneLine() {
+    const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, std::max(0, contentsRect().width()));
+    inserted_.assign(static_cast<size_t>(shown.size()), false);
+    if (text() != shown) setText(shown);
+    setToolTip(shown == whole_ ? QString() : whole_);
+  }
+  bool oneLine_ = false;
+  QString whole_;  // one line: the whole text, of which the label shows what fits
   static constexpr int kWholeWordWidth = 480;  // pixels: fits any dialog on a screen
   // The widest run of the text a line cannot break within (a break Breakable
   // added ends a run).
@@ -1056,6 +1081,7 @@ class QtBackend : public HostUIBackend {
         // instead of widening its window past the screen.
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (InColumnHeader(view)) label->SetOneLine();
         widget = label;
         break;
       }

@@ -227,6 +227,28 @@ TEST_F(QtGeometryTest, AWidgetsPixelBoxInTheScreenshotIsItsFrame) {
   });
 }
 
+// A header column's title longer than its column stays on its one line,
+// cut short with an ellipsis, the whole title its tip; one that fits is
+// shown whole.
+TEST_F(QtGeometryTest, AHeaderTitleLongerThanItsColumnIsCutShortOnOneLine) {
+  InDialog(kFramedRsrc, [&](IDialog* dialog) {
+    InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+    InterfacePtr<ITextControlData>(panel->FindWidget(kStatusColumn), IID_ITEXTCONTROLDATA)
+        ->SetString(PMString::Verbatim("Working file of the job"));
+    HostUI::GetBackend()->ProcessEvents();
+    auto* status = qobject_cast<QLabel*>(Shown(kStatusColumn));
+    auto* name = qobject_cast<QLabel*>(Shown(kNameColumn));
+    ASSERT_TRUE(status && name);
+    const QFontMetrics metrics(status->font());
+    EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
+    EXPECT_TRUE(status->text().startsWith("Work")) << status->text().toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(status->text()), status->width());
+    EXPECT_EQ(status->toolTip().toStdString(), "Working file of the job");
+    EXPECT_EQ(name->text().toStdString(), "Name") << "a title that fits is whole";
+    EXPECT_TRUE(name->toolTip().isEmpty());
+  });
+}
+
 TEST_F(QtGeometryTest, AHeaderColumnDraggedToAnotherPlaceIsShownThere) {
   InDialog(kFramedRsrc, [&](IDialog*) {
     ASSERT_NE(Shown(kNameColumn), nullptr);
