@@ -19,6 +19,7 @@ constexpr ClassID kEmbedLinkCmdBoss{0x8C56};        // items: the link
 constexpr ClassID kQuitCmdBoss{0x012E};             // no arguments
 constexpr ClassID kCheckOutStoryCmdBoss{0x18E34};   // items: the stories
 constexpr ClassID kCheckInStoryCmdBoss{0x18E36};    // items: the stories
+constexpr ClassID kAddPageCmdBoss{0x1AA6B0};        // items: the document
 constexpr PMIID IID_ICLOSEDOCCMDDATA{0x16437};      // an IUIDData
 constexpr PMIID IID_IINTDATA{0x1002};
 
@@ -39,6 +40,9 @@ ErrorCode DeletePageItems(const UIDList& items);
 ErrorCode EmbedLink(const UIDRef& link);
 ErrorCode CheckOutStories(const UIDList& stories);
 ErrorCode CheckInStories(const UIDList& stories);
+// Adds a page after the document's last one, of that page's size (a
+// letter page when it has none); it is made and saved as any page is.
+ErrorCode AddPage(const UIDRef& doc);
 
 // The quit road. Quit schedules the quit command; when it runs it closes the
 // open documents, front first, each through the close command; when one is

@@ -3,13 +3,14 @@
 //
 // InstallFileMenu registers the host's File and Edit menus with the action
 // and menu managers ("Main:File:Open...", "Save", "Save As...", "Close",
-// "Quit"; "Main:Edit:Copy", "Paste", "Delete"), so that the application
+// "Quit"; "Main:Edit:Copy", "Paste", "Delete"; "Main:Layout:Add Page"), so that the application
 // window shows them and the scripted user chooses from them like any
 // plug-in's menu. Open and Save As ask the file chooser for a path; Close
 // closes the front document through the close command; Quit takes the quit
 // road (HostCommands::Quit); Copy and Paste go through the clipboard
 // (HostClipboard.h); Delete deletes the selected page items through the
-// delete command.
+// delete command; Add Page adds a page to the front layout through the
+// add-page command (HostCommands::AddPage).
 //
 // The host's action components of the classes below carry out host actions
 // a plug-in passes back to the host: a plug-in creates one for one call
@@ -34,6 +35,9 @@ constexpr ActionID kHostQuitActionID = 0x0D45;
 constexpr ActionID kHostCopyActionID = 0x0D46;
 constexpr ActionID kHostPasteActionID = 0x0D47;
 constexpr ActionID kHostDeleteActionID = 0x0D48;
+// "Main:Layout:Add Page": a page after the front layout's last one
+// (HostCommands::AddPage).
+constexpr ActionID kHostAddPageActionID = 0x0D4B;
 
 // Host action components.
 constexpr ClassID kHostInCopyActionComponentBoss{0x18F01};   // story check-out, check-in, cancel

@@ -5,7 +5,9 @@
 // selects the frame under it, a shift-click adds or removes it, a drag
 // moves the selected frames; with the front document's place gun loaded a
 // click places its current file in a new 200 x 150 point frame there) and text tool (kTextToolBoss: a click in a
-// text frame puts the caret at the end of its story), then every plug-in
+// text frame puts the caret at the end of its story; an empty frame, with no
+// story and no linked file, is first given an empty story; typed keys go in
+// at the caret, HostTextEditing::TypeText), then every plug-in
 // boss that carries ITool, in the order declared. One tool is active.
 //
 // A press, drags and release of the mouse in a layout view are tracked by a

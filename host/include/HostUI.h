@@ -148,6 +148,19 @@ class HostUIBackend {
   // way (a smaller part is pictured with what lies around it); kFalse when it
   // is not shown or for a back end that does not draw.
   virtual bool16 ScreenshotPart(IControlView* /*view*/, const std::string& /*pngPath*/) { return kFalse; }
+
+  // --- the rows a tree shows ---
+  // The nodes of the rows the toolkit's view of a tree shows now, top to
+  // bottom (every row under an expanded one, scrolled out of view or not):
+  // what a person can reach by scrolling. kFalse when the tree is not shown,
+  // so the caller reads the widget model's rows.
+  virtual bool16 ShownTreeRows(IControlView* /*treeView*/, std::vector<NodeID>* /*nodes*/) { return kFalse; }
+
+  // --- typing into a layout ---
+  // The user's hand types `text` with the keyboard on the view of the
+  // document's layout, key by key as the toolkit's key events; kFalse when no
+  // view shows the document (the caller types through the host).
+  virtual bool16 UserTypeText(const UIDRef& /*doc*/, const PMString& /*text*/) { return kFalse; }
 };
 
 namespace HostUI {

@@ -256,3 +256,21 @@ namespace HostUIUser {
 // is not shown.
 bool16 ScreenshotPart(IControlView* view, const std::string& pngPath);
 }  // namespace HostUIUser
+
+// --- the rows a person sees in a tree ---
+namespace HostUIUser {
+// The nodes of the rows the tree `treeID` shows, top to bottom, as the
+// toolkit's view has them when it is shown (else as the widget model has
+// them): a row the view shows twice is here twice.
+std::vector<NodeID> ShownTreeRows(WidgetID treeID, IControlView* where = nullptr);
+}  // namespace HostUIUser
+
+// --- typing into a story ---
+namespace HostUIUser {
+// Types `text` on the keyboard into the front layout, as a person does with
+// the Type Tool's caret in a story (ClickItem with the Type Tool chosen puts
+// it there): as the toolkit's key events on the layout's view when a back end
+// shows it, else through the host's typing (HostTextEditing::TypeText).
+// kFalse when no story's text is selected, or the text did not go in.
+bool16 TypeText(const PMString& text);
+}  // namespace HostUIUser

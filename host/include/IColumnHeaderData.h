@@ -2,8 +2,9 @@
 // A column header widget: a row of header columns (its children, made by
 // the plug-in, left to right) that the user drags to reorder, resizes by
 // their edges, clicks to sort and right-clicks for a menu. The widths are the
-// columns' frame widths; the header lays its columns out side by side from
-// its left edge.
+// columns' frame widths; the header lays its columns out from its left edge,
+// 8 points apart (the gutter a tree's row keeps between its cells), and a
+// point in a gutter belongs to the column on its left.
 //
 // The header's subject tells, under IID_ICOLUMNHEADERDATA:
 //   kColumnMovedMessage    a column was dragged; changedBy points to two

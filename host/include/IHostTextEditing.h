@@ -6,6 +6,7 @@
 // the utilities boss.
 #include "HostIDs.h"
 #include "IPMUnknown.h"
+#include "PMString.h"
 
 class IHostTextEditing : public IPMUnknown {
  public:
@@ -27,4 +28,10 @@ namespace HostTextEditing {
 // and, when it is, ends the editing: the step the workflow takes before it
 // opens, saves or checks in documents.
 void EndIfEditing();
+// A person's typing: the text goes in where the front document's text
+// selection stands (after a selected range, which stays as it is) through
+// the story's insert command, so interceptors, undo and save see it as any
+// change; the caret then stands after it. kFailure when no story's text is
+// selected or the text is empty.
+ErrorCode TypeText(const PMString& text);
 }  // namespace HostTextEditing

@@ -18,6 +18,8 @@
 #include "ILink.h"
 #include "IStartupShutdownService.h"
 #include "IUIDData.h"
+#include "IGeometry.h"
+#include "IPageList.h"
 #include "InterfacePtr.h"
 #include "LoopHooks.h"
 #include "UtilsBoss.h"
@@ -102,6 +104,21 @@ class HostCommand : public Command {
       ErrorUtils::PMSetGlobalErrorCode(result);
     } else if (cls == kQuitCmdBoss) {
       DoQuit();
+    } else if (cls == kAddPageCmdBoss) {
+      InterfacePtr<IPageList> pages =
+          db ? InstantiateInterface<IPageList>(UIDRef(db, db->GetRootUID())) : InterfacePtr<IPageList>();
+      if (!pages || !IsOpen(UIDRef(db, db->GetRootUID()))) return Fail();
+      PMReal width = IPageList::kLetterWidth, height = IPageList::kLetterHeight;
+      const int32 count = pages->GetPageCount();
+      if (count > 0) {
+        InterfacePtr<IGeometry> last = InstantiateInterface<IGeometry>(UIDRef(db, pages->GetNthPageUID(count - 1)));
+        const PMRect bounds = last ? last->GetStrokeBoundingBox() : PMRect();
+        if (bounds.Width() > 0 && bounds.Height() > 0) {
+          width = bounds.Width();
+          height = bounds.Height();
+        }
+      }
+      if (pages->InsertPage(count, width, height) == kInvalidUID) return Fail();
     }
   }
 
@@ -158,6 +175,7 @@ const bool gHostCommandBossesRegistered = [] {
                   {kQuitCmdBoss, "kQuitCmdBoss", plain},
                   {kCheckOutStoryCmdBoss, "kCheckOutStoryCmdBoss", plain},
                   {kCheckInStoryCmdBoss, "kCheckInStoryCmdBoss", plain},
+                  {kAddPageCmdBoss, "kAddPageCmdBoss", plain},
               });
   return true;
 }();
@@ -178,6 +196,10 @@ ErrorCode Revert(const UIDRef& doc) { return ProcessWithItems(kRevertDocCmdBoss,
 ErrorCode EmbedLink(const UIDRef& link) { return ProcessWithItems(kEmbedLinkCmdBoss, UIDList(link)); }
 ErrorCode CheckOutStories(const UIDList& stories) { return ProcessWithItems(kCheckOutStoryCmdBoss, stories); }
 ErrorCode CheckInStories(const UIDList& stories) { return ProcessWithItems(kCheckInStoryCmdBoss, stories); }
+ErrorCode AddPage(const UIDRef& doc) {
+  IDataBase* db = doc.GetDataBase();
+  return db ? ProcessWithItems(kAddPageCmdBoss, UIDList(UIDRef(db, db->GetRootUID()))) : kFailure;
+}
 
 ErrorCode CloseDocument(const UIDRef& doc) {
   InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kCloseDocCmdBoss));

@@ -548,6 +548,7 @@ bool16 ChooseFile(const PMString& title, std::string* path) {
 #include "HostSelection.h"
 #include "HostShell.h"
 #include "HostTools.h"
+#include "IHostTextEditing.h"
 #include "IActionManager.h"
 #include "IDocumentList.h"
 
@@ -698,6 +699,37 @@ namespace HostUIUser {
 bool16 ScreenshotPart(IControlView* view, const std::string& pngPath) {
   HostUIBackend* backend = HostUI::GetBackend();
   return backend && view ? backend->ScreenshotPart(view, pngPath) : kFalse;
+}
+
+}  // namespace HostUIUser
+
+// --- the rows a person sees in a tree ---
+namespace HostUIUser {
+
+std::vector<NodeID> ShownTreeRows(WidgetID treeID, IControlView* where) {
+  std::vector<NodeID> nodes;
+  IControlView* view = Reachable(treeID, where, WidgetKind::kTreeView);
+  InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR);
+  if (!rows) return nodes;
+  if (HostUIBackend* backend = HostUI::GetBackend(); backend && backend->ShownTreeRows(view, &nodes)) return nodes;
+  nodes.clear();
+  for (int32 row = 0, count = rows->GetShownRowCount(); row < count; ++row) nodes.push_back(rows->GetNodeAtRow(row));
+  return nodes;
+}
+
+}  // namespace HostUIUser
+
+// --- typing into a story ---
+namespace HostUIUser {
+
+bool16 TypeText(const PMString& text) {
+  if (text.IsEmpty() || HostSelection::GetKind() != HostSelection::Kind::kText) return kFalse;
+  const UIDRef story = HostSelection::GetTextStory();
+  const int32 after = HostSelection::GetTextRange().End() + static_cast<int32>(text.GetUTF16().size());
+  HostUIBackend* backend = HostUI::GetBackend();
+  if (!backend || !backend->UserTypeText(FrontLayout(), text)) HostTextEditing::TypeText(text);
+  return HostSelection::GetTextStory() == story && HostSelection::GetTextRange() == RangeData(after, after) ? kTrue
+                                                                                                          : kFalse;
 }
 
 }  // namespace HostUIUser

@@ -115,6 +115,8 @@ class FileActions : public CActionComponent {
         actionID == kHostUndoActionID ? HostUndo::Undo(front.GetDataBase()) : HostUndo::Redo(front.GetDataBase());
     } else if (actionID == kHostDeleteActionID) {
       HostCommands::DeletePageItems(HostSelection::GetSelectedItems());
+    } else if (actionID == kHostAddPageActionID && front.GetDataBase()) {
+      if (HostCommands::AddPage(front) != kSuccess) Tell("No page could be added to the document.");
     }
   }
 };
@@ -285,6 +287,12 @@ void InstallFileMenu() {
     menus->AddMenuItem(item.id, path, item.position);
   }
   menus->AddMenuItem(0, PMString("Main:Edit:-"), 0.5);
+  {
+    PMString name("Add Page");
+    name.SetTranslatable(kFalse);
+    actions->AddAction(kHostFileActionComponentBoss, kHostAddPageActionID, name, PMString("KBSCE Layout"));
+    menus->AddMenuItem(kHostAddPageActionID, PMString("Main:Layout:Add Page"), 1.0);
+  }
   if (InterfacePtr<IShortcutManager> shortcuts = QuerySessionInterface<IShortcutManager>()) {
     shortcuts->AddShortcut(kHostCopyActionID, 'C', IShortcutManager::kCommand, PMString("DefaultContext"));
     shortcuts->AddShortcut(kHostPasteActionID, 'V', IShortcutManager::kCommand, PMString("DefaultContext"));

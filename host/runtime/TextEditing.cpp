@@ -1,5 +1,7 @@
 // The host's text editing state (IHostTextEditing.h).
 #include "CPMUnknown.h"
+#include "CmdUtils.h"
+#include "ICommand.h"
 #include "ComponentModel.h"
 #include "HostLayout.h"
 #include "HostSelection.h"
@@ -8,6 +10,8 @@
 #include "IHostTextEditing.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
+
+#include <memory>
 
 namespace {
 
@@ -49,5 +53,19 @@ namespace HostTextEditing {
 void EndIfEditing() {
   InterfacePtr<IHostTextEditing> editing = UtilsBoss::Query<IHostTextEditing>();
   if (editing && editing->IsEditingText()) editing->EndTextEditing(nullptr);
+}
+
+ErrorCode TypeText(const PMString& text) {
+  if (text.IsEmpty() || HostSelection::GetKind() != HostSelection::Kind::kText) return kFailure;
+  const UIDRef story = HostSelection::GetTextStory();
+  const RangeData range = HostSelection::GetTextRange();
+  InterfacePtr<ITextModelCmds> cmds = InstantiateInterface<ITextModelCmds>(story);
+  InterfacePtr<ICommand> insert(cmds ? cmds->InsertCmd(range.End(), std::make_shared<WideString>(text)) : nullptr);
+  if (!insert) return kFailure;
+  const ErrorCode result = CmdUtils::ProcessCommand(insert.get());
+  if (result != kSuccess) return result;
+  const int32 after = range.End() + static_cast<int32>(text.GetUTF16().size());
+  HostSelection::SelectText(story, RangeData(after, after));
+  return kSuccess;
 }
 }  // namespace HostTextEditing

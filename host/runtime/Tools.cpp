@@ -15,6 +15,7 @@
 #include "IDataBase.h"
 #include "IDocumentList.h"
 #include "IGeometry.h"
+#include "ILink.h"
 #include "IPageItem.h"
 #include "IPageList.h"
 #include "IPlaceGun.h"
@@ -264,12 +265,26 @@ class PointerTracker : public CTracker {
 CREATE_PMINTERFACE(PointerTracker, kPointerTrackerImpl)
 
 class TextTracker : public CTracker {
+  static bool IsLinkedFrame(const UIDRef& frame) {
+    IDataBase* db = frame.GetDataBase();
+    InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID()));
+    return links && links->GetLinksOfObject(frame.GetUID()).Length() > 0;
+  }
+
  public:
   using CTracker::CTracker;
   bool16 BeginTracking(IEvent* event) override {
     const UIDRef hit = HitAt(GlobalToPasteboard(event->GlobalWhere()));
     InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(hit);
-    const UID content = item ? item->GetContentUID() : kInvalidUID;
+    UID content = item ? item->GetContentUID() : kInvalidUID;
+    // An empty frame clicked with the Type Tool becomes a text frame: it is
+    // given a story of no text, for the person to type into. A frame that
+    // shows a linked file's content, or a plug-in's own item, stays as it is.
+    if (item && content == kInvalidUID && hit.GetDataBase()->GetClass(hit.GetUID()) == kPageItemBoss &&
+        !IsLinkedFrame(hit)) {
+      content = hit.GetDataBase()->NewUID(kStoryBoss);
+      if (content != kInvalidUID) item->SetContentUID(content);
+    }
     if (content == kInvalidUID || hit.GetDataBase()->GetClass(content) != kStoryBoss) {
       HostSelection::DeselectAll();
       return kTrue;

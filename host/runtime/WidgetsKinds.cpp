@@ -231,7 +231,8 @@ class ColumnHeaderData : public CPMUnknown<IColumnHeaderData> {
     InterfacePtr<IPanelControlData> columns(this, IID_IPANELCONTROLDATA);
     for (int32 i = 0; columns && i < columns->Length(); ++i) {
       const PMRect frame = columns->GetWidget(i)->GetFrame();
-      if (where.X() >= frame.Left() && where.X() < frame.Right()) return i;
+      // The gutter after a column is that column's.
+      if (where.X() >= frame.Left() && where.X() < frame.Right() + kColumnGutter) return i;
     }
     return -1;
   }
@@ -244,7 +245,11 @@ class ColumnHeaderData : public CPMUnknown<IColumnHeaderData> {
   int32 GetSortColumn() const override { return sortColumn_; }
   bool16 IsSortDescending() const override { return descending_; }
 
-  // Places the columns side by side from the left, at these widths.
+  // The columns of a tree's rows stand this far apart (a row's cell is its
+  // column's width and the gutter), so the header's columns keep the same
+  // gutter between them to stand over their cells.
+  static constexpr int32 kColumnGutter = 8;
+  // Places the columns from the left, at these widths, a gutter apart.
   void LayOut(const std::vector<int32>& widths, bool16 invalidate) {
     InterfacePtr<IPanelControlData> columns(this, IID_IPANELCONTROLDATA);
     InterfacePtr<IControlView> view(this, IID_ICONTROLVIEW);
@@ -256,7 +261,7 @@ class ColumnHeaderData : public CPMUnknown<IColumnHeaderData> {
       const int32 width = i < static_cast<int32>(widths.size()) ? widths[static_cast<size_t>(i)] : Whole(column->GetFrame().Width());
       const PMReal h = height > 0 ? height : column->GetFrame().Height();
       column->SetFrame(PMRect(left, 0, left + width, h), invalidate);
-      left += width;
+      left += width + kColumnGutter;
     }
     // The sort indicator follows its column.
     HostUIInternal::Changed(this, WidgetAspect::kValue);

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QToolButton>
 #include <QMainWindow>
 #include <QEvent>
@@ -125,9 +126,62 @@ QString Breakable(const QString& text, std::vector<bool>* inserted = nullptr) {
 // program gave it: the breaks Breakable added are the label's, not the
 // user's, and would follow the text into whatever it is pasted in (a path
 // that no longer opens, a job name that no longer matches).
+// A palette docked in the application window: the window is as large as
+// the person made it, so a palette taller (or wider) than the room its dock
+// has scrolls there instead of growing the window past the screen. It asks
+// for its content's whole size, so with room it opens at its declared size.
+class PaletteScroll : public QScrollArea {
+ public:
+  explicit PaletteScroll(QWidget* content) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(content);
+  }
+  QSize sizeHint() const override {
+    const QWidget* content = widget();
+    if (!content) return QScrollArea::sizeHint();
+    return content->sizeHint().expandedTo(content->minimumSize()).grownBy(contentsMargins());
+  }
+};
+
 class SelectableLabel : public QLabel {
  public:
-  void SetShownText(const QString& text) { setText(Breakable(text, &inserted_)); }
+  // A word that fits a line of a dialog (a server's address, a file's name)
+  // is shown whole: the label is at least as wide as it, so it is neither
+  // broken after "http://" nor cut. Only a longer one gets breaks.
+  // A column header's title: one line, cut short with an ellipsis when its
+  // column is narrower (the whole title is its tip), never wrapped into a
+  // second line the header has no room for.
+  void SetOneLine() {
+    oneLine_ = true;
+    setWordWrap(false);
+  }
+  void SetShownText(const QString& text) {
+    if (oneLine_) {
+      whole_ = text;
+      ShowOneLine();
+      return;
+    }
+    if (WidestWord(text) <= kWholeWordWidth) {
+      inserted_.assign(static_cast<size_t>(text.size()), false);
+      setText(text);
+    } else {
+      setText(Breakable(text, &inserted_));
+    }
+    updateGeometry();
+  }
+  QSize minimumSizeHint() const override {
+    if (oneLine_) return QSize(0, QLabel::minimumSizeHint().height());
+    QSize least = QLabel::minimumSizeHint();
+    const int word = WidestWord(text());
+    if (wordWrap() && word <= kWholeWordWidth) {
+      const QMargins margins = contentsMargins();
+      // A few pixels over the word: the label lays text out in fractions of
+      // a pixel, and at the word's rounded width it may still break it.
+      least.setWidth(std::max(least.width(), word + margins.left() + margins.right() + 2 * margin() + 4));
+    }
+    return least;
+  }
   // The selected text without the added breaks.
   QString SelectedUserText() const {
     const int start = selectionStart();
@@ -168,6 +222,32 @@ class SelectableLabel : public QLabel {
   }
 
  private:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    if (oneLine_) ShowOneLine();
+  }
+  void ShowOneLine() {
+    const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, std::max(0, contentsRect().width()));
+    inserted_.assign(static_cast<size_t>(shown.size()), false);
+    if (text() != shown) setText(shown);
+    setToolTip(shown == whole_ ? QString() : whole_);
+  }
+  bool oneLine_ = false;
+  QString whole_;  // one line: the whole text, of which the label shows what fits
+  static constexpr int kWholeWordWidth = 480;  // pixels: fits any dialog on a screen
+  // The widest run of the text a line cannot break within (a break Breakable
+  // added ends a run).
+  int WidestWord(const QString& text) const {
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+      if (i < text.size() && !text.at(i).isSpace() && text.at(i) != QChar(0x200B)) continue;
+      if (i > start) widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, i - start)));
+      start = i + 1;
+    }
+    return widest;
+  }
   std::vector<bool> inserted_;  // per shown character: a break Breakable added
 };
 
@@ -281,6 +361,34 @@ class QtBackend : public HostUIBackend {
       emit model->dataChanged(index, index.siblingAtColumn(model->columnCount() - 1));
   }
 
+  bool16 UserTypeText(const UIDRef& doc, const PMString& text) override {
+    HostUIQt::LayoutView* shown = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+      if (auto* view = dynamic_cast<HostUIQt::LayoutView*>(widget); view && view->isVisible() && view->Document() == doc)
+        shown = view;
+    if (!shown) return kFalse;
+    // Key by key, as a keyboard sends them to the view that has the focus.
+    const QString typed = ToQString(text);
+    for (QChar c : typed) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(shown, &press);
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(shown, &release);
+    }
+    return kTrue;
+  }
+
+  bool16 ShownTreeRows(IControlView* treeView, std::vector<NodeID>* nodes) override {
+    auto* tree = qobject_cast<QTreeView*>(Find(treeView));
+    QtTreeModel* model = tree ? TreeModel(tree) : nullptr;
+    if (!model || !tree->isVisible()) return kFalse;
+    // As the view lays its rows out: each row, then the rows under it when
+    // it is expanded.
+    for (QModelIndex index = model->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      nodes->push_back(model->NodeOf(index));
+    return kTrue;
+  }
+
   void PaletteChanged(IControlView* panel) override {
     InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
     if (!panel || !panels) return;
@@ -305,7 +413,7 @@ class QtBackend : public HostUIBackend {
         // again, it comes back where the person left it.
         auto* dock = new QDockWidget(title, main);
         dock->setObjectName(QString("palette-%1").arg(id, 0, 16));
-        dock->setWidget(content);
+        dock->setWidget(new PaletteScroll(content));
         main->addDockWidget(Qt::RightDockWidgetArea, dock);
         // Where the person left it in an earlier run, when the window was
         // given that arrangement.
@@ -973,6 +1081,7 @@ class QtBackend : public HostUIBackend {
         // instead of widening its window past the screen.
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (InColumnHeader(view)) label->SetOneLine();
         widget = label;
         break;
       }
@@ -1060,8 +1169,19 @@ class QtBackend : public HostUIBackend {
     return widget;
   }
 
+  // A tree whose rows are widget trees: each row draws its own expander
+  // where it places it (RowPainter), so the view draws no branches over the
+  // row's first column.
+  class RowsTreeView : public QTreeView {
+   protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
+      if (auto* rows = dynamic_cast<QtTreeModel*>(model()); rows && rows->WidgetRows()) return;
+      QTreeView::drawBranches(painter, rect, index);
+    }
+  };
+
   QWidget* RealiseTree(IControlView* view) {
-    auto* tree = new QTreeView;
+    auto* tree = new RowsTreeView;
     // Rows of one height let the view lay out ten thousand rows without
     // asking each for its size.
     tree->setUniformRowHeights(true);

@@ -17,6 +17,8 @@
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QTreeView>
+
+#include "CTreeViewWidgetMgr.h"
 #include <QUrl>
 
 #include "CTreeViewWidgetMgr.h"
@@ -197,6 +199,17 @@ bool QtTreeDragDrop::PointOver(IControlView* part, QPoint* where) const {
   return true;
 }
 
+bool QtTreeDragDrop::OverExpander(const QPoint& where) const {
+  InterfacePtr<IPanelControlData> parts(RowAt(where), IID_IPANELCONTROLDATA);
+  IControlView* expander = parts ? parts->FindWidget(kTreeNodeExpanderWidgetID) : nullptr;
+  QPoint corner;
+  if (!expander || !expander->IsVisible() || !PointOver(expander, &corner)) return false;
+  const PMRect frame = expander->GetFrame();
+  const QRect at(corner - QPoint(1, 1), QSize(static_cast<int>(frame.Width().GetValue()),
+                                              static_cast<int>(frame.Height().GetValue())));
+  return at.contains(where);
+}
+
 void QtTreeDragDrop::ShowRowTip(const QPoint& where, const QPoint& global) const {
   PMString tip;
   IControlView* row = RowAt(where);
@@ -238,6 +251,16 @@ bool QtTreeDragDrop::eventFilter(QObject* watched, QEvent* event) {
       }
       if (event->type() != QEvent::MouseButtonPress) return false;
       auto* mouse = static_cast<QMouseEvent*>(event);
+      // A press on the row's expander opens or closes the row.
+      if (mouse->button() == Qt::LeftButton) {
+        const QPoint at = mouse->position().toPoint();
+        const QModelIndex index = view_->indexAt(at);
+        if (OverExpander(at) && index.isValid()) {
+          const QModelIndex row = index.siblingAtColumn(0);
+          view_->setExpanded(row, !view_->isExpanded(row));
+          return true;
+        }
+      }
       pressed_ = mouse->button() == Qt::LeftButton;
       pressedAt_ = mouse->position().toPoint();
       return false;

@@ -63,6 +63,8 @@ class QtTreeDragDrop : public QObject {
   IControlView* RowAt(const QPoint& where) const;
   // The deepest shown part of the row widget under a point of the viewport.
   IControlView* RowPartAt(const QPoint& where) const;
+  // Whether the point lies on the shown expander of the row under it.
+  bool OverExpander(const QPoint& where) const;
   // Shows the tooltip of the row part under the point (the nearest of it
   // and its parents up to the row that has one); hides any when none does.
   void ShowRowTip(const QPoint& where, const QPoint& global) const;

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QFileInfo>
 #include <QFont>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -19,6 +20,7 @@
 #include "HostLayoutDragDrop.h"
 #include "HostSelection.h"
 #include "HostTools.h"
+#include "IHostTextEditing.h"
 #include "QtDragDrop.h"
 #include "UtilsBoss.h"
 #include "IGeometry.h"
@@ -185,6 +187,28 @@ void LayoutView::mouseReleaseEvent(QMouseEvent* event) {
   moving_ = false;
   HostTools::MouseUp(Where(event->position()));
   update();
+}
+
+void LayoutView::keyPressEvent(QKeyEvent* event) {
+  // Keys typed while the text tool holds a caret in this document's story
+  // go into the story; the menus' shortcuts (with Ctrl) are not text.
+  const QString typed = event->text();
+  const bool text = !typed.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
+                    std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); });
+  if (!text || HostSelection::GetKind() != HostSelection::Kind::kText ||
+      HostSelection::GetTextStory().GetDataBase() != doc_.GetDataBase()) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const std::u16string units(reinterpret_cast<const char16_t*>(typed.utf16()), static_cast<size_t>(typed.size()));
+  PMString keys(units);
+  keys.SetTranslatable(kFalse);
+  if (HostTextEditing::TypeText(keys) == kSuccess) {
+    event->accept();
+    update();
+  } else {
+    QWidget::keyPressEvent(event);
+  }
 }
 
 void LayoutView::wheelEvent(QWheelEvent* event) {

@@ -49,6 +49,8 @@ class LayoutView : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // Typing with the text tool's caret in a story of this document.
+  void keyPressEvent(QKeyEvent* event) override;
   // Jobs from a jobs panel, files from the desktop: the host's layout drop
   // target takes them where they are let go.
   void dragEnterEvent(QDragEnterEvent* event) override;

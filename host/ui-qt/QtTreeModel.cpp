@@ -57,6 +57,9 @@ class RowPainter : public QStyledItemDelegate {
     QStyleOptionViewItem background(option);
     initStyleOption(&background, index);
     background.text.clear();
+    // The band from the viewport's left edge: the view draws no branches for
+    // widget rows, so the room it keeps for them is the row's too.
+    background.rect.setLeft(0);
     QStyle* style = background.widget ? background.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, background.widget);
     painter->save();
@@ -72,21 +75,38 @@ class RowPainter : public QStyledItemDelegate {
     // the item does (else a list's names lose their first letters).
     InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
     if (parts && !parts->FindWidget(kTreeNodeExpanderWidgetID)) origin.setX(std::max(origin.x(), option.rect.left()));
-    PaintParts(painter, row, origin);
+    PaintParts(painter, row, origin, option, view_->isExpanded(index.siblingAtColumn(0)));
     painter->restore();
   }
 
  private:
-  static void PaintParts(QPainter* painter, IControlView* view, const QPoint& origin) {
+  static void PaintParts(QPainter* painter, IControlView* view, const QPoint& origin,
+                         const QStyleOptionViewItem& option, bool open) {
     InterfacePtr<IPanelControlData> panel(view, IID_IPANELCONTROLDATA);
     for (int32 i = 0; panel && i < panel->Length(); ++i) {
       IControlView* part = panel->GetWidget(i);
-      if (!part || !part->IsVisible() || part->GetWidgetID() == kTreeNodeExpanderWidgetID) continue;
+      if (!part || !part->IsVisible()) continue;
       const PMRect frame = part->GetFrame();
       const QRect at(origin.x() + Whole(frame.Left()), origin.y() + Whole(frame.Top()), Whole(frame.Width()),
                      Whole(frame.Height()));
-      if (!PaintPart(painter, part, at)) PaintParts(painter, part, at.topLeft());
+      if (part->GetWidgetID() == kTreeNodeExpanderWidgetID) {
+        PaintExpander(painter, at, option, open);
+        continue;
+      }
+      if (!PaintPart(painter, part, at)) PaintParts(painter, part, at.topLeft(), option, open);
     }
+  }
+  // The row's expander, where the row places it, as the style draws a
+  // branch that has children: the view draws no branches of its own over
+  // the row (they would lie over its first column, a jobs row's mark).
+  static void PaintExpander(QPainter* painter, const QRect& at, const QStyleOptionViewItem& option, bool open) {
+    QStyleOption branch;
+    branch.rect = at;
+    branch.palette = option.palette;
+    branch.state = QStyle::State_Children | QStyle::State_Item | (option.state & QStyle::State_Selected);
+    if (open) branch.state |= QStyle::State_Open;
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, option.widget);
   }
   // kTrue when the part was drawn whole (nothing of it left to its children).
   static bool PaintPart(QPainter* painter, IControlView* part, const QRect& at) {
@@ -162,6 +182,10 @@ QtTreeModel::QtTreeModel(IControlView* treeView, QObject* parent)
   // expanders lie.
   dragDrop_ = new QtTreeDragDrop(view, this, treeView);
   view->setIndentation(16);
+  // The row's own expander opens and closes it (QtTreeDragDrop), where the
+  // row places it; the view's branch area is no place to click.
+  view->setItemsExpandable(false);
+  view->setExpandsOnDoubleClick(false);
   view->setItemDelegate(new RowPainter(this, view));
   QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
     if (!adapter_) return;

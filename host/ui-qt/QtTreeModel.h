@@ -46,6 +46,8 @@ class QtTreeModel : public QAbstractItemModel {
   void ShowFirstRow();
   // Only the sideways part of that (after a reset, which sizes columns anew).
   void ShowSideways();
+  // Whether the rows are widget trees (they draw their own expanders).
+  bool WidgetRows() const { return widgetRows_; }
   // Widget rows: the view's watcher of drags, row gestures and row tips.
   QtTreeDragDrop* RowWatcher() const { return dragDrop_; }
   // Widget rows: the viewport's resizes.

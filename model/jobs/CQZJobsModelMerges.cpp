@@ -176,6 +176,12 @@ void CQZJobsModel::PlaceAssignedJob(CQZJobTO job) {
   for (CQZJobTO* parent : GetParentOccurrences(job)) parent->AddChildJob(job);
   InvalidateIndex();
   if (!job.CanBeInMyJobs() || GetChildIndex(PMString(), job.GetJobID()) >= 0) return;
+  // A job below a parent already stands at the top as its copy ("ID~n", made
+  // when the list was read): that copy was merged above, and a second copy
+  // would show the job twice until the list is read again.
+  const PMString trueID = job.GetTrueJobID();
+  for (const CQZJobTO& root : fJobList)
+    if (root.GetTrueJobID() == trueID) return;
   if (job.HasParent()) {
     InterfacePtr<IQZUtils> utils(Utils());
     PMString id = job.GetJobID();

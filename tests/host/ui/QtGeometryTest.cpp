@@ -227,17 +227,39 @@ TEST_F(QtGeometryTest, AWidgetsPixelBoxInTheScreenshotIsItsFrame) {
   });
 }
 
+// A header column's title longer than its column stays on its one line,
+// cut short with an ellipsis, the whole title its tip; one that fits is
+// shown whole.
+TEST_F(QtGeometryTest, AHeaderTitleLongerThanItsColumnIsCutShortOnOneLine) {
+  InDialog(kFramedRsrc, [&](IDialog* dialog) {
+    InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+    InterfacePtr<ITextControlData>(panel->FindWidget(kStatusColumn), IID_ITEXTCONTROLDATA)
+        ->SetString(PMString::Verbatim("Working file of the job"));
+    HostUI::GetBackend()->ProcessEvents();
+    auto* status = qobject_cast<QLabel*>(Shown(kStatusColumn));
+    auto* name = qobject_cast<QLabel*>(Shown(kNameColumn));
+    ASSERT_TRUE(status && name);
+    const QFontMetrics metrics(status->font());
+    EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
+    EXPECT_TRUE(status->text().startsWith("Work")) << status->text().toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(status->text()), status->width());
+    EXPECT_EQ(status->toolTip().toStdString(), "Working file of the job");
+    EXPECT_EQ(name->text().toStdString(), "Name") << "a title that fits is whole";
+    EXPECT_TRUE(name->toolTip().isEmpty());
+  });
+}
+
 TEST_F(QtGeometryTest, AHeaderColumnDraggedToAnotherPlaceIsShownThere) {
   InDialog(kFramedRsrc, [&](IDialog*) {
     ASSERT_NE(Shown(kNameColumn), nullptr);
     EXPECT_EQ(Shown(kNameColumn)->geometry(), QRect(0, 0, 90, 20));
-    EXPECT_EQ(Shown(kStatusColumn)->geometry(), QRect(90, 0, 60, 20));
+    EXPECT_EQ(Shown(kStatusColumn)->geometry(), QRect(98, 0, 60, 20)) << "a gutter after the name column";
     EXPECT_TRUE(HostUIUser::DragHeaderColumn(kHeader, 0, 1));
     HostUI::GetBackend()->ProcessEvents();
     ASSERT_NE(Shown(kNameColumn), nullptr) << "the moved column is still shown";
     ASSERT_NE(Shown(kStatusColumn), nullptr);
     EXPECT_EQ(Shown(kStatusColumn)->geometry(), QRect(0, 0, 60, 20));
-    EXPECT_EQ(Shown(kNameColumn)->geometry(), QRect(60, 0, 90, 20));
+    EXPECT_EQ(Shown(kNameColumn)->geometry(), QRect(68, 0, 90, 20)) << "a gutter after the status column";
   });
 }
 

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
@@ -32,6 +33,8 @@
 #include "IGeometry.h"
 #include "IPageList.h"
 #include "IPanelMgr.h"
+#include "IStory.h"
+#include "HostTools.h"
 #include "HostWidgets.h"
 #include "IStartupShutdownService.h"
 #include "MainLoop.h"
@@ -160,6 +163,51 @@ TEST_F(QtShellTest, ALayoutOpenedFromTheFileMenuIsShownAClickSelectsAFrameAndQui
   EXPECT_TRUE(window.isNull()) << "the window closed with the quit";
 }
 
+// With the Type Tool a click in the layout's text frame puts the caret in
+// its story, and the keys a person presses on the layout's view go into the
+// story there; a key with Ctrl (a menu's shortcut) is no text.
+TEST_F(QtShellTest, KeysPressedOnTheLayoutViewTypeIntoTheStoryAtTheCaret) {
+  const std::string dir = TempDir();
+  std::filesystem::copy_file(QZ_EXAMPLES_DIR "/layout/Welcome.indd", dir + "/Typing.indd",
+                             std::filesystem::copy_options::overwrite_existing);
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  HostShell::QueueChosenFile(dir + "/Typing.indd");
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Open...")));
+  HostUIQt::SyncApplicationWindow();
+  QApplication::processEvents();
+  auto* view = window->findChild<HostUIQt::LayoutView*>("layoutview");
+  ASSERT_NE(view, nullptr);
+  const UIDRef doc = view->Document();
+  const UIDRef story(doc.GetDataBase(), UID(5));
+  const std::string before = InstantiateInterface<IStoryText>(story)->GetText().GetUTF8String();
+
+  ASSERT_TRUE(HostUIUser::ChooseTool(kTextToolBoss));
+  const PMPoint middle = HostLayoutView::PasteboardToView(doc, PMPoint(300, 140));
+  const QPointF at(middle.X(), middle.Y());
+  QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(view, &press);
+  QApplication::sendEvent(view, &release);
+  ASSERT_EQ(HostSelection::GetTextStory(), story) << "the caret is in the frame's story";
+
+  const auto key = [view](int code, const QString& text, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent down(QEvent::KeyPress, code, modifiers, text);
+    QApplication::sendEvent(view, &down);
+    QKeyEvent up(QEvent::KeyRelease, code, modifiers, text);
+    QApplication::sendEvent(view, &up);
+  };
+  key(Qt::Key_Space, " ", Qt::NoModifier);
+  key(Qt::Key_O, "O", Qt::ShiftModifier);
+  key(Qt::Key_K, "k", Qt::NoModifier);
+  key(Qt::Key_Z, QString(QChar(26)), Qt::ControlModifier);
+  EXPECT_EQ(InstantiateInterface<IStoryText>(story)->GetText().GetUTF8String(), before + " Ok");
+  const RangeData caret = HostSelection::GetTextRange();
+  EXPECT_TRUE(caret.IsCaret());
+  EXPECT_EQ(caret.End(), static_cast<int32>(PMString((before + " Ok").c_str()).GetUTF16().size()));
+  delete window;
+}
+
 // A palette a person docked on the left of the application window is docked
 // there again at the next start, and one the person closed stays closed.
 TEST(QtPaletteWorkspaceTest, ADockMovedByThePersonIsWhereItWasAfterARestart) {
@@ -207,6 +255,38 @@ TEST(QtPaletteWorkspaceTest, ADockMovedByThePersonIsWhereItWasAfterARestart) {
     EXPECT_TRUE(!closed || !closed->isVisible()) << "the palette the person closed stays closed";
     delete window;
   }
+}
+
+// Palettes taller than the room beside the layout (a jobs panel opened at
+// login below the Links palette) dock in the window as it is: the window
+// keeps its size, so it never grows past the screen, and each palette is
+// given no more height than the window holds.
+TEST(QtPaletteWorkspaceTest, TallPalettesDockedInTheWindowKeepItsSize) {
+  constexpr int32 kLinks = 0x7B0A11;
+  constexpr int32 kJobs = 0x7B0A12;
+  ScopedHostSession session;
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  for (const auto& [id, height] : {std::pair<int32, int>{kLinks, 320}, std::pair<int32, int>{kJobs, 640}}) {
+    WidgetSpec spec = HostWidgets::Widget(WidgetKind::kPanel, id);
+    spec.frame = PMRect(0, 0, 480, height);
+    InterfacePtr<IControlView> view(HostWidgets::CreateWidget(spec));
+    panels->RegisterPanel(view.get());
+  }
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  QApplication::processEvents();
+  const QSize before = window->size();
+  panels->ShowPanel(kLinks);
+  QApplication::processEvents();
+  panels->ShowPanel(kJobs);  // the jobs panel opens at login
+  for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+  EXPECT_EQ(window->size(), before) << "the window grew to hold the palettes";
+  for (int32 id : {kLinks, kJobs}) {
+    QDockWidget* dock = window->findChild<QDockWidget*>(QString("palette-%1").arg(id, 0, 16));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_LE(dock->geometry().bottom(), window->height()) << "the palette reaches past the window";
+  }
+  delete window;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QHelpEvent>
 #include <QToolTip>
+#include <QMouseEvent>
 
 #include <filesystem>
 #include <fstream>
@@ -160,6 +161,57 @@ TEST(QtTreeRowsTest, APartLeftOfTheViewsIndentIsDrawnWhereItLies) {
     for (int x = 2; x < 14; ++x)
       blue += qBlue(shown.pixel(x, y)) > 200 && qRed(shown.pixel(x, y)) < 60 && qGreen(shown.pixel(x, y)) < 60;
   EXPECT_EQ(blue, 144) << "the first row's mark, all of it";
+
+  DeclareResources();
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A row that places its expander right of its mark (as a jobs row does) is
+// opened by a press where its expander is drawn, and the view draws none of
+// its own branches over the mark.
+TEST(QtTreeRowsTest, ARowOpensByItsOwnExpanderAndNoBranchIsDrawnOverItsMark) {
+  ScopedHostSession session;
+  DeclareResources(/*markLeftOfCells=*/true, /*expanderLeft=*/40);
+  SetShape(3, 2);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  InterfacePtr<ITreeViewMgr> rows(children->FindWidget(kTree), IID_ITREEVIEWMGR);
+  ASSERT_TRUE(rows);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  HostUI::GetBackend()->ProcessEvents();
+  QTreeView* view = ShownTree();
+  ASSERT_NE(view, nullptr);
+
+  // The mark of the first row, a parent, is whole: nothing drawn over it.
+  const QImage shown = view->viewport()->grab().toImage();
+  int blue = 0;
+  for (int y = 4; y < 16; ++y)
+    for (int x = 2; x < 14; ++x)
+      blue += qBlue(shown.pixel(x, y)) > 200 && qRed(shown.pixel(x, y)) < 60 && qGreen(shown.pixel(x, y)) < 60;
+  EXPECT_EQ(blue, 144) << "the first row's mark, all of it";
+
+  // A press on the expander opens the row; another closes it.
+  const auto press = [view](const QPoint& at) {
+    QMouseEvent down(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &up);
+    HostUI::GetBackend()->ProcessEvents();
+  };
+  press(QPoint(48, 10));
+  EXPECT_TRUE(rows->IsNodeExpanded(Job(0)));
+  EXPECT_EQ(HostUIUser::ShownTreeRows(kTree, panel.get()).size(), 5u) << "the row's children show";
+  press(QPoint(48, 10));
+  EXPECT_FALSE(rows->IsNodeExpanded(Job(0)));
+  // Where the view would keep its branch, a press opens nothing.
+  press(QPoint(8, 10));
+  EXPECT_FALSE(rows->IsNodeExpanded(Job(0)));
 
   DeclareResources();
   panels->UnregisterPanel(kPanel);

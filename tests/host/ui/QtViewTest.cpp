@@ -334,4 +334,28 @@ TEST_F(QtViewTest, TreeCellsAreAskedForOnlyAsRowsAreDrawn) {
   EXPECT_EQ(Shown<QTreeView>(kTree), nullptr);
 }
 
+// A server's address beside its label is one line a person reads whole: the
+// dialog gives it the room it needs instead of breaking it after "http://"
+// and cutting the rest off.
+TEST_F(QtViewTest, AnAddressBesideItsLabelIsShownOnOneLineWhole) {
+  for (const char* address : {"http://127.0.0.1:58935", "https://quzara.example-publisher.test/press"}) {
+    InterfacePtr<IDialog> dialog = NewDialog(kFieldsRsrc);
+    HostUIUser::QueueTurn({kFieldsRsrc, [&] {
+      // Shown, the dialog learns the server and shows its row.
+      InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+      InterfacePtr<ITextControlData>(panel->FindWidget(kAddress), IID_ITEXTCONTROLDATA)
+          ->SetString(PMString::Verbatim(address));
+      panel->FindWidget(kAddressRow)->Show();
+      QLabel* label = Shown<QLabel>(kAddress);
+      ASSERT_NE(label, nullptr);
+      QApplication::processEvents();
+      const QFontMetrics metrics(label->font());
+      EXPECT_GE(label->width(), metrics.horizontalAdvance(QString(address))) << address << " is cut";
+      EXPECT_LT(label->height(), 2 * metrics.lineSpacing()) << address << " wraps";
+      EXPECT_GE(label->height(), metrics.height()) << address;
+    }});
+    dialog->Open();
+  }
+}
+
 }  // namespace

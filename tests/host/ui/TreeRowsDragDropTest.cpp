@@ -377,7 +377,7 @@ void TreeRowsTestPlugIn::SetShape(int32 roots, int32 children) {
   W().children = children;
 }
 
-void TreeRowsTestPlugIn::DeclareResources(bool markLeftOfCells) {
+void TreeRowsTestPlugIn::DeclareResources(bool markLeftOfCells, int32 expanderLeft) {
   using namespace tree_rows_drag_drop_test;
   using HostWidgets::Widget;
   ViewResource row;
@@ -400,7 +400,7 @@ void TreeRowsTestPlugIn::DeclareResources(bool markLeftOfCells) {
   cells.children = {name, swatch};
   cells.frame = PMRect(16, 0, 300, 20);
   WidgetSpec expander = Widget(WidgetKind::kButton, kTreeNodeExpanderWidgetID, ">");
-  expander.frame = PMRect(0, 0, 16, 20);
+  expander.frame = PMRect(expanderLeft, 0, expanderLeft + 16, 20);
   row.root.children = {path, expander, cells};
   if (markLeftOfCells) {
     WidgetSpec mark = swatch;

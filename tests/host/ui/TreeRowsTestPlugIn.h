@@ -20,7 +20,9 @@ constexpr WidgetID kRowSwatch = 0x7F0114;
 // With `markLeftOfCells`, each row also carries a swatch of its own at
 // (2, 4)-(14, 16), left of its cells, where a jobs row shows its check-out
 // mark over the first column.
-void DeclareResources(bool markLeftOfCells = false);
+// With `expanderLeft`, the row's expander stands there instead of at 0 (a
+// jobs row places it at its name cell, right of the mark).
+void DeclareResources(bool markLeftOfCells = false, int32 expanderLeft = 0);
 // `roots` top jobs with `children` each.
 void SetShape(int32 roots, int32 children);
 NodeID Job(int32 r);

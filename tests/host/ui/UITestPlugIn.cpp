@@ -219,6 +219,26 @@ void DeclareResources() {
   message.root.children = {text, ok};
   HostWidgets::RegisterViewResource(message);
 
+  ViewResource labelledFields;
+  labelledFields.plugInID = kPlugIn;
+  labelledFields.rsrcID = kFieldsRsrc;
+  labelledFields.title = PMString("0x1aa100kMessageKey");
+  labelledFields.root = Widget(WidgetKind::kPanel, 0x1B55F3);
+  labelledFields.root.boss = kTestDialogBoss;
+  const auto labelled = [](const char* label, WidgetSpec field) {
+    WidgetSpec row = Widget(WidgetKind::kPanel, kInvalidWidgetID);
+    row.horizontal = kTrue;
+    row.children = {Widget(WidgetKind::kStaticText, kInvalidWidgetID, label), std::move(field)};
+    return row;
+  };
+  // The server's row shows once the dialog knows the server.
+  WidgetSpec server = labelled("Server:", Widget(WidgetKind::kStaticText, kAddress));
+  server.widgetID = kAddressRow;
+  server.visible = kFalse;
+  labelledFields.root.children = {labelled("User name:", Widget(WidgetKind::kEditBox, kInvalidWidgetID)), server,
+                                  Buttons()};
+  HostWidgets::RegisterViewResource(labelledFields);
+
   ViewResource tree;
   tree.plugInID = kPlugIn;
   tree.rsrcID = kTreePanelRsrc;

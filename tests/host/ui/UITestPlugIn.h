@@ -22,6 +22,9 @@ constexpr WidgetID kStatus = 0x1B5504;
 constexpr WidgetID kRefresh = 0x1B5505;
 constexpr WidgetID kHint = 0x1B5506;       // hidden
 constexpr WidgetID kLocked = 0x1B5507;     // disabled edit box
+constexpr int32 kFieldsRsrc = 40401;       // labelled fields in rows, as a login dialog's
+constexpr WidgetID kAddress = 0x1B5508;    // a server's address shown beside its label
+constexpr WidgetID kAddressRow = 0x1B5509; // its row, hidden at first
 constexpr WidgetID kTree = 0x1B5510;
 constexpr WidgetID kTreePanel = 0x1B5511;
 

@@ -759,7 +759,7 @@ TEST_F(WidgetKindsTest, SplittersScrollBarsAndHeadersPlaceTheirPartsAndTellWhatT
     auto listening = Listen({{header, IID_ICOLUMNHEADERDATA}, {header, IID_ICOLUMNHEADERCLICK}});
     EXPECT_EQ(columns->GetColumnWidths(), (std::vector<int32>{100, 80, 60}));
     EXPECT_EQ(columns->GetColumnAt(PMPoint(150, 5)), 1);
-    EXPECT_EQ(columns->GetColumnAt(PMPoint(250, 5)), -1);
+    EXPECT_EQ(columns->GetColumnAt(PMPoint(300, 5)), -1);
     EXPECT_TRUE(HostUIUser::ResizeHeaderColumn(kHeader, 0, 60));
     EXPECT_TRUE(HostUIUser::DragHeaderColumn(kHeader, 0, 2));
     EXPECT_TRUE(HostUIUser::DragHeaderColumn(kHeader, 1, 1));
@@ -768,7 +768,10 @@ TEST_F(WidgetKindsTest, SplittersScrollBarsAndHeadersPlaceTheirPartsAndTellWhatT
     EXPECT_EQ(columns->GetColumnWidths(), (std::vector<int32>{80, 60, 60}));
     InterfacePtr<IPanelControlData> order(header, IID_IPANELCONTROLDATA);
     EXPECT_EQ(order->GetWidget(2)->GetWidgetID(), 0x1C0020) << "the name column went last";
-    EXPECT_EQ(order->GetWidget(1)->GetFrame(), PMRect(80, 0, 140, 20));
+    // Laid out a gutter apart, as a tree's row keeps its cells; a point in
+    // the gutter is the column's on its left.
+    EXPECT_EQ(order->GetWidget(1)->GetFrame(), PMRect(88, 0, 148, 20));
+    EXPECT_EQ(columns->GetColumnAt(PMPoint(84, 5)), 0);
     // A click on what sits in a column is the header's click on that column;
     // one past the columns is a click on none.
     EXPECT_TRUE(HostUIUser::Click(0x1C0022, nullptr, PMPoint(5, 5))) << "the header took it";

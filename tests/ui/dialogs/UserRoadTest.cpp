@@ -23,6 +23,8 @@
 #include "CmdUtils.h"
 #include "HostClock.h"
 #include "HostLayoutView.h"
+#include "HostShell.h"
+#include "HostTools.h"
 #include "HostUI.h"
 #include "ComponentModel.h"
 #include "IActionComponent.h"
@@ -33,6 +35,7 @@
 #include "IDocumentList.h"
 #include "IGeometry.h"
 #include "IJobsPanelController.h"
+#include "ITreeViewController.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
 #include "IQZJobsModel.h"
@@ -159,6 +162,21 @@ class UserRoadTest : public qztest::LoggedInTest {
     size_t count = 0;
     for (const auto& request : server_->Requests()) count += request.path == path;
     return count;
+  }
+  // The rows the jobs tree shows a person (the toolkit's view when there is
+  // one) must be the widget model's rows, one for one: a row left over from
+  // before a change shows a job twice.
+  void ExpectShownRowsAreTheTreesRows(const std::string& when) {
+    IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+    ASSERT_TRUE(rows) << when;
+    std::vector<std::string> model;
+    for (int32 row = 0, count = rows->GetShownRowCount(); row < count; ++row)
+      model.push_back(rows->GetNodeAtRow(row).GetDescription().GetUTF8String());
+    std::vector<std::string> shown;
+    for (const NodeID& node : HostUIUser::ShownTreeRows(kQZUIJobsTreeWidgetID, panel_))
+      shown.push_back(node.GetDescription().GetUTF8String());
+    EXPECT_EQ(shown, model) << when;
   }
   IControlView* Row(const PMString& id) {
     return HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(id), panel_);
@@ -298,8 +316,18 @@ TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
   ASSERT_TRUE(doc.GetDataBase());
   Shot("3-opened", panel_);
   EXPECT_TRUE(CheckedOutMark(job_)) << "the row shows the job checked out to the user";
+  ExpectShownRowsAreTheTreesRows("after the check-out");
 
   ASSERT_NO_FATAL_FAILURE(MoveTheFrame(doc));
+  // A page added from the host's Layout menu, and words typed into the
+  // frame with the Type Tool (the empty frame becomes a text frame). The
+  // host's menus are the application window's, as `qzhost --gui` shows them.
+  HostShell::InstallFileMenu();
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:Layout:Add Page")));
+  ASSERT_TRUE(HostUIUser::ChooseTool(kTextToolBoss));
+  ASSERT_TRUE(HostUIUser::ClickItem(UIDRef(doc.GetDataBase(), UID(6))));
+  ASSERT_TRUE(HostUIUser::TypeText(PMString::Verbatim("Ferry times change")));
+  ASSERT_TRUE(HostUIUser::ChooseTool(kPointerToolBoss));
   ASSERT_NO_FATAL_FAILURE(CheckInThroughDetails());
   ASSERT_TRUE(Until([&] { return server_->Jobs().Get(kJobID)->checkedOutByName.empty() &&
                                  CmdUtils::CountScheduledCmds() == 0; }));
@@ -311,6 +339,10 @@ TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
   ASSERT_EQ(stored->revisions.size(), 2u);
   const std::string bytes = stored->revisions.back().bytes;
   EXPECT_NE(bytes.find("left=\"122\" top=\"102\" right=\"422\" bottom=\"302\""), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("Ferry times change"), std::string::npos) << bytes;
+  size_t pages = 0;
+  for (size_t at = bytes.find("<page "); at != std::string::npos; at = bytes.find("<page ", at + 1)) ++pages;
+  EXPECT_EQ(pages, 2u) << bytes;
 
   // The row shows the job free again; nothing of the user's is checked out.
   EXPECT_TRUE(Until([&] { return !CheckedOutMark(job_); })) << HostUIUser::Dump(Row(job_));
@@ -436,6 +468,33 @@ TEST_F(UserRoadTest, ADeclinedRenewalStopsTheCheckInAndKeepsTheEditAndTheJob) {
                 ->GetStrokeBoundingBox(),
             PMRect(122, 102, 422, 302))
       << "the edit is still in the open layout";
+}
+
+// A person's job stands in a folder: "My Jobs" lists it at the top as a copy
+// of the folder's child. Checked out, it shows once, with its mark, in the
+// rows a person sees, and those are the tree's rows one for one.
+TEST_F(UserRoadTest, AJobInAFolderShowsOnceWithItsMarkAfterItsCheckOut) {
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  const auto rowsOf = [this](const std::string& trueID) {
+    std::vector<std::string> ids;
+    for (const NodeID& node : HostUIUser::ShownTreeRows(kQZUIJobsTreeWidgetID, panel_)) {
+      const std::string text = node.GetDescription().GetUTF8String();
+      const std::string id = text.substr(0, text.find('@'));
+      if (id.substr(0, id.find('~')) == trueID) ids.push_back(id);
+    }
+    return ids;
+  };
+  const std::vector<std::string> before = rowsOf("7002");  // Harbour Spread, in Harbour Issue
+  ASSERT_EQ(before.size(), 1u);
+  const PMString row(before.front().c_str());
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(row)}, panel_));
+  ASSERT_TRUE(HostUIUser::DoubleClick(kQZUIJobNodeNameTextWidgetID, Row(row)));
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(Until([&] { return documents->GetDocCount() > 0 && CmdUtils::CountScheduledCmds() == 0; }));
+  ASSERT_EQ(server_->Jobs().Get("7002")->checkedOutByName, kUserName);
+  ExpectShownRowsAreTheTreesRows("after the check-out");
+  EXPECT_EQ(rowsOf("7002"), before) << "the job shows once, in its row";
+  EXPECT_TRUE(CheckedOutMark(row)) << HostUIUser::Dump(Row(row));
 }
 
 }  // namespace

@@ -354,6 +354,29 @@ TEST_F(PanelGesturesRoadTest, TheColumnHeaderFollowsTheTreeScrolledSideways) {
   EXPECT_EQ(header->GetFrame(), before);
 }
 
+// Each header column stands over its cells in the rows, and stays there
+// when a column is resized: a header drifting from the cells names the
+// wrong column over a person's values.
+TEST_F(PanelGesturesRoadTest, EachHeaderColumnStandsOverItsCellsInTheRows) {
+  IControlView* header = Widget(kQZUIColumnHeaderWidgetID);
+  InterfacePtr<IPanelControlData> columns(header, IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(columns && Row(JobID(0)));
+  const auto expectAligned = [&](const char* when) {
+    ASSERT_GE(columns->Length(), 3) << when;
+    for (int32 i = 0; i < columns->Length(); ++i) {
+      IControlView* cell = Cell(JobID(0), i);
+      ASSERT_TRUE(cell) << when << ": cell " << i;
+      EXPECT_EQ(columns->GetWidget(i)->GetFrame().Left(), cell->GetFrame().Left()) << when << ": column " << i;
+    }
+  };
+  expectAligned("as the panel opens");
+  const int32 name = columns_->GetVisibleColumnIndex(PMString("0x1a4f00kQZMColumnHeaderNameKey"));
+  ASSERT_GE(name, 0);
+  ASSERT_TRUE(HostUIUser::ResizeHeaderColumn(kQZUIColumnHeaderWidgetID, name, 160, panel_));
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return Row(JobID(0)) != nullptr; }, 5000));
+  expectAligned("after the name column was resized");
+}
+
 TEST_F(PanelGesturesRoadTest, HeaderColumnsMoveResizeAndSortThePanel) {
   IControlView* header = Widget(kQZUIColumnHeaderWidgetID);
   InterfacePtr<IColumnHeaderData> data(header, IID_ICOLUMNHEADERDATA);
