@@ -2,6 +2,7 @@
 // engine against the stand-in server.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -34,7 +35,18 @@ using qztest::ScriptRun;
 
 class ScriptRoadTest : public qztest::LoggedInTest {
  protected:
-  void SetUp() override { LogInToNewServer(); }
+  // These scripts walk whole roads against the server, so the default limit
+  // (10 s of real time) is a load figure here, not a runaway check: under a
+  // sanitizer on a busy machine the example road took longer. The test's own
+  // time-out still bounds a script that never ends.
+  void SetUp() override {
+    HostScripts::SetTimeLimit(std::chrono::minutes(5));
+    LogInToNewServer();
+  }
+  void TearDown() override {
+    HostScripts::SetTimeLimit(std::chrono::seconds(10));
+    qztest::LoggedInTest::TearDown();
+  }
 
   ScriptRun RunScript(const std::string& source) { return qztest::RunScriptIn(documents_.path(), source); }
 
