@@ -120,6 +120,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   }
   void CovertWebLinkToLocalLinks() override { QZLinkUpkeep::CovertWebLinkToLocalLinks(); }
   void UnlinkItems(const UIDList& items) override { QZLinkUpkeep::UnlinkItems(items); }
+  void DeleteItemLinks(const UIDList& items) override { QZLinkUpkeep::DeleteItemLinks(items); }
   void DeselectPageItems() override { QZPlacementDocs::DeselectPageItems(); }
   void DetachDatabaseObserver(const UIDRef& doc) override {
     Log("DetachDatabaseObserver");
@@ -245,6 +246,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     Log("GetLinkedFrameUIDRef");
     return QZMatchingLinks::GetLinkedFrameUIDRef(path);
   }
+  UIDList GetLinkedItems(const UIDList& items) override { return QZPageItems::GetLinkedItems(items); }
   UIDRef GetLinkUIDRef(const PMString& path, const UIDRef& doc) override {
     Log("GetLinkUIDRef");
     return QZMatchingLinks::GetLinkUIDRef(path, doc);

@@ -234,4 +234,17 @@ void UnlinkItems(const UIDList& items) {
   if (links.Length() > 0) facade->UnlinkLinks(links);
 }
 
+void DeleteItemLinks(const UIDList& items) {
+  if (items.Length() == 0) return;
+  InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
+  if (!facade) return;
+  UIDList links(items.GetDataBase());
+  for (int32 i = 0; i < items.Length(); ++i) {
+    const UIDList shown = QZPageItems::GetItemLinks(items.GetRef(i));
+    for (int32 l = 0; l < shown.Length(); ++l)
+      if (!links.Contains(shown[l])) links.Append(shown[l]);
+  }
+  if (links.Length() > 0) facade->UnlinkLinks(links);
+}
+
 }  // namespace QZLinkUpkeep

@@ -35,5 +35,8 @@ ErrorCode RelinkResourceLinks(const UIDRef& resource, const PMString& workFile);
 ErrorCode UpdateConvertedDoc(const UIDRef& doc, const PMString& path);
 void RefreshDocumentLinks(const UIDRef& doc);
 void UnlinkItems(const UIDList& items);
+// Removes every link the items show (not only the first of each), so that
+// no copy of an item still points at a job's file.
+void DeleteItemLinks(const UIDList& items);
 
 }  // namespace QZLinkUpkeep

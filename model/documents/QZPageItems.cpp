@@ -109,6 +109,13 @@ UIDList GetItemLinks(const UIDRef& item) {
   return links;
 }
 
+UIDList GetLinkedItems(const UIDList& items) {
+  UIDList linked(items.GetDataBase());
+  for (int32 i = 0; i < items.Length(); ++i)
+    if (GetItemLinks(items.GetRef(i)).Length() > 0) linked.Append(items[i]);
+  return linked;
+}
+
 UIDRef GetLinkFromItemRef(const UIDRef& item) {
   if (!IsValid(item)) return kInvalidUIDRef;
   if (IsStory(item)) {

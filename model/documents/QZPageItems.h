@@ -20,6 +20,8 @@ UIDList GetAllItemsUIDList(const UIDRef& doc);
 // The item's links: a text frame's story link, else the item's own links or
 // those of its first descendant that has any.
 UIDList GetItemLinks(const UIDRef& item);
+// The items of the list with at least one link (GetItemLinks), in list order.
+UIDList GetLinkedItems(const UIDList& items);
 // A story's link (UID 0 in its database when it has none), else the first
 // of GetItemLinks; kInvalidUIDRef for an invalid item or none.
 UIDRef GetLinkFromItemRef(const UIDRef& item);

@@ -58,6 +58,9 @@ class IQZMDocumentUtils : public IPMUnknown {
   // The front document's weblinks become local links.
   virtual void CovertWebLinkToLocalLinks() = 0;
   virtual void UnlinkItems(const UIDList& items) = 0;
+  // Every link of the items (GetItemLinks of each, a shared link once) is
+  // removed through the host's link facade; the items keep what they show.
+  virtual void DeleteItemLinks(const UIDList& items) = 0;
   virtual void DeselectPageItems() = 0;
   // Stops the document's database observer, so that changes the model makes
   // to the document's links are not taken for the user's.
@@ -145,6 +148,8 @@ class IQZMDocumentUtils : public IPMUnknown {
   // The object holding the front document's first link to the file at
   // `path`; kInvalidUIDRef when no link of the front document has it.
   virtual UIDRef GetLinkedFrameUIDRef(const PMString& path) = 0;
+  // The items of the list that carry a link (GetItemLinks), in list order.
+  virtual UIDList GetLinkedItems(const UIDList& items) = 0;
   // The document's first link to the file at `path`; kInvalidUIDRef for none.
   virtual UIDRef GetLinkUIDRef(const PMString& path, const UIDRef& doc) = 0;
   // The jobs the server lists as linked to the job (one request); empty

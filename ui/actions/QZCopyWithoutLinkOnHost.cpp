@@ -1,17 +1,19 @@
 // Copy without link through the host: the front layout's selection, the
 // duplicate and copy commands, the document's links and the clipboard.
+#include <stdexcept>
+
 #include "CmdUtils.h"
 #include "HostClipboard.h"
 #include "HostLayoutView.h"
 #include "HostSelection.h"
 #include "ICommand.h"
 #include "IDataBase.h"
-#include "ILink.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZCopyWithoutLink.h"
 #include "QZServices.h"
+#include "QZUIID.h"
 #include "QZUIUtils.h"
 
 namespace {
@@ -73,7 +75,10 @@ UIDList GetDuplicatedList(const UIDList& items) {
 // Puts the items onto the host clipboard as page items.
 void CopyToHostClipboard(const UIDList& items) {
   QZUIUtils::LogInfo(PMString(kClassName), PMString("CopyItemsToClipboard"), PMString());
-  (void)HostClipboard::Copy(items);
+  // The clipboard is emptied before the copy: a failed copy leaves nothing
+  // to paste, which the user must hear of rather than find out on pasting.
+  if (HostClipboard::Copy(items) != kSuccess)
+    throw std::runtime_error("The frames could not be copied to the clipboard.");
 }
 
 class HostCopyWithoutLink : public QZCopyWithoutLink {
@@ -81,15 +86,11 @@ class HostCopyWithoutLink : public QZCopyWithoutLink {
   UIDList SelectedItems() override { return HostSelection::GetSelectedItems(); }
   UIDList DuplicateItems(const UIDList& items) override { return GetDuplicatedList(items); }
   void DeleteLinksOf(const UIDList& items) override {
+    // Without the document utilities the copies would go onto the clipboard
+    // still linked: that is a failure, not a copy.
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
-    IDataBase* db = items.GetDataBase();
-    if (!docs || !db) return;
-    InterfacePtr<ILinkManager> manager = InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID()));
-    if (!manager) return;
-    for (int32 i = 0; i < items.Length(); ++i) {
-      const UIDList links = docs->GetItemLinks(items.GetRef(i));
-      for (int32 l = 0; l < links.Length(); ++l) (void)manager->DeleteLink(links[l]);
-    }
+    if (!docs) throw std::runtime_error("The links of the copied frames could not be removed.");
+    docs->DeleteItemLinks(docs->GetLinkedItems(items));
   }
   void CopyItemsToClipboard(const UIDList& items) override { CopyToHostClipboard(items); }
   void DeleteItems(const UIDList& items) override { QZUIUtils::DeleteItems(items); }
@@ -105,6 +106,16 @@ void QZRunCopyWithoutLink() {
   try {
     HostCopyWithoutLink copy;
     copy.CopyWithoutLink();
+  } catch (const std::exception& failure) {
+    if (sequence) CmdUtils::AbortCommandSequence(sequence);
+    // The failures of the way are this client's own plain words, not a
+    // server reply: the user is told them here, since the action's caller
+    // shows only a server's message.
+    PMString message = PMString::Verbatim(failure.what());
+    message.SetTranslatable(kFalse);
+    QZUIUtils::ShowMessageDialog(PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey", PMString::kTranslateDuringCall),
+                                 message, kQZUIMessageDialogRsrcID);
+    return;
   } catch (...) {
     if (sequence) CmdUtils::AbortCommandSequence(sequence);
     throw;

@@ -197,4 +197,54 @@ TEST_F(DocumentUtilsTest, PlacedJobsAreTheJobLabelsOfTheLinksWithALinkToIDInAsce
   documents_->CloseDoc(layout);
 }
 
+// The copies that copy-without-link puts on the clipboard: the linked items
+// of a selection are found (a text frame through its story, a group through
+// its member) and every one of their links is removed, while the frames stay
+// and links of other items are left alone.
+UIDList ListOf(IDataBase* db, std::vector<UID> uids) {
+  UIDList list(db);
+  for (UID uid : uids) list.Append(uid);
+  return list;
+}
+
+std::vector<int32> UidsOf(const UIDList& list) {
+  std::vector<int32> uids;
+  for (int32 i = 0; i < list.Length(); ++i) uids.push_back(list[i].Get());
+  return uids;
+}
+
+TEST_F(DocumentUtilsTest, LinkedItemsAreFoundAndTheirLinksRemovedAlone) {
+  const UIDRef doc = Open("links.indd", {});
+  IDataBase* db = doc.GetDataBase();
+  const UIDRef page(db, InstantiateInterface<IPageList>(doc)->GetNthPageUID(0));
+  const UID image = HostLayout::PlaceFile(page, PMRect(0, 0, 10, 10), URI(std::string("weblink://J1/a.jpg")));
+  const UID empty = HostLayout::CreateFrame(page, PMRect(20, 0, 30, 10));
+  UID textFrame = kInvalidUID;
+  HostLayout::PlaceStory(page, PMRect(40, 0, 50, 10), PMString("words"), URI(std::string("weblink://J2/s.icml")),
+                         &textFrame);
+  const UID member = HostLayout::PlaceFile(page, PMRect(60, 0, 70, 10), URI(std::string("weblink://J3/b.jpg")));
+  const UID group = HostLayout::GroupItems(ListOf(db, {member}));
+  UID keptLink = kInvalidUID;
+  const UID kept = HostLayout::PlaceFile(page, PMRect(80, 0, 90, 10), URI(std::string("weblink://J4/c.jpg")), &keptLink);
+  ASSERT_NE(group, kInvalidUID);
+  ASSERT_NE(textFrame, kInvalidUID);
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc);
+  ASSERT_EQ(links->GetLinkCount(), 4);
+
+  const UIDList selection = ListOf(db, {image, empty, textFrame, group});
+  const UIDList linked = utils_->GetLinkedItems(selection);
+  EXPECT_EQ(UidsOf(linked), UidsOf(ListOf(db, {image, textFrame, group}))) << "in the selection's order, the unlinked frame left out";
+  EXPECT_EQ(utils_->GetLinkedItems(ListOf(db, {empty})).Length(), 0);
+
+  utils_->DeleteItemLinks(linked);
+  EXPECT_EQ(links->GetLinkCount(), 1);
+  EXPECT_EQ(links->GetNthLinkUID(0), keptLink) << "a link of an item not given stays";
+  EXPECT_EQ(utils_->GetLinkedItems(selection).Length(), 0);
+  EXPECT_EQ(utils_->GetItemLinks(UIDRef(db, kept)).Length(), 1);
+  EXPECT_EQ(HostLayout::GetFramesOnPage(page).Length(), 5) << "the items keep what they show";
+  utils_->DeleteItemLinks(UIDList(db));  // nothing given, nothing happens
+  EXPECT_EQ(links->GetLinkCount(), 1);
+  documents_->CloseDoc(doc);
+}
+
 }  // namespace

@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyWithoutLinkTableTest, ::testing::ValuesIn(kC
 // The same through the host: a linked frame of a real layout.
 #include "ComponentModel.h"
 #include "HostClipboard.h"
+#include "ErrorUtils.h"
+#include "HostUIUser.h"
 #include "ICommandInterceptor.h"
 #include "ISession.h"
 #include "IActionComponent.h"
@@ -179,6 +181,77 @@ TEST_F(CopyWithoutLinkSessionTest, NothingSelectedLeavesTheClipboardAlone) {
   ASSERT_EQ(frames.Length(), 2);
   const UID pasted = frames[0] == frame ? frames[1] : frames[0];
   EXPECT_EQ(LinksOf(doc, pasted), 1);
+}
+
+// Fails every copy to the clipboard the way the host reports it: the copy
+// command ends with an error and copies nothing.
+class FailingClipboardCopy : public ICommandInterceptor {
+ public:
+  IPMUnknown* QueryInterface(PMIID iid) const override {
+    return iid == PMIID(ICommandInterceptor::kDefaultIID) ? const_cast<FailingClipboardCopy*>(this) : nullptr;
+  }
+  void AddRef() const override {}
+  void Release() const override {}
+  InterceptResult InterceptProcessCommand(ICommand* cmd) override {
+    if (cmd->GetClass() != kCopyCmdBoss) return kCmdNotHandled;
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return kCmdHandled;
+  }
+  InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
+  InterceptResult InterceptExecuteDynamic(ICommand*) override { return kCmdNotHandled; }
+  void InstallSelf() override {}
+  void DeinstallSelf() override {}
+  InterceptResult InterceptExecuteImmediate(ICommand*) override { return kCmdNotHandled; }
+};
+
+// The clipboard step fails on the way: the user is told, and the document is
+// left exactly as it was — the original linked, no temporary duplicate, the
+// undo history untouched — while nothing linked waits on the clipboard.
+TEST_F(CopyWithoutLinkSessionTest, AFailingStepLeavesTheDocumentAsItWasAndIsTold) {
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(documents);
+  const UIDRef doc = documents->NewDoc(PMString("failing.indd"));
+  const UIDRef page(doc.GetDataBase(), InstantiateInterface<IPageList>(doc)->GetNthPageUID(0));
+  const UID frame = HostLayout::PlaceFile(page, PMRect(10, 10, 60, 60), URI(std::string("weblink://J9/photo.jpg")));
+  UIDList selection(doc.GetDataBase());
+  selection.Append(frame);
+  ASSERT_EQ(HostClipboard::Copy(selection), kSuccess) << "an earlier, linked copy on the clipboard";
+  HostSelection::Select(selection);
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc);
+  const int32 linksBefore = links->GetLinkCount();
+  InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), PMIID(ICommandProcessor::kDefaultIID));
+  ASSERT_TRUE(processor);
+  const int32 undoBefore = processor->CountUndoSteps(doc.GetDataBase());
+  HostUIUser::Reset();
+  FailingClipboardCopy failing;
+  processor->InstallInterceptor(&failing);
+  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
+
+  InterfacePtr<IActionComponent> component(
+      CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+  ASSERT_TRUE(component);
+  component->DoAction(nullptr, kCopyWithoutLinkActionID, GSysPoint(), nullptr);
+  processor->DeinstallInterceptor(&failing);
+
+  ASSERT_EQ(HostUIUser::GetRecord().size(), 1u) << "the failure is told, once";
+  EXPECT_EQ(HostUIUser::GetRecord()[0].rsrcID, kQZUIMessageDialogRsrcID);
+  EXPECT_NE(qzuitest::MessageOf(HostUIUser::GetRecord()[0]).find("clipboard"), std::string::npos)
+      << qzuitest::MessageOf(HostUIUser::GetRecord()[0]);
+  const UIDList frames = HostLayout::GetFramesOnPage(page);
+  ASSERT_EQ(frames.Length(), 1) << "no temporary duplicate is left";
+  EXPECT_EQ(frames[0], frame);
+  EXPECT_EQ(LinksOf(doc, frame), 1);
+  EXPECT_EQ(links->GetLinkCount(), linksBefore);
+  EXPECT_EQ(processor->CountUndoSteps(doc.GetDataBase()), undoBefore);
+  // The earlier linked copy is not what a paste now brings back.
+  if (HostClipboard::Paste() == kSuccess) {
+    const UIDList pasted = HostLayout::GetFramesOnPage(page);
+    for (int32 i = 0; i < pasted.Length(); ++i) {
+      if (pasted[i] != frame) {
+        EXPECT_EQ(LinksOf(doc, pasted[i]), 0);
+      }
+    }
+  }
 }
 
 }  // namespace
