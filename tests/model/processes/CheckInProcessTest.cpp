@@ -372,9 +372,12 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayQueuesTheArticlesThatWentInAndRepo
     qztest::TestUI() = qztest::TestUIState();
     server_->ClearRequests();
     // The layout's check-in gives the main loop its turn before its request:
-    // the server goes once it has answered the refused job and, where it
-    // comes back, it does so once the list let the layout go, before the
-    // article's check-in starts. (Turns also come during a transfer.)
+    // the server goes once it has answered the refused job. Where it comes
+    // back, it refuses only the layout's two requests (its check-in, then
+    // the question whether it went in after all) and answers from the next
+    // one on, which is the article's: the server counts the requests itself,
+    // so the article's check-in always finds it back however late the main
+    // loop gets its next turn. (Turns also come during a transfer.)
     const auto answered = [this](const std::string& id) {
       const auto uploads = Store().Uploads();
       return std::any_of(uploads.begin(), uploads.end(), [&](const auto& upload) { return upload.jobID == id; });
@@ -385,11 +388,13 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayQueuesTheArticlesThatWentInAndRepo
       if (!gone && answered("7332")) {
         qzserver::Fault closed;
         closed.closeConnection = true;
+        if (c.serverBack) closed.times = 1;
         server_->SetFault(kUnifiedCheckinPath, closed);
         server_->SetFault(qzserver::kCanCheckInPath, closed);
         gone = true;
       } else if (gone && !back && c.serverBack && !utils_->IsCheckinInProcess("7333")) {
-        server_->ClearFaults();
+        // The list let the layout go: the server has refused its requests
+        // and answers again.
         back = true;
       }
     });
