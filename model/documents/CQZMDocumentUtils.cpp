@@ -598,6 +598,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   std::map<PMString, PMString> GetPlacedJobLinkMap(const UIDRef& doc) override {
     return QZLinkRelinks::GetPlacedJobLinkMap(doc);
   }
+  UIDRef QueryItemTextModel(const UIDRef& item) override { return QZPageItems::QueryItemTextModel(item); }
   UIDRef GetStoryOfFrame(IDataBase* db, UID frame) override {
     return QZPageItems::GetStoryOfFrame(UIDRef(db, frame));
   }

@@ -141,6 +141,19 @@ UIDRef GetStoryOfFrame(const UIDRef& frame) {
   return IsStory(content) ? content : kInvalidUIDRef;
 }
 
+UIDRef QueryItemTextModel(const UIDRef& item) {
+  IDataBase* db = item.GetDataBase();
+  if (!db) return kInvalidUIDRef;
+  UIDList candidates(db);
+  candidates.Append(item.GetUID());
+  Descendants(item, candidates, 0);
+  for (int32 i = 0; i < candidates.Length(); ++i) {
+    const UIDRef story = GetStoryOfFrame(UIDRef(db, candidates[i]));
+    if (story.GetDataBase()) return story;
+  }
+  return kInvalidUIDRef;
+}
+
 UIDRef GetStoryFrameRef(const UIDRef& story) {
   if (!IsStory(story)) return kInvalidUIDRef;
   IDataBase* db = story.GetDataBase();

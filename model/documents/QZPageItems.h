@@ -31,6 +31,8 @@ PMString GetFrameJobID(const UIDRef& item);
 bool16 IsTextFrame(const UIDRef& item);
 // The story a frame shows; kInvalidUIDRef for none.
 UIDRef GetStoryOfFrame(const UIDRef& frame);
+// The story of the first text frame among the item and its descendants.
+UIDRef QueryItemTextModel(const UIDRef& item);
 // The story's first frame; kInvalidUIDRef for none.
 UIDRef GetStoryFrameRef(const UIDRef& story);
 // A story's first frame, else the item itself.

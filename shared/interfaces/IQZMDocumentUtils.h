@@ -342,4 +342,9 @@ class IQZMDocumentUtils : public IPMUnknown {
   virtual std::map<PMString, PMString> GetPlacedJobLinkMap(const UIDRef& doc) = 0;
   // The story a frame shows; kInvalidUIDRef for a frame without one.
   virtual UIDRef GetStoryOfFrame(IDataBase* db, UID frame) = 0;
+  // The story of the first text frame among the item and its descendants, in
+  // hierarchy order (a group's members before their own members);
+  // kInvalidUIDRef when none shows a story. A story here is a database
+  // object, not a counted interface, so there is nothing to release.
+  virtual UIDRef QueryItemTextModel(const UIDRef& item) = 0;
 };

@@ -28,14 +28,6 @@ InterfacePtr<IInCopyWorkflowUtils> Workflow() { return UtilsBoss::Query<IInCopyW
 InterfacePtr<IInCopyStoryUtils> StoryUtils() { return UtilsBoss::Query<IInCopyStoryUtils>(); }
 InterfacePtr<IInCopyStoryState> StoryState() { return UtilsBoss::Query<IInCopyStoryState>(); }
 
-// The story a frame shows; invalid for a frame without one.
-UIDRef StoryOf(const UIDRef& item) {
-  InterfacePtr<IPageItem> frame = InstantiateInterface<IPageItem>(item);
-  IDataBase* db = item.GetDataBase();
-  if (!frame || !db || frame->GetContentUID() == kInvalidUID) return kInvalidUIDRef;
-  return db->GetClass(frame->GetContentUID()) == kStoryBoss ? UIDRef(db, frame->GetContentUID()) : kInvalidUIDRef;
-}
-
 // Every occurrence, left to right; a replacement is never searched again.
 PMString ReplaceAll(const PMString& text, const PMString& find, const PMString& replacement) {
   PMString out;
@@ -96,7 +88,7 @@ void QZUIUtils::UpdatePlacedICMLState(int32 state, const UIDRef& item) {
   if (!utils || !docs || !workflow || !storyUtils) return;
   if (state == 4 || state == 5 || !CJobFileManager::IsInCopyFile(docs->GetLinkPath(item))) return;
   LogHostError(error, "UpdatePlacedICMLState");
-  const UIDRef story = StoryOf(item);
+  const UIDRef story = docs->QueryItemTextModel(item);
   if (!story.GetDataBase()) return;
   const UIDList one(story);
   if (state == 1) {

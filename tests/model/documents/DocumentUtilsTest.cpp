@@ -247,4 +247,34 @@ TEST_F(DocumentUtilsTest, LinkedItemsAreFoundAndTheirLinksRemovedAlone) {
   documents_->CloseDoc(doc);
 }
 
+// The story of an item is found in the item itself or, for a group, in the
+// first text frame among its members; a frame that shows no story has none.
+TEST_F(DocumentUtilsTest, AnItemsTextModelIsTheStoryOfItsFirstTextFrame) {
+  const UIDRef doc = Open("stories.indd", {});
+  IDataBase* db = doc.GetDataBase();
+  const UIDRef page(db, InstantiateInterface<IPageList>(doc)->GetNthPageUID(0));
+  const UID image = HostLayout::PlaceFile(page, PMRect(0, 0, 10, 10), URI(std::string("weblink://J1/a.jpg")));
+  UID textFrame = kInvalidUID;
+  HostLayout::PlaceStory(page, PMRect(20, 0, 30, 10), PMString("one"), URI(std::string("weblink://J2/s.icml")),
+                         &textFrame);
+  const UID member = HostLayout::PlaceFile(page, PMRect(40, 0, 50, 10), URI(std::string("weblink://J3/b.jpg")));
+  UID memberText = kInvalidUID;
+  HostLayout::PlaceStory(page, PMRect(60, 0, 70, 10), PMString("two"), URI(std::string("weblink://J4/t.icml")),
+                         &memberText);
+  const UID group = HostLayout::GroupItems(ListOf(db, {member, memberText}));
+  ASSERT_NE(group, kInvalidUID);
+  const UIDRef ownStory = utils_->GetStoryOfFrame(db, textFrame);
+  const UIDRef memberStory = utils_->GetStoryOfFrame(db, memberText);
+  ASSERT_TRUE(ownStory.GetDataBase());
+  ASSERT_TRUE(memberStory.GetDataBase());
+  ASSERT_NE(ownStory.GetUID(), memberStory.GetUID());
+
+  EXPECT_EQ(utils_->QueryItemTextModel(UIDRef(db, textFrame)).GetUID(), ownStory.GetUID());
+  EXPECT_EQ(utils_->QueryItemTextModel(UIDRef(db, group)).GetUID(), memberStory.GetUID())
+      << "a group's story is its text member's, past the image before it";
+  EXPECT_FALSE(utils_->QueryItemTextModel(UIDRef(db, image)).GetDataBase());
+  EXPECT_FALSE(utils_->QueryItemTextModel(kInvalidUIDRef).GetDataBase());
+  documents_->CloseDoc(doc);
+}
+
 }  // namespace
