@@ -141,6 +141,17 @@ TEST(QtTreeRowsTest, ARowIsDrawnAsItsWidgetsAreEachPartAtItsFrame) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The pure blue pixels of the first row's mark (12 x 12 at 2, 4) as the
+// view shows them: all 144 when nothing cuts it off or is drawn over it.
+int FirstRowMarkPixels(QTreeView* view) {
+  const QImage shown = view->viewport()->grab().toImage();
+  int blue = 0;
+  for (int y = 4; y < 16; ++y)
+    for (int x = 2; x < 14; ++x)
+      blue += qBlue(shown.pixel(x, y)) > 200 && qRed(shown.pixel(x, y)) < 60 && qGreen(shown.pixel(x, y)) < 60;
+  return blue;
+}
+
 // A part a row places left of where the view indents its top rows (a jobs
 // row's check-out mark over its first column) is drawn where it lies, not
 // cut off at the indent.
@@ -155,12 +166,7 @@ TEST(QtTreeRowsTest, APartLeftOfTheViewsIndentIsDrawnWhereItLies) {
   HostUI::GetBackend()->ProcessEvents();
   QTreeView* view = ShownTree();
   ASSERT_NE(view, nullptr);
-  const QImage shown = view->viewport()->grab().toImage();
-  int blue = 0;
-  for (int y = 4; y < 16; ++y)
-    for (int x = 2; x < 14; ++x)
-      blue += qBlue(shown.pixel(x, y)) > 200 && qRed(shown.pixel(x, y)) < 60 && qGreen(shown.pixel(x, y)) < 60;
-  EXPECT_EQ(blue, 144) << "the first row's mark, all of it";
+  EXPECT_EQ(FirstRowMarkPixels(view), 144) << "the first row's mark, all of it";
 
   DeclareResources();
   panels->UnregisterPanel(kPanel);
@@ -187,12 +193,7 @@ TEST(QtTreeRowsTest, ARowOpensByItsOwnExpanderAndNoBranchIsDrawnOverItsMark) {
   ASSERT_NE(view, nullptr);
 
   // The mark of the first row, a parent, is whole: nothing drawn over it.
-  const QImage shown = view->viewport()->grab().toImage();
-  int blue = 0;
-  for (int y = 4; y < 16; ++y)
-    for (int x = 2; x < 14; ++x)
-      blue += qBlue(shown.pixel(x, y)) > 200 && qRed(shown.pixel(x, y)) < 60 && qGreen(shown.pixel(x, y)) < 60;
-  EXPECT_EQ(blue, 144) << "the first row's mark, all of it";
+  EXPECT_EQ(FirstRowMarkPixels(view), 144) << "the first row's mark, all of it";
 
   // A press on the expander opens the row; another closes it.
   const auto press = [view](const QPoint& at) {

@@ -117,7 +117,27 @@ namespace {
 
 constexpr ActionID kCopyWithoutLinkActionID = 0x1AA1B4;
 
-class CopyWithoutLinkSessionTest : public qzuitest::UISessionTest {};
+class CopyWithoutLinkSessionTest : public qzuitest::UISessionTest {
+ protected:
+  struct LinkedFrame {
+    UIDRef doc;
+    UIDRef page;
+    UID frame = kInvalidUID;
+  };
+  // A new document whose first page holds one frame placing the job's photo.
+  static LinkedFrame NewDocWithLinkedFrame(const char* name, const std::string& jobID) {
+    InterfacePtr<IDocumentList> documents(QueryDocumentList());
+    if (!documents) {
+      ADD_FAILURE() << "no document list";
+      return {};
+    }
+    LinkedFrame made;
+    made.doc = documents->NewDoc(PMString(name));
+    made.page = UIDRef(made.doc.GetDataBase(), InstantiateInterface<IPageList>(made.doc)->GetNthPageUID(0));
+    made.frame = HostLayout::PlaceFile(made.page, PMRect(10, 10, 60, 60), URI("weblink://" + jobID + "/photo.jpg"));
+    return made;
+  }
+};
 
 int32 LinksOf(const UIDRef& doc, UID item) {
   InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc);
@@ -125,11 +145,8 @@ int32 LinksOf(const UIDRef& doc, UID item) {
 }
 
 TEST_F(CopyWithoutLinkSessionTest, OriginalStaysLinkedAndThePastedCopyIsNot) {
-  InterfacePtr<IDocumentList> documents(QueryDocumentList());
-  ASSERT_TRUE(documents);
-  const UIDRef doc = documents->NewDoc(PMString("copy.indd"));
-  const UIDRef page(doc.GetDataBase(), InstantiateInterface<IPageList>(doc)->GetNthPageUID(0));
-  const UID frame = HostLayout::PlaceFile(page, PMRect(10, 10, 60, 60), URI(std::string("weblink://J7/photo.jpg")));
+  const auto [doc, page, frame] = NewDocWithLinkedFrame("copy.indd", "J7");
+  ASSERT_TRUE(doc.GetDataBase());
   ASSERT_EQ(LinksOf(doc, frame), 1);
   UIDList selection(doc.GetDataBase());
   selection.Append(frame);
@@ -163,11 +180,8 @@ TEST_F(CopyWithoutLinkSessionTest, OriginalStaysLinkedAndThePastedCopyIsNot) {
 }
 
 TEST_F(CopyWithoutLinkSessionTest, NothingSelectedLeavesTheClipboardAlone) {
-  InterfacePtr<IDocumentList> documents(QueryDocumentList());
-  ASSERT_TRUE(documents);
-  const UIDRef doc = documents->NewDoc(PMString("empty.indd"));
-  const UIDRef page(doc.GetDataBase(), InstantiateInterface<IPageList>(doc)->GetNthPageUID(0));
-  const UID frame = HostLayout::PlaceFile(page, PMRect(10, 10, 60, 60), URI(std::string("weblink://J8/photo.jpg")));
+  const auto [doc, page, frame] = NewDocWithLinkedFrame("empty.indd", "J8");
+  ASSERT_TRUE(doc.GetDataBase());
   UIDList selection(doc.GetDataBase());
   selection.Append(frame);
   ASSERT_EQ(HostClipboard::Copy(selection), kSuccess);
@@ -208,11 +222,8 @@ class FailingClipboardCopy : public ICommandInterceptor {
 // left exactly as it was — the original linked, no temporary duplicate, the
 // undo history untouched — while nothing linked waits on the clipboard.
 TEST_F(CopyWithoutLinkSessionTest, AFailingStepLeavesTheDocumentAsItWasAndIsTold) {
-  InterfacePtr<IDocumentList> documents(QueryDocumentList());
-  ASSERT_TRUE(documents);
-  const UIDRef doc = documents->NewDoc(PMString("failing.indd"));
-  const UIDRef page(doc.GetDataBase(), InstantiateInterface<IPageList>(doc)->GetNthPageUID(0));
-  const UID frame = HostLayout::PlaceFile(page, PMRect(10, 10, 60, 60), URI(std::string("weblink://J9/photo.jpg")));
+  const auto [doc, page, frame] = NewDocWithLinkedFrame("failing.indd", "J9");
+  ASSERT_TRUE(doc.GetDataBase());
   UIDList selection(doc.GetDataBase());
   selection.Append(frame);
   ASSERT_EQ(HostClipboard::Copy(selection), kSuccess) << "an earlier, linked copy on the clipboard";
