@@ -195,6 +195,26 @@ class ActionsRefreshAllAssignmentsRoadTest : public qztest::LoggedInTest {
     }
   }
 
+  // In the log of the last refresh: the panels' broadcast, then the front
+  // layout's placed-story states, then the question for new assignments.
+  void ExpectAskedAfterTheBroadcastAndThePlacedStories() {
+    const std::vector<std::string> lines =
+        qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
+    size_t start = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find("HandleRefreshAllPanelsAction") != std::string::npos) start = i;
+    ASSERT_LT(start, lines.size());
+    size_t broadcast = lines.size(), placedStories = lines.size(), asked = lines.size();
+    for (size_t i = start; i < lines.size() && asked == lines.size(); ++i) {
+      if (lines[i].find("QZUtils - Broadcast") != std::string::npos) broadcast = std::min(broadcast, i);
+      if (lines[i].find("QZUtils - UpdatePlacedICMLState") != std::string::npos && broadcast < i)
+        placedStories = std::min(placedStories, i);
+      if (lines[i].find("ShowNewJobAssignmentsPopup") != std::string::npos) asked = i;
+    }
+    EXPECT_LT(broadcast, asked) << "the panels were told to refresh first";
+    EXPECT_LT(placedStories, asked) << "the placed stories were gone over first";
+  }
+
   InterfacePtr<IQZJobsModel> panel_;
 };
 
@@ -208,6 +228,7 @@ TEST_F(ActionsRefreshAllAssignmentsRoadTest, EachJobAssignedBetweenTwoRefreshesI
   ASSERT_GT(listedFirst, 0) << "the panel's list has a time";
   const Refresh first = RefreshAll();
   ExpectAskedInItsPlace(first);
+  ExpectAskedAfterTheBroadcastAndThePlacedStories();
   ASSERT_LT(first.At(kAssignedAfterPath), first.requests.size()) << Dump(first);
   EXPECT_EQ(first.requests[first.At(kAssignedAfterPath)].FormValue("assignedAfter"),
             std::to_string(utils_->GetServerTime(listedFirst)))
