@@ -22,6 +22,7 @@
 #include "QZUIJobDlgLinksPanel.h"
 #include "IViewListBoxControlData.h"
 #include "IPageList.h"
+#include "IDataBase.h"
 #include "IDocumentList.h"
 #include "HostLayout.h"
 #include "BroadcastRecorder.h"
@@ -54,6 +55,7 @@
 #include "QZJobMetaDataPanelRules.h"
 #include "QZUIJobDetailsDialog.h"
 #include "QZUIJobDetailsDialogIDs.h"
+#include "QZUIID.h"
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
 

@@ -24,6 +24,7 @@
 #include "IQZMDocumentUtils.h"
 #include "IScriptLabel.h"
 #include "IPageList.h"
+#include "IDataBase.h"
 #include "IDocumentList.h"
 #include "HostLayout.h"
 #include "IActiveContext.h"
