@@ -34,6 +34,7 @@ constexpr ClassID kAbstractSelectionBoss{0x0D10};
 constexpr ClassID kLayoutSelectionBoss{0x0D11};
 constexpr ClassID kTextSelectionBoss{0x0D12};
 constexpr ClassID kInsertTextCmdBoss{0x0D13};
+constexpr ClassID kDeleteTextCmdBoss{0x1AA900};
 constexpr PMIID IID_ISELECTIONPROTOCOL{0x0D16};
 constexpr ClassID kSelectionChangedMsg{0x0D17};
 
@@ -120,6 +121,11 @@ class ITextModelCmds : public IPMUnknown {
   // start) when processed; it fails for a position past the end. nullptr for
   // a null text.
   virtual ICommand* InsertCmd(int32 position, std::shared_ptr<WideString> text) = 0;
+  // A command that removes the text of `range` (UTF-16 units) when
+  // processed; it fails for a range that reaches past the end, and does
+  // nothing for an empty one. Its caller keeps a character's two surrogate
+  // units together.
+  virtual ICommand* DeleteCmd(const RangeData& range) = 0;
 };
 
 namespace HostSelection {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "IControlView.h"
+#include "IEvent.h"
 #include "PMRect.h"
 #include "PMString.h"
 #include "UIDRef.h"
@@ -161,6 +162,9 @@ class HostUIBackend {
   // document's layout, key by key as the toolkit's key events; kFalse when no
   // view shows the document (the caller types through the host).
   virtual bool16 UserTypeText(const UIDRef& /*doc*/, const PMString& /*text*/) { return kFalse; }
+  // The same hand pressing a key without a character (Backspace, Delete)
+  // on that view; kFalse when no view shows the document.
+  virtual bool16 UserPressLayoutKey(const UIDRef& /*doc*/, VirtualKey /*key*/) { return kFalse; }
 };
 
 namespace HostUI {

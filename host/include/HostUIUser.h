@@ -273,4 +273,9 @@ namespace HostUIUser {
 // shows it, else through the host's typing (HostTextEditing::TypeText).
 // kFalse when no story's text is selected, or the text did not go in.
 bool16 TypeText(const PMString& text);
+// Presses Backspace (kVirtualBackspaceKey) or Delete (kVirtualDeleteKey) in
+// the front layout the same way (HostTextEditing::DeleteBackward and
+// DeleteForward say what goes). kFalse for another key, when no story's text
+// is selected, or when nothing was deleted.
+bool16 PressLayoutKey(VirtualKey key);
 }  // namespace HostUIUser

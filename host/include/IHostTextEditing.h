@@ -34,4 +34,12 @@ void EndIfEditing();
 // change; the caret then stands after it. kFailure when no story's text is
 // selected or the text is empty.
 ErrorCode TypeText(const PMString& text);
+// A person's Backspace and Delete: a selected range goes; at a caret,
+// Backspace takes the one character before it and Delete the one after it
+// (a character, so both units of a surrogate pair), through the story's
+// delete command as any change. The caret then stands where the text was.
+// kFailure when no story's text is selected or nothing is there to delete
+// (Backspace at the start, Delete at the end).
+ErrorCode DeleteBackward();
+ErrorCode DeleteForward();
 }  // namespace HostTextEditing

@@ -548,7 +548,9 @@ bool16 ChooseFile(const PMString& title, std::string* path) {
 #include "HostSelection.h"
 #include "HostShell.h"
 #include "HostTools.h"
+#include "IDataBase.h"
 #include "IHostTextEditing.h"
+#include "IStory.h"
 #include "IActionManager.h"
 #include "IDocumentList.h"
 
@@ -730,6 +732,21 @@ bool16 TypeText(const PMString& text) {
   if (!backend || !backend->UserTypeText(FrontLayout(), text)) HostTextEditing::TypeText(text);
   return HostSelection::GetTextStory() == story && HostSelection::GetTextRange() == RangeData(after, after) ? kTrue
                                                                                                           : kFalse;
+}
+
+bool16 PressLayoutKey(VirtualKey key) {
+  if ((key != kVirtualBackspaceKey && key != kVirtualDeleteKey) || HostSelection::GetKind() != HostSelection::Kind::kText)
+    return kFalse;
+  const UIDRef story = HostSelection::GetTextStory();
+  InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(story);
+  if (!text) return kFalse;
+  const PMString before = text->GetText();
+  HostUIBackend* backend = HostUI::GetBackend();
+  if (!backend || !backend->UserPressLayoutKey(FrontLayout(), key)) {
+    if (key == kVirtualBackspaceKey) HostTextEditing::DeleteBackward();
+    else HostTextEditing::DeleteForward();
+  }
+  return text->GetText() != before ? kTrue : kFalse;
 }
 
 }  // namespace HostUIUser

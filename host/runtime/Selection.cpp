@@ -178,6 +178,35 @@ class InsertTextCmd : public Command {
 };
 CREATE_PMINTERFACE(InsertTextCmd, kInsertTextCmdImpl)
 
+// --- deleting text ---
+
+constexpr ImplementationID kDeleteTextCmdImpl{0x1AA901};
+
+class DeleteTextCmd : public Command {
+ public:
+  using Command::Command;
+  void Do() override {
+    const UIDList* items = GetItemList();
+    IDataBase* db = items && items->Length() > 0 ? items->GetDataBase() : nullptr;
+    InterfacePtr<IStoryText> story(db ? static_cast<IStoryText*>(db->Instantiate((*items)[0], IID_ISTORYTEXT))
+                                      : nullptr);
+    if (!story) return ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    std::u16string units = story->GetText().GetUTF16();
+    if (range_.Start() < 0 || static_cast<size_t>(range_.End()) > units.size())
+      return ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    // An empty range changes nothing, so it leaves the story (and the
+    // document) unmodified.
+    if (range_.IsCaret()) return;
+    units.erase(static_cast<size_t>(range_.Start()), static_cast<size_t>(range_.Length()));
+    story->SetText(PMString(units));
+  }
+  void Set(const RangeData& range) { range_ = range; }
+
+ private:
+  RangeData range_;
+};
+CREATE_PMINTERFACE(DeleteTextCmd, kDeleteTextCmdImpl)
+
 class TextModelCmds : public CPMUnknown<ITextModelCmds> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -189,6 +218,17 @@ class TextModelCmds : public CPMUnknown<ITextModelCmds> {
     ICommand* cmd = CmdUtils::CreateCommand(kInsertTextCmdBoss);
     if (!cmd) return nullptr;
     static_cast<InsertTextCmd*>(cmd)->Set(position, std::move(text));
+    UIDList items(db);
+    items.Append(self);
+    cmd->SetItemList(items);
+    return cmd;
+  }
+  ICommand* DeleteCmd(const RangeData& range) override {
+    UID self = kInvalidUID;
+    IDataBase* db = HostDocs::OwnerOf(GetBoss(), &self);
+    ICommand* cmd = CmdUtils::CreateCommand(kDeleteTextCmdBoss);
+    if (!cmd) return nullptr;
+    static_cast<DeleteTextCmd*>(cmd)->Set(range);
     UIDList items(db);
     items.Append(self);
     cmd->SetItemList(items);
@@ -210,6 +250,7 @@ const bool gSelectionBossesRegistered = [] {
                    {{PMIID(ITextTarget::kDefaultIID), kTextTargetImpl}, {PMIID(ITextFocus::kDefaultIID), kTextFocusImpl}}},
                   {kStoryBoss, "kStoryBoss", {{PMIID(ITextModelCmds::kDefaultIID), kTextModelCmdsImpl}}},
                   {kInsertTextCmdBoss, "kInsertTextCmdBoss", {{IID_ICOMMAND, kInsertTextCmdImpl}}},
+                  {kDeleteTextCmdBoss, "kDeleteTextCmdBoss", {{IID_ICOMMAND, kDeleteTextCmdImpl}}},
               });
   return true;
 }();

@@ -361,11 +361,16 @@ class QtBackend : public HostUIBackend {
       emit model->dataChanged(index, index.siblingAtColumn(model->columnCount() - 1));
   }
 
-  bool16 UserTypeText(const UIDRef& doc, const PMString& text) override {
+  // The shown view of the document's layout, which has the keyboard's keys.
+  static HostUIQt::LayoutView* ShownLayoutView(const UIDRef& doc) {
     HostUIQt::LayoutView* shown = nullptr;
     for (QWidget* widget : QApplication::allWidgets())
       if (auto* view = dynamic_cast<HostUIQt::LayoutView*>(widget); view && view->isVisible() && view->Document() == doc)
         shown = view;
+    return shown;
+  }
+  bool16 UserTypeText(const UIDRef& doc, const PMString& text) override {
+    HostUIQt::LayoutView* shown = ShownLayoutView(doc);
     if (!shown) return kFalse;
     // Key by key, as a keyboard sends them to the view that has the focus.
     const QString typed = ToQString(text);
@@ -375,6 +380,19 @@ class QtBackend : public HostUIBackend {
       QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
       QApplication::sendEvent(shown, &release);
     }
+    return kTrue;
+  }
+  bool16 UserPressLayoutKey(const UIDRef& doc, VirtualKey key) override {
+    const int code = key == kVirtualBackspaceKey ? Qt::Key_Backspace : key == kVirtualDeleteKey ? Qt::Key_Delete : 0;
+    if (code == 0) return kFalse;
+    HostUIQt::LayoutView* shown = ShownLayoutView(doc);
+    if (!shown) return kFalse;
+    // The text a keyboard sends with these keys: the control characters.
+    const QString sent(QChar(key == kVirtualBackspaceKey ? 0x08 : 0x7F));
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, sent);
+    QApplication::sendEvent(shown, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, sent);
+    QApplication::sendEvent(shown, &release);
     return kTrue;
   }
 

@@ -190,13 +190,27 @@ void LayoutView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LayoutView::keyPressEvent(QKeyEvent* event) {
+  const bool editing = HostSelection::GetKind() == HostSelection::Kind::kText &&
+                       HostSelection::GetTextStory().GetDataBase() == doc_.GetDataBase();
+  // Backspace and Delete take text out of the story at the caret; with Ctrl
+  // or Alt they are a shortcut's, not the text's.
+  const bool erase = (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) &&
+                     !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier));
+  if (erase && editing) {
+    // With nothing to take on its side the key is still the story's: it
+    // goes no further.
+    if (event->key() == Qt::Key_Backspace) HostTextEditing::DeleteBackward();
+    else HostTextEditing::DeleteForward();
+    event->accept();
+    update();
+    return;
+  }
   // Keys typed while the text tool holds a caret in this document's story
   // go into the story; the menus' shortcuts (with Ctrl) are not text.
   const QString typed = event->text();
   const bool text = !typed.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
                     std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); });
-  if (!text || HostSelection::GetKind() != HostSelection::Kind::kText ||
-      HostSelection::GetTextStory().GetDataBase() != doc_.GetDataBase()) {
+  if (!text || !editing) {
     QWidget::keyPressEvent(event);
     return;
   }

@@ -24,6 +24,7 @@
 #include "HostTools.h"
 #include "HostUIUser.h"
 #include "ICommandInterceptor.h"
+#include "IHostTextEditing.h"
 #include "IActionComponent.h"
 #include "IInCopyWorkflowUtils.h"
 #include "IDataBase.h"
@@ -355,6 +356,34 @@ TEST_F(ShellTest, AnInterceptedCommandIsPassedOnHandledOrRefusedByTheInterceptio
   EXPECT_EQ(HostCommands::CloseDocument(doc_), kSuccess);
   EXPECT_TRUE(Log().empty()) << "a removed interceptor is not asked";
   EXPECT_EQ(OpenDocs(), 0);
+}
+
+// A person's edits of a story are commands like any other: an interceptor is
+// asked about the insert and the delete alike, and one refusing the delete
+// keeps the text and the caret where they were.
+TEST_F(ShellTest, AnInterceptorSeesTypingAndDeletingInAStoryAndMayRefuseADelete) {
+  InterfacePtr<ICommandInterceptor> interceptor(CreateObject2<ICommandInterceptor>(kTestShellBoss));
+  Processor()->InstallInterceptor(interceptor.get());
+  HostSelection::SelectText(story_, RangeData(5, 5));
+  Log().clear();
+  ASSERT_EQ(HostTextEditing::TypeText(PMString::Verbatim("!")), kSuccess);
+  ASSERT_EQ(HostTextEditing::DeleteBackward(), kSuccess);
+  char insert[32], remove[32];
+  std::snprintf(insert, sizeof insert, "process 0x%X", static_cast<unsigned>(kInsertTextCmdBoss.Get()));
+  std::snprintf(remove, sizeof remove, "process 0x%X", static_cast<unsigned>(kDeleteTextCmdBoss.Get()));
+  EXPECT_EQ(Log(), (std::vector<std::string>{insert, remove}));
+  EXPECT_EQ(InstantiateInterface<IStoryText>(story_)->GetText().GetUTF8String(), "Hello world");
+
+  gAnswer = {kDeleteTextCmdBoss, ICommandInterceptor::kCmdHandled, kFailure};
+  EXPECT_EQ(HostTextEditing::DeleteBackward(), kFailure);
+  EXPECT_EQ(HostTextEditing::DeleteForward(), kFailure);
+  EXPECT_EQ(InstantiateInterface<IStoryText>(story_)->GetText().GetUTF8String(), "Hello world");
+  EXPECT_TRUE(HostSelection::GetTextRange() == RangeData(5, 5));
+  // Taken over without an error: the text is the interceptor's business, and
+  // the caret stays with the text it did not see change.
+  gAnswer = {kDeleteTextCmdBoss, ICommandInterceptor::kCmdHandled, kSuccess};
+  EXPECT_EQ(HostTextEditing::DeleteBackward(), kSuccess);
+  EXPECT_TRUE(HostSelection::GetTextRange() == RangeData(5, 5));
 }
 
 // --- start-up, shutdown and the quit road ---

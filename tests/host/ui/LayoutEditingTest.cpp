@@ -1,7 +1,8 @@
 // A person edits a layout with the host's own tools, through the scripted
 // user: Layout > Add Page adds a page after the last, of its size; with the
-// Type Tool a click in a text frame and typed keys add to its story, and a
-// click in an empty frame makes it a text frame to type into. File > Save
+// Type Tool a click in a text frame and typed keys add to its story,
+// Backspace and Delete take from it, and a click in an empty frame makes it
+// a text frame to type into. File > Save
 // writes all of it, as the file read back shows. Headless the keys go to the
 // host's typing; under Qt they are key events on the layout's view.
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ class LayoutEditingTest : public ::testing::Test {
   std::string path_;
 };
 
-TEST_F(LayoutEditingTest, APageAddedAndTextTypedAreSavedWithTheLayout) {
+TEST_F(LayoutEditingTest, APageAddedAndTextTypedAndDeletedAreSavedWithTheLayout) {
   EXPECT_FALSE(HostUIUser::ChooseMenuItem(PMString("Main:Layout:Add Page"))) << "no layout to add a page to";
   const UIDRef doc = Open();
   ASSERT_TRUE(doc.GetDataBase());
@@ -104,19 +105,30 @@ TEST_F(LayoutEditingTest, APageAddedAndTextTypedAreSavedWithTheLayout) {
   ASSERT_TRUE(HostUIUser::TypeText(PMString::Verbatim(" reader, ")));
   ASSERT_TRUE(HostUIUser::TypeText(PMString::Verbatim("h\xC3\xA9llo")));
   EXPECT_EQ(StoryOf(UIDRef(db, UID(5))), "Dear reader, h\xC3\xA9llo") << "typed at the caret, one after the other";
+  // Backspace takes the character before the caret, the two-byte one whole;
+  // Delete the one after it, and nothing at the end of the story.
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(HostUIUser::PressLayoutKey(kVirtualBackspaceKey)) << i;
+  EXPECT_EQ(StoryOf(UIDRef(db, UID(5))), "Dear reader, h");
+  EXPECT_FALSE(HostUIUser::PressLayoutKey(kVirtualDeleteKey)) << "nothing after the caret";
+  ASSERT_TRUE(HostUIUser::SelectText(UIDRef(db, UID(4)), 4, 4));
+  ASSERT_TRUE(HostUIUser::PressLayoutKey(kVirtualDeleteKey));
+  EXPECT_EQ(StoryOf(UIDRef(db, UID(5))), "Dearreader, h");
+  ASSERT_TRUE(HostUIUser::TypeText(PMString::Verbatim("est ")));
+  EXPECT_EQ(StoryOf(UIDRef(db, UID(5))), "Dearest reader, h") << "typed where the Delete left the caret";
+  EXPECT_FALSE(HostUIUser::PressLayoutKey(kVirtualEscapeKey)) << "no text key";
 
   // An empty frame becomes a text frame of its own story.
   ASSERT_TRUE(HostUIUser::ClickItem(UIDRef(db, UID(6))));
   ASSERT_TRUE(HostUIUser::TypeText(PMString::Verbatim("P.S.")));
   EXPECT_EQ(StoryOf(UIDRef(db, UID(6))), "P.S.");
-  EXPECT_EQ(StoryOf(UIDRef(db, UID(5))), "Dear reader, h\xC3\xA9llo");
+  EXPECT_EQ(StoryOf(UIDRef(db, UID(5))), "Dearest reader, h");
 
   ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Save")));
   ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Close")));
   const UIDRef again = Open();
   ASSERT_TRUE(again.GetDataBase());
   EXPECT_EQ(Pages(again), 2);
-  EXPECT_EQ(StoryOf(UIDRef(again.GetDataBase(), UID(5))), "Dear reader, h\xC3\xA9llo");
+  EXPECT_EQ(StoryOf(UIDRef(again.GetDataBase(), UID(5))), "Dearest reader, h");
   EXPECT_EQ(StoryOf(UIDRef(again.GetDataBase(), UID(6))), "P.S.");
 }
 

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
@@ -205,6 +206,73 @@ TEST_F(QtShellTest, KeysPressedOnTheLayoutViewTypeIntoTheStoryAtTheCaret) {
   const RangeData caret = HostSelection::GetTextRange();
   EXPECT_TRUE(caret.IsCaret());
   EXPECT_EQ(caret.End(), static_cast<int32>(PMString((before + " Ok").c_str()).GetUTF16().size()));
+  delete window;
+}
+
+// Records the keys a widget is sent.
+class KeyRecorder : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) keys.push_back(static_cast<QKeyEvent*>(event)->key());
+    return QObject::eventFilter(watched, event);
+  }
+  std::vector<int> keys;
+};
+
+// The scripted user types into the story on the layout's view and presses
+// Backspace and Delete there: the keys reach the view as a keyboard's and
+// take one character each, a two-byte one whole; with Ctrl they are no
+// editing. File > Save keeps what is left.
+TEST_F(QtShellTest, BackspaceAndDeletePressedOnTheLayoutViewTakeTextFromTheStory) {
+  const std::string dir = TempDir();
+  const std::string path = dir + "/Deleting.indd";
+  std::filesystem::copy_file(QZ_EXAMPLES_DIR "/layout/Welcome.indd", path,
+                             std::filesystem::copy_options::overwrite_existing);
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  HostShell::QueueChosenFile(path);
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Open...")));
+  HostUIQt::SyncApplicationWindow();
+  QApplication::processEvents();
+  auto* view = window->findChild<HostUIQt::LayoutView*>("layoutview");
+  ASSERT_NE(view, nullptr);
+  KeyRecorder recorder;
+  view->installEventFilter(&recorder);
+  const UIDRef doc = view->Document();
+  const UIDRef story(doc.GetDataBase(), UID(5));
+  const auto text = [story] { return InstantiateInterface<IStoryText>(story)->GetText().GetUTF8String(); };
+  const std::string before = text();
+  ASSERT_FALSE(before.empty());
+
+  ASSERT_TRUE(HostUIUser::ChooseTool(kTextToolBoss));
+  ASSERT_TRUE(HostUIUser::ClickItem(HostLayout::GetFramesShowing(doc, story.GetUID()).GetRef(0)));
+  ASSERT_EQ(HostSelection::GetTextStory(), story);
+  ASSERT_TRUE(HostUIUser::TypeText(PMString::Verbatim(" Ol\xC3\xA9")));
+  ASSERT_EQ(text(), before + " Ol\xC3\xA9");
+  recorder.keys.clear();
+
+  EXPECT_TRUE(HostUIUser::PressLayoutKey(kVirtualBackspaceKey));
+  EXPECT_EQ(text(), before + " Ol");
+  EXPECT_FALSE(HostUIUser::PressLayoutKey(kVirtualDeleteKey)) << "nothing after the caret";
+  const int32 caret = HostSelection::GetTextRange().End();
+  ASSERT_TRUE(HostUIUser::SelectText(story, caret - 2, caret - 2));
+  EXPECT_TRUE(HostUIUser::PressLayoutKey(kVirtualDeleteKey));
+  EXPECT_EQ(text(), before + " l");
+  EXPECT_EQ(recorder.keys, (std::vector<int>{Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Delete}))
+      << "each key went to the view";
+  QKeyEvent ctrlBackspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::ControlModifier);
+  QApplication::sendEvent(view, &ctrlBackspace);
+  EXPECT_EQ(text(), before + " l") << "Ctrl+Backspace is no editing";
+
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Save")));
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Close")));
+  HostShell::QueueChosenFile(path);
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Open...")));
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  ASSERT_EQ(docs->GetDocCount(), 1);
+  EXPECT_EQ(InstantiateInterface<IStoryText>(UIDRef(docs->GetFrontDoc().GetDataBase(), UID(5)))
+                ->GetText()
+                .GetUTF8String(),
+            before + " l");
   delete window;
 }
 
