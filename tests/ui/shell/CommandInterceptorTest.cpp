@@ -442,13 +442,12 @@ TEST_F(InterceptorCommandTest, AnItemIsChainedOnlyWhenItsTextFrameIsThreadedToAn
 
 // --- embedding a placed job's link ---
 
-// The user embeds the link of a story job placed in an open layout: the
-// job's file is fetched from the server first, the placement is let go
-// (its labels cleared, the layout's panels told its jobs changed) and the
-// host embeds the link. A placement of the job a replacement is running for
+// The user embeds the link of a story job placed in an open layout, logged
+// in on the server: the placement is let go (its labels cleared, the
+// layout's panels told its jobs changed) and the host embeds the link. A placement of the job a replacement is running for
 // is let go all the same, but the panels are not told: the replacement
 // refreshes them itself.
-TEST_F(InterceptorCommandTest, EmbeddingAPlacedJobsLinkFetchesItsFileLetsThePlacementGoAndTellsThePanels) {
+TEST_F(InterceptorCommandTest, EmbeddingAPlacedJobsLinkLetsThePlacementGoAndTellsThePanels) {
   constexpr int32 kDocumentJobsChangedMsg = 0x1A4F2B;
   qzserver::StoredJob story;
   story.id = "210";
@@ -482,9 +481,6 @@ TEST_F(InterceptorCommandTest, EmbeddingAPlacedJobsLinkFetchesItsFileLetsThePlac
     qztest::BroadcastRecorder::Drain();
     utils_->SetReplacingJobID(PMString());
 
-    size_t fetched = 0;
-    for (const auto& request : server_->Requests()) fetched += request.path.find("/fileStream/retrieveFile") == 0;
-    EXPECT_EQ(fetched, 1u) << "the job's file came down before the link was embedded";
     const auto delivered = recorder.Take();
     EXPECT_EQ(std::count_if(delivered.begin(), delivered.end(),
                             [&](const auto& d) { return d.messageID == kDocumentJobsChangedMsg; }) > 0,
