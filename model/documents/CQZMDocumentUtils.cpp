@@ -602,6 +602,10 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   UIDRef GetStoryOfFrame(IDataBase* db, UID frame) override {
     return QZPageItems::GetStoryOfFrame(UIDRef(db, frame));
   }
+  UIDList GetContentItems(const UIDRef& item) override {
+    Log("GetContentItems");
+    return QZPageItems::GetContentItems(item);
+  }
 
  private:
   UIDList JobItemsOf(const UIDRef& doc, const PMString& jobID) {

@@ -56,6 +56,20 @@ void Descendants(const UIDRef& item, UIDList& out, int depth) {
   }
 }
 
+// Appends the links of what the item shows and of its members, in hierarchy
+// order, skipping links already listed (threaded frames share a story).
+void AppendContentLinks(const UIDRef& item, const ILinkManager& manager, UIDList& out, int depth) {
+  if (!IsValid(item) || depth > 1000) return;
+  const UIDRef story = GetStoryOfFrame(item);
+  const UIDList fed = manager.GetLinksOfObject(story.GetDataBase() ? story.GetUID() : item.GetUID());
+  for (int32 i = 0; i < fed.Length(); ++i)
+    if (!out.Contains(fed[i])) out.Append(fed[i]);
+  InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(item);
+  if (!hierarchy) return;
+  for (int32 i = 0; i < hierarchy->GetChildCount(); ++i)
+    AppendContentLinks(UIDRef(item.GetDataBase(), hierarchy->GetChildUID(i)), manager, out, depth + 1);
+}
+
 }  // namespace
 
 UIDList GetChildItems(const UIDRef& item) {
@@ -106,6 +120,13 @@ UIDList GetItemLinks(const UIDRef& item) {
     const UIDList fed = manager->GetLinksOfObject(candidates[i]);
     if (fed.Length() > 0) return fed;
   }
+  return links;
+}
+
+UIDList GetContentItems(const UIDRef& item) {
+  UIDList links(item.GetDataBase());
+  InterfacePtr<ILinkManager> manager = LinksOf(item);
+  if (manager) AppendContentLinks(item, *manager, links, 0);
   return links;
 }
 

@@ -20,6 +20,11 @@ UIDList GetAllItemsUIDList(const UIDRef& doc);
 // The item's links: a text frame's story link, else the item's own links or
 // those of its first descendant that has any.
 UIDList GetItemLinks(const UIDRef& item);
+// The links found in the item, each once, in hierarchy order: the links of
+// what the item shows (a text frame's story, else the item itself), then
+// those found in each member in turn. Unlike GetItemLinks, a text frame among
+// a group's members counts by its story, and every member is searched.
+UIDList GetContentItems(const UIDRef& item);
 // The items of the list with at least one link (GetItemLinks), in list order.
 UIDList GetLinkedItems(const UIDList& items);
 // A story's link (UID 0 in its database when it has none), else the first

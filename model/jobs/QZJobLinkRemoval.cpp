@@ -16,12 +16,13 @@
 namespace qzjobs {
 
 namespace {
-// The labels of a placement live on its link: the item is the link, or the
-// frame that shows what a link feeds.
+// The labels of a placement live on its link: the item is the link, or
+// the first of the links found inside it.
 UIDRef LabelledLink(IQZMDocumentUtils& documents, IDataBase* db, UID item) {
   const ClassID itemClass = db->GetClass(item);
   if (itemClass == kPlacedFileLinkBoss || itemClass == kPlacedStoryLinkBoss) return UIDRef(db, item);
-  return documents.GetLinkFromItemRef(UIDRef(db, item));
+  const UIDList contents = documents.GetContentItems(UIDRef(db, item));
+  return contents.Length() > 0 ? contents.GetRef(0) : kInvalidUIDRef;
 }
 
 }  // namespace

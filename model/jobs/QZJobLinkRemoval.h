@@ -11,10 +11,11 @@ class IQZJobsModel;
 
 namespace qzjobs {
 
-// `item` is a link itself or a frame whose content a link feeds. Nothing
-// happens unless the item's database is a document with a job ID label and
-// the link carries a link-to ID; a link of the job being replaced is left
-// alone, since the replacement relinks it itself.
+// `item` is a link itself, or an item whose first link inside it counts (a
+// frame, a text frame, a group of them). Nothing happens unless the item's
+// database is a document with a job ID label and the link carries a link-to
+// ID; a link of the job being replaced is left alone, since the replacement
+// relinks it itself.
 void ProcessRemoveJobLink(const PMString& className, IDataBase* db, UID item);
 
 struct LinkRemoval {

@@ -347,4 +347,11 @@ class IQZMDocumentUtils : public IPMUnknown {
   // kInvalidUIDRef when none shows a story. A story here is a database
   // object, not a counted interface, so there is nothing to release.
   virtual UIDRef QueryItemTextModel(const UIDRef& item) = 0;
+  // The items inside the item that a placement lives on: the links that feed
+  // the item or anything it holds, each once, in hierarchy order (what the
+  // item shows first — the story of a text frame, else the item itself —
+  // then each member of a group, nested groups opened in turn). The labels
+  // of a placement are on these, never on a frame. Empty for an invalid
+  // reference, a link, or an item with no link inside it.
+  virtual UIDList GetContentItems(const UIDRef& item) = 0;
 };

@@ -421,6 +421,11 @@ TEST(QzdemoRunTest, ASecondRunAfterAFailedCheckInGoesOnWithTheJobTheUserHolds) {
   const std::string printed = ReadFile(second);
   EXPECT_NE(printed.find("is checked out to you already"), std::string::npos) << printed;
   EXPECT_NE(printed.find("logout: confirmed by the server"), std::string::npos) << printed;
+  // The layout was opened before the jobs panels were made, so the
+  // active-document panel took its job; the layout's check-in closed it, and
+  // the story's check-out after it must not ask the server for that job as
+  // a saved query.
+  EXPECT_EQ(printed.find("the UI asks: "), std::string::npos) << printed;
   kill(server, SIGTERM);
   EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
 }

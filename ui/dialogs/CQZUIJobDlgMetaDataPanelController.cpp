@@ -653,7 +653,12 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
       case Data::kNewChildJobForPageItemFunction: {
         path = data->GetWorkingFile();
         InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
-        if (path.IsEmpty() && docs && data->GetFrameUIDRef() != kInvalidUIDRef) path = docs->GetLinkPath(data->GetFrameUIDRef());
+        if (path.IsEmpty() && docs && data->GetFrameUIDRef() != kInvalidUIDRef) {
+          // The file of the first link inside the frame: a group's text frame
+          // counts by its story's link.
+          const UIDList contents = docs->GetContentItems(data->GetFrameUIDRef());
+          if (contents.Length() > 0) path = docs->GetLinkPathFromLink(contents.GetRef(0));
+        }
         break;
       }
       case Data::kCheckInJobFunction:

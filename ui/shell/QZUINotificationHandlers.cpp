@@ -9,6 +9,7 @@
 #include "CJobFileManager.h"
 #include "CJobsPanelUtils.h"
 #include "CJobsUIUtils.h"
+#include "IControlView.h"
 #include "IDocumentCommands.h"
 #include "IHostApplication.h"
 #include "IPanelMgr.h"
@@ -145,8 +146,21 @@ void QZUINotificationHandlers::ProcessClearFilterPanelData(const PMString& jobID
   LogEntry("ProcessClearFilterPanelData");
   if (!HasWorkspaceSubject()) return;
   CJobsPanelUtils::ResetClosedFilterPanel(jobID);
+  ForgetClosedDocumentFilter(jobID);
   InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
   if (docs && docs->GetManagedLayoutsCount() == 1) CloseDocumentFilterPanel();
+}
+
+// The active-document panel lists the jobs of the document it was given. Once
+// that document closes its job ID is no filter of any kind, and the next
+// refresh of the panel's model (a merge of assigned jobs reaches hidden
+// panels too) would ask the server for it as a saved query and show the user
+// the server's refusal. The panel takes the front document again when it
+// next follows the selection.
+void QZUINotificationHandlers::ForgetClosedDocumentFilter(const PMString& jobID) {
+  IControlView* view = CJobsPanelUtils::GetJobsPanelView(kActiveDocumentPanelWidgetID);
+  InterfacePtr<IQZJobsModel> model(view ? InterfacePtr<IQZJobsModel>(view, IID_IQZJOBSMODEL) : InterfacePtr<IQZJobsModel>());
+  if (model && !jobID.IsEmpty() && model->GetFilterID() == jobID) model->Clear();
 }
 
 void QZUINotificationHandlers::CloseDocumentFilterPanel() {

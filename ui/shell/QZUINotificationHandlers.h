@@ -35,6 +35,8 @@ class QZUINotificationHandlers {
   static void HandleUndoRedo();
   static void RecordActivity();
   static void CloseDocumentFilterPanel();
+  // The active-document panel showing the closing document's job lets it go.
+  static void ForgetClosedDocumentFilter(const PMString& jobID);
   // Opens the active-document panel when the user wants it and it is closed.
   static void HandleActiveDocPanel();
   // The remarks panel, the route-articles menu and the placed stories'

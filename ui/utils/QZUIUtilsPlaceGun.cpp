@@ -49,7 +49,7 @@ PMString JobIDOfItem(const LoadedGun& loaded, int32 n) {
   InterfacePtr<IQZMDocumentUtils> documents = QZServices::DocumentUtils();
   IDataBase* db = loaded.doc.GetDataBase();
   if (!documents || !db) return PMString();
-  const UIDList links = documents->GetItemLinks(UIDRef(db, loaded.gun->GetNthItemUID(n)));
+  const UIDList links = documents->GetContentItems(UIDRef(db, loaded.gun->GetNthItemUID(n)));
   return documents->GetJobIDFromLinkPath(loaded.doc, links.Length() > 0 ? links[0] : kInvalidUID);
 }
 }  // namespace

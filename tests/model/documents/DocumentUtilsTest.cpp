@@ -277,4 +277,66 @@ TEST_F(DocumentUtilsTest, AnItemsTextModelIsTheStoryOfItsFirstTextFrame) {
   documents_->CloseDoc(doc);
 }
 
+// The items inside an item are the links a placement lives on: what the item
+// shows, then what each member of a group shows, nested groups opened in
+// turn; a text frame counts by its story, and a story two frames share once.
+TEST_F(DocumentUtilsTest, TheContentItemsOfAnItemAreTheLinksFoundInsideItInHierarchyOrder) {
+  const UIDRef doc = Open("contents.indd", {});
+  IDataBase* db = doc.GetDataBase();
+  const UIDRef page(db, InstantiateInterface<IPageList>(doc)->GetNthPageUID(0));
+  const auto placeFile = [&](double x, const char* uri, UID* link) {
+    return HostLayout::PlaceFile(page, PMRect(x, 0, x + 10, 10), URI(std::string(uri)), link);
+  };
+  const auto placeStory = [&](double x, const char* uri, UID* frame, UID* link) {
+    return HostLayout::PlaceStory(page, PMRect(x, 20, x + 10, 30), PMString("words"), URI(std::string(uri)), frame,
+                                  link);
+  };
+  UID imageLink = kInvalidUID, textFrame = kInvalidUID, storyLink = kInvalidUID;
+  const UID image = placeFile(0, "weblink://J1/a.jpg", &imageLink);
+  placeStory(0, "weblink://J2/s.icml", &textFrame, &storyLink);
+  const UID empty = HostLayout::CreateFrame(page, PMRect(20, 0, 30, 10));
+
+  // A group: an image, then a text frame.
+  UID memberImageLink = kInvalidUID, memberText = kInvalidUID, memberStoryLink = kInvalidUID;
+  const UID memberImage = placeFile(40, "weblink://J3/b.jpg", &memberImageLink);
+  placeStory(40, "weblink://J4/t.icml", &memberText, &memberStoryLink);
+  const UID group = HostLayout::GroupItems(ListOf(db, {memberImage, memberText}));
+
+  // Nested: an empty frame, a group of a text frame and a second frame
+  // threaded to the same story, and an image after that group.
+  UID innerText = kInvalidUID, innerStoryLink = kInvalidUID, lastImageLink = kInvalidUID;
+  const UID innerStory = placeStory(80, "weblink://J5/u.icml", &innerText, &innerStoryLink);
+  const UID threaded = HostLayout::CreateFrame(page, PMRect(100, 20, 110, 30), innerStory);
+  const UID inner = HostLayout::GroupItems(ListOf(db, {innerText, threaded}));
+  const UID outerEmpty = HostLayout::CreateFrame(page, PMRect(80, 0, 90, 10));
+  const UID lastImage = placeFile(120, "weblink://J6/c.jpg", &lastImageLink);
+  const UID nested = HostLayout::GroupItems(ListOf(db, {outerEmpty, inner, lastImage}));
+  ASSERT_NE(group, kInvalidUID);
+  ASSERT_NE(inner, kInvalidUID);
+  ASSERT_NE(nested, kInvalidUID);
+
+  const struct {
+    const char* name;
+    UIDRef item;
+    std::vector<UID> links;
+  } cases[] = {
+      {"a frame placing a file", UIDRef(db, image), {imageLink}},
+      {"a text frame: its story's link", UIDRef(db, textFrame), {storyLink}},
+      {"a group: each member's, in member order", UIDRef(db, group), {memberImageLink, memberStoryLink}},
+      {"a nested group: opened in turn, a shared story once", UIDRef(db, nested), {innerStoryLink, lastImageLink}},
+      {"an empty frame", UIDRef(db, empty), {}},
+      {"a link has nothing inside it", UIDRef(db, imageLink), {}},
+      {"a UID that is no object", UIDRef(db, UID(99999)), {}},
+      {"the invalid reference", kInvalidUIDRef, {}},
+  };
+  for (const auto& c : cases) {
+    const UIDList found = utils_->GetContentItems(c.item);
+    EXPECT_EQ(UidsOf(found), UidsOf(ListOf(db, c.links))) << c.name;
+    if (found.Length() > 0) {
+      EXPECT_EQ(found.GetDataBase(), db) << c.name;
+    }
+  }
+  documents_->CloseDoc(doc);
+}
+
 }  // namespace

@@ -11,9 +11,11 @@
 #include "BroadcastRecorder.h"
 #include "HostIDs.h"
 #include "IDataBase.h"
+#include "HostLayout.h"
 #include "IDocumentList.h"
 #include "ILink.h"
 #include "IQZJobsModel.h"
+#include "IPageList.h"
 #include "IQZMDocumentUtils.h"
 #include "IScriptLabel.h"
 #include "JobStateTestSupport.h"
@@ -159,6 +161,18 @@ TEST_F(LinkMovesTest, APlacementLeavingTheLayoutTellsThePanelsUnlessItsJobIsBein
   const UIDRef unlinked = AddLink(FileURI("pic.jpg"), {{kLinkMovesJobKey, "201"}});
   IDataBase* db = doc_.GetDataBase();
   const UID emptyFrame = db->NewUID(kPageItemBoss);
+  // A placed story's text frame, grouped behind an empty frame: the story's
+  // link is found through the group, past the member that shows nothing.
+  const UIDRef page(db, InstantiateInterface<IPageList>(doc_)->GetNthPageUID(0));
+  UID storyFrame = kInvalidUID, storyLink = kInvalidUID;
+  HostLayout::PlaceStory(page, PMRect(0, 0, 10, 10), PMString("words"), URI(FileURI("story.icml")), &storyFrame,
+                         &storyLink);
+  Label(UIDRef(db, storyLink), kLinkMovesJobKey, "200");
+  Label(UIDRef(db, storyLink), kLinkMovesLinkToKey, "L2");
+  UIDList members(UIDRef(db, HostLayout::CreateFrame(page, PMRect(20, 0, 30, 10))));
+  members.Append(storyFrame);
+  const UID group = HostLayout::GroupItems(members);
+  ASSERT_NE(group, kInvalidUID);
   recorder_.Take();
 
   const struct {
@@ -175,6 +189,9 @@ TEST_F(LinkMovesTest, APlacementLeavingTheLayoutTellsThePanelsUnlessItsJobIsBein
       {"a link without a link-to ID", FrameOf(unlinked).GetUID(), "", "100", false},
       {"a frame without a link", emptyFrame, "", "100", false},
       {"a document of no job", FrameOf(placed).GetUID(), "", "", false},
+      {"the text frame of a placed story", storyFrame, "", "100", true},
+      {"a group holding that text frame", group, "", "100", true},
+      {"that group while its job is being replaced", group, "200", "100", false},
   };
   for (const auto& c : cases) {
     utils_->SetReplacingJobID(c.replacing);

@@ -6,10 +6,12 @@
 // what is on disk afterwards is what the table says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "BroadcastRecorder.h"
 #include "CQZJobTO.h"
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
@@ -436,6 +438,60 @@ TEST_F(InterceptorCommandTest, AnItemIsChainedOnlyWhenItsTextFrameIsThreadedToAn
     EXPECT_EQ(QZUICommandInterception::IsChained(UIDRef(db, c.item)) != kFalse, c.chained);
   }
   docs_->CloseDoc(doc);
+}
+
+// --- embedding a placed job's link ---
+
+// The user embeds the link of a story job placed in an open layout, logged
+// in on the server: the placement is let go (its labels cleared, the
+// layout's panels told its jobs changed) and the host embeds the link. A placement of the job a replacement is running for
+// is let go all the same, but the panels are not told: the replacement
+// refreshes them itself.
+TEST_F(InterceptorCommandTest, EmbeddingAPlacedJobsLinkLetsThePlacementGoAndTellsThePanels) {
+  constexpr int32 kDocumentJobsChangedMsg = 0x1A4F2B;
+  qzserver::StoredJob story;
+  story.id = "210";
+  story.name = "Harbour story";
+  server_->Jobs().Put(story);
+  server_->Jobs().AddRevision("210", "story.icml", "<story/>", 1767225600000LL);
+  const struct {
+    const char* name;
+    const char* replacing;
+    bool told;
+  } cases[] = {
+      {"a placed job", "", true},
+      {"the job a replacement runs for", "210", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UIDRef doc = SavedDoc(std::string("Embed") + std::to_string(&c - cases) + ".indd", "L1", false);
+    IDataBase* db = doc.GetDataBase();
+    UID link = kInvalidUID;
+    HostLayout::PlaceStory(page_, PMRect(10, 10, 200, 200), PMString("Text"), URI("weblink://210/story.icml"),
+                           nullptr, &link);
+    InterfacePtr<IScriptLabel> labels(static_cast<IScriptLabel*>(db->Instantiate(link, IID_ISCRIPTLABEL)));
+    ASSERT_TRUE(labels);
+    labels->SetTag("com.corvash.quzara.jobid", "210");
+    labels->SetTag("com.corvash.quzara.linktoid", "lt-210");
+    utils_->SetReplacingJobID(c.replacing);
+    server_->ClearRequests();
+    qztest::BroadcastRecorder recorder;
+
+    EXPECT_EQ(HostCommands::EmbedLink(UIDRef(db, link)), kSuccess);
+    qztest::BroadcastRecorder::Drain();
+    utils_->SetReplacingJobID(PMString());
+
+    const auto delivered = recorder.Take();
+    EXPECT_EQ(std::count_if(delivered.begin(), delivered.end(),
+                            [&](const auto& d) { return d.messageID == kDocumentJobsChangedMsg; }) > 0,
+              c.told);
+    EXPECT_EQ(labels->GetTag("com.corvash.quzara.jobid").GetUTF8String(), "");
+    EXPECT_EQ(labels->GetTag("com.corvash.quzara.linktoid").GetUTF8String(), "");
+    InterfacePtr<ILink> embedded(static_cast<ILink*>(db->Instantiate(link, IID_ILINK)));
+    EXPECT_TRUE(embedded && embedded->GetStoredState() == ILink::kEmbedded);
+    EXPECT_TRUE(Dialogs().empty());
+    docs_->CloseDoc(doc);
+  }
 }
 
 TEST_F(InterceptorCommandTest, QuittingWhileLoggedOutOnlyMarksTheQuit) {

@@ -321,6 +321,9 @@ TEST_F(UINotificationObserverTest, AClosingLayoutEmptiesItsHiddenPanelAndTheLast
       ASSERT_TRUE(panelModel);
       panelModel->SetFilterID(PMString("A"));
     }
+    InterfacePtr<IQZJobsModel> documentPanelModel = PanelModel(kQZUIActiveDocumentPanelWidgetID);
+    ASSERT_TRUE(documentPanelModel);
+    documentPanelModel->SetActiveDocFilterID(PMString("A"));
     std::vector<UIDRef> layouts;
     for (int i = 0; i < c.managedLayouts; ++i)
       layouts.push_back(OpenManagedLayout(("Layout" + std::to_string(i) + ".indd").c_str(), i == 0 ? "A" : "B"));
@@ -333,10 +336,19 @@ TEST_F(UINotificationObserverTest, AClosingLayoutEmptiesItsHiddenPanelAndTheLast
     EXPECT_TRUE(PanelModel(kHiddenPanel)->GetFilterID().IsEmpty());
     EXPECT_EQ(PanelModel(kShownPanel)->GetFilterID().GetUTF8String(),
               "A");
+    EXPECT_EQ(documentPanelModel->GetFilterID().GetUTF8String(), "")
+        << "the closed document's job is no filter: a later refresh would ask the server for it";
     EXPECT_EQ(jobID.GetUTF8String(), "A") << "the sender's value is left whole";
     InterfacePtr<IDocumentList> docs(QueryDocumentList());
     for (const UIDRef& layout : layouts) docs->CloseDoc(layout);
   }
+  // The document panel showing another document keeps it.
+  InterfacePtr<IQZJobsModel> documentPanelModel = PanelModel(kQZUIActiveDocumentPanelWidgetID);
+  documentPanelModel->SetActiveDocFilterID(PMString("B"));
+  PMString closing("A");
+  Tell(PMIID(0x1A4F25), &closing);
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(documentPanelModel->GetFilterID().GetUTF8String(), "B");
 }
 
 // A job whose document the host converted from an older version when it was
