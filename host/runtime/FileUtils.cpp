@@ -253,8 +253,8 @@ uid_t RealUser() {
   return static_cast<uid_t>(user);
 }
 
-bool StatInto(const IDFile& file, struct stat* st, bool* directory, IDTime* modified, bool* timeKnown) {
-  if (!StatPath(file, st)) return false;
+bool StatInto(const std::string& path, struct stat* st, bool* directory, IDTime* modified, bool* timeKnown) {
+  if (path.empty() || ::stat(path.c_str(), st) != 0) return false;
   *directory = S_ISDIR(st->st_mode);
   uint64 ticks = 0;
   *timeKnown = TimespecToTicks(st->st_mtim, &ticks);
@@ -265,12 +265,16 @@ bool StatInto(const IDFile& file, struct stat* st, bool* directory, IDTime* modi
 
 bool StatFile(const IDFile& file, bool* directory, IDTime* modified, bool* timeKnown) {
   struct stat st {};
-  return StatInto(file, &st, directory, modified, timeKnown);
+  return StatInto(file.GetPath(), &st, directory, modified, timeKnown);
 }
 
 bool StatFile(const IDFile& file, bool* directory, IDTime* modified, bool* timeKnown, bool* readable) {
+  return StatFile(file.GetPath(), directory, modified, timeKnown, readable);
+}
+
+bool StatFile(const std::string& path, bool* directory, IDTime* modified, bool* timeKnown, bool* readable) {
   struct stat st {};
-  if (!StatInto(file, &st, directory, modified, timeKnown)) return false;
+  if (!StatInto(path, &st, directory, modified, timeKnown)) return false;
   // access() judges by the real user; the superuser reads every file.
   const uid_t user = RealUser();
   if (user == 0)
@@ -278,7 +282,7 @@ bool StatFile(const IDFile& file, bool* directory, IDTime* modified, bool* timeK
   else if (st.st_uid == user)
     *readable = (st.st_mode & S_IRUSR) != 0;
   else
-    *readable = ::access(file.GetPath().c_str(), R_OK) == 0;
+    *readable = ::access(path.c_str(), R_OK) == 0;
   return true;
 }
 }  // namespace HostFiles
