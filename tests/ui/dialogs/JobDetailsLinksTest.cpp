@@ -248,7 +248,9 @@ TEST_F(JobDetailsLinksTest, EachListingSeesWhetherAPlacedFileMayBeReadNow) {
   UIDRef doc;
   InterfacePtr<IDocumentCommands> commands = UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS);
   ASSERT_EQ(commands->Open(&doc, IDFile(layout), 0, 0, IDocumentCommands::kDontLock, kFalse, 0), kSuccess);
-  if (root) ASSERT_EQ(::chown(placed.c_str(), other, other), 0);
+  if (root) {
+    ASSERT_EQ(::chown(placed.c_str(), other, other), 0);
+  }
 
   // The modes the file has at each listing, and whether it is offered then.
   const struct {
