@@ -2,6 +2,8 @@
 // One look at a file on disk for the link checks: whether it is there, a
 // folder, its modification time and whether this process may read it, from
 // a single stat where the answer lies in it.
+#include <string>
+
 #include "IDFile.h"
 #include "IDTime.h"
 
@@ -15,4 +17,6 @@ bool StatFile(const IDFile& file, bool* directory, IDTime* modified, bool* timeK
 // access list's owner entry included); for any other file the system is
 // asked.
 bool StatFile(const IDFile& file, bool* directory, IDTime* modified, bool* timeKnown, bool* readable);
+// The same for a path in the system's bytes, for callers that keep one.
+bool StatFile(const std::string& path, bool* directory, IDTime* modified, bool* timeKnown, bool* readable);
 }  // namespace HostFiles

@@ -14,9 +14,12 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "AtomicWrite.h"
+#include "LinkStateCheckRun.h"
 
 namespace fs = std::filesystem;
 
@@ -253,8 +256,52 @@ uid_t RealUser() {
   return static_cast<uid_t>(user);
 }
 
-bool StatInto(const IDFile& file, struct stat* st, bool* directory, IDTime* modified, bool* timeKnown) {
-  if (!StatPath(file, st)) return false;
+// The folders a run of link state checks on this thread has opened (see
+// LinkStateCheckRun.h). A folder that could not be opened keeps no handle: its
+// files are looked up by their whole path, as outside a run.
+struct FolderHandle {
+  std::string folder;
+  int fd;
+};
+struct CheckRun {
+  int depth = 0;
+  std::vector<FolderHandle> folders;
+};
+thread_local CheckRun tCheckRun;
+// Enough for the folders of one layout's links; past it, whole paths.
+constexpr size_t kMaxRunFolders = 16;
+
+// The handle of the folder of `path` (up to `slash`) in this thread's run;
+// -1 outside a run or when the folder has none.
+int RunFolder(const std::string& path, size_t slash) {
+  if (tCheckRun.depth == 0) return -1;
+  const std::string_view folder = slash == 0 ? std::string_view("/") : std::string_view(path).substr(0, slash);
+  for (const FolderHandle& held : tCheckRun.folders)
+    if (held.folder == folder) return held.fd;
+  if (tCheckRun.folders.size() >= kMaxRunFolders) return -1;
+  FolderHandle made{std::string(folder), -1};
+  made.fd = ::open(made.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  tCheckRun.folders.push_back(std::move(made));
+  return tCheckRun.folders.back().fd;
+}
+
+// Where a check looks its file up: the run's folder handle and the file's
+// name in it, or the whole path.
+struct Lookup {
+  int folder = AT_FDCWD;
+  const char* name = nullptr;
+};
+Lookup LookupOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash + 1 < path.size()) {
+    const int folder = RunFolder(path, slash);
+    if (folder >= 0) return {folder, path.c_str() + slash + 1};
+  }
+  return {AT_FDCWD, path.c_str()};
+}
+
+bool StatInto(const Lookup& where, struct stat* st, bool* directory, IDTime* modified, bool* timeKnown) {
+  if (::fstatat(where.folder, where.name, st, 0) != 0) return false;
   *directory = S_ISDIR(st->st_mode);
   uint64 ticks = 0;
   *timeKnown = TimespecToTicks(st->st_mtim, &ticks);
@@ -265,12 +312,18 @@ bool StatInto(const IDFile& file, struct stat* st, bool* directory, IDTime* modi
 
 bool StatFile(const IDFile& file, bool* directory, IDTime* modified, bool* timeKnown) {
   struct stat st {};
-  return StatInto(file, &st, directory, modified, timeKnown);
+  return !file.IsEmpty() && StatInto(Lookup{AT_FDCWD, file.GetPath().c_str()}, &st, directory, modified, timeKnown);
 }
 
 bool StatFile(const IDFile& file, bool* directory, IDTime* modified, bool* timeKnown, bool* readable) {
+  return StatFile(file.GetPath(), directory, modified, timeKnown, readable);
+}
+
+bool StatFile(const std::string& path, bool* directory, IDTime* modified, bool* timeKnown, bool* readable) {
+  if (path.empty()) return false;
+  const Lookup where = LookupOf(path);
   struct stat st {};
-  if (!StatInto(file, &st, directory, modified, timeKnown)) return false;
+  if (!StatInto(where, &st, directory, modified, timeKnown)) return false;
   // access() judges by the real user; the superuser reads every file.
   const uid_t user = RealUser();
   if (user == 0)
@@ -278,10 +331,21 @@ bool StatFile(const IDFile& file, bool* directory, IDTime* modified, bool* timeK
   else if (st.st_uid == user)
     *readable = (st.st_mode & S_IRUSR) != 0;
   else
-    *readable = ::access(file.GetPath().c_str(), R_OK) == 0;
+    *readable = ::faccessat(where.folder, where.name, R_OK, 0) == 0;
   return true;
 }
 }  // namespace HostFiles
+
+namespace HostLinks {
+StateCheckRun::StateCheckRun() { ++HostFiles::tCheckRun.depth; }
+
+StateCheckRun::~StateCheckRun() {
+  if (--HostFiles::tCheckRun.depth > 0) return;
+  for (const HostFiles::FolderHandle& held : HostFiles::tCheckRun.folders)
+    if (held.fd >= 0) ::close(held.fd);
+  HostFiles::tCheckRun.folders.clear();
+}
+}  // namespace HostLinks
 
 bool16 AFile::GetAttribute(const IDFile& file, int32 attribute, IDTime* time) {
   if ((attribute != kModificationTime && attribute != kAccessTime) || !time) return kFalse;

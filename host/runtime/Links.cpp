@@ -42,7 +42,10 @@ class Link : public CPMUnknown<ILink> {
     // A copy of what the link pointed at is no copy of the new resource.
     if (!(uri == fResource)) fCache.reset();
     // Decoded once: the path is read far more often than the link changes.
+    // Its bytes for the system too: a state check per link per listing
+    // spent more on converting the path than on the rest of its own work.
     fPath = uri.GetScheme() == "file" ? PMString(uri.GetPath()) : PMString();
+    fSystemPath = fPath.GetUTF8String();
     Set(fResource, uri, HostDocumentChanges::kLinkResourceObject);
   }
   int32 GetStoredState() const override { return fState; }
@@ -60,6 +63,9 @@ class Link : public CPMUnknown<ILink> {
     Touch(GetBoss());
     return kSuccess;
   }
+  // The decoded path as the system is given it; empty when the resource is
+  // no "file:" address.
+  const std::string& SystemPath() const { return fSystemPath; }
   // The copy itself, for the facade's reads and the document file.
   const std::shared_ptr<const std::string>& Cache() const { return fCache; }
   void SetCache(std::shared_ptr<const std::string> bytes) { fCache = std::move(bytes); }
@@ -82,6 +88,7 @@ class Link : public CPMUnknown<ILink> {
   UID fObject;
   URI fResource;
   PMString fPath;  // of fResource
+  std::string fSystemPath;  // fPath in UTF-8
   int32 fState = kNormal;
   IDTime fModTime;
   std::shared_ptr<const std::string> fCache;  // the host's copy of the resource's bytes
@@ -168,9 +175,12 @@ const KnownFileType kKnownFileTypes[] = {
 int32 CurrentState(const ILink* link, IDTime* diskTime) {
   // A "file:" resource's path is decoded once, when the link is pointed at
   // it; decoding the address again per check cost more than the rest of it.
-  PMString path = link->GetResourcePath();
-  if (path.IsEmpty()) path = LinkResources::LocalFileOf(link->GetResourceURI());
-  if (path.IsEmpty()) {
+  // Every link of this host is a Link (Refresh relies on it too).
+  const std::string& own = static_cast<const Link*>(link)->SystemPath();
+  std::string decoded;
+  if (own.empty()) decoded = LinkResources::LocalFileOf(link->GetResourceURI()).GetUTF8String();
+  const std::string& path = own.empty() ? decoded : own;
+  if (path.empty()) {
     // A resource its scheme's handler can stream nothing of is missing.
     const URI uri = link->GetResourceURI();
     const auto* impl = dynamic_cast<const CPMUnknown<ILink>*>(link);
@@ -182,13 +192,12 @@ int32 CurrentState(const ILink* link, IDTime* diskTime) {
     }
     return link->GetStoredState();
   }
-  const IDFile file(path);
   // One stat for all four questions where it can answer them: a link check
   // runs per link of a document, often for hundreds of links at once, and
   // each call into the system costs more than the rest of the check.
   bool directory = false, timeKnown = false, readable = false;
   IDTime onDisk;
-  if (!HostFiles::StatFile(file, &directory, &onDisk, &timeKnown, &readable) || directory) return ILink::kMissing;
+  if (!HostFiles::StatFile(path, &directory, &onDisk, &timeKnown, &readable) || directory) return ILink::kMissing;
   if (!readable || !timeKnown) return ILink::kInaccessible;
   if (diskTime) *diskTime = onDisk;
   const IDTime known = link->GetResourceModTime();

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_set>
+#include <vector>
 
 #include "CJobFileManager.h"
 #include "CPMUnknown.h"
@@ -362,8 +364,15 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   UIDList GetUnManagedLinks(const UIDRef& doc, bool16 all) override {
     Log("GetUnManagedLinks");
     UIDList unmanaged(doc.GetDataBase());
-    std::unordered_set<std::string> seen;
     const UIDList links = QZDocumentLinks::AllLinks(doc);
+    // The resources seen so far, each copied once and looked up by view:
+    // the list is reserved for every link, so no view moves.
+    std::vector<URI> resources;
+    std::unordered_set<std::string_view> seen;
+    if (!all) {
+      resources.reserve(static_cast<size_t>(links.Length()));
+      seen.reserve(static_cast<size_t>(links.Length()));
+    }
     // Each link is instantiated once for all the questions below, and the
     // preferences are looked up once: the dialog asks this of layouts of
     // hundreds of links.
@@ -375,8 +384,8 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
       if (!all) {
         // Links to one resource belong together: the first of them, managed
         // or not, stands for all.
-        std::string key = hostLink ? hostLink->GetResourceURI().GetURI() : std::string();
-        if (!seen.insert(std::move(key)).second) continue;
+        resources.push_back(hostLink ? hostLink->GetResourceURI() : URI());
+        if (!seen.insert(resources.back().GetURI()).second) continue;
       }
       const UIDRef frame =
           hostLink ? QZPageItems::GetOwningFrameRef(UIDRef(link.GetDataBase(), hostLink->GetObject())) : kInvalidUIDRef;

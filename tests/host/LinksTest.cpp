@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "IPlaceGun.h"
 #include "IScriptLabel.h"
 #include "ISpread.h"
+#include "LinkStateCheckRun.h"
 #include "TestSupport.h"
 #include "UtilsBoss.h"
 
@@ -202,6 +204,53 @@ TEST_F(LinksTest, TheLinkListFollowsEveryObjectMadeOrRemovedBetweenReads) {
   ASSERT_TRUE(otherLinks);
   EXPECT_EQ(otherLinks->GetLinkCount(), 0);
   EXPECT_EQ(links_->GetLinkCount(), 2);
+}
+
+// A run of checks looks files up through handles on their folders: each
+// check still sees its file as it is then, a run inside a run leaves the
+// outer one's handles alone, a layout of more folders than a run holds
+// handles for is checked all the same, and a folder replaced after a run is
+// seen by the next one.
+TEST_F(LinksTest, ARunOfStateChecksSeesEachFileAsItIsNow) {
+  const fs::path folder = documents_.path() / "run";
+  auto place = [&](const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    qztest::WriteFile(path, path.filename().string());
+    SetTime(path, kT1);
+    return UIDRef(db_, links_->CreateLink(kPlacedFileLinkBoss, URI::FromFile(IDFile(path.string())), frame_));
+  };
+  const UIDRef kept = place(folder / "kept.jpg");
+  const UIDRef touched = place(folder / "touched.jpg");
+  const UIDRef removed = place(folder / "removed.jpg");
+  const UIDRef nowhere(db_, links_->CreateLink(kPlacedFileLinkBoss, URI::FromFile(IDFile((folder / "none" / "x.jpg").string())), frame_));
+  std::vector<UIDRef> spread;
+  for (int i = 0; i < 40; ++i) spread.push_back(place(folder / ("f" + std::to_string(i)) / "p.jpg"));
+  {
+    const HostLinks::StateCheckRun run;
+    EXPECT_EQ(facade_->QueryLinkState(kept, kTrue), ILink::kNormal);
+    EXPECT_EQ(facade_->QueryLinkState(touched, kTrue), ILink::kNormal);
+    EXPECT_EQ(facade_->QueryLinkState(removed, kTrue), ILink::kNormal);
+    SetTime(folder / "touched.jpg", kT2);
+    fs::remove(folder / "removed.jpg");
+    EXPECT_EQ(facade_->QueryLinkState(touched, kTrue), ILink::kOutOfDate);
+    EXPECT_EQ(facade_->QueryLinkState(removed, kTrue), ILink::kMissing);
+    EXPECT_EQ(facade_->QueryLinkState(nowhere, kTrue), ILink::kMissing);
+    fs::create_directories(folder / "none");
+    qztest::WriteFile(folder / "none" / "x.jpg", "x");
+    EXPECT_NE(facade_->QueryLinkState(nowhere, kTrue), ILink::kMissing) << "its folder made during the run";
+    {
+      const HostLinks::StateCheckRun inner;
+      EXPECT_EQ(facade_->QueryLinkState(kept, kTrue), ILink::kNormal);
+    }
+    EXPECT_EQ(facade_->QueryLinkState(kept, kTrue), ILink::kNormal) << "after a run inside this one";
+    for (const UIDRef& link : spread) EXPECT_EQ(facade_->QueryLinkState(link, kTrue), ILink::kNormal);
+  }
+  // The folder moved away and another made in its place, without the file.
+  fs::rename(folder, documents_.path() / "moved");
+  fs::create_directories(folder);
+  const HostLinks::StateCheckRun next;
+  EXPECT_EQ(facade_->QueryLinkState(kept, kTrue), ILink::kMissing);
+  EXPECT_EQ(facade_->QueryLinkState(spread.front(), kTrue), ILink::kMissing);
 }
 
 TEST(URITest, PartsOfAddresses) {
@@ -392,11 +441,16 @@ TEST_F(LinksTest, AFileTheUserMayNotReadIsInaccessibleWhetherTheUserOwnsItOrNot)
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (root && (::setgid(other) != 0 || ::setuid(reader) != 0)) ::_exit(2);
-    for (size_t i = 0; i < made.size(); ++i) {
-      const bool applies = root || cases[i].ownedByReader;  // without the superuser there is no other owner
-      const char state = applies ? static_cast<char>(facade_->QueryLinkState(UIDRef(db_, made[i]), kTrue)) : -1;
-      if (::write(channel[1], &state, 1) != 1 && root) ::_exit(3);
-    }
+    // Each case checked alone and within a run of checks (through a handle
+    // on the folder).
+    for (size_t i = 0; i < made.size(); ++i)
+      for (const bool inRun : {false, true}) {
+        std::optional<HostLinks::StateCheckRun> run;
+        if (inRun) run.emplace();
+        const bool applies = root || cases[i].ownedByReader;  // without the superuser there is no other owner
+        const char state = applies ? static_cast<char>(facade_->QueryLinkState(UIDRef(db_, made[i]), kTrue)) : -1;
+        if (::write(channel[1], &state, 1) != 1 && root) ::_exit(3);
+      }
     if (root) ::_exit(0);
   }
   ::close(channel[1]);
@@ -405,12 +459,13 @@ TEST_F(LinksTest, AFileTheUserMayNotReadIsInaccessibleWhetherTheUserOwnsItOrNot)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become another user";
   }
-  for (size_t i = 0; i < made.size(); ++i) {
-    char state = 0;
-    ASSERT_EQ(::read(channel[0], &state, 1), 1);
-    if (state == -1) continue;
-    EXPECT_EQ(state, static_cast<char>(cases[i].state)) << cases[i].name;
-  }
+  for (size_t i = 0; i < made.size(); ++i)
+    for (const char* how : {"alone", "in a run"}) {
+      char state = 0;
+      ASSERT_EQ(::read(channel[0], &state, 1), 1);
+      if (state == -1) continue;
+      EXPECT_EQ(state, static_cast<char>(cases[i].state)) << cases[i].name << ", " << how;
+    }
   ::close(channel[0]);
   std::error_code ignored;
   fs::remove_all(folder, ignored);

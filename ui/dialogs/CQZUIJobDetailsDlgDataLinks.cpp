@@ -25,6 +25,7 @@
 #include "ILink.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
+#include "LinkStateCheckRun.h"
 #include "QZServices.h"
 #include "QZUIUtils.h"
 #include "UtilsBoss.h"
@@ -120,6 +121,9 @@ UIDList CQZUIJobDetailsDlgData::GetValidLinksToAdd(const UIDRef& document, const
   UIDList kept(db);
   InterfacePtr<ILinkFacade> facade = UtilsBoss::Query<ILinkFacade>(IID_ILINKFACADE);
   LazyLinkCounts counts(db);
+  // One run of state checks: the links of a layout mostly share a few
+  // folders, each looked up once for the whole list.
+  const HostLinks::StateCheckRun run;
   for (int32 i = 0; i < links.Length(); ++i) {
     const UIDRef linkRef(db, links[i]);
     if (facade && facade->QueryLinkState(linkRef, kTrue) == kUnreadableLinkState) continue;

@@ -6,6 +6,10 @@
 // per link.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -214,6 +218,78 @@ TEST_F(JobDetailsLinksTest, ChoicesAreKeptPerLinkEvenForLinksOfOneFileName) {
     EXPECT_EQ(U8(link.GetProfileID()), "");
   }
   documents_list_->CloseDoc(doc);
+}
+
+// Each listing looks at the placed files as they are then: a file made
+// unreadable between two listings of an open layout drops out of the next
+// one, and comes back once it may be read again. As the superuser reads
+// everything, the listings run in a child process that has become another
+// user, the owner of the file.
+TEST_F(JobDetailsLinksTest, EachListingSeesWhetherAPlacedFileMayBeReadNow) {
+  const uid_t other = 65534;  // "nobody"
+  const bool root = ::getuid() == 0;
+  // A folder every user may search, holding the layout and its file.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("qz-dialog-links-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  ::chmod(folder.c_str(), 0755);
+  const std::string placed = (folder / "placed.jpg").string();
+  const std::string layout = (folder / "fresh.indd").string();
+  qztest::WriteFile(placed, "bytes");
+  {
+    const UIDRef doc = documents_list_->NewDoc(PMString("fresh.indd"));
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+    const UIDRef page(doc.GetDataBase(), pages->InsertPage(0, 600, 800));
+    HostLayout::PlaceFile(page, PMRect(0, 0, 40, 40), URI::FromFile(IDFile(placed)));
+    InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER);
+    ASSERT_EQ(files->SaveAs(doc, IDFile(layout), 0), kSuccess);
+    documents_list_->CloseDoc(doc);
+  }
+  UIDRef doc;
+  InterfacePtr<IDocumentCommands> commands = UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS);
+  ASSERT_EQ(commands->Open(&doc, IDFile(layout), 0, 0, IDocumentCommands::kDontLock, kFalse, 0), kSuccess);
+  if (root) {
+    ASSERT_EQ(::chown(placed.c_str(), other, other), 0);
+  }
+
+  // The modes the file has at each listing, and whether it is offered then.
+  const struct {
+    mode_t mode;
+    bool offered;
+  } listings[] = {{0644, true}, {0200, false}, {0600, true}};
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t child = root ? ::fork() : 0;
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (root && (::setgid(other) != 0 || ::setuid(other) != 0)) ::_exit(2);
+    InterfacePtr<Data> data = NewData();
+    for (const auto& listing : listings) {
+      char offered = -1;
+      if (::chmod(placed.c_str(), listing.mode) == 0) {
+        data->ClearUnMangedLinksData();
+        data->SetUnManagedLinks(IDFile(layout));
+        offered = static_cast<char>(Names(data->GetUnManagedLinks()) == std::vector<std::string>{"placed.jpg"});
+      }
+      if (::write(channel[1], &offered, 1) != 1 && root) ::_exit(3);
+    }
+    if (root) ::_exit(0);
+  }
+  ::close(channel[1]);
+  if (root) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become another user";
+  }
+  for (const auto& listing : listings) {
+    char offered = -1;
+    ASSERT_EQ(::read(channel[0], &offered, 1), 1);
+    EXPECT_EQ(offered, static_cast<char>(listing.offered)) << "mode " << std::oct << listing.mode;
+  }
+  ::close(channel[0]);
+  documents_list_->CloseDoc(doc);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace job_details_links_test
