@@ -14,7 +14,7 @@ class DVControlView : public CPMUnknown<IControlView> {
   ~DVControlView() override;
 
   int32 GetWidgetID() const override { return widgetID_; }
-  void SetWidgetID(int32 widgetID) override { widgetID_ = widgetID; }
+  void SetWidgetID(int32 widgetID) override;
   WidgetKind GetWidgetKind() const override { return kind_; }
   void SetWidgetKind(WidgetKind kind) override { kind_ = kind; }
   bool16 IsVisible() const override { return visible_; }

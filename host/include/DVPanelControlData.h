@@ -4,6 +4,7 @@
 // WidgetAttributeChanged (calling the base first), and list the class under
 // IID_IPANELCONTROLDATA in the panel's boss in place of
 // kPanelControlDataImpl.
+#include <unordered_map>
 #include <vector>
 
 #include "CPMUnknown.h"
@@ -33,4 +34,14 @@ class DVPanelControlData : public CPMUnknown<IPanelControlData> {
 
  private:
   std::vector<InterfacePtr<IControlView>> children_;
+  // What FindWidget found below this panel, by widget ID, for as long as no
+  // widget anywhere got or lost a parent or changed its ID: a tree's rows are
+  // searched for the same few cells thousands of times while it fills.
+  struct Found {
+    IControlView* widget;  // the nearest, breadth first; nullptr when none within `searched`
+    int32 level;           // its depth below this panel (1: a child)
+    int32 searched;        // for none: how deep the search went
+  };
+  mutable std::unordered_map<WidgetID, Found> found_;
+  mutable uint64 foundVersion_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace {
 
@@ -34,6 +35,34 @@ struct BossOverride {
   std::vector<BossInterfaceEntry> interfaces;
 };
 
+// A class's interfaces as the tables (or an override) give them, with their
+// IDs sorted for look-up: made once per class and shared by all its bosses,
+// as bosses are queried far more often than they are made, and a query for
+// an interface a boss lacks would otherwise read every entry.
+struct BossLayout {
+  std::vector<BossInterfaceEntry> interfaces;
+  std::vector<std::pair<uint32, uint32>> byIID;  // (interface ID, first entry carrying it), by ID
+
+  explicit BossLayout(std::vector<BossInterfaceEntry> all) : interfaces(std::move(all)) {
+    byIID.reserve(interfaces.size());
+    for (size_t i = 0; i < interfaces.size(); ++i)
+      byIID.emplace_back(interfaces[i].iid.Get(), static_cast<uint32>(i));
+    // Stable: of two entries with one ID the first listed answers.
+    std::stable_sort(byIID.begin(), byIID.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    byIID.erase(std::unique(byIID.begin(), byIID.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                byIID.end());
+  }
+
+  // The entry of `iid`, or -1.
+  int64 Find(PMIID iid) const {
+    const uint32 wanted = iid.Get();
+    const auto at = std::lower_bound(byIID.begin(), byIID.end(), wanted,
+                                     [](const std::pair<uint32, uint32>& e, uint32 id) { return e.first < id; });
+    return at != byIID.end() && at->first == wanted ? static_cast<int64>(at->second) : -1;
+  }
+};
+
 struct Registry {
   std::mutex mutex;
   std::map<uint32, FactoryEntry> factories;
@@ -43,6 +72,9 @@ struct Registry {
   std::vector<BossOverride> bossOverrides;
   uint64 nextToken = 1;
   uint64 tablesVersion = 0;  // moves on whenever a boss table comes or goes
+  // The layouts made so far, by class; emptied whenever a table or a boss
+  // override comes or goes, as any of them may change a class's interfaces.
+  std::unordered_map<uint32, std::shared_ptr<const BossLayout>> layouts;
 };
 
 Registry& TheRegistry() {
@@ -70,11 +102,11 @@ std::atomic<int> gLiveBosses{0};
 // One object made of lazily created implementations.
 class Boss final : public IPMUnknown {
  public:
-  Boss(ClassID cls, std::vector<BossInterfaceEntry> interfaces)
+  Boss(ClassID cls, std::shared_ptr<const BossLayout> layout)
       : class_(cls),
-        interfaces_(std::move(interfaces)),
-        instances_(new std::atomic<IPMUnknown*>[interfaces_.size()]) {
-    for (size_t i = 0; i < interfaces_.size(); ++i) instances_[i].store(nullptr, std::memory_order_relaxed);
+        layout_(std::move(layout)),
+        instances_(new std::atomic<IPMUnknown*>[layout_->interfaces.size()]) {
+    for (size_t i = 0; i < layout_->interfaces.size(); ++i) instances_[i].store(nullptr, std::memory_order_relaxed);
     ++gLiveBosses;
   }
 
@@ -84,13 +116,11 @@ class Boss final : public IPMUnknown {
       self->AddRef();
       return self;
     }
-    for (size_t i = 0; i < interfaces_.size(); ++i) {
-      if (interfaces_[i].iid != iid) continue;
-      IPMUnknown* impl = self->Instantiate(i);
-      if (impl) self->AddRef();
-      return impl;
-    }
-    return nullptr;
+    const int64 index = layout_->Find(iid);
+    if (index < 0) return nullptr;
+    IPMUnknown* impl = self->Instantiate(static_cast<size_t>(index));
+    if (impl) self->AddRef();
+    return impl;
   }
 
   void AddRef() const override {
@@ -118,7 +148,7 @@ class Boss final : public IPMUnknown {
     if (IPMUnknown* made = instances_[index].load(std::memory_order_acquire)) return made;
     std::lock_guard<std::recursive_mutex> lock(createMutex_);
     if (IPMUnknown* made = instances_[index].load(std::memory_order_acquire)) return made;
-    const ImplementationID implID = interfaces_[index].impl;
+    const ImplementationID implID = layout_->interfaces[index].impl;
     ImplementationFactory factory = nullptr;
     {
       Registry& r = TheRegistry();
@@ -145,7 +175,7 @@ class Boss final : public IPMUnknown {
   }
 
   ClassID class_;
-  std::vector<BossInterfaceEntry> interfaces_;
+  std::shared_ptr<const BossLayout> layout_;  // the class's interfaces as they were when the boss was made
   std::unique_ptr<std::atomic<IPMUnknown*>[]> instances_;  // by entry index; null until made
   std::vector<std::pair<size_t, IPMUnknown*>> made_;        // entry index -> instance, in the order made
   std::recursive_mutex createMutex_;
@@ -154,9 +184,8 @@ class Boss final : public IPMUnknown {
 };
 
 // The interfaces all tables give the class; false when no table knows it.
-bool InterfacesOf(ClassID cls, std::vector<BossInterfaceEntry>* all) {
-  Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+// The caller holds the mutex.
+bool InterfacesOf(const Registry& r, ClassID cls, std::vector<BossInterfaceEntry>* all) {
   for (auto it = r.bossOverrides.rbegin(); it != r.bossOverrides.rend(); ++it)
     if (it->classID == cls) {
       *all = it->interfaces;
@@ -170,6 +199,20 @@ bool InterfacesOf(ClassID cls, std::vector<BossInterfaceEntry>* all) {
         all->insert(all->end(), boss.interfaces.begin(), boss.interfaces.end());
       }
   return known;
+}
+
+// The class's layout, made on its first use since the tables last changed;
+// nullptr when no table knows the class.
+std::shared_ptr<const BossLayout> LayoutOf(ClassID cls) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  const auto kept = r.layouts.find(cls.Get());
+  if (kept != r.layouts.end()) return kept->second;
+  std::vector<BossInterfaceEntry> all;
+  if (!InterfacesOf(r, cls, &all)) return nullptr;
+  auto layout = std::make_shared<const BossLayout>(std::move(all));
+  r.layouts.emplace(cls.Get(), layout);
+  return layout;
 }
 
 }  // namespace
@@ -214,10 +257,12 @@ void RegisterBossTable(const char* owner, const std::vector<BossDefinition>& bos
     if (table.owner == owner) {
       table.bosses.insert(table.bosses.end(), bosses.begin(), bosses.end());
       ++r.tablesVersion;
+      r.layouts.clear();
       return;
     }
   r.tables.push_back(OwnedTable{owner, bosses});
   ++r.tablesVersion;
+  r.layouts.clear();
 }
 
 void UnregisterOwner(const char* owner) {
@@ -227,6 +272,7 @@ void UnregisterOwner(const char* owner) {
                                 [&](const OwnedTable& t) { return t.owner == owner; }),
                  r.tables.end());
   ++r.tablesVersion;
+  r.layouts.clear();
 }
 
 bool HasFactory(ImplementationID impl) {
@@ -277,20 +323,22 @@ ScopedBossOverride::ScopedBossOverride(ClassID classID, std::vector<BossInterfac
   std::lock_guard<std::mutex> lock(r.mutex);
   token_ = r.nextToken++;
   r.bossOverrides.push_back(BossOverride{token_, classID, std::move(interfaces)});
+  r.layouts.clear();
 }
 
 ScopedBossOverride::~ScopedBossOverride() {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   RemoveOverride(r.bossOverrides, token_);
+  r.layouts.clear();
 }
 
 }  // namespace ComponentRegistry
 
 IPMUnknown* CreateObject(ClassID classID, PMIID iid) {
-  std::vector<BossInterfaceEntry> interfaces;
-  if (!InterfacesOf(classID, &interfaces)) return nullptr;
-  auto* boss = new Boss(classID, std::move(interfaces));
+  std::shared_ptr<const BossLayout> layout = LayoutOf(classID);
+  if (!layout) return nullptr;
+  auto* boss = new Boss(classID, std::move(layout));
   boss->AddRef();  // hold the boss while the first interface is made
   IPMUnknown* result = boss->QueryInterface(iid);
   boss->Release();  // with no such interface, the boss goes again here
@@ -298,9 +346,9 @@ IPMUnknown* CreateObject(ClassID classID, PMIID iid) {
 }
 
 IPMUnknown* CreateBoss(ClassID classID) {
-  std::vector<BossInterfaceEntry> interfaces;
-  if (!InterfacesOf(classID, &interfaces)) return nullptr;
-  auto* boss = new Boss(classID, std::move(interfaces));
+  std::shared_ptr<const BossLayout> layout = LayoutOf(classID);
+  if (!layout) return nullptr;
+  auto* boss = new Boss(classID, std::move(layout));
   boss->AddRef();
   return boss;
 }

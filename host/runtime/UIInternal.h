@@ -41,6 +41,8 @@ HostUIUser::DialogRecord* RecordAt(size_t index);
 void SetParent(IControlView* child, IControlView* parent);
 // A widget boss is going: forget it as a parent, a child and under the mouse.
 void WidgetGoing(IControlView* view);
+// A widget took another ID: what panels found by ID no longer holds.
+void WidgetIDChanged();
 // A widget going gives up the keyboard focus (HostUI::GetFocus).
 void ForgetFocus(const IControlView* view);
 // A widget tree was made from a declaration (splitters lay their panes out).

@@ -314,16 +314,32 @@ int32 DVPanelControlData::GetIndex(const IControlView* child) const {
 
 IControlView* DVPanelControlData::FindWidget(WidgetID widgetID, int32 depth) const {
   // Breadth first: a widget near the top wins over one of the same ID
-  // deep inside a nested panel. The panels still to look in are a vector
-  // read from the front: a row's cells are looked up thousands of times
-  // while a tree fills, and a queue made per look-up cost more than the
-  // look-up; a widget among this panel's own children needs none.
+  // deep inside a nested panel. What a search found (or how deep it found
+  // nothing) is kept until the widget tree or an ID changes.
+  const uint64 version = HostWidgets::GetWidgetTreeVersion();
+  if (foundVersion_ != version) {
+    found_.clear();
+    foundVersion_ = version;
+  }
+  // The panel's own children are looked at whatever the depth.
+  const int32 reach = std::max(depth, 1);
+  const auto kept = found_.find(widgetID);
+  if (kept != found_.end()) {
+    const Found& found = kept->second;
+    if (found.widget) return found.level <= reach ? found.widget : nullptr;
+    if (reach <= found.searched) return nullptr;
+  }
+  // The panels still to look in are a vector read from the front; a widget
+  // among this panel's own children needs none.
   std::vector<std::pair<const DVPanelControlData*, int32>> panels;
   const DVPanelControlData* panel = this;
   int32 level = 1;
   for (size_t next = 0;;) {
     for (const auto& child : panel->children_) {
-      if (child->GetWidgetID() == widgetID) return child.get();
+      if (child->GetWidgetID() == widgetID) {
+        found_[widgetID] = Found{child.get(), level, level};
+        return child.get();
+      }
     }
     if (level < depth) {
       for (const auto& child : panel->children_) {
@@ -332,7 +348,10 @@ IControlView* DVPanelControlData::FindWidget(WidgetID widgetID, int32 depth) con
         if (sub) panels.push_back({static_cast<const DVPanelControlData*>(sub.get()), level + 1});
       }
     }
-    if (next == panels.size()) return nullptr;
+    if (next == panels.size()) {
+      found_[widgetID] = Found{nullptr, 0, reach};
+      return nullptr;
+    }
     panel = panels[next].first;
     level = panels[next].second;
     ++next;
@@ -386,6 +405,12 @@ DVControlView::~DVControlView() {
   // The back end uses the gone widget's address only to find its own parts.
   IControlView* going = this;
   HostUIInternal::ToBackend(nullptr, [going](HostUIBackend& backend) { backend.WidgetDestroyed(going); });
+}
+
+void DVControlView::SetWidgetID(int32 widgetID) {
+  if (widgetID == widgetID_) return;
+  widgetID_ = widgetID;
+  HostUIInternal::WidgetIDChanged();
 }
 
 void DVControlView::Show(bool16 doShow) {

@@ -35,7 +35,8 @@ std::unordered_map<const IControlView*, IControlView*>& Parents() {
   return parents;
 }
 
-// Changes with every parent link made, dropped or lost with its widget.
+// Changes with every parent link made, dropped or lost with its widget, and
+// with every widget ID changed.
 uint64& TreeVersion() {
   static uint64 version = 0;
   return version;
@@ -151,6 +152,8 @@ void SetParent(IControlView* child, IControlView* parent) {
   if (parent) Parents()[child] = parent;
   else Parents().erase(child);
 }
+
+void WidgetIDChanged() { ++TreeVersion(); }
 
 void WidgetGoing(IControlView* view) {
   ++TreeVersion();

@@ -213,6 +213,48 @@ TEST_F(ComponentModelTest, AFactoryOverrideWinsOverTheRegisteredFactoryAndGoesWi
   EXPECT_EQ(HostDiagnostics::LiveBossCount(), before);
 }
 
+// The first counter value a boss answers under `iid`; 0 without one.
+int CountUnder(IPMUnknown* boss, PMIID iid) {
+  InterfacePtr<ICounter> counter(boss, iid);
+  return counter ? counter->Next() : 0;
+}
+
+TEST_F(ComponentModelTest, ABossAnswersEveryListedInterfaceTheFirstListingWinningAndNoOther) {
+  // Listed out of order, one ID twice: the stand-in (100) is listed first.
+  constexpr ClassID kManyBoss{0x7F0003};
+  const std::vector<PMIID> listed = {PMIID(0x7F0039), PMIID(0x7F0031), PMIID(0x7F0037), PMIID(0x7F0033),
+                                     PMIID(0x7F0035), PMIID(0x7F0032), PMIID(0x7F0038), PMIID(0x7F0034)};
+  std::vector<BossInterfaceEntry> entries;
+  for (PMIID iid : listed) entries.push_back({iid, kCounterImpl});
+  entries.insert(entries.begin() + 3, {PMIID(0x7F0036), kStandInCounterImpl});
+  entries.push_back({PMIID(0x7F0036), kCounterImpl});
+  ComponentRegistry::ScopedBossOverride many(kManyBoss, entries);
+  InterfacePtr<IPMUnknown> boss(CreateBoss(kManyBoss));
+  ASSERT_TRUE(boss);
+  for (PMIID iid : listed) EXPECT_EQ(CountUnder(boss, iid), 1) << "interface 0x" << std::hex << iid.Get();
+  EXPECT_EQ(CountUnder(boss, PMIID(0x7F0036)), 100) << "of two entries for one ID the first answers";
+  for (PMIID absent : {PMIID(0x7F0030), PMIID(0x7F003A), PMIID(0x7F0001)})
+    EXPECT_EQ(CountUnder(boss, absent), 0) << "interface 0x" << std::hex << absent.Get();
+}
+
+TEST_F(ComponentModelTest, TablesThatComeOrGoReachTheBossesMadeAfterThem) {
+  constexpr PMIID IID_IEXTRA{0x7F0040};
+  InterfacePtr<IPMUnknown> before(CreateBoss(kTestBoss));
+  ASSERT_TRUE(before);
+  EXPECT_EQ(CountUnder(before, IID_IEXTRA), 0);
+  ComponentRegistry::RegisterBossTable("Extra", {{kTestBoss, "kTestBoss", {{IID_IEXTRA, kStandInCounterImpl}}}});
+  {
+    InterfacePtr<IPMUnknown> after(CreateBoss(kTestBoss));
+    EXPECT_EQ(CountUnder(after, IID_IEXTRA), 100) << "a table added later adds to the class";
+    EXPECT_EQ(CountUnder(after, IID_ICOUNTER), 1);
+    EXPECT_EQ(CountUnder(before, IID_IEXTRA), 0) << "a boss keeps the interfaces it was made with";
+  }
+  ComponentRegistry::UnregisterOwner("Extra");
+  InterfacePtr<IPMUnknown> gone(CreateBoss(kTestBoss));
+  EXPECT_EQ(CountUnder(gone, IID_IEXTRA), 0) << "the table's owner went";
+  EXPECT_EQ(CountUnder(gone, IID_ICOUNTER), 1);
+}
+
 TEST_F(ComponentModelTest, TwoImplementationsClaimingOneIDStopTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(ComponentRegistry::RegisterFactory(kCounterImpl, "StandInCounter", &MakeStandInCounter),

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "CQZDNATO.h"
 #include "QZJobsTONodeID.h"
 #include "QZUIUtils.h"
 
@@ -14,15 +15,17 @@ PMString Translated(const char* key) {
   return text;
 }
 
-PMString WorkingFile(const CQZJobTO& job) {
-  if (job.IsContainerOnly()) return Translated("0x1a4f00kQZMContainerOnlyAssetNameKey");
-  if (!job.CanShowWorkFile()) return Translated("0x1aa100kHtmlEditFileMessageKey");
+PMString WorkingFile(const RowRecord& row) {
+  const CQZJobTO& job = *row.Job();
+  if (row.IsContainerOnly()) return Translated("0x1a4f00kQZMContainerOnlyAssetNameKey");
+  if (!row.CanShowWorkFile()) return Translated("0x1aa100kHtmlEditFileMessageKey");
   if (job.HasAssets()) return job.GetUITrueFileName();
   return Translated("0x1a4f00kQZMJobHasNoAssetsKey");
 }
 
-PMString FileSize(const CQZJobTO& job) {
-  if (!job.IsContainerOnly() && job.GetUITrueFileName().IsEmpty()) return PMString();
+PMString FileSize(const RowRecord& row) {
+  const CQZJobTO& job = *row.Job();
+  if (!row.IsContainerOnly() && job.GetUITrueFileName().IsEmpty()) return PMString();
   return QZUIUtils::GetDisplayfileSize(job.GetUITrueFileSize());
 }
 }  // namespace
@@ -64,7 +67,34 @@ int32 ColumnKeys::Find(const PMString& translatedKey) const {
   return -1;
 }
 
+void RowRecord::AskProfile() const {
+  if (fAsked) return;
+  fAsked = true;
+  // The record's profile reference, whose every question fetches the
+  // configured profile: fetched here once for all of them.
+  CQZDnaRefTO reference;
+  reference.SetDnaRefID(fJob->GetDNARefID());
+  const CQZDNATO profile = reference.GetDNADetails();
+  fContainerOnly = profile.IsContainerOnly() != kFalse;
+  fCanShowWorkFile = !profile.IsVornithDocumentType() && !profile.IsArticleType();
+}
+
+bool RowRecord::IsContainerOnly() const {
+  AskProfile();
+  return fContainerOnly;
+}
+
+bool RowRecord::CanShowWorkFile() const {
+  AskProfile();
+  return fCanShowWorkFile;
+}
+
 PMString ColumnKeys::Value(int32 column, const PMString& key, const CQZJobTO* job) const {
+  return Value(column, key, RowRecord(job));
+}
+
+PMString ColumnKeys::Value(int32 column, const PMString& key, const RowRecord& row) const {
+  const CQZJobTO* job = row.Job();
   if (!job) return PMString();
   PMString value;
   switch (column) {
@@ -77,10 +107,10 @@ PMString ColumnKeys::Value(int32 column, const PMString& key, const CQZJobTO* jo
       value = job->GetCheckedOutByUserName();
       if (value.IsEmpty()) value = PMString("--");
       break;
-    case 6: value = WorkingFile(*job); break;
-    case 7: value = FileSize(*job); break;
+    case 6: value = WorkingFile(row); break;
+    case 7: value = FileSize(row); break;
     case 8: value = job->GetMediaTypeValues(); break;
-    case 9: value = job->IsContainerOnly() ? PMString("0x1aa100kQZUIJobCannotBePlacedKey") : job->GetPlacementState(); break;
+    case 9: value = row.IsContainerOnly() ? PMString("0x1aa100kQZUIJobCannotBePlacedKey") : job->GetPlacementState(); break;
     case 10: value = job->GetNotesState(); break;
     case 11: value = job->GetLinkedElementState(); break;
     case 12: value = job->GetPlacedInJob(); break;
@@ -103,10 +133,11 @@ K2Vector<PMString> RowValues(const K2Vector<PMString>& columnKeys, const CQZJobT
   K2Vector<PMString> values;
   values.reserve(columnKeys.size());
   const ColumnKeys keys;
+  const RowRecord row(job);
   for (const PMString& columnKey : columnKeys) {
     PMString key(columnKey);
     if (key.GetTranslatable() && !key.HasTranslated()) key.Translate();
-    values.push_back(keys.Value(keys.Find(key), key, job));
+    values.push_back(keys.Value(keys.Find(key), key, row));
   }
   return values;
 }

@@ -29,6 +29,28 @@ RowLayout PlaceCells(const std::vector<int32>& columnWidths);
 K2Vector<PMString> RowValues(const K2Vector<PMString>& columnKeys, const CQZJobTO* job);
 PMString CellValue(const PMString& columnKey, const CQZJobTO* job);
 
+// One job record as a row's cells read it. Several cells ask the same of the
+// job's profile (container only, whether the working file shows), and each
+// question looks the profile up in the configuration: here they are asked
+// once for the whole row, when the first cell wants them. Lives no longer
+// than the row's filling, so it never keeps an answer the configuration
+// has since changed.
+class RowRecord {
+ public:
+  explicit RowRecord(const CQZJobTO* job) : fJob(job) {}
+  const CQZJobTO* Job() const { return fJob; }
+  bool IsContainerOnly() const;
+  bool CanShowWorkFile() const;
+
+ private:
+  void AskProfile() const;
+
+  const CQZJobTO* fJob;
+  mutable bool fAsked = false;
+  mutable bool fContainerOnly = false;
+  mutable bool fCanShowWorkFile = false;
+};
+
 // The standard columns' header keys, translated once for a whole row (or
 // many), so that a row's cells do not translate every key again per cell.
 class ColumnKeys {
@@ -40,6 +62,7 @@ class ColumnKeys {
   // The value of the column `Find` gave (or -1 and the key) for the job;
   // empty without a record.
   PMString Value(int32 column, const PMString& translatedKey, const CQZJobTO* job) const;
+  PMString Value(int32 column, const PMString& translatedKey, const RowRecord& row) const;
 
  private:
   std::vector<PMString> fKeys;

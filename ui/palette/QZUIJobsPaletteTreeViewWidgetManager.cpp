@@ -229,6 +229,8 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     const QZJobRowCells::ColumnKeys& keys = *fKeys;
     // One record for the whole row; without one every cell is empty.
     std::unique_ptr<CQZJobTO> record(CJobsUIUtils::FetchJobDetails(jobID, controller.get()));
+    // The profile's answers, asked once for all the row's cells.
+    const QZJobRowCells::RowRecord answers(record.get());
 
     std::vector<int32> layout;
     for (const Column& column : columns) {
@@ -267,7 +269,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
         cell = cells->GetWidget(made);
       }
       ++made;
-      FillCell(cell, column, keys.Value(column.kind, column.key, record.get()));
+      FillCell(cell, column, keys.Value(column.kind, column.key, answers));
       total += column.width + 8;
       x += column.width + 8;
     }

@@ -2,6 +2,8 @@
 // from one job record, state and check-out icons, and the indent by depth.
 #include <gtest/gtest.h>
 
+#include "CQZDNATO.h"
+#include "IQZConfigurationData.h"
 #include "QZJobRowCells.h"
 #include "QZJobsTONodeID.h"
 #include "UITestSupport.h"
@@ -67,6 +69,53 @@ TEST_F(JobRowValuesTest, ValuesOfOneRecordAndEmptyWithoutOne) {
   EXPECT_EQ(values[1], PMString("--")) << "nobody holds it";
   EXPECT_FALSE(values[0].GetTranslatable());
   for (const PMString& value : RowValues(keys, nullptr)) EXPECT_TRUE(value.IsEmpty());
+}
+
+// The columns that depend on the job's profile: container only, article and
+// document types, and a plain profile, for a job without assets.
+TEST_F(JobRowValuesTest, ProfileDependentColumnsFollowTheConfiguredProfile) {
+  const auto profile = [](const char* id, int32 primary, bool containerOnly) {
+    CQZDNATO p;
+    p.SetDNA_ID(PMString(id));
+    p.SetPrimaryType(primary);
+    p.SetSubType(-1);
+    p.SetContainerOnly(containerOnly ? kTrue : kFalse);
+    return p;
+  };
+  InterfacePtr<IQZConfigurationData> configuration = qztest::WorkspaceData<IQZConfigurationData>();
+  ASSERT_TRUE(configuration);
+  configuration->SetDNAList(K2Vector<CQZDNATO>{profile("plain", 0, false), profile("box", 0, true),
+                                               profile("article", 3, false), profile("vdoc", 2, false)});
+  const auto translated = [](const char* key) {
+    PMString text(key);
+    text.Translate();
+    return text;
+  };
+  const PMString cannotPlace("0x1aa100kQZUIJobCannotBePlacedKey");
+  const K2Vector<PMString> keys{PMString("0x1a4f00kQZMColumnHeaderWorkingFileKey"),
+                                PMString("0x1a4f00kQZMColumnHeaderFileSizeKey"),
+                                PMString("0x1a4f00kQZMColumnHeaderPlacementStatusKey")};
+  struct Case {
+    const char* profile;
+    const char* workingFileKey;
+    bool sizeShown;
+    bool placeable;
+  } const cases[] = {
+      {"plain", "0x1a4f00kQZMJobHasNoAssetsKey", false, true},
+      {"box", "0x1a4f00kQZMContainerOnlyAssetNameKey", true, false},
+      {"article", "0x1aa100kHtmlEditFileMessageKey", false, true},
+      {"vdoc", "0x1aa100kHtmlEditFileMessageKey", false, true},
+      {"unlisted", "0x1a4f00kQZMJobHasNoAssetsKey", false, true},
+  };
+  for (const Case& c : cases) {
+    CQZJobTO job;
+    job.GetDnaRefTo()->SetDnaRefID(PMString(c.profile));
+    const K2Vector<PMString> values = RowValues(keys, &job);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0], translated(c.workingFileKey)) << c.profile;
+    EXPECT_EQ(values[1].IsEmpty(), !c.sizeShown) << c.profile;
+    EXPECT_EQ(values[2] == cannotPlace, !c.placeable) << c.profile;
+  }
 }
 
 }  // namespace
