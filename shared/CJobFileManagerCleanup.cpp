@@ -26,7 +26,7 @@
 
 namespace {
 
-const char kClassName[] = "CJobFileManager";
+const char kCJobFileManagerCleanupClassName[] = "CJobFileManager";
 constexpr uint64 kTicksPerSecond = 10000000ULL;
 // A working file unused for seven days and a preview of a job last changed
 // 48 hours ago are old.
@@ -34,7 +34,7 @@ constexpr uint64 kWorkFileAgeTicks = 604800ULL * kTicksPerSecond;
 constexpr uint64 kPreviewAgeTicks = 172800ULL * kTicksPerSecond;
 constexpr int32 kPreviewSweepIntervalMs = 3600000;
 
-const QZClassLog Log(kClassName);
+const QZClassLog CJobFileManagerCleanupLog(kCJobFileManagerCleanupClassName);
 
 // The file's time attribute lies before now minus `age`; a file whose time
 // cannot be read is not old.
@@ -47,7 +47,7 @@ bool IsOlderThan(const IDFile& file, int32 attribute, uint64 age) {
 
 bool DeleteFolderIfEmpty(const IDFile& folder) {
   if (!CJobFileManager::IsFolderEmpty(folder)) return false;
-  Log("INFO", "DeleteOldFiles", PMString("Deleting empty folder '") + folder.GetPathString() + "'");
+  CJobFileManagerCleanupLog("INFO", "DeleteOldFiles", PMString("Deleting empty folder '") + folder.GetPathString() + "'");
   std::error_code error;
   // Not recursive: a folder that still holds anything stays.
   return std::filesystem::remove(folder.GetPath(), error) && !error;
@@ -84,7 +84,7 @@ ITimer*& PreviewTimer() {
 void DeletePreviewFilesCallBack(void* /*data*/) { CJobFileManager::StartDeletePreviewFileProcess(kTrue); }
 
 bool16 CJobFileManager::FetchCheckedOutJobs(K2Vector<CQZJobTO>* jobs) {
-  Log("INFO", "FetchCheckedOutJobs", PMString());
+  CJobFileManagerCleanupLog("INFO", "FetchCheckedOutJobs", PMString());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return kFalse;
@@ -93,13 +93,13 @@ bool16 CJobFileManager::FetchCheckedOutJobs(K2Vector<CQZJobTO>* jobs) {
         facade->CallServlet(utils->GetBaseURL(), "/home//rest/job/checkedOut.xml", "filterLinks=false",
                             IQZServerFacade::kMethodGet));
     if (!CQZMXmlUtils::IsSuccess(reply)) {
-      Log("ERROR", "FetchCheckedOutJobs", reply);
+      CJobFileManagerCleanupLog("ERROR", "FetchCheckedOutJobs", reply);
       return kFalse;
     }
     if (jobs) *jobs = utils->BuildJobTOArray(reply);
     return kTrue;
   } catch (const std::exception& failure) {
-    Log("ERROR", "FetchCheckedOutJobs", PMString(failure.what()));
+    CJobFileManagerCleanupLog("ERROR", "FetchCheckedOutJobs", PMString(failure.what()));
     return kFalse;
   }
 }
@@ -123,7 +123,7 @@ bool16 CJobFileManager::SettleLegacyFolders(const CQZJobTO& job) {
   if (!FileUtils::IsDirectory(folder) || IsFolderEmpty(folder)) return kTrue;
   K2Vector<CQZJobTO> held;
   if (!FetchCheckedOutJobs(&held)) {
-    Log("ERROR", "SettleLegacyFolders",
+    CJobFileManagerCleanupLog("ERROR", "SettleLegacyFolders",
         PMString("Nothing is written into '") + folder.GetPathString() +
             "': it may hold the work of a held job of another ID, and the checked-out jobs cannot be had.");
     return kFalse;
@@ -167,27 +167,27 @@ int32 CJobFileManager::MoveLegacyJobFolders(const K2Vector<CQZJobTO>& heldJobs) 
       message.Append("' and '");
       message.Append(sharer->GetJobID());
       message.Append("' both kept their files in it.");
-      Log("ERROR", "MoveLegacyJobFolders", message);
+      CJobFileManagerCleanupLog("ERROR", "MoveLegacyJobFolders", message);
       continue;
     }
     fs::rename(from, to, error);
     if (error) {
-      Log("ERROR", "MoveLegacyJobFolders",
+      CJobFileManagerCleanupLog("ERROR", "MoveLegacyJobFolders",
           PMString("The folder '") + work + legacy + PMString("' could not be moved: ") + PMString(error.message()));
       continue;
     }
-    Log("INFO", "MoveLegacyJobFolders", PMString("Moved '") + work + legacy + PMString("' to '") + work + own + "'");
+    CJobFileManagerCleanupLog("INFO", "MoveLegacyJobFolders", PMString("Moved '") + work + legacy + PMString("' to '") + work + own + "'");
     ++moved;
   }
   return moved;
 }
 
 void CJobFileManager::DeleteOldFiles() {
-  Log("INFO", "DeleteOldFiles", PMString());
+  CJobFileManagerCleanupLog("INFO", "DeleteOldFiles", PMString());
   K2Vector<CQZJobTO> checkedOut;
   // Without the list any file might be one the user holds: nothing goes.
   if (!FetchCheckedOutJobs(&checkedOut)) {
-    Log("ERROR", "DeleteOldFiles", "The checked-out jobs could not be fetched; no file is deleted.");
+    CJobFileManagerCleanupLog("ERROR", "DeleteOldFiles", "The checked-out jobs could not be fetched; no file is deleted.");
     // Nor are the held jobs' folders of earlier versions known to be moved:
     // the downloads see to that first (SettleLegacyFolders).
     gLegacyFoldersUnsettled = true;
@@ -207,7 +207,7 @@ void CJobFileManager::DeleteOldFiles() {
       if (!jobsModel || !CanDeleteWorkFile(jobsModel.get(), entry.file)) continue;
     }
     if (IsOpen(entry.file)) continue;
-    Log("INFO", "DeleteOldFiles", PMString("Deleting file '") + entry.file.GetPathString() + "'");
+    CJobFileManagerCleanupLog("INFO", "DeleteOldFiles", PMString("Deleting file '") + entry.file.GetPathString() + "'");
     FileUtils::DeleteFile(entry.file);
   }
   // Deepest first, so a folder that held only empty folders goes too.
@@ -216,16 +216,16 @@ void CJobFileManager::DeleteOldFiles() {
 }
 
 bool16 CJobFileManager::Delete(const CQZJobTO& job) {
-  Log("INFO", "Delete", PMString());
+  CJobFileManagerCleanupLog("INFO", "Delete", PMString());
   bool16 result = kFalse;
   const PMString localFile = job.GetLocalFile();
   if (!localFile.IsEmpty() && DoesFileExist(localFile)) {
-    Log("INFO", "Delete", PMString("Deleting file '") + localFile + "'");
+    CJobFileManagerCleanupLog("INFO", "Delete", PMString("Deleting file '") + localFile + "'");
     result = FileUtils::DeleteFile(IDFile(localFile));
   }
   const PMString folder = job.GetJobIDFolderPath();
   if (!folder.IsEmpty() && FileUtils::DoesFileExist(IDFile(folder)) && IsFolderEmpty(IDFile(folder))) {
-    Log("INFO", "Delete", PMString("Deleting empty folder '") + folder + "'");
+    CJobFileManagerCleanupLog("INFO", "Delete", PMString("Deleting empty folder '") + folder + "'");
     std::error_code error;
     result = std::filesystem::remove(IDFile(folder).GetPath(), error) && !error ? kTrue : kFalse;
   }
@@ -233,7 +233,7 @@ bool16 CJobFileManager::Delete(const CQZJobTO& job) {
 }
 
 void CJobFileManager::StartDeletePreviewFileProcess(bool16 start) {
-  Log("INFO", "StartDeletePreviewFileProcess", PMString());
+  CJobFileManagerCleanupLog("INFO", "StartDeletePreviewFileProcess", PMString());
   ITimer*& timer = PreviewTimer();
   if (!timer) timer = CreateObject2<ITimer>(kTimerBoss, IID_ITIMER);
   if (timer) timer->Stop();
@@ -252,10 +252,10 @@ bool16 CJobFileManager::IsPreviewTimerRunning() {
 }
 
 void CJobFileManager::DeleteOldPreviewFiles() {
-  Log("INFO", "DeleteOldPreviewFiles", PMString());
+  CJobFileManagerCleanupLog("INFO", "DeleteOldPreviewFiles", PMString());
   for (const WalkEntry& entry : EntriesBelow(IDFile(GetPreviewPath()), kFalse)) {
     if (!CanDeletePreviewFile(entry.file)) continue;
-    Log("INFO", "DeleteOldPreviewFiles", PMString("Deleting file '") + entry.file.GetPathString() + "'");
+    CJobFileManagerCleanupLog("INFO", "DeleteOldPreviewFiles", PMString("Deleting file '") + entry.file.GetPathString() + "'");
     FileUtils::DeleteFile(entry.file);
   }
 }
@@ -266,7 +266,7 @@ bool16 CJobFileManager::IsFolderEmpty(const IDFile& folder) {
   const bool16 empty = traverser.Next(&first) ? kFalse : kTrue;
   if (empty) {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
-    if (utils) Log("INFO", "IsFolderEmpty", PMString("bIsEmpty = ") + utils->GetBoolAsString(empty));
+    if (utils) CJobFileManagerCleanupLog("INFO", "IsFolderEmpty", PMString("bIsEmpty = ") + utils->GetBoolAsString(empty));
   }
   return empty;
 }

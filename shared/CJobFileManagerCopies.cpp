@@ -17,9 +17,9 @@
 
 namespace {
 
-const char kClassName[] = "CJobFileManager";
+const char kCJobFileManagerCopiesClassName[] = "CJobFileManager";
 
-const QZClassLog Log(kClassName);
+const QZClassLog CJobFileManagerCopiesLog(kCJobFileManagerCopiesClassName);
 
 PMString Quoted(const char* before, const PMString& path) {
   PMString text(before);
@@ -32,33 +32,33 @@ PMString Quoted(const char* before, const PMString& path) {
 }  // namespace
 
 PMString CJobFileManager::CopyFileToTempFolder(const IDFile& file) {
-  Log("INFO", "CopyFileToTempFolder", PMString());
+  CJobFileManagerCopiesLog("INFO", "CopyFileToTempFolder", PMString());
   const PMString name = GetSafeFileName(file.GetFileName());
   if (name.IsEmpty()) return PMString();
   PMString target = GetTempFolderPath();
   target.Append(name);
-  if (FileUtils::DoesFileExist(IDFile(target))) Log("INFO", "CopyFileToTempFolder", Quoted("Deleting temp file ", target));
+  if (FileUtils::DoesFileExist(IDFile(target))) CJobFileManagerCopiesLog("INFO", "CopyFileToTempFolder", Quoted("Deleting temp file ", target));
   return FileUtils::CopyFile(file, IDFile(target)) ? target : PMString();
 }
 
 bool16 CJobFileManager::CopyToSavedJobsFolder(const CQZJobTO& job) {
-  Log("INFO", "CopyToSavedJobsFolder", PMString());
+  CJobFileManagerCopiesLog("INFO", "CopyToSavedJobsFolder", PMString());
   const PMString source = job.GetWorkFile();
   const PMString target = job.GetSavedJobsPath();
   bool16 copied = kFalse;
   if (!source.IsEmpty() && !target.IsEmpty()) {
     if (FileUtils::DoesFileExist(IDFile(target)))
-      Log("INFO", "CopyToSavedJobsFolder", Quoted("Deleting existing file ", target));
+      CJobFileManagerCopiesLog("INFO", "CopyToSavedJobsFolder", Quoted("Deleting existing file ", target));
     IDFile targetFile(target);
     FileUtils::CreateFolderIfNeeded(targetFile.GetParent());
     copied = FileUtils::CopyFile(IDFile(source), targetFile);
   }
-  Log("INFO", "CopyToSavedJobsFolder", PMString("bFileCopied :") + qz::GetBoolAsString(copied));
+  CJobFileManagerCopiesLog("INFO", "CopyToSavedJobsFolder", PMString("bFileCopied :") + qz::GetBoolAsString(copied));
   return copied;
 }
 
 void CJobFileManager::CopyMissingFiles() {
-  Log("INFO", "CopyMissingFiles", PMString());
+  CJobFileManagerCopiesLog("INFO", "CopyMissingFiles", PMString());
   const PMString cache = GetCacheFolder();
   // The same place in the work tree: the cache folder's own "cache" level
   // becomes "work". Only that level is replaced, never a "cache" that
@@ -81,7 +81,7 @@ void CJobFileManager::CopyMissingFiles() {
     IDFile targetFile(target);
     if (FileUtils::DoesFileExist(targetFile)) continue;
     FileUtils::CreateFolderIfNeeded(targetFile.GetParent());
-    Log("INFO", "CopyMissingFiles", Quoted("Copying ", source) + Quoted(" to ", target));
-    if (!FileUtils::CopyFile(info.file, targetFile)) Log("ERROR", "CopyMissingFiles", PMString("Copy Failed!"));
+    CJobFileManagerCopiesLog("INFO", "CopyMissingFiles", Quoted("Copying ", source) + Quoted(" to ", target));
+    if (!FileUtils::CopyFile(info.file, targetFile)) CJobFileManagerCopiesLog("ERROR", "CopyMissingFiles", PMString("Copy Failed!"));
   }
 }

@@ -18,9 +18,9 @@
 
 namespace {
 
-const char kClassName[] = "CJobFileManager";
+const char kCJobFileManagerDocumentsClassName[] = "CJobFileManager";
 
-const QZClassLog Log(kClassName);
+const QZClassLog CJobFileManagerDocumentsLog(kCJobFileManagerDocumentsClassName);
 
 InterfacePtr<IDocFileHandler> FileHandler() { return UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER); }
 
@@ -34,7 +34,7 @@ bool IsValid(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.Get
 }  // namespace
 
 bool16 CJobFileManager::SaveDocument(const UIDRef& document) {
-  Log("INFO", "SaveDocument", PMString());
+  CJobFileManagerDocumentsLog("INFO", "SaveDocument", PMString());
   InterfacePtr<IDocFileHandler> handler = FileHandler();
   if (!handler) return kFalse;
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
@@ -43,7 +43,7 @@ bool16 CJobFileManager::SaveDocument(const UIDRef& document) {
 }
 
 bool16 CJobFileManager::CloseDocument(const UIDRef& document, bool16 save, int32 uiFlags) {
-  Log("INFO", "CloseDocument", PMString());
+  CJobFileManagerDocumentsLog("INFO", "CloseDocument", PMString());
   InterfacePtr<IDocFileHandler> handler = FileHandler();
   if (!IsValid(document) || !handler) return kFalse;
   if (!save) document.GetDataBase()->SetModified(kFalse);
@@ -53,7 +53,7 @@ bool16 CJobFileManager::CloseDocument(const UIDRef& document, bool16 save, int32
 }
 
 bool16 CJobFileManager::SaveACopy(const PMString& path) {
-  Log("INFO", "SaveACopy", PMString());
+  CJobFileManagerDocumentsLog("INFO", "SaveACopy", PMString());
   InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZMSaveACopyCmdBoss));
   if (!command) return kFalse;
   InterfacePtr<IStringData> data(command.get(), IID_IQZMSAVEACOPYDATA);
@@ -71,7 +71,7 @@ bool16 CJobFileManager::CloseDocumentOfFile(const IDFile& file) {
   if (!handler || document.GetDataBase()->IsModified()) {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils)
-      utils->Log("WARN", kClassName, "CloseDocumentOfFile",
+      utils->Log("WARN", kCJobFileManagerDocumentsClassName, "CloseDocumentOfFile",
                  PMString("Not closing the changed document of '") + file.GetPathString() + PMString("'"));
     return kFalse;
   }

@@ -31,12 +31,12 @@
 
 namespace {
 
-const char kClassName[] = "CJobFileManager";
+const char kCJobFileManagerDownloadClassName[] = "CJobFileManager";
 // How much of a fetched file is read to tell the server's error reply.
 constexpr size_t kErrorReplyHeadBytes = 4096;
 constexpr int32 kMaxFetches = 3;
 
-const QZClassLog Log(kClassName);
+const QZClassLog CJobFileManagerDownloadLog(kCJobFileManagerDownloadClassName);
 
 PMString Decimal(int64 value) {
   PMString text(std::to_string(value));
@@ -160,7 +160,7 @@ InterfacePtr<IQZTransferData> WorkspaceTransferData() {
 }  // namespace
 
 PMString CJobFileManager::Download(const CQZJobTO& source, int32 panelWidgetID, bool16 force) {
-  Log("INFO", "Download", PMString());
+  CJobFileManagerDownloadLog("INFO", "Download", PMString());
   if (source.IsJobDeleted()) return PMString();
   if (!source.HasAssets()) {
     source.GetPromiseFile();
@@ -188,7 +188,7 @@ PMString CJobFileManager::Download(const CQZJobTO& source, int32 panelWidgetID, 
 }
 
 PMString CJobFileManager::DownloadAndOpen(CQZJobTO job, bool16 openFlag, K2::UIFlags uiFlags, int32 panelWidgetID) {
-  Log("INFO", "DownloadAndOpen", PMString());
+  CJobFileManagerDownloadLog("INFO", "DownloadAndOpen", PMString());
   const PMString path = Download(CQZJobTO(job), panelWidgetID, kFalse);
   if (!path.IsEmpty()) job.OpenFile(openFlag, uiFlags, kFalse);
   return path;
@@ -200,7 +200,7 @@ bool16 CJobFileManager::CanDownload(const CQZJobTO& job) {
 }
 
 bool16 CJobFileManager::ProcessDownload(CQZJobTO& job, int32 panelWidgetID) {
-  Log("INFO", "ProcessDownload", PMString());
+  CJobFileManagerDownloadLog("INFO", "ProcessDownload", PMString());
   const ReadOnlyRequest request = AskReadOnly(job);
   bool16 fetched = kFalse;
   try {
@@ -227,13 +227,13 @@ void CJobFileManager::RemoveAfterFailedFetch(const CQZJobTO& job, bool readOnly,
   if (!readOnly && !previousVersion) return;
   const PMString target = TargetPath(job, readOnly, previousVersion);
   if (DoesFileExist(target)) {
-    Log("INFO", "ProcessDownload", PMString("Deleting file '") + target + "'");
+    CJobFileManagerDownloadLog("INFO", "ProcessDownload", PMString("Deleting file '") + target + "'");
     FileUtils::DeleteFile(IDFile(target));
   }
 }
 
 bool16 CJobFileManager::TryDownload(CQZJobTO& job, int32 panelWidgetID) {
-  Log("INFO", "TryDownload", PMString());
+  CJobFileManagerDownloadLog("INFO", "TryDownload", PMString());
   const ReadOnlyRequest request = AskReadOnly(job);
   int32 fetches = 0;
   for (;;) {
@@ -262,11 +262,11 @@ bool16 CJobFileManager::TryDownload(CQZJobTO& job, int32 panelWidgetID) {
       // Three fetches that all look like an error reply are a failure: such a
       // file must never be taken for the job's working file.
       if (++fetches < kMaxFetches) continue;
-      Log("ERROR", "TryDownload", PMString("Giving up after ") + Decimal(fetches) + " fetches.");
+      CJobFileManagerDownloadLog("ERROR", "TryDownload", PMString("Giving up after ") + Decimal(fetches) + " fetches.");
       return kFalse;
     }
     if (!fetched.MoveTo(target)) {
-      Log("ERROR", "TryDownload", PMString("Cannot move the download to '") + target + "'");
+      CJobFileManagerDownloadLog("ERROR", "TryDownload", PMString("Cannot move the download to '") + target + "'");
       return kFalse;
     }
     return kTrue;
@@ -280,24 +280,24 @@ bool16 CJobFileManager::CanRetryDownload(const CQZJobTO& job, const PMString& pa
   // A job record without a size (0) says nothing about the length; the
   // transport has already held the body to the length the server announced.
   if (expected > 0 && size != expected) {
-    Log("ERROR", "CanRetryDownload", GetErrorMessage(job, size));
+    CJobFileManagerDownloadLog("ERROR", "CanRetryDownload", GetErrorMessage(job, size));
     retry = kTrue;
   } else if (size > 0) {
     // The server's error envelope, sent with 200: never a working file,
     // however long it is.
     const std::string head = ReadHead(path);
     if (IsErrorReply(head)) {
-      Log("ERROR", "CanRetryDownload", GetErrorMessage(job, size));
-      Log("ERROR", "CanRetryDownload", PMString(head));
+      CJobFileManagerDownloadLog("ERROR", "CanRetryDownload", GetErrorMessage(job, size));
+      CJobFileManagerDownloadLog("ERROR", "CanRetryDownload", PMString(head));
       retry = kTrue;
     }
   }
-  Log("INFO", "CanRetryDownload", PMString("bCanRetryDownload : ") + qz::GetBoolAsString(retry));
+  CJobFileManagerDownloadLog("INFO", "CanRetryDownload", PMString("bCanRetryDownload : ") + qz::GetBoolAsString(retry));
   return retry;
 }
 
 void CJobFileManager::UpdateJob(CQZJobTO& job, int32 panelWidgetID) {
-  Log("INFO", "UpdateJob", PMString());
+  CJobFileManagerDownloadLog("INFO", "UpdateJob", PMString());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZJobsModel> jobsModel(utils ? utils->GetJobsModel(panelWidgetID) : nullptr);
   if (!jobsModel) return;
@@ -318,7 +318,7 @@ PMString CJobFileManager::GetErrorMessage(const CQZJobTO& job, int64 receivedByt
   message.Append(" bytes but received ");
   message.Append(Decimal(receivedBytes));
   message.Append(" bytes.");
-  Log("INFO", "GetErrorMessage", PMString("strErrorMessage : ") + message);
+  CJobFileManagerDownloadLog("INFO", "GetErrorMessage", PMString("strErrorMessage : ") + message);
   return message;
 }
 

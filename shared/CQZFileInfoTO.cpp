@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr uint64 kTicksPerSecond = 10000000;
+constexpr uint64 kCQZFileInfoTOTicksPerSecond = 10000000;
 
-uint64 WholeSeconds(uint64 ticks) { return ticks / kTicksPerSecond * kTicksPerSecond; }
+uint64 WholeSeconds(uint64 ticks) { return ticks / kCQZFileInfoTOTicksPerSecond * kCQZFileInfoTOTicksPerSecond; }
 
 // The local file's stamp in host ticks; 0 when there is no file.
 uint64 LocalFileTicks(const PMString& path) {

@@ -15,12 +15,12 @@
 
 namespace {
 
-const char kClassName[] = "CQZGeneratePreview";
+const char kCQZGeneratePreviewClassName[] = "CQZGeneratePreview";
 // The four characters "JPEG" and "????" as the file type and creator.
 constexpr uint32 kJpegFileType = 0x4A504547;
 constexpr uint32 kAnyCreator = 0x3F3F3F3F;
 
-const QZClassLog Log(kClassName);
+const QZClassLog CQZGeneratePreviewLog(kCQZGeneratePreviewClassName);
 
 PMString StatusText(int32 status) { return PMString("nStatus = ") + PMString(std::to_string(status)); }
 
@@ -51,20 +51,20 @@ CQZGeneratePreview::~CQZGeneratePreview() { CleanUp(); }
 
 int32 CQZGeneratePreview::CreatePagePreview(const UIDRef& document, int32 pageIndex, int16 closeDoc,
                                             const IDFile& jpegFile, PMReal xScale, PMReal yScale, PMReal resolution) {
-  Log("INFO", "CreatePagePreview", PMString());
+  CQZGeneratePreviewLog("INFO", "CreatePagePreview", PMString());
   int32 status = 1;
   InterfacePtr<IDocument> doc = InstantiateInterface<IDocument>(document);
   InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(document);
   if (!IsHeld(document)) {
-    Log("ERROR", "CreatePagePreview", PMString("Invalid document!"));
+    CQZGeneratePreviewLog("ERROR", "CreatePagePreview", PMString("Invalid document!"));
   } else if (!doc) {
-    Log("ERROR", "CreatePagePreview", PMString("Could not get IDocument"));
+    CQZGeneratePreviewLog("ERROR", "CreatePagePreview", PMString("Could not get IDocument"));
   } else if (!pages) {
-    Log("ERROR", "CreatePagePreview", PMString("Could not get IPageList.Is this really a document ?"));
+    CQZGeneratePreviewLog("ERROR", "CreatePagePreview", PMString("Could not get IPageList.Is this really a document ?"));
   } else {
     const UIDRef page(document.GetDataBase(), pages->GetNthPageUID(pageIndex));
     if (!IsHeld(page)) {
-      Log("ERROR", "CreatePagePreview", PMString("Invalid page!"));
+      CQZGeneratePreviewLog("ERROR", "CreatePagePreview", PMString("Invalid page!"));
     } else {
       status = SetPageToSnapshot(page, xScale, yScale, resolution);
       if (status == 0) {
@@ -77,12 +77,12 @@ int32 CQZGeneratePreview::CreatePagePreview(const UIDRef& document, int32 pageIn
     InterfacePtr<IDocFileHandler> files(UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER));
     if (files && files->CanClose(document)) files->Close(document, K2::kSuppressUI, kTrue, 1);
   }
-  Log("INFO", "CreatePagePreview", StatusText(status));
+  CQZGeneratePreviewLog("INFO", "CreatePagePreview", StatusText(status));
   return status;
 }
 
 int32 CQZGeneratePreview::SetPageToSnapshot(const UIDRef& page, PMReal xScale, PMReal yScale, PMReal resolution) {
-  Log("INFO", "SetPageToSnapshot", PMString());
+  CQZGeneratePreviewLog("INFO", "SetPageToSnapshot", PMString());
   int32 status = 1;
   if (IsHeld(page)) {
     CleanUp();
@@ -90,25 +90,25 @@ int32 CQZGeneratePreview::SetPageToSnapshot(const UIDRef& page, PMReal xScale, P
                                                      kFalse, kFalse, 3, 1.0, kTrue, kFalse);
     status = fSnapshotUtils->IsValid() ? 0 : 1;
   }
-  Log("INFO", "SetPageToSnapshot", StatusText(status));
+  CQZGeneratePreviewLog("INFO", "SetPageToSnapshot", StatusText(status));
   return status;
 }
 
 int32 CQZGeneratePreview::ExportImageToJPEG(const IDFile& jpegFile) {
-  Log("INFO", "ExportImageToJPEG", PMString());
+  CQZGeneratePreviewLog("INFO", "ExportImageToJPEG", PMString());
   int32 status = 1;
   if (!fSnapshotUtils) {
-    Log("ERROR", "ExportImageToJPEG", PMString("fSnapshotUtils is nil!"));
+    CQZGeneratePreviewLog("ERROR", "ExportImageToJPEG", PMString("fSnapshotUtils is nil!"));
   } else {
     InterfacePtr<IPMStream> stream(
         jpegFile.GetPath().empty() ? nullptr : StreamUtil::CreateFileStreamWrite(jpegFile, 10, kJpegFileType, kAnyCreator));
     if (!stream) {
-      Log("ERROR", "ExportImageToJPEG", PMString("Could not create a stream to write, so we can't export"));
+      CQZGeneratePreviewLog("ERROR", "ExportImageToJPEG", PMString("Could not create a stream to write, so we can't export"));
     } else {
       status = fSnapshotUtils->ExportImageToJPEG(stream.get(), 1, 3) == kSuccess ? 0 : 1;
     }
   }
-  Log("INFO", "ExportImageToJPEG", StatusText(status));
+  CQZGeneratePreviewLog("INFO", "ExportImageToJPEG", StatusText(status));
   return status;
 }
 

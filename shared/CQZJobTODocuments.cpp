@@ -30,7 +30,7 @@ bool IsDocumentPath(const PMString& path) {
   return CJobFileManager::IsInDesignFile(path) || CJobFileManager::IsInCopyFile(path);
 }
 
-bool IsValid(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
+bool CQZJobTODocumentsIsValid(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
 
 UIDRef OpenDocumentOf(IQZUtils& utils, const PMString& path) {
   return path.IsEmpty() ? kInvalidUIDRef : utils.GetDocumentByPath(path);
@@ -82,7 +82,7 @@ int32 CQZJobTO::Open(UIDRef& document, const PMString& path, int16 openWindow, K
   // A half-typed edit is taken as done before another document opens.
   HostTextEditing::EndIfEditing();
   document = utils->GetDocumentByPath(path);
-  if (IsValid(document)) {
+  if (CQZJobTODocumentsIsValid(document)) {
     utils->RemoveFromCheckoutProcess(GetTrueJobID());
     return 0;
   }
@@ -102,7 +102,7 @@ int32 CQZJobTO::OpenCheckedoutJob(int16 openWindow, K2::UIFlags uiFlags) {
   if (result == 0) return 0;
   InterfacePtr<IQZUtils> utils(Utils());
   const PMString local = GetLocalFile();
-  if (utils && IsDocumentPath(local) && !IsValid(OpenDocumentOf(*utils, local))) {
+  if (utils && IsDocumentPath(local) && !CQZJobTODocumentsIsValid(OpenDocumentOf(*utils, local))) {
     InterfacePtr<IQZJobsModel> model(utils->GetJobsModel(-1));
     if (model) {
       const PMString trueID = GetTrueJobID();
@@ -127,7 +127,7 @@ int16 CQZJobTO::Save() {
     // host says, as callers of a story's save expect.
     const UIDRef edited = GetEditedInCopyStory();
     InterfacePtr<IInCopyWorkflowUtils> workflow(UtilsBoss::Query<IInCopyWorkflowUtils>(IID_IINCOPYWORKFLOWUTILS));
-    if (IsValid(edited) && workflow) {
+    if (CQZJobTODocumentsIsValid(edited) && workflow) {
       UIDList story(edited.GetDataBase());
       story.Append(edited.GetUID());
       workflow->DoSave(story, 2);
@@ -137,7 +137,7 @@ int16 CQZJobTO::Save() {
   }
   const UIDRef document = OpenDocumentOf(*utils, local);
   if (!QueryDocumentList()) return 0;
-  if (!IsValid(document)) return 1;
+  if (!CQZJobTODocumentsIsValid(document)) return 1;
   return documentUtils->SaveDocument(document, 0) == 0 ? 1 : 0;
 }
 
@@ -154,8 +154,8 @@ int16 CQZJobTO::Close(int16 save) {
   if (!utils || !documentUtils || !files) return 0;
   utils->Log("INFO", typeid(*this).name(), "Close", PMString());
   const PMString local = GetLocalFile();
-  const UIDRef document = IsValid(M().fDocRef) ? M().fDocRef : OpenDocumentOf(*utils, local);
-  if (!IsValid(document)) return 0;
+  const UIDRef document = CQZJobTODocumentsIsValid(M().fDocRef) ? M().fDocRef : OpenDocumentOf(*utils, local);
+  if (!CQZJobTODocumentsIsValid(document)) return 0;
   documentUtils->ManageMissingDocFile(document);
   if (save && documentUtils->IsConvertedDocument(document) && FileUtils::DoesFileExist(IDFile(local))) {
     // A converted document cannot be saved over its file: the save-as writes

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char kClassName[] = "CQZJobTO";
+const char kCQZJobTONotesClassName[] = "CQZJobTO";
 // How long the browser is given to use a one-time token before the caller
 // goes on (and, with it, may log out or store a new token).
 constexpr int64 kTokenHandOverMs = 5000;
@@ -42,7 +42,7 @@ void CQZJobTO::ClearNotes() { M().fNoteList.clear(); }
 PMString CQZJobTO::AddNoteToJob(const PMString& text, const PMString& jobID) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return PMString();
-  utils->Log("INFO", kClassName, "AddNoteToJob", PMString());
+  utils->Log("INFO", kCQZJobTONotesClassName, "AddNoteToJob", PMString());
   PMString note = text;
   note.StripWhiteSpace(PMString::kStripBoth);
   if (note.IsEmpty()) return PMString();
@@ -59,7 +59,7 @@ PMString CQZJobTO::AddNoteToJob(const PMString& text, const PMString& jobID) {
 PMString CQZJobTO::RemoveNoteFromJob(const PMString& noteID) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return PMString();
-  utils->Log("INFO", kClassName, "RemoveNoteFromJob", PMString());
+  utils->Log("INFO", kCQZJobTONotesClassName, "RemoveNoteFromJob", PMString());
   PMString query("noteIdentifier=");
   query.Append(FileUtils::PMStringToURL(noteID));
   query.Append("&filterLinks=false");
@@ -84,7 +84,7 @@ void CQZJobTO::HandleNoteBroadcast(int32, const PMString& reply) {
 PMString CQZJobTO::AddLinkToJob(const PMString& linkedJobID, const PMString& clientData) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return PMString();
-  utils->Log("INFO", kClassName, "AddLinkToJob", PMString());
+  utils->Log("INFO", kCQZJobTONotesClassName, "AddLinkToJob", PMString());
   PMString query("jobIdentifier=");
   query.Append(FileUtils::PMStringToURL(GetJobID()));
   query.Append("&linkToIdentifier=");

@@ -32,7 +32,7 @@ void LogInfo(const CQZJobTO& job, const char* method, const PMString& text) {
   if (utils) utils->Log("INFO", typeid(job).name(), method, text);
 }
 
-PMString Separator() { return FileUtils::GetDirectorySeparator(); }
+PMString CQZJobTOPathsSeparator() { return FileUtils::GetDirectorySeparator(); }
 
 PMString SafeName(const PMString& name) { return CJobFileManager::GetSafePathSegment(name); }
 
@@ -159,7 +159,7 @@ PMString CQZJobTO::GetJobIDFolderPath() const {
       CJobFileManager::MoveLegacyJobFolders(held);
   }
   FileUtils::CreateFolderIfNeeded(IDFile(folder));
-  folder.Append(Separator());
+  folder.Append(CQZJobTOPathsSeparator());
   return folder;
 }
 
@@ -170,8 +170,8 @@ PMString CQZJobTO::GetLocalFile() const {
   if (folder.IsEmpty()) {
     folder = GetJobIDFolderPath();
     if (folder.IsEmpty()) return PMString();
-  } else if (!folder.EndsWith(Separator())) {
-    folder.Append(Separator());
+  } else if (!folder.EndsWith(CQZJobTOPathsSeparator())) {
+    folder.Append(CQZJobTOPathsSeparator());
   }
   return folder + SafeName(name);
 }
@@ -242,7 +242,7 @@ PMString CQZJobTO::GetSavedJobsPath() const {
   PMString folder = CJobFileManager::GetWorkPath(PMString(), "QuzaraSavedJobs");
   folder.Append(FolderName(GetJobID()));
   FileUtils::CreateFolderIfNeeded(IDFile(folder));
-  folder.Append(Separator());
+  folder.Append(CQZJobTOPathsSeparator());
   return folder + SafeName(name);
 }
 

@@ -41,7 +41,7 @@ bool SameUser(const PMString& userID, const PMString& holderID, bool16 caseSensi
 bool RunningInDesign() { return CJobFileManager::GetApplicationName().Contains("indesign"); }
 bool RunningInCopy() { return CJobFileManager::GetApplicationName().Contains("incopy"); }
 
-PMString LowerCased(const PMString& text) {
+PMString CQZJobTOPredicatesLowerCased(const PMString& text) {
   PMString lower = text;
   lower.ToLower();
   return lower;
@@ -420,9 +420,9 @@ bool16 CQZJobTO::IsParentExist(const K2Vector<PMString>& jobIDs, const PMString&
 
 bool16 CQZJobTO::IsNameExist(const PMString& name) {
   ProcessSubJobs();
-  const PMString wanted = LowerCased(name);
+  const PMString wanted = CQZJobTOPredicatesLowerCased(name);
   for (const CQZJobTO& child : M().fChildJobs)
-    if (LowerCased(child.GetJobName()) == wanted) return kTrue;
+    if (CQZJobTOPredicatesLowerCased(child.GetJobName()) == wanted) return kTrue;
   return kFalse;
 }
 
@@ -438,7 +438,7 @@ bool16 CQZJobTO::DoesCheckoutContextMatch(const PMString& jobID) const {
 }
 
 bool16 CQZJobTO::CanSetResourceModTime(const PMString& path) const {
-  const PMString name = LowerCased(IDFile(path).GetFileName());
+  const PMString name = CQZJobTOPredicatesLowerCased(IDFile(path).GetFileName());
   for (const char* extension : {".mp4", ".flv", ".f4v", ".mov", ".mp3", ".swf", ".avi"})
     if (name.Contains(extension)) return kTrue;
   return kFalse;

@@ -20,7 +20,7 @@
 
 namespace {
 
-void LogInfo(const CQZJobTO& job, const char* method, const PMString& text) {
+void CQZJobTORelinksLogInfo(const CQZJobTO& job, const char* method, const PMString& text) {
   if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->Log("INFO", typeid(job).name(), method, text);
 }
 
@@ -191,7 +191,7 @@ void CQZJobTO::UpdateLinkTOs(const K2Vector<PMString>& linkIDs, const CQZLinkLis
 }
 
 void CQZJobTO::UpdateDocLinks() {
-  LogInfo(*this, "UpdateDocLinks", PMString());
+  CQZJobTORelinksLogInfo(*this, "UpdateDocLinks", PMString());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   const UIDRef document = utils->GetDocumentByPath(GetLocalFile());

@@ -27,7 +27,7 @@ namespace {
 
 using QZServices::Utils;
 
-bool IsValid(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
+bool CQZJobTOStoriesIsValid(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
 
 // What a branch answers when the layout the story opens in could not be had.
 constexpr int16 kLayoutNotHad = -1;
@@ -106,7 +106,7 @@ int16 CQZJobTO::HandleInCopyCheckOutIC(int16 openOption, K2::UIFlags uiFlags, in
 int16 CQZJobTO::HandleInCopyCheckOutID(int16, K2::UIFlags) {
   LogStory("HandleInCopyCheckOutID", PMString());
   const UIDRef layout = M().fJobsLinkedToThis.GetOpenJobRef();
-  return IsValid(layout) ? HandlePlacedInOpenDocID(layout) : 0;
+  return CQZJobTOStoriesIsValid(layout) ? HandlePlacedInOpenDocID(layout) : 0;
 }
 
 bool16 CQZJobTO::HandleUnplacedIC(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion) {
@@ -116,7 +116,7 @@ bool16 CQZJobTO::HandleUnplacedIC(int16 openOption, K2::UIFlags uiFlags, int16 r
   const PMString path = readOnly ? GetReadOnlyFilePath() : previousVersion ? GetReadOnlyPrevVersionFilePath() : GetLocalFile();
   UIDRef document = kInvalidUIDRef;
   Open(document, path, openOption, uiFlags);
-  if (!IsValid(document)) return kFalse;
+  if (!CQZJobTOStoriesIsValid(document)) return kFalse;
   InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(document);
   if (!stories || stories->GetUIDListLength() < 1) return kFalse;
   const UIDRef story(document.GetDataBase(), stories->GetNthUID(0));
@@ -134,7 +134,7 @@ int16 CQZJobTO::HandlePlacedInSingleIC(const PMString& layoutID, int16 openOptio
     return 0;
   }
   const UIDRef layout = OpenLinkedLayout(layoutID, openOption, uiFlags);
-  if (!IsValid(layout)) return kLayoutNotHad;
+  if (!CQZJobTOStoriesIsValid(layout)) return kLayoutNotHad;
   const UIDList links = documentUtils->GetLinksOfJob(layout, GetJobID());
   if (links.Length() == 0) return 0;
   const UIDRef first = links.GetRef(0);
@@ -166,10 +166,10 @@ UIDRef CQZJobTO::OpenLinkedLayout(const PMString& layoutID, int16 openOption, K2
     return kInvalidUIDRef;
   }
   const UIDRef open = utils->GetDocumentByPath(path);
-  if (IsValid(open)) return open;
+  if (CQZJobTOStoriesIsValid(open)) return open;
   UIDRef document = kInvalidUIDRef;
   Open(document, path, openOption, uiFlags);
-  if (!IsValid(document)) {
+  if (!CQZJobTOStoriesIsValid(document)) {
     TellLayoutNotHad(*utils, layoutID);
     return kInvalidUIDRef;
   }
@@ -201,7 +201,7 @@ int16 CQZJobTO::HandlePlacedInMultipleIC(int16 openOption, K2::UIFlags uiFlags) 
     InterfacePtr<IDocumentList> documents(QueryDocumentList());
     if (documentUtils && documents) {
       const UIDRef chosen = documentUtils->GetJobDocRef(layoutID, kTrue);
-      if (IsValid(chosen)) documents->SetFrontDoc(chosen);
+      if (CQZJobTOStoriesIsValid(chosen)) documents->SetFrontDoc(chosen);
     }
   }
   return result;
@@ -231,7 +231,7 @@ void CQZJobTO::UpdatePlacedICMLState() {
     const UIDList links = documentUtils->GetLinksOfJob(documents->GetNthDoc(d), GetJobID());
     for (int32 i = 0; i < links.Length(); ++i) {
       const UIDRef frame = documentUtils->GetFrameUIDRefFromLinkID(links.GetRef(i));
-      if (IsValid(frame)) MarkPlacement(*utils, GetJobCheckedoutState(1, frame), frame);
+      if (CQZJobTOStoriesIsValid(frame)) MarkPlacement(*utils, GetJobCheckedoutState(1, frame), frame);
     }
   }
   utils->InvalidateOpenDocs();
@@ -288,7 +288,7 @@ int16 CQZJobTO::CheckInEditedStory(const char* method) {
   InterfacePtr<IQZUtils> utils = Utils();
   InterfacePtr<IInCopyWorkflowUtils> workflow = Workflow();
   const UIDRef story = GetEditedInCopyStory();
-  if (!utils || !workflow || !IsValid(story)) return 1;
+  if (!utils || !workflow || !CQZJobTOStoriesIsValid(story)) return 1;
   const UIDList stories = OneStory(story);
   ErrorCode result = workflow->DoSave(stories, 2);
   LogStory(method, PMString());
@@ -322,7 +322,7 @@ void CQZJobTO::CancelStoryCheckout(const char* method) {
   InterfacePtr<IQZUtils> utils = Utils();
   InterfacePtr<IInCopyWorkflowUtils> workflow = Workflow();
   const UIDRef story = GetInCopyStoryUIDRef(kInvalidUIDRef);
-  if (!utils || !workflow || !IsValid(story)) return;
+  if (!utils || !workflow || !CQZJobTOStoriesIsValid(story)) return;
   const ErrorCode result = workflow->DoRelease(OneStory(story), 1, 1, 0, 2);
   if (result != kSuccess) utils->LogError(result, typeid(*this).name(), method);
   ClearUndo(*utils, story);
@@ -341,7 +341,7 @@ void CQZJobTO::RemoveStoryFromOtherLayouts(int16 schedule) {
   if (!documentUtils) return;
   for (const CQZReferenceTO& layout : layouts) {
     const UIDRef document = documentUtils->GetJobDocRef(layout.GetReferenceID(), kTrue);
-    if (IsValid(document)) RemoveFromStoryList(document, schedule);
+    if (CQZJobTOStoriesIsValid(document)) RemoveFromStoryList(document, schedule);
   }
 }
 
@@ -352,8 +352,8 @@ void CQZJobTO::RemoveFromStoryList(const UIDRef& layout, int16 schedule) {
   if (!utils || !documents) return;
   UID story = GetInCopyStoryUIDRef(layout).GetUID();
   const UIDRef front = documents->GetFrontDoc();
-  if (!IsValid(front)) return;
-  const UIDRef document = IsValid(layout) ? layout : front;
+  if (!CQZJobTOStoriesIsValid(front)) return;
+  const UIDRef document = CQZJobTOStoriesIsValid(layout) ? layout : front;
   // After a check-in the story is up to date, no longer "edited": it is
   // then the one the job's first link in the layout feeds.
   InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
@@ -376,7 +376,7 @@ void CQZJobTO::CloseUnplacedICML() {
   InterfacePtr<IDocumentList> documents(QueryDocumentList());
   if (!utils || !documents) return;
   const UIDRef document = utils->GetDocumentByPath(GetLocalFile());
-  if (IsValid(document)) documents->CloseDoc(document);
+  if (CQZJobTOStoriesIsValid(document)) documents->CloseDoc(document);
 }
 
 int16 CQZJobTO::CanCloseLayout(const IInCopyStoryList& stories, const UIDRef& layout) const {
@@ -432,7 +432,7 @@ int16 CQZJobTO::IsPlacedICMlStoriesEdited(const UIDRef& documentA, const UIDRef&
   for (const PMString& jobID : documentUtils->GetPlacedQZJobs(documentA)) {
     if (!utils->IsICMLJob(jobID)) continue;
     const UIDList links = documentUtils->GetLinksOfJob(documentB, jobID);
-    if (links.Length() > 0 && IsValid(GetEditedStoryRef(links))) return 1;
+    if (links.Length() > 0 && CQZJobTOStoriesIsValid(GetEditedStoryRef(links))) return 1;
   }
   return 0;
 }
@@ -463,8 +463,8 @@ UIDRef CQZJobTO::GetInCopyStoryUIDRef(const UIDRef& document) const {
   InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
   if (!utils || !documentUtils) return kInvalidUIDRef;
   UIDRef where = document;
-  if (!IsValid(where)) where = utils->GetDocumentByPath(GetLocalFile());
-  if (!IsValid(where)) where = documentUtils->GetFrontDocRef();
+  if (!CQZJobTOStoriesIsValid(where)) where = utils->GetDocumentByPath(GetLocalFile());
+  if (!CQZJobTOStoriesIsValid(where)) where = documentUtils->GetFrontDocRef();
   const UIDList links = documentUtils->GetLinksOfJob(where, GetJobID());
   return links.Length() == 0 ? GetStoryFromIncopyDocument(where) : GetEditedStoryRef(links);
 }
@@ -484,14 +484,14 @@ UIDRef CQZJobTO::GetEditedInCopyStory() const {
   if (layouts.empty()) return GetInCopyStoryUIDRef(kInvalidUIDRef);
   for (const UIDRef& layout : layouts) {
     const UIDRef story = GetInCopyStoryUIDRef(layout);
-    if (IsValid(story) && IsEdited(story)) return story;
+    if (CQZJobTOStoriesIsValid(story) && IsEdited(story)) return story;
   }
   return kInvalidUIDRef;
 }
 
 bool16 CQZJobTO::IsEditedInCopyStory(const UIDRef& document) const {
   const UIDRef story = GetInCopyStoryUIDRef(document);
-  return IsValid(story) && IsEdited(story) ? kTrue : kFalse;
+  return CQZJobTOStoriesIsValid(story) && IsEdited(story) ? kTrue : kFalse;
 }
 
 int16 CQZJobTO::IsJobFound(const PMString& jobID, const K2Vector<PMString>& jobIDs) {
@@ -520,7 +520,7 @@ bool16 CQZJobTO::CopyToSavedJobsFolder(const UIDRef& document) {
   if (!CJobFileManager::IsInCopyFile(GetWorkFile())) return kFalse;
   const UIDRef story = GetInCopyStoryUIDRef(document);
   InterfacePtr<IQZUtils> utils = Utils();
-  if (!utils || !IsValid(story)) return kFalse;
+  if (!utils || !CQZJobTOStoriesIsValid(story)) return kFalse;
   if ((utils->IsStoryCheckedOut(story) ? 1 : 0) == (IsICMLJobCheckedOutByCurrentUser() ? 1 : 0)) return kFalse;
   // The host's edits are kept in the story file before the story is let go,
   // so the saved copy holds what the user typed.

@@ -23,7 +23,7 @@ PMString TrueID(const PMString& id) {
   return tilde > 0 ? id.Substring(0, tilde) : id;
 }
 
-void LogInfo(const CQZJobTO& job, const char* method, const PMString& text) {
+void CQZJobTOTreeLogInfo(const CQZJobTO& job, const char* method, const PMString& text) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->Log("INFO", typeid(job).name(), method, text);
 }
@@ -252,7 +252,7 @@ PMString CQZJobTO::GetJobPath(const PMString& separator) const {
       }
     }
   }
-  LogInfo(*this, "GetJobPath", PMString("strJobPath : ") + path);
+  CQZJobTOTreeLogInfo(*this, "GetJobPath", PMString("strJobPath : ") + path);
   return path;
 }
 
@@ -263,6 +263,6 @@ PMString CQZJobTO::GetScriptJobPath() const {
     path.Append(ancestor.GetReferenceName());
   }
   if (path.IsEmpty()) path = "/";
-  LogInfo(*this, "GetScriptJobPath", PMString("strJobPath : ") + path);
+  CQZJobTOTreeLogInfo(*this, "GetScriptJobPath", PMString("strJobPath : ") + path);
   return path;
 }

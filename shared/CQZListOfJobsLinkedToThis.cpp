@@ -16,7 +16,7 @@ UIDRef OpenLayoutDoc(const PMString& layoutJobID) {
   return documentUtils ? documentUtils->GetJobDocRef(layoutJobID, kTrue) : kInvalidUIDRef;
 }
 
-bool IsValid(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
+bool CQZListOfJobsLinkedToThisIsValid(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
 
 PMString Untranslatable(const char* key) { return PMString(key, PMString::kDontTranslateDuringCall); }
 
@@ -79,7 +79,7 @@ PMString CQZListOfJobsLinkedToThis::GetPlacementState(bool16 hasAssets, bool16 c
 UIDRef CQZListOfJobsLinkedToThis::GetOpenJobRef() const {
   for (const CQZReferenceTO& entry : References()) {
     const UIDRef doc = OpenLayoutDoc(entry.GetReferenceID());
-    if (IsValid(doc)) return doc;
+    if (CQZListOfJobsLinkedToThisIsValid(doc)) return doc;
   }
   return kInvalidUIDRef;
 }
@@ -88,7 +88,7 @@ K2Vector<UIDRef> CQZListOfJobsLinkedToThis::GetAllOpenJobRef() const {
   K2Vector<UIDRef> docs;
   for (const CQZReferenceTO& entry : References()) {
     const UIDRef doc = OpenLayoutDoc(entry.GetReferenceID());
-    if (IsValid(doc)) docs.push_back(doc);
+    if (CQZListOfJobsLinkedToThisIsValid(doc)) docs.push_back(doc);
   }
   return docs;
 }
@@ -96,7 +96,7 @@ K2Vector<UIDRef> CQZListOfJobsLinkedToThis::GetAllOpenJobRef() const {
 PMString CQZListOfJobsLinkedToThis::GetContextDocID(PMString contextID, bool16 requireOpen) const {
   for (const CQZReferenceTO& entry : References()) {
     const PMString layoutJobID = entry.GetReferenceID();
-    if (requireOpen && !IsValid(OpenLayoutDoc(layoutJobID))) continue;
+    if (requireOpen && !CQZListOfJobsLinkedToThisIsValid(OpenLayoutDoc(layoutJobID))) continue;
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils && utils->HasContext(layoutJobID, contextID)) return layoutJobID;
   }
@@ -109,7 +109,7 @@ PMString CQZListOfJobsLinkedToThis::GetOpenDocJobID(PMString contextID) const {
     if (!context.IsEmpty()) return context;
   }
   for (const CQZReferenceTO& entry : References())
-    if (IsValid(OpenLayoutDoc(entry.GetReferenceID()))) return entry.GetReferenceID();
+    if (CQZListOfJobsLinkedToThisIsValid(OpenLayoutDoc(entry.GetReferenceID()))) return entry.GetReferenceID();
   return PMString();
 }
 

@@ -21,7 +21,7 @@ const char* const kMonthKeys[13] = {
     "0x1a4f00kQZMSeptemberStringKey", "0x1a4f00kQZMOctoberStringKey", "0x1a4f00kQZMNovemberStringKey",
     "0x1a4f00kQZMDecemberStringKey"};
 
-void Log(IQZUtils* utils, const char* level, const PMString& className, const PMString& message) {
+void CQZNoteTOLog(IQZUtils* utils, const char* level, const PMString& className, const PMString& message) {
   if (utils) utils->Log(level, className, "GetModifiedDateAsString", message);
 }
 
@@ -90,7 +90,7 @@ PMString CQZNoteTO::GetNoteContent() const { return fContent; }
 PMString CQZNoteTO::GetModifiedDateAsString() const {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   const PMString className(typeid(*this).name());
-  Log(utils, "INFO", className, PMString());
+  CQZNoteTOLog(utils, "INFO", className, PMString());
 
   const IDTime time = utils ? utils->ConvertUnixTimeToIDTime(fModifiedDate)
                             : IDTime(fModifiedDate * 10000 + kTicksFrom1601To1970);
@@ -100,9 +100,9 @@ PMString CQZNoteTO::GetModifiedDateAsString() const {
   PMString result;
   const uint32 dayIndex = static_cast<uint32>(dayOfWeek + 1);
   if (dayIndex >= 8) {
-    Log(utils, "ERROR", className, PMString("nDayOfWeek = ") + Decimal(static_cast<int32>(dayIndex)));
+    CQZNoteTOLog(utils, "ERROR", className, PMString("nDayOfWeek = ") + Decimal(static_cast<int32>(dayIndex)));
   } else if (static_cast<uint32>(month) >= 13) {
-    Log(utils, "ERROR", className, PMString("nMonth = ") + Decimal(month));
+    CQZNoteTOLog(utils, "ERROR", className, PMString("nMonth = ") + Decimal(month));
   } else {
     result.Append(PMString(kDayKeys[dayIndex], PMString::kTranslateDuringCall));
     result.Append(", ");
@@ -114,7 +114,7 @@ PMString CQZNoteTO::GetModifiedDateAsString() const {
     result.Append(" ");
     result.Append(time.TimeToString());
   }
-  Log(utils, "INFO", className, PMString("strNoteModifiedDate = ") + result);
+  CQZNoteTOLog(utils, "INFO", className, PMString("strNoteModifiedDate = ") + result);
   return result;
 }
 

@@ -10,13 +10,13 @@
 namespace {
 
 // A string member of a JSON object; "" when it is missing or no string.
-PMString StringMember(const rapidjson::Value& object, const char* name) {
+PMString CQZRevisionFilesStringMember(const rapidjson::Value& object, const char* name) {
   const auto member = object.FindMember(name);
   if (member == object.MemberEnd() || !member->value.IsString()) return PMString();
   return PMString(std::string_view(member->value.GetString(), member->value.GetStringLength()));
 }
 
-PMString LowerCased(const PMString& text) {
+PMString CQZRevisionFilesLowerCased(const PMString& text) {
   PMString lower(text);
   lower.ToLower();
   return lower;
@@ -50,8 +50,8 @@ void CQZRevisionFiles::ProcessFileInfos(IIDXMLDOMNode* node) {
 
 void CQZRevisionFiles::ParseRevisionFilesObject(const rapidjson::Value& value) {
   if (!value.IsObject()) return;
-  fName = StringMember(value, "name");
-  fID = StringMember(value, "uniqueIdentifier");
+  fName = CQZRevisionFilesStringMember(value, "name");
+  fID = CQZRevisionFilesStringMember(value, "uniqueIdentifier");
 }
 
 bool16 CQZRevisionFiles::CanDownload(const PMString& path, bool16 olderOnly) const {
@@ -105,7 +105,7 @@ bool16 CQZRevisionFiles::IsSameWorkFile(const PMString& path) const {
 }
 
 bool16 CQZRevisionFiles::IsTextFile() const {
-  const PMString name = LowerCased(GetTrueFileName());
+  const PMString name = CQZRevisionFilesLowerCased(GetTrueFileName());
   if (name.IsEmpty() || name.Contains(".docx")) return kFalse;
   static const char* const kTextTypes[] = {".odt", ".fodt", ".incx", ".icml", ".rtf", ".txt", ".utxt",
                                            ".ini", ".log",  ".doc",  ".ext",  ".xlsx", ".xls"};

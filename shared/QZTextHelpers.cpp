@@ -9,7 +9,7 @@
 
 namespace {
 
-PMString LowerCased(const PMString& text) {
+PMString QZTextHelpersLowerCased(const PMString& text) {
   PMString lower(text);
   lower.ToLower();
   return lower;
@@ -84,12 +84,12 @@ bool16 IsNumeric(const PMString& text) {
 }
 
 bool16 IsWordFile(const PMString& fileName) {
-  const PMString name = LowerCased(fileName);
+  const PMString name = QZTextHelpersLowerCased(fileName);
   return name.Contains(".docx") || name.Contains(".doc") || name.Contains(".rtf") || name.Contains(".xlsx")
              ? kTrue
              : kFalse;
 }
 
-bool16 IsDocxFile(const PMString& fileName) { return LowerCased(fileName).Contains(".docx"); }
+bool16 IsDocxFile(const PMString& fileName) { return QZTextHelpersLowerCased(fileName).Contains(".docx"); }
 
 }  // namespace qz

@@ -107,11 +107,13 @@ int LiveBossCount();
 
 // Registers an implementation's factory from a static initialiser:
 //   CREATE_PMINTERFACE(QZServerFacade, kQZMServerFacadeImpl)
+// Each registration's name is numbered by __COUNTER__, not the line: files
+// compiled together in one batch may register on the same line.
 #define QZ_PP_CAT2(a, b) a##b
 #define QZ_PP_CAT(a, b) QZ_PP_CAT2(a, b)
 #define CREATE_PMINTERFACE(ImplClass, implID)                                           \
   namespace {                                                                          \
-  const bool QZ_PP_CAT(qzRegistered_, __LINE__) = [] {                                 \
+  const bool QZ_PP_CAT(qzRegistered_, __COUNTER__) = [] {                              \
     ComponentRegistry::RegisterFactory(                                                \
         ImplementationID(implID), #ImplClass,                                          \
         [](IPMUnknown* boss) -> IPMUnknown* { return new ImplClass(boss); });          \

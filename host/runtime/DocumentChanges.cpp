@@ -76,7 +76,7 @@ class DatabaseObserverList : public CPMUnknown<IDatabaseObserverList>, public Ho
 };
 CREATE_PMINTERFACE(DatabaseObserverList, kDatabaseObserverListImpl)
 
-void CopyLabels(const UIDRef& from, const UIDRef& to) {
+void DocumentChangesCopyLabels(const UIDRef& from, const UIDRef& to) {
   InterfacePtr<IScriptLabel> source = InstantiateInterface<IScriptLabel>(from);
   InterfacePtr<IScriptLabel> target = InstantiateInterface<IScriptLabel>(to);
   if (!source || !target) return;
@@ -214,7 +214,7 @@ class DuplicateItemsCmd : public DocumentCommand {
     InterfacePtr<IPageItem> copied = InstantiateInterface<IPageItem>(copy);
     copied->SetLayerName(item->GetLayerName());
     copied->SetFillGrey(item->GetFillGrey());
-    CopyLabels(original, copy);
+    DocumentChangesCopyLabels(original, copy);
     // A text frame shows a copy of its story; what fed the original feeds
     // the copy through a new link of its own.
     UID fed = frame;
@@ -227,7 +227,7 @@ class DuplicateItemsCmd : public DocumentCommand {
       if (from && to) to->SetText(from->GetText());
       if (InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(UIDRef(db, story)))
         state->SetEdited(kFalse);
-      CopyLabels(UIDRef(db, content), UIDRef(db, story));
+      DocumentChangesCopyLabels(UIDRef(db, content), UIDRef(db, story));
       copied->SetContentUID(story);
       fed = story;
       originalFed = content;
@@ -240,7 +240,7 @@ class DuplicateItemsCmd : public DocumentCommand {
       InterfacePtr<ILink> link = InstantiateInterface<ILink>(feeding.GetRef(i));
       if (!link) continue;
       const UID made = links->CreateLink(db->GetClass(feeding[i]), link->GetResourceURI(), fed);
-      if (made != kInvalidUID) CopyLabels(feeding.GetRef(i), UIDRef(db, made));
+      if (made != kInvalidUID) DocumentChangesCopyLabels(feeding.GetRef(i), UIDRef(db, made));
     }
     return frame;
   }

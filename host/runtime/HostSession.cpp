@@ -31,7 +31,7 @@ struct SessionState {
   std::string applicationVersion = "18.5.1";
 };
 
-SessionState& State() {
+SessionState& HostSessionState() {
   static SessionState* state = new SessionState;
   return *state;
 }
@@ -41,7 +41,7 @@ std::atomic<ErrorCode> gGlobalError{kSuccess};
 // One of the session's bosses with a reference added. Queries run outside the
 // lock: making an implementation may ask for the session again.
 IPMUnknown* HeldBoss(IPMUnknown* SessionState::*which, bool needsWorkspace = false) {
-  SessionState& s = State();
+  SessionState& s = HostSessionState();
   std::lock_guard<std::mutex> lock(s.mutex);
   IPMUnknown* boss = s.*which;
   if (!boss || (needsWorkspace && !s.workspaceAvailable)) return nullptr;
@@ -205,7 +205,7 @@ const bool gHostBossesRegistered = [] {
 namespace HostSession {
 
 void Start() {
-  SessionState& s = State();
+  SessionState& s = HostSessionState();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.session) return;
   s.session = CreateBoss(kSessionBoss);
@@ -224,7 +224,7 @@ void Stop() {
   IPMUnknown* workspace = nullptr;
   IPMUnknown* utils = nullptr;
   {
-    SessionState& s = State();
+    SessionState& s = HostSessionState();
     std::lock_guard<std::mutex> lock(s.mutex);
     session = std::exchange(s.session, nullptr);
     workspace = std::exchange(s.workspace, nullptr);
@@ -238,13 +238,13 @@ void Stop() {
 }
 
 bool IsRunning() {
-  SessionState& s = State();
+  SessionState& s = HostSessionState();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.session != nullptr;
 }
 
 void SetWorkspaceAvailable(bool available) {
-  SessionState& s = State();
+  SessionState& s = HostSessionState();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.workspaceAvailable = available;
 }
@@ -252,25 +252,25 @@ void SetWorkspaceAvailable(bool available) {
 void SetApplicationName(const std::string& name) {
   std::string lower;
   for (char c : name) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
-  SessionState& s = State();
+  SessionState& s = HostSessionState();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.applicationName = lower;
 }
 
 std::string GetApplicationName() {
-  SessionState& s = State();
+  SessionState& s = HostSessionState();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.applicationName;
 }
 
 void SetApplicationVersion(const std::string& version) {
-  SessionState& s = State();
+  SessionState& s = HostSessionState();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.applicationVersion = version;
 }
 
 std::string GetApplicationVersion() {
-  SessionState& s = State();
+  SessionState& s = HostSessionState();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.applicationVersion;
 }

@@ -36,7 +36,7 @@ std::deque<HostUIUser::Turn>& Turns() {
   return turns;
 }
 // A deque: records are reached by index while later ones are added.
-std::deque<HostUIUser::DialogRecord>& Records() {
+std::deque<HostUIUser::DialogRecord>& HostUIUserRecords() {
   static std::deque<HostUIUser::DialogRecord> records;
   return records;
 }
@@ -169,10 +169,10 @@ void QueueTurn(const Turn& turn) { Turns().push_back(turn); }
 void SetTurnPolicy(TurnPolicy policy) { Policy() = std::move(policy); }
 int32 CountQueuedTurns() { return static_cast<int32>(Turns().size()); }
 
-std::vector<DialogRecord> GetRecord() { return {Records().begin(), Records().end()}; }
+std::vector<DialogRecord> GetRecord() { return {HostUIUserRecords().begin(), HostUIUserRecords().end()}; }
 void ClearRecord() {
-  gFirstRecordNumber += Records().size();
-  Records().clear();
+  gFirstRecordNumber += HostUIUserRecords().size();
+  HostUIUserRecords().clear();
 }
 void Reset() {
   Turns().clear();
@@ -266,13 +266,13 @@ bool16 TakeTurn(int32 rsrcID, HostUIUser::Turn* turn) {
 }
 
 size_t RecordOpened(const HostUIUser::DialogRecord& record) {
-  Records().push_back(record);
-  return gFirstRecordNumber + Records().size() - 1;
+  HostUIUserRecords().push_back(record);
+  return gFirstRecordNumber + HostUIUserRecords().size() - 1;
 }
 
 HostUIUser::DialogRecord* RecordAt(size_t index) {
-  if (index < gFirstRecordNumber || index - gFirstRecordNumber >= Records().size()) return nullptr;
-  return &Records()[index - gFirstRecordNumber];
+  if (index < gFirstRecordNumber || index - gFirstRecordNumber >= HostUIUserRecords().size()) return nullptr;
+  return &HostUIUserRecords()[index - gFirstRecordNumber];
 }
 
 }  // namespace HostUIInternal

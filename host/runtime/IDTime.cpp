@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint64 kTicksPerSecond = 10000000ULL;
+constexpr uint64 kIDTimeTicksPerSecond = 10000000ULL;
 constexpr uint64 kSecondsPerDay = 86400;
 // 1601-01-01 lies this many days before 1970-01-01.
 constexpr int64 kDaysFrom1601To1970 = 134774;
@@ -52,7 +52,7 @@ IDTime IDTime::Now() {
 
 void IDTime::GetTime(int32* year, int32* month, int32* day, int32* hour, int32* minute, int32* second,
                      int32* dayOfWeek) const {
-  const uint64 seconds = ticks_ / kTicksPerSecond;
+  const uint64 seconds = ticks_ / kIDTimeTicksPerSecond;
   const int64 days1601 = static_cast<int64>(seconds / kSecondsPerDay);
   const uint64 secondOfDay = seconds % kSecondsPerDay;
   const int64 days1970 = days1601 - kDaysFrom1601To1970;

@@ -14,7 +14,7 @@
 
 namespace {
 
-struct JpegErrorExit {
+struct ImageReaderJpegErrorExit {
   jpeg_error_mgr base;
   std::jmp_buf jump;
 };
@@ -34,10 +34,10 @@ struct Decoded {
 
 bool Decode(FILE* file, int32 wantWidth, int32 wantHeight, Decoded& out) {
   jpeg_decompress_struct info;
-  JpegErrorExit errors;
+  ImageReaderJpegErrorExit errors;
   info.err = jpeg_std_error(&errors.base);
   errors.base.error_exit = [](j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<JpegErrorExit*>(cinfo->err)->jump, 1);
+    std::longjmp(reinterpret_cast<ImageReaderJpegErrorExit*>(cinfo->err)->jump, 1);
   };
   errors.base.output_message = [](j_common_ptr) {};
   jpeg_create_decompress(&info);

@@ -192,29 +192,29 @@ bool16 BeginFrameDrag(const UIDRef& doc, IEvent* event) {
 // --- the scripted user's drags with layout views ---
 namespace {
 using HostLayoutView::FrontLayout;
-PMPoint ToView(const PMPoint& pasteboardPoint) {
+PMPoint LayoutDragDropToView(const PMPoint& pasteboardPoint) {
   return HostLayoutView::PasteboardToView(FrontLayout(), pasteboardPoint);
 }
 // A person reaches only widgets that are shown and enabled.
-bool UserCanReach(IControlView* view) { return view && view->IsVisible() && view->IsEnabled(); }
+bool DropTargetCanReach(IControlView* view) { return view && view->IsVisible() && view->IsEnabled(); }
 }  // namespace
 
 namespace HostUIUser {
 DragDrop::TargetResponse DragOntoLayout(IControlView* source, const PMPoint& pasteboardPoint) {
   const UIDRef front = FrontLayout();
-  if (!front.GetDataBase() || !UserCanReach(source) || !HostDragDrop::BeginDrag(source)) return {};
-  return HostLayoutDragDrop::DragOver(front, ToView(pasteboardPoint));
+  if (!front.GetDataBase() || !DropTargetCanReach(source) || !HostDragDrop::BeginDrag(source)) return {};
+  return HostLayoutDragDrop::DragOver(front, LayoutDragDropToView(pasteboardPoint));
 }
 
 DragDrop::TargetResponse DragFilesOntoLayout(const std::vector<IDFile>& files, const PMPoint& pasteboardPoint) {
   const UIDRef front = FrontLayout();
   if (!front.GetDataBase() || !HostDragDrop::BeginDesktopDrag(files)) return {};
-  return HostLayoutDragDrop::DragOver(front, ToView(pasteboardPoint));
+  return HostLayoutDragDrop::DragOver(front, LayoutDragDropToView(pasteboardPoint));
 }
 
 DragDrop::TargetResponse DragFramesOnto(IControlView* target) {
   const UIDRef front = FrontLayout();
-  if (!front.GetDataBase() || !UserCanReach(target) || !HostLayoutDragDrop::BeginFrameDrag(front)) return {};
+  if (!front.GetDataBase() || !DropTargetCanReach(target) || !HostLayoutDragDrop::BeginFrameDrag(front)) return {};
   return HostDragDrop::DragOver(target);
 }
 }  // namespace HostUIUser

@@ -56,10 +56,10 @@ UIDRef FrontDoc() {
   return docs ? docs->GetFrontDoc() : kInvalidUIDRef;
 }
 
-UIDRef RootOf(IDataBase* db) { return db ? UIDRef(db, db->GetRootUID()) : kInvalidUIDRef; }
+UIDRef LayoutViewRootOf(IDataBase* db) { return db ? UIDRef(db, db->GetRootUID()) : kInvalidUIDRef; }
 
 bool PageBounds(IDataBase* db, UID page, PMRect* bounds) {
-  InterfacePtr<ISpread> spread = InstantiateInterface<ISpread>(RootOf(db));
+  InterfacePtr<ISpread> spread = InstantiateInterface<ISpread>(LayoutViewRootOf(db));
   return spread && spread->GetPagePasteboardBounds(page, *bounds);
 }
 
@@ -137,7 +137,7 @@ PMString StoryText(IDataBase* db, UID content) {
 }
 
 std::string LinkedFile(IDataBase* db, UID frame) {
-  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(RootOf(db));
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(LayoutViewRootOf(db));
   const UIDList feeding = links ? links->GetLinksOfObject(frame) : UIDList();
   for (int32 i = 0; i < feeding.Length(); ++i) {
     InterfacePtr<ILink> link(static_cast<ILink*>(db->Instantiate(feeding[i], IID_ILINK)));
@@ -214,7 +214,7 @@ class LayoutUIUtils : public CPMUnknown<ILayoutUIUtils> {
   using CPMUnknown::CPMUnknown;
   UIDRef GetFrontDocument() const override { return FrontDoc(); }
   bool16 HasFrontLayout() const override { return StateOf(FrontDoc()) != nullptr; }
-  void InvalidateViews(const UIDRef& doc) override { Invalidate(RootOf(doc.GetDataBase()), kFalse); }
+  void InvalidateViews(const UIDRef& doc) override { Invalidate(LayoutViewRootOf(doc.GetDataBase()), kFalse); }
   void InvalidateFrontView(bool16 now) override { Invalidate(FrontDoc(), now); }
   PMPoint GlobalToPasteboard(const PMPoint& viewPoint) const override {
     return HostLayoutView::ViewToPasteboard(FrontDoc(), viewPoint);
@@ -345,8 +345,8 @@ PMRect GetPagesBounds(const UIDRef& doc) {
 
 UIDList GetItemsInDrawOrder(const UIDRef& page) {
   IDataBase* db = page.GetDataBase();
-  InterfacePtr<ISpread> spread = InstantiateInterface<ISpread>(RootOf(db));
-  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(RootOf(db));
+  InterfacePtr<ISpread> spread = InstantiateInterface<ISpread>(LayoutViewRootOf(db));
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(LayoutViewRootOf(db));
   if (!spread || !pages) return UIDList(db);
   UIDList items = spread->GetItemsOnPage(pages->GetPageIndex(page.GetUID()));
   return items.GetDataBase() ? items : UIDList(db);

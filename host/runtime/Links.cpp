@@ -126,7 +126,7 @@ class CachedReadStream final : public IPMStream {
 };
 
 std::mutex gHandlersMutex;
-std::map<std::string, LinkResources::Handler>& Handlers() {
+std::map<std::string, LinkResources::Handler>& LinkHandlers() {
   static std::map<std::string, LinkResources::Handler> handlers;
   return handlers;
 }
@@ -615,7 +615,7 @@ ILinkResourceStateUpdater* QueryStateUpdater(const URI& uri) {
 
 void RegisterScheme(const std::string& scheme, Handler handler) {
   std::lock_guard<std::mutex> lock(gHandlersMutex);
-  Handlers()[scheme] = std::move(handler);
+  LinkHandlers()[scheme] = std::move(handler);
 }
 
 PMString LocalFileOf(const URI& resource) {
@@ -624,8 +624,8 @@ PMString LocalFileOf(const URI& resource) {
   Handler handler;
   {
     std::lock_guard<std::mutex> lock(gHandlersMutex);
-    const auto found = Handlers().find(scheme);
-    if (found == Handlers().end()) return PMString();
+    const auto found = LinkHandlers().find(scheme);
+    if (found == LinkHandlers().end()) return PMString();
     handler = found->second;
   }
   // Called unlocked: a handler may ask anything of the host.

@@ -23,14 +23,14 @@ namespace {
 
 constexpr int32 kLinksPanelRsrc = 0x20600;
 
-UIDRef FrontDoc() {
+UIDRef LinksPanelFrontDoc() {
   InterfacePtr<IDocumentList> docs(QueryDocumentList());
   return docs ? docs->GetFrontDoc() : kInvalidUIDRef;
 }
 
 std::vector<UID> FrontLinks() {
   std::vector<UID> uids;
-  const UIDRef front = FrontDoc();
+  const UIDRef front = LinksPanelFrontDoc();
   InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(front);
   for (int32 i = 0; links && i < links->GetLinkCount(); ++i) uids.push_back(links->GetNthLinkUID(i));
   return uids;
@@ -72,7 +72,7 @@ class LinksWidgetMgr : public CPMUnknown<ITreeViewWidgetMgr> {
   int32 GetColumnCount() const override { return 1; }
   PMString GetColumnTitle(int32) const override { return PMString("Name"); }
   PMString GetCellText(const NodeID& node, int32) const override {
-    const UIDRef front = FrontDoc();
+    const UIDRef front = LinksPanelFrontDoc();
     InterfacePtr<ILink> link = InstantiateInterface<ILink>(UIDRef(front.GetDataBase(), UIDOf(node)));
     if (!front.GetDataBase() || !link) return PMString();
     const std::string uri = link->GetResourceURI().GetURI();
@@ -110,7 +110,7 @@ struct Shown {
   std::vector<int32> states;
   bool installed = false;
 };
-Shown& State() {
+Shown& LinksPanelState() {
   static auto* shown = new Shown;
   return *shown;
 }
@@ -145,21 +145,21 @@ void Install() {
   PMString title("Links");
   title.SetTranslatable(kFalse);
   panels->SetPaletteLabel(kLinksPanelWidgetID, IPanelMgr::kPaletteTitle, title);
-  State() = Shown();
-  State().installed = true;
+  LinksPanelState() = Shown();
+  LinksPanelState().installed = true;
 }
 
 void Refresh() {
   IControlView* tree = Tree();
   if (!tree) return;
-  const UIDRef front = FrontDoc();
+  const UIDRef front = LinksPanelFrontDoc();
   std::vector<int32> states;
   const std::vector<UID> links = FrontLinks();
   for (UID uid : links) {
     InterfacePtr<ILink> link = InstantiateInterface<ILink>(UIDRef(front.GetDataBase(), uid));
     states.push_back(link ? link->GetStoredState() : -1);
   }
-  Shown& shown = State();
+  Shown& shown = LinksPanelState();
   if (shown.db == front.GetDataBase() && shown.links == links && shown.states == states) return;
   shown.db = front.GetDataBase();
   shown.links = links;
@@ -170,5 +170,5 @@ void Refresh() {
 }  // namespace HostLinksPanel
 
 namespace HostRuntime {
-void ResetLinksPanel() { State() = Shown(); }
+void ResetLinksPanel() { LinksPanelState() = Shown(); }
 }  // namespace HostRuntime

@@ -41,7 +41,7 @@ class ListBoxController : public CPMUnknown<IListBoxController> {
 };
 CREATE_PMINTERFACE(ListBoxController, kListBoxControllerImpl)
 
-const bool gRegistered = [] {
+const bool gListBoxSelectionRegistered = [] {
   ComponentRegistry::RegisterBossTable(
       "Host", {{kListBoxWidgetBoss, "kListBoxWidgetBoss", {{IID_ILISTBOXCONTROLLER, kListBoxControllerImpl}}}});
   return true;

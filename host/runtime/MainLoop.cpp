@@ -30,7 +30,7 @@ int64 SystemMs() {
       .count();
 }
 
-struct Timer {
+struct LoopTimer {
   int64 due;  // on the loop clock, see LoopNow
   int64 repeatMs;
   HostMainLoop::Task task;
@@ -56,7 +56,7 @@ struct Loop {
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<Posted> tasks;
-  std::map<HostMainLoop::TimerID, Timer> timers;
+  std::map<HostMainLoop::TimerID, LoopTimer> timers;
   // One-shot timers collected for running but not run yet: still cancellable.
   std::map<HostMainLoop::TimerID, std::shared_ptr<bool>> firing;
   HostMainLoop::TimerID nextTimer = 1;
@@ -104,7 +104,7 @@ TimerID Start(int64 delayMs, int64 repeatMs, Task task, bool waitSafe) {
   Loop& l = TheLoop();
   std::lock_guard<std::mutex> lock(l.mutex);
   TimerID id = l.nextTimer++;
-  l.timers[id] = Timer{LoopNow(l) + std::max<int64>(delayMs, 0), repeatMs, std::move(task), waitSafe};
+  l.timers[id] = LoopTimer{LoopNow(l) + std::max<int64>(delayMs, 0), repeatMs, std::move(task), waitSafe};
   l.wake.notify_all();
   return id;
 }
@@ -120,7 +120,7 @@ void CollectDueTimers(Loop& l, int64 now, bool waitSafeOnly, std::vector<ReadyTa
   std::sort(due.begin(), due.end());
   for (const auto& d : due) {
     auto it = l.timers.find(d.second);
-    Timer& t = it->second;
+    LoopTimer& t = it->second;
     if (t.repeatMs > 0) {
       ready.push_back({t.task, t.cancelled, 0});
       // From the due time, so a repeating timer keeps its beat; after a
@@ -278,7 +278,7 @@ void Reset() {
   HostRuntime::DropLazyChanges();
   Loop& l = TheLoop();
   std::deque<Posted> tasks;
-  std::map<TimerID, Timer> timers;
+  std::map<TimerID, LoopTimer> timers;
   {
     std::lock_guard<std::mutex> lock(l.mutex);
     tasks.swap(l.tasks);

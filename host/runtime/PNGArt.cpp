@@ -13,14 +13,14 @@
 
 namespace {
 
-struct Registry {
+struct PNGArtRegistry {
   std::mutex mutex;
   std::map<std::pair<uint32, int32>, std::vector<unsigned char>> bytes;
   std::map<std::pair<uint32, int32>, std::string> files;
 };
 
-Registry& TheRegistry() {
-  static auto* registry = new Registry;
+PNGArtRegistry& PNGArtTheRegistry() {
+  static auto* registry = new PNGArtRegistry;
   return *registry;
 }
 
@@ -42,14 +42,14 @@ uint32 BigEndian(const std::vector<unsigned char>& b, size_t at) {
 namespace HostResources {
 
 void RegisterPNGResource(uint32 plugInID, int32 rsrcID, const unsigned char* bytes, size_t size) {
-  Registry& r = TheRegistry();
+  PNGArtRegistry& r = PNGArtTheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.bytes[{plugInID, rsrcID}] = std::vector<unsigned char>(bytes, bytes + size);
   r.files.erase({plugInID, rsrcID});
 }
 
 bool ReadPNGResource(uint32 plugInID, int32 rsrcID, std::vector<unsigned char>* bytes) {
-  Registry& r = TheRegistry();
+  PNGArtRegistry& r = PNGArtTheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   const auto found = r.bytes.find({plugInID, rsrcID});
   if (found == r.bytes.end()) return false;
@@ -58,7 +58,7 @@ bool ReadPNGResource(uint32 plugInID, int32 rsrcID, std::vector<unsigned char>* 
 }
 
 std::string PNGResourceFile(uint32 plugInID, int32 rsrcID) {
-  Registry& r = TheRegistry();
+  PNGArtRegistry& r = PNGArtTheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   const auto known = r.files.find({plugInID, rsrcID});
   if (known != r.files.end()) return known->second;

@@ -41,7 +41,7 @@ CREATE_PMINTERFACE(UIFlagData, kUIFlagDataImpl)
 
 // Whether the document is open: looked up in the list, since a closed
 // document's database is gone.
-bool IsOpen(const UIDRef& doc) {
+bool SaveCommandsIsOpen(const UIDRef& doc) {
   InterfacePtr<IDocumentList> list = QueryDocumentList();
   for (int32 i = 0; list && doc.GetDataBase() && i < list->GetDocCount(); ++i)
     if (list->GetNthDoc(i) == doc) return true;
@@ -65,7 +65,7 @@ class SaveDocCmd : public Command {
   void Do() override {
     InterfacePtr<IDocFileHandler> handler(UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER));
     const UIDRef doc = DocumentOf(this);
-    if (!handler || !IsOpen(doc)) {
+    if (!handler || !SaveCommandsIsOpen(doc)) {
       ErrorUtils::PMSetGlobalErrorCode(kFailure);
       return;
     }
@@ -76,7 +76,7 @@ class SaveDocCmd : public Command {
     const bool16 wasModified = db->IsModified();
     db->SetModified(kTrue);
     if (handler->Save(doc, UIFlagsOf(GetBoss())) != kSuccess) {
-      if (IsOpen(doc)) db->SetModified(wasModified);  // unless a responder closed it
+      if (SaveCommandsIsOpen(doc)) db->SetModified(wasModified);  // unless a responder closed it
       ErrorUtils::PMSetGlobalErrorCode(kFailure);
     }
   }
@@ -114,7 +114,7 @@ const bool gSaveCommandBossesRegistered = [] {
 namespace HostSaveCommands {
 
 ICommand* CreateSaveCommand(const UIDRef& doc, int32 uiFlags) {
-  if (!IsOpen(doc)) return nullptr;
+  if (!SaveCommandsIsOpen(doc)) return nullptr;
   InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSaveDocCmdBoss));
   InterfacePtr<IUIFlagData> flags(command.get(), IID_IUIFLAGDATA);
   if (!command || !flags) return nullptr;

@@ -201,18 +201,18 @@ struct Entry {
   std::vector<HostScripting::Method> methods;
   std::vector<HostScripting::Property> properties;
 };
-struct Registry {
+struct ScriptProvidersRegistry {
   std::mutex mutex;
   std::vector<Entry> entries;
   int next = 1;
 };
-Registry& TheRegistry() {
-  static Registry* registry = new Registry;
+ScriptProvidersRegistry& ScriptProvidersTheRegistry() {
+  static ScriptProvidersRegistry* registry = new ScriptProvidersRegistry;
   return *registry;
 }
 
 std::shared_ptr<CScriptProvider> ProviderOf(ScriptID id, bool method) {
-  Registry& r = TheRegistry();
+  ScriptProvidersRegistry& r = ScriptProvidersTheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   for (const Entry& e : r.entries) {
     if (method) {
@@ -233,7 +233,7 @@ thread_local IDataBase* gActiveOverride = nullptr;
 namespace HostScripting {
 
 int Register(std::shared_ptr<CScriptProvider> provider, std::vector<Method> methods, std::vector<Property> properties) {
-  Registry& r = TheRegistry();
+  ScriptProvidersRegistry& r = ScriptProvidersTheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   const int handle = r.next++;
   r.entries.push_back(Entry{handle, std::move(provider), std::move(methods), std::move(properties)});
@@ -242,7 +242,7 @@ int Register(std::shared_ptr<CScriptProvider> provider, std::vector<Method> meth
 
 void Unregister(int handle) {
   std::shared_ptr<CScriptProvider> released;
-  Registry& r = TheRegistry();
+  ScriptProvidersRegistry& r = ScriptProvidersTheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   for (auto it = r.entries.begin(); it != r.entries.end(); ++it) {
     if (it->handle == handle) {
@@ -274,7 +274,7 @@ ErrorCode CallProperty(ScriptID property, IScriptRequestData* request, IScript* 
 PMString GetErrorString(ErrorCode code) {
   std::vector<std::shared_ptr<CScriptProvider>> providers;
   {
-    Registry& r = TheRegistry();
+    ScriptProvidersRegistry& r = ScriptProvidersTheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     for (const Entry& e : r.entries) providers.push_back(e.provider);
   }
@@ -295,7 +295,7 @@ PMString GetErrorString(ErrorCode code) {
 }
 
 std::vector<Method> RegisteredMethods() {
-  Registry& r = TheRegistry();
+  ScriptProvidersRegistry& r = ScriptProvidersTheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   std::vector<Method> all;
   for (const Entry& e : r.entries) all.insert(all.end(), e.methods.begin(), e.methods.end());
@@ -303,7 +303,7 @@ std::vector<Method> RegisteredMethods() {
 }
 
 std::vector<Property> RegisteredProperties() {
-  Registry& r = TheRegistry();
+  ScriptProvidersRegistry& r = ScriptProvidersTheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   std::vector<Property> all;
   for (const Entry& e : r.entries) all.insert(all.end(), e.properties.begin(), e.properties.end());

@@ -10,21 +10,21 @@
 
 namespace {
 
-struct Recorded {
+struct ScriptsRecorded {
   std::mutex mutex;
   std::vector<std::string> scripts;
   HostScripts::Responder responder;
   std::map<std::string, std::string> args;
   std::chrono::milliseconds limit{10000};
 };
-Recorded& Runner() {
-  static Recorded* recorded = new Recorded;
+ScriptsRecorded& Runner() {
+  static ScriptsRecorded* recorded = new ScriptsRecorded;
   return *recorded;
 }
 
 // Records the script; the responder to answer it, if any.
 HostScripts::Responder Record(const std::string& script, std::chrono::milliseconds* limit) {
-  Recorded& r = Runner();
+  ScriptsRecorded& r = Runner();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.scripts.push_back(script);
   *limit = r.limit;
@@ -61,50 +61,50 @@ Result RunScriptFile(const std::string& path, const Output& output) {
 }
 
 void SetScriptArg(const std::string& name, const std::string& value) {
-  Recorded& r = Runner();
+  ScriptsRecorded& r = Runner();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.args[name] = value;
 }
 
 std::string GetScriptArg(const std::string& name) {
-  Recorded& r = Runner();
+  ScriptsRecorded& r = Runner();
   std::lock_guard<std::mutex> lock(r.mutex);
   const auto it = r.args.find(name);
   return it == r.args.end() ? std::string() : it->second;
 }
 
 bool HasScriptArg(const std::string& name) {
-  Recorded& r = Runner();
+  ScriptsRecorded& r = Runner();
   std::lock_guard<std::mutex> lock(r.mutex);
   return r.args.count(name) > 0;
 }
 
 void ClearScriptArgs() {
-  Recorded& r = Runner();
+  ScriptsRecorded& r = Runner();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.args.clear();
 }
 
 void SetTimeLimit(std::chrono::milliseconds limit) {
-  Recorded& r = Runner();
+  ScriptsRecorded& r = Runner();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.limit = limit;
 }
 
 void SetResponder(Responder responder) {
-  Recorded& r = Runner();
+  ScriptsRecorded& r = Runner();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.responder = std::move(responder);
 }
 
 std::vector<std::string> RecordedScripts() {
-  Recorded& r = Runner();
+  ScriptsRecorded& r = Runner();
   std::lock_guard<std::mutex> lock(r.mutex);
   return r.scripts;
 }
 
 void Reset() {
-  Recorded& r = Runner();
+  ScriptsRecorded& r = Runner();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.scripts.clear();
   r.responder = nullptr;

@@ -32,7 +32,7 @@ std::map<uint64, DocSelection>& Selections() {
   return *selections;
 }
 
-UIDRef FrontDoc() {
+UIDRef SelectionFrontDoc() {
   InterfacePtr<IDocumentList> docs(QueryDocumentList());
   return docs ? docs->GetFrontDoc() : kInvalidUIDRef;
 }
@@ -48,7 +48,7 @@ DocSelection* Of(IDataBase* db, bool make) {
   return &found->second;
 }
 
-DocSelection* Front(bool make = false) { return Of(FrontDoc().GetDataBase(), make); }
+DocSelection* Front(bool make = false) { return Of(SelectionFrontDoc().GetDataBase(), make); }
 
 void TellChanged();
 
@@ -265,14 +265,14 @@ void EnsureUtils() {
 namespace HostSelection {
 
 Kind GetKind() {
-  const UIDRef front = FrontDoc();
+  const UIDRef front = SelectionFrontDoc();
   if (!front.GetDataBase()) return Kind::kNone;
   const DocSelection* s = Of(front.GetDataBase(), false);
   return s && s->story != kInvalidUID ? Kind::kText : Kind::kLayout;
 }
 
 UIDList GetSelectedItems() {
-  const UIDRef front = FrontDoc();
+  const UIDRef front = SelectionFrontDoc();
   UIDList items(front.GetDataBase());
   if (const DocSelection* s = Of(front.GetDataBase(), false))
     for (UID uid : s->items)
@@ -282,7 +282,7 @@ UIDList GetSelectedItems() {
 
 void Select(const UIDList& items) {
   IDataBase* db = items.GetDataBase();
-  if (!db) db = FrontDoc().GetDataBase();
+  if (!db) db = SelectionFrontDoc().GetDataBase();
   DocSelection* s = Of(db, true);
   if (!s) return;
   std::vector<UID> chosen;

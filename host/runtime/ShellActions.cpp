@@ -33,13 +33,13 @@ struct ShellActionsState {
   std::deque<std::string> queued;
   std::vector<HostShell::PerformedAction> performed;
 };
-ShellActionsState& State() {
+ShellActionsState& ActionsState() {
   static auto* state = new ShellActionsState;
   return *state;
 }
 
 std::string ChooseFile(bool save) {
-  ShellActionsState& s = State();
+  ShellActionsState& s = ActionsState();
   if (!s.queued.empty()) {
     std::string path = std::move(s.queued.front());
     s.queued.pop_front();
@@ -48,13 +48,13 @@ std::string ChooseFile(bool save) {
   return s.chooser ? s.chooser(save) : std::string();
 }
 
-UIDRef FrontDoc() {
+UIDRef ShellActionsFrontDoc() {
   InterfacePtr<IDocumentList> docs(QueryDocumentList());
   return docs ? docs->GetFrontDoc() : kInvalidUIDRef;
 }
 
 PMString FrontName() {
-  InterfacePtr<IDocument> doc = InstantiateInterface<IDocument>(FrontDoc());
+  InterfacePtr<IDocument> doc = InstantiateInterface<IDocument>(ShellActionsFrontDoc());
   return doc ? doc->GetName() : PMString();
 }
 
@@ -64,14 +64,14 @@ class FileActions : public CActionComponent {
  public:
   using CActionComponent::CActionComponent;
   void UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint, IPMUnknown*) override {
-    const bool hasDoc = FrontDoc().GetDataBase() != nullptr;
+    const bool hasDoc = ShellActionsFrontDoc().GetDataBase() != nullptr;
     for (int32 i = 0; i < list->Length(); ++i) {
       const ActionID id = list->GetNthAction(i);
       bool enabled = id == kHostOpenActionID || id == kHostQuitActionID || hasDoc;
       if (id == kHostCopyActionID || id == kHostDeleteActionID)
         enabled = HostSelection::GetSelectedItems().Length() > 0;
       if (id == kHostUndoActionID || id == kHostRedoActionID) {
-        const IDataBase* db = FrontDoc().GetDataBase();
+        const IDataBase* db = ShellActionsFrontDoc().GetDataBase();
         enabled = id == kHostUndoActionID ? HostUndo::CanUndo(db) : HostUndo::CanRedo(db);
       }
       if (id == kHostPasteActionID) {
@@ -85,7 +85,7 @@ class FileActions : public CActionComponent {
   void DoAction(IActiveContext*, ActionID actionID, GSysPoint, IPMUnknown*) override {
     InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>());
     InterfacePtr<IDocFileHandler> files(UtilsBoss::Query<IDocFileHandler>());
-    const UIDRef front = FrontDoc();
+    const UIDRef front = ShellActionsFrontDoc();
     if (actionID == kHostOpenActionID) {
       const std::string path = ChooseFile(false);
       UIDRef doc;
@@ -130,7 +130,7 @@ class HostActionComponent : public CActionComponent {
   // selected stories' check-out state (all of them must allow it), the
   // output and export actions while a document is open.
   void UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint, IPMUnknown*) override {
-    const bool hasDoc = FrontDoc().GetDataBase() != nullptr;
+    const bool hasDoc = ShellActionsFrontDoc().GetDataBase() != nullptr;
     const bool stories = GetBossClass(this) == kHostInCopyActionComponentBoss;
     const UIDList selected = stories ? SelectedStories() : UIDList();
     InterfacePtr<IInCopyStoryState> state(stories ? UtilsBoss::Query<IInCopyStoryState>() : InterfacePtr<IInCopyStoryState>());
@@ -157,7 +157,7 @@ class HostActionComponent : public CActionComponent {
     if (cls != kHostInCopyActionComponentBoss) {
       // No printer, no output: what was asked is recorded.
       InterfacePtr<IActionToStyleMap> styles(this, PMIID(IActionToStyleMap::kDefaultIID));
-      State().performed.push_back({cls, actionID, FrontName(), styles ? styles->GetStyle(actionID) : kInvalidUID});
+      ActionsState().performed.push_back({cls, actionID, FrontName(), styles ? styles->GetStyle(actionID) : kInvalidUID});
       return;
     }
     const UIDList stories = SelectedStories();
@@ -302,16 +302,16 @@ void InstallFileMenu() {
   }
 }
 
-void SetFileChooser(FileChooser chooser) { State().chooser = std::move(chooser); }
-void QueueChosenFile(const std::string& path) { State().queued.push_back(path); }
-std::vector<PerformedAction> GetPerformedActions() { return State().performed; }
-void ClearPerformedActions() { State().performed.clear(); }
+void SetFileChooser(FileChooser chooser) { ActionsState().chooser = std::move(chooser); }
+void QueueChosenFile(const std::string& path) { ActionsState().queued.push_back(path); }
+std::vector<PerformedAction> GetPerformedActions() { return ActionsState().performed; }
+void ClearPerformedActions() { ActionsState().performed.clear(); }
 
 }  // namespace HostShell
 
 namespace HostRuntime {
 void ResetShellActions() {
-  State().queued.clear();
-  State().performed.clear();
+  ActionsState().queued.clear();
+  ActionsState().performed.clear();
 }
 }  // namespace HostRuntime

@@ -13,7 +13,7 @@
 
 namespace {
 
-UIDRef FrontDoc() {
+UIDRef StoryExportFrontDoc() {
   InterfacePtr<IDocumentList> documents = QueryDocumentList();
   return documents ? documents->GetFrontDoc() : kInvalidUIDRef;
 }
@@ -42,7 +42,7 @@ UID SelectedStory(const UIDRef& front) {
 }  // namespace
 
 ErrorCode HostStoryExport::ExportSelectedStory(const IDFile& file) {
-  const UIDRef front = FrontDoc();
+  const UIDRef front = StoryExportFrontDoc();
   if (!front.GetDataBase()) return kFailure;
   const UID story = SelectedStory(front);
   if (story == kInvalidUID) return kFailure;

@@ -12,25 +12,25 @@
 
 namespace {
 
-using HostStoryWorkflow::Call;
+using StoryCall = HostStoryWorkflow::Call;
 using HostStoryWorkflow::Op;
 
-struct Record {
+struct WorkflowRecord {
   std::mutex mutex;
-  std::vector<Call> calls;
+  std::vector<StoryCall> calls;
   std::map<Op, ErrorCode> results;
 };
-Record& Workflow() {
-  static Record* record = new Record;
+WorkflowRecord& Workflow() {
+  static WorkflowRecord* record = new WorkflowRecord;
   return *record;
 }
 
 ErrorCode Note(Op op, const UIDList& stories, std::vector<int32> args, const PMString& userName = PMString()) {
-  Record& r = Workflow();
+  WorkflowRecord& r = Workflow();
   std::lock_guard<std::mutex> lock(r.mutex);
   const auto set = r.results.find(op);
   const ErrorCode result = set == r.results.end() ? kSuccess : set->second;
-  Call call{op, stories.GetDataBase(), {}, std::move(args), result, userName.GetUTF8String()};
+  StoryCall call{op, stories.GetDataBase(), {}, std::move(args), result, userName.GetUTF8String()};
   for (int32 i = 0; i < stories.Length(); ++i) call.stories.push_back(stories[i]);
   r.calls.push_back(std::move(call));
   return result;
@@ -161,20 +161,20 @@ const bool gWorkflowBossesRegistered = [] {
 
 namespace HostStoryWorkflow {
 
-std::vector<Call> Calls() {
-  Record& r = Workflow();
+std::vector<StoryCall> Calls() {
+  WorkflowRecord& r = Workflow();
   std::lock_guard<std::mutex> lock(r.mutex);
   return r.calls;
 }
 
 void SetResult(Op op, ErrorCode result) {
-  Record& r = Workflow();
+  WorkflowRecord& r = Workflow();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.results[op] = result;
 }
 
 void Reset() {
-  Record& r = Workflow();
+  WorkflowRecord& r = Workflow();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.calls.clear();
   r.results.clear();

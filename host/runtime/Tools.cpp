@@ -124,13 +124,13 @@ struct ShellState {
   InterfacePtr<ITracker> tracking;
   PMPoint lastPoint;
 };
-ShellState& State() {
+ShellState& ToolsState() {
   static auto* state = new ShellState;
   return *state;
 }
 
 void AskTrackerRegisters() {
-  ShellState& s = State();
+  ShellState& s = ToolsState();
   if (s.registersAsked) return;
   s.registersAsked = true;
   InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), IID_ISERVICEREGISTRY);
@@ -145,12 +145,12 @@ void AskTrackerRegisters() {
 class ToolBoxUtils : public CPMUnknown<IToolBoxUtils> {
  public:
   using CPMUnknown::CPMUnknown;
-  ITool* QueryActiveTool(int32) const override { return QueryTool(State().activeTool); }
-  ClassID GetActiveToolClass() const override { return State().activeTool; }
+  ITool* QueryActiveTool(int32) const override { return QueryTool(ToolsState().activeTool); }
+  ClassID GetActiveToolClass() const override { return ToolsState().activeTool; }
   ErrorCode SetActiveTool(ClassID toolBoss) override {
     const std::vector<ClassID> tools = GetTools();
     if (std::find(tools.begin(), tools.end(), toolBoss) == tools.end()) return kFailure;
-    State().activeTool = toolBoss;
+    ToolsState().activeTool = toolBoss;
     return kSuccess;
   }
   std::vector<ClassID> GetTools() const override {
@@ -186,7 +186,7 @@ CREATE_PMINTERFACE(ToolBoxUtils, kToolBoxUtilsImpl)
 
 // --- the host's own trackers ---
 
-UIDRef FrontDoc() {
+UIDRef ToolsFrontDoc() {
   InterfacePtr<IDocumentList> docs(QueryDocumentList());
   return docs ? docs->GetFrontDoc() : kInvalidUIDRef;
 }
@@ -204,7 +204,7 @@ UIDRef HitAt(const PMPoint& pasteboardPoint) {
 // frame at the point, on the page nearest it, fed by a link to the resource;
 // the resource leaves the place gun and the frame is selected.
 bool PlaceFromGun(const PMPoint& point) {
-  const UIDRef doc = FrontDoc();
+  const UIDRef doc = ToolsFrontDoc();
   InterfacePtr<IPlaceGun> gun = InstantiateInterface<IPlaceGun>(doc);
   InterfacePtr<ISpread> spread = InstantiateInterface<ISpread>(doc);
   InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
@@ -311,7 +311,7 @@ const bool gToolBossesRegistered = [] {
   return true;
 }();
 
-bool HasFrontView() { return HostLayoutView::HasView(FrontDoc()); }
+bool HasFrontView() { return HostLayoutView::HasView(ToolsFrontDoc()); }
 
 void Dispatch(IEvent* event) {
   InterfacePtr<IEventDispatcher> dispatcher(GetExecutionContextSession(), PMIID(IEventDispatcher::kDefaultIID));
@@ -320,7 +320,7 @@ void Dispatch(IEvent* event) {
 
 ClassID TrackerFor(ClassID tool) {
   AskTrackerRegisters();
-  const ClassID installed = State().factory.GetTrackerClass(kLayoutWidgetBoss, tool);
+  const ClassID installed = ToolsState().factory.GetTrackerClass(kLayoutWidgetBoss, tool);
   if (installed != kInvalidClass) return installed;
   if (tool == kPointerToolBoss) return kPointerTrackerBoss;
   if (tool == kTextToolBoss) return kTextTrackerBoss;
@@ -359,7 +359,7 @@ void CIdleMouseWatcher::StopWatching() {
 }
 
 PMPoint CTracker::GlobalToPasteboard(const PMPoint& viewPoint) {
-  return HostLayoutView::ViewToPasteboard(FrontDoc(), viewPoint);
+  return HostLayoutView::ViewToPasteboard(ToolsFrontDoc(), viewPoint);
 }
 
 namespace HostTools {
@@ -368,7 +368,7 @@ bool16 MouseDown(const PMPoint& viewPoint, int32 modifiers) {
   if (!HasFrontView()) return kFalse;
   HostEvent event(IEvent::kLButtonDn, viewPoint, modifiers);
   Dispatch(&event);
-  ShellState& s = State();
+  ShellState& s = ToolsState();
   s.tracking.reset();
   s.lastPoint = viewPoint;
   InterfacePtr<ITracker> tracker(
@@ -381,7 +381,7 @@ bool16 MouseDrag(const PMPoint& viewPoint) {
   if (!HasFrontView()) return kFalse;
   HostEvent event(IEvent::kMouseDrag, viewPoint, 0);
   Dispatch(&event);
-  ShellState& s = State();
+  ShellState& s = ToolsState();
   const bool moved = viewPoint.X() != s.lastPoint.X() || viewPoint.Y() != s.lastPoint.Y();
   s.lastPoint = viewPoint;
   if (InterfacePtr<ITracker> tracker = s.tracking) tracker->ContinueTracking(viewPoint, moved);
@@ -392,7 +392,7 @@ bool16 MouseUp(const PMPoint& viewPoint) {
   if (!HasFrontView()) return kFalse;
   HostEvent event(IEvent::kLButtonUp, viewPoint, 0);
   Dispatch(&event);
-  ShellState& s = State();
+  ShellState& s = ToolsState();
   InterfacePtr<ITracker> tracker = std::move(s.tracking);
   if (tracker) {
     const bool moved = viewPoint.X() != s.lastPoint.X() || viewPoint.Y() != s.lastPoint.Y();
@@ -421,7 +421,7 @@ CursorSpec GetCursor(const PMPoint& viewPoint, int32 modifiers) {
 
 namespace HostRuntime {
 void ResetTools() {
-  ShellState& s = State();
+  ShellState& s = ToolsState();
   s.factory.Clear();
   s.registersAsked = false;
   s.activeTool = kPointerToolBoss;

@@ -30,12 +30,12 @@
 
 namespace {
 
-void Tell(const IPMUnknown* widget, ClassID change, PMIID protocol, void* changedBy = nullptr) {
+void WidgetsKindsTell(const IPMUnknown* widget, ClassID change, PMIID protocol, void* changedBy = nullptr) {
   InterfacePtr<ISubject> subject(widget, IID_ISUBJECT);
   if (subject) subject->Change(change, protocol, changedBy);
 }
 
-int32 Whole(PMReal value) { return static_cast<int32>(std::lround(value.GetValue())); }
+int32 WidgetsKindsWhole(PMReal value) { return static_cast<int32>(std::lround(value.GetValue())); }
 
 // --- list boxes: the rows are the list's panel children ----------------------
 
@@ -46,19 +46,19 @@ class ViewListBoxControlData : public CPMUnknown<IViewListBoxControlData> {
     InterfacePtr<IPanelControlData> rows(this, IID_IPANELCONTROLDATA);
     if (!rows || rows->Length() == 0) return;
     rows->ReleaseAll(invalidate);
-    if (notify) Tell(this, kListBoxRowsChangedMessage, IID_IVIEWLISTBOXCONTROLDATA);
+    if (notify) WidgetsKindsTell(this, kListBoxRowsChangedMessage, IID_IVIEWLISTBOXCONTROLDATA);
   }
   void Add(IControlView* row, int32 index, bool16 invalidate, bool16 notify) override {
     InterfacePtr<IPanelControlData> rows(this, IID_IPANELCONTROLDATA);
     if (!rows || !row) return;
     rows->AddWidget(row, index, invalidate);
-    if (notify) Tell(this, kListBoxRowsChangedMessage, IID_IVIEWLISTBOXCONTROLDATA);
+    if (notify) WidgetsKindsTell(this, kListBoxRowsChangedMessage, IID_IVIEWLISTBOXCONTROLDATA);
   }
   void Remove(int32 index, bool16 invalidate, bool16 notify) override {
     InterfacePtr<IPanelControlData> rows(this, IID_IPANELCONTROLDATA);
     if (!rows || index < 0 || index >= rows->Length()) return;
     rows->RemoveWidget(index, invalidate);
-    if (notify) Tell(this, kListBoxRowsChangedMessage, IID_IVIEWLISTBOXCONTROLDATA);
+    if (notify) WidgetsKindsTell(this, kListBoxRowsChangedMessage, IID_IVIEWLISTBOXCONTROLDATA);
   }
   int32 Length() const override {
     InterfacePtr<IPanelControlData> rows(this, IID_IPANELCONTROLDATA);
@@ -153,7 +153,7 @@ class SplitterControl : public CPMUnknown<ISplitterControl> {
       if (beside) second->SetFrame(PMRect(start, 0, w, h), invalidate);
       else second->SetFrame(PMRect(0, start, w, h), invalidate);
     }
-    if (notify) Tell(this, kSplitterMovedMessage, IID_ISPLITTERPANELCONTROLDATA);
+    if (notify) WidgetsKindsTell(this, kSplitterMovedMessage, IID_ISPLITTERPANELCONTROLDATA);
   }
 
  private:
@@ -163,7 +163,7 @@ class SplitterControl : public CPMUnknown<ISplitterControl> {
     return static_cast<SplitterPanelControlData*>(data.get());
   }
   static int32 Extent(const ISplitterPanelControlData& data, const PMRect& frame) {
-    return Whole(data.GetOrientation() ? frame.Width() : frame.Height());
+    return WidgetsKindsWhole(data.GetOrientation() ? frame.Width() : frame.Height());
   }
   int32 Clamp(int32 position, const ISplitterPanelControlData& data) const {
     InterfacePtr<IControlView> view(this, IID_ICONTROLVIEW);
@@ -186,7 +186,7 @@ class ScrollBarControlData : public CPMUnknown<IScrollBarControlData> {
     if (value == value_) return;
     value_ = value;
     HostUIInternal::Changed(this, WidgetAspect::kValue);
-    if (notify) Tell(this, kScrollBarChangedMessage, IID_ISCROLLBARCONTROLDATA);
+    if (notify) WidgetsKindsTell(this, kScrollBarChangedMessage, IID_ISCROLLBARCONTROLDATA);
   }
   int32 GetMinimum() const override { return min_; }
   int32 GetMaximum() const override { return max_; }
@@ -216,7 +216,7 @@ class ColumnHeaderData : public CPMUnknown<IColumnHeaderData> {
   std::vector<int32> GetColumnWidths() const override {
     std::vector<int32> widths;
     InterfacePtr<IPanelControlData> columns(this, IID_IPANELCONTROLDATA);
-    for (int32 i = 0; columns && i < columns->Length(); ++i) widths.push_back(Whole(columns->GetWidget(i)->GetFrame().Width()));
+    for (int32 i = 0; columns && i < columns->Length(); ++i) widths.push_back(WidgetsKindsWhole(columns->GetWidget(i)->GetFrame().Width()));
     return widths;
   }
   void SetColumnWidths(const std::vector<int32>& widths, bool16 invalidate, bool16 notify) override {
@@ -225,7 +225,7 @@ class ColumnHeaderData : public CPMUnknown<IColumnHeaderData> {
     std::vector<int32> now = GetColumnWidths();
     for (size_t i = 0; i < now.size() && i < widths.size(); ++i) now[i] = std::max(widths[i], 0);
     LayOut(now, invalidate);
-    if (notify) Tell(this, kColumnResizedMessage, IID_ICOLUMNHEADERDATA);
+    if (notify) WidgetsKindsTell(this, kColumnResizedMessage, IID_ICOLUMNHEADERDATA);
   }
   int32 GetColumnAt(const PMPoint& where) const override {
     InterfacePtr<IPanelControlData> columns(this, IID_IPANELCONTROLDATA);
@@ -258,7 +258,7 @@ class ColumnHeaderData : public CPMUnknown<IColumnHeaderData> {
     int32 left = 0;
     for (int32 i = 0; i < columns->Length(); ++i) {
       IControlView* column = columns->GetWidget(i);
-      const int32 width = i < static_cast<int32>(widths.size()) ? widths[static_cast<size_t>(i)] : Whole(column->GetFrame().Width());
+      const int32 width = i < static_cast<int32>(widths.size()) ? widths[static_cast<size_t>(i)] : WidgetsKindsWhole(column->GetFrame().Width());
       const PMReal h = height > 0 ? height : column->GetFrame().Height();
       column->SetFrame(PMRect(left, 0, left + width, h), invalidate);
       left += width + kColumnGutter;
@@ -420,7 +420,7 @@ void CPanorama::MoveTo(const PMPoint& where) {
   if (where == position_) return;
   position_ = where;
   HostUIInternal::Changed(this, WidgetAspect::kScroll);
-  Tell(this, kPanoramaChangedMessage, IID_IPANORAMA);
+  WidgetsKindsTell(this, kPanoramaChangedMessage, IID_IPANORAMA);
 }
 
 namespace {
@@ -539,10 +539,10 @@ void PanoramaSyncer::Sync() {
     if (!bar) continue;
     const PMReal extent = axis == 0 ? bounds.Width() : bounds.Height();
     const PMReal page = view ? (axis == 0 ? view->GetFrame().Width() : view->GetFrame().Height()) : PMReal(0);
-    const int32 minimum = Whole(axis == 0 ? bounds.Left() : bounds.Top());
-    bar->SetRange(minimum, minimum + std::max(Whole(extent) - Whole(page), 0), Whole(page), kTrue);
-    bar->SetValue(Whole(axis == 0 ? at.X() : at.Y()), kTrue, kFalse);
-    bars_[axis]->Enable(Whole(extent) > Whole(page) ? kTrue : kFalse);
+    const int32 minimum = WidgetsKindsWhole(axis == 0 ? bounds.Left() : bounds.Top());
+    bar->SetRange(minimum, minimum + std::max(WidgetsKindsWhole(extent) - WidgetsKindsWhole(page), 0), WidgetsKindsWhole(page), kTrue);
+    bar->SetValue(WidgetsKindsWhole(axis == 0 ? at.X() : at.Y()), kTrue, kFalse);
+    bars_[axis]->Enable(WidgetsKindsWhole(extent) > WidgetsKindsWhole(page) ? kTrue : kFalse);
   }
   syncing_ = false;
 }
@@ -672,8 +672,8 @@ void DumpKindValues(IControlView* view, std::ostream& out) {
   InterfacePtr<IPanorama> panorama(view, IID_IPANORAMA);
   if (panorama) {
     const PMRect bounds = panorama->GetBounds();
-    out << " scrolled " << Whole(panorama->GetScrollPosition().X()) << ',' << Whole(panorama->GetScrollPosition().Y())
-        << " of " << Whole(bounds.Width()) << 'x' << Whole(bounds.Height());
+    out << " scrolled " << WidgetsKindsWhole(panorama->GetScrollPosition().X()) << ',' << WidgetsKindsWhole(panorama->GetScrollPosition().Y())
+        << " of " << WidgetsKindsWhole(bounds.Width()) << 'x' << WidgetsKindsWhole(bounds.Height());
   }
   InterfacePtr<IScrollBarControlData> bar(view, IID_ISCROLLBARCONTROLDATA);
   if (bar) out << " =" << bar->GetValue() << " [" << bar->GetMinimum() << ".." << bar->GetMaximum() << ']';
@@ -690,7 +690,7 @@ void DumpKindValues(IControlView* view, std::ostream& out) {
   if (KindOfBoss(BossOfKind(view->GetWidgetKind()))) {
     const PMRect f = view->GetFrame();
     if (f.Width() > 0 || f.Height() > 0)
-      out << " @" << Whole(f.Left()) << ',' << Whole(f.Top()) << ' ' << Whole(f.Width()) << 'x' << Whole(f.Height());
+      out << " @" << WidgetsKindsWhole(f.Left()) << ',' << WidgetsKindsWhole(f.Top()) << ' ' << WidgetsKindsWhole(f.Width()) << 'x' << WidgetsKindsWhole(f.Height());
   }
 }
 

@@ -48,7 +48,7 @@ std::vector<IControlView*>& Hovered() {
   return hovered;
 }
 
-IControlView* ViewOf(const IPMUnknown* widget) {
+IControlView* WidgetsTreeViewOf(const IPMUnknown* widget) {
   if (!widget) return nullptr;
   InterfacePtr<IControlView> view(widget, IID_ICONTROLVIEW);
   return view.get();  // borrowed: the boss is alive while the caller holds `widget`
@@ -173,7 +173,7 @@ void WidgetGoing(IControlView* view) {
 namespace HostWidgets {
 
 IControlView* GetParentWidget(const IPMUnknown* widget) {
-  const IControlView* view = ViewOf(widget);
+  const IControlView* view = WidgetsTreeViewOf(widget);
   if (!view) return nullptr;
   const auto found = Parents().find(view);
   return found == Parents().end() ? nullptr : found->second;
@@ -188,7 +188,7 @@ IPMUnknown* QueryParentFor(const IPMUnknown* widget, PMIID iid) {
 uint64 GetWidgetTreeVersion() { return TreeVersion(); }
 
 IControlView* FindRelatedWidget(const IPMUnknown* from, WidgetID widgetID) {
-  IControlView* view = ViewOf(from);
+  IControlView* view = WidgetsTreeViewOf(from);
   if (!view) return nullptr;
   // Below the widget itself first: a panel's own parts are nearest of all.
   for (IControlView* scope = view; scope; scope = GetParentWidget(scope)) {
@@ -220,7 +220,7 @@ PMRect GetFrameInRoot(const IControlView* widget) {
 
 bool16 EditBoxKeyDown(IPMUnknown* widget, IEvent* e) {
   InterfacePtr<ITextControlData> text(widget, IID_ITEXTCONTROLDATA);
-  IControlView* view = ViewOf(widget);
+  IControlView* view = WidgetsTreeViewOf(widget);
   if (!text || !view || !view->IsEnabled()) return kFalse;
   std::u16string units = text->GetString().GetUTF16();
   const bool multiLine = view->GetWidgetKind() == WidgetKind::kMultiLineEdit;

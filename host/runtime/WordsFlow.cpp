@@ -7,14 +7,14 @@
 
 namespace {
 
-struct State {
+struct WordsFlowState {
   std::mutex mutex;
   bool installed = false;
   HostWordsFlow::Responder responder;
   std::vector<HostWordsFlow::Call> calls;
 };
-State& Plugin() {
-  static State* state = new State;
+WordsFlowState& Plugin() {
+  static WordsFlowState* state = new WordsFlowState;
   return *state;
 }
 
@@ -31,31 +31,31 @@ std::string WriteText(const HostWordsFlow::Call& call) {
 namespace HostWordsFlow {
 
 void SetInstalled(bool installed) {
-  State& s = Plugin();
+  WordsFlowState& s = Plugin();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.installed = installed;
 }
 
 bool IsInstalled() {
-  State& s = Plugin();
+  WordsFlowState& s = Plugin();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.installed;
 }
 
 void SetResponder(Responder responder) {
-  State& s = Plugin();
+  WordsFlowState& s = Plugin();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.responder = std::move(responder);
 }
 
 std::vector<Call> RecordedCalls() {
-  State& s = Plugin();
+  WordsFlowState& s = Plugin();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.calls;
 }
 
 void Reset() {
-  State& s = Plugin();
+  WordsFlowState& s = Plugin();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.installed = false;
   s.responder = nullptr;
@@ -65,7 +65,7 @@ void Reset() {
 std::string Perform(const Call& call) {
   Responder responder;
   {
-    State& s = Plugin();
+    WordsFlowState& s = Plugin();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.calls.push_back(call);
     responder = s.responder;

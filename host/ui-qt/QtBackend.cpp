@@ -85,7 +85,7 @@
 
 namespace {
 
-QString ToQString(const PMString& text) {
+QString QtBackendToQString(const PMString& text) {
   const std::u16string& units = text.GetUTF16();
   return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
@@ -253,7 +253,7 @@ class SelectableLabel : public QLabel {
 
 // Buttons and check boxes take "&x" as a mnemonic; their texts are shown as
 // they are.
-QString NoMnemonic(const PMString& text) { return ToQString(HostUI::ShownText(text)).replace('&', "&&"); }
+QString NoMnemonic(const PMString& text) { return QtBackendToQString(HostUI::ShownText(text)).replace('&', "&&"); }
 
 PMString TextOf(IControlView* view) {
   InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);
@@ -373,7 +373,7 @@ class QtBackend : public HostUIBackend {
     HostUIQt::LayoutView* shown = ShownLayoutView(doc);
     if (!shown) return kFalse;
     // Key by key, as a keyboard sends them to the view that has the focus.
-    const QString typed = ToQString(text);
+    const QString typed = QtBackendToQString(text);
     for (QChar c : typed) {
       QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
       QApplication::sendEvent(shown, &press);
@@ -417,7 +417,7 @@ class QtBackend : public HostUIBackend {
       if (window) window->hide();
       return;
     }
-    const QString title = ToQString(HostUI::ShownText(panels->GetPaletteLabel(id, IPanelMgr::kPaletteTitle)));
+    const QString title = QtBackendToQString(HostUI::ShownText(panels->GetPaletteLabel(id, IPanelMgr::kPaletteTitle)));
     if (!window) {
       QWidget* content = new QWidget;
       auto* layout = new QVBoxLayout(content);
@@ -532,7 +532,7 @@ class QtBackend : public HostUIBackend {
   void DialogOpened(IDialog* dialog) override {
     EnsureApplication();
     auto* window = new QDialog(nullptr);
-    window->setWindowTitle(ToQString(dialog->GetTitle()));
+    window->setWindowTitle(QtBackendToQString(dialog->GetTitle()));
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(Realise(dialog->GetDialogPanel()));
     // Closing the window is the user's Cancel.
@@ -583,9 +583,9 @@ class QtBackend : public HostUIBackend {
         !CanAskAPerson())
       return kFalse;
     QMessageBox box;
-    box.setWindowTitle(ToQString(HostUI::ShownText(title)));
+    box.setWindowTitle(QtBackendToQString(HostUI::ShownText(title)));
     box.setTextFormat(Qt::PlainText);
-    box.setText(ToQString(HostUI::ShownText(message)));
+    box.setText(QtBackendToQString(HostUI::ShownText(message)));
     std::vector<QPushButton*> pressed;
     for (const PMString& label : buttons) pressed.push_back(box.addButton(NoMnemonic(label), QMessageBox::AcceptRole));
     if (defaultButton >= 0 && defaultButton < static_cast<int32>(pressed.size())) box.setDefaultButton(pressed[static_cast<size_t>(defaultButton)]);
@@ -603,7 +603,7 @@ class QtBackend : public HostUIBackend {
     if (view->GetWidgetKind() != WidgetKind::kEditBox) return HostUIQt::UserSetTextOnKind(Find(view), text);
     auto* edit = qobject_cast<QLineEdit*>(Find(view));
     if (!edit || !edit->isEnabled()) return kFalse;
-    const QString typed = ToQString(text);
+    const QString typed = QtBackendToQString(text);
     edit->setText(typed);
     emit edit->textEdited(typed);
     return kTrue;
@@ -896,7 +896,7 @@ class QtBackend : public HostUIBackend {
   }
   bool16 AskFile(const PMString& title, std::string* path) override {
     if (!CanAskAPerson()) return kFalse;
-    const QString chosen = QFileDialog::getOpenFileName(nullptr, ToQString(HostUI::ShownText(title)));
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, QtBackendToQString(HostUI::ShownText(title)));
     if (chosen.isEmpty()) return kFalse;
     *path = chosen.toStdString();
     return kTrue;
@@ -1031,7 +1031,7 @@ class QtBackend : public HostUIBackend {
         Guarded([&] { tip = HostWidgets::GetTipText(view); });
         auto* help = static_cast<QHelpEvent*>(event);
         if (tip.IsEmpty()) HostUIQt::HideTip();
-        else QToolTip::showText(help->globalPos(), ToQString(tip), qobject_cast<QWidget*>(object));
+        else QToolTip::showText(help->globalPos(), QtBackendToQString(tip), qobject_cast<QWidget*>(object));
         return true;
       }
       default: break;
@@ -1359,11 +1359,11 @@ class QtBackend : public HostUIBackend {
     Syncing syncing(this);
     if (HostUIQt::ShowKindValue(view, widget)) return;
     if (auto* selectable = dynamic_cast<SelectableLabel*>(widget)) {
-      selectable->SetShownText(ToQString(HostUI::ShownText(TextOf(view))));
+      selectable->SetShownText(QtBackendToQString(HostUI::ShownText(TextOf(view))));
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-      label->setText(Breakable(ToQString(HostUI::ShownText(TextOf(view)))));
+      label->setText(Breakable(QtBackendToQString(HostUI::ShownText(TextOf(view)))));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-      const QString text = ToQString(HostUI::ShownText(TextOf(view)));
+      const QString text = QtBackendToQString(HostUI::ShownText(TextOf(view)));
       if (edit->text() != text) edit->setText(text);
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
       button->setText(NoMnemonic(TextOf(view)));
@@ -1380,7 +1380,7 @@ class QtBackend : public HostUIBackend {
       InterfacePtr<IDropDownListController> choice(view, IID_IDROPDOWNLISTCONTROLLER);
       QStringList texts;
       for (int32 i = 0; strings && i < strings->Length(); ++i)
-        texts << ToQString(HostUI::ShownText(strings->GetString(i)));
+        texts << QtBackendToQString(HostUI::ShownText(strings->GetString(i)));
       QStringList now;
       for (int i = 0; i < combo->count(); ++i) now << combo->itemText(i);
       if (now != texts) {

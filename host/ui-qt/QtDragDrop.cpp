@@ -159,7 +159,7 @@ IControlView* DeepestAt(IControlView* view, const PMPoint& at) {
   return view;
 }
 
-QString ToQString(const PMString& text) {
+QString QtDragDropToQString(const PMString& text) {
   const std::u16string& units = text.GetUTF16();
   return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
@@ -218,7 +218,7 @@ void QtTreeDragDrop::ShowRowTip(const QPoint& where, const QPoint& global) const
     if (part == row || part == treeView_) break;
   }
   if (tip.IsEmpty()) HostUIQt::HideTip();
-  else QToolTip::showText(global, ToQString(tip), view_->viewport());
+  else QToolTip::showText(global, QtDragDropToQString(tip), view_->viewport());
 }
 
 bool QtTreeDragDrop::eventFilter(QObject* watched, QEvent* event) {

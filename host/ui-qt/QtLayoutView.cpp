@@ -32,7 +32,7 @@
 namespace HostUIQt {
 
 namespace {
-QString ToQString(const PMString& text) {
+QString QtLayoutViewToQString(const PMString& text) {
   const std::u16string& units = text.GetUTF16();
   return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
@@ -71,7 +71,7 @@ void QtGraphicsPort::drawtext(const PMRect& rect, const PMString& text, PMReal s
   font.setPointSizeF(size);
   painter_->setFont(font);
   painter_->setPen(color_);
-  painter_->drawText(ToQRect(rect), Qt::TextWordWrap | Qt::AlignTop | Qt::AlignLeft, ToQString(text));
+  painter_->drawText(ToQRect(rect), Qt::TextWordWrap | Qt::AlignTop | Qt::AlignLeft, QtLayoutViewToQString(text));
   painter_->restore();
 }
 bool16 QtGraphicsPort::drawimagefile(const std::string& path, const PMRect& rect) {

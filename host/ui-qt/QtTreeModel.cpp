@@ -27,7 +27,7 @@
 #include "WidgetIDs.h"
 
 namespace {
-QString ToQString(const PMString& text) {
+QString QtTreeModelToQString(const PMString& text) {
   const std::u16string& units = text.GetUTF16();
   return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
@@ -137,7 +137,7 @@ class RowPainter : public QStyledItemDelegate {
     }
     InterfacePtr<ITextControlData> text(part, IID_ITEXTCONTROLDATA);
     if (text && part->GetWidgetKind() != WidgetKind::kButton) {
-      const QString shown = ToQString(text->GetShownString());
+      const QString shown = QtTreeModelToQString(text->GetShownString());
       painter->drawText(at, Qt::AlignLeft | Qt::AlignVCenter,
                         painter->fontMetrics().elidedText(shown, Qt::ElideRight, at.width()));
       return true;
@@ -251,7 +251,7 @@ void CollectTexts(IControlView* view, QStringList* texts) {
   InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);
   if (text && view->GetWidgetKind() != WidgetKind::kButton) {
     const PMString shown = text->GetShownString();
-    if (!shown.IsEmpty()) texts->append(ToQString(shown));
+    if (!shown.IsEmpty()) texts->append(QtTreeModelToQString(shown));
   }
   InterfacePtr<IPanelControlData> panel(view, IID_IPANELCONTROLDATA);
   for (int32 i = 0; panel && i < panel->Length(); ++i) CollectTexts(panel->GetWidget(i), texts);
@@ -334,21 +334,21 @@ QVariant QtTreeModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::SizeHintRole && rowHeight_ > 0) return QSize(-1, rowHeight_);
   if (!index.isValid() || role != Qt::DisplayRole || !RowOf(index)) return QVariant();
   const NodeID& node = RowOf(index)->node;
-  if (!cells_) return ToQString(node.GetDescription());
+  if (!cells_) return QtTreeModelToQString(node.GetDescription());
   if (widgetRows_) {
     InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
     IControlView* row = rows ? rows->GetWidgetForNode(node) : nullptr;
-    if (!row) return ToQString(node.GetDescription());
+    if (!row) return QtTreeModelToQString(node.GetDescription());
     QStringList texts;
     CollectTexts(row, &texts);
     return texts.join(QStringLiteral("  "));
   }
-  return ToQString(HostUI::ShownText(cells_->GetCellText(node, index.column())));
+  return QtTreeModelToQString(HostUI::ShownText(cells_->GetCellText(node, index.column())));
 }
 
 QVariant QtTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !cells_) return QVariant();
-  return ToQString(HostUI::ShownText(cells_->GetColumnTitle(section)));
+  return QtTreeModelToQString(HostUI::ShownText(cells_->GetColumnTitle(section)));
 }
 
 QModelIndex QtTreeModel::IndexOf(const NodeID& node) const {

@@ -46,7 +46,7 @@
 
 namespace HostUIQt {
 
-QString ToQString(const PMString& text) {
+QString QtWidgetKindsToQString(const PMString& text) {
   const std::u16string& units = text.GetUTF16();
   return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
@@ -280,7 +280,7 @@ bool ShowKindValue(IControlView* view, QWidget* widget) {
     case WidgetKind::kRadioButton: {
       auto* radio = qobject_cast<QRadioButton*>(widget);
       if (!radio) return false;
-      radio->setText(ToQString(HostUI::ShownText(TextOf(view))).replace('&', "&&"));
+      radio->setText(QtWidgetKindsToQString(HostUI::ShownText(TextOf(view))).replace('&', "&&"));
       InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
       radio->setChecked(state && state->GetState() == ITriStateControlData::kSelected);
       return true;
@@ -288,7 +288,7 @@ bool ShowKindValue(IControlView* view, QWidget* widget) {
     case WidgetKind::kMultiLineEdit: {
       auto* edit = qobject_cast<QPlainTextEdit*>(widget);
       if (!edit) return false;
-      const QString text = ToQString(HostUI::ShownText(TextOf(view)));
+      const QString text = QtWidgetKindsToQString(HostUI::ShownText(TextOf(view)));
       // Only when it differs: the caret and the scroll position stay.
       if (edit->toPlainText() != text) edit->setPlainText(text);
       edit->setFont(FontOf(view->GetFontID()));
@@ -318,7 +318,7 @@ bool ShowKindValue(IControlView* view, QWidget* widget) {
     case WidgetKind::kFileChooser: {
       auto* path = widget->findChild<QLineEdit*>("path");
       if (!path) return false;
-      const QString text = ToQString(HostUI::ShownText(TextOf(view)));
+      const QString text = QtWidgetKindsToQString(HostUI::ShownText(TextOf(view)));
       if (path->text() != text) path->setText(text);
       return true;
     }
@@ -389,13 +389,13 @@ double ModelScrollPosition(const QScrollBar* bar, double modelRange) {
 bool16 UserSetTextOnKind(QWidget* widget, const PMString& text) {
   if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
     if (!edit->isEnabled()) return kFalse;
-    edit->setPlainText(ToQString(text));  // textChanged carries it into the model
+    edit->setPlainText(QtWidgetKindsToQString(text));  // textChanged carries it into the model
     edit->moveCursor(QTextCursor::End);    // as after typing it: more keys go on at the end
     return kTrue;
   }
   if (auto* path = widget ? widget->findChild<QLineEdit*>("path") : nullptr) {
     if (!path->isEnabled()) return kFalse;
-    path->setText(ToQString(text));
+    path->setText(QtWidgetKindsToQString(text));
     emit path->textEdited(path->text());
     return kTrue;
   }
@@ -539,7 +539,7 @@ int32 CountTextLines(const PMString& text, const InterfaceFontInfo& font, int32 
   // As a wrapped label lays it out: words wrap, a word longer than the
   // line breaks anywhere, "\n" starts a paragraph.
   int32 lines = 0;
-  const QStringList paragraphs = ToQString(text).split('\n');
+  const QStringList paragraphs = QtWidgetKindsToQString(text).split('\n');
   for (const QString& paragraph : paragraphs) {
     QTextLayout layout(paragraph, qfont);
     QTextOption option;

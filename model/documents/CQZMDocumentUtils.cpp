@@ -47,8 +47,8 @@
 #include "QZWorkspaceData.h"
 
 namespace {
-const PMString kJobIDKey(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall);
-const PMString kLinkToIDKey(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuringCall);
+const PMString kCQZMDocumentUtilsJobIDKey(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall);
+const PMString kCQZMDocumentUtilsLinkToIDKey(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuringCall);
 const PMString kReadOnlyKey(QZLabelKeys::kReadOnly, PMString::kDontTranslateDuringCall);
 const PMString kReadOnlyPrevVersionKey(QZLabelKeys::kReadOnlyPrevVersion, PMString::kDontTranslateDuringCall);
 // The label format this release writes; older documents are migrated.
@@ -213,7 +213,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     }
     return kInvalidUIDRef;
   }
-  PMString GetItemJobID(const UIDRef& item) override { return GetScriptTagValue(item, kJobIDKey); }
+  PMString GetItemJobID(const UIDRef& item) override { return GetScriptTagValue(item, kCQZMDocumentUtilsJobIDKey); }
   PMString GetDocFolderName(const UIDRef& doc) override {
     InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
     const IDFile file = document ? GetDocFile(doc) : IDFile();
@@ -242,7 +242,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   K2Vector<PMString> GetOpenQuzaraDocJobs() override { return QZStoryLinks::GetOpenQuzaraDocJobs(); }
   PMString GetItemLinkToID(const UIDRef& item) override {
     const UIDRef link = GetLinkFromItemRef(item);
-    return link.GetDataBase() && link.GetUID() != kInvalidUID ? GetScriptTagValue(link, kLinkToIDKey) : PMString();
+    return link.GetDataBase() && link.GetUID() != kInvalidUID ? GetScriptTagValue(link, kCQZMDocumentUtilsLinkToIDKey) : PMString();
   }
   UIDRef GetLinkedFrameUIDRef(const PMString& path) override {
     Log("GetLinkedFrameUIDRef");
@@ -541,7 +541,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(linkRef);
     if (!label) return;
     // A link keeps the link-to ID it was first given.
-    if (label->GetTag(kLinkToIDKey).IsEmpty()) UpdateScriptTagValue(linkRef, kLinkToIDKey, linkToID);
+    if (label->GetTag(kCQZMDocumentUtilsLinkToIDKey).IsEmpty()) UpdateScriptTagValue(linkRef, kCQZMDocumentUtilsLinkToIDKey, linkToID);
   }
   void RefreshDocumentLinks(const UIDRef& doc) override { QZLinkUpkeep::RefreshDocumentLinks(doc); }
   void UpdateDocScriptTags(const UIDRef& doc, const CQZJobTO& job) override {
@@ -553,7 +553,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     // The four labels change together or, for the host's undo, not at all.
     db->BeginTransaction();
     UpdateScriptTagValue(doc, PMString(QZLabelKeys::kVersion, PMString::kDontTranslateDuringCall), kLabelFormatVersion);
-    UpdateScriptTagValue(doc, kJobIDKey, job.GetJobID());
+    UpdateScriptTagValue(doc, kCQZMDocumentUtilsJobIDKey, job.GetJobID());
     UpdateScriptTagValue(doc, PMString(QZLabelKeys::kJobName, PMString::kDontTranslateDuringCall), job.GetJobName());
     UpdateScriptTagValue(doc, PMString(QZLabelKeys::kTenantID, PMString::kDontTranslateDuringCall), tenantID);
     db->EndTransaction();

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kClassName[] = "CQZMFolderMigrationUtil";
+const char kCQZMFolderMigrationUtilClassName[] = "CQZMFolderMigrationUtil";
 const char kConvertPath[] = "/home/rest/job/convertIdent.xml";
 constexpr size_t kOldIDLength = 36;
 // Identifiers per request, so a large old tree never makes one unbounded URL.
@@ -65,7 +65,7 @@ class CQZMFolderMigrationUtil : public CPMUnknown<IQZMFolderMigrationUtil> {
   explicit CQZMFolderMigrationUtil(IPMUnknown* boss) : CPMUnknown<IQZMFolderMigrationUtil>(boss) {}
 
   K2Vector<IDPair> FetchNewJobIDs(const K2Vector<PMString>& oldIDs) override {
-    ModelLogInfo(kClassName, "FetchNewJobIDs", PMString());
+    ModelLogInfo(kCQZMFolderMigrationUtilClassName, "FetchNewJobIDs", PMString());
     K2Vector<IDPair> pairs;
     const std::set<std::string> asked = [&] {
       std::set<std::string> ids;
@@ -94,7 +94,7 @@ class CQZMFolderMigrationUtil : public CPMUnknown<IQZMFolderMigrationUtil> {
       const K2Vector<IDPair> pairs = FetchNewJobIDs(oldIDs);
       if (!pairs.empty()) MigrateJobs(root, pairs);
     } catch (const std::exception& e) {
-      ModelLogError(kClassName, "MigrateOldFolders", PMString(e.what()));
+      ModelLogError(kCQZMFolderMigrationUtilClassName, "MigrateOldFolders", PMString(e.what()));
     }
   }
 
@@ -111,7 +111,7 @@ class CQZMFolderMigrationUtil : public CPMUnknown<IQZMFolderMigrationUtil> {
       return false;
     }
     if (!CQZMXmlUtils::IsSuccess(reply)) {
-      ModelLogError(kClassName, "FetchNewJobIDs", PMString("strResponse = ") + reply);
+      ModelLogError(kCQZMFolderMigrationUtilClassName, "FetchNewJobIDs", PMString("strResponse = ") + reply);
       return false;
     }
     std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(reply);
@@ -124,7 +124,7 @@ class CQZMFolderMigrationUtil : public CPMUnknown<IQZMFolderMigrationUtil> {
         if (field->GetNodeNameUTF8() == "currentIdentifier") pair.second = CQZMXmlUtils::GetNodeValue(field);
       }
       if (!asked.count(pair.first.GetUTF8String()) || !IsPlainComponent(pair.second.GetUTF8String())) {
-        ModelLogError(kClassName, "FetchNewJobIDs",
+        ModelLogError(kCQZMFolderMigrationUtilClassName, "FetchNewJobIDs",
                       PMString("Ignoring identifier pair '") + pair.first + "' -> '" + pair.second + "'");
         continue;
       }
@@ -134,11 +134,11 @@ class CQZMFolderMigrationUtil : public CPMUnknown<IQZMFolderMigrationUtil> {
   }
 
   void DeleteOldPreviewFolder() {
-    ModelLogInfo(kClassName, "DeleteOldPreviewFolder", PMString());
+    ModelLogInfo(kCQZMFolderMigrationUtilClassName, "DeleteOldPreviewFolder", PMString());
     const fs::path preview = DocumentsRoot() / "Quzara" / "preview";
     std::error_code error;
     if (!fs::is_directory(preview, error)) return;
-    ModelLogInfo(kClassName, "DeleteOldPreviewFolder", PMString("Deleting preview folder '") + Text(preview) + "'");
+    ModelLogInfo(kCQZMFolderMigrationUtilClassName, "DeleteOldPreviewFolder", PMString("Deleting preview folder '") + Text(preview) + "'");
     fs::remove_all(preview, error);
   }
 
@@ -151,7 +151,7 @@ class CQZMFolderMigrationUtil : public CPMUnknown<IQZMFolderMigrationUtil> {
       if (HoldsFiles(it->path())) {
         ids.push_back(PMString(name.c_str()));
       } else {
-        ModelLogInfo(kClassName, "GatherJobIDsToMigrate",
+        ModelLogInfo(kCQZMFolderMigrationUtilClassName, "GatherJobIDsToMigrate",
                      PMString("Deleting empty folder '") + Text(it->path()) + "'");
         std::error_code removeError;
         fs::remove_all(it->path(), removeError);
@@ -161,7 +161,7 @@ class CQZMFolderMigrationUtil : public CPMUnknown<IQZMFolderMigrationUtil> {
   }
 
   void MigrateJobs(const fs::path& root, const K2Vector<IDPair>& pairs) {
-    ModelLogInfo(kClassName, "MigrateJobs", PMString());
+    ModelLogInfo(kCQZMFolderMigrationUtilClassName, "MigrateJobs", PMString());
     const fs::path target(CJobFileManager::GetWorkPath(PMString(), PMString()).GetUTF8String());
     for (const IDPair& pair : pairs) {
       const fs::path old = root / pair.first.GetUTF8String();
@@ -169,16 +169,16 @@ class CQZMFolderMigrationUtil : public CPMUnknown<IQZMFolderMigrationUtil> {
       std::error_code error;
       // Never onto a folder already there: the move would merge or replace it.
       if (fs::exists(moved, error) || (fs::rename(old, moved, error), error)) {
-        ModelLogError(kClassName, "MigrateJobs", PMString("Could not move folder!"));
-        ModelLogError(kClassName, "MigrateJobs", PMString("tOldJobIDFolder = ") + Text(old));
-        ModelLogError(kClassName, "MigrateJobs", PMString("tNewTenantFolder = ") + Text(target));
+        ModelLogError(kCQZMFolderMigrationUtilClassName, "MigrateJobs", PMString("Could not move folder!"));
+        ModelLogError(kCQZMFolderMigrationUtilClassName, "MigrateJobs", PMString("tOldJobIDFolder = ") + Text(old));
+        ModelLogError(kCQZMFolderMigrationUtilClassName, "MigrateJobs", PMString("tNewTenantFolder = ") + Text(target));
         continue;
       }
       const fs::path renamed = target / CJobFileManager::GetJobFolderName(pair.second).GetUTF8String();
       if (fs::exists(renamed, error) || (fs::rename(moved, renamed, error), error)) {
-        ModelLogError(kClassName, "MigrateJobs", PMString("Failed to rename directory!"));
-        ModelLogError(kClassName, "MigrateJobs", PMString("strOldJobIDDir = ") + Text(moved));
-        ModelLogError(kClassName, "MigrateJobs", PMString("strNewJobIDDir = ") + Text(renamed));
+        ModelLogError(kCQZMFolderMigrationUtilClassName, "MigrateJobs", PMString("Failed to rename directory!"));
+        ModelLogError(kCQZMFolderMigrationUtilClassName, "MigrateJobs", PMString("strOldJobIDDir = ") + Text(moved));
+        ModelLogError(kCQZMFolderMigrationUtilClassName, "MigrateJobs", PMString("strNewJobIDDir = ") + Text(renamed));
       }
     }
   }

@@ -20,14 +20,14 @@
 
 namespace {
 
-const char kClassName[] = "CQZMScriptFacade";
+const char kCQZMScriptFacadeClassName[] = "CQZMScriptFacade";
 
 class CQZMScriptFacade : public CPMUnknown<IQZMScriptFacade> {
  public:
   explicit CQZMScriptFacade(IPMUnknown* boss) : CPMUnknown<IQZMScriptFacade>(boss) {}
 
   int16 UpdateWordsFlowJob(const PMString& linkName, IDataBase* db, UID document) override {
-    ModelLogInfo(kClassName, "UpdateWordsFlowJob", PMString("strLinkName :") + linkName);
+    ModelLogInfo(kCQZMScriptFacadeClassName, "UpdateWordsFlowJob", PMString("strLinkName :") + linkName);
     InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
     if (!documentUtils || !db) return 0;
     const UIDRef link = documentUtils->GetMatchingLink(UIDRef(db, document), linkName, 0);
@@ -37,7 +37,7 @@ class CQZMScriptFacade : public CPMUnknown<IQZMScriptFacade> {
   }
 
   int16 ReplaceWordsFlowJob(const PMString& linkName, IDataBase* db, UID document, const PMString& jobID) override {
-    ModelLogInfo(kClassName, "ReplaceWordsFlowJob", PMString("strLinkName :") + linkName);
+    ModelLogInfo(kCQZMScriptFacadeClassName, "ReplaceWordsFlowJob", PMString("strLinkName :") + linkName);
     InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (!documentUtils || !utils || !db) return 0;
@@ -52,7 +52,7 @@ class CQZMScriptFacade : public CPMUnknown<IQZMScriptFacade> {
     const QZWordsFlowScripts::Answer answer = QZWordsFlowScripts::ExportAsWordDocument(link.GetUID(), path);
     if (!Succeeded("ReplaceWordsFlowJob", answer)) return 0;
     if (!FileUtils::DoesFileExist(IDFile(path))) {
-      ModelLogError(kClassName, "ReplaceWordsFlowJob", PMString("No Word document was exported to ") + path);
+      ModelLogError(kCQZMScriptFacadeClassName, "ReplaceWordsFlowJob", PMString("No Word document was exported to ") + path);
       return 0;
     }
     const UIDRef newLink = documentUtils->GetLinkFromItemRef(frame);
@@ -64,19 +64,19 @@ class CQZMScriptFacade : public CPMUnknown<IQZMScriptFacade> {
   int16 IsWordsFlowEnabled() override { return QZWordsFlowScripts::IsInstalled() ? 1 : 0; }
 
   bool16 IsLinkModfied(const PMString& linkID) override {
-    ModelLogInfo(kClassName, "IsLinkModfied", PMString());
+    ModelLogInfo(kCQZMScriptFacadeClassName, "IsLinkModfied", PMString());
     UID link;
     return ParseLinkID(linkID, link) && QZWordsFlowScripts::IsLinkEdited(link) ? kTrue : kFalse;
   }
 
   bool16 IsValidLink(const PMString& linkID) override {
-    ModelLogInfo(kClassName, "IsValidLink", PMString());
+    ModelLogInfo(kCQZMScriptFacadeClassName, "IsValidLink", PMString());
     UID link;
     return ParseLinkID(linkID, link) && QZWordsFlowScripts::IsLinkStoryReadable(link) ? kTrue : kFalse;
   }
 
   PMString RunScript(const IDFile& script, const K2Vector<KeyValuePair<PMString, PMString>>& args) override {
-    ModelLogInfo(kClassName, "RunScript", PMString());
+    ModelLogInfo(kCQZMScriptFacadeClassName, "RunScript", PMString());
     std::error_code ec;
     if (script.IsEmpty() || !std::filesystem::is_regular_file(script.GetPath(), ec)) return PMString();
     // Names and values reach the script as arguments only, never as code.
@@ -86,9 +86,9 @@ class CQZMScriptFacade : public CPMUnknown<IQZMScriptFacade> {
     try {
       const HostScripts::Result result = HostScripts::RunScriptFile(script.GetPath(), HostScripts::Output());
       if (result.error == kSuccess) return result.value;
-      ModelLogError(kClassName, "RunScript", PMString("The script failed: ") + result.value);
+      ModelLogError(kCQZMScriptFacadeClassName, "RunScript", PMString("The script failed: ") + result.value);
     } catch (const std::exception& failure) {
-      ModelLogError(kClassName, "RunScript", PMString::Verbatim(failure.what()));
+      ModelLogError(kCQZMScriptFacadeClassName, "RunScript", PMString::Verbatim(failure.what()));
     }
     return PMString();
   }
@@ -106,7 +106,7 @@ class CQZMScriptFacade : public CPMUnknown<IQZMScriptFacade> {
   // text is the error it raised.
   static bool Succeeded(const char* method, const QZWordsFlowScripts::Answer& answer) {
     if (answer.ran && answer.text.IsEmpty()) return true;
-    ModelLogError(kClassName, method, PMString("The Word-document plug-in failed: ") + answer.text);
+    ModelLogError(kCQZMScriptFacadeClassName, method, PMString("The Word-document plug-in failed: ") + answer.text);
     return false;
   }
 };

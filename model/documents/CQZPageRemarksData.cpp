@@ -24,7 +24,7 @@
 
 namespace {
 
-const char kClassName[] = "CQZPageRemarksData";
+const char kCQZPageRemarksDataClassName[] = "CQZPageRemarksData";
 constexpr double kMarkerSize = 20.0;
 constexpr double kNoPosition = -1.0;
 
@@ -249,7 +249,7 @@ class CQZPageRemarksData : public CPMUnknown<IQZPageRemarksData> {
     try {
       reply = utils->SaveRemarks(jobID, list);
     } catch (const std::exception& e) {
-      ModelLogError(kClassName, "SaveRemarks", PMString(e.what()));
+      ModelLogError(kCQZPageRemarksDataClassName, "SaveRemarks", PMString(e.what()));
     }
     const bool taken = !reply.IsEmpty() && CQZMXmlUtils::IsSuccess(reply);
     if (taken) {
@@ -265,7 +265,7 @@ class CQZPageRemarksData : public CPMUnknown<IQZPageRemarksData> {
       }
       utils->InvalidateOpenDocs();
     } else {
-      ModelLogError(kClassName, "SaveRemarks", PMString("The server did not take the remark; it waits for the check-in"));
+      ModelLogError(kCQZPageRemarksDataClassName, "SaveRemarks", PMString("The server did not take the remark; it waits for the check-in"));
     }
     utils->NotifyRefreshRemarksPanel();
     return taken;

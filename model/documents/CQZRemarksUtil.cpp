@@ -21,7 +21,7 @@
 
 namespace {
 
-const char kClassName[] = "CQZRemarksUtil";
+const char kCQZRemarksUtilClassName[] = "CQZRemarksUtil";
 // Units a remark's XML element takes, about: its dozen nodes and a sentence
 // of text.
 constexpr size_t kRemarkXMLEstimate = 400;
@@ -63,7 +63,7 @@ class CQZRemarksUtil : public CPMUnknown<IQZRemarksUtil> {
   PMString GetDateAsString(const PMString& milliseconds) override {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (!utils) return PMString();
-    utils->Log("INFO", kClassName, "GetDateAsString", PMString());
+    utils->Log("INFO", kCQZRemarksUtilClassName, "GetDateAsString", PMString());
     const IDTime time = utils->ConvertUnixTimeToIDTime(static_cast<uint64>(utils->ConvertStringToInt64(milliseconds)));
     int32 year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, dayOfWeek = 0;
     time.GetTime(&year, &month, &day, &hour, &minute, &second, &dayOfWeek);
@@ -72,11 +72,11 @@ class CQZRemarksUtil : public CPMUnknown<IQZRemarksUtil> {
     if (dayOfWeek >= 8) {
       PMString message("nDayOfWeek = ");
       message.AppendNumber(dayOfWeek);
-      utils->Log("ERROR", kClassName, "GetDateAsString", message);
+      utils->Log("ERROR", kCQZRemarksUtilClassName, "GetDateAsString", message);
     } else if (month >= 13) {
       PMString message("nMonth = ");
       message.AppendNumber(month);
-      utils->Log("ERROR", kClassName, "GetDateAsString", message);
+      utils->Log("ERROR", kCQZRemarksUtilClassName, "GetDateAsString", message);
     } else {
       PMString yearText;
       yearText.AppendNumber(year);
@@ -89,7 +89,7 @@ class CQZRemarksUtil : public CPMUnknown<IQZRemarksUtil> {
       result.Append(" at ");
       result.Append(time.TimeToString());
     }
-    utils->Log("INFO", kClassName, "GetDateAsString", PMString("strNoteModifiedDate = ") + result);
+    utils->Log("INFO", kCQZRemarksUtilClassName, "GetDateAsString", PMString("strNoteModifiedDate = ") + result);
     return result;
   }
 

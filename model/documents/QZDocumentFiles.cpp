@@ -21,9 +21,9 @@
 
 namespace {
 
-const PMString kClassName("CQZMDocumentUtils");
+const PMString kQZDocumentFilesClassName("CQZMDocumentUtils");
 
-void Info(const char* method, const PMString& text) { ModelLogInfo(kClassName, method, text); }
+void Info(const char* method, const PMString& text) { ModelLogInfo(kQZDocumentFilesClassName, method, text); }
 
 InterfacePtr<IDocFileHandler> FileHandler() { return UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER); }
 
@@ -114,7 +114,7 @@ PMString GetCacheFile(const IDFile& workFile) {
     cache.replace(at + 8, 4, "cache");
     return PMString(cache);
   }
-  ModelLogError(kClassName, "GetCacheFile",
+  ModelLogError(kQZDocumentFilesClassName, "GetCacheFile",
            PMString("File is not QZ managed file! (") + workFile.GetPathString() + PMString(")"));
   return PMString();
 }

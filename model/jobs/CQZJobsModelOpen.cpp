@@ -7,12 +7,12 @@ using QZServices::Utils;
 
 namespace {
 
-constexpr int32 kMessageDialog = 40400;
+constexpr int32 kCQZJobsModelOpenMessageDialog = 40400;
 // The download process downloads the working files and has them opened.
 constexpr int32 kDownloadAndOpenMode = 5;
 
 void Alert(IQZUtils& utils, const char* title, const char* message) {
-  utils.ShowAlert(PMString(title), PMString(message), kMessageDialog);
+  utils.ShowAlert(PMString(title), PMString(message), kCQZJobsModelOpenMessageDialog);
 }
 
 bool RunningIn(const char* application) {

@@ -10,7 +10,7 @@
 namespace qzjobs {
 
 namespace {
-constexpr int32 kMessageDialogID = 40400;
+constexpr int32 kQZJobVersionsMessageDialogID = 40400;
 }  // namespace
 
 PMString SaveJobVersion(CQZJobTO& job, int32 panelID) {
@@ -36,9 +36,9 @@ void ReportRefusedVersion(const PMString& className, const char* method, const P
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (CQZMXmlUtils::IsSuccess(reply) || message.IsEmpty() || !utils) return;
   if (background)
-    utils->ShowBackgroundMessage(message, kVersionWarningTitleKey, kMessageDialogID);
+    utils->ShowBackgroundMessage(message, kVersionWarningTitleKey, kQZJobVersionsMessageDialogID);
   else
-    utils->ShowAlert(kVersionWarningTitleKey, message, kMessageDialogID);
+    utils->ShowAlert(kVersionWarningTitleKey, message, kQZJobVersionsMessageDialogID);
 }
 
 }  // namespace qzjobs

@@ -22,7 +22,7 @@ namespace {
 
 using QZServices::Utils;
 
-constexpr int32 kQZMJobCreatedMsg = 0x1A4F1C;
+constexpr int32 kCQZMCreateJobProcessQZMJobCreatedMsg = 0x1A4F1C;
 constexpr int32 kMessageDialogID = 40400;
 
 }  // namespace
@@ -187,7 +187,7 @@ void CQZMCreateJobProcess::BroadCast(const PMString& reply) {
   const K2Vector<CQZJobTO> jobs = GetJobsFromReply(reply);
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
-  utils->Broadcast(kQZMJobCreatedMsg, jobs);
+  utils->Broadcast(kCQZMCreateJobProcessQZMJobCreatedMsg, jobs);
   if (!jobs.empty()) utils->RelinkLinkCommand(jobs, kTrue);
 }
 

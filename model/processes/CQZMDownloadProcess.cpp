@@ -60,7 +60,7 @@ bool DownloadBesideWorkingFile(const CQZJobTO& job, int32 panelID, PMString* arr
 
 using QZServices::Utils;
 
-constexpr int32 kMessageDialogID = 40400;
+constexpr int32 kCQZMDownloadProcessMessageDialogID = 40400;
 constexpr int32 kNoBroadcastMsg = static_cast<int32>(0xFFFFFFFF);
 
 bool Holds(const K2Vector<PMString>& ids, const PMString& id) {
@@ -97,7 +97,7 @@ void TellDownloadFailure(IQZUtils& utils, const std::vector<PMString>& lines) {
   }
   if (text.IsEmpty()) return;
   text.SetTranslatable(kFalse);
-  utils.ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kMessageDialogID);
+  utils.ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kCQZMDownloadProcessMessageDialogID);
 }
 
 // A job that has a file on the server but whose download gave none.

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int32 kMessageDialogID = 40400;
+constexpr int32 kCQZMLayoutJobProcessorMessageDialogID = 40400;
 
 bool IsValidDoc(const UIDRef& doc) { return doc.GetDataBase() != nullptr && doc.GetUID() != kInvalidUID; }
 
@@ -203,7 +203,7 @@ K2Vector<CQZJobTO> CQZMLayoutJobProcessor::ProcessInCopyCheckin(const K2Vector<C
     PMString message = TranslatedKey("0x1a4f00kQZMStorySaveFailedMsgKey");
     message.Append(utils->BuildStringFromList(names, PMString(",")));
     message.SetTranslatable(kFalse);
-    utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kMessageDialogID);
+    utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kCQZMLayoutJobProcessorMessageDialogID);
     return K2Vector<CQZJobTO>();
   }
   for (int32 i = 0; i < stories.Length(); ++i) utils->ClearUndoStack(stories.GetRef(i));

@@ -23,7 +23,7 @@ using QZServices::Utils;
 namespace {
 
 constexpr int32 kQZMJobUpdatedMsg = 0x1A4F1A;
-constexpr int32 kMessageDialogID = 40400;
+constexpr int32 kCQZMSetRevisionForJobsProcessMessageDialogID = 40400;
 
 }  // namespace
 
@@ -120,7 +120,7 @@ void CQZMSetRevisionForJobsProcess::DoProcess(CQZJobTO job, PMString file) {
     ModelLogError(ClassName(), "DoProcess", PMString(" - strResponse : ") + reply);
     const PMString message = CQZMXmlUtils::GetMessage(reply);
     if (!message.IsEmpty())
-      utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kMessageDialogID);
+      utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kCQZMSetRevisionForJobsProcessMessageDialogID);
   }
   utils->RemoveFromCheckinProcess(jobID);
 }

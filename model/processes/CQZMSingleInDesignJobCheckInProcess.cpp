@@ -17,7 +17,7 @@ namespace {
 
 using QZServices::Utils;
 
-constexpr int32 kQZMJobsCheckedInMsg = 0x1A4F0A;
+constexpr int32 kCQZMSingleInDesignJobCheckInProcessQZMJobsCheckedInMsg = 0x1A4F0A;
 
 bool Contains(const K2Vector<CQZJobTO>& jobs, const PMString& jobID) {
   for (const CQZJobTO& job : jobs)
@@ -86,7 +86,7 @@ void CQZMSingleInDesignJobCheckInProcess::ProcessJob() {
     if (utils) {
       utils->OpenJobs(toOpen, kQZMOpenJobsMsg);
       utils->ListJobs();
-      utils->Broadcast(kQZMJobsCheckedInMsg, checkedIn);
+      utils->Broadcast(kCQZMSingleInDesignJobCheckInProcessQZMJobsCheckedInMsg, checkedIn);
       for (const CQZJobTO& icml : icmlJobs) utils->AddToArticleCheckInData(icml.GetJobID());
     }
     qzcheckin::ReportFailures(fFailureLines);

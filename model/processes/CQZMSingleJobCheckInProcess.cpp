@@ -14,7 +14,7 @@ namespace {
 
 using QZServices::Utils;
 
-constexpr int32 kQZMJobsCheckedInMsg = 0x1A4F0A;
+constexpr int32 kCQZMSingleJobCheckInProcessQZMJobsCheckedInMsg = 0x1A4F0A;
 
 }  // namespace
 
@@ -101,7 +101,7 @@ void CQZMSingleJobCheckInProcess::BroadCastJobs(const K2Vector<CQZJobTO>& jobs) 
   utils->ListJobs();
   // A lone article is only merged: its panels refresh through its components.
   const bool singleArticle = jobs.size() == 1 && jobs[0].IsArticleTypeJob();
-  utils->Broadcast(singleArticle ? static_cast<int32>(0xFFFFFFFF) : kQZMJobsCheckedInMsg, jobs);
+  utils->Broadcast(singleArticle ? static_cast<int32>(0xFFFFFFFF) : kCQZMSingleJobCheckInProcessQZMJobsCheckedInMsg, jobs);
   utils->RelinkLinkCommand(jobs, kTrue);
 }
 

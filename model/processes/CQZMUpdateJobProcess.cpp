@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int32 kQZMJobUpdatedMsg = 0x1A4F1A;
-constexpr int32 kMessageDialogID = 40400;
+constexpr int32 kCQZMUpdateJobProcessQZMJobUpdatedMsg = 0x1A4F1A;
+constexpr int32 kCQZMUpdateJobProcessMessageDialogID = 40400;
 // The details were saved without checking the job in.
 constexpr int32 kSaveOnly = 1;
 
@@ -126,7 +126,7 @@ PMString CQZMUpdateJobProcess::UploadingWorkingFile(CQZJobTO job, PMString file)
       PMString message = utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMUpdateDocNotClosedMsgKey"),
                                              "%jobname%", job.GetJobName());
       message.SetTranslatable(kFalse);
-      utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kMessageDialogID);
+      utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kCQZMUpdateJobProcessMessageDialogID);
       return PMString();
     }
     YieldToEventLoop(100);
@@ -141,7 +141,7 @@ void CQZMUpdateJobProcess::BroadCastUpdatedJobs(const K2Vector<CQZJobTO>& jobs) 
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   utils->ListJobs();
-  utils->Broadcast(kQZMJobUpdatedMsg, jobs);
+  utils->Broadcast(kCQZMUpdateJobProcessQZMJobUpdatedMsg, jobs);
   utils->RelinkLinkCommand(jobs, kTrue);
 }
 

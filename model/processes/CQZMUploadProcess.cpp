@@ -20,11 +20,11 @@ namespace {
 
 using QZServices::Utils;
 
-void Forget(K2Vector<PMString>& ids, const PMString& id) {
+void CQZMUploadProcessForget(K2Vector<PMString>& ids, const PMString& id) {
   ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
 }
 
-bool Holds(const K2Vector<PMString>& ids, const PMString& id) {
+bool CQZMUploadProcessHolds(const K2Vector<PMString>& ids, const PMString& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
@@ -121,17 +121,17 @@ bool16 CQZMUploadProcess::HoldCheckInJob(const PMString& jobID) {
 }
 
 void CQZMUploadProcess::ReleaseCheckInJob(const PMString& jobID) {
-  if (!Holds(fHeldCheckInJobs, jobID)) return;
-  Forget(fHeldCheckInJobs, jobID);
+  if (!CQZMUploadProcessHolds(fHeldCheckInJobs, jobID)) return;
+  CQZMUploadProcessForget(fHeldCheckInJobs, jobID);
   if (InterfacePtr<IQZUtils> utils = Utils()) utils->RemoveFromCheckinProcess(jobID);
 }
 
-void CQZMUploadProcess::ForgetCheckInJob(const PMString& jobID) { Forget(fHeldCheckInJobs, jobID); }
+void CQZMUploadProcess::ForgetCheckInJob(const PMString& jobID) { CQZMUploadProcessForget(fHeldCheckInJobs, jobID); }
 
 void CQZMUploadProcess::AddUploadTransferData(const CQZJobTO& job) {
   InterfacePtr<IQZTransferData> transfers(QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
   if (!transfers || !transfers->AddWorkFileUpload(job)) return;
-  if (!Holds(fOwnUploads, job.GetJobID())) fOwnUploads.push_back(job.GetJobID());
+  if (!CQZMUploadProcessHolds(fOwnUploads, job.GetJobID())) fOwnUploads.push_back(job.GetJobID());
   transfers->SetUploadStartTime(0);
   transfers->SetTransferType(HostStrings::Translate("0x1a4f00kUploadingStringKey"));
 }
@@ -139,7 +139,7 @@ void CQZMUploadProcess::AddUploadTransferData(const CQZJobTO& job) {
 void CQZMUploadProcess::AddUploadTransferData(const CQZJobTO& job, const PMString& filePath) {
   InterfacePtr<IQZTransferData> transfers(QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
   if (!transfers || !transfers->AddUpload(job, filePath)) return;
-  if (!Holds(fOwnUploads, job.GetJobID())) fOwnUploads.push_back(job.GetJobID());
+  if (!CQZMUploadProcessHolds(fOwnUploads, job.GetJobID())) fOwnUploads.push_back(job.GetJobID());
   transfers->SetUploadStartTime(0);
   transfers->SetTransferType(HostStrings::Translate("0x1a4f00kUploadingStringKey"));
 }
@@ -157,7 +157,7 @@ void CQZMUploadProcess::RemoveTransferData(const K2Vector<CQZJobTO>& jobs) {
 }
 
 void CQZMUploadProcess::RemoveTransferData(const K2Vector<PMString>& jobIDs) {
-  for (const PMString& jobID : jobIDs) Forget(fOwnUploads, jobID);
+  for (const PMString& jobID : jobIDs) CQZMUploadProcessForget(fOwnUploads, jobID);
   InterfacePtr<IQZTransferData> transfers(QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
   if (transfers) transfers->RemoveUploads(jobIDs);
 }

@@ -49,7 +49,7 @@ std::map<std::string, UIDList> UnmanagedLinksByFile(IQZMDocumentUtils& documents
 
 namespace {
 
-constexpr int32 kMessageDialogID = 40400;
+constexpr int32 kQZLayoutLinksMessageDialogID = 40400;
 
 bool IsValidRef(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
 
@@ -281,5 +281,5 @@ void CQZMLayoutJobProcessor::ReportJobCreationFailure(const K2Vector<PMString>& 
   PMString text("0x1a4f00kQZMJobCreationFailureMessageKey", PMString::kTranslateDuringCall);
   text.Append(utils->BuildStringFromList(names, PMString(",")));
   text.SetTranslatable(kFalse);
-  utils->ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kMessageDialogID);
+  utils->ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kQZLayoutLinksMessageDialogID);
 }

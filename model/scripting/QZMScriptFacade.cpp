@@ -12,7 +12,7 @@ const PMString& Class() {
   static const PMString name = PMString::Verbatim("16CQZMScriptFacade");
   return name;
 }
-void Info(const char* method, const PMString& message = PMString()) {
+void FacadeInfo(const char* method, const PMString& message = PMString()) {
   ModelLogInfo(Class(), PMString::Verbatim(method), message);
 }
 
@@ -26,14 +26,14 @@ void SetArgs(const QZMScriptFacade::Args& args) {
 namespace QZMScriptFacade {
 
 PMString RunScript(const PMString& script, const Args& args) {
-  Info("RunScript");
+  FacadeInfo("RunScript");
   SetArgs(args);
   const HostScripts::Result result = HostScripts::RunJavaScript(script);
   return result.error == kSuccess ? result.value : PMString();
 }
 
 PMString RunScript(const IDFile& file, const Args& args) {
-  Info("RunScript");
+  FacadeInfo("RunScript");
   std::error_code ec;
   if (file.IsEmpty() || !std::filesystem::is_regular_file(file.GetPath(), ec)) return PMString();
   SetArgs(args);
@@ -46,7 +46,7 @@ PMString RunScript(const IDFile& file, const Args& args) {
 }
 
 ErrorCode RunPlaceJobOnPageScript(const PMString& script, std::vector<IScript*>& placed) {
-  Info("RunPlaceJobOnPageScript");
+  FacadeInfo("RunPlaceJobOnPageScript");
   const HostScripts::Result result = HostScripts::RunJavaScript(script);
   if (result.error != kSuccess) return result.error;
   result.data.GetObjectList(placed);

@@ -15,7 +15,7 @@
 using namespace qzscript;
 
 namespace {
-bool LoggedIn() {
+bool WorkflowLoggedIn() {
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   return utils && utils->IsLoggedIn();
 }
@@ -87,7 +87,7 @@ ErrorCode QZMScriptProvider::DeleteAllScheduledScriptExecution(IScriptRequestDat
 
 ErrorCode QZMScriptProvider::ExecuteFilter(IScriptRequestData* request, IScript* target, ScriptID method) {
   Info("ExecuteFilter");
-  if (!LoggedIn()) return kNotLoggedInError;
+  if (!WorkflowLoggedIn()) return kNotLoggedInError;
   PMString name;
   ReadText(request, ID("qzQk"), name);
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
@@ -115,7 +115,7 @@ ErrorCode QZMScriptProvider::ExecuteFilter(IScriptRequestData* request, IScript*
 
 ErrorCode QZMScriptProvider::ExportWorkingFile(IScriptRequestData* request, IScript* target, ScriptID method) {
   Info("ExportWorkingFile");
-  if (!LoggedIn()) return kNotLoggedInError;
+  if (!WorkflowLoggedIn()) return kNotLoggedInError;
   const PMString jobID = GetScriptObjectJobID(target);
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   if (utils->IsJobDeleted(jobID)) return kJobOperationFailedError;
@@ -165,7 +165,7 @@ ErrorCode QZMScriptProvider::WriteToLog(IScriptRequestData* request, IScript* ta
 
 ErrorCode QZMScriptProvider::CheckOut(IScriptRequestData* request, IScript* target, ScriptID method) {
   Info("CheckOut");
-  if (!LoggedIn()) return kNotLoggedInError;
+  if (!WorkflowLoggedIn()) return kNotLoggedInError;
   const PMString jobID = GetScriptObjectJobID(target);
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   if (utils->IsJobDeleted(jobID)) return kJobOperationFailedError;
@@ -181,7 +181,7 @@ ErrorCode QZMScriptProvider::CheckOut(IScriptRequestData* request, IScript* targ
 
 ErrorCode QZMScriptProvider::Assign(IScriptRequestData* request, IScript* target, ScriptID method) {
   Info("Assign");
-  if (!LoggedIn()) return kNotLoggedInError;
+  if (!WorkflowLoggedIn()) return kNotLoggedInError;
   PMString name;
   bool16 isGroup = kFalse;
   ReadText(request, ID("qzRd"), name);
@@ -198,7 +198,7 @@ ErrorCode QZMScriptProvider::Assign(IScriptRequestData* request, IScript* target
 
 ErrorCode QZMScriptProvider::CheckIn(IScriptRequestData* request, IScript* target, ScriptID method) {
   Info("CheckIn");
-  if (!LoggedIn()) return kNotLoggedInError;
+  if (!WorkflowLoggedIn()) return kNotLoggedInError;
   const PMString jobID = GetScriptObjectJobID(target);
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   if (utils->IsJobDeleted(jobID)) return kJobOperationFailedError;
@@ -228,7 +228,7 @@ ErrorCode QZMScriptProvider::CheckIn(IScriptRequestData* request, IScript* targe
 ErrorCode QZMScriptProvider::SetProfile(IScriptRequestData* request, IScript* target, ScriptID method) {
   Info("SetProfile");
   ErrorCode result = kNotLoggedInError;
-  if (LoggedIn()) {
+  if (WorkflowLoggedIn()) {
     PMString name;
     ReadText(request, ID("qzPk"), name);
     InterfacePtr<IQZUtils> utils = QZServices::Utils();
@@ -257,7 +257,7 @@ ErrorCode QZMScriptProvider::GetLocalizedString(IScriptRequestData* request, ISc
 ErrorCode QZMScriptProvider::ProcessJobLog(IScriptRequestData* request, IScript* target, ScriptID method) {
   Info("ProcessJobLog");
   ErrorCode result = kNotLoggedInError;
-  if (LoggedIn()) {
+  if (WorkflowLoggedIn()) {
     PMString jobID, action;
     ReadText(request, ID("qzQf"), jobID);
     ReadText(request, ID("qzRh"), action);
@@ -285,7 +285,7 @@ ErrorCode QZMScriptProvider::GetCookieValue(IScriptRequestData* request, IScript
 
 ErrorCode QZMScriptProvider::PlaceJobOnPageItem(IScriptRequestData* request, IScript* target, ScriptID method) {
   Info("PlaceJobOnPageItem");
-  if (!LoggedIn()) return kNotLoggedInError;
+  if (!WorkflowLoggedIn()) return kNotLoggedInError;
   PMString jobID;
   ReadText(request, ID("qzQf"), jobID);
   const UIDRef item = target ? target->GetUIDRef() : UIDRef();
@@ -297,7 +297,7 @@ ErrorCode QZMScriptProvider::PlaceJobOnPageItem(IScriptRequestData* request, ISc
 
 ErrorCode QZMScriptProvider::PlaceJobOnPage(IScriptRequestData* request, IScript* target, ScriptID method) {
   Info("PlaceJobOnPage");
-  if (!LoggedIn()) return kNotLoggedInError;
+  if (!WorkflowLoggedIn()) return kNotLoggedInError;
   PMString jobID, point, properties, layerName;
   ReadText(request, ID("qzQf"), jobID);
   ReadText(request, ID("qzRl"), point);

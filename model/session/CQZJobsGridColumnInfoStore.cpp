@@ -24,7 +24,7 @@ namespace {
 
 const char* const kPanelPreferencePrefix = "IDPIClientPreference";
 const char* const kUserWorkspacePreference = "QuzaraIDPreference";
-const char* const kNameColumnKey = "0x1a4f00kQZMColumnHeaderNameKey";
+const char* const kCQZJobsGridColumnInfoStoreNameColumnKey = "0x1a4f00kQZMColumnHeaderNameKey";
 constexpr int32 kSaveDelayMs = 10000;
 
 using QZServices::Utils;
@@ -203,7 +203,7 @@ void CQZJobsGridColumnInfo::ResetPreferences() {
   fColumns.clear();
   fColumnsSortedByName.clear();
   AddDefaultColumns();
-  fSortOrderColumnID = kNameColumnKey;
+  fSortOrderColumnID = kCQZJobsGridColumnInfoStoreNameColumnKey;
   fSortedColumnDirection = 0;
   fDetailPanelOrientation = 1;
   fDetailPanelState = 0;

@@ -13,12 +13,12 @@
 
 namespace {
 
-bool Holds(const K2Vector<PMString>& list, const PMString& jobID) {
+bool CQZMWorkspaceListsHolds(const K2Vector<PMString>& list, const PMString& jobID) {
   return std::find(list.begin(), list.end(), jobID) != list.end();
 }
 
 void AddOnce(K2Vector<PMString>& list, const PMString& jobID) {
-  if (!Holds(list, jobID)) list.push_back(jobID);
+  if (!CQZMWorkspaceListsHolds(list, jobID)) list.push_back(jobID);
 }
 
 void Remove(K2Vector<PMString>& list, const PMString& jobID) {
@@ -58,9 +58,9 @@ class CQZMOpenReadOnlyJobs : public CPMUnknown<IQZMOpenReadOnlyJobs> {
   explicit CQZMOpenReadOnlyJobs(IPMUnknown* boss) : CPMUnknown<IQZMOpenReadOnlyJobs>(boss) {}
   void AddToOpenReadOnlyJobs(const PMString& jobID) override { AddOnce(fJobs, jobID); }
   void AddToOpenReadOnlyPrevVersionJobs(const PMString& jobID) override { AddOnce(fPrevVersionJobs, jobID); }
-  bool16 IsOpenReadOnly(const PMString& jobID) const override { return Holds(fJobs, jobID) ? kTrue : kFalse; }
+  bool16 IsOpenReadOnly(const PMString& jobID) const override { return CQZMWorkspaceListsHolds(fJobs, jobID) ? kTrue : kFalse; }
   bool16 IsOpenReadOnlyPrevVersion(const PMString& jobID) const override {
-    return Holds(fPrevVersionJobs, jobID) ? kTrue : kFalse;
+    return CQZMWorkspaceListsHolds(fPrevVersionJobs, jobID) ? kTrue : kFalse;
   }
   void RemoveFromOpenReadOnlyJobs(const PMString& jobID) override { Remove(fJobs, jobID); }
   void RemoveFromOpenReadOnlyPrevVersionJobs(const PMString& jobID) override { Remove(fPrevVersionJobs, jobID); }

@@ -55,7 +55,7 @@ bool16 ReadFlag(const PMString& value) { return value.Contains(PMString("true"))
 
 // The verbose-logging switch is kept with the workspace, beside the model
 // preference data; every other preference lives on the server.
-std::filesystem::path PersistentFile() { return QZWorkspaceFiles::PathOf("QuzaraPreference.dat"); }
+std::filesystem::path CQZQuzaraPreferencePersistentFile() { return QZWorkspaceFiles::PathOf("QuzaraPreference.dat"); }
 // The transfer windows, as "stall=N" and "connect=N" lines.
 std::filesystem::path TransportFile() { return QZWorkspaceFiles::PathOf("QuzaraTransport.txt"); }
 
@@ -226,7 +226,7 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
   // it off: verbose logging writes every request to the log, so only the
   // exact record that turning it on writes turns it on.
   void ReadPersistent() {
-    std::ifstream in(PersistentFile(), std::ios::binary);
+    std::ifstream in(CQZQuzaraPreferencePersistentFile(), std::ios::binary);
     char bytes[sizeof(int16_t) + 1] = {};
     in.read(bytes, sizeof bytes);
     int16_t flag = 0;
@@ -236,7 +236,7 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
 
   void WritePersistent() const {
     const int16_t flag = fVerboseLogging ? 1 : 0;
-    QZWorkspaceFiles::Replace(PersistentFile(), std::string(reinterpret_cast<const char*>(&flag), sizeof flag),
+    QZWorkspaceFiles::Replace(CQZQuzaraPreferencePersistentFile(), std::string(reinterpret_cast<const char*>(&flag), sizeof flag),
                               ClassName());
   }
 

@@ -36,7 +36,7 @@ constexpr int kMaxWaitMs = 100;
 
 using QZServices::Utils;
 
-int64 NowInSeconds() {
+int64 MultiPartServletNowInSeconds() {
   InterfacePtr<IQZUtils> utils(Utils());
   return utils ? utils->GetCurrentTimeInSeconds() : 0;
 }
@@ -244,7 +244,7 @@ void MultiPartServlet::Perform() {
 
   InterfacePtr<IQZSimpleTransferData> progress(QueryWorkspaceData<IQZSimpleTransferData>());
   if (progress) progress->SetProgress(fCurrentFileName, 0, 0, 0, 0);
-  fStartTime = NowInSeconds();
+  fStartTime = MultiPartServletNowInSeconds();
 
   const std::string url = fURL.GetUTF8String();
   try {
@@ -360,7 +360,7 @@ void MultiPartServlet::OnProgress(int64 uploadTotal, int64 uploadNow) {
   ++fProgressCalls;
   if (fProgressCalls % 5 != 0) return;
   ++fProgressSamples;
-  const int64 elapsed = NowInSeconds() - fStartTime;
+  const int64 elapsed = MultiPartServletNowInSeconds() - fStartTime;
   const int64 sample = elapsed != 0 ? uploadNow / elapsed : 0;
   fSpeedSum += sample;
   InterfacePtr<IQZSimpleTransferData> progress(QueryWorkspaceData<IQZSimpleTransferData>());

@@ -12,16 +12,16 @@ namespace {
 std::atomic<int64> gProcessStart{0};
 std::atomic<int64> gProcessEnd{0};
 
-int64 NowInSeconds() {
+int64 QZProcessTimerNowInSeconds() {
   return static_cast<int64>((IDTime::Now().GetRawTime() - kTicksFrom1601To1970) / 10000000);
 }
 
 }  // namespace
 
-void StartProcessTimer() { gProcessStart = NowInSeconds(); }
+void StartProcessTimer() { gProcessStart = QZProcessTimerNowInSeconds(); }
 
 int64 StopProcessTimer() {
-  const int64 end = NowInSeconds();
+  const int64 end = QZProcessTimerNowInSeconds();
   gProcessEnd = end;
   // A transfer that no process started (a single upload) has no duration to
   // report: the distance to the epoch is no time taken. The start stays:

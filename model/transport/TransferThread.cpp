@@ -18,7 +18,7 @@ namespace {
 constexpr int32 kIdlePopMs = 1000;
 constexpr int32 kBusyPopMs = 1;
 constexpr int kDefaultWaitMs = 100;
-constexpr int kMaxWaitMs = 1000;
+constexpr int kTransferThreadMaxWaitMs = 1000;
 
 }  // namespace
 
@@ -85,7 +85,7 @@ void TransferThread::run() {
 
     long suggested = -1;
     curl_multi_timeout(fMulti.get(), &suggested);
-    int waitMs = suggested < 0 ? kDefaultWaitMs : static_cast<int>(suggested > kMaxWaitMs ? kMaxWaitMs : suggested);
+    int waitMs = suggested < 0 ? kDefaultWaitMs : static_cast<int>(suggested > kTransferThreadMaxWaitMs ? kTransferThreadMaxWaitMs : suggested);
     CURLMcode code = curl_multi_wait(fMulti.get(), nullptr, 0, waitMs, nullptr);
     if (code != CURLM_OK) {
       TransferDiagnostic("Thread: curl_multi_wait() failed, code %d.\n", code);

@@ -8,7 +8,7 @@
 
 namespace {
 template <class R, class F>
-R WithPrefs(R fallback, F&& f) {
+R QZUtilsSessionWithPrefs(R fallback, F&& f) {
   InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
   return prefs ? f(*prefs) : fallback;
 }
@@ -38,34 +38,34 @@ bool16 QZUtils::HandleSessionExpired() {
 PMString QZUtils::GetQuzaraServer() { return GetBaseURL(); }
 ErrorCode QZUtils::SetQuzaraServer(const PMString& server) { return fSession.SetQuzaraServer(server); }
 bool16 QZUtils::IsRegionServer() {
-  return WithPrefs(bool16(kFalse), [](IQZMPrefData& p) { return p.IsRegionServer(); });
+  return QZUtilsSessionWithPrefs(bool16(kFalse), [](IQZMPrefData& p) { return p.IsRegionServer(); });
 }
 K2Vector<PMString> QZUtils::GetRegions() {
-  return WithPrefs(K2Vector<PMString>(), [](IQZMPrefData& p) { return p.GetRegions(); });
+  return QZUtilsSessionWithPrefs(K2Vector<PMString>(), [](IQZMPrefData& p) { return p.GetRegions(); });
 }
 void QZUtils::CacheRegionList() {
   InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
   if (prefs) prefs->CacheRegionList();
 }
 PMString QZUtils::GetDomain(const PMString& region) {
-  const PMString domain = WithPrefs(PMString(), [&](IQZMPrefData& p) { return p.GetDomain(region); });
+  const PMString domain = QZUtilsSessionWithPrefs(PMString(), [&](IQZMPrefData& p) { return p.GetDomain(region); });
   AddLogEntry(ClassName(), "GetDomain", domain);
   return domain;
 }
 PMString QZUtils::GetRegion(const PMString& domain) {
-  const PMString region = WithPrefs(PMString(), [&](IQZMPrefData& p) { return p.GetRegion(domain); });
+  const PMString region = QZUtilsSessionWithPrefs(PMString(), [&](IQZMPrefData& p) { return p.GetRegion(domain); });
   AddLogEntry(ClassName(), "GetRegion", region);
   return region;
 }
 PMString QZUtils::GetDomainName() { return fSession.GetDomainName(); }
 PMString QZUtils::GetRegionByName(const PMString& name) {
-  return WithPrefs(PMString(), [&](IQZMPrefData& p) { return p.GetRegionByName(name); });
+  return QZUtilsSessionWithPrefs(PMString(), [&](IQZMPrefData& p) { return p.GetRegionByName(name); });
 }
 PMString QZUtils::GetRegionName() {
-  return WithPrefs(PMString(), [](IQZMPrefData& p) { return p.GetRegionName(); });
+  return QZUtilsSessionWithPrefs(PMString(), [](IQZMPrefData& p) { return p.GetRegionName(); });
 }
 PMString QZUtils::GetRegionNameForDomain(const PMString& domain) {
-  return WithPrefs(PMString(), [&](IQZMPrefData& p) { return p.GetRegionNameForDomain(domain); });
+  return QZUtilsSessionWithPrefs(PMString(), [&](IQZMPrefData& p) { return p.GetRegionNameForDomain(domain); });
 }
 PMString QZUtils::GetOSVersion() { return fSession.GetOSVersion(); }
 
@@ -124,6 +124,6 @@ PMString QZUtils::GetSystemMessages() { return fSession.GetSystemMessages(); }
 PMString QZUtils::GetServerVersion() { return fSession.GetServerVersion(); }
 PMString QZUtils::GetServerAPIVersion() { return fSession.GetServerAPIVersion(); }
 bool16 QZUtils::GetSavedLoginFlag() {
-  return WithPrefs(bool16(kTrue), [](IQZMPrefData& p) { return p.GetSavedLoginFlag(); });
+  return QZUtilsSessionWithPrefs(bool16(kTrue), [](IQZMPrefData& p) { return p.GetSavedLoginFlag(); });
 }
 PMString QZUtils::CreateSecureURL(const PMString& url) { return QZSessionService::CreateSecureURL(url); }

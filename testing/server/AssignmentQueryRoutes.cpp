@@ -11,7 +11,7 @@ namespace qzserver {
 
 namespace {
 
-bool IsNumber(const std::string& text) {
+bool AssignmentQueryRoutesIsNumber(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
@@ -40,7 +40,7 @@ void InstallAssignmentQueryRoutes(StandInServer& server) {
   });
   server.AddPost(kAssignedAfterPath, [owner](const Request& request, Response& response) {
     const std::string after = request.Param("assignedAfter");
-    if (!IsNumber(after) || after.size() > 18) {
+    if (!AssignmentQueryRoutesIsNumber(after) || after.size() > 18) {
       response.body = ErrorEnvelopeXml(400, "assignedAfter must be a number");
       return;
     }

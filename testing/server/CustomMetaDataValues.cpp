@@ -9,13 +9,13 @@ namespace qzserver {
 
 namespace {
 
-bool Named(const xmlNode* node, const char* name) {
+bool CustomMetaDataValuesNamed(const xmlNode* node, const char* name) {
   return node && node->type == XML_ELEMENT_NODE && std::string(reinterpret_cast<const char*>(node->name)) == name;
 }
 
 const xmlNode* Child(const xmlNode* parent, const char* name) {
   for (const xmlNode* child = parent ? parent->children : nullptr; child; child = child->next)
-    if (Named(child, name)) return child;
+    if (CustomMetaDataValuesNamed(child, name)) return child;
   return nullptr;
 }
 
@@ -26,7 +26,7 @@ std::string Text(const xmlNode* node) {
 }
 
 // The element as it stands, in UTF-8, escapes included.
-std::string Serialized(xmlDoc* doc, xmlNode* node) {
+std::string CustomMetaDataValuesSerialized(xmlDoc* doc, xmlNode* node) {
   std::unique_ptr<xmlBuffer, void (*)(xmlBuffer*)> buffer(xmlBufferCreate(), xmlBufferFree);
   if (!buffer || xmlNodeDump(buffer.get(), doc, node, 0, 0) < 0) return std::string();
   return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
@@ -41,16 +41,16 @@ std::optional<std::vector<StoredCustomValue>> ReadCustomValues(const std::string
                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
       xmlFreeDoc);
   const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-  if (!Named(root, "JobTO")) return std::nullopt;
+  if (!CustomMetaDataValuesNamed(root, "JobTO")) return std::nullopt;
   const xmlNode* list = Child(root, "customMetaDataValueListTO");
   if (!list) return std::nullopt;
   std::vector<StoredCustomValue> values;
   for (xmlNode* value = Child(list, "customMetaDataListTO") ? Child(list, "customMetaDataListTO")->children : nullptr;
        value; value = value->next) {
-    if (!Named(value, "CustomMetaDataValueTO")) continue;
+    if (!CustomMetaDataValuesNamed(value, "CustomMetaDataValueTO")) continue;
     const std::string fieldID = Text(Child(Child(value, "customMetaDataFieldRef"), "uniqueIdentifier"));
     if (fieldID.empty()) continue;
-    values.push_back(StoredCustomValue{fieldID, Serialized(doc.get(), value)});
+    values.push_back(StoredCustomValue{fieldID, CustomMetaDataValuesSerialized(doc.get(), value)});
   }
   return values;
 }

@@ -45,7 +45,7 @@ std::string Kept(const StandInServer& server, std::map<std::string, std::string>
   return found == ((*state).*field).end() ? std::string() : found->second;
 }
 
-std::vector<std::string> SplitIDs(const std::string& ids) {
+std::vector<std::string> JobTreeRoutesSplitIDs(const std::string& ids) {
   std::vector<std::string> out;
   if (ids.empty()) return out;
   for (size_t begin = 0, end; begin <= ids.size(); begin = end + 1) {
@@ -141,7 +141,7 @@ void InstallJobTreeRoutes(StandInServer& server) {
   }));
 
   server.AddPost(kAssignPath, WithUser(owner, [store, state](const Request& request, Response& response) {
-    const std::vector<std::string> ids = SplitIDs(request.Param("jobIdentifier"));
+    const std::vector<std::string> ids = JobTreeRoutesSplitIDs(request.Param("jobIdentifier"));
     const std::string assignee = request.Param("assignee");
     if (ids.empty()) return Refuse(response, 400, "No jobs.");
     for (const std::string& id : ids)

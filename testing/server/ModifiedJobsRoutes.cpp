@@ -13,7 +13,7 @@ namespace qzserver {
 
 namespace {
 
-bool IsNumber(const std::string& text) {
+bool ModifiedJobsRoutesIsNumber(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
@@ -40,7 +40,7 @@ void InstallModifiedJobsRoutes(StandInServer& server) {
       if (colon == std::string::npos) continue;
       const std::string id = entry.substr(0, colon);
       const std::string time = entry.substr(colon + 1);
-      if (!IsNumber(time) || answered.count(id)) continue;
+      if (!ModifiedJobsRoutesIsNumber(time) || answered.count(id)) continue;
       const auto job = owner->Jobs().Get(id);
       if (!job || job->lastModifiedMs <= std::strtoll(time.c_str(), nullptr, 10)) continue;
       answered.insert(id);

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const kClassName = "QZUIActionComponent";
+const char* const kQZCopyWithoutLinkOnHostClassName = "QZUIActionComponent";
 
 PMString CountText(const char* label, int32 count) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
@@ -52,8 +52,8 @@ UIDRef DuplicateTarget(const UIDRef& layout) {
 // layout holds the items.
 UIDList GetDuplicatedList(const UIDList& items) {
   UIDList result(items.GetDataBase());
-  QZUIUtils::LogInfo(PMString(kClassName), PMString("GetDuplicatedList"), PMString());
-  QZUIUtils::LogInfo(PMString(kClassName), PMString("GetDuplicatedList"), CountText("Items length=", items.Length()));
+  QZUIUtils::LogInfo(PMString(kQZCopyWithoutLinkOnHostClassName), PMString("GetDuplicatedList"), PMString());
+  QZUIUtils::LogInfo(PMString(kQZCopyWithoutLinkOnHostClassName), PMString("GetDuplicatedList"), CountText("Items length=", items.Length()));
   const UIDRef layout = items.Length() > 0 ? LayoutHolding(items.GetRef(0)) : kInvalidUIDRef;
   if (IDataBase* db = layout.GetDataBase()) {
     result = UIDList(db);
@@ -67,14 +67,14 @@ UIDList GetDuplicatedList(const UIDList& items) {
       }
     }
   }
-  QZUIUtils::LogInfo(PMString(kClassName), PMString("GetDuplicatedList"),
+  QZUIUtils::LogInfo(PMString(kQZCopyWithoutLinkOnHostClassName), PMString("GetDuplicatedList"),
                      CountText("Duplicated items length=", result.Length()));
   return result;
 }
 
 // Puts the items onto the host clipboard as page items.
 void CopyToHostClipboard(const UIDList& items) {
-  QZUIUtils::LogInfo(PMString(kClassName), PMString("CopyItemsToClipboard"), PMString());
+  QZUIUtils::LogInfo(PMString(kQZCopyWithoutLinkOnHostClassName), PMString("CopyItemsToClipboard"), PMString());
   // The clipboard is emptied before the copy: a failed copy leaves nothing
   // to paste, which the user must hear of rather than find out on pasting.
   if (HostClipboard::Copy(items) != kSuccess)

@@ -40,7 +40,7 @@ namespace {
 
 constexpr PMIID kPanelControllerIID{0x1AA10A};
 constexpr int32 kRenameWorkingFileDialogRsrcID = 63850;
-constexpr WidgetID kNotesWidgetID = 0x1B5540;
+constexpr WidgetID kQZUIActionComponentNotesWidgetID = 0x1B5540;
 const char* const kDocumentationURL = "https://www.quzara.com/documentation";
 
 // The route-articles menu record of the host's front document; empty without
@@ -173,7 +173,7 @@ class HostActionDispatch : public QZUIActionDispatch {
   int32 ValidateNoteEdit() override {
     // Non-zero when the user keeps writing a note in the panel.
     InterfacePtr<IJobsPanelController> panel(PanelController());
-    return CJobsPanelUtils::ValidateNoteEdit(panel, kNotesWidgetID) ? 1 : 0;
+    return CJobsPanelUtils::ValidateNoteEdit(panel, kQZUIActionComponentNotesWidgetID) ? 1 : 0;
   }
   void RunHandler(const char* handler, ActionID actionID, IPMUnknown* widget) override {
     const std::string name(handler);

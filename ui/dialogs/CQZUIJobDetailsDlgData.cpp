@@ -19,7 +19,7 @@
 #include "QZUIUtils.h"
 
 namespace {
-constexpr const char* kClassName = "CQZUIJobDetailsDlgData";
+constexpr const char* kCQZUIJobDetailsDlgDataClassName = "CQZUIJobDetailsDlgData";
 
 std::string Lowered(const PMString& text) {
   PMString lowered(text);
@@ -71,7 +71,7 @@ K2Vector<CQZDNATO> CQZUIJobDetailsDlgData::GetProfilesForNewChildJob(const PMStr
 }
 
 K2Vector<PMString> CQZUIJobDetailsDlgData::GetProfileNames() {
-  QZUIUtils::LogInfo(kClassName, "GetProfileNames", "");
+  QZUIUtils::LogInfo(kCQZUIJobDetailsDlgDataClassName, "GetProfileNames", "");
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   K2Vector<PMString> names;
   if (fFunctionType <= kCreateJobFailedFunction) {
@@ -114,7 +114,7 @@ K2Vector<CQZDNATO> CQZUIJobDetailsDlgData::Filtered(const K2Vector<CQZDNATO>& pr
 }
 
 void CQZUIJobDetailsDlgData::SetProfilesForLinks() {
-  QZUIUtils::LogInfo(kClassName, "SetProfilesForLinks", "");
+  QZUIUtils::LogInfo(kCQZUIJobDetailsDlgDataClassName, "SetProfilesForLinks", "");
   fLinkProfiles = Filtered(GetProfilesForNewChildJob(GetSelectedProfileID()));
 }
 
@@ -129,7 +129,7 @@ K2Vector<CQZWorkflowStatusTO> CQZUIJobDetailsDlgData::GetWorkflowStatusList(cons
 }
 
 K2Vector<PMString> CQZUIJobDetailsDlgData::GetStatusList(const PMString& profileName) {
-  QZUIUtils::LogInfo(kClassName, "GetStatusList", "");
+  QZUIUtils::LogInfo(kCQZUIJobDetailsDlgDataClassName, "GetStatusList", "");
   K2Vector<PMString> names;
   if (fFunctionType >= kEditJobFunction) {
     InterfacePtr<IQZJobsController> controller = QueryWorkspaceJobsController();
@@ -230,22 +230,22 @@ int16 CQZUIJobDetailsDlgData::IsNewJobFunctionType() const {
 }
 
 int16 CQZUIJobDetailsDlgData::IsCheckInFunctionType() const {
-  QZUIUtils::LogInfo(kClassName, "IsCheckInFunctionType", "");
+  QZUIUtils::LogInfo(kCQZUIJobDetailsDlgDataClassName, "IsCheckInFunctionType", "");
   return fFunctionType == kCheckInJobFunction || fFunctionType == kCheckInFailedFunction;
 }
 
 int16 CQZUIJobDetailsDlgData::IsCreateJobFailFunctionType() const {
-  QZUIUtils::LogInfo(kClassName, "IsCreateJobFailFunctionType", "");
+  QZUIUtils::LogInfo(kCQZUIJobDetailsDlgDataClassName, "IsCreateJobFailFunctionType", "");
   return fFunctionType == kCreateJobFailedFunction || fFunctionType == kCreateChildJobFailedFunction;
 }
 
 int16 CQZUIJobDetailsDlgData::IsNewChildJobFunctionType() const {
-  QZUIUtils::LogInfo(kClassName, "IsNewChildJobFunctionType", "");
+  QZUIUtils::LogInfo(kCQZUIJobDetailsDlgDataClassName, "IsNewChildJobFunctionType", "");
   return fFunctionType >= kNewChildJobFunction && fFunctionType <= kCreateChildJobFailedFunction;
 }
 
 int16 CQZUIJobDetailsDlgData::IsEditJobFunctionType() const {
-  QZUIUtils::LogInfo(kClassName, "IsEditJobFunctionType", "");
+  QZUIUtils::LogInfo(kCQZUIJobDetailsDlgDataClassName, "IsEditJobFunctionType", "");
   return fFunctionType == kEditJobFunction || fFunctionType == kEditJobAltFunction;
 }
 
@@ -316,7 +316,7 @@ bool16 CQZUIJobDetailsDlgData::IsChildNameFree(const PMString& name) {
 }
 
 void CQZUIJobDetailsDlgData::ResetJobDetails(const CQZMCreateOrUpdateJobData& data) {
-  QZUIUtils::LogInfo(kClassName, "ResetJobDetails", "");
+  QZUIUtils::LogInfo(kCQZUIJobDetailsDlgDataClassName, "ResetJobDetails", "");
   // An attempt without a job record keeps the record the dialog has: there
   // is nothing to restore it from.
   const K2Vector<CQZJobTO> jobs = data.GetJobTOs();

@@ -31,7 +31,7 @@
 #include "UtilsBoss.h"
 
 namespace {
-constexpr const char* kClassName = "CQZUIJobDetailsDlgData";
+constexpr const char* kCQZUIJobDetailsDlgDataLinksClassName = "CQZUIJobDetailsDlgData";
 // A link in this state cannot be read and is never offered.
 constexpr int32 kUnreadableLinkState = ILink::kInaccessible;
 // The object classes the checks tell apart (see the file's head).
@@ -177,7 +177,7 @@ void CQZUIJobDetailsDlgData::AddLinksOf(const UIDRef& document) {
 }
 
 void CQZUIJobDetailsDlgData::SetUnManagedLinks(const IDFile& workingFile) {
-  QZUIUtils::LogInfo(kClassName, "SetUnManagedLinks", "");
+  QZUIUtils::LogInfo(kCQZUIJobDetailsDlgDataLinksClassName, "SetUnManagedLinks", "");
   const PMString path = workingFile.GetPathString();
   if (!CJobFileManager::IsInDesignFile(path)) return;
   InterfacePtr<IQZUtils> utils(QZServices::Utils());

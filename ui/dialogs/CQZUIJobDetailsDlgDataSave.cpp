@@ -18,7 +18,7 @@
 #include "UtilsBoss.h"
 
 namespace {
-constexpr const char* kClassName = "CQZUIJobDetailsDlgData";
+constexpr const char* kCQZUIJobDetailsDlgDataSaveClassName = "CQZUIJobDetailsDlgData";
 // The model's broadcast after a check-in: every jobs panel refreshes.
 constexpr int32 kQZMJobsCheckedInMsg = 0x1A4F0A;
 // What the jobs controller's save of job details is told of the job.
@@ -71,7 +71,7 @@ CQZMCreateOrUpdateJobData CQZUIJobDetailsDlgData::BuildSaveRecord(Route route,
 }
 
 int16 CQZUIJobDetailsDlgData::Save() {
-  QZUIUtils::LogInfo(kClassName, "Save", "");
+  QZUIUtils::LogInfo(kCQZUIJobDetailsDlgDataSaveClassName, "Save", "");
   // A save runs again only after the exception handler renewed the session,
   // and once: a session refused right after its renewal is not renewed in a
   // loop.
@@ -96,12 +96,12 @@ int16 CQZUIJobDetailsDlgData::Save() {
 }
 
 int16 CQZUIJobDetailsDlgData::UpdateJob() {
-  QZUIUtils::LogInfo(kClassName, "UpdateJob", "");
+  QZUIUtils::LogInfo(kCQZUIJobDetailsDlgDataSaveClassName, "UpdateJob", "");
   InterfacePtr<IQZJobsModel> model = QueryDialogJobModel();
   InterfacePtr<IQZJobsController> controller(model.get(), IID_IQZJOBSCONTROLLER);
   if (!controller) controller = QueryWorkspaceJobsController();
   if (!controller) {
-    QZUIUtils::LogError(kClassName, "UpdateJob", "no jobs controller");
+    QZUIUtils::LogError(kCQZUIJobDetailsDlgDataSaveClassName, "UpdateJob", "no jobs controller");
     return kFalse;
   }
   const CQZMCreateOrUpdateJobData record = BuildSaveRecord(kUpdateRoute);
@@ -109,10 +109,10 @@ int16 CQZUIJobDetailsDlgData::UpdateJob() {
 }
 
 int16 CQZUIJobDetailsDlgData::CheckInJob() {
-  QZUIUtils::LogInfo(kClassName, "CheckInJob", "");
+  QZUIUtils::LogInfo(kCQZUIJobDetailsDlgDataSaveClassName, "CheckInJob", "");
   InterfacePtr<IQZJobsModel> model = QueryDialogJobModel();
   if (!model) {
-    QZUIUtils::LogError(kClassName, "CheckInJob", "no jobs model");
+    QZUIUtils::LogError(kCQZUIJobDetailsDlgDataSaveClassName, "CheckInJob", "no jobs model");
     return kFalse;
   }
   if (fJob.IsArticleTypeJob()) {
@@ -140,10 +140,10 @@ int16 CQZUIJobDetailsDlgData::CheckInJob() {
 }
 
 int16 CQZUIJobDetailsDlgData::CreateNewJob() {
-  QZUIUtils::LogInfo(kClassName, "CreateNewJob", "");
+  QZUIUtils::LogInfo(kCQZUIJobDetailsDlgDataSaveClassName, "CreateNewJob", "");
   InterfacePtr<IQZJobsModel> model = QueryDialogJobModel();
   if (!model) {
-    QZUIUtils::LogError(kClassName, "CreateNewJob", "no jobs model");
+    QZUIUtils::LogError(kCQZUIJobDetailsDlgDataSaveClassName, "CreateNewJob", "no jobs model");
     return kFalse;
   }
   const CQZMCreateOrUpdateJobData record = BuildSaveRecord(kCreateRoute);

@@ -36,7 +36,7 @@ IControlView* Find(const IPMUnknown* boss, WidgetID id) {
   return panel ? panel->FindWidget(id) : nullptr;
 }
 
-bool IsSelected(IControlView* box) {
+bool CQZUIJobDlgLinksPanelIsSelected(IControlView* box) {
   InterfacePtr<ITriStateControlData> state(box, IID_ITRISTATECONTROLDATA);
   return state && state->IsSelected();
 }
@@ -90,13 +90,13 @@ class CQZUIJobDlgLinksNodeController : public CPMUnknown<IQZUIJobDlgLinksNodeCon
     CUnmanagedLinkInfo link;
     // The row's own link: two links may place files of one name.
     link.SetUnmanagedLinkUID(fLink);
-    link.SetCreateJobFor(IsSelected(Find(this, kQZUIJobDlgLinkCreateJobWidgetID)) ? kTrue : kFalse);
+    link.SetCreateJobFor(CQZUIJobDlgLinksPanelIsSelected(Find(this, kQZUIJobDlgLinkCreateJobWidgetID)) ? kTrue : kFalse);
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     link.SetLinkName(CJobsUIUtils::GetTextControlData(panel, kQZUIJobDlgLinkNameWidgetID));
     const PMString profile = QZUIUtils::GetDDSelectedName(Find(this, kQZUIJobDlgLinkProfileWidgetID));
     link.SetSelectedProfile(profile);
     link.SetProfileID(data->GetLinkJobProfileID(profile));
-    link.SetCheckOut(IsSelected(Find(this, kQZUIJobDlgLinkCheckOutWidgetID)) ? kTrue : kFalse);
+    link.SetCheckOut(CQZUIJobDlgLinksPanelIsSelected(Find(this, kQZUIJobDlgLinkCheckOutWidgetID)) ? kTrue : kFalse);
     data->UpdateLinkNode(&link);
   }
 
@@ -128,7 +128,7 @@ class CQZUILinksNodePanelObserver : public CDialogObserver {
  private:
   // The profile and check-out of a link that gets no job mean nothing.
   void HandleCreateJobForChkBox() {
-    const bool create = IsSelected(Find(this, kQZUIJobDlgLinkCreateJobWidgetID));
+    const bool create = CQZUIJobDlgLinksPanelIsSelected(Find(this, kQZUIJobDlgLinkCreateJobWidgetID));
     Enable(Find(this, kQZUIJobDlgLinkProfileWidgetID), create);
     Enable(Find(this, kQZUIJobDlgLinkCheckOutWidgetID), create);
   }
@@ -274,11 +274,11 @@ class CQZUIJobDlgLinkPanelObserver : public CDialogObserver {
     IControlView* view = Find(this, changed);
     switch (changed) {
       case kQZUIJobDlgLinksAddNowWidgetID:
-        if (!IsSelected(view)) return;
+        if (!CQZUIJobDlgLinksPanelIsSelected(view)) return;
         ProcessEnableOrDisable(this, data.get(), true);
         break;
       case kQZUIJobDlgLinksAskLaterWidgetID:
-        if (!IsSelected(view)) return;
+        if (!CQZUIJobDlgLinksPanelIsSelected(view)) return;
         ProcessEnableOrDisable(this, data.get(), false);
         break;
       case kQZUIJobDlgLinksCreateForAllWidgetID: HandleCreateForAllJobs(data.get()); break;
@@ -293,10 +293,10 @@ class CQZUIJobDlgLinkPanelObserver : public CDialogObserver {
   // The header's choices for every link at once; the rows are rebuilt
   // from the data afterwards.
   void HandleCreateForAllJobs(IQZUIJobDetailsDlgData* data) {
-    CreateForAllJobs(data, IsSelected(Find(this, kQZUIJobDlgLinksCreateForAllWidgetID)) ? kTrue : kFalse);
+    CreateForAllJobs(data, CQZUIJobDlgLinksPanelIsSelected(Find(this, kQZUIJobDlgLinksCreateForAllWidgetID)) ? kTrue : kFalse);
   }
   void HandleCheckOutForAll(IQZUIJobDetailsDlgData* data) {
-    CheckOutForAll(data, IsSelected(Find(this, kQZUIJobDlgLinksCheckOutForAllWidgetID)) ? kTrue : kFalse);
+    CheckOutForAll(data, CQZUIJobDlgLinksPanelIsSelected(Find(this, kQZUIJobDlgLinksCheckOutForAllWidgetID)) ? kTrue : kFalse);
   }
   void HandleProfileForAll(IQZUIJobDetailsDlgData* data) {
     ProfileForAll(data, QZUIUtils::GetDDSelectedName(Find(this, kQZUIJobDlgLinksProfileForAllWidgetID)));

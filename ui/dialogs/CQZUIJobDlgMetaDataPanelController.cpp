@@ -44,12 +44,12 @@
 
 
 namespace {
-constexpr const char* kClassName = "CQZUIJobDlgMetaDataPanelController";
-constexpr const char* kNoProfileKey = "0x1aa100kQZUINoneStringKey";
+constexpr const char* kCQZUIJobDlgMetaDataPanelControllerClassName = "CQZUIJobDlgMetaDataPanelController";
+constexpr const char* kCQZUIJobDlgMetaDataPanelControllerNoProfileKey = "0x1aa100kQZUINoneStringKey";
 constexpr const char* kUnassignedKey = "0x1aa100kUnassignedUserKey";
 using Data = IQZUIJobDetailsDlgData;
 
-InterfacePtr<Data> DataOf(const IPMUnknown* widget) {
+InterfacePtr<Data> CQZUIJobDlgMetaDataPanelControllerDataOf(const IPMUnknown* widget) {
   return InterfacePtr<Data>(HostWidgets::QueryParentFor<Data>(widget, IID_IQZUIJOBDETAILSDLGDATA));
 }
 
@@ -85,8 +85,8 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
   }
 
   WidgetID ValidateDialogFields(IActiveContext*) override {
-    QZUIUtils::LogInfo(kClassName, "ValidateDialogFields", "");
-    InterfacePtr<Data> data = DataOf(this);
+    QZUIUtils::LogInfo(kCQZUIJobDlgMetaDataPanelControllerClassName, "ValidateDialogFields", "");
+    InterfacePtr<Data> data = CQZUIJobDlgMetaDataPanelControllerDataOf(this);
     if (!data) return kInvalidWidgetID;
     const PMString name = GetTextControlData(kQZUIJobDlgJobNameWidgetID);
     if (!QZUIUtils::IsValidString(name)) return kQZUIJobDlgJobNameWidgetID;
@@ -102,8 +102,8 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
   }
 
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
-    QZUIUtils::LogInfo(kClassName, "ApplyDialogFields", "");
-    InterfacePtr<Data> data = DataOf(this);
+    QZUIUtils::LogInfo(kCQZUIJobDlgMetaDataPanelControllerClassName, "ApplyDialogFields", "");
+    InterfacePtr<Data> data = CQZUIJobDlgMetaDataPanelControllerDataOf(this);
     if (!data) return;
     data->Reset();
     UpdateSMDValues(data.get());
@@ -137,7 +137,7 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
   // The name, the profile and the working file; the OK button's tip says
   // when the working file is the reason OK stays disabled.
   bool16 ValidateSMDFields() {
-    InterfacePtr<Data> data = DataOf(this);
+    InterfacePtr<Data> data = CQZUIJobDlgMetaDataPanelControllerDataOf(this);
     if (!data) return kFalse;
     QZJobMetaDataPanelRules::ValidityInputs in;
     in.name = GetTextControlData(kQZUIJobDlgJobNameWidgetID);
@@ -180,7 +180,7 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
   // A working file chosen (or given): shown, a name proposed, kept in the
   // data, and the check-out box, links and profile list follow it.
   virtual void ProcessWorkFile(const IDFile& file) {
-    InterfacePtr<Data> data = DataOf(this);
+    InterfacePtr<Data> data = CQZUIJobDlgMetaDataPanelControllerDataOf(this);
     if (!data) return;
     PMString shown = file.GetFileName();
     shown.SetTranslatable(kFalse);
@@ -295,7 +295,7 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
   }
 
   void ProcessChekoutChkBox() {
-    InterfacePtr<Data> data = DataOf(this);
+    InterfacePtr<Data> data = CQZUIJobDlgMetaDataPanelControllerDataOf(this);
     if (!data) return;
     QZJobMetaDataPanelRules::CheckOutInputs in;
     in.newJob = data->IsNewJobFunctionType() != 0;
@@ -416,10 +416,10 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
 
   // Everything that follows a change of the chosen profile.
   void PostProfileSelectionProcess(IObserver* observer = nullptr) {
-    InterfacePtr<Data> data = DataOf(this);
+    InterfacePtr<Data> data = CQZUIJobDlgMetaDataPanelControllerDataOf(this);
     if (!data) return;
     PMString profile = QZUIUtils::GetDDSelectedName(FindWidget(kQZUIJobDlgProfileWidgetID));
-    if (profile == PMString(kNoProfileKey)) profile = PMString();
+    if (profile == PMString(kCQZUIJobDlgMetaDataPanelControllerNoProfileKey)) profile = PMString();
     profile.SetTranslatable(kFalse);
     data->SetSelectedProfile(profile);
     ProcessStatusDD(data.get(), profile);
@@ -464,7 +464,7 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
   void AssigneeChanged() {
     QZUIUtils::HandleNotifyAssigneeChkBox(FindWidget(kQZUIJobDlgAssigneeWidgetID),
                                           FindWidget(kQZUIJobDlgNotifyAssigneeWidgetID), kFalse);
-    if (InterfacePtr<Data> data = DataOf(this); data) ShowStates(data.get());
+    if (InterfacePtr<Data> data = CQZUIJobDlgMetaDataPanelControllerDataOf(this); data) ShowStates(data.get());
   }
 
  private:
@@ -521,9 +521,9 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
   PMString fOKTooltip;
 
   void InitializeMetaDataFields() {
-    QZUIUtils::LogInfo(kClassName, "InitializeMetaDataFields", "");
+    QZUIUtils::LogInfo(kCQZUIJobDlgMetaDataPanelControllerClassName, "InitializeMetaDataFields", "");
     InterfacePtr<IQZJobsController> controller(QueryJobController());
-    InterfacePtr<Data> data = DataOf(this);
+    InterfacePtr<Data> data = CQZUIJobDlgMetaDataPanelControllerDataOf(this);
     if (!data) return;
     const Data::FunctionType type = data->GetFunctionType();
     if (type == Data::kCheckInJobFunction || type == Data::kEditJobFunction) {
@@ -570,7 +570,7 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     IControlView* dropDown = FindWidget(kQZUIJobDlgProfileWidgetID);
     QZUIUtils::ClearDropDownList(dropDown);
     if (InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA); list)
-      list->AddString(PMString(kNoProfileKey), IStringListControlData::kEnd, kFalse, kFalse);
+      list->AddString(PMString(kCQZUIJobDlgMetaDataPanelControllerNoProfileKey), IStringListControlData::kEnd, kFalse, kFalse);
     AddStrings(dropDown, names);
   }
 
@@ -716,7 +716,7 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     QZJobMetaDataStateInputs in;
     in.type = data->GetFunctionType();
     const PMString profile = QZUIUtils::GetDDSelectedName(FindWidget(kQZUIJobDlgProfileWidgetID));
-    in.profileChosen = !profile.IsEmpty() && profile != PMString(kNoProfileKey);
+    in.profileChosen = !profile.IsEmpty() && profile != PMString(kCQZUIJobDlgMetaDataPanelControllerNoProfileKey);
     in.canChangeStatus = data->CanChangeStatus(QZUIUtils::GetDDSelectedName(FindWidget(kQZUIJobDlgStatusWidgetID)));
     const PMString statusID = data->GetJobTransistionTO().GetStatusTORef().GetID();
     InterfacePtr<IQZUtils> utils = QZServices::Utils();
@@ -835,7 +835,7 @@ class CQZUIJobDlgMetaDataPanelObserver : public CDialogObserver {
   }
   // The check-out box as the user left it goes into the dialog's data.
   void HandleCheckOutJobChkBox() {
-    InterfacePtr<Data> data = DataOf(this);
+    InterfacePtr<Data> data = CQZUIJobDlgMetaDataPanelControllerDataOf(this);
     InterfacePtr<ITriStateControlData> box(Find(kQZUIJobDlgCheckOutWidgetID), IID_ITRISTATECONTROLDATA);
     if (data && box) data->SetCheckOutJob(box->GetState() == ITriStateControlData::kSelected ? kTrue : kFalse);
   }

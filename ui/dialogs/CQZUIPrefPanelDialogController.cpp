@@ -15,7 +15,7 @@
 #include "QZUIWorkspaceObjects.h"
 
 namespace {
-constexpr const char* kClassName = "CQZUIPrefPanelDialogController";
+constexpr const char* kCQZUIPrefPanelDialogControllerClassName = "CQZUIPrefPanelDialogController";
 
 // The logic on the host: `dialog` finds the panel's widgets.
 class HostPrefPanel : public QZPrefPanelLogic {
@@ -126,13 +126,13 @@ class CQZUIPrefPanelDialogController : public CDialogController {
   using CDialogController::CDialogController;
 
   void InitializeDialogFields(IActiveContext*) override {
-    QZUIUtils::LogInfo(kClassName, "InitializeDialogFields", PMString());
+    QZUIUtils::LogInfo(kCQZUIPrefPanelDialogControllerClassName, "InitializeDialogFields", PMString());
     Panel().InitializeDialogFields();
   }
   // The panel never refuses.
   WidgetID ValidateDialogFields(IActiveContext*) override { return kInvalidWidgetID; }
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
-    QZUIUtils::LogInfo(kClassName, "ApplyDialogFields", PMString());
+    QZUIUtils::LogInfo(kCQZUIPrefPanelDialogControllerClassName, "ApplyDialogFields", PMString());
     Panel().ApplyDialogFields();
   }
 

@@ -11,7 +11,7 @@
 #include "UtilsBoss.h"
 
 namespace {
-constexpr const char* kClassName = "CQZUIPreferencePanelObserver";
+constexpr const char* kCQZUIPreferencePanelClassName = "CQZUIPreferencePanelObserver";
 
 InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
@@ -43,7 +43,7 @@ class CQZUIPreferencePanelObserver : public CDialogObserver {
                                           kQZUIPrefResetServerButtonWidgetID};
 
   void ShowConfirmation() {
-    QZUIUtils::LogInfo(kClassName, "ShowConfirmation", "");
+    QZUIUtils::LogInfo(kCQZUIPreferencePanelClassName, "ShowConfirmation", "");
     if (!QZUIUtils::ShowMessageDialog("0x1aa100kQZUIConfirmationBoxTitleKey",
                                       "0x1aa100kQZUIPreferenceConfirmationMsgKey", kQZUIQuestionDialogRsrcID))
       return;
@@ -54,7 +54,7 @@ class CQZUIPreferencePanelObserver : public CDialogObserver {
   }
 
   void ModifyUserPreferences() {
-    QZUIUtils::LogInfo(kClassName, "ModifyUserPreferences", "");
+    QZUIUtils::LogInfo(kCQZUIPreferencePanelClassName, "ModifyUserPreferences", "");
     InterfacePtr<IQZUtils> utils = Utils();
     if (!utils) return;
     QZUIUtils::ShowURL(
@@ -62,7 +62,7 @@ class CQZUIPreferencePanelObserver : public CDialogObserver {
   }
 
   void ResetLocalPreferences() {
-    QZUIUtils::LogInfo(kClassName, "ResetLocalPreferences", "");
+    QZUIUtils::LogInfo(kCQZUIPreferencePanelClassName, "ResetLocalPreferences", "");
     InterfacePtr<IQZUtils> utils = Utils();
     if (!utils) return;
     // A live session talks to the stored server: clearing it now would leave

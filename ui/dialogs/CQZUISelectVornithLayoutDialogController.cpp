@@ -19,14 +19,14 @@
 #include "QZUIUtils.h"
 
 namespace {
-constexpr const char* kClassName = "CQZUISelectVornithLayoutDialogController";
+constexpr const char* kCQZUISelectVornithLayoutDialogControllerClassName = "CQZUISelectVornithLayoutDialogController";
 
 class CQZUISelectVornithLayoutDialogController : public QZUIMessageDialogController {
  public:
   explicit CQZUISelectVornithLayoutDialogController(IPMUnknown* boss) : QZUIMessageDialogController(boss) {}
 
   void InitializeDialogFields(IActiveContext* context) override {
-    QZUIUtils::LogInfo(kClassName, "InitializeDialogFields", "");
+    QZUIUtils::LogInfo(kCQZUISelectVornithLayoutDialogControllerClassName, "InitializeDialogFields", "");
     QZUIMessageDialogController::InitializeDialogFields(context);
     InterfacePtr<IStringData> value(this, IID_IQZUIJOBIDDATA);
     if (!value) return;
@@ -37,7 +37,7 @@ class CQZUISelectVornithLayoutDialogController : public QZUIMessageDialogControl
   }
 
   void ApplyDialogFields(IActiveContext* context, const WidgetID& widgetID) override {
-    QZUIUtils::LogInfo(kClassName, "ApplyDialogFields", "");
+    QZUIUtils::LogInfo(kCQZUISelectVornithLayoutDialogControllerClassName, "ApplyDialogFields", "");
     QZUIMessageDialogController::ApplyDialogFields(context, widgetID);
     InterfacePtr<IStringData> value(this, IID_IQZUIJOBIDDATA);
     if (value) value->Set(GetSelectedLayoutJobID());

@@ -61,12 +61,12 @@ void SetTextOf(IControlView* view, const PMString& value, bool16 notify) {
   if (InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA); text) text->SetString(value, kTrue, notify);
 }
 
-bool IsSelected(IControlView* box) {
+bool CQZUI_CMD_EditControlsIsSelected(IControlView* box) {
   InterfacePtr<ITriStateControlData> state(box, IID_ITRISTATECONTROLDATA);
   return state && state->GetState() == ITriStateControlData::kSelected;
 }
 
-void SetSelected(IControlView* box, bool selected) {
+void CQZUI_CMD_EditControlsSetSelected(IControlView* box, bool selected) {
   QZUIUtils::SetTristateControlData(box, selected ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected);
 }
 
@@ -172,7 +172,7 @@ class CQZUIBlockEditControl : public CQZUICMDEditControlBase {
       box->SetWidgetID(FirstBoxID() + i);
       block->AddWidget(box.get(), -1, kTrue);
       SetTextOf(box.get(), Plain(values[i]), kFalse);
-      SetSelected(box.get(), QZCMDValueRules::IsListedValueSelected(values[i], source) != 0);
+      CQZUI_CMD_EditControlsSetSelected(box.get(), QZCMDValueRules::IsListedValueSelected(values[i], source) != 0);
     }
     AttachToObserver(observer);
   }
@@ -184,7 +184,7 @@ class CQZUI_CMD_CheckBoxBlockEditControl : public CQZUIBlockEditControl {
   PMString GetFieldValue() override {
     K2Vector<PMString> chosen;
     for (IControlView* box : Boxes())
-      if (IsSelected(box)) chosen.push_back(TextOf(box));
+      if (CQZUI_CMD_EditControlsIsSelected(box)) chosen.push_back(TextOf(box));
     return QZCMDValueRules::Join(chosen, ",");
   }
 
@@ -200,7 +200,7 @@ class CQZUI_CMD_RadioBlockEditControl : public CQZUIBlockEditControl {
   using CQZUIBlockEditControl::CQZUIBlockEditControl;
   PMString GetFieldValue() override {
     for (IControlView* button : Boxes())
-      if (IsSelected(button)) return Plain(TextOf(button));
+      if (CQZUI_CMD_EditControlsIsSelected(button)) return Plain(TextOf(button));
     return PMString();
   }
 
@@ -221,7 +221,7 @@ class CQZUI_CMD_ListBoxEditControl : public CQZUICMDEditControlBase {
     InterfacePtr<IViewListBoxControlData> rows(Find(kQZUICMD_ListBoxWidgetID), IID_IVIEWLISTBOXCONTROLDATA);
     for (int32 i = 0; rows && i < rows->Length(); ++i) {
       InterfacePtr<IPanelControlData> row(rows->Get(i), IID_IPANELCONTROLDATA);
-      if (row && IsSelected(row->FindWidget(kQZUICMD_ListRowCheckBoxWidgetID)))
+      if (row && CQZUI_CMD_EditControlsIsSelected(row->FindWidget(kQZUICMD_ListRowCheckBoxWidgetID)))
         chosen.push_back(TextOf(row->FindWidget(kQZUICMD_ListRowTextWidgetID)));
     }
     return QZCMDValueRules::Join(chosen, ", ");
@@ -249,7 +249,7 @@ class CQZUI_CMD_ListBoxEditControl : public CQZUICMDEditControlBase {
         InterfacePtr<IPanelControlData> cells(row.get(), IID_IPANELCONTROLDATA);
         if (!cells) continue;
         SetTextOf(cells->FindWidget(kQZUICMD_ListRowTextWidgetID), Plain(value), kFalse);
-        SetSelected(cells->FindWidget(kQZUICMD_ListRowCheckBoxWidgetID),
+        CQZUI_CMD_EditControlsSetSelected(cells->FindWidget(kQZUICMD_ListRowCheckBoxWidgetID),
                     QZCMDValueRules::IsListedValueSelected(value, source) != 0);
         rows->Add(row.get(), IViewListBoxControlData::kEnd, kTrue, kTrue);
       }

@@ -46,7 +46,7 @@ void DeclareLogin() {
                 Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIContinueKey")})});
 }
 
-const bool gDeclared = [] {
+const bool gQZUIAccountDialogResourcesDeclared = [] {
   const WidgetSpec message = Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID);
   DeclareDialog(kQZUIQuestionDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIConfirmationBoxTitleKey",
           {message, OKCancel()});

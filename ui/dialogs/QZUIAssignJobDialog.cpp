@@ -21,7 +21,7 @@ namespace {
 
 const PMString kUnassigned("0x1aa100kUnassignedUserKey");
 
-void EnableWidget(IControlView* view, bool enable) {
+void QZUIAssignJobDialogEnableWidget(IControlView* view, bool enable) {
   if (!view) return;
   if (enable)
     view->Enable();
@@ -84,12 +84,12 @@ class QZUIAssignJobDialogController : public CGenericJobDialogController {
     if (!panel) return;
     const int32 index = panel->GetAssigneeDDIndex(dropDown);
     if (index >= 0) SelectDropDownListElement(kQZUIAssignToDropDownWidgetID, index, kTrue);
-    EnableWidget(FindWidget(kOKButtonWidgetID), !QZUIUtils::GetDDSelectedName(dropDown).IsEmpty());
+    QZUIAssignJobDialogEnableWidget(FindWidget(kOKButtonWidgetID), !QZUIUtils::GetDDSelectedName(dropDown).IsEmpty());
   }
 
   void InitializeNotifyAsigneeChkBoxState() {
     const PMString name = QZUIUtils::GetDDSelectedName(FindWidget(kQZUIAssignToDropDownWidgetID));
-    EnableWidget(FindWidget(kQZUINotifyAssigneeCheckBoxWidgetID), !name.IsEmpty() && name != kUnassigned);
+    QZUIAssignJobDialogEnableWidget(FindWidget(kQZUINotifyAssigneeCheckBoxWidgetID), !name.IsEmpty() && name != kUnassigned);
   }
 
   CQZAssignmentDataTO fAssignmentData;
@@ -127,7 +127,7 @@ class QZUIAssignJobDialogObserver : public CDialogObserver {
     if (!panel) return;
     IControlView* dropDown = panel->FindWidget(kQZUIAssignToDropDownWidgetID);
     QZUIUtils::HandleNotifyAssigneeChkBox(dropDown, panel->FindWidget(kQZUINotifyAssigneeCheckBoxWidgetID), 0);
-    EnableWidget(panel->FindWidget(kOKButtonWidgetID), !QZUIUtils::GetDDSelectedName(dropDown).IsEmpty());
+    QZUIAssignJobDialogEnableWidget(panel->FindWidget(kOKButtonWidgetID), !QZUIUtils::GetDDSelectedName(dropDown).IsEmpty());
   }
 
   QZCloseDialogWatch fCloseWatch;

@@ -14,7 +14,7 @@ using HostWidgets::Widget;
 using QZUIResources::Panel;
 using QZUIResources::Row;
 
-const bool gBosses = [] {
+const bool gQZUICMDEditControlResourcesBosses = [] {
   const BossInterfaceEntry view{IID_ICONTROLVIEW, kControlViewImpl};
   const BossInterfaceEntry subject{IID_ISUBJECT, kSubjectImpl};
   const BossInterfaceEntry panel{IID_IPANELCONTROLDATA, kPanelControlDataImpl};

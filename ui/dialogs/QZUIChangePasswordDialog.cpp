@@ -18,10 +18,10 @@
 #include "UtilsBoss.h"
 
 namespace {
-constexpr const char* kClassName = "QZUIChangePasswordDialogController";
+constexpr const char* kQZUIChangePasswordDialogClassName = "QZUIChangePasswordDialogController";
 constexpr const char* kTitleKey = "0x1aa100kQZUIChangePasswordDialogTitleKey";
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+InterfacePtr<IQZUtils> QZUIChangePasswordDialogUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
 // Whether the POSIX extended pattern occurs anywhere in the text; a pattern
 // that does not compile counts as not found.
@@ -38,17 +38,17 @@ class QZUIChangePasswordDialogController : public CDialogController {
   explicit QZUIChangePasswordDialogController(IPMUnknown* boss) : CDialogController(boss) {}
 
   void InitializeDialogFields(IActiveContext*) override {
-    QZUIUtils::LogInfo(kClassName, "InitializeDialogFields", "");
+    QZUIUtils::LogInfo(kQZUIChangePasswordDialogClassName, "InitializeDialogFields", "");
     ClearBoxes();
   }
 
   WidgetID ValidateDialogFields(IActiveContext*) override { return ValidatePassword(); }
 
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
-    QZUIUtils::LogInfo(kClassName, "ApplyDialogFields", "");
+    QZUIUtils::LogInfo(kQZUIChangePasswordDialogClassName, "ApplyDialogFields", "");
     for (int32 attempt = 0;; ++attempt) {
       try {
-        InterfacePtr<IQZUtils> utils = Utils();
+        InterfacePtr<IQZUtils> utils = QZUIChangePasswordDialogUtils();
         if (!utils) break;
         utils->ChangePassword(utils->GetUsername(), Typed(kQZUICurrentPasswordWidgetID),
                               Typed(kQZUINewPasswordWidgetID));
@@ -93,7 +93,7 @@ class QZUIChangePasswordDialogController : public CDialogController {
   }
 
   bool16 IsValidCurrentPassword() {
-    InterfacePtr<IQZUtils> utils = Utils();
+    InterfacePtr<IQZUtils> utils = QZUIChangePasswordDialogUtils();
     return utils && utils->IsValidPassword(Typed(kQZUICurrentPasswordWidgetID)) ? kTrue : kFalse;
   }
   bool16 IsValidNewPassword() { return QZUIMeetsPasswordRule(Typed(kQZUINewPasswordWidgetID)) ? kTrue : kFalse; }

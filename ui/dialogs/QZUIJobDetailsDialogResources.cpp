@@ -23,7 +23,7 @@ using QZUIResources::OKCancel;
 using QZUIResources::Panel;
 using QZUIResources::Row;
 
-const bool gBosses = [] {
+const bool gQZUIJobDetailsDialogResourcesBosses = [] {
   const BossInterfaceEntry view{IID_ICONTROLVIEW, kControlViewImpl};
   const BossInterfaceEntry subject{IID_ISUBJECT, kSubjectImpl};
   const BossInterfaceEntry panel{IID_IPANELCONTROLDATA, kPanelControlDataImpl};
@@ -99,7 +99,7 @@ const bool gBosses = [] {
   return true;
 }();
 
-void Declare(int32 rsrcID, WidgetSpec root, const char* title = "") {
+void QZUIJobDetailsDialogResourcesDeclare(int32 rsrcID, WidgetSpec root, const char* title = "") {
   ViewResource resource;
   resource.plugInID = kQZUIPluginID;
   resource.rsrcID = rsrcID;
@@ -120,7 +120,7 @@ WidgetSpec MediaTypeList() {
   return list;
 }
 
-const bool gResources = [] {
+const bool gQZUIJobDetailsDialogResourcesResources = [] {
   WidgetSpec list = WithBoss(Widget(WidgetKind::kTreeView, kSelectableDialogListWidgetID), kQZUIJobDetailsPanelListBoss);
   list.frame = PMRect(0, 0, 140, 320);
   WidgetSpec switcher = WithBoss(Widget(WidgetKind::kPanel, kQZUIJobDetailsSwitcherWidgetID), kQZUIJobDetailsSwitcherBoss);
@@ -131,7 +131,7 @@ const bool gResources = [] {
                      Row({Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
                           WithBoss(Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIOKButtonKey"),
                                    kQZUIJobDlgOKButtonBoss)})};
-  Declare(kQZUIJobDetailsDialogRsrcID, dialog, "0x1aa100kQZUIJobDetailsDialogTitleKey");
+  QZUIJobDetailsDialogResourcesDeclare(kQZUIJobDetailsDialogRsrcID, dialog, "0x1aa100kQZUIJobDetailsDialogTitleKey");
   // A row of the panel list: the panel's name.
   WidgetSpec row = WithBoss(Widget(WidgetKind::kPanel, kInvalidWidgetID), kTreeNodeWidgetBoss);
   row.frame = PMRect(0, 0, 140, 20);
@@ -140,7 +140,7 @@ const bool gResources = [] {
   WidgetSpec name = Widget(WidgetKind::kStaticText, kQZUIJobDetailsListRowNameWidgetID);
   name.frame = PMRect(4, 0, 140, 20);
   row.children = {name};
-  Declare(kQZUIJobDetailsListRowRsrcID, row);
+  QZUIJobDetailsDialogResourcesDeclare(kQZUIJobDetailsListRowRsrcID, row);
 
   WidgetSpec meta = WithBoss(Widget(WidgetKind::kPanel, kQZUIJobDlgMetaDataPanelWidgetID,
                                     "0x1aa100kQZUIJobDlgMetaDataPanelNameKey"),
@@ -176,7 +176,7 @@ const bool gResources = [] {
   // frames.
   bar.frame = PMRect(400, 0, 414, kQZUIJobDlgMetaDataScrollPanelHeight);
   meta.children = {Row({scroll, bar})};
-  Declare(kQZUIJobDlgMetaDataPanelRsrcID, meta);
+  QZUIJobDetailsDialogResourcesDeclare(kQZUIJobDlgMetaDataPanelRsrcID, meta);
 
   WidgetSpec links = WithBoss(Widget(WidgetKind::kPanel, kQZUIJobDlgLinksPanelWidgetID,
                                      "0x1aa100kQZUIJobDlgLinksPanelNameKey"),
@@ -197,7 +197,7 @@ const bool gResources = [] {
                          "0x1aa100kQZUIJobDlgCheckOutAllKey")}),
              linkList}),
   };
-  Declare(kQZUIJobDlgLinksPanelRsrcID, links);
+  QZUIJobDetailsDialogResourcesDeclare(kQZUIJobDlgLinksPanelRsrcID, links);
   // One link: make a job of it, its name, the job's profile, check it out.
   WidgetSpec linkRow = WithBoss(Widget(WidgetKind::kPanel, kInvalidWidgetID), kQZUIJobDlgLinkRowBoss);
   linkRow.horizontal = kTrue;
@@ -205,7 +205,7 @@ const bool gResources = [] {
                       Widget(WidgetKind::kStaticText, kQZUIJobDlgLinkNameWidgetID),
                       Widget(WidgetKind::kDropDown, kQZUIJobDlgLinkProfileWidgetID),
                       Widget(WidgetKind::kCheckBox, kQZUIJobDlgLinkCheckOutWidgetID, "0x1aa100kQZUIJobDlgCheckOutLinkKey")};
-  Declare(kQZUIJobDlgLinkRowRsrcID, linkRow);
+  QZUIJobDetailsDialogResourcesDeclare(kQZUIJobDlgLinkRowRsrcID, linkRow);
   HostSelectableDialogs::RegisterOrderedPanels(kQZUIPluginID, kQZUIJobDetailsPanelOrderRsrcID,
                                                {kQZUIJobDlgMetaDataPanelCreatorBoss, kQZUIJobDlgLinksPanelCreatorBoss});
 
@@ -217,7 +217,7 @@ const bool gResources = [] {
       Row({Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
            Widget(WidgetKind::kButton, kQZUIJobDlgLinksWarningShowLinksWidgetID, "0x1aa100kQZUIJobDlgShowLinksKey"),
            Widget(WidgetKind::kButton, kQZUIJobDlgLinksWarningContinueWidgetID, "0x1aa100kQZUIJobDlgContinueKey")})};
-  Declare(kQZUIJobDlgLinksWarningRsrcID, warning, "0x1aa100kQZUIWarningStringKey");
+  QZUIJobDetailsDialogResourcesDeclare(kQZUIJobDlgLinksWarningRsrcID, warning, "0x1aa100kQZUIWarningStringKey");
   return true;
 }();
 }  // namespace

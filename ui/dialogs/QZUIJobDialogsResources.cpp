@@ -10,18 +10,18 @@ namespace {
 using HostWidgets::Widget;
 using namespace QZUIResources;
 
-WidgetSpec Sized(WidgetSpec spec, PMReal width, PMReal height) {
+WidgetSpec QZUIJobDialogsResourcesSized(WidgetSpec spec, PMReal width, PMReal height) {
   spec.frame = PMRect(0, 0, width, height);
   return spec;
 }
 
-const bool gDeclared = [] {
+const bool gQZUIJobDialogsResourcesDeclared = [] {
   DeclareDialog(kQZUIAssignJobDialogRsrcID, kQZUIAssignJobDialogBoss, "0x1aa100kQZUIAssignJobDialogTitleKey",
                 {Labelled("0x1aa100kQZUIAssignToLabelKey",
-                          Sized(Widget(WidgetKind::kDropDown, kQZUIAssignToDropDownWidgetID), 220, 20)),
+                          QZUIJobDialogsResourcesSized(Widget(WidgetKind::kDropDown, kQZUIAssignToDropDownWidgetID), 220, 20)),
                  Widget(WidgetKind::kCheckBox, kQZUINotifyAssigneeCheckBoxWidgetID, "0x1aa100kQZUINotifyAssigneeKey"),
                  Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIAssignNoteLabelKey"),
-                 Sized(Widget(WidgetKind::kMultiLineEdit, kQZUIAssignNoteWidgetID), 320, 80), OKCancel()});
+                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kMultiLineEdit, kQZUIAssignNoteWidgetID), 320, 80), OKCancel()});
 
   DeclareDialog(kQZUIDeleteJobDialogRsrcID, kQZUIDeleteJobDialogBoss, "0x1aa100kQZUIDeleteJobDialogTitleKey",
                 {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIDeleteJobsListLabelKey"),
@@ -40,12 +40,12 @@ const bool gDeclared = [] {
 
   DeclareDialog(kQZUISetProfileDialogRsrcID, kQZUISetProfileDialogBoss, "0x1aa100kQZUISetProfileDialogTitleKey",
                 {Labelled("0x1aa100kQZUIProfileLabelKey",
-                          Sized(Widget(WidgetKind::kDropDown, kQZUIProfileDropDownWidgetID), 220, 20)),
+                          QZUIJobDialogsResourcesSized(Widget(WidgetKind::kDropDown, kQZUIProfileDropDownWidgetID), 220, 20)),
                  OKCancel()});
   DeclareDialog(kQZUISetProfileForJobDialogRsrcID, kQZUISetProfileForJobDialogBoss,
                 "0x1aa100kQZUISetProfileDialogTitleKey",
                 {Labelled("0x1aa100kQZUIProfileLabelKey",
-                          Sized(Widget(WidgetKind::kDropDown, kQZUIProfileDropDownWidgetID), 220, 20)),
+                          QZUIJobDialogsResourcesSized(Widget(WidgetKind::kDropDown, kQZUIProfileDropDownWidgetID), 220, 20)),
                  OKCancel()});
 
   DeclareDialog(kQZUIManageVersionsDialogRsrcID, kQZUIManageVersionsDialogBoss,
@@ -54,7 +54,7 @@ const bool gDeclared = [] {
                       Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionLastModifiedColumnKey"),
                       Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionCreatedByColumnKey"),
                       Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionWorkingFileColumnKey")}),
-                 Sized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 520, 160),
+                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 520, 160),
                  Row({Widget(WidgetKind::kButton, kQZUIViewVersionButtonWidgetID, "0x1aa100kQZUIViewVersionButtonKey"),
                       Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
                       Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIRestoreVersionButtonKey")})});
@@ -74,7 +74,7 @@ const bool gDeclared = [] {
   DeclareDialog(kQZUIRenameWorkingFileDialogRsrcID, kQZUIRenameWorkingFileDialogBoss,
                 "0x1aa100kQZUIRenameWorkingFileDialogTitleKey",
                 {Labelled("0x1aa100kQZUIRenameWorkingFileLabelKey",
-                          Sized(Widget(WidgetKind::kEditBox, kQZUIRenameWorkingFileNameWidgetID), 260, 20)),
+                          QZUIJobDialogsResourcesSized(Widget(WidgetKind::kEditBox, kQZUIRenameWorkingFileNameWidgetID), 260, 20)),
                  OKCancel()});
   return true;
 }();

@@ -17,21 +17,21 @@
 #include "UtilsBoss.h"
 
 namespace {
-constexpr const char* kClassName = "QZUILoginDialogController";
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+constexpr const char* kQZUILoginDialogControllerClassName = "QZUILoginDialogController";
+InterfacePtr<IQZUtils> QZUILoginDialogControllerUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 }  // namespace
 
 // --- the host's slots ---
 
 void QZUILoginDialogController::UserCancelled() {
-  QZUIUtils::LogInfo(kClassName, "UserCancelled", "");
+  QZUIUtils::LogInfo(kQZUILoginDialogControllerClassName, "UserCancelled", "");
   // Whatever session the dialog had built so far is dropped with it.
-  if (InterfacePtr<IQZUtils> utils = Utils()) utils->Logout();
+  if (InterfacePtr<IQZUtils> utils = QZUILoginDialogControllerUtils()) utils->Logout();
 }
 
 void QZUILoginDialogController::InitializeDialogFields(IActiveContext*) {
-  QZUIUtils::LogInfo(kClassName, "InitializeDialogFields", "");
-  InterfacePtr<IQZUtils> utils = Utils();
+  QZUIUtils::LogInfo(kQZUILoginDialogControllerClassName, "InitializeDialogFields", "");
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogControllerUtils();
   if (!utils) return;
   const int16 remember = utils->GetSavedLoginFlag() ? 1 : 0;
   const PMString userName = utils->GetUsername();
@@ -45,7 +45,7 @@ void QZUILoginDialogController::InitializeDialogFields(IActiveContext*) {
 }
 
 void QZUILoginDialogController::GoToFirstView() {
-  QZUIUtils::LogInfo(kClassName, "GoToFirstView", "");
+  QZUIUtils::LogInfo(kQZUILoginDialogControllerClassName, "GoToFirstView", "");
   ShowLoginView();
   IControlView* view = FindWidget(kQZUILoginUserNameViewWidgetID);
   SetBoxText(kQZUILoginUserNameWidgetID, fUserName, view);
@@ -61,7 +61,7 @@ int16 QZUILoginDialogController::IsWidgetVisible(WidgetID widgetID) {
 // --- views ---
 
 void QZUILoginDialogController::ShowUsernameView(const PMString& userName, int16 remember) {
-  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogControllerUtils();
   if (utils) utils->SetLoginType(0);
   ShowLoginView();
   if (utils) utils->CacheRegionList();
@@ -104,7 +104,7 @@ void QZUILoginDialogController::ShowTenantSelectionView() {
   SetWidgetState(kQZUILoginTenantViewWidgetID, kTrue);
   SetOKButton(PMString("0x1aa100kQZUIOKButtonKey", PMString::kTranslateDuringCall), kTrue);
   SetTitle("0x1aa100kQZUILoginSelectTenantKey");
-  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogControllerUtils();
   if (!utils) return;
   const TenantList tenants = utils->GetServerTenantList();
   PopulateSelectTenantDropDownList(tenants);
@@ -120,7 +120,7 @@ void QZUILoginDialogController::ShowSAMLLoginView() {
 }
 
 void QZUILoginDialogController::SetQZServer(IControlView* viewPanel) {
-  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogControllerUtils();
   if (!utils || !viewPanel) return;
   const PMString regionName = utils->GetRegionName();
   PMString baseURL = utils->GetBaseURL();
@@ -133,7 +133,7 @@ void QZUILoginDialogController::SetQZServer(IControlView* viewPanel) {
 }
 
 void QZUILoginDialogController::PopulateRegionDropDown(const PMString& regionName, IControlView* viewPanel) {
-  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogControllerUtils();
   IControlView* dropDown = FindIn(kQZUILoginRegionDropDownWidgetID, viewPanel);
   InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
   if (!utils || !list) return;
@@ -147,7 +147,7 @@ void QZUILoginDialogController::PopulateRegionDropDown(const PMString& regionNam
 }
 
 int32 QZUILoginDialogController::GetSelectIndex(const K2Vector<PMString>& labels, const PMString& regionName) {
-  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogControllerUtils();
   const PMString label = utils ? utils->GetRegionByName(regionName) : PMString();
   for (int32 i = 0; i < static_cast<int32>(labels.size()); ++i)
     if (labels[i] == label) return i;

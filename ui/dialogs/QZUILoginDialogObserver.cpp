@@ -10,7 +10,7 @@
 #include "UtilsBoss.h"
 
 namespace {
-constexpr const char* kClassName = "QZUILoginDialogObserver";
+constexpr const char* kQZUILoginDialogObserverClassName = "QZUILoginDialogObserver";
 
 class QZUILoginDialogObserver : public CDialogObserver {
  public:
@@ -55,7 +55,7 @@ class QZUILoginDialogObserver : public CDialogObserver {
   }
 
   void HandleCancelButton(QZUILoginDialogController* controller) {
-    QZUIUtils::LogInfo(kClassName, "HandleCancelButton", "");
+    QZUIUtils::LogInfo(kQZUILoginDialogObserverClassName, "HandleCancelButton", "");
     InterfacePtr<IQZUtils> utils = UtilsBoss::Query<IQZUtils>(IID_IQZUTILS);
     // The browser sign-in is abandoned, not the dialog: back to the start.
     if (controller->IsWidgetVisible(kQZUILoginSAMLViewWidgetID) && !(utils && utils->IsLoggedIn())) {

@@ -22,8 +22,8 @@
 #include "UtilsBoss.h"
 
 namespace {
-constexpr const char* kClassName = "QZUILoginDialogController";
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+constexpr const char* kQZUILoginDialogStepsClassName = "QZUILoginDialogController";
+InterfacePtr<IQZUtils> QZUILoginDialogStepsUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
 InterfacePtr<IQZServerResponseData> Reply(PMIID iid) {
   ISession* session = GetExecutionContextSession();
@@ -33,7 +33,7 @@ InterfacePtr<IQZServerResponseData> Reply(PMIID iid) {
 }  // namespace
 
 WidgetID QZUILoginDialogController::ValidateDialogFields(IActiveContext*) {
-  QZUIUtils::LogInfo(kClassName, "ValidateDialogFields", "");
+  QZUIUtils::LogInfo(kQZUILoginDialogStepsClassName, "ValidateDialogFields", "");
   if (!GetPanelControlData()) return kInvalidWidgetID;
   try {
     if (IsWidgetVisible(kQZUILoginUserNameViewWidgetID)) return StartLogin();
@@ -51,7 +51,7 @@ void QZUILoginDialogController::ShowLoginError(const PMString& message) {
 }
 
 void QZUILoginDialogController::SetRegion() {
-  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogStepsUtils();
   if (!utils) return;
   const PMString label = QZUIUtils::GetDDSelectedName(FindWidget(kQZUILoginRegionDropDownWidgetID));
   // A disabled drop-down (a server of its own, not a region's) keeps the
@@ -63,7 +63,7 @@ void QZUILoginDialogController::SetRegion() {
 }
 
 WidgetID QZUILoginDialogController::StartLogin() {
-  QZUIUtils::LogInfo(kClassName, "StartLogin", "");
+  QZUIUtils::LogInfo(kQZUILoginDialogStepsClassName, "StartLogin", "");
   PMString userName = GetTextControlData(kQZUILoginUserNameWidgetID);
   userName.StripWhiteSpace();
   const int16 remember = GetTriStateControlData(kQZUILoginRememberWidgetID) ? 1 : 0;
@@ -90,7 +90,7 @@ WidgetID QZUILoginDialogController::StartLogin() {
 }
 
 WidgetID QZUILoginDialogController::ProcessStartLogin() {
-  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogStepsUtils();
   const int32 type = QZUIUtils::GetLoginType(fUserName, PMString());
   if (utils) utils->SetLoginType(type);
   if (type == 2) return HandleSAMLLogin();
@@ -102,7 +102,7 @@ WidgetID QZUILoginDialogController::ProcessStartLogin() {
 }
 
 WidgetID QZUILoginDialogController::HandleQZLogin() {
-  QZUIUtils::LogInfo(kClassName, "HandleQZLogin", "");
+  QZUIUtils::LogInfo(kQZUILoginDialogStepsClassName, "HandleQZLogin", "");
   // As typed: blanks at either end belong to the password.
   const PMString password = GetTextControlData(kQZUILoginPasswordWidgetID);
   if (password.IsEmpty()) {
@@ -115,7 +115,7 @@ WidgetID QZUILoginDialogController::HandleQZLogin() {
 }
 
 WidgetID QZUILoginDialogController::HandleLogin(const PMString& userName, const PMString& password) {
-  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogStepsUtils();
   if (!utils) return kInvalidWidgetID;
   try {
     const bool16 loggedIn = utils->Login(userName, password, PMString());
@@ -144,7 +144,7 @@ WidgetID QZUILoginDialogController::ShowTenants() {
   const PMString context = login->GetQueryContext();
   // The tenants come with the sign-in reply; the model keeps them in its
   // tenant record, which also reads the XML form of the reply.
-  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogStepsUtils();
   size_t tenantCount = login->GetResultList().size();
   if (utils) tenantCount = std::max(tenantCount, static_cast<size_t>(utils->GetServerTenantList().size()));
   if (context.Contains("tenantSelection") && tenantCount >= 2) {
@@ -162,7 +162,7 @@ WidgetID QZUILoginDialogController::ShowTenants() {
 }
 
 void QZUILoginDialogController::ShowLoginURL() {
-  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogStepsUtils();
   if (!utils) return;
   PMString url = utils->GetLoginURL();
   url.SetTranslatable(kFalse);
@@ -170,8 +170,8 @@ void QZUILoginDialogController::ShowLoginURL() {
 }
 
 WidgetID QZUILoginDialogController::HandleSetTenant() {
-  QZUIUtils::LogInfo(kClassName, "HandleSetTenant", "");
-  InterfacePtr<IQZUtils> utils = Utils();
+  QZUIUtils::LogInfo(kQZUILoginDialogStepsClassName, "HandleSetTenant", "");
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogStepsUtils();
   if (!utils || !utils->IsLoggedIn()) return kInvalidWidgetID;
   const PMString tenantName = QZUIUtils::GetDDSelectedName(FindWidget(kQZUILoginTenantDropDownWidgetID));
   if (SetTenant(tenantName)) {
@@ -194,7 +194,7 @@ WidgetID QZUILoginDialogController::HandleSetTenant() {
 }
 
 bool16 QZUILoginDialogController::SetTenant(const PMString& tenantName) {
-  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogStepsUtils();
   if (!utils) return kFalse;
   utils->SetTenantName(tenantName);
   const bool16 result = utils->SetTenant(QZUIUtils::GetTenantID(tenantName));
@@ -203,14 +203,14 @@ bool16 QZUILoginDialogController::SetTenant(const PMString& tenantName) {
 }
 
 void QZUILoginDialogController::CompleteLogin() {
-  if (InterfacePtr<IQZUtils> utils = Utils()) utils->SetUserDataCommand(fUserName, fRemember ? kTrue : kFalse);
+  if (InterfacePtr<IQZUtils> utils = QZUILoginDialogStepsUtils()) utils->SetUserDataCommand(fUserName, fRemember ? kTrue : kFalse);
 }
 
 // --- single sign-on ---
 
 WidgetID QZUILoginDialogController::HandleSAMLLogin() {
-  QZUIUtils::LogInfo(kClassName, "HandleSAMLLogin", "");
-  InterfacePtr<IQZUtils> utils = Utils();
+  QZUIUtils::LogInfo(kQZUILoginDialogStepsClassName, "HandleSAMLLogin", "");
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogStepsUtils();
   if (!IsWidgetVisible(kQZUILoginSAMLViewWidgetID)) ShowSAMLLoginView();
   if (!utils) return kQZUILoginSAMLFocusWidgetID;
   fToken = utils->GenerateUUID();
@@ -221,8 +221,8 @@ WidgetID QZUILoginDialogController::HandleSAMLLogin() {
 }
 
 WidgetID QZUILoginDialogController::ContinueSAMLLogin() {
-  QZUIUtils::LogInfo(kClassName, "ContinueSAMLLogin", "");
-  InterfacePtr<IQZUtils> utils = Utils();
+  QZUIUtils::LogInfo(kQZUILoginDialogStepsClassName, "ContinueSAMLLogin", "");
+  InterfacePtr<IQZUtils> utils = QZUILoginDialogStepsUtils();
   if (!utils || !Reply(IID_IQZLOGINRESPONSEDATA)) return kInvalidWidgetID;
   const bool16 ok = utils->ContinueLogin(fToken);
   InterfacePtr<IQZServerResponseData> login = Reply(IID_IQZLOGINRESPONSEDATA);

@@ -9,7 +9,7 @@ namespace {
 using HostWidgets::Widget;
 using namespace QZUIResources;
 
-const bool gDeclared = [] {
+const bool gQZUIMessageDialogResourcesDeclared = [] {
   const WidgetSpec message = Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID);
   DeclareDialog(kQZUIMessageDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIMessageDialogTitleKey",
           {message, OKCancel(kInvalidWidgetID)});

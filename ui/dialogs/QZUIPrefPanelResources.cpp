@@ -49,7 +49,7 @@ void DeclarePanel(int32 rsrcID, ClassID boss, const char* name, std::vector<Widg
   HostWidgets::RegisterViewResource(named);
 }
 
-const bool gDeclared = [] {
+const bool gQZUIPrefPanelResourcesDeclared = [] {
   namespace values = QZUIPrefPanelValues;
   DeclarePanel(
       kQZUIPrefPanelRsrcID, kQZUIPrefPanelBoss, "0x1aa100kQZUIPreferencesPanelTitleKey",

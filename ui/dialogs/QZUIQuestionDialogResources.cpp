@@ -11,7 +11,7 @@ using HostWidgets::Widget;
 using QZUIResources::DeclareDialog;
 using QZUIResources::OKCancel;
 
-const bool gDeclared = [] {
+const bool gQZUIQuestionDialogResourcesDeclared = [] {
   DeclareDialog(40600, kQZUIMessageDialogBoss, "0x1aa100kQZUIMessageDialogTitleKey",
                 {Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID), OKCancel()});
   return true;

@@ -9,7 +9,7 @@ namespace {
 using HostWidgets::Widget;
 using namespace QZUIResources;
 
-const bool gDeclared = [] {
+const bool gQZUISelectLayoutDialogResourceDeclared = [] {
   WidgetSpec openOthers =
       Widget(WidgetKind::kCheckBox, kQZUIOpenOtherLayoutsCheckBoxWidgetID, "0x1aa100kQZUIOpenOtherLayoutsKey");
   openOthers.visible = kFalse;

@@ -161,21 +161,21 @@ std::string ComposeAddress(const std::string& supportAddress, const PMString& su
 }  // namespace QZUISendLogMail
 
 namespace {
-constexpr const char* kClassName = "QZUISendLogDialogController";
+constexpr const char* kQZUISendLogDialogClassName = "QZUISendLogDialogController";
 
 class QZUISendLogDialogController : public CDialogController {
  public:
   explicit QZUISendLogDialogController(IPMUnknown* boss) : CDialogController(boss) {}
 
   void InitializeDialogFields(IActiveContext*) override {
-    QZUIUtils::LogInfo(kClassName, "InitializeDialogFields", "");
+    QZUIUtils::LogInfo(kQZUISendLogDialogClassName, "InitializeDialogFields", "");
     SetTextControlData(kQZUIProblemDescriptionWidgetID, PMString());
   }
 
   WidgetID ValidateDialogFields(IActiveContext*) override { return kInvalidWidgetID; }
 
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
-    QZUIUtils::LogInfo(kClassName, "ApplyDialogFields", "");
+    QZUIUtils::LogInfo(kQZUISendLogDialogClassName, "ApplyDialogFields", "");
     try {
       InterfacePtr<IQZUtils> utils = UtilsBoss::Query<IQZUtils>(IID_IQZUTILS);
       const PMString userName = utils ? utils->GetUsername() : PMString();

@@ -19,14 +19,14 @@
 #include "UtilsBoss.h"
 
 namespace {
-constexpr const char* kControllerName = "QZUISwitchTenantDialogController";
+constexpr const char* kQZUISwitchTenantDialogControllerName = "QZUISwitchTenantDialogController";
 // The model's broadcast before a tenant switch: every jobs panel drops its
 // custom-metadata columns.
 constexpr int32 kQZMTenantSwitchedMsg = 0x1A4F11;
 
 using TenantList = K2Vector<KeyValuePair<PMString, PMString>>;
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+InterfacePtr<IQZUtils> QZUISwitchTenantDialogUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
 InterfacePtr<IWorkspace> Workspace() {
   ISession* session = GetExecutionContextSession();
@@ -39,8 +39,8 @@ class QZUISwitchTenantDialogController : public CDialogController {
 
   void InitializeDialogFields(IActiveContext*) override {
     QZUIUtils::RunWithRetry([this] {
-      QZUIUtils::LogInfo(kControllerName, "InitializeDialogFields", "");
-      InterfacePtr<IQZUtils> utils = Utils();
+      QZUIUtils::LogInfo(kQZUISwitchTenantDialogControllerName, "InitializeDialogFields", "");
+      InterfacePtr<IQZUtils> utils = QZUISwitchTenantDialogUtils();
       if (!utils) return;
       PMString current = utils->GetTenantName();
       current.SetTranslatable(kFalse);
@@ -59,8 +59,8 @@ class QZUISwitchTenantDialogController : public CDialogController {
 
  private:
   void Switch() {
-    QZUIUtils::LogInfo(kControllerName, "ApplyDialogFields", "");
-    InterfacePtr<IQZUtils> utils = Utils();
+    QZUIUtils::LogInfo(kQZUISwitchTenantDialogControllerName, "ApplyDialogFields", "");
+    InterfacePtr<IQZUtils> utils = QZUISwitchTenantDialogUtils();
     if (!utils) return;
     // The tenant of the row the user chose: two tenants may share a name.
     const int32 index = GetSelectedDropDownListElement(kQZUISwitchTenantDropDownWidgetID);

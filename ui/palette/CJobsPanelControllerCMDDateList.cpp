@@ -26,7 +26,7 @@
 #include "QZUIUtils.h"
 
 namespace {
-constexpr int32 kWholeTree = 9999;
+constexpr int32 kCJobsPanelControllerCMDDateListWholeTree = 9999;
 constexpr int32 kDateRowHeight = 40;
 constexpr int32 kListRowHeight = 60;
 
@@ -37,7 +37,7 @@ PMString Decimal(int32 value) {
   return text;
 }
 
-IControlView* Part(IPanelControlData* panel, WidgetID id) { return panel ? panel->FindWidget(id, kWholeTree) : nullptr; }
+IControlView* Part(IPanelControlData* panel, WidgetID id) { return panel ? panel->FindWidget(id, kCJobsPanelControllerCMDDateListWholeTree) : nullptr; }
 
 PMString TextOf(IControlView* view) {
   InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);
@@ -176,7 +176,7 @@ bool16 CJobsPanelController::ValidateCMDFields(IControlView* row) {
   InterfacePtr<IPanelControlData> rowData(row, IID_IPANELCONTROLDATA);
   if (!rowData) return kTrue;
   CQZCustomMetaDataValueTO blank;
-  const int32 valueType = GetIntTextBoxValue(rowData->FindWidget(kQZUICMDValueTypeWidgetID, kWholeTree));
+  const int32 valueType = GetIntTextBoxValue(rowData->FindWidget(kQZUICMDValueTypeWidgetID, kCJobsPanelControllerCMDDateListWholeTree));
   if (valueType >= 0) blank.SetValueType(static_cast<CQZCustomMetaDataValueTO::ValueType>(valueType));
   IControlView* valueWidget = GetCustomMetaDataValueWidget(rowData.get(), blank);
   // A list's check sits on the panel that holds it inside the row.

@@ -23,7 +23,7 @@
 #include "QZUIPaletteIDs.h"
 
 namespace {
-constexpr int32 kWholeTree = 9999;
+constexpr int32 kCJobsPanelControllerCMDEditWholeTree = 9999;
 constexpr int32 kCheckBoxPitch = 19;
 constexpr WidgetID kFirstCheckBoxWidgetID = 0x1AA1D3;
 constexpr int32 kRadioButtonPitch = 18;
@@ -33,7 +33,7 @@ constexpr int32 kRowHeight = 18;
 // The narrowest the detail pane may be while its fields are edited.
 constexpr int32 kEditPaneWidth = 460;
 
-PMString TextOf(IPMUnknown* widget) {
+PMString EditTextOf(IPMUnknown* widget) {
   InterfacePtr<ITextControlData> text(widget, IID_ITEXTCONTROLDATA);
   return text ? text->GetString() : PMString();
 }
@@ -63,10 +63,10 @@ IControlView* CJobsPanelController::GetCustomMetaDataValueWidget(IPanelControlDa
     case 99: widgetID = kQZUICMDListWidgetID; break;
     default: break;
   }
-  return rowData->FindWidget(widgetID, kWholeTree);
+  return rowData->FindWidget(widgetID, kCJobsPanelControllerCMDEditWholeTree);
 }
 
-PMString CJobsPanelController::GetTextBoxValue(IControlView* view) { return view ? TextOf(view) : PMString(); }
+PMString CJobsPanelController::GetTextBoxValue(IControlView* view) { return view ? EditTextOf(view) : PMString(); }
 
 void CJobsPanelController::SetTextBoxValue(IControlView* view, const PMString& text) {
   InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
@@ -135,15 +135,15 @@ void CJobsPanelController::InitializeEditWidgets(IControlView* row, const QZCust
   if (!rowData) return;
   IControlView* valueWidget = GetCustomMetaDataValueWidget(rowData.get(), merged.value);
   ShowOrHideWidget(valueWidget, editOn);
-  ShowOrHideWidget(rowData->FindWidget(kQZUICMDValueWidgetID, kWholeTree), !editOn && merged.same ? 1 : 0);
-  ShowOrHideWidget(rowData->FindWidget(kQZUICMDMultipleValuesWidgetID, kWholeTree), !editOn && !merged.same ? 1 : 0);
+  ShowOrHideWidget(rowData->FindWidget(kQZUICMDValueWidgetID, kCJobsPanelControllerCMDEditWholeTree), !editOn && merged.same ? 1 : 0);
+  ShowOrHideWidget(rowData->FindWidget(kQZUICMDMultipleValuesWidgetID, kCJobsPanelControllerCMDEditWholeTree), !editOn && !merged.same ? 1 : 0);
   const int32 type = GetCustomMetaDataType(rowData.get());
   const PMString fieldID = merged.value.GetCustomMetaDataFieldRef().GetID();
   InterfacePtr<IQZJobGridColumnInfo> columns(this, IID_IQZJOBGRIDCOLUMNINFO);
   const K2Vector<PMString> allowed = columns ? columns->GetCustomMetaDataValueList(fieldID) : K2Vector<PMString>();
   // Required fields show their asterisk while edited.
-  if (TextOf(rowData->FindWidget(kQZUICMDMandatoryWidgetID, kWholeTree)) == PMString("kTrue"))
-    ShowOrHideWidget(rowData->FindWidget(kQZUICMDAsteriskWidgetID, kWholeTree), editOn);
+  if (EditTextOf(rowData->FindWidget(kQZUICMDMandatoryWidgetID, kCJobsPanelControllerCMDEditWholeTree)) == PMString("kTrue"))
+    ShowOrHideWidget(rowData->FindWidget(kQZUICMDAsteriskWidgetID, kCJobsPanelControllerCMDEditWholeTree), editOn);
   if (!editOn) {
     SetWidgetHeight(row, kRowHeight);
     return;
@@ -152,7 +152,7 @@ void CJobsPanelController::InitializeEditWidgets(IControlView* row, const QZCust
   if (valueWidget) valueWidget->Enable(canEdit);
   // What the editor reads back as filled: a save sends the row only when the
   // user changed that.
-  SetTextBoxValue(rowData->FindWidget(qzdetail::kCMDEditStartWidgetID, kWholeTree),
+  SetTextBoxValue(rowData->FindWidget(qzdetail::kCMDEditStartWidgetID, kCJobsPanelControllerCMDEditWholeTree),
                   valueWidget ? GetMetaDataEditedValue(valueWidget, type) : PMString());
 }
 
@@ -164,7 +164,7 @@ void CJobsPanelController::InitializeCustomMetaDataEditWidgets(int32 type, const
   const PMString current = value.GetValueAsString();
   switch (type) {
     case 0:
-      InitializeCustomMetaDataDDValues(rowData->FindWidget(kQZUIMetaDataChoiceWidgetID, kWholeTree), allowed, current,
+      InitializeCustomMetaDataDDValues(rowData->FindWidget(kQZUIMetaDataChoiceWidgetID, kCJobsPanelControllerCMDEditWholeTree), allowed, current,
                                        same);
       break;
     case 1: PopulateCustomMetaDataCheckBoxes(row, allowed, current, same); break;
@@ -176,14 +176,14 @@ void CJobsPanelController::InitializeCustomMetaDataEditWidgets(int32 type, const
     case 99: InitializeCustomMetaDataListBoxValues(row, allowed, current, same); break;
     case 5:
       if (same) {
-        IControlView* file = rowData->FindWidget(kQZUICMDFileWidgetID, kWholeTree);
+        IControlView* file = rowData->FindWidget(kQZUICMDFileWidgetID, kCJobsPanelControllerCMDEditWholeTree);
         InterfacePtr<IPanelControlData> filePanel(file, IID_IPANELCONTROLDATA);
-        IControlView* path = filePanel ? filePanel->FindWidget(kFilePathWidgetID, kWholeTree) : nullptr;
+        IControlView* path = filePanel ? filePanel->FindWidget(kFilePathWidgetID, kCJobsPanelControllerCMDEditWholeTree) : nullptr;
         SetTextBoxValue(path ? path : file, current);
       }
       break;
     default:
-      if (same) SetTextBoxValue(rowData->FindWidget(kQZUICMDTextWidgetID, kWholeTree), current);
+      if (same) SetTextBoxValue(rowData->FindWidget(kQZUICMDTextWidgetID, kCJobsPanelControllerCMDEditWholeTree), current);
       break;
   }
 }
@@ -229,7 +229,7 @@ PMString CJobsPanelController::GetSelectedDropDownValue(IControlView* dropDown) 
 void CJobsPanelController::PopulateCustomMetaDataCheckBoxes(IControlView* row, const K2Vector<PMString>& allowed,
                                                             const PMString& current, bool16 same) {
   InterfacePtr<IPanelControlData> rowData(row, IID_IPANELCONTROLDATA);
-  IControlView* boxes = rowData ? rowData->FindWidget(kQZUICMDCheckBoxesWidgetID, kWholeTree) : nullptr;
+  IControlView* boxes = rowData ? rowData->FindWidget(kQZUICMDCheckBoxesWidgetID, kCJobsPanelControllerCMDEditWholeTree) : nullptr;
   InterfacePtr<IPanelControlData> panel(boxes, IID_IPANELCONTROLDATA);
   if (!panel) return;
   for (int32 i = panel->Length() - 1; i >= 0; --i) panel->RemoveWidget(i, kTrue);
@@ -265,7 +265,7 @@ PMString CJobsPanelController::GetSelectedChecBoxValues(IControlView* boxes) {
     if (!state) break;
     if (state->GetState() != ITriStateControlData::kSelected) continue;
     if (!first) joined.Append(PMString(","));
-    joined.Append(TextOf(panel->GetWidget(i)));
+    joined.Append(EditTextOf(panel->GetWidget(i)));
     first = false;
   }
   return NotTranslated(joined);
@@ -276,7 +276,7 @@ PMString CJobsPanelController::GetSelectedChecBoxValues(IControlView* boxes) {
 void CJobsPanelController::PopulateCustomMetaDataRadioButtons(IControlView* row, const K2Vector<PMString>& allowed,
                                                               const PMString& current, bool16 same) {
   InterfacePtr<IPanelControlData> rowData(row, IID_IPANELCONTROLDATA);
-  IControlView* cluster = rowData ? rowData->FindWidget(kQZUICMDRadioButtonsWidgetID, kWholeTree) : nullptr;
+  IControlView* cluster = rowData ? rowData->FindWidget(kQZUICMDRadioButtonsWidgetID, kCJobsPanelControllerCMDEditWholeTree) : nullptr;
   InterfacePtr<IPanelControlData> panel(cluster, IID_IPANELCONTROLDATA);
   if (!panel) return;
   for (int32 i = panel->Length() - 1; i >= 0; --i) panel->RemoveWidget(i, kTrue);
@@ -301,7 +301,7 @@ PMString CJobsPanelController::GetSelectedRadioButtonValue(IControlView* cluster
   if (!panel) return PMString();
   for (int32 i = 0; i < panel->Length(); ++i) {
     InterfacePtr<ITriStateControlData> state(panel->GetWidget(i), IID_ITRISTATECONTROLDATA);
-    if (state && state->GetState() == ITriStateControlData::kSelected) return NotTranslated(TextOf(panel->GetWidget(i)));
+    if (state && state->GetState() == ITriStateControlData::kSelected) return NotTranslated(EditTextOf(panel->GetWidget(i)));
   }
   return PMString();
 }
@@ -310,6 +310,6 @@ PMString CJobsPanelController::GetSelectedRadioButtonValue(IControlView* cluster
 
 PMString CJobsPanelController::GetFileValue(IControlView* filePanel) {
   InterfacePtr<IPanelControlData> panel(filePanel, IID_IPANELCONTROLDATA);
-  IControlView* path = panel ? panel->FindWidget(kFilePathWidgetID, kWholeTree) : nullptr;
-  return path ? TextOf(path) : GetTextBoxValue(filePanel);
+  IControlView* path = panel ? panel->FindWidget(kFilePathWidgetID, kCJobsPanelControllerCMDEditWholeTree) : nullptr;
+  return path ? EditTextOf(path) : GetTextBoxValue(filePanel);
 }

@@ -24,9 +24,9 @@
 #include "QZUIUtils.h"
 
 namespace {
-constexpr int32 kWholeTree = 9999;
+constexpr int32 kCJobsPanelControllerCustomMetaDataWholeTree = 9999;
 // A row's height outside edit mode and its pitch when first placed.
-constexpr int32 kRowHeight = 18;
+constexpr int32 kCJobsPanelControllerCustomMetaDataRowHeight = 18;
 // The section's header above its rows.
 constexpr int32 kSectionHeader = 21;
 
@@ -55,7 +55,7 @@ PMString MultipleValuesText() {
   return text;
 }
 
-PMString NotTranslated(PMString text) {
+PMString CJobsPanelControllerCustomMetaDataNotTranslated(PMString text) {
   text.SetTranslatable(kFalse);
   return text;
 }
@@ -130,7 +130,7 @@ void CJobsPanelController::HideAllCustomMetaDataValueWidgets() {
     InterfacePtr<IPanelControlData> row(rows->GetWidget(i), IID_IPANELCONTROLDATA);
     if (!row) continue;
     for (WidgetID id : kValueWidgets)
-      if (IControlView* widget = row->FindWidget(id, kWholeTree)) widget->Hide();
+      if (IControlView* widget = row->FindWidget(id, kCJobsPanelControllerCustomMetaDataWholeTree)) widget->Hide();
   }
 }
 
@@ -142,7 +142,7 @@ void CJobsPanelController::AddCustomMetaDataWidget(const QZCustomMetaDataMerge::
   InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUICustomMetaDataRowRsrcID));
   if (!row) return;
   SetWidgetWidth(row.get(), container->GetFrame().Width());
-  row->MoveTo(PMPoint(0, kRowHeight * rows->Length()));
+  row->MoveTo(PMPoint(0, kCJobsPanelControllerCustomMetaDataRowHeight * rows->Length()));
   row->Show(kTrue);
   SetCustomMetaDataFields(row.get(), value);
   rows->AddWidget(row.get(), -1, kTrue);
@@ -154,24 +154,24 @@ void CJobsPanelController::SetCustomMetaDataFields(IControlView* row, const QZCu
   const PMString fieldID = value.value.GetCustomMetaDataFieldRef().GetID();
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   const CQZCustomMetaDataFieldTO field = utils ? utils->GetCustomMetaDataField(fieldID) : CQZCustomMetaDataFieldTO();
-  QZUIUtils::SetText(row, kQZUICMDLabelWidgetID, NotTranslated(field.GetName()));
+  QZUIUtils::SetText(row, kQZUICMDLabelWidgetID, CJobsPanelControllerCustomMetaDataNotTranslated(field.GetName()));
   InterfacePtr<IPanelControlData> rowData(row, IID_IPANELCONTROLDATA);
   if (rowData) SetCMDFieldValue(rowData.get(), value);
-  QZUIUtils::SetText(row, kQZUICMDTypeWidgetID, NotTranslated(GetCustomMetaDataType(fieldID)));
-  QZUIUtils::SetText(row, kQZUICMDNameWidgetID, NotTranslated(fieldID));
-  QZUIUtils::SetText(row, kQZUICMDMandatoryWidgetID, NotTranslated(PMString(field.IsNullable() ? "kFalse" : "kTrue")));
+  QZUIUtils::SetText(row, kQZUICMDTypeWidgetID, CJobsPanelControllerCustomMetaDataNotTranslated(GetCustomMetaDataType(fieldID)));
+  QZUIUtils::SetText(row, kQZUICMDNameWidgetID, CJobsPanelControllerCustomMetaDataNotTranslated(fieldID));
+  QZUIUtils::SetText(row, kQZUICMDMandatoryWidgetID, CJobsPanelControllerCustomMetaDataNotTranslated(PMString(field.IsNullable() ? "kFalse" : "kTrue")));
   PMString valueType;
   valueType.AppendNumber(int32(value.value.GetValueType()));
-  QZUIUtils::SetText(row, kQZUICMDValueTypeWidgetID, NotTranslated(valueType));
+  QZUIUtils::SetText(row, kQZUICMDValueTypeWidgetID, CJobsPanelControllerCustomMetaDataNotTranslated(valueType));
 }
 
 void CJobsPanelController::SetCMDFieldValue(IPanelControlData* rowData, const QZCustomMetaDataMerge::Merged& value) {
   InterfacePtr<IControlView> row(rowData, IID_ICONTROLVIEW);
   if (!row) return;
-  QZUIUtils::SetText(row.get(), kQZUICMDValueWidgetID, NotTranslated(value.value.GetValueAsString()));
+  QZUIUtils::SetText(row.get(), kQZUICMDValueWidgetID, CJobsPanelControllerCustomMetaDataNotTranslated(value.value.GetValueAsString()));
   QZUIUtils::SetText(row.get(), kQZUICMDMultipleValuesWidgetID, MultipleValuesText());
-  ShowOrHideWidget(rowData->FindWidget(kQZUICMDValueWidgetID, kWholeTree), value.same ? 1 : 0);
-  ShowOrHideWidget(rowData->FindWidget(kQZUICMDMultipleValuesWidgetID, kWholeTree), value.same ? 0 : 1);
+  ShowOrHideWidget(rowData->FindWidget(kQZUICMDValueWidgetID, kCJobsPanelControllerCustomMetaDataWholeTree), value.same ? 1 : 0);
+  ShowOrHideWidget(rowData->FindWidget(kQZUICMDMultipleValuesWidgetID, kCJobsPanelControllerCustomMetaDataWholeTree), value.same ? 0 : 1);
 }
 
 bool16 CJobsPanelController::IsSameCMDValues(const CQZCustomMetaDataValueTO& value) {
@@ -191,7 +191,7 @@ PMString CJobsPanelController::GetCustomMetaDataType(const PMString& fieldID) {
 }
 
 int32 CJobsPanelController::GetCustomMetaDataType(IPanelControlData* rowData) {
-  InterfacePtr<ITextControlData> text(rowData ? rowData->FindWidget(kQZUICMDTypeWidgetID, kWholeTree) : nullptr,
+  InterfacePtr<ITextControlData> text(rowData ? rowData->FindWidget(kQZUICMDTypeWidgetID, kCJobsPanelControllerCustomMetaDataWholeTree) : nullptr,
                                       IID_ITEXTCONTROLDATA);
   if (!text || text->GetString().IsEmpty()) return -1;
   return text->GetString().GetAsNumber();
@@ -202,7 +202,7 @@ void CJobsPanelController::AttachToObserver(IControlView* panelView, IControlVie
   InterfacePtr<IPanelControlData> rowData(row, IID_IPANELCONTROLDATA);
   if (!observer || !rowData) return;
   for (const ObservedWidget& w : kObservedWidgets) {
-    IControlView* widget = rowData->FindWidget(w.widgetID, kWholeTree);
+    IControlView* widget = rowData->FindWidget(w.widgetID, kCJobsPanelControllerCustomMetaDataWholeTree);
     InterfacePtr<ISubject> subject = widget ? InterfacePtr<ISubject>(widget, IID_ISUBJECT) : InterfacePtr<ISubject>();
     if (subject && !subject->IsAttached(observer.get(), w.protocol)) subject->AttachObserver(observer.get(), w.protocol);
   }
@@ -231,7 +231,7 @@ int32 CJobsPanelController::ResizeCustomMetadataWidgets(int16 editing) {
   for (int32 i = 0; i < rows->Length(); ++i) {
     IControlView* row = rows->GetWidget(i);
     const PMRect frame = row->GetFrame();
-    const PMReal height = editing ? frame.Height() : PMReal(kRowHeight);
+    const PMReal height = editing ? frame.Height() : PMReal(kCJobsPanelControllerCustomMetaDataRowHeight);
     row->SetFrame(PMRect(frame.Left(), y, frame.Right(), y + height));
     y += height + 1;
     total += int32(height) + 1;

@@ -34,9 +34,9 @@
 using namespace qzdetail;
 
 namespace {
-constexpr int32 kWholeTree = 9999;
+constexpr int32 kCJobsPanelControllerEditModeWholeTree = 9999;
 
-PMString NotTranslated(PMString text) {
+PMString CJobsPanelControllerEditModeNotTranslated(PMString text) {
   text.SetTranslatable(kFalse);
   return text;
 }
@@ -78,7 +78,7 @@ PMString CJobsPanelController::GetEditLockedMessage() {
   message.Translate();
   const K2Vector<PMString> holders = GetCheckedOutByUsers();
   message = QZUIUtils::TextReplace(message, PMString("%username%"), holders.empty() ? PMString() : holders[0]);
-  return NotTranslated(message);
+  return CJobsPanelControllerEditModeNotTranslated(message);
 }
 
 K2Vector<PMString> CJobsPanelController::GetCheckedOutByUsers() {
@@ -160,7 +160,7 @@ void CJobsPanelController::ToggleNameEditMode(int16 on) {
 }
 
 void CJobsPanelController::SetNameValue(const PMString& name) {
-  SetTextBoxValue(GetWidgetControlView(kJobNameEditWidgetID), NotTranslated(name));
+  SetTextBoxValue(GetWidgetControlView(kJobNameEditWidgetID), CJobsPanelControllerEditModeNotTranslated(name));
 }
 
 void CJobsPanelController::ShowOrHideNameWidgets(int16 on, int32 selectedCount) {
@@ -224,7 +224,7 @@ void CJobsPanelController::SetCurrentStdMetaDataValues() {
   const K2Vector<PMString> selected = GetSelectedJobs(0, 1);
   InterfacePtr<IQZJobsModel> model(this, IID_IQZJOBSMODEL);
   SetTextBoxValue(GetWidgetControlView(kWorkingFilePathWidgetID),
-                  NotTranslated(model && !selected.empty() ? model->GetUITrueFileName(selected[0]) : PMString()));
+                  CJobsPanelControllerEditModeNotTranslated(model && !selected.empty() ? model->GetUITrueFileName(selected[0]) : PMString()));
   SetEditableFields();
 }
 
@@ -253,7 +253,7 @@ void CJobsPanelController::PopulateStatusDropDownList() {
   if (!list) return;
   list->Clear(kFalse, kFalse);
   for (const CQZTransitionTO& transition : fTransitionTOList)
-    list->AddString(NotTranslated(transition.GetName()), IStringListControlData::kEnd, kFalse, kFalse);
+    list->AddString(CJobsPanelControllerEditModeNotTranslated(transition.GetName()), IStringListControlData::kEnd, kFalse, kFalse);
   const int32 index = list->GetIndex(CJobsUIUtils::GetCurrentStatusName(fTransitionTOList));
   QZUIUtils::SelectIndex(dropDown, index < 0 ? 0 : index, kFalse);
 }
@@ -283,14 +283,14 @@ void CJobsPanelController::FillMediaTypeListBox(const K2Vector<CQZJobTO*>& jobs)
                                                         : ITriStateControlData::kMixed;
     InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kMediaTypeRowRsrcID));
     if (!row) continue;
-    QZUIUtils::SetText(row.get(), kQZUIListRowNameWidgetID, NotTranslated(media.GetName()));
+    QZUIUtils::SetText(row.get(), kQZUIListRowNameWidgetID, CJobsPanelControllerEditModeNotTranslated(media.GetName()));
     InterfacePtr<IPanelControlData> cells(row.get(), IID_IPANELCONTROLDATA);
-    InterfacePtr<ITriStateControlData> check(cells ? cells->FindWidget(kQZUIMediaTypeCheckWidgetID, kWholeTree) : nullptr,
+    InterfacePtr<ITriStateControlData> check(cells ? cells->FindWidget(kQZUIMediaTypeCheckWidgetID, kCJobsPanelControllerEditModeWholeTree) : nullptr,
                                              IID_ITRISTATECONTROLDATA);
     if (check) check->SetState(state, kFalse, kFalse);
     PMString before;
     before.AppendNumber(int32(state));
-    QZUIUtils::SetText(row.get(), kMediaTypeStateWidgetID, NotTranslated(before));
+    QZUIUtils::SetText(row.get(), kMediaTypeStateWidgetID, CJobsPanelControllerEditModeNotTranslated(before));
     list->Add(row.get());
   }
 }
@@ -300,8 +300,8 @@ void CJobsPanelController::BuildMediaTypesWithState(K2Vector<PMString>& selected
   for (int32 i = 0; list && i < list->Length(); ++i) {
     InterfacePtr<IPanelControlData> cells(list->Get(i), IID_IPANELCONTROLDATA);
     if (!cells) continue;
-    const PMString name = GetTextBoxValue(cells->FindWidget(kQZUIListRowNameWidgetID, kWholeTree));
-    InterfacePtr<ITriStateControlData> state(cells->FindWidget(kQZUIMediaTypeCheckWidgetID, kWholeTree),
+    const PMString name = GetTextBoxValue(cells->FindWidget(kQZUIListRowNameWidgetID, kCJobsPanelControllerEditModeWholeTree));
+    InterfacePtr<ITriStateControlData> state(cells->FindWidget(kQZUIMediaTypeCheckWidgetID, kCJobsPanelControllerEditModeWholeTree),
                                              IID_ITRISTATECONTROLDATA);
     if (name.IsEmpty() || !state) continue;
     if (state->GetState() == ITriStateControlData::kSelected) selected.push_back(name);
@@ -354,7 +354,7 @@ void CJobsPanelController::ShowOrHideWorkingFileWidgets(int16 on) {
   } else if (!jobs.empty() && !jobs[0]->IsContainerOnly()) {
     text = jobs[0]->GetUITrueFileName();
   }
-  SetTextBoxValue(GetWidgetControlView(kWorkingFilePathWidgetID), NotTranslated(text));
+  SetTextBoxValue(GetWidgetControlView(kWorkingFilePathWidgetID), CJobsPanelControllerEditModeNotTranslated(text));
   if (IControlView* path = GetWidgetControlView(kWorkingFilePathWidgetID))
     path->MoveTo(PMPoint(GetWorkingFileXPosition(), path->GetFrame().Top()));
   ShowOrHideWidget(kWorkingFileWidgetID, !editable && same);
@@ -458,7 +458,7 @@ bool16 CJobsPanelController::IsCMDModified(IControlView* rowView) {
   if (!rowData || !IsMetaDataInEditMode()) return kFalse;
   const int32 type = GetCustomMetaDataType(rowData.get());
   CQZCustomMetaDataValueTO blank;
-  const int32 valueType = GetIntTextBoxValue(rowData->FindWidget(kQZUICMDValueTypeWidgetID, kWholeTree));
+  const int32 valueType = GetIntTextBoxValue(rowData->FindWidget(kQZUICMDValueTypeWidgetID, kCJobsPanelControllerEditModeWholeTree));
   if (valueType >= 0) blank.SetValueType(static_cast<CQZCustomMetaDataValueTO::ValueType>(valueType));
   IControlView* editor = GetCustomMetaDataValueWidget(rowData.get(), blank);
   if (!editor) return kFalse;
@@ -478,7 +478,7 @@ bool16 CJobsPanelController::IsCMDModified(IControlView* rowView) {
 bool16 CJobsPanelController::IsCMDShowingMultipleValues(IPanelControlData* rowData) {
   PMString multiple("0x1aa100kQZUIMultipleValuesKey");
   multiple.Translate();
-  const PMString shown = GetTextBoxValue(rowData->FindWidget(kQZUICMDValueWidgetID, kWholeTree));
+  const PMString shown = GetTextBoxValue(rowData->FindWidget(kQZUICMDValueWidgetID, kCJobsPanelControllerEditModeWholeTree));
   return shown.IsEqual(multiple, kTrue) ? kTrue : kFalse;
 }
 
@@ -489,7 +489,7 @@ bool16 CJobsPanelController::IsCMDValueChanged(IPanelControlData* rowData, const
   // The shown text and the editor's read-back may be written differently
   // (", " against ",", a value no longer allowed): the row is compared with
   // what its editor read back when it was filled from the shown value.
-  const PMString before = GetTextBoxValue(rowData->FindWidget(kCMDEditStartWidgetID, kWholeTree));
+  const PMString before = GetTextBoxValue(rowData->FindWidget(kCMDEditStartWidgetID, kCJobsPanelControllerEditModeWholeTree));
   return current.IsEqual(before, kTrue) ? kFalse : kTrue;
 }
 
@@ -518,7 +518,7 @@ bool16 CJobsPanelController::IsCMDDatePickerModified(IPanelControlData* rowData,
     if (!parts) return kFalse;
     for (WidgetID part : {kQZUICMDDayWidgetID, kQZUICMDMonthWidgetID, kQZUICMDYearWidgetID, kQZUICMDHourWidgetID,
                           kQZUICMDMinuteWidgetID, kQZUICMDPeriodWidgetID}) {
-      IControlView* view = parts->FindWidget(part, kWholeTree);
+      IControlView* view = parts->FindWidget(part, kCJobsPanelControllerEditModeWholeTree);
       if (!view) continue;
       const PMString text = part == kQZUICMDPeriodWidgetID ? QZUIUtils::GetDDSelectedName(view) : GetTextBoxValue(view);
       if (!text.IsEmpty()) return kTrue;
@@ -538,10 +538,10 @@ bool16 CJobsPanelController::IsCMDListBoxModified(IPanelControlData* rowData, IC
 
 void CJobsPanelController::SetMetaDataValue(WidgetID valueWidgetID, WidgetID multipleValuesWidgetID,
                                             const PMString& text, int16 same) {
-  SetTextBoxValue(GetWidgetControlView(valueWidgetID), NotTranslated(text));
+  SetTextBoxValue(GetWidgetControlView(valueWidgetID), CJobsPanelControllerEditModeNotTranslated(text));
   PMString multiple("0x1aa100kQZUIMultipleValuesKey");
   multiple.Translate();
-  SetTextBoxValue(GetWidgetControlView(multipleValuesWidgetID), NotTranslated(multiple));
+  SetTextBoxValue(GetWidgetControlView(multipleValuesWidgetID), CJobsPanelControllerEditModeNotTranslated(multiple));
   ShowOrHideWidget(valueWidgetID, same);
   ShowOrHideWidget(multipleValuesWidgetID, !same);
 }

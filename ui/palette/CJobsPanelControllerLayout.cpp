@@ -20,7 +20,7 @@
 #include "QZUIPaletteIDs.h"
 
 namespace {
-constexpr int32 kWholeTree = 9999;
+constexpr int32 kCJobsPanelControllerLayoutWholeTree = 9999;
 // The preview section and its strip.
 constexpr WidgetID kPreviewSectionWidgetID = 0x1AA187;
 constexpr WidgetID kExpandPreviewsWidgetID = 0x1AA188;
@@ -116,7 +116,7 @@ void CJobsPanelController::ResizeNotesList() {
     note->MoveTo(PMPoint(0, top));
     InterfacePtr<IPanelControlData> parts(note, IID_IPANELCONTROLDATA);
     if (parts) {
-      IControlView* textView = parts->FindWidget(kQZUINoteTextWidgetID, kWholeTree);
+      IControlView* textView = parts->FindWidget(kQZUINoteTextWidgetID, kCJobsPanelControllerLayoutWholeTree);
       InterfacePtr<ITextControlData> text =
           textView ? InterfacePtr<ITextControlData>(textView, IID_ITEXTCONTROLDATA) : InterfacePtr<ITextControlData>();
       if (text) ResizeMultiLineTextWidget(kQZUINoteTextWidgetID, text->GetString(), *parts);

@@ -31,7 +31,7 @@ constexpr int32 kErrJobExists = 5006;
 // The question of job details being edited.
 constexpr int32 kUnsavedDetailsDialogRsrcID = 60400;
 
-PMString NotTranslated(PMString text) {
+PMString CJobsPanelControllerNameAndNotesNotTranslated(PMString text) {
   text.SetTranslatable(kFalse);
   return text;
 }
@@ -133,7 +133,7 @@ void CJobsPanelController::RepopulateCMDListBoxFields(const K2Vector<CQZJobTO*>&
   for (const CQZJobTO* job : jobs) lists.push_back(job->GetCustomMetaDataValue().GetCustomMetaData());
   PMString multiple("0x1aa100kQZUIMultipleValuesKey");
   multiple.Translate();
-  std::vector<QZCustomMetaDataMerge::Merged> merged = QZCustomMetaDataMerge::Intersect(lists, NotTranslated(multiple));
+  std::vector<QZCustomMetaDataMerge::Merged> merged = QZCustomMetaDataMerge::Intersect(lists, CJobsPanelControllerNameAndNotesNotTranslated(multiple));
   QZCustomMetaDataMerge::Sort(merged);
   for (int32 i = 0; i < rows->Length() && size_t(i) < merged.size(); ++i)
     RepopulateCMDListBox(rows->GetWidget(i), merged[i]);
@@ -168,7 +168,7 @@ bool16 CJobsPanelController::IsValidJobName(const CQZJobTO& job) {
     PMString message("0x1aa100kQZUIJobNameExistMessageKey");
     message.Translate();
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
-    if (utils) utils->ShowAlert(PMString(), NotTranslated(message), kQZUIMessageDialogRsrcID);
+    if (utils) utils->ShowAlert(PMString(), CJobsPanelControllerNameAndNotesNotTranslated(message), kQZUIMessageDialogRsrcID);
     return kFalse;
   }
   return kTrue;
@@ -195,7 +195,7 @@ bool16 CJobsPanelController::SaveJobNameTaken(int16 requested) {
   }
   PMString name = GetTextBoxValue(GetWidgetControlView(kJobNameEditWidgetID));
   name.StripWhiteSpace();
-  edited[0]->SetJobName(NotTranslated(name));
+  edited[0]->SetJobName(CJobsPanelControllerNameAndNotesNotTranslated(name));
   const int32 state = requested ? 0 : IsMetaDataInEditMode() ? 1 : 2;
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   // A reply of an earlier operation must not pass for this save's.
@@ -218,7 +218,7 @@ void CJobsPanelController::HandleErrorStatus() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   const int32 code = utils->GetServerErrorCode(IID_IQZSERVERERRORRESPONSEDATA);
-  PMString message = NotTranslated(utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA));
+  PMString message = CJobsPanelControllerNameAndNotesNotTranslated(utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA));
   if (message.IsEmpty()) {
     message = PMString("0x1aa100kUndefinedMessageKey");
     message.Translate();

@@ -25,12 +25,12 @@ constexpr ClassID kCollapseAndDisableNotesChange{0x1AA11B};
 constexpr PMIID kPanelChangeProtocol{0x101};
 // What a panorama tells when its content or position changed.
 constexpr ClassID kPanoramaChangedChange{0x79F};
-constexpr int32 kWholeTree = 9999;
+constexpr int32 kCJobsPanelControllerNotesWholeTree = 9999;
 // The note editor, visible while a note is written.
 
 IControlView* FindIn(IPMUnknown* panel, WidgetID widgetID) {
   InterfacePtr<IPanelControlData> data(panel, IID_IPANELCONTROLDATA);
-  return data ? data->FindWidget(widgetID, kWholeTree) : nullptr;
+  return data ? data->FindWidget(widgetID, kCJobsPanelControllerNotesWholeTree) : nullptr;
 }
 
 // The children of a panel removed, the last one first (the note and row
@@ -95,7 +95,7 @@ void CJobsPanelController::SetNoteFields(IControlView* noteWidget, const CQZNote
 
 void CJobsPanelController::ResizeMultiLineTextWidget(WidgetID widgetID, const PMString& text,
                                                      IPanelControlData& panel) {
-  IControlView* widget = panel.FindWidget(widgetID, kWholeTree);
+  IControlView* widget = panel.FindWidget(widgetID, kCJobsPanelControllerNotesWholeTree);
   if (!widget) return;
   const PMRect frame = widget->GetFrame();
   const int32 oldHeight = int32(frame.Height());
@@ -110,8 +110,8 @@ void CJobsPanelController::ResizeMultiLineTextWidget(WidgetID widgetID, const PM
 }
 
 void CJobsPanelController::ReformatNoteHeaderDetails(IPanelControlData& panel, const PMRect& noteFrame) {
-  IControlView* author = panel.FindWidget(kQZUINoteAuthorWidgetID, kWholeTree);
-  IControlView* right = panel.FindWidget(kQZUINoteHeaderRightWidgetID, kWholeTree);
+  IControlView* author = panel.FindWidget(kQZUINoteAuthorWidgetID, kCJobsPanelControllerNotesWholeTree);
+  IControlView* right = panel.FindWidget(kQZUINoteHeaderRightWidgetID, kCJobsPanelControllerNotesWholeTree);
   if (!author || !right) return;
   const PMReal width = noteFrame.Width() - right->GetFrame().Width();
   if (width <= 1e-8) return;

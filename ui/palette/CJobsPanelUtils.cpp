@@ -48,7 +48,7 @@ const PanelEntry kPanels[] = {
 constexpr int kFilterPanelCount = 5;
 constexpr int kJobsPanelCount = 6;
 
-PMString Translated(const char* key) {
+PMString CJobsPanelUtilsTranslated(const char* key) {
   PMString text(key);
   text.Translate();
   return text;
@@ -212,7 +212,7 @@ int32 CJobsPanelUtils::GetQuzaraPanelID() {
 }
 
 bool16 CJobsPanelUtils::CanAddPanel(const PMString& label) {
-  return !label.Contains(Translated("0x1aa100kFilterMenuKey")) && !label.Contains(Translated("0x1aa100kQZUINoneStringKey"))
+  return !label.Contains(CJobsPanelUtilsTranslated("0x1aa100kFilterMenuKey")) && !label.Contains(CJobsPanelUtilsTranslated("0x1aa100kQZUINoneStringKey"))
              ? kTrue
              : kFalse;
 }
@@ -257,7 +257,7 @@ void CJobsPanelUtils::ResetClosedFilterPanel(const PMString& filterID) {
     InterfacePtr<IQuzaraFilterData> filters(QueryWorkspaceData<IQuzaraFilterData>());
     if (filters) filters->ClearPanelName(filterID);
     model->Clear();
-    SetTitleAndMenuName(widgetID, Translated("0x1aa100kFilterMenuKey"));
+    SetTitleAndMenuName(widgetID, CJobsPanelUtilsTranslated("0x1aa100kFilterMenuKey"));
   }
 }
 
@@ -278,7 +278,7 @@ void CJobsPanelUtils::SetActiveDocFilterID(InterfacePtr<IControlView>& panel) {
 }
 
 PMString CJobsPanelUtils::GetActiveDocumentFilterPanelName() {
-  PMString name = Translated("0x1a4f00kDocumentMenuPrefixKey");
+  PMString name = CJobsPanelUtilsTranslated("0x1a4f00kDocumentMenuPrefixKey");
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
   if (utils && docs && utils->IsLoggedIn()) {

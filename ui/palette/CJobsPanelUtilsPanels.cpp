@@ -27,12 +27,12 @@
 
 namespace {
 
-constexpr int32 kWholeTree = 9999;
+constexpr int32 kCJobsPanelUtilsPanelsWholeTree = 9999;
 constexpr PMIID kQZUIRefreshDocumentPanelMsg{0x1AA13B};
 const char* const kFilterPanelMenu = "Main:&Window:0x1aa100kQZUIFilterMenuStringKey";
 const char* const kQuzaraMenu = "Main:0x1aa100kQZUIMenuStringKey";
 
-PMString Translated(const char* key) {
+PMString CJobsPanelUtilsPanelsTranslated(const char* key) {
   PMString text(key);
   text.Translate();
   return text;
@@ -131,9 +131,9 @@ void CJobsPanelUtils::SetDefaultPanel() {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   if (!panels || !panels->IsPanelRegistered(first)) return;
   panels->ShowPanel(first);
-  const PMString filterName = Translated("0x1a4f00kQZMyJobsFilterKey");
+  const PMString filterName = CJobsPanelUtilsPanelsTranslated("0x1a4f00kQZMyJobsFilterKey");
   // The title the preferences' panel naming gives a panel showing a filter.
-  PMString title = Translated("0x1aa100kQuzaraPanelNamekey");
+  PMString title = CJobsPanelUtilsPanelsTranslated("0x1aa100kQuzaraPanelNamekey");
   title.Append(filterName);
   SetPanelTitleAndMenuName(PanelOf(first), title);
   SetFilter(first, filterName);
@@ -149,7 +149,7 @@ void CJobsPanelUtils::ResetPanelNames() {
     if (!model) continue;
     filters->ClearPanelName(model->GetFilterID());
     model->Clear();
-    SetPanelTitleAndMenuName(PanelOf(widgetID), Translated("0x1aa100kFilterMenuKey"));
+    SetPanelTitleAndMenuName(PanelOf(widgetID), CJobsPanelUtilsPanelsTranslated("0x1aa100kFilterMenuKey"));
   }
 }
 
@@ -254,7 +254,7 @@ void CJobsPanelUtils::SetSortDirection(const PMString& column, IQZJobsModel::QZJ
 
 IControlView* CJobsPanelUtils::GetWidgetControlView(WidgetID widgetID) {
   InterfacePtr<IPanelControlData> panel(GetJobsPanelView(0), IID_IPANELCONTROLDATA);
-  return panel ? panel->FindWidget(widgetID, kWholeTree) : nullptr;
+  return panel ? panel->FindWidget(widgetID, kCJobsPanelUtilsPanelsWholeTree) : nullptr;
 }
 
 IControlView* CJobsPanelUtils::GetJobsTreeConrolView() { return GetWidgetControlView(kQZUIJobsTreeWidgetID); }
@@ -274,13 +274,13 @@ void CJobsPanelUtils::ResizeJobsPanel(int32 width, int32 height) {
 // --- widgets of a panel ---
 
 void CJobsPanelUtils::ShowOrHideWidget(InterfacePtr<IPanelControlData>& panel, WidgetID widgetID, bool16 show) {
-  IControlView* view = panel ? panel->FindWidget(widgetID, kWholeTree) : nullptr;
+  IControlView* view = panel ? panel->FindWidget(widgetID, kCJobsPanelUtilsPanelsWholeTree) : nullptr;
   if (view) view->Show(show);
 }
 
 void CJobsPanelUtils::EnableOrDisableWidget(InterfacePtr<IPanelControlData>& panel, WidgetID widgetID,
                                             bool16 enable) {
-  IControlView* view = panel ? panel->FindWidget(widgetID, kWholeTree) : nullptr;
+  IControlView* view = panel ? panel->FindWidget(widgetID, kCJobsPanelUtilsPanelsWholeTree) : nullptr;
   if (view) view->Enable(enable);
 }
 

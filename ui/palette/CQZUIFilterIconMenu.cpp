@@ -28,7 +28,7 @@ namespace {
 const char* const kPanelNameKey = "0x1aa100kQuzaraPanelNamekey";
 const char* const kActionArea = "KBSCE Other";
 
-PMString Translated(const char* key) {
+PMString CQZUIFilterIconMenuTranslated(const char* key) {
   PMString text(key);
   text.Translate();
   text.SetTranslatable(kFalse);
@@ -85,7 +85,7 @@ class CQZUIFilterIconDynamicMenu : public CPMUnknown<IDynamicMenu> {
     InterfacePtr<IControlView> panel(PanelOf(widget));
     const bool documentPanelOpen = CJobsPanelUtils::IsActiveDocumentPanelOpen() != kFalse;
     const PMString documentPaletteName = documentPanelOpen ? CJobsPanelUtils::GetActiveDocumentPaletteName() : PMString();
-    const PMString prefix = Translated(kPanelNameKey);
+    const PMString prefix = CQZUIFilterIconMenuTranslated(kPanelNameKey);
     const auto offered = [&](const CQZFilterEntry& entry, const PMString& name) {
       // Without a panel every entry may be offered.
       if (!panel) return true;
@@ -182,7 +182,7 @@ class CQZUIFilterIconMenuActionComponent : public CActionComponent {
     model.SetSearchString(controller.GetTextControlData(widgets.get(), kQZUISearchTextWidgetID));
     model.RunFilter(PMString());
     if (filters) {
-      PMString title = Translated(kPanelNameKey);
+      PMString title = CQZUIFilterIconMenuTranslated(kPanelNameKey);
       title.Append(filters->GetNameByActionID(actionID));
       CJobsPanelUtils::SetPanelTitleAndMenuName(InterfacePtr<IControlView>(&panel, IID_ICONTROLVIEW), title);
     }

@@ -32,7 +32,7 @@
 
 namespace {
 
-InterfacePtr<IJobsPanelController> ControllerAbove(const IPMUnknown* widget) {
+InterfacePtr<IJobsPanelController> CQZUIJobPanelToolTipsControllerAbove(const IPMUnknown* widget) {
   return InterfacePtr<IJobsPanelController>(
       HostWidgets::QueryParentFor<IJobsPanelController>(widget, IID_IJOBSPANELCONTROLLER));
 }
@@ -52,7 +52,7 @@ class CSearchBoxEventHandler : public CIDEditBoxEventHandler {
   class Keys : public QZSearchBoxKeys {
    public:
     Keys(CSearchBoxEventHandler* handler, IEvent* e)
-        : handler_(handler), event_(e), controller_(ControllerAbove(handler)) {}
+        : handler_(handler), event_(e), controller_(CQZUIJobPanelToolTipsControllerAbove(handler)) {}
 
    protected:
     bool HasController() override { return controller_ != nullptr; }
@@ -105,7 +105,7 @@ class CQZUIJobPanelToolTipImpl : public AbstractTip {
     InterfacePtr<ITextControlData> path(HostWidgets::FindRelatedWidget(this, kQZUIJobRowIDWidgetID),
                                         IID_ITEXTCONTROLDATA);
     if (!path || path->GetString().IsEmpty()) return PMString();
-    InterfacePtr<IJobsPanelController> controller = ControllerAbove(this);
+    InterfacePtr<IJobsPanelController> controller = CQZUIJobPanelToolTipsControllerAbove(this);
     InterfacePtr<IQZJobsController> jobs(controller.get(), IID_IQZJOBSCONTROLLER);
     if (!jobs) jobs = QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
     // Without a jobs controller no record can be had: no tooltip.

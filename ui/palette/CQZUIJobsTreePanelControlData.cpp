@@ -36,7 +36,7 @@ CREATE_PMINTERFACE(CQZUIJobsTreePanelControlData, kJobsTreePanelControlDataImpl)
 
 // The jobs tree's boss takes this panel data (the host's tree has none of
 // its own).
-const bool gDeclared = [] {
+const bool gCQZUIJobsTreePanelControlDataDeclared = [] {
   ComponentRegistry::RegisterBossTable(
       "QuzaraUI", {{kQZUIJobsTreeViewBoss,
                     "kQZUIJobsTreeViewBoss",

@@ -56,11 +56,11 @@ class CQZSetIconPathCmd : public Command {
 };
 
 constexpr ClassID kUpdateJobDetailsChange{0x1AA124};  // the command boss's own ID
-constexpr PMIID kTreeViewControllerProtocol{0x66A};
+constexpr PMIID kCQZUIPanelCommandsTreeViewControllerProtocol{0x66A};
 
 void SignalTree(IControlView* view) {
   InterfacePtr<ISubject> subject(view, IID_ISUBJECT);
-  if (subject) subject->Change(kUpdateJobDetailsChange, kTreeViewControllerProtocol, nullptr);
+  if (subject) subject->Change(kUpdateJobDetailsChange, kCQZUIPanelCommandsTreeViewControllerProtocol, nullptr);
 }
 
 // Signals the job tree of the jobs panel its item list names. No observer of

@@ -32,17 +32,17 @@
 
 namespace {
 using namespace qzdetail;
-constexpr int32 kWholeTree = 9999;
+constexpr int32 kQZDetailPaneActionsWholeTree = 9999;
 constexpr WidgetID kNewJobWidgetID = 0x1AA15A;
-constexpr WidgetID kPreviewSectionWidgetID = 0x1AA187;
+constexpr WidgetID kQZDetailPaneActionsPreviewSectionWidgetID = 0x1AA187;
 constexpr WidgetID kExpandPreviewWidgetID = 0x1AA188;
 constexpr WidgetID kCollapsePreviewWidgetID = 0x1AA189;
 constexpr WidgetID kPreviewContentWidgetID = 0x1AA162;
 constexpr WidgetID kNotesHeaderWidgetID = 0x1AA195;
 constexpr WidgetID kNoteListWidgetID = 0x1AA196;
-constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
-constexpr WidgetID kCancelNoteWidgetID = 0x1AA198;
-constexpr WidgetID kAddNoteWidgetID = 0x1AA199;
+constexpr WidgetID kQZDetailPaneActionsNoteEditWidgetID = 0x1AA19A;
+constexpr WidgetID kQZDetailPaneActionsCancelNoteWidgetID = 0x1AA198;
+constexpr WidgetID kQZDetailPaneActionsAddNoteWidgetID = 0x1AA199;
 // The preview section's header above its content.
 constexpr int32 kPreviewHeaderHeight = 25;
 
@@ -50,12 +50,12 @@ InterfacePtr<IJobsPanelController> ControllerOf(IPMUnknown* boss) {
   return InterfacePtr<IJobsPanelController>(boss, IID_IJOBSPANELCONTROLLER);
 }
 
-PMString TextOf(IControlView* view) {
+PMString QZDetailPaneActionsTextOf(IControlView* view) {
   InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);
   return text ? text->GetString() : PMString();
 }
 
-PMString NotTranslated(PMString text) {
+PMString QZDetailPaneActionsNotTranslated(PMString text) {
   text.SetTranslatable(kFalse);
   return text;
 }
@@ -141,11 +141,11 @@ class PanelDetailSave : public QZDetailSave {
     for (int32 i = 0; list && i < list->Length(); ++i) {
       InterfacePtr<IPanelControlData> cells(list->Get(i), IID_IPANELCONTROLDATA);
       if (!cells) continue;
-      InterfacePtr<ITriStateControlData> state(cells->FindWidget(kQZUIMediaTypeCheckWidgetID, kWholeTree),
+      InterfacePtr<ITriStateControlData> state(cells->FindWidget(kQZUIMediaTypeCheckWidgetID, kQZDetailPaneActionsWholeTree),
                                                IID_ITRISTATECONTROLDATA);
       if (!state) continue;
-      if (!each(TextOf(cells->FindWidget(kQZUIListRowNameWidgetID, kWholeTree)), state->GetState(),
-                TextOf(cells->FindWidget(kMediaTypeStateWidgetID, kWholeTree))))
+      if (!each(QZDetailPaneActionsTextOf(cells->FindWidget(kQZUIListRowNameWidgetID, kQZDetailPaneActionsWholeTree)), state->GetState(),
+                QZDetailPaneActionsTextOf(cells->FindWidget(kMediaTypeStateWidgetID, kQZDetailPaneActionsWholeTree))))
         return;
     }
   }
@@ -269,7 +269,7 @@ bool QZDetailPaneActions::HandleWidget(IControlView* widget, PMIID protocol) {
     HandleJobDetailsSectionWidgets(id);
     return true;
   }
-  if (pressed && (id == kAddNoteWidgetID || id == kCancelNoteWidgetID)) {
+  if (pressed && (id == kQZDetailPaneActionsAddNoteWidgetID || id == kQZDetailPaneActionsCancelNoteWidgetID)) {
     HandleNoteSectionWidgets(id);
     return true;
   }
@@ -373,7 +373,7 @@ void QZDetailPaneActions::HandleChooseButtonFunctionality() {
     *workingFilePath_ = chosen;
     InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
     const std::string name = std::filesystem::u8path(path).filename().u8string();
-    if (c) c->SetTextBoxValue(c->GetWidgetControlView(kWorkingFilePathWidgetID), NotTranslated(PMString(name.c_str())));
+    if (c) c->SetTextBoxValue(c->GetWidgetControlView(kWorkingFilePathWidgetID), QZDetailPaneActionsNotTranslated(PMString(name.c_str())));
   } else if (reason) {
     QZUIUtils::ShowMessageDialog(PMString(), QZUIUtils::GetCannotAttachReadOnlyFileMsg(IDFile(path)),
                                  kQZUIMessageDialogRsrcID);
@@ -391,18 +391,18 @@ void QZDetailPaneActions::HandleCustomMetaDataFileChoose(IControlView* chooseBut
   }
   // The path text beside the button, in the same row.
   InterfacePtr<IPanelControlData> filePanel(HostWidgets::GetParentWidget(chooseButton), IID_IPANELCONTROLDATA);
-  InterfacePtr<ITextControlData> text(filePanel ? filePanel->FindWidget(kQZUICMDFilePathWidgetID, kWholeTree) : nullptr,
+  InterfacePtr<ITextControlData> text(filePanel ? filePanel->FindWidget(kQZUICMDFilePathWidgetID, kQZDetailPaneActionsWholeTree) : nullptr,
                                       IID_ITEXTCONTROLDATA);
-  if (text) text->SetString(NotTranslated(chosen), kTrue, kTrue);
+  if (text) text->SetString(QZDetailPaneActionsNotTranslated(chosen), kTrue, kTrue);
 }
 
 void QZDetailPaneActions::ValidateAndSetDayValue(IControlView* changed) {
   InterfacePtr<IPanelControlData> date(HostWidgets::GetParentWidget(changed), IID_IPANELCONTROLDATA);
-  IControlView* dayView = date ? date->FindWidget(kQZUICMDDayWidgetID, kWholeTree) : nullptr;
+  IControlView* dayView = date ? date->FindWidget(kQZUICMDDayWidgetID, kQZDetailPaneActionsWholeTree) : nullptr;
   if (!dayView) return;
-  const PMString day = TextOf(dayView);
-  const PMString month = TextOf(date->FindWidget(kQZUICMDMonthWidgetID, kWholeTree));
-  const PMString year = TextOf(date->FindWidget(kQZUICMDYearWidgetID, kWholeTree));
+  const PMString day = QZDetailPaneActionsTextOf(dayView);
+  const PMString month = QZDetailPaneActionsTextOf(date->FindWidget(kQZUICMDMonthWidgetID, kQZDetailPaneActionsWholeTree));
+  const PMString year = QZDetailPaneActionsTextOf(date->FindWidget(kQZUICMDYearWidgetID, kQZDetailPaneActionsWholeTree));
   if (day.IsEmpty() || month.IsEmpty() || year.IsEmpty()) return;
   ValidateAndSetDayValue(std::atoi(day.GetUTF8String().c_str()), std::atoi(month.GetUTF8String().c_str()),
                          std::atoi(year.GetUTF8String().c_str()), dayView);
@@ -417,7 +417,7 @@ void QZDetailPaneActions::ValidateAndSetDayValue(int32 day, int32 month, int32 y
   PMString text;
   text.AppendNumber(valid);
   InterfacePtr<ITextControlData> data(dayView, IID_ITEXTCONTROLDATA);
-  if (data) data->SetString(NotTranslated(text), kTrue, kTrue);
+  if (data) data->SetString(QZDetailPaneActionsNotTranslated(text), kTrue, kTrue);
 }
 
 // --- the toolbar and the pane's sections ---
@@ -507,7 +507,7 @@ void QZDetailPaneActions::ExpandPreviewSection() {
   c->ShowOrHideWidget(kCollapsePreviewWidgetID, 1);
   c->ShowOrHideWidget(kPreviewContentWidgetID, 1);
   const PMReal grown = content.Bottom() - content.Top();
-  ResizeTo(c->GetWidgetControlView(kPreviewSectionWidgetID), kPreviewHeaderHeight + grown);
+  ResizeTo(c->GetWidgetControlView(kQZDetailPaneActionsPreviewSectionWidgetID), kPreviewHeaderHeight + grown);
   c->MovePanel(kQZUIMetaDataSectionWidgetID, grown);
   c->MovePanel(kQZUINoteSectionBoxWidgetID, grown);
   c->NotifyRefreshPreviews();
@@ -542,12 +542,12 @@ void QZDetailPaneActions::ExpandNoteSection() {
 void QZDetailPaneActions::HandleNoteSectionWidgets(WidgetID widgetID) {
   InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
   if (!c) return;
-  if (widgetID == kAddNoteWidgetID) {
+  if (widgetID == kQZDetailPaneActionsAddNoteWidgetID) {
     c->AddNoteToJob();
-  } else if (widgetID == kCancelNoteWidgetID) {
-    c->SetTextBoxValue(c->GetWidgetControlView(kNoteEditWidgetID), PMString());
-    c->ShowOrHideWidget(kCancelNoteWidgetID, 0);
-    c->ShowOrHideWidget(kAddNoteWidgetID, 0);
+  } else if (widgetID == kQZDetailPaneActionsCancelNoteWidgetID) {
+    c->SetTextBoxValue(c->GetWidgetControlView(kQZDetailPaneActionsNoteEditWidgetID), PMString());
+    c->ShowOrHideWidget(kQZDetailPaneActionsCancelNoteWidgetID, 0);
+    c->ShowOrHideWidget(kQZDetailPaneActionsAddNoteWidgetID, 0);
   }
 }
 

@@ -5,11 +5,11 @@
 namespace {
 
 constexpr WidgetID kJobsTreeWidgetID = 0x1AA129;
-constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
+constexpr WidgetID kQZJobsTreeObserverLogicNoteEditWidgetID = 0x1AA19A;
 constexpr WidgetID kNoteJobIDWidgetID = 0x1AA1A2;
 constexpr WidgetID kSelectedNodeIDsWidgetID = 0x1B55A5;
 constexpr WidgetID kMetaDataEditWidgetID = 0x1AA18D;
-constexpr WidgetID kJobNameWidgetID = 0x1AA1AE;
+constexpr WidgetID kTreeJobNameWidgetID = 0x1AA1AE;
 constexpr WidgetID kDetailPaneWidgetID = 0x1AA151;
 constexpr int32 kNoteQuestionDialog = 61400;
 constexpr int32 kDetailsQuestionDialog = 60400;
@@ -53,7 +53,7 @@ void QZJobsTreeObserverLogic::HandleSelectionChanged() {
 
 bool QZJobsTreeObserverLogic::SaveNote() {
   if (!IsLoggedIn()) return true;
-  const PMString note = WidgetText(kNoteEditWidgetID);
+  const PMString note = WidgetText(kQZJobsTreeObserverLogicNoteEditWidgetID);
   const PMString noteJobID = WidgetText(kNoteJobIDWidgetID);
   if (note.IsEmpty() || noteJobID.IsEmpty()) return true;
   bool deleted = false;
@@ -86,7 +86,7 @@ bool QZJobsTreeObserverLogic::SaveJobDetails() {
     return true;
   }
   SelectJobsByNodeIDs(Split(WidgetText(kSelectedNodeIDsWidgetID)));
-  InvalidateWidget(kJobNameWidgetID);
+  InvalidateWidget(kTreeJobNameWidgetID);
   return false;
 }
 

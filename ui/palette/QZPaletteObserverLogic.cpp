@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr WidgetID kDetailPaneWidgetID = 0x1AA151;
-constexpr WidgetID kJobsCountWidgetID = 0x1AA168;
-constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
+constexpr WidgetID kQZPaletteObserverLogicDetailPaneWidgetID = 0x1AA151;
+constexpr WidgetID kQZPaletteObserverLogicJobsCountWidgetID = 0x1AA168;
+constexpr WidgetID kQZPaletteObserverLogicNoteEditWidgetID = 0x1AA19A;
 constexpr WidgetID kSearchTextWidgetID = 0x1AA153;
 constexpr WidgetID kNoteCancelWidgetID = 0x1AA198;
 constexpr WidgetID kNoteAddWidgetID = 0x1AA199;
@@ -201,16 +201,16 @@ void QZPaletteObserverLogic::ProcessModelChange() {
 }
 
 void QZPaletteObserverLogic::UpdateJobDetails() {
-  if (IsJobInEditMode() || !IsWidgetVisible(kDetailPaneWidgetID)) return;
+  if (IsJobInEditMode() || !IsWidgetVisible(kQZPaletteObserverLogicDetailPaneWidgetID)) return;
   ChangeTreeSubject(kTreeSelectionChanged, nullptr);
 }
 
 void QZPaletteObserverLogic::RefreshJobDetails() {
-  if (IsWidgetVisible(kDetailPaneWidgetID)) ChangeTreeSubject(kRefreshJobDetailsChange, nullptr);
+  if (IsWidgetVisible(kQZPaletteObserverLogicDetailPaneWidgetID)) ChangeTreeSubject(kRefreshJobDetailsChange, nullptr);
 }
 
 void QZPaletteObserverLogic::UpdateNotesDetails() {
-  if (!IsWidgetVisible(kDetailPaneWidgetID)) return;
+  if (!IsWidgetVisible(kQZPaletteObserverLogicDetailPaneWidgetID)) return;
   // Ours for the length of the notification: the tree observer only reads it.
   const PMString updateNotes("Update notes");
   ChangeTreeSubject(kTreeSelectionChanged, &updateNotes);
@@ -255,7 +255,7 @@ void QZPaletteObserverLogic::SetJobsCount() {
   PMString text;
   int32 count = 0;
   if (IsLoggedIn() && JobsCount(count)) text = PMString::Verbatim(std::to_string(count));
-  SetWidgetText(kJobsCountWidgetID, text);
+  SetWidgetText(kQZPaletteObserverLogicJobsCountWidgetID, text);
 }
 
 void QZPaletteObserverLogic::HandleSavedJob() {
@@ -325,7 +325,7 @@ void QZPaletteObserverLogic::ClearPanelName() {
 }
 
 void QZPaletteObserverLogic::HandleUpdateNotes() {
-  SetWidgetText(kNoteEditWidgetID, PMString());
+  SetWidgetText(kQZPaletteObserverLogicNoteEditWidgetID, PMString());
   ShowOrHideWidget(kNoteCancelWidgetID, false);
   ShowOrHideWidget(kNoteAddWidgetID, false);
   RefreshTree();

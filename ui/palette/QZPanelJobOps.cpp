@@ -7,7 +7,7 @@
 #include "QZUITextReplace.h"
 
 namespace {
-PMString Decimal(int64 value) { return PMString::Verbatim(std::to_string(value)); }
+PMString QZPanelJobOpsDecimal(int64 value) { return PMString::Verbatim(std::to_string(value)); }
 }  // namespace
 
 K2Vector<PMString> QZPanelJobOps::RemoveDuplicates(const K2Vector<PMString>& jobIDs) {
@@ -24,7 +24,7 @@ int32 QZPanelJobOps::CanCheckout() {
     // leave the user guessing which jobs were taken.
     result = count == static_cast<int32>(selected.size()) ? count : 0;
   }
-  LogInfo("CanCheckout", PMString("Can checkout : ") + Decimal(result));
+  LogInfo("CanCheckout", PMString("Can checkout : ") + QZPanelJobOpsDecimal(result));
   return result;
 }
 
@@ -67,9 +67,9 @@ int32 QZPanelJobOps::Checkout(int16 includeChildren) {
   LogInfo("Checkout", PMString("Include children : ") + BoolAsString(includeChildren != 0));
   if (!HasJobsController()) return 0;
   const K2Vector<PMString> jobs = includeChildren ? JobsToCheckout() : SelectedJobs();
-  LogInfo("Checkout", PMString("No of jobs to checkout : ") + Decimal(jobs.size()));
+  LogInfo("Checkout", PMString("No of jobs to checkout : ") + QZPanelJobOpsDecimal(jobs.size()));
   const int32 checkedOut = CheckoutJobs(jobs, PanelID());
-  LogInfo("Checkout", PMString("Checked Out Jobs Count : ") + Decimal(checkedOut));
+  LogInfo("Checkout", PMString("Checked Out Jobs Count : ") + QZPanelJobOpsDecimal(checkedOut));
   return checkedOut;
 }
 
@@ -127,7 +127,7 @@ int32 QZPanelJobOps::Place() {
   bool place = true;
   if (static_cast<int32>(jobs.size()) > kPlaceWithoutAsking) {
     PMString message = QZUIReplaceEvery(Translate("0x1aa100kQZUIPlaceJobsConfirmationMsgKey"),
-                                        PMString("%NoOfJobs%"), Decimal(jobs.size()));
+                                        PMString("%NoOfJobs%"), QZPanelJobOpsDecimal(jobs.size()));
     message.SetTranslatable(kFalse);
     place = ShowMessageDialog(PMString("0x1aa100kQZUIPlaceJobsWarningDlgTitleKey"), message, kPlaceQuestionDialog);
   }

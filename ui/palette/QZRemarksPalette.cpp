@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int32 kSearchDepth = 9999;
+constexpr int32 kQZRemarksPaletteSearchDepth = 9999;
 constexpr int32 kMessageDialog = 40400;
 constexpr int32 kQuestionDialog = 60400;
 constexpr double kReplyGap = 10.0;
@@ -70,7 +70,7 @@ bool QZRemarksPalette::RemarkCreateCompare(const CQZRemarksTO& a, const CQZRemar
 
 IControlView* QZRemarksPalette::FindWidget(WidgetID widgetID) const {
   InterfacePtr<IPanelControlData> panel(fPanel, IID_IPANELCONTROLDATA);
-  return panel ? panel->FindWidget(widgetID, kSearchDepth) : nullptr;
+  return panel ? panel->FindWidget(widgetID, kQZRemarksPaletteSearchDepth) : nullptr;
 }
 
 void QZRemarksPalette::EnableOrDisableWidget(WidgetID widgetID, bool16 enable) {
@@ -407,7 +407,7 @@ void QZRemarksPalette::AddReplyNodeWidget(const CQZRemarksTO& reply) {
 }
 
 void QZRemarksPalette::ResizeMultiLineTextWidget(WidgetID widgetID, const PMString& text, IPanelControlData& panel) {
-  IControlView* widget = panel.FindWidget(widgetID, kSearchDepth);
+  IControlView* widget = panel.FindWidget(widgetID, kQZRemarksPaletteSearchDepth);
   if (!widget) return;
   const PMRect frame = widget->GetFrame();
   const double oldHeight = frame.Height().GetValue();

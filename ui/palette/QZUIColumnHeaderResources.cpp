@@ -36,7 +36,7 @@ void Declare(int32 rsrcID, WidgetSpec root) {
   HostWidgets::RegisterViewResource(resource);
 }
 
-const bool gDeclared = [] {
+const bool gQZUIColumnHeaderResourcesDeclared = [] {
   Declare(kQZUITextColumnHeaderRsrcID, TextColumn());
   Declare(kQZUICheckoutColumnHeaderRsrcID, IconColumn("\u25CF"));
   Declare(kQZUIPlacementColumnHeaderRsrcID, IconColumn("\u25A1"));

@@ -30,7 +30,7 @@
 
 namespace {
 using namespace qzdetail;
-constexpr int32 kWholeTree = 9999;
+constexpr int32 kQZUIDetailPaneEventHandlersWholeTree = 9999;
 constexpr int32 kConfirmDialogRsrcID = 60400;
 
 template <class T>
@@ -42,7 +42,7 @@ InterfacePtr<T> NearestParentWith(IPMUnknown* widget, PMIID iid) {
   return InterfacePtr<T>();
 }
 
-InterfacePtr<IJobsPanelController> PanelOf(IPMUnknown* widget) {
+InterfacePtr<IJobsPanelController> QZUIDetailPaneEventHandlersPanelOf(IPMUnknown* widget) {
   return NearestParentWith<IJobsPanelController>(widget, IID_IJOBSPANELCONTROLLER);
 }
 
@@ -63,7 +63,7 @@ class CQZUIJobNameContentEditBoxEH : public CIDEditBoxEventHandler {
  public:
   using CIDEditBoxEventHandler::CIDEditBoxEventHandler;
   bool16 KeyDown(IEvent* e) override {
-    InterfacePtr<IJobsPanelController> panel = PanelOf(GetBoss());
+    InterfacePtr<IJobsPanelController> panel = QZUIDetailPaneEventHandlersPanelOf(GetBoss());
     if (!panel) return kFalse;
     if (!StrippedText(GetBoss()).IsEmpty() && IsReturnOrEnter(e)) {
       IControlView* save = panel->GetWidgetControlView(kSaveNameWidgetID);
@@ -74,7 +74,7 @@ class CQZUIJobNameContentEditBoxEH : public CIDEditBoxEventHandler {
     return CIDEditBoxEventHandler::KeyDown(e);
   }
   bool16 KeyUp(IEvent* e) override {
-    if (InterfacePtr<IJobsPanelController> panel = PanelOf(GetBoss()))
+    if (InterfacePtr<IJobsPanelController> panel = QZUIDetailPaneEventHandlersPanelOf(GetBoss()))
       panel->ShowOrHideWidget(kSaveNameWidgetID, StrippedText(GetBoss()).IsEmpty() ? 0 : 1);
     return CIDEditBoxEventHandler::KeyUp(e);
   }
@@ -87,7 +87,7 @@ class CQZUIJobNoteContentEditBoxEH : public CIDEditBoxEventHandler {
  public:
   using CIDEditBoxEventHandler::CIDEditBoxEventHandler;
   bool16 KeyDown(IEvent* e) override {
-    InterfacePtr<IJobsPanelController> panel = PanelOf(GetBoss());
+    InterfacePtr<IJobsPanelController> panel = QZUIDetailPaneEventHandlersPanelOf(GetBoss());
     if (!panel) return kFalse;
     const bool hasText = !StrippedText(GetBoss()).IsEmpty();
     panel->ToggleNoteEditMode(hasText ? 1 : 0);
@@ -100,7 +100,7 @@ class CQZUIJobNoteContentEditBoxEH : public CIDEditBoxEventHandler {
     return CIDEditBoxEventHandler::KeyDown(e);
   }
   bool16 KeyUp(IEvent* e) override {
-    if (InterfacePtr<IJobsPanelController> panel = PanelOf(GetBoss()))
+    if (InterfacePtr<IJobsPanelController> panel = QZUIDetailPaneEventHandlersPanelOf(GetBoss()))
       panel->ToggleNoteEditMode(StrippedText(GetBoss()).IsEmpty() ? 0 : 1);
     return CIDEditBoxEventHandler::KeyUp(e);
   }
@@ -117,7 +117,7 @@ class CQZUIJobNoteDeleteIconEH : public DVHostedWidgetEH {
     if (!QZUIUtils::ShowMessageDialog(PMString("0x1aa100kQZUIDeleteNoteTitlekey"),
                                       PMString("0x1aa100kQZUIDeleteNoteConfirmationMsgKey"), kConfirmDialogRsrcID))
       return kTrue;
-    InterfacePtr<IJobsPanelController> panel = PanelOf(GetBoss());
+    InterfacePtr<IJobsPanelController> panel = QZUIDetailPaneEventHandlersPanelOf(GetBoss());
     InterfacePtr<IControlView> icon(this, IID_ICONTROLVIEW);
     if (!panel || !icon) return kTrue;
     InterfacePtr<IQZJobsController> controller =
@@ -143,7 +143,7 @@ class CQZUIJobNoteDeleteIconEH : public DVHostedWidgetEH {
     // The icon sits in the note's header; the note's ID is its hidden text.
     for (IControlView* view = HostWidgets::GetParentWidget(icon); view; view = HostWidgets::GetParentWidget(view)) {
       InterfacePtr<IPanelControlData> panel(view, IID_IPANELCONTROLDATA);
-      IControlView* id = panel ? panel->FindWidget(kQZUINoteIDWidgetID, kWholeTree) : nullptr;
+      IControlView* id = panel ? panel->FindWidget(kQZUINoteIDWidgetID, kQZUIDetailPaneEventHandlersWholeTree) : nullptr;
       if (id) return StrippedText(id);
     }
     return PMString();
@@ -172,7 +172,7 @@ class CQZUIStandardMetaDataEventHandler : public DVHostedWidgetEH {
  public:
   using DVHostedWidgetEH::DVHostedWidgetEH;
   bool16 ButtonDblClk(IEvent*) override {
-    InterfacePtr<IJobsPanelController> panel = PanelOf(GetBoss());
+    InterfacePtr<IJobsPanelController> panel = QZUIDetailPaneEventHandlersPanelOf(GetBoss());
     if (!panel) return kTrue;
     if (!panel->CheckAccessRightsForEdit() || panel->IsMetaDataInEditMode() || !panel->HandleJobLock(1)) return kTrue;
     panel->SetJobsToEdit();
@@ -189,7 +189,7 @@ class CQZUINameValueWidgetEventHandler : public DVHostedWidgetEH {
  public:
   using DVHostedWidgetEH::DVHostedWidgetEH;
   bool16 ButtonDblClk(IEvent*) override {
-    InterfacePtr<IJobsPanelController> panel = PanelOf(GetBoss());
+    InterfacePtr<IJobsPanelController> panel = QZUIDetailPaneEventHandlersPanelOf(GetBoss());
     if (!panel || !panel->HandleJobLock(1)) return kTrue;
     panel->ToggleNameEditMode(1);
     panel->SetJobsToEdit();
@@ -199,7 +199,7 @@ class CQZUINameValueWidgetEventHandler : public DVHostedWidgetEH {
   void SetFocus() {
     InterfacePtr<IPanelControlData> parent = NearestParentWith<IPanelControlData>(GetBoss(), IID_IPANELCONTROLDATA);
     // The name's box sits beside the name in its row.
-    CJobsPanelUtils::SetFocus(parent ? parent->FindWidget(kJobNameEditWidgetID, kWholeTree) : nullptr);
+    CJobsPanelUtils::SetFocus(parent ? parent->FindWidget(kJobNameEditWidgetID, kQZUIDetailPaneEventHandlersWholeTree) : nullptr);
   }
 };
 CREATE_PMINTERFACE(CQZUINameValueWidgetEventHandler, kQZUINameValueStaticTextEHImpl)
@@ -235,17 +235,17 @@ IControlView* QZUIDetailPaneEditWidgets::EditWidgetOf(IControlView* clicked, IJo
   // A custom metadata row, by its display type.
   const int32 type = panel->GetCustomMetaDataType(row.get());
   auto firstChild = [&row](WidgetID id) -> IControlView* {
-    InterfacePtr<IPanelControlData> block(row->FindWidget(id, kWholeTree), IID_IPANELCONTROLDATA);
+    InterfacePtr<IPanelControlData> block(row->FindWidget(id, kQZUIDetailPaneEventHandlersWholeTree), IID_IPANELCONTROLDATA);
     return block && block->Length() > 0 ? block->GetWidget(0) : nullptr;
   };
   switch (type) {
-    case 0: return row->FindWidget(kQZUIMetaDataChoiceWidgetID, kWholeTree);
+    case 0: return row->FindWidget(kQZUIMetaDataChoiceWidgetID, kQZUIDetailPaneEventHandlersWholeTree);
     case 1: return firstChild(kQZUICMDCheckBoxesWidgetID);
-    case 2: return row->FindWidget(kQZUICMDTextWidgetID, kWholeTree);
+    case 2: return row->FindWidget(kQZUICMDTextWidgetID, kQZUIDetailPaneEventHandlersWholeTree);
     case 3: return firstChild(kQZUICMDRadioButtonsWidgetID);
-    case 4: return row->FindWidget(kQZUICMDMonthWidgetID, kWholeTree);
-    case 5: return row->FindWidget(kQZUICMDChooseFileWidgetID, kWholeTree);
-    case 99: return row->FindWidget(kQZUICMDListWidgetID, kWholeTree);
+    case 4: return row->FindWidget(kQZUICMDMonthWidgetID, kQZUIDetailPaneEventHandlersWholeTree);
+    case 5: return row->FindWidget(kQZUICMDChooseFileWidgetID, kQZUIDetailPaneEventHandlersWholeTree);
+    case 99: return row->FindWidget(kQZUICMDListWidgetID, kQZUIDetailPaneEventHandlersWholeTree);
     default: break;
   }
   // A standard field, by the clicked text.
@@ -255,6 +255,6 @@ IControlView* QZUIDetailPaneEditWidgets::EditWidgetOf(IControlView* clicked, IJo
                                                   {kWorkingFileWidgetID, kChooseWorkingFileWidgetID},
                                                   {kMediaTypeWidgetID, kMediaTypeListWidgetID}};
   for (const auto& [shown, editor] : fields)
-    if (clicked->GetWidgetID() == shown) return row->FindWidget(editor, kWholeTree);
+    if (clicked->GetWidgetID() == shown) return row->FindWidget(editor, kQZUIDetailPaneEventHandlersWholeTree);
   return nullptr;
 }

@@ -26,7 +26,7 @@ WidgetSpec WithBoss(WidgetSpec spec, ClassID boss) {
   return spec;
 }
 
-void Declare(int32 rsrcID, WidgetSpec root) {
+void QZUIDetailPaneResourcesDeclare(int32 rsrcID, WidgetSpec root) {
   ViewResource resource;
   resource.plugInID = kQZUIPluginID;
   resource.rsrcID = rsrcID;
@@ -111,11 +111,11 @@ WidgetSpec CustomMetaDataRow() {
   return row;
 }
 
-const bool gDeclared = [] {
-  Declare(kQZUINoteRsrcID, Note());
-  Declare(kQZUICustomMetaDataRowRsrcID, CustomMetaDataRow());
-  Declare(kQZUICMDRadioButtonRsrcID, At(Widget(WidgetKind::kRadioButton, kInvalidWidgetID), 0, 0, kWidth - 120, 18));
-  Declare(kQZUICMDCheckBoxRsrcID, At(Widget(WidgetKind::kCheckBox, kInvalidWidgetID), 0, 0, kWidth - 120, 18));
+const bool gQZUIDetailPaneResourcesDeclared = [] {
+  QZUIDetailPaneResourcesDeclare(kQZUINoteRsrcID, Note());
+  QZUIDetailPaneResourcesDeclare(kQZUICustomMetaDataRowRsrcID, CustomMetaDataRow());
+  QZUIDetailPaneResourcesDeclare(kQZUICMDRadioButtonRsrcID, At(Widget(WidgetKind::kRadioButton, kInvalidWidgetID), 0, 0, kWidth - 120, 18));
+  QZUIDetailPaneResourcesDeclare(kQZUICMDCheckBoxRsrcID, At(Widget(WidgetKind::kCheckBox, kInvalidWidgetID), 0, 0, kWidth - 120, 18));
   return true;
 }();
 }  // namespace

@@ -20,7 +20,7 @@ void Choice(int32 rsrcID, const char* messageKey, std::vector<WidgetSpec> button
                 {Widget(WidgetKind::kStaticText, kInvalidWidgetID, messageKey), Row(std::move(buttons))});
 }
 
-const bool gDeclared = [] {
+const bool gQZUIJobDropDialogResourcesDeclared = [] {
   const WidgetSpec move = Button(QZJobNodeDrop::kMoveButton, "0x1aa100kQZUIMoveJobButtonKey");
   const WidgetSpec duplicate = Button(QZJobNodeDrop::kDuplicateButton, "0x1aa100kQZUIDuplicateJobButtonKey");
   Choice(QZJobNodeDrop::kMoveOrDuplicateDialog, "0x1aa100kQZUIMoveOrDuplicateMsgKey", {duplicate, move});

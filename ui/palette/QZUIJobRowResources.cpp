@@ -12,17 +12,17 @@
 namespace {
 using HostWidgets::Widget;
 
-WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
+WidgetSpec QZUIJobRowResourcesAt(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
   spec.frame = PMRect(left, top, right, bottom);
   return spec;
 }
 
-WidgetSpec Hidden(WidgetSpec spec) {
+WidgetSpec QZUIJobRowResourcesHidden(WidgetSpec spec) {
   spec.visible = kFalse;
   return spec;
 }
 
-void Declare(int32 rsrcID, WidgetSpec root) {
+void QZUIJobRowResourcesDeclare(int32 rsrcID, WidgetSpec root) {
   ViewResource resource;
   resource.plugInID = kQZUIPluginID;
   resource.rsrcID = rsrcID;
@@ -31,34 +31,34 @@ void Declare(int32 rsrcID, WidgetSpec root) {
 }
 
 constexpr int32 kRowWidth = 600;
-constexpr int32 kRowHeight = kQZUIRowHeight;
+constexpr int32 kQZUIJobRowResourcesRowHeight = kQZUIRowHeight;
 
 WidgetSpec Row() {
-  WidgetSpec row = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kRowWidth, kRowHeight);
+  WidgetSpec row = QZUIJobRowResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kRowWidth, kQZUIJobRowResourcesRowHeight);
   // The host's row with the row's gestures, tooltip and roll-over, and the
   // job drag source (QZUIPreviewResources.cpp).
   row.boss = kQZUIJobNodeWidgetBoss;
-  WidgetSpec parts = At(Widget(WidgetKind::kPanel, kQZUIJobNodeRowWidgetID), 0, 0, kRowWidth, kRowHeight);
+  WidgetSpec parts = QZUIJobRowResourcesAt(Widget(WidgetKind::kPanel, kQZUIJobNodeRowWidgetID), 0, 0, kRowWidth, kQZUIJobRowResourcesRowHeight);
   // The cells come first: the expander and the job icon sit over the name cell.
-  parts.children.push_back(At(Widget(WidgetKind::kPanel, kQZUIJobNodeColumnsWidgetID), 0, 0, kRowWidth, kRowHeight));
-  parts.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kTreeNodeExpanderWidgetID, ">"), 0, 2, 16, 18)));
-  WidgetSpec icon = At(Widget(WidgetKind::kImage, kQZUIJobNodeIconWidgetID), kQZUIJobIconOffset, 2,
+  parts.children.push_back(QZUIJobRowResourcesAt(Widget(WidgetKind::kPanel, kQZUIJobNodeColumnsWidgetID), 0, 0, kRowWidth, kQZUIJobRowResourcesRowHeight));
+  parts.children.push_back(QZUIJobRowResourcesHidden(QZUIJobRowResourcesAt(Widget(WidgetKind::kButton, kTreeNodeExpanderWidgetID, ">"), 0, 2, 16, 18)));
+  WidgetSpec icon = QZUIJobRowResourcesAt(Widget(WidgetKind::kImage, kQZUIJobNodeIconWidgetID), kQZUIJobIconOffset, 2,
                        kQZUIJobIconOffset + 16, 18);
   icon.boss = kQZUIJobNodeIconBoss;
   parts.children.push_back(icon);
   row.children.push_back(parts);
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUIJobRowIDWidgetID), 0, 0, 1, 1)));
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUIJobNodeCheckedOutByMeWidgetID, "\u25CF"),
+  row.children.push_back(QZUIJobRowResourcesHidden(QZUIJobRowResourcesAt(Widget(WidgetKind::kStaticText, kQZUIJobRowIDWidgetID), 0, 0, 1, 1)));
+  row.children.push_back(QZUIJobRowResourcesHidden(QZUIJobRowResourcesAt(Widget(WidgetKind::kStaticText, kQZUIJobNodeCheckedOutByMeWidgetID, "\u25CF"),
                                    2, 2, 18, 18)));
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUIJobNodeCheckedOutByOtherWidgetID, "\u25CB"),
+  row.children.push_back(QZUIJobRowResourcesHidden(QZUIJobRowResourcesAt(Widget(WidgetKind::kStaticText, kQZUIJobNodeCheckedOutByOtherWidgetID, "\u25CB"),
                                    2, 2, 18, 18)));
-  WidgetSpec menuIcon = Hidden(At(Widget(WidgetKind::kButton, kQZUIJobNodeMenuIconWidgetID, "..."),
+  WidgetSpec menuIcon = QZUIJobRowResourcesHidden(QZUIJobRowResourcesAt(Widget(WidgetKind::kButton, kQZUIJobNodeMenuIconWidgetID, "..."),
                                   kRowWidth - 20, 2, kRowWidth - 4, 18));
   menuIcon.boss = kQZUIJobNodeMenuIconBoss;
   row.children.push_back(menuIcon);
   // Shown while a drag that the row would take rests on it: what is let go
   // there goes under this job.
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUIJobNodeHiliteWidgetID, "\u21B3 drop here"),
+  row.children.push_back(QZUIJobRowResourcesHidden(QZUIJobRowResourcesAt(Widget(WidgetKind::kStaticText, kQZUIJobNodeHiliteWidgetID, "\u21B3 drop here"),
                                    kRowWidth - 110, 2, kRowWidth - 24, 18)));
   return row;
 }
@@ -66,9 +66,9 @@ WidgetSpec Row() {
 // A cell of a text column; the name column's text leaves room for the
 // expander and the job icon.
 WidgetSpec TextCell(WidgetID textID, int32 textLeft) {
-  WidgetSpec cell = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 64, kRowHeight);
+  WidgetSpec cell = QZUIJobRowResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 64, kQZUIJobRowResourcesRowHeight);
   // A right click on the text opens the row's menu.
-  WidgetSpec text = At(Widget(WidgetKind::kStaticText, textID), textLeft, 2, textLeft + 60, 18);
+  WidgetSpec text = QZUIJobRowResourcesAt(Widget(WidgetKind::kStaticText, textID), textLeft, 2, textLeft + 60, 18);
   text.boss = kQZUIJobCellTextBoss;
   cell.children.push_back(text);
   return cell;
@@ -76,18 +76,18 @@ WidgetSpec TextCell(WidgetID textID, int32 textLeft) {
 
 // A cell that shows a state as an icon, or nothing.
 WidgetSpec IconCell() {
-  WidgetSpec cell = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 24, kRowHeight);
-  cell.children.push_back(Hidden(At(Widget(WidgetKind::kImage, kQZUICellStatusIconWidgetID), 2, 2, 18, 18)));
+  WidgetSpec cell = QZUIJobRowResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 24, kQZUIJobRowResourcesRowHeight);
+  cell.children.push_back(QZUIJobRowResourcesHidden(QZUIJobRowResourcesAt(Widget(WidgetKind::kImage, kQZUICellStatusIconWidgetID), 2, 2, 18, 18)));
   return cell;
 }
 
-const bool gDeclared = [] {
-  Declare(kQZUIJobNodeWidgetRsrcID, Row());
-  Declare(kQZUINameCellRsrcID, TextCell(kQZUIJobNodeNameTextWidgetID, kQZUINameTextLeft));
-  Declare(kQZUITextCellRsrcID, TextCell(kQZUIJobNodeCellTextWidgetID, 2));
+const bool gQZUIJobRowResourcesDeclared = [] {
+  QZUIJobRowResourcesDeclare(kQZUIJobNodeWidgetRsrcID, Row());
+  QZUIJobRowResourcesDeclare(kQZUINameCellRsrcID, TextCell(kQZUIJobNodeNameTextWidgetID, kQZUINameTextLeft));
+  QZUIJobRowResourcesDeclare(kQZUITextCellRsrcID, TextCell(kQZUIJobNodeCellTextWidgetID, 2));
   // The check-out state column shows the row's own check-out icons.
-  Declare(kQZUICheckoutStateCellRsrcID, IconCell());
-  Declare(kQZUIIconCellRsrcID, IconCell());
+  QZUIJobRowResourcesDeclare(kQZUICheckoutStateCellRsrcID, IconCell());
+  QZUIJobRowResourcesDeclare(kQZUIIconCellRsrcID, IconCell());
   return true;
 }();
 }  // namespace

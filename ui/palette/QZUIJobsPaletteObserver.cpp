@@ -47,7 +47,7 @@ namespace {
 
 constexpr WidgetID kActiveDocumentPanelWidgetID = 0x1B551A;
 constexpr PMIID kTreeViewProtocol{0x66A};
-constexpr PMIID kPanelProtocol{0x1001};
+constexpr PMIID kQZUIJobsPaletteObserverPanelProtocol{0x1001};
 
 InterfacePtr<ISubject> QueryWorkspaceSubject() { return QueryWorkspaceData<ISubject>(IID_ISUBJECT); }
 
@@ -681,7 +681,7 @@ void QZPaletteObserverAttachments::Attach(IPMUnknown* boss, IObserver* observer)
   InterfacePtr<ISubject> panel(boss, IID_ISUBJECT);
   if (!panel) return;
   panel->AttachObserver(observer, PMIID(0x601));
-  panel->AttachObserver(observer, kPanelProtocol);
+  panel->AttachObserver(observer, kQZUIJobsPaletteObserverPanelProtocol);
   // The panel controller tells a collapse of the notes under the host's
   // widget protocol.
   panel->AttachObserver(observer, PMIID(0x101));
@@ -704,7 +704,7 @@ void QZPaletteObserverAttachments::Detach(IPMUnknown* boss, IObserver* observer)
   InterfacePtr<ISubject> panel(boss, IID_ISUBJECT);
   if (!panel) return;
   panel->DetachObserver(observer, PMIID(0x601));
-  panel->DetachObserver(observer, kPanelProtocol);
+  panel->DetachObserver(observer, kQZUIJobsPaletteObserverPanelProtocol);
   panel->DetachObserver(observer, PMIID(0x101));
   if (InterfacePtr<ISubject> workspace = QueryWorkspaceSubject()) {
     for (PMIID protocol : WorkspaceProtocols()) workspace->DetachObserver(observer, protocol);

@@ -34,7 +34,7 @@ const bool gToolBarBoss = [] {
 // search box and the column header).
 constexpr int32 kInfoPanelHeight = 255;
 
-WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
+WidgetSpec QZUIPanelResourcesAt(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
   spec.frame = PMRect(left, top, right, bottom);
   return spec;
 }
@@ -48,33 +48,33 @@ WidgetSpec DetailPaneSections() {
   // The job info panel scrolls up and down, by its scroll bar or the wheel;
   // it takes the pane's height under the panel's search box and header.
   WidgetSpec scroll =
-      At(Widget(WidgetKind::kScrollPanel, kQZUIDetailPaneScrollWidgetID), 0, 0, kWidth, kInfoPanelHeight);
+      QZUIPanelResourcesAt(Widget(WidgetKind::kScrollPanel, kQZUIDetailPaneScrollWidgetID), 0, 0, kWidth, kInfoPanelHeight);
   scroll.boss = kQZUIJobInfoPanelBoss;
-  WidgetSpec metadata = At(Widget(WidgetKind::kPanel, kQZUIMetaDataSectionWidgetID), 0, 0, kWidth, 40);
+  WidgetSpec metadata = QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUIMetaDataSectionWidgetID), 0, 0, kWidth, 40);
   // The header: the collapse button and the metadata's edit buttons.
-  WidgetSpec header = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18);
+  WidgetSpec header = QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18);
   header.horizontal = kTrue;
   // Collapsed, the section shows only its expand button.
-  WidgetSpec expandMetaData = At(Widget(WidgetKind::kButton, kQZUIExpandMetaDataWidgetID, ">"), 0, 0, 16, 18);
+  WidgetSpec expandMetaData = QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUIExpandMetaDataWidgetID, ">"), 0, 0, 16, 18);
   expandMetaData.visible = kFalse;
   header.children.push_back(expandMetaData);
-  header.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
+  header.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
   header.children.push_back(qzdetail::MetaDataEditButtons(kWidth));
   metadata.children.push_back(header);
   metadata.children.push_back(qzdetail::StandardMetaDataFields(kWidth));
-  metadata.children.push_back(At(Widget(WidgetKind::kPanel, kQZUICustomMetaDataRowsWidgetID), 0, 20, kWidth, 20));
+  metadata.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUICustomMetaDataRowsWidgetID), 0, 20, kWidth, 20));
   scroll.children.push_back(metadata);
-  WidgetSpec notes = At(Widget(WidgetKind::kPanel, kQZUINoteSectionBoxWidgetID), 0, 40, kWidth, 80);
-  WidgetSpec expand = At(Widget(WidgetKind::kButton, kQZUIExpandNotesWidgetID, ">"), 0, 0, 16, 18);
+  WidgetSpec notes = QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUINoteSectionBoxWidgetID), 0, 40, kWidth, 80);
+  WidgetSpec expand = QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUIExpandNotesWidgetID, ">"), 0, 0, 16, 18);
   expand.visible = kFalse;
   notes.children.push_back(expand);
-  notes.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseNotesWidgetID, "v"), 0, 0, 16, 18));
+  notes.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUICollapseNotesWidgetID, "v"), 0, 0, 16, 18));
   notes.children.push_back(
-      At(Widget(WidgetKind::kStaticText, kQZUINotesHeaderWidgetID), 20, 0, kWidth, 18));
+      QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kQZUINotesHeaderWidgetID), 20, 0, kWidth, 18));
   // The new note's editor under the header, the notes listed below it.
   for (WidgetSpec& editor : qzdetail::NewNoteEditor(kWidth)) notes.children.push_back(editor);
-  notes.children.push_back(At(Widget(WidgetKind::kPanel, kQZUINewNoteWidgetID), 0, 84, kWidth, 84));
-  WidgetSpec noteJobID = At(Widget(WidgetKind::kStaticText, kQZUINoteJobIDWidgetID), 0, 0, 1, 1);
+  notes.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUINewNoteWidgetID), 0, 84, kWidth, 84));
+  WidgetSpec noteJobID = QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kQZUINoteJobIDWidgetID), 0, 0, 1, 1);
   noteJobID.visible = kFalse;
   notes.children.push_back(noteJobID);
   scroll.children.push_back(notes);
@@ -87,32 +87,32 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   root.frame = PMRect(0, 0, 485, 293);
   // The search box: the text, searched on Return, and the button that
   // clears it, shown while there is text.
-  WidgetSpec search = At(Widget(WidgetKind::kPanel, kQZUISearchBoxWidgetID), 0, 0, 300, 20);
-  WidgetSpec searchText = At(Widget(WidgetKind::kEditBox, kQZUISearchTextWidgetID), 0, 0, 278, 20);
+  WidgetSpec search = QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUISearchBoxWidgetID), 0, 0, 300, 20);
+  WidgetSpec searchText = QZUIPanelResourcesAt(Widget(WidgetKind::kEditBox, kQZUISearchTextWidgetID), 0, 0, 278, 20);
   searchText.boss = kQZUISearchTextBoss;
   search.children.push_back(searchText);
-  WidgetSpec clearSearch = At(Widget(WidgetKind::kButton, kQZUIClearSearchWidgetID, "x"), 280, 2, 298, 18);
+  WidgetSpec clearSearch = QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUIClearSearchWidgetID, "x"), 280, 2, 298, 18);
   clearSearch.visible = kFalse;
   search.children.push_back(clearSearch);
   root.children.push_back(search);
   // The toolbar beside it: refresh the panel, and a new job (a child of the
   // one selected job); each shows its text as tooltip.
-  WidgetSpec refresh = At(Widget(WidgetKind::kButton, kRefreshPanelButtonWidgetID, "0x1aa100kQZUIRefreshPanelMenuKey"),
+  WidgetSpec refresh = QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kRefreshPanelButtonWidgetID, "0x1aa100kQZUIRefreshPanelMenuKey"),
                           304, 0, 392, 20);
   refresh.boss = kQZUIToolBarButtonBoss;
   root.children.push_back(refresh);
-  WidgetSpec newJob = At(Widget(WidgetKind::kButton, kNewJobButtonWidgetID, "0x1aa100kQZUINewJobMenuKey"), 396, 0, 485, 20);
+  WidgetSpec newJob = QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kNewJobButtonWidgetID, "0x1aa100kQZUINewJobMenuKey"), 396, 0, 485, 20);
   newJob.boss = kQZUIToolBarButtonBoss;
   root.children.push_back(newJob);
   // Below it: the job count while nothing is selected, else the breadcrumb
   // of the selection.
-  root.children.push_back(At(Widget(WidgetKind::kStaticText, 0x1AA168), 4, 20, 485, 36));
-  WidgetSpec breadcrumb = At(Widget(WidgetKind::kStaticText, 0x1AA16A), 4, 20, 485, 36);
+  root.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, 0x1AA168), 4, 20, 485, 36));
+  WidgetSpec breadcrumb = QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, 0x1AA16A), 4, 20, 485, 36);
   breadcrumb.visible = kFalse;
   root.children.push_back(breadcrumb);
   // The column header above the tree; its columns come from the panel's
   // column info.
-  WidgetSpec header = At(Widget(WidgetKind::kColumnHeader, kQZUIColumnHeaderWidgetID), 0, 36, 485, 54);
+  WidgetSpec header = QZUIPanelResourcesAt(Widget(WidgetKind::kColumnHeader, kQZUIColumnHeaderWidgetID), 0, 36, 485, 54);
   header.boss = kQZUIColumnHeaderBoss;
   root.children.push_back(header);
   WidgetSpec splitter = Widget(WidgetKind::kSplitter, kQZUIDetailSplitterWidgetID);
@@ -126,7 +126,7 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   pane.visible = kFalse;
   pane.children.push_back(DetailPaneSections());
   pane.children.push_back(
-      At(Widget(WidgetKind::kScrollBar, kQZUIJobInfoScrollBarWidgetID), 300, 0, 312, kInfoPanelHeight));
+      QZUIPanelResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIJobInfoScrollBarWidgetID), 300, 0, 312, kInfoPanelHeight));
   // The previews of the selected jobs below the metadata and notes.
   pane.children.push_back(QZUIPreviewResources::PreviewSection(300, 100));
   splitter.children.push_back(pane);
@@ -144,7 +144,7 @@ void Declare(int32 rsrcID, const char* title, WidgetSpec root) {
   HostWidgets::RegisterViewResource(resource);
 }
 
-const bool gDeclared = [] {
+const bool gQZUIPanelResourcesDeclared = [] {
   Declare(kJobsPanelRsrcID, "0x1aa100kFilterMenuKey", JobsPanel(kJobsPanelRsrcID));
   Declare(kActiveDocumentPanelRsrcID, "0x1a4f00kDocumentMenuPrefixKey", JobsPanel(kActiveDocumentPanelRsrcID));
   return true;

@@ -16,11 +16,11 @@
 namespace {
 using HostWidgets::Widget;
 
-WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
+WidgetSpec QZUIPreviewResourcesAt(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
   spec.frame = PMRect(left, top, right, bottom);
   return spec;
 }
-WidgetSpec Hidden(WidgetSpec spec) {
+WidgetSpec QZUIPreviewResourcesHidden(WidgetSpec spec) {
   spec.visible = kFalse;
   return spec;
 }
@@ -29,26 +29,26 @@ WidgetSpec Hidden(WidgetSpec spec) {
 // fills it; the image view leaves room at the right and bottom for the
 // page-count badge, which hangs over the image's bottom-right corner.
 WidgetSpec PreviewWidget() {
-  WidgetSpec preview = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 100, 130);
+  WidgetSpec preview = QZUIPreviewResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 100, 130);
   preview.boss = kQZUIPreviewWidgetBoss;
-  WidgetSpec image = At(Widget(WidgetKind::kImage, kQZUIPreviewImageWidgetID), 0, 0, 90, 125);
+  WidgetSpec image = QZUIPreviewResourcesAt(Widget(WidgetKind::kImage, kQZUIPreviewImageWidgetID), 0, 0, 90, 125);
   image.boss = kQZUIPreviewImageViewBoss;
   image.iconRsrcID = kQZUIPreviewPlaceholderRsrcID;
   preview.children.push_back(image);
-  WidgetSpec text = Hidden(At(Widget(WidgetKind::kPanel, kQZUITextPreviewPanelWidgetID), 0, 0, 100, 130));
-  WidgetSpec body = At(Widget(WidgetKind::kMultiLineEdit, kQZUITextPreviewWidgetID), 0, 0, 100, 100);
+  WidgetSpec text = QZUIPreviewResourcesHidden(QZUIPreviewResourcesAt(Widget(WidgetKind::kPanel, kQZUITextPreviewPanelWidgetID), 0, 0, 100, 130));
+  WidgetSpec body = QZUIPreviewResourcesAt(Widget(WidgetKind::kMultiLineEdit, kQZUITextPreviewWidgetID), 0, 0, 100, 100);
   body.enabled = kFalse;  // read here, never typed in
   text.children.push_back(body);
-  text.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUITextPreviewCharactersWidgetID), 0, 102, 100, 115));
-  text.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUITextPreviewWordsWidgetID), 0, 116, 100, 129));
+  text.children.push_back(QZUIPreviewResourcesAt(Widget(WidgetKind::kStaticText, kQZUITextPreviewCharactersWidgetID), 0, 102, 100, 115));
+  text.children.push_back(QZUIPreviewResourcesAt(Widget(WidgetKind::kStaticText, kQZUITextPreviewWordsWidgetID), 0, 116, 100, 129));
   preview.children.push_back(text);
-  WidgetSpec badge = Hidden(At(Widget(WidgetKind::kPanel, kQZUIPreviewPagesBadgeWidgetID), 74, 114, 100, 130));
-  badge.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUIPreviewPagesCountWidgetID), 0, 0, 26, 16));
+  WidgetSpec badge = QZUIPreviewResourcesHidden(QZUIPreviewResourcesAt(Widget(WidgetKind::kPanel, kQZUIPreviewPagesBadgeWidgetID), 74, 114, 100, 130));
+  badge.children.push_back(QZUIPreviewResourcesAt(Widget(WidgetKind::kStaticText, kQZUIPreviewPagesCountWidgetID), 0, 0, 26, 16));
   preview.children.push_back(badge);
   return preview;
 }
 
-const bool gDeclared = [] {
+const bool gQZUIPreviewResourcesDeclared = [] {
   ViewResource resource;
   resource.plugInID = kQZUIPluginID;
   resource.rsrcID = kQZUIPreviewWidgetRsrcID;
@@ -90,13 +90,13 @@ WidgetSpec QZUIPreviewResources::PreviewSection(int32 width, int32 top) {
   // The section, the strip and its bar are as wide as the pane: a wider
   // pane (its panel resized by a person) resizes the strip, which then has
   // its previews refreshed for the new width.
-  WidgetSpec section = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, top, width, top + 201);
+  WidgetSpec section = QZUIPreviewResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, top, width, top + 201);
   section.binding = kBindLeft | kBindRight;
-  WidgetSpec strip = At(Widget(WidgetKind::kScrollPanel, kQZUIPreviewStripWidgetID), 0, 0, width, 185);
+  WidgetSpec strip = QZUIPreviewResourcesAt(Widget(WidgetKind::kScrollPanel, kQZUIPreviewStripWidgetID), 0, 0, width, 185);
   strip.boss = kQZUIPreviewStripBoss;
   strip.binding = kBindLeft | kBindRight;
   section.children.push_back(strip);
-  WidgetSpec bar = At(Widget(WidgetKind::kScrollBar, kQZUIPreviewScrollBarWidgetID), 0, 186, width, 200);
+  WidgetSpec bar = QZUIPreviewResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIPreviewScrollBarWidgetID), 0, 186, width, 200);
   bar.binding = kBindLeft | kBindRight;
   section.children.push_back(bar);
   return section;

@@ -14,7 +14,7 @@ using HostWidgets::Widget;
 using QZUIResources::Panel;
 using QZUIResources::Row;
 
-const bool gBosses = [] {
+const bool gQZUIRemarksPanelResourcesBosses = [] {
   // Each panel's own view: the remarks panel keeps its size limits when a
   // person resizes it; the reply panel is the host's panel view.
   const BossInterfaceEntry panelView{IID_ICONTROLVIEW, kQZUIRemarksPanelControlViewImpl};
@@ -35,12 +35,12 @@ const bool gBosses = [] {
   return true;
 }();
 
-WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
+WidgetSpec QZUIRemarksPanelResourcesAt(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
   spec.frame = PMRect(left, top, right, bottom);
   return spec;
 }
 
-WidgetSpec Button(WidgetID id, const char* key) { return Widget(WidgetKind::kButton, id, key); }
+WidgetSpec QZUIRemarksPanelResourcesButton(WidgetID id, const char* key) { return Widget(WidgetKind::kButton, id, key); }
 
 WidgetSpec RemarksPanel() {
   WidgetSpec root = Widget(WidgetKind::kPanel, kQZUIRemarksPanelWidget);
@@ -49,7 +49,7 @@ WidgetSpec RemarksPanel() {
   root.frame = PMRect(0, 0, 345, 520);
   root.children.push_back(Row({Widget(WidgetKind::kStaticText, kQZUIRemarkAuthorWidgetID),
                                Widget(WidgetKind::kStaticText, kQZUIRemarkDateWidgetID)}));
-  root.children.push_back(At(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkTextWidgetID), 0, 0, 300, 60));
+  root.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkTextWidgetID), 0, 0, 300, 60));
   root.children.back().enabled = kFalse;
   WidgetSpec status = Widget(WidgetKind::kDropDown, kQZUIRemarkStatusWidgetID);
   status.strings = {PMString("0x1aa100kQZUIRemarkStatusOpenKey"), PMString("0x1aa100kQZUIRemarkStatusAcceptedKey"),
@@ -57,36 +57,36 @@ WidgetSpec RemarksPanel() {
   root.children.push_back(
       Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIRemarkStatusLabelKey"), status}));
   // The replies of the shown remark, in a panel that scrolls them.
-  WidgetSpec replies = At(Widget(WidgetKind::kScrollPanel, kQZUIRemarkReplyPanelWidgetID), 0, 0, 280, 120);
+  WidgetSpec replies = QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollPanel, kQZUIRemarkReplyPanelWidgetID), 0, 0, 280, 120);
   replies.boss = kQZUIRemarksReplyPanelBoss;
-  replies.children.push_back(At(Widget(WidgetKind::kPanel, kQZUIRemarkReplyListWidgetID), 0, 0, 280, 0));
-  root.children.push_back(Row({At(Widget(WidgetKind::kScrollBar, kQZUIRemarkReplyScrollBarWidgetID), 0, 0, 16, 120),
+  replies.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUIRemarkReplyListWidgetID), 0, 0, 280, 0));
+  root.children.push_back(Row({QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIRemarkReplyScrollBarWidgetID), 0, 0, 16, 120),
                                replies}));
-  root.children.push_back(At(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkEntryWidgetID), 0, 0, 300, 60));
-  WidgetSpec sendReply = Button(kQZUIRemarkSendReplyButtonWidgetID, "0x1aa100kQZUIRemarkSendReplyKey");
+  root.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkEntryWidgetID), 0, 0, 300, 60));
+  WidgetSpec sendReply = QZUIRemarksPanelResourcesButton(kQZUIRemarkSendReplyButtonWidgetID, "0x1aa100kQZUIRemarkSendReplyKey");
   sendReply.visible = kFalse;
-  WidgetSpec cancelReply = Button(kQZUIRemarkCancelReplyButtonWidgetID, "0x1aa100kQZUIRemarkCancelReplyKey");
+  WidgetSpec cancelReply = QZUIRemarksPanelResourcesButton(kQZUIRemarkCancelReplyButtonWidgetID, "0x1aa100kQZUIRemarkCancelReplyKey");
   cancelReply.visible = kFalse;
-  root.children.push_back(Row({Button(kQZUIRemarkReplyButtonWidgetID, "0x1aa100kQZUIRemarkReplyKey"),
-                               Button(kQZUIRemarkCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"), cancelReply,
-                               Button(kQZUIRemarkSaveButtonWidgetID, "0x1aa100kQZUIRemarkSaveKey"), sendReply}));
-  root.children.push_back(Row({Button(kQZUIRemarkPreviousButtonWidgetID, "0x1aa100kQZUIRemarkPreviousKey"),
-                               Button(kQZUIRemarkNextButtonWidgetID, "0x1aa100kQZUIRemarkNextKey"),
-                               Button(kQZUIRemarkDeleteButtonWidgetID, "0x1aa100kQZUIRemarkDeleteKey")}));
+  root.children.push_back(Row({QZUIRemarksPanelResourcesButton(kQZUIRemarkReplyButtonWidgetID, "0x1aa100kQZUIRemarkReplyKey"),
+                               QZUIRemarksPanelResourcesButton(kQZUIRemarkCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"), cancelReply,
+                               QZUIRemarksPanelResourcesButton(kQZUIRemarkSaveButtonWidgetID, "0x1aa100kQZUIRemarkSaveKey"), sendReply}));
+  root.children.push_back(Row({QZUIRemarksPanelResourcesButton(kQZUIRemarkPreviousButtonWidgetID, "0x1aa100kQZUIRemarkPreviousKey"),
+                               QZUIRemarksPanelResourcesButton(kQZUIRemarkNextButtonWidgetID, "0x1aa100kQZUIRemarkNextKey"),
+                               QZUIRemarksPanelResourcesButton(kQZUIRemarkDeleteButtonWidgetID, "0x1aa100kQZUIRemarkDeleteKey")}));
   return root;
 }
 
 WidgetSpec ReplyNode() {
-  WidgetSpec node = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 280, 50);
+  WidgetSpec node = QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 280, 50);
   node.children.push_back(Row({Widget(WidgetKind::kStaticText, kQZUIReplyAuthorWidgetID),
                                Widget(WidgetKind::kStaticText, kQZUIReplyDateWidgetID)}));
-  WidgetSpec text = At(Widget(WidgetKind::kMultiLineEdit, kQZUIReplyTextWidgetID), 0, 0, 280, 14);
+  WidgetSpec text = QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kMultiLineEdit, kQZUIReplyTextWidgetID), 0, 0, 280, 14);
   text.enabled = kFalse;
   node.children.push_back(text);
   return node;
 }
 
-void Declare(int32 rsrcID, const char* title, WidgetSpec root) {
+void QZUIRemarksPanelResourcesDeclare(int32 rsrcID, const char* title, WidgetSpec root) {
   ViewResource resource;
   resource.plugInID = kQZUIPluginID;
   resource.rsrcID = rsrcID;
@@ -95,9 +95,9 @@ void Declare(int32 rsrcID, const char* title, WidgetSpec root) {
   HostWidgets::RegisterViewResource(resource);
 }
 
-const bool gDeclared = [] {
-  Declare(kQZUIRemarksPanelRsrcID, "0x1aa100kRemarksPanelTitleKey", RemarksPanel());
-  Declare(kQZUIRemarkReplyNodeRsrcID, "0x1aa100kRemarksPanelTitleKey", ReplyNode());
+const bool gQZUIRemarksPanelResourcesDeclared = [] {
+  QZUIRemarksPanelResourcesDeclare(kQZUIRemarksPanelRsrcID, "0x1aa100kRemarksPanelTitleKey", RemarksPanel());
+  QZUIRemarksPanelResourcesDeclare(kQZUIRemarkReplyNodeRsrcID, "0x1aa100kRemarksPanelTitleKey", ReplyNode());
   return true;
 }();
 }  // namespace

@@ -13,17 +13,17 @@
 namespace {
 using HostWidgets::Widget;
 
-WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
+WidgetSpec QZUIStdMetaDataResourcesAt(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
   spec.frame = PMRect(left, top, right, bottom);
   return spec;
 }
-WidgetSpec Hidden(WidgetSpec spec) {
+WidgetSpec QZUIStdMetaDataResourcesHidden(WidgetSpec spec) {
   spec.visible = kFalse;
   return spec;
 }
 
 constexpr int32 kLabelWidth = 96;
-constexpr int32 kRowHeight = 18;
+constexpr int32 kQZUIStdMetaDataResourcesRowHeight = 18;
 
 struct Field {
   WidgetID row;
@@ -34,22 +34,22 @@ struct Field {
 
 // A double click on a shown value edits it.
 WidgetSpec FieldRow(const Field& field, int32 width, ClassID valueBoss = kQZUIStdMetaDataStaticTextBoss) {
-  WidgetSpec row = At(Widget(WidgetKind::kPanel, field.row), 0, 0, width, kRowHeight);
-  row.children.push_back(At(Widget(WidgetKind::kStaticText, kInvalidWidgetID, field.label), 0, 0, kLabelWidth - 4, kRowHeight));
-  WidgetSpec value = At(Widget(WidgetKind::kStaticText, field.value), kLabelWidth, 0, width, kRowHeight);
+  WidgetSpec row = QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kPanel, field.row), 0, 0, width, kQZUIStdMetaDataResourcesRowHeight);
+  row.children.push_back(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, kInvalidWidgetID, field.label), 0, 0, kLabelWidth - 4, kQZUIStdMetaDataResourcesRowHeight));
+  WidgetSpec value = QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, field.value), kLabelWidth, 0, width, kQZUIStdMetaDataResourcesRowHeight);
   value.boss = valueBoss;
   row.children.push_back(value);
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, field.multiple), kLabelWidth, 0, width, kRowHeight)));
+  row.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, field.multiple), kLabelWidth, 0, width, kQZUIStdMetaDataResourcesRowHeight)));
   return row;
 }
 
-const bool gDeclared = [] {
+const bool gQZUIStdMetaDataResourcesDeclared = [] {
   // A media type: its check box and name, and the state it was filled with.
-  WidgetSpec media = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 200, kRowHeight);
+  WidgetSpec media = QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 200, kQZUIStdMetaDataResourcesRowHeight);
   media.horizontal = kTrue;
-  media.children.push_back(At(Widget(WidgetKind::kCheckBox, kQZUIMediaTypeCheckWidgetID), 0, 0, 18, kRowHeight));
-  media.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUIListRowNameWidgetID), 20, 0, 200, kRowHeight));
-  media.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, qzdetail::kMediaTypeStateWidgetID), 0, 0, 1, 1)));
+  media.children.push_back(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kCheckBox, kQZUIMediaTypeCheckWidgetID), 0, 0, 18, kQZUIStdMetaDataResourcesRowHeight));
+  media.children.push_back(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, kQZUIListRowNameWidgetID), 20, 0, 200, kQZUIStdMetaDataResourcesRowHeight));
+  media.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, qzdetail::kMediaTypeStateWidgetID), 0, 0, 1, 1)));
   ViewResource resource;
   resource.plugInID = kQZUIPluginID;
   resource.rsrcID = qzdetail::kMediaTypeRowRsrcID;
@@ -63,66 +63,66 @@ namespace qzdetail {
 
 WidgetSpec StandardMetaDataFields(int32 width) {
   using namespace qzdetail;
-  WidgetSpec fields = At(Widget(WidgetKind::kPanel, kQZUIStdMetaDataFieldsWidgetID), 0, 20, width, 20 + 8 * kRowHeight);
+  WidgetSpec fields = QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kPanel, kQZUIStdMetaDataFieldsWidgetID), 0, 20, width, 20 + 8 * kQZUIStdMetaDataResourcesRowHeight);
   const int32 editorRight = width - 60;
 
   WidgetSpec name =
       FieldRow({kNameRowWidgetID, "Name", kJobNameWidgetID, kJobNameMultipleWidgetID}, width, kQZUINameValueStaticTextBoss);
-  name.children[1].frame = PMRect(kLabelWidth, 0, editorRight, kRowHeight);
-  WidgetSpec nameBox = Hidden(At(Widget(WidgetKind::kEditBox, kJobNameEditWidgetID), kLabelWidth, 0, editorRight, kRowHeight));
+  name.children[1].frame = PMRect(kLabelWidth, 0, editorRight, kQZUIStdMetaDataResourcesRowHeight);
+  WidgetSpec nameBox = QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kEditBox, kJobNameEditWidgetID), kLabelWidth, 0, editorRight, kQZUIStdMetaDataResourcesRowHeight));
   nameBox.boss = kQZUIJobNameEditBoxBoss;
   name.children.push_back(nameBox);
-  name.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kEditNameWidgetID, "Edit"), editorRight + 2, 0, width, kRowHeight)));
-  name.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kSaveNameWidgetID, "Save"), editorRight + 2, 0, editorRight + 30, kRowHeight)));
-  name.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kCancelNameWidgetID, "x"), editorRight + 32, 0, width, kRowHeight)));
+  name.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kEditNameWidgetID, "Edit"), editorRight + 2, 0, width, kQZUIStdMetaDataResourcesRowHeight)));
+  name.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kSaveNameWidgetID, "Save"), editorRight + 2, 0, editorRight + 30, kQZUIStdMetaDataResourcesRowHeight)));
+  name.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kCancelNameWidgetID, "x"), editorRight + 32, 0, width, kQZUIStdMetaDataResourcesRowHeight)));
   // The selected jobs' IDs, which the tree observer writes.
-  name.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kSelectedJobIDsWidgetID), 0, 0, 1, 1)));
+  name.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, kSelectedJobIDsWidgetID), 0, 0, 1, 1)));
   fields.children.push_back(name);
 
   fields.children.push_back(FieldRow({kProfileRowWidgetID, "Profile", kProfileWidgetID, kProfileMultipleWidgetID}, width));
 
   WidgetSpec assignee = FieldRow({kAssigneeRowWidgetID, "Assigned to", kAssignedToWidgetID, kAssignedToMultipleWidgetID}, width);
-  assignee.children.push_back(Hidden(At(Widget(WidgetKind::kDropDown, kAssigneeWidgetID), kLabelWidth, 0, editorRight, kRowHeight)));
-  assignee.children.push_back(Hidden(At(Widget(WidgetKind::kCheckBox, kNotifyAssigneeWidgetID, "Notify"), editorRight + 2, 0, width, kRowHeight)));
+  assignee.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kDropDown, kAssigneeWidgetID), kLabelWidth, 0, editorRight, kQZUIStdMetaDataResourcesRowHeight)));
+  assignee.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kCheckBox, kNotifyAssigneeWidgetID, "Notify"), editorRight + 2, 0, width, kQZUIStdMetaDataResourcesRowHeight)));
   fields.children.push_back(assignee);
 
   WidgetSpec status = FieldRow({kStatusRowWidgetID, "Status", kJobStatusWidgetID, kJobStatusMultipleWidgetID}, width);
-  status.children.push_back(Hidden(At(Widget(WidgetKind::kDropDown, kStatusWidgetID), kLabelWidth, 0, width, kRowHeight)));
+  status.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kDropDown, kStatusWidgetID), kLabelWidth, 0, width, kQZUIStdMetaDataResourcesRowHeight)));
   fields.children.push_back(status);
 
   WidgetSpec file = FieldRow({kWorkingFileRowWidgetID, "Working file", kWorkingFileWidgetID, kWorkingFileMultipleWidgetID}, width);
-  file.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kChooseWorkingFileWidgetID, "..."), kLabelWidth, 0, kLabelWidth + 24, kRowHeight)));
-  file.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kWorkingFilePathWidgetID), kLabelWidth, 0, width - 24, kRowHeight)));
+  file.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kChooseWorkingFileWidgetID, "..."), kLabelWidth, 0, kLabelWidth + 24, kQZUIStdMetaDataResourcesRowHeight)));
+  file.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, kWorkingFilePathWidgetID), kLabelWidth, 0, width - 24, kQZUIStdMetaDataResourcesRowHeight)));
   fields.children.push_back(file);
 
   fields.children.push_back(FieldRow({kFileSizeRowWidgetID, "File size", kFileSizeWidgetID, kFileSizeMultipleWidgetID}, width));
 
   WidgetSpec media = FieldRow({kMediaTypeRowWidgetID, "Media type", kMediaTypeWidgetID, kMediaTypeMultipleWidgetID}, width);
-  media.children.push_back(Hidden(At(Widget(WidgetKind::kListBox, kMediaTypeListWidgetID), kLabelWidth, 0, width, 4 * kRowHeight)));
+  media.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kListBox, kMediaTypeListWidgetID), kLabelWidth, 0, width, 4 * kQZUIStdMetaDataResourcesRowHeight)));
   fields.children.push_back(media);
 
   fields.children.push_back(
       FieldRow({kCheckedOutByRowWidgetID, "Checked out by", kCheckedOutByWidgetID, kCheckedOutByMultipleWidgetID}, width));
   // Stacked as the resource is read; the controller restacks them.
   for (size_t i = 0; i < fields.children.size(); ++i)
-    fields.children[i].frame = PMRect(0, int32(i) * kRowHeight, width, int32(i + 1) * kRowHeight);
+    fields.children[i].frame = PMRect(0, int32(i) * kQZUIStdMetaDataResourcesRowHeight, width, int32(i + 1) * kQZUIStdMetaDataResourcesRowHeight);
   return fields;
 }
 
 WidgetSpec MetaDataEditButtons(int32 width) {
-  WidgetSpec buttons = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), width - 120, 0, width, 18);
+  WidgetSpec buttons = QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), width - 120, 0, width, 18);
   buttons.horizontal = kTrue;
-  buttons.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kEditMetaDataWidgetID, "Edit"), 0, 0, 40, 18)));
-  buttons.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kSaveMetaDataWidgetID, "Save"), 40, 0, 80, 18)));
-  buttons.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kCancelMetaDataWidgetID, "Cancel"), 80, 0, 120, 18)));
+  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kEditMetaDataWidgetID, "Edit"), 0, 0, 40, 18)));
+  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kSaveMetaDataWidgetID, "Save"), 40, 0, 80, 18)));
+  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kCancelMetaDataWidgetID, "Cancel"), 80, 0, 120, 18)));
   return buttons;
 }
 
 std::vector<WidgetSpec> NewNoteEditor(int32 width) {
-  WidgetSpec text = At(Widget(WidgetKind::kMultiLineEdit, 0x1AA19A), 0, 20, width, 60);
+  WidgetSpec text = QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kMultiLineEdit, 0x1AA19A), 0, 20, width, 60);
   text.boss = kQZUIJobNoteEditBoxBoss;
-  return {text, Hidden(At(Widget(WidgetKind::kButton, 0x1AA198, "Cancel"), width - 120, 62, width - 62, 80)),
-          Hidden(At(Widget(WidgetKind::kButton, 0x1AA199, "Add"), width - 58, 62, width, 80))};
+  return {text, QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, 0x1AA198, "Cancel"), width - 120, 62, width - 62, 80)),
+          QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, 0x1AA199, "Add"), width - 58, 62, width, 80))};
 }
 
 }  // namespace qzdetail

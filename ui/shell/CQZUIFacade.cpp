@@ -30,7 +30,7 @@
 #include "UtilsBoss.h"
 
 namespace {
-const PMString kClassName("CQZUIFacade");
+const PMString kCQZUIFacadeClassName("CQZUIFacade");
 constexpr int32 kEditReopenedFunction = 7;
 
 

@@ -173,7 +173,7 @@ class CQZUILinksPanelDragDropTarget : public CDragDropTarget {
   }
 };
 
-const bool gBosses = [] {
+const bool gCQZUILinksPanelDragDropTargetBosses = [] {
   // The host's Links panel tree takes drops of jobs onto its rows.
   ComponentRegistry::RegisterBossTable(
       "QuzaraUI links panel drop",

@@ -15,7 +15,7 @@
 #include "QZUIWorkspaceObjects.h"
 
 namespace {
-constexpr const char* kClassName = "CQZUINewJobAssignmentsDlgController";
+constexpr const char* kCQZUINewJobAssignmentsDlgControllerClassName = "CQZUINewJobAssignmentsDlgController";
 
 class HostNewAssignments : public QZNewAssignmentsLogic {
  public:
@@ -59,7 +59,7 @@ class CQZUINewJobAssignmentsDlgController : public CGenericJobDialogController {
   using CGenericJobDialogController::CGenericJobDialogController;
 
   void InitializeDialogFields(IActiveContext*) override {
-    QZUIUtils::LogInfo(kClassName, "InitializeDialogFields", PMString());
+    QZUIUtils::LogInfo(kCQZUINewJobAssignmentsDlgControllerClassName, "InitializeDialogFields", PMString());
     HostNewAssignments(this, FindWidget(kQZUINewAssignmentsListWidgetID)).InitializeDialogFields();
   }
   WidgetID ValidateDialogFields(IActiveContext*) override { return kInvalidWidgetID; }

@@ -25,12 +25,12 @@
 
 namespace {
 
-bool16 IsLoggedIn() {
+bool16 CQZUIRemarksToolIsLoggedIn() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils && utils->IsLoggedIn();
 }
 
-UIDRef FrontDocument() {
+UIDRef CQZUIRemarksToolFrontDocument() {
   InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
   return docs ? docs->GetFrontDocRef() : kInvalidUIDRef;
 }
@@ -84,7 +84,7 @@ class CQZUIRemarksToolCursorProvider : public CToolCursorProvider {
   using CToolCursorProvider::CToolCursorProvider;
   CursorSpec GetCursor(IControlView* view, const PMPoint& point, int32 modifiers) override {
     CursorSpec spec = CToolCursorProvider::GetCursor(view, point, modifiers);
-    if (spec.cursorID != CursorSpec::kBaseCursor || !IsManaged(FrontDocument()) || !IsLoggedIn()) return spec;
+    if (spec.cursorID != CursorSpec::kBaseCursor || !IsManaged(CQZUIRemarksToolFrontDocument()) || !CQZUIRemarksToolIsLoggedIn()) return spec;
     CursorSpec remarks;
     remarks.cursorID = kQZUIRemarksToolCursorRsrcID;
     remarks.plugIn = kQZUIPluginID;
@@ -99,10 +99,10 @@ class CQZUIRemarksTracker : public CTracker {
 
   bool16 BeginTracking(IEvent* event) override {
     const PMPoint point = GlobalToPasteboard(event->GlobalWhere());
-    const UIDRef document = FrontDocument();
+    const UIDRef document = CQZUIRemarksToolFrontDocument();
     // A typed new remark elsewhere is kept before this press moves the point.
     QZUIUtils::NotifyRemarksPanelObserver();
-    if (IsLoggedIn() && IsManaged(document)) {
+    if (CQZUIRemarksToolIsLoggedIn() && IsManaged(document)) {
       const PageAt at = FindPageAt(document, point);
       if (at.page.GetDataBase()) {
         InterfacePtr<IQZPageRemarksData> data = InstantiateInterface<IQZPageRemarksData>(at.page);
@@ -124,7 +124,7 @@ class CQZUIRemarksTracker : public CTracker {
   }
 
   void ContinueTracking(const PMPoint& viewPoint, bool16 moved) override {
-    if (!moved || !IsLoggedIn()) return;
+    if (!moved || !CQZUIRemarksToolIsLoggedIn()) return;
     // Only a press that hit a remark drags one.
     if (tracked_.GetUniqueIdentifier().IsEmpty() && tracked_.GetClientGeneratedUUID().IsEmpty()) return;
     UpdateRemark(GlobalToPasteboard(viewPoint));
@@ -139,7 +139,7 @@ class CQZUIRemarksTracker : public CTracker {
   bool16 DoBeginTracking(IEvent*) override { return kTrue; }
 
   void SetIsMovingFlag(bool16 moving) {
-    const UIDRef document = FrontDocument();
+    const UIDRef document = CQZUIRemarksToolFrontDocument();
     InterfacePtr<IQZRemarksUtil> remarks(UtilsBoss::Query<IQZRemarksUtil>(IID_IQZREMARKSUTIL));
     if (!document.GetDataBase() || !remarks) return;
     const UIDRef page = remarks->GetRemarkItemForPage(document.GetDataBase(), document.GetUID(), tracked_.GetPageNumber());
@@ -151,7 +151,7 @@ class CQZUIRemarksTracker : public CTracker {
   }
 
   void UpdateRemark(const PMPoint& point) {
-    const UIDRef document = FrontDocument();
+    const UIDRef document = CQZUIRemarksToolFrontDocument();
     const PageAt at = FindPageAt(document, point);
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (!at.page.GetDataBase() || !utils) return;

@@ -15,7 +15,7 @@
 #include "QZUIUtils.h"
 
 namespace {
-constexpr const char* kClassName = "CQZUIRenewLoginDialogController";
+constexpr const char* kCQZUIRenewLoginDialogControllerClassName = "CQZUIRenewLoginDialogController";
 
 bool IsBlank(const PMString& text) {
   for (char c : text.GetUTF8String())
@@ -46,7 +46,7 @@ CQZUIRenewLoginDialogController::~CQZUIRenewLoginDialogController() { m_RenewDia
 void CQZUIRenewLoginDialogController::UserCancelled() { SetSucceeded(kFalse); }
 
 void CQZUIRenewLoginDialogController::InitializeDialogFields(IActiveContext*) {
-  QZUIUtils::LogInfo(kClassName, "InitializeDialogFields", "");
+  QZUIUtils::LogInfo(kCQZUIRenewLoginDialogControllerClassName, "InitializeDialogFields", "");
   SetSucceeded(kFalse);
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   if (!utils) return;
@@ -60,7 +60,7 @@ void CQZUIRenewLoginDialogController::InitializeDialogFields(IActiveContext*) {
 }
 
 WidgetID CQZUIRenewLoginDialogController::ValidateDialogFields(IActiveContext*) {
-  QZUIUtils::LogInfo(kClassName, "ValidateDialogFields", "");
+  QZUIUtils::LogInfo(kCQZUIRenewLoginDialogControllerClassName, "ValidateDialogFields", "");
   try {
     if (const WidgetID invalid = Validate()) return invalid;
     if (const WidgetID refused = RenewLogin()) return refused;

@@ -10,7 +10,7 @@
 #include "QZUIUtils.h"
 
 namespace {
-const PMString kShortcutArea("KBSCE Other");
+const PMString kCQZUIRouteArticlesMenuDataShortcutArea("KBSCE Other");
 
 class CQZUIRouteArticlesMenuData : public CPMUnknown<IQZUIRouteArticlesMenuData> {
  public:
@@ -44,7 +44,7 @@ class CQZUIRouteArticlesMenuData : public CPMUnknown<IQZUIRouteArticlesMenuData>
     InterfacePtr<IMenuManager> menus = QuerySessionInterface<IMenuManager>();
     if (!actions || !menus) return;
     itemName.SetTranslatable(kFalse);
-    actions->AddAction(kQZUIActionComponentBoss, actionID, itemName, kShortcutArea, 0, 2, 0, 0);
+    actions->AddAction(kQZUIActionComponentBoss, actionID, itemName, kCQZUIRouteArticlesMenuDataShortcutArea, 0, 2, 0, 0);
     menus->AddMenuItem(actionID, menuPath, position);
   }
 

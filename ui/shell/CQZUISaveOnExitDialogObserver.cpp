@@ -18,7 +18,7 @@
 #include "QZUIWorkspaceObjects.h"
 
 namespace {
-constexpr const char* kClassName = "CQZUISaveOnExitDialogObserver";
+constexpr const char* kCQZUISaveOnExitDialogObserverClassName = "CQZUISaveOnExitDialogObserver";
 constexpr PMReal kGrownHeight = 260.0;
 
 class CQZUISaveOnExitDialogObserver : public CDialogObserver {
@@ -148,7 +148,7 @@ class CQZUISaveOnExitDialogObserver : public CDialogObserver {
   }
 
   void ProcessCheckin() {
-    QZUIUtils::Log(kClassName, "ProcessCheckin", "");
+    QZUIUtils::Log(kCQZUISaveOnExitDialogObserverClassName, "ProcessCheckin", "");
     InterfacePtr<IQZJobsController> controller = QZUIWorkspaceObjects::Query<IQZJobsController>();
     if (!controller) return;
     const K2Vector<PMString> jobs = GetJobs();

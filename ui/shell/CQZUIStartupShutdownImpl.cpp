@@ -29,7 +29,7 @@
 #include "QZUIUtils.h"
 
 namespace {
-const PMString kClassName("CQZUIStartupShutdownImpl");
+const PMString kCQZUIStartupShutdownImplClassName("CQZUIStartupShutdownImpl");
 // The command that creates the jobs panels and menus and attaches the
 // notification observer.
 constexpr ClassID kCreatePanelsCmdClass{0x1AA12E};
@@ -104,7 +104,7 @@ bool QZUIStartupShutdown::SchedulePanelsCommand() {
   if (!command) {
     // The plug-in registers the command's boss: only a broken registration
     // comes here, and start-up then stops short of the panels' files.
-    QZUIUtils::LogError(kClassName, "Startup", "the create-panels command is not registered");
+    QZUIUtils::LogError(kCQZUIStartupShutdownImplClassName, "Startup", "the create-panels command is not registered");
     return false;
   }
   if (!SessionWorkspace()) return false;  // released unscheduled

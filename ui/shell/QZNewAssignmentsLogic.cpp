@@ -2,7 +2,7 @@
 
 namespace {
 // Names from the server are shown as they are, never looked up as keys.
-PMString Shown(PMString text) {
+PMString QZNewAssignmentsLogicShown(PMString text) {
   text.SetTranslatable(kFalse);
   return text;
 }
@@ -13,7 +13,7 @@ void QZNewAssignmentsLogic::InitializeDialogFields() {
   if (!GetJobs(jobs)) return;
   if (ClearRows()) {
     for (const CQZJobTO& job : jobs)
-      AddRow(Shown(job.GetJobName()), Shown(job.GetAssigneeName()), Shown(job.GetTrueFileName()));
+      AddRow(QZNewAssignmentsLogicShown(job.GetJobName()), QZNewAssignmentsLogicShown(job.GetAssigneeName()), QZNewAssignmentsLogicShown(job.GetTrueFileName()));
     RedrawList();
   }
   SetPanelsLastResultTime();

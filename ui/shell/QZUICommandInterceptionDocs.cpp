@@ -37,11 +37,11 @@
 
 namespace {
 
-const char* const kClass = "CQZUICommandInterceptor";
+const char* const kQZUICommandInterceptionDocsClass = "CQZUICommandInterceptor";
 
-bool InDesign() { return !QZUIUtils::IsIncopyApplication(); }
+bool QZUICommandInterceptionDocsInDesign() { return !QZUIUtils::IsIncopyApplication(); }
 
-UIDRef DocumentOf(const UIDRef& item) {
+UIDRef QZUICommandInterceptionDocsDocumentOf(const UIDRef& item) {
   IDataBase* db = item.GetDataBase();
   return db ? UIDRef(db, db->GetRootUID()) : kInvalidUIDRef;
 }
@@ -110,7 +110,7 @@ int16 Refused() {
 
 int16 QZUICommandInterception::HandlePrintAction() {
   if (!LoggedIn()) return kFalse;
-  QZUIUtils::LogInfo(kClass, "HandlePrintAction", "ENTER");
+  QZUIUtils::LogInfo(kQZUICommandInterceptionDocsClass, "HandlePrintAction", "ENTER");
   InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
   const PMString jobID = docs ? docs->GetFrontDocJobID() : PMString();
   if (jobID.IsEmpty()) return kFalse;
@@ -123,7 +123,7 @@ int16 QZUICommandInterception::HandlePrintAction() {
 int16 QZUICommandInterception::HandleRevertDocCmd(ICommand* cmd) {
   const UIDList* items = cmd ? cmd->GetItemList() : nullptr;
   if (!items || items->Length() == 0) return kFalse;
-  const UIDRef doc = DocumentOf(items->GetRef(0));
+  const UIDRef doc = QZUICommandInterceptionDocsDocumentOf(items->GetRef(0));
   // A revert drops the job document's unsaved changes for good: the user
   // says so first, and a "no" keeps them (the host's revert is refused).
   if (HasUnsavedJobChanges(doc)) {
@@ -132,7 +132,7 @@ int16 QZUICommandInterception::HandleRevertDocCmd(ICommand* cmd) {
     if (answer != kOKButtonWidgetID) return Refused();
   }
   if (!LoggedIn()) return kFalse;
-  QZUIUtils::LogInfo(kClass, "HandleRevertDocCmd", "ENTER");
+  QZUIUtils::LogInfo(kQZUICommandInterceptionDocsClass, "HandleRevertDocCmd", "ENTER");
   // The close inside the revert offers no check-in.
   if (InterfacePtr<IBoolData> reverted = InstantiateInterface<IBoolData>(doc, IID_IQZMDOCUMENTREVERTED))
     reverted->Set(kTrue);
@@ -152,7 +152,7 @@ int16 QZUICommandInterception::HandleCloseDocCommand(ICommand* cmd) {
                                    "0x1aa100kQZUIJobIsBeingEditedMessageKey", kQZUIMessageDialogRsrcID);
       return Refused();
     }
-    QZUIUtils::LogInfo(kClass, "HandleCloseDocCommand", "ENTER");
+    QZUIUtils::LogInfo(kQZUICommandInterceptionDocsClass, "HandleCloseDocCommand", "ENTER");
     if (doc.GetDataBase() && !CanClose(doc)) {
       if (InterfacePtr<IQZUtils> utils = QZServices::Utils())
         utils->ShowAlert(PMString(), "0x1a4f00kQZMCannotCloseLayoutMsgKey", kQZUIMessageDialogRsrcID);
@@ -160,18 +160,18 @@ int16 QZUICommandInterception::HandleCloseDocCommand(ICommand* cmd) {
     }
   }
   if (!handled && doc.GetDataBase() && !ConfirmCloseOfModifiedJobDocument(doc)) handled = Refused();
-  if (loggedIn) QZUIUtils::LogInfo(kClass, "HandleCloseDocCommand", "EXIT");
+  if (loggedIn) QZUIUtils::LogInfo(kQZUICommandInterceptionDocsClass, "HandleCloseDocCommand", "EXIT");
   return handled;
 }
 
 int16 QZUICommandInterception::CanClose(const UIDRef& doc) {
-  QZUIUtils::LogInfo(kClass, "CanClose", "");
+  QZUIUtils::LogInfo(kQZUICommandInterceptionDocsClass, "CanClose", "");
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
   bool16 canClose = kTrue;
   const PMString jobID = docs ? docs->GetItemJobID(doc) : PMString();
   if (utils && !jobID.IsEmpty() && utils->CanClose(jobID)) canClose = !utils->IsCheckinInProcess(jobID);
-  QZUIUtils::LogInfo(kClass, "CanClose",
+  QZUIUtils::LogInfo(kQZUICommandInterceptionDocsClass, "CanClose",
                      PMString("bCanClose : ") + (utils ? utils->GetBoolAsString(canClose) : PMString()));
   return canClose;
 }
@@ -188,19 +188,19 @@ int16 QZUICommandInterception::HandleDeletePageItemCommand(ICommand* cmd) {
   if (!LoggedIn() || Seam().IsTextToolActive()) return kFalse;
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
-  QZUIUtils::LogInfo(kClass, "HandleDeletePageItemCommand", "ENTER");
+  QZUIUtils::LogInfo(kQZUICommandInterceptionDocsClass, "HandleDeletePageItemCommand", "ENTER");
   int16 handled = kFalse;
   const auto done = [&] {
-    if (LoggedIn()) QZUIUtils::LogInfo(kClass, "HandleDeletePageItemCommand", "EXIT");
+    if (LoggedIn()) QZUIUtils::LogInfo(kQZUICommandInterceptionDocsClass, "HandleDeletePageItemCommand", "EXIT");
     return handled;
   };
   const UIDList* items = cmd ? cmd->GetItemList() : nullptr;
   cmd->SetUndoability(ICommand::kRegularUndo);
   if (!items || !items->GetDataBase() || !utils || !docs) return done();
-  const UIDRef doc = DocumentOf(items->GetRef(0));
+  const UIDRef doc = QZUICommandInterceptionDocsDocumentOf(items->GetRef(0));
   if (docs->HasReadOnlyTag(doc) || docs->HasReadOnlyPrevVersionTag(doc)) {
     handled = kTrue;
-    if (InDesign()) ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    if (QZUICommandInterceptionDocsInDesign()) ErrorUtils::PMSetGlobalErrorCode(kFailure);
     return done();
   }
   const K2Vector<PMString> jobs = GetCheckedOutJobIDs(*items);
@@ -250,7 +250,7 @@ int16 QZUICommandInterception::IsChained(const UIDRef& item) {
   if (!frameRef.GetDataBase()) return kFalse;
   InterfacePtr<IPageItem> frame = InstantiateInterface<IPageItem>(frameRef);
   if (!frame) return kFalse;
-  return HostLayout::GetFramesShowing(DocumentOf(frameRef), frame->GetContentUID()).Length() > 1 ? kTrue : kFalse;
+  return HostLayout::GetFramesShowing(QZUICommandInterceptionDocsDocumentOf(frameRef), frame->GetContentUID()).Length() > 1 ? kTrue : kFalse;
 }
 
 UIDRef QZUICommandInterception::GetTextFrameMultiColumnUIDRef(const UIDRef& item) {
@@ -274,14 +274,14 @@ UIDRef QZUICommandInterception::GetTextFrameMultiColumnUIDRef(const UIDRef& item
 // --- embed link ---
 
 int16 QZUICommandInterception::HandleEmbeddLinkCommand(ICommand* cmd) {
-  QZUIUtils::LogInfo(kClass, "HandleEmbeddLinkCommand", "ENTER");
+  QZUIUtils::LogInfo(kQZUICommandInterceptionDocsClass, "HandleEmbeddLinkCommand", "ENTER");
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
   const UIDList* items = cmd ? cmd->GetItemList() : nullptr;
   if (utils && docs && items && items->Length() > 0) {
     const UIDRef link = items->GetRef(0);
     const UIDRef frame = docs->GetFrameUIDRefFromLinkID(link);
-    const UIDRef doc = DocumentOf(frame.GetDataBase() ? frame : link);
+    const UIDRef doc = QZUICommandInterceptionDocsDocumentOf(frame.GetDataBase() ? frame : link);
     const PMString jobID = frame.GetDataBase() ? docs->GetFrameJobID(frame) : PMString();
     if (!jobID.IsEmpty()) {
       utils->DownloadJob(jobID, PMString(), 0);
@@ -291,7 +291,7 @@ int16 QZUICommandInterception::HandleEmbeddLinkCommand(ICommand* cmd) {
       Seam().InvalidateOpenDocs();
     }
   }
-  QZUIUtils::LogInfo(kClass, "HandleEmbeddLinkCommand", "EXIT");
+  QZUIUtils::LogInfo(kQZUICommandInterceptionDocsClass, "HandleEmbeddLinkCommand", "EXIT");
   return kFalse;
 }
 

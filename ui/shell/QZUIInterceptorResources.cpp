@@ -12,7 +12,7 @@ using namespace QZUIResources;
 
 WidgetSpec Button(WidgetID id, const char* key) { return Widget(WidgetKind::kButton, id, key); }
 
-const bool gDeclared = [] {
+const bool gQZUIInterceptorResourcesDeclared = [] {
   DeclareDialog(kQZUIDeletePageItemsPromptRsrcID, kQZUICustomMessageDialogBoss, "0x1aa100kQZUIDeletePageItemsTitleKey",
                 {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIDeletePageItemsMsgKey"),
                  Row({Button(kQZUIDeleteKeepItemsButtonWidgetID, "0x1aa100kQZUIDeleteKeepItemsButtonKey"),

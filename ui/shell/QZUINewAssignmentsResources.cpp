@@ -18,7 +18,7 @@ WidgetSpec Cell(Column column, WidgetID id, const char* heading = "") {
   return text;
 }
 
-const bool gDeclared = [] {
+const bool gQZUINewAssignmentsResourcesDeclared = [] {
   WidgetSpec list = Widget(WidgetKind::kListBox, kQZUINewAssignmentsListWidgetID);
   list.frame = PMRect(0, 0, 520, 180);
   // It only informs: OK alone closes it.

@@ -29,7 +29,7 @@
 #include "QZUIWorkspaceObjects.h"
 
 namespace {
-const PMString kClassName("CQZUINotificationObserver");
+const PMString kQZUINotificationHandlersClassName("CQZUINotificationObserver");
 constexpr PMIID kClearFilterPanelMsg{0x1A4F25};
 constexpr PMIID kOpenJobsMsg{kQZMOpenJobsMsg};
 constexpr PMIID kOpenReadOnlyJobsMsg{kQZMOpenReadOnlyJobsMsg};
@@ -41,7 +41,7 @@ const PMIID kProtocols[] = {kQZMDocumentDownloadedMsg, kClearFilterPanelMsg,   k
                             kOpenJobsMsg,              kQZMCheckOutJobMsg,     kQZMAutoRefreshMsg,
                             kQZMPostLoginMsg,          kOpenReadOnlyJobsMsg,   kOpenPrevVersionJobsMsg};
 
-void LogEntry(const char* method) { QZUIUtils::LogInfo(kClassName, PMString(method), PMString()); }
+void LogEntry(const char* method) { QZUIUtils::LogInfo(kQZUINotificationHandlersClassName, PMString(method), PMString()); }
 
 template <class T>
 InterfacePtr<T> WorkspaceInterface() {

@@ -9,7 +9,7 @@ namespace {
 using HostWidgets::Widget;
 using namespace QZUIResources;
 
-const bool gDeclared = [] {
+const bool gQZUIPlacedUpdatesResourcesDeclared = [] {
   // Long lists scroll: the message box is given a height of its own.
   WidgetSpec longMessage = Widget(WidgetKind::kMultiLineEdit, kQZUIMessageTextWidgetID);
   longMessage.frame = PMRect(0, 0, 380, 260);

@@ -8,7 +8,7 @@
 #include "QZUIRemarksIDs.h"
 
 namespace {
-const bool gBosses = [] {
+const bool gQZUIRemarksToolResourcesBosses = [] {
   ComponentRegistry::RegisterBossTable(
       "QuzaraUI remarks tool",
       {{kQZUIRemarksToolBoss,

@@ -8,7 +8,7 @@ namespace {
 using HostWidgets::Widget;
 using namespace QZUIResources;
 
-const bool gDeclared = [] {
+const bool gQZUISaveOnExitResourcesDeclared = [] {
   WidgetSpec listBox = Widget(WidgetKind::kListBox, kQZUISaveOnExitListBoxWidgetID);
   listBox.frame = PMRect(0, 0, 360, 140);
   // Keep checked out (OK) closes the prompt and lets the close or quit go

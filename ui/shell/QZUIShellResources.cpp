@@ -8,7 +8,7 @@ namespace {
 using HostWidgets::Widget;
 using namespace QZUIResources;
 
-const bool gDeclared = [] {
+const bool gQZUIShellResourcesDeclared = [] {
   // The password box is masked: what is typed is never shown or read out.
   WidgetSpec password = Widget(WidgetKind::kEditBox, kQZUIRenewLoginPasswordWidgetID);
   password.masked = kTrue;

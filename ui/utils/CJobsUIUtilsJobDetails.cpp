@@ -17,7 +17,7 @@
 #include "SelectableDialogs.h"
 
 namespace {
-const PMString kClassName("CJobsUIUtils");
+const PMString kCJobsUIUtilsJobDetailsClassName("CJobsUIUtils");
 constexpr WidgetID kJobDetailsSwitcherWidgetID = 0x1B553B;
 constexpr WidgetID kJobDetailsDefaultPanelWidgetID = 0x1B553E;
 constexpr int32 kMsgJobPlacedStateChanged = 0x1A4F2C;
@@ -40,7 +40,7 @@ InterfacePtr<IQZJobsController> WorkspaceController() {
 // opened.
 bool WriteDialogData(IDialog* dialog, const CJobsUIUtils::JobDetailsDlgSetup& setup) {
   if (!Writer()) {
-    QZUIUtils::LogError(kClassName, "OpenJobDetailsDlg", "the job-details dialog's data writer is not installed");
+    QZUIUtils::LogError(kCJobsUIUtilsJobDetailsClassName, "OpenJobDetailsDlg", "the job-details dialog's data writer is not installed");
     return false;
   }
   return Writer()(dialog->GetDialogPanel(), setup);
@@ -57,7 +57,7 @@ void CJobsUIUtils::SetJobDetailsDlgDataWriter(JobDetailsDlgDataWriter writer) { 
 
 int16 CJobsUIUtils::OpenJobDetailsDlg(int32 functionType, IControlView* panelView, PMString jobID,
                                       PMString parentJobID, UIDRef frame, PMString workFile) {
-  QZUIUtils::LogInfo(kClassName, "OpenJobDetailsDlg", "");
+  QZUIUtils::LogInfo(kCJobsUIUtilsJobDetailsClassName, "OpenJobDetailsDlg", "");
   if (functionType == 8) {
     // A check-in shows the job as the server has it now, and the panels
     // bring the placed stories' state up to date.
@@ -83,7 +83,7 @@ int16 CJobsUIUtils::OpenJobDetailsDlg(int32 functionType, IControlView* panelVie
 }
 
 int16 CJobsUIUtils::OpenJobDetailsDlg(const CQZMCreateOrUpdateJobData& data, int32 functionType) {
-  QZUIUtils::LogInfo(kClassName, "OpenJobDetailsDlg", "");
+  QZUIUtils::LogInfo(kCJobsUIUtilsJobDetailsClassName, "OpenJobDetailsDlg", "");
   InterfacePtr<IDialog> dialog(CreateJobDetailsDlg());
   if (!dialog) return 0;
   const K2Vector<CQZJobTO> jobs = data.GetJobTOs();
@@ -142,7 +142,7 @@ void CJobsUIUtils::SetDefaultPanel(IDialog* dialog) {
 
 int16 CJobsUIUtils::ShowGenericSetProfileDialog(int32 dialogRsrcID, PMString title, PMString parentJobID,
                                                 PMString& chosenProfile, IControlView* parentView) {
-  QZUIUtils::LogInfo(kClassName, "ShowGenericSetProfileDialog", "");
+  QZUIUtils::LogInfo(kCJobsUIUtilsJobDetailsClassName, "ShowGenericSetProfileDialog", "");
   // A dialog that cannot be made was not confirmed: the caller goes on
   // with no profile chosen rather than with one the user never saw.
   InterfacePtr<IDialog> dialog(CreateNewDialog(dialogRsrcID, 0));
@@ -163,7 +163,7 @@ int16 CJobsUIUtils::ShowGenericSetProfileDialog(int32 dialogRsrcID, PMString tit
 
 int16 CJobsUIUtils::SaveJobDetails(const CQZMCreateOrUpdateJobData& data, IQZJobsController* controller,
                                    int32 checkInState) {
-  QZUIUtils::LogInfo(kClassName, "SaveJobDetails", "");
+  QZUIUtils::LogInfo(kCJobsUIUtilsJobDetailsClassName, "SaveJobDetails", "");
   InterfacePtr<IQZJobsController> chosen;
   if (controller) {
     controller->AddRef();
@@ -177,7 +177,7 @@ int16 CJobsUIUtils::SaveJobDetails(const CQZMCreateOrUpdateJobData& data, IQZJob
 }
 
 void CJobsUIUtils::SaveJobName(CQZJobTO* job, IQZJobsController* controller, int32 checkInState) {
-  QZUIUtils::LogInfo(kClassName, "SaveJobName", "");
+  QZUIUtils::LogInfo(kCJobsUIUtilsJobDetailsClassName, "SaveJobName", "");
   InterfacePtr<IQZJobsController> chosen;
   if (controller) {
     controller->AddRef();
@@ -189,7 +189,7 @@ void CJobsUIUtils::SaveJobName(CQZJobTO* job, IQZJobsController* controller, int
 }
 
 void CJobsUIUtils::ShowErrorMessage() {
-  QZUIUtils::LogInfo(kClassName, "ShowErrorMessage", "");
+  QZUIUtils::LogInfo(kCJobsUIUtilsJobDetailsClassName, "ShowErrorMessage", "");
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   if (!utils) return;
   PMString message = utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA);
@@ -199,7 +199,7 @@ void CJobsUIUtils::ShowErrorMessage() {
 }
 
 void CJobsUIUtils::InsertTextAtCursorPosition(PMString jobID) {
-  QZUIUtils::LogInfo(kClassName, "InsertTextAtCursorPosition", "");
+  QZUIUtils::LogInfo(kCJobsUIUtilsJobDetailsClassName, "InsertTextAtCursorPosition", "");
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
   InterfacePtr<IQZJobsModel> model(workspace.get(), IID_IQZJOBSMODEL);

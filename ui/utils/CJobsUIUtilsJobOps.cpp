@@ -14,9 +14,9 @@
 #include "QZUIUtils.h"
 
 namespace {
-const PMString kClassName("CJobsUIUtils");
+const PMString kCJobsUIUtilsJobOpsClassName("CJobsUIUtils");
 
-void LogEntry(const char* method) { QZUIUtils::LogInfo(kClassName, PMString(method), PMString()); }
+void LogEntry(const char* method) { QZUIUtils::LogInfo(kCJobsUIUtilsJobOpsClassName, PMString(method), PMString()); }
 
 // The given controller, else the workspace's; the caller's pointer is never
 // changed and the workspace's reference goes with the returned pointer.
@@ -104,7 +104,7 @@ PMString CJobsUIUtils::DeleteJobs(K2Vector<PMString> jobIDs, InterfacePtr<IQZJob
   // and what becomes of their files here.
   if (!QZUIUtils::ShowMessageDialog(PMString("0x1aa100kQZUIDeleteJobDialogTitleKey"),
                                     DeleteConfirmation(chosen.get(), jobIDs), kQZUIQuestionDialogRsrcID)) {
-    QZUIUtils::LogInfo(kClassName, "DeleteJobs", "declined by the user");
+    QZUIUtils::LogInfo(kCJobsUIUtilsJobOpsClassName, "DeleteJobs", "declined by the user");
     return PMString();
   }
   PMString answer = chosen->DeleteJobs(jobIDs);

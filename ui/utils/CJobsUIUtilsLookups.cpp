@@ -17,19 +17,19 @@ namespace {
 constexpr int32 kNotCheckedOutState = 2;
 
 template <class T>
-InterfacePtr<T> QueryWorkspaceInterface() {
+InterfacePtr<T> CJobsUIUtilsLookupsQueryWorkspaceInterface() {
   return QZUIWorkspaceObjects::Query<T>();
 }
 
 // The given controller with a reference of this call's own, else the
 // workspace's; the caller's pointer is never touched.
-InterfacePtr<IQZJobsController> ChooseController(IQZJobsController* given) {
+InterfacePtr<IQZJobsController> CJobsUIUtilsLookupsChooseController(IQZJobsController* given) {
   return QZUIWorkspaceObjects::Controller(given);
 }
 }  // namespace
 
 void CJobsUIUtils::GetValidJobModel(InterfacePtr<IQZJobsModel>& model) {
-  if (!model) model = QueryWorkspaceInterface<IQZJobsModel>();
+  if (!model) model = CJobsUIUtilsLookupsQueryWorkspaceInterface<IQZJobsModel>();
 }
 
 PMString CJobsUIUtils::GetJobName(InterfacePtr<IQZJobsModel>& model, const PMString& jobID) {
@@ -51,13 +51,13 @@ int32 CJobsUIUtils::GetChildIndex(InterfacePtr<IQZJobsModel>& model, const PMStr
 int32 CJobsUIUtils::GetJobsCount(InterfacePtr<IQZJobsModel>& model, const PMString& parentJobID,
                                  int16 fetchChildren) {
   if (model) return model->GetJobCount(parentJobID, fetchChildren != 0);
-  InterfacePtr<IQZJobsModel> borrowed = QueryWorkspaceInterface<IQZJobsModel>();
+  InterfacePtr<IQZJobsModel> borrowed = CJobsUIUtilsLookupsQueryWorkspaceInterface<IQZJobsModel>();
   return borrowed ? borrowed->GetJobCount(parentJobID, fetchChildren != 0) : 0;
 }
 
 bool CJobsUIUtils::HasSubJobs(InterfacePtr<IQZJobsModel>& model, const PMString& jobID) {
   if (model) return model->HasSubJobs(jobID);
-  InterfacePtr<IQZJobsModel> borrowed = QueryWorkspaceInterface<IQZJobsModel>();
+  InterfacePtr<IQZJobsModel> borrowed = CJobsUIUtilsLookupsQueryWorkspaceInterface<IQZJobsModel>();
   return borrowed ? borrowed->HasSubJobs(jobID) : false;
 }
 
@@ -86,7 +86,7 @@ PMString CJobsUIUtils::GetParentByID(const PMString& jobID, InterfacePtr<IContro
 }
 
 void CJobsUIUtils::ListJobs(IQZJobsController* controller) {
-  InterfacePtr<IQZJobsController> chosen = ChooseController(controller);
+  InterfacePtr<IQZJobsController> chosen = CJobsUIUtilsLookupsChooseController(controller);
   if (chosen) chosen->ListJobs(1);
 }
 
@@ -105,17 +105,17 @@ void CJobsUIUtils::ReleaseJobs(K2Vector<CQZJobTO*> jobs) {
 }
 
 CQZJobTO* CJobsUIUtils::FetchJobDetails(const PMString& jobID, IQZJobsController* controller) {
-  InterfacePtr<IQZJobsController> chosen = ChooseController(controller);
+  InterfacePtr<IQZJobsController> chosen = CJobsUIUtilsLookupsChooseController(controller);
   return chosen ? chosen->FindJob(jobID) : nullptr;
 }
 
 CQZJobTO* CJobsUIUtils::FetchJobDetailsFromServer(const PMString& jobID, IQZJobsController* controller) {
-  InterfacePtr<IQZJobsController> chosen = ChooseController(controller);
+  InterfacePtr<IQZJobsController> chosen = CJobsUIUtilsLookupsChooseController(controller);
   return chosen ? chosen->GetJobDetails(jobID, kFalse) : nullptr;
 }
 
 PMString CJobsUIUtils::GetParentJobID(const PMString& jobID) {
-  InterfacePtr<IQZJobsModel> model = QueryWorkspaceInterface<IQZJobsModel>();
+  InterfacePtr<IQZJobsModel> model = CJobsUIUtilsLookupsQueryWorkspaceInterface<IQZJobsModel>();
   return model ? model->GetParentJobID(jobID) : PMString();
 }
 

@@ -28,7 +28,7 @@
 
 namespace {
 
-const char* const kClassName = "CQZUIJobNodeFlavorHelper";
+const char* const kCQZUIJobNodeFlavorHelperClassName = "CQZUIJobNodeFlavorHelper";
 
 // The layout's tenant and server against the session's: a document records
 // its tenant in its label, and a working file lies in the work tree below
@@ -112,7 +112,7 @@ class CQZUIJobNodeFlavorHelper : public CDragDropTargetFlavorHelper {
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (!docs || !utils || !docs->HasJobIDTag(doc)) return;
-    QZUIUtils::LogInfo(PMString(kClassName), PMString("ProcessDragDropCommand"), PMString());
+    QZUIUtils::LogInfo(PMString(kCQZUIJobNodeFlavorHelperClassName), PMString("ProcessDragDropCommand"), PMString());
 
     // The frame under the pointer, on the pasteboard of the view.
     InterfacePtr<ILayoutUIUtils> layout(UtilsBoss::Query<ILayoutUIUtils>());

@@ -29,7 +29,7 @@
 #include "UtilsBoss.h"
 
 namespace {
-constexpr const char* kClassName = "QZUIUtils";
+constexpr const char* kQZUIUtilsDocumentsClassName = "QZUIUtils";
 constexpr double kScratchPageWidth = 612.0;
 constexpr double kScratchPageHeight = 792.0;
 }  // namespace
@@ -52,7 +52,7 @@ void QZUIUtils::InsertTextAtCursorPosition(PMString text) {
 }
 
 UIDRef QZUIUtils::CreateDocument(int32 uiFlags) {
-  LogInfo(kClassName, "CreateDocument", "");
+  LogInfo(kQZUIUtilsDocumentsClassName, "CreateDocument", "");
   (void)uiFlags;  // this host asks nothing while it makes a document
   UIDRef document;
   InterfacePtr<IDocumentCommands> commands = UtilsBoss::Query<IDocumentCommands>();
@@ -72,13 +72,13 @@ UIDRef QZUIUtils::CreateDocument(int32 uiFlags) {
   } else {
     document = UIDRef();
   }
-  LogInfo(kClassName, "CreateDocument",
+  LogInfo(kQZUIUtilsDocumentsClassName, "CreateDocument",
           document.GetDataBase() ? "Document created successfully" : "Failed to create the document!");
   return document;
 }
 
 bool16 QZUIUtils::GetImageWidthAndHeight(IDFile image, uint32& width, uint32& height) {
-  LogInfo(kClassName, "GetImageWidthAndHeight", "");
+  LogInfo(kQZUIUtilsDocumentsClassName, "GetImageWidthAndHeight", "");
   width = 0;
   height = 0;
   bool16 measured = kFalse;
@@ -115,15 +115,15 @@ bool16 QZUIUtils::GetImageWidthAndHeight(IDFile image, uint32& width, uint32& he
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   PMString widthText("nImWidth = ");
   widthText.Append(utils ? utils->GetAsString(static_cast<int32>(width)) : PMString());
-  LogInfo(kClassName, "GetImageWidthAndHeight", widthText);
+  LogInfo(kQZUIUtilsDocumentsClassName, "GetImageWidthAndHeight", widthText);
   PMString heightText("nImHeight = ");
   heightText.Append(utils ? utils->GetAsString(static_cast<int32>(height)) : PMString());
-  LogInfo(kClassName, "GetImageWidthAndHeight", heightText);
+  LogInfo(kQZUIUtilsDocumentsClassName, "GetImageWidthAndHeight", heightText);
   return measured;
 }
 
 UIDRef QZUIUtils::GetFirstPage(UIDRef document) {
-  LogInfo(kClassName, "GetFirstPage", "");
+  LogInfo(kQZUIUtilsDocumentsClassName, "GetFirstPage", "");
   InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(document);
   const UID page = pages ? pages->GetNthPageUID(1) : kInvalidUID;
   return page == kInvalidUID ? UIDRef() : UIDRef(document.GetDataBase(), page);
@@ -158,7 +158,7 @@ void QZUIUtils::DeleteItems(UIDList items) {
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   PMString text("Items length = ");
   text.Append(utils ? utils->GetAsString(items.Length()) : PMString());
-  LogInfo(kClassName, "DeleteItems", text);
+  LogInfo(kQZUIUtilsDocumentsClassName, "DeleteItems", text);
   for (int32 i = 0; i < items.Length(); ++i) DeleteItem(items.GetRef(i));
 }
 
@@ -172,14 +172,14 @@ K2Vector<CQZWorkflowStatusTO> QZUIUtils::GetWorkFlowStatuslist(PMString workflow
 }
 
 void QZUIUtils::ClearUndoStack() {
-  LogInfo(kClassName, "ClearUndoStack", "");
+  LogInfo(kQZUIUtilsDocumentsClassName, "ClearUndoStack", "");
   InterfacePtr<ILayoutUIUtils> layout = UtilsBoss::Query<ILayoutUIUtils>();
   const UIDRef front = layout ? layout->GetFrontDocument() : UIDRef();
   if (front.GetDataBase()) ClearUndoStack(front);
 }
 
 void QZUIUtils::ClearUndoStack(UIDRef document) {
-  LogInfo(kClassName, "ClearUndoStack", "");
+  LogInfo(kQZUIUtilsDocumentsClassName, "ClearUndoStack", "");
   if (!document.GetDataBase() || document.GetUID() == kInvalidUID) return;
   InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), PMIID(ICommandProcessor::kDefaultIID));
   if (processor) processor->ClearUndoStack(document.GetDataBase());
@@ -190,7 +190,7 @@ void QZUIUtils::ClearUndoStack(UIDList documents) {
 }
 
 void QZUIUtils::InvalidateOpenDocs() {
-  LogInfo(kClassName, "InvalidateOpenDocs", "");
+  LogInfo(kQZUIUtilsDocumentsClassName, "InvalidateOpenDocs", "");
   InterfacePtr<IDocumentList> list = QueryDocumentList();
   InterfacePtr<ILayoutUIUtils> layout = UtilsBoss::Query<ILayoutUIUtils>();
   if (!list || !layout) return;

@@ -33,7 +33,7 @@
 #include "UtilsBoss.h"
 
 namespace {
-constexpr const char* kClassName = "QZUIUtils";
+constexpr const char* kQZUIUtilsLoginClassName = "QZUIUtils";
 // The model's broadcast after a renewed session: every jobs panel refreshes.
 constexpr int32 kQZMSessionExpiredMsg = 0x1A4F24;
 // The model's broadcast after a login: the jobs panels set up their headers.
@@ -66,14 +66,14 @@ bool IsSecretName(std::string name) {
   return false;
 }
 
-InterfacePtr<IWorkspace> QueryWorkspace() {
+InterfacePtr<IWorkspace> QZUIUtilsLoginQueryWorkspace() {
   ISession* session = GetExecutionContextSession();
   return session ? InterfacePtr<IWorkspace>(session->QueryWorkspace()) : InterfacePtr<IWorkspace>();
 }
 }  // namespace
 
 void QZUIUtils::ProcessLogin() {
-  LogInfo(kClassName, "ProcessLogin", "");
+  LogInfo(kQZUIUtilsLoginClassName, "ProcessLogin", "");
   // A login is a fresh start with the server: usable again if it was found
   // unreachable before, and no cookie of an earlier session sent along.
   if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) {
@@ -85,7 +85,7 @@ void QZUIUtils::ProcessLogin() {
 }
 
 void QZUIUtils::PostLoginProcess() {
-  LogInfo(kClassName, "PostLoginProcess", "");
+  LogInfo(kQZUIUtilsLoginClassName, "PostLoginProcess", "");
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils || !utils->IsLoggedIn()) return;
   LogQZVersionInfo();
@@ -118,7 +118,7 @@ void QZUIUtils::PostLoginProcess() {
 }
 
 void QZUIUtils::PreSwitchTenantProcess() {
-  LogInfo(kClassName, "PreSwitchTenantProcess", "");
+  LogInfo(kQZUIUtilsLoginClassName, "PreSwitchTenantProcess", "");
   // The open panels are recorded with their preferences before the
   // workspace is stored, so the next tenant's session finds them.
   CJobsPanelUtils::SetActivePanels();
@@ -127,7 +127,7 @@ void QZUIUtils::PreSwitchTenantProcess() {
 }
 
 void QZUIUtils::PostSwitchTenantProcess() {
-  LogInfo(kClassName, "PostSwitchTenantProcess", "");
+  LogInfo(kQZUIUtilsLoginClassName, "PostSwitchTenantProcess", "");
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils) return;
   LogQZVersionInfo();
@@ -145,8 +145,8 @@ void QZUIUtils::PostSwitchTenantProcess() {
 }
 
 void QZUIUtils::LoadQuzaraPreferences() {
-  LogInfo(kClassName, "LoadQuzaraPreferences", "");
-  InterfacePtr<IWorkspace> workspace = QueryWorkspace();
+  LogInfo(kQZUIUtilsLoginClassName, "LoadQuzaraPreferences", "");
+  InterfacePtr<IWorkspace> workspace = QZUIUtilsLoginQueryWorkspace();
   InterfacePtr<IQZQuzaraPreference> preferences(workspace.get(), PMIID(IQZQuzaraPreference::kDefaultIID));
   if (preferences) preferences->LoadPreferences();
 }
@@ -169,7 +169,7 @@ int16 QZUIUtils::PromptAndLogInUser() {
 }
 
 int16 QZUIUtils::HandleSessionExpired() {
-  LogInfo(kClassName, "HandleSessionExpired", "");
+  LogInfo(kQZUIUtilsLoginClassName, "HandleSessionExpired", "");
   // A second expiry report while the user is renewing opens nothing more.
   if (CQZUIRenewLoginDialogController::m_RenewDialogActive) return kFalse;
   InterfacePtr<IQZUtils> utils = Utils();
@@ -203,7 +203,7 @@ int16 QZUIUtils::HandleSessionExpired() {
 }
 
 int32 QZUIUtils::GetLoginType(PMString userName, PMString tenantName) {
-  LogInfo(kClassName, "GetLoginType", "");
+  LogInfo(kQZUIUtilsLoginClassName, "GetLoginType", "");
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils) return 0;
   try {
@@ -232,12 +232,12 @@ int32 QZUIUtils::GetLoginType(PMString userName, PMString tenantName) {
 }
 
 int16 QZUIUtils::CanAllowLogin() {
-  LogInfo(kClassName, "CanAllowLogin", "");
+  LogInfo(kQZUIUtilsLoginClassName, "CanAllowLogin", "");
   InterfacePtr<IQZUtils> utils = Utils();
   const bool16 allowed = (utils && utils->IsLoggedIn()) || (CompareServerAPIVersion() && CompareCCPIVersion());
   PMString verdict("bCanAllowLogin : ");
   verdict += allowed ? "True" : "False";
-  LogInfo(kClassName, "CanAllowLogin", verdict);
+  LogInfo(kQZUIUtilsLoginClassName, "CanAllowLogin", verdict);
   return allowed;
 }
 
@@ -257,7 +257,7 @@ PMString QZUIUtils::BuildSAMLLoginURL(PMString userName, PMString token, PMStrin
 void QZUIUtils::HandleRedirectURL() {
   // A login the server answers with a page to visit names it as the first
   // entry of the login reply's result list, under the "redirectURL" context.
-  InterfacePtr<IWorkspace> workspace = QueryWorkspace();
+  InterfacePtr<IWorkspace> workspace = QZUIUtilsLoginQueryWorkspace();
   InterfacePtr<IQZServerResponseData> reply(workspace.get(), IID_IQZLOGINRESPONSEDATA);
   if (!reply || reply->GetQueryContext() != PMString("redirectURL")) return;
   const K2Vector<IQZServerResponseData::Result> results = reply->GetResultList();
@@ -278,13 +278,13 @@ PMString QZUIUtils::GetTenantID(PMString tenantName) {
 }
 
 void QZUIUtils::SavePreferenceAndUserWorkspace() {
-  InterfacePtr<IWorkspace> workspace = QueryWorkspace();
+  InterfacePtr<IWorkspace> workspace = QZUIUtilsLoginQueryWorkspace();
   InterfacePtr<IQZJobGridColumnInfo> columns(workspace.get(), PMIID(IQZJobGridColumnInfo::kDefaultIID));
   if (columns) columns->SavePreferenceAndUserWorkspace();
 }
 
 void QZUIUtils::PreLogoutProcess() {
-  LogInfo(kClassName, "PreLogoutProcess", "");
+  LogInfo(kQZUIUtilsLoginClassName, "PreLogoutProcess", "");
   try {
     CJobsPanelUtils::SetActivePanels();
     CJobsPanelUtils::SaveAllActivePanelPreferences();
@@ -294,13 +294,13 @@ void QZUIUtils::PreLogoutProcess() {
     // so the user's layout is not lost with the session.
     throw QuzaraException(failure.what());
   } catch (...) {
-    LogInfo(kClassName, "PreLogoutProcess", "Caught Exception.");
+    LogInfo(kQZUIUtilsLoginClassName, "PreLogoutProcess", "Caught Exception.");
   }
   if (InterfacePtr<IQZUtils> utils = Utils()) utils->SendLogoutNotification();
 }
 
 int16 QZUIUtils::Logout() {
-  LogInfo(kClassName, "Logout", "");
+  LogInfo(kQZUIUtilsLoginClassName, "Logout", "");
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils) return kFalse;
   bool16 loggedOut = kFalse;
@@ -310,7 +310,7 @@ int16 QZUIUtils::Logout() {
     utils->ClearCheckinJobs();
     utils->ClearCheckoutJobs();
     utils->ClearTransferData();
-    LogInfo(kClassName, "Logout", "Cleanup on logout!");
+    LogInfo(kQZUIUtilsLoginClassName, "Logout", "Cleanup on logout!");
     utils->ClearFilterData();
     // Without a session the panels lose their filters' names, the remarks
     // panel empties and the documents' adornments are drawn logged out.
@@ -339,10 +339,10 @@ bool16 QZUIUtils::HandleException(const std::exception& failure) {
 }
 
 void QZUIUtils::NotifyCloseDialog(PMString jobID) {
-  LogInfo(kClassName, "NotifyCloseDialog", "");
+  LogInfo(kQZUIUtilsLoginClassName, "NotifyCloseDialog", "");
   InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZUICloseDialogCmdBoss));
   if (!command) return;
-  InterfacePtr<IWorkspace> workspace = QueryWorkspace();
+  InterfacePtr<IWorkspace> workspace = QZUIUtilsLoginQueryWorkspace();
   if (!workspace) return;
   InterfacePtr<IStringData> name(command.get(), IID_IQZUICLOSEDIALOGNAME);
   if (!name) return;
@@ -376,8 +376,8 @@ bool16 QZUIUtils::RunWithRetry(const std::function<void()>& operation) {
 }
 
 void QZUIUtils::ResetPreferences() {
-  LogInfo(kClassName, "ResetPreferences", "");
-  InterfacePtr<IWorkspace> workspace = QueryWorkspace();
+  LogInfo(kQZUIUtilsLoginClassName, "ResetPreferences", "");
+  InterfacePtr<IWorkspace> workspace = QZUIUtilsLoginQueryWorkspace();
   if (!workspace) return;
   InterfacePtr<IQZJobGridColumnInfo> columns(workspace.get(), PMIID(IQZJobGridColumnInfo::kDefaultIID));
   if (columns) columns->ResetPreferences();
@@ -385,14 +385,14 @@ void QZUIUtils::ResetPreferences() {
 }
 
 void QZUIUtils::ResetQuzaraPreferences() {
-  InterfacePtr<IWorkspace> workspace = QueryWorkspace();
+  InterfacePtr<IWorkspace> workspace = QZUIUtilsLoginQueryWorkspace();
   if (!workspace) return;
   InterfacePtr<IQZQuzaraPreference> preferences(workspace.get(), PMIID(IQZQuzaraPreference::kDefaultIID));
   if (preferences) preferences->ResetPreferences();
 }
 
 PMString QZUIUtils::SelectVornithLayout(PMString jobID, PMString titleText) {
-  LogInfo(kClassName, "SelectVornithLayout", "");
+  LogInfo(kQZUIUtilsLoginClassName, "SelectVornithLayout", "");
   InterfacePtr<IDialog> dialog(CJobsUIUtils::CreateNewDialog(kQZUISelectVornithLayoutDialogRsrcID, 0));
   IControlView* panel = dialog ? dialog->GetDialogPanel() : nullptr;
   InterfacePtr<IStringData> value(panel, IID_IQZUIJOBIDDATA);

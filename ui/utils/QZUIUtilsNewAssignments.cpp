@@ -10,7 +10,7 @@
 #include "QZUIWorkspaceObjects.h"
 
 namespace {
-constexpr const char* kClassName = "QZUIUtils";
+constexpr const char* kQZUIUtilsNewAssignmentsClassName = "QZUIUtils";
 constexpr const char* kMethod = "ShowNewJobAssignmentsPopup";
 
 PMString Decimal(const char* label, int64 value) {
@@ -19,18 +19,18 @@ PMString Decimal(const char* label, int64 value) {
 }  // namespace
 
 void QZUIUtils::ShowNewJobAssignmentsPopup(int64 lastResultTime) {
-  LogInfo(kClassName, kMethod, PMString());
-  LogInfo(kClassName, kMethod, Decimal("nLastResultTime = ", lastResultTime));
+  LogInfo(kQZUIUtilsNewAssignmentsClassName, kMethod, PMString());
+  LogInfo(kQZUIUtilsNewAssignmentsClassName, kMethod, Decimal("nLastResultTime = ", lastResultTime));
   // A renewed session asks again with the same time; the entries above are
   // written once.
   RunWithRetry([lastResultTime] {
     InterfacePtr<IQZUtils> utils = QZUIWorkspaceObjects::Utils();
     if (!utils || lastResultTime == 0 || !utils->IsNewAssignmentNotificationEnabled()) return;
     const int64 serverTime = utils->GetServerTime(lastResultTime);
-    LogInfo(kClassName, kMethod, Decimal("LastResultTime based on ServerTime = ", serverTime));
-    LogInfo(kClassName, kMethod, PMString("Calling server to get New Job Assignments"));
+    LogInfo(kQZUIUtilsNewAssignmentsClassName, kMethod, Decimal("LastResultTime based on ServerTime = ", serverTime));
+    LogInfo(kQZUIUtilsNewAssignmentsClassName, kMethod, PMString("Calling server to get New Job Assignments"));
     const K2Vector<CQZJobTO> jobs = utils->GetNewJobAssignments(serverTime);
-    LogInfo(kClassName, kMethod, Decimal("ResultList size = ", static_cast<int64>(jobs.size())));
+    LogInfo(kQZUIUtilsNewAssignmentsClassName, kMethod, Decimal("ResultList size = ", static_cast<int64>(jobs.size())));
     if (!jobs.empty()) ShowNewJobAssignmentsPopup(jobs);
   });
 }

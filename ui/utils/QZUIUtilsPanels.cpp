@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kClassName = "QZUIUtils";
+constexpr const char* kQZUIUtilsPanelsClassName = "QZUIUtils";
 constexpr WidgetID kActiveDocumentPanelWidgetID = 0x1B551A;
 constexpr WidgetID kFirstFilterPanelWidgetID = 0x1B551B;
 constexpr WidgetID kLastFilterPanelWidgetID = 0x1B551F;
@@ -97,7 +97,7 @@ void PostPanelNotification(PMString& text) {
 }  // namespace
 
 void QZUIUtils::FetchFilters() {
-  LogInfo(kClassName, "FetchFilters", "");
+  LogInfo(kQZUIUtilsPanelsClassName, "FetchFilters", "");
   // The panels' filters as they stand, before the new list drops them.
   const K2Vector<PMString> entries = CJobsPanelUtils::GetActivePanels();
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
@@ -116,7 +116,7 @@ void QZUIUtils::SetActiveDocumentPanel() {
 }
 
 void QZUIUtils::LoadPanelPreferences() {
-  LogInfo(kClassName, "LoadPanelPreferences", "");
+  LogInfo(kQZUIUtilsPanelsClassName, "LoadPanelPreferences", "");
   InterfacePtr<IQZJobGridColumnInfo> columns(QueryWorkspaceData<IQZJobGridColumnInfo>());
   if (!columns) return;
   // 2: nothing stored could be read; the user starts from the default panel.
@@ -126,7 +126,7 @@ void QZUIUtils::LoadPanelPreferences() {
 }
 
 void QZUIUtils::SetActiveFilters() {
-  LogInfo(kClassName, "SetActiveFilters", "");
+  LogInfo(kQZUIUtilsPanelsClassName, "SetActiveFilters", "");
   const K2Vector<PMString> entries = GetActivePanels();
   for (size_t n = 0; n < entries.size(); ++n) {
     const std::unique_ptr<PMString> idText = entries[n].GetItem(PMString(","), 1);

@@ -20,7 +20,7 @@
 #include "UtilsBoss.h"
 
 namespace {
-const PMString kClassName("QZUIUtils");
+const PMString kQZUIUtilsPlaceGunClassName("QZUIUtils");
 
 // The front document's loaded place gun and the document; no gun without a
 // front document or when nothing is loaded.
@@ -55,7 +55,7 @@ PMString JobIDOfItem(const LoadedGun& loaded, int32 n) {
 }  // namespace
 
 K2Vector<PMString> QZUIUtils::GetPlaceGunJobIDs() {
-  LogInfo(kClassName, "GetPlaceGunJobIDs", "");
+  LogInfo(kQZUIUtilsPlaceGunClassName, "GetPlaceGunJobIDs", "");
   K2Vector<PMString> jobIDs;
   const LoadedGun loaded = LoadedPlaceGun();
   if (!loaded.gun) return jobIDs;
@@ -68,7 +68,7 @@ K2Vector<PMString> QZUIUtils::GetPlaceGunJobIDs() {
 }
 
 K2Vector<CQZJobTO> QZUIUtils::GetPlaceGunJobs() {
-  LogInfo(kClassName, "GetPlaceGunJobs", "");
+  LogInfo(kQZUIUtilsPlaceGunClassName, "GetPlaceGunJobs", "");
   K2Vector<CQZJobTO> jobs;
   // The server's record, not the model's copy: a refresh compares these with
   // the model to find the loaded files that went stale on the server. One
@@ -86,7 +86,7 @@ K2Vector<CQZJobTO> QZUIUtils::GetPlaceGunJobs() {
   try {
     fetched = controller->GetJobDetails(asked);
   } catch (const std::exception& error) {
-    LogInfo(kClassName, "GetPlaceGunJobs", PMString::Verbatim(std::string("no details of the loaded jobs: ") + error.what()));
+    LogInfo(kQZUIUtilsPlaceGunClassName, "GetPlaceGunJobs", PMString::Verbatim(std::string("no details of the loaded jobs: ") + error.what()));
     return jobs;
   }
   for (const PMString& jobID : loaded) {
@@ -101,7 +101,7 @@ K2Vector<CQZJobTO> QZUIUtils::GetPlaceGunJobs() {
 }
 
 void QZUIUtils::UnloadPlaceGun(PMString jobID) {
-  LogInfo(kClassName, "UnloadPlaceGun", "");
+  LogInfo(kQZUIUtilsPlaceGunClassName, "UnloadPlaceGun", "");
   LoadedGun loaded = LoadedPlaceGun();
   if (!loaded.gun) return;
   const int32 count = loaded.gun->GetItemCount();
@@ -119,7 +119,7 @@ void QZUIUtils::UnloadPlaceGun(K2Vector<PMString> jobIDs) {
 }
 
 void QZUIUtils::UnloadJobFromPlaceGun(InterfacePtr<IPlaceGun>& gun, int32 index) {
-  LogInfo(kClassName, "UnloadJobFromPlaceGun", "");
+  LogInfo(kQZUIUtilsPlaceGunClassName, "UnloadJobFromPlaceGun", "");
   InterfacePtr<IPlaceGunUtils> utils = UtilsBoss::Query<IPlaceGunUtils>();
   if (!utils || !gun) return;
   for (int32 i = 0; i < index; ++i) utils->AdvancePlaceGun(gun.get(), kTrue);

@@ -11,7 +11,7 @@
 
 namespace {
 // Up to this many names fit the plain message; more take the long list.
-constexpr size_t kShortListNames = 20;
+constexpr size_t kQZUIUtilsPlacedUpdatesShortListNames = 20;
 
 bool16 GuardFrontLayout(const char* refusalKey) {
   InterfacePtr<IQZMDocumentUtils> documents = QZServices::DocumentUtils();
@@ -116,5 +116,5 @@ void QZUIUtils::ShowUpdatedPlacedJobsMessage(const K2Vector<PMString>& names) {
   PMString text = BuildUpdatedPlacedJobsMessage(names);
   text.SetTranslatable(kFalse);
   ShowMessageDialog("0x1aa100kQZUIUpdatedPlacedJobsMessageTitle", text,
-                    names.size() <= kShortListNames ? kQZUIMessageDialogRsrcID : kQZUIUpdatedPlacedJobsLongDialogRsrcID);
+                    names.size() <= kQZUIUtilsPlacedUpdatesShortListNames ? kQZUIMessageDialogRsrcID : kQZUIUpdatedPlacedJobsLongDialogRsrcID);
 }

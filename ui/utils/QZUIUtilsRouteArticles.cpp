@@ -21,7 +21,7 @@
 #include "QZUIWorkspaceObjects.h"
 
 namespace {
-const PMString kClassName("QZUIUtils");
+const PMString kQZUIUtilsRouteArticlesClassName("QZUIUtils");
 const PMString kPluginMenuPath("Main:0x1aa100kQZUIMenuStringKey");
 const PMString kShortcutArea("KBSCE Other");
 constexpr double kRouteMenuPosition = 95.0;
@@ -67,7 +67,7 @@ void RebuildOnce(UIDRef document) {
 }  // namespace
 
 void QZUIUtils::AddRouteArticlesDynamicMenu(UIDRef document) {
-  LogInfo(kClassName, "AddRouteArticlesDynamicMenu", "");
+  LogInfo(kQZUIUtilsRouteArticlesClassName, "AddRouteArticlesDynamicMenu", "");
   for (int32 attempt = 0;; ++attempt) {
     try {
       RebuildOnce(document);
@@ -79,7 +79,7 @@ void QZUIUtils::AddRouteArticlesDynamicMenu(UIDRef document) {
 }
 
 void QZUIUtils::RemoveRouteAtricleDynamicMenu(UIDRef document) {
-  LogInfo(kClassName, "RemoveRouteAtricleDynamicMenu", "");
+  LogInfo(kQZUIUtilsRouteArticlesClassName, "RemoveRouteAtricleDynamicMenu", "");
   if (InterfacePtr<IQZUIRouteArticlesMenuData> data = MenuDataOf(document)) data->Clear();
   InterfacePtr<IActionManager> actions = QuerySessionInterface<IActionManager>();
   InterfacePtr<IMenuManager> menus = QuerySessionInterface<IMenuManager>();
@@ -94,7 +94,7 @@ void QZUIUtils::RemoveRouteAtricleDynamicMenu(UIDRef document) {
 }
 
 K2Vector<PMString> QZUIUtils::GetCheckedOutArticleJobs(UIDRef document) {
-  LogInfo(kClassName, "GetCheckedOutArticleJobs", "");
+  LogInfo(kQZUIUtilsRouteArticlesClassName, "GetCheckedOutArticleJobs", "");
   K2Vector<PMString> articles;
   InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
   if (!document.GetDataBase() || !docs) return articles;
@@ -114,7 +114,7 @@ K2Vector<PMString> QZUIUtils::GetCheckedOutArticleJobs(UIDRef document) {
 }
 
 void QZUIUtils::AddRouteArticleMenu(UIDRef document, K2Vector<PMString> articleJobIDs) {
-  LogInfo(kClassName, "AddRouteArticleMenu", "");
+  LogInfo(kQZUIUtilsRouteArticlesClassName, "AddRouteArticleMenu", "");
   InterfacePtr<IActionManager> actions = QuerySessionInterface<IActionManager>();
   InterfacePtr<IMenuManager> menus = QuerySessionInterface<IMenuManager>();
   if (!actions || !menus || articleJobIDs.empty()) return;
@@ -125,7 +125,7 @@ void QZUIUtils::AddRouteArticleMenu(UIDRef document, K2Vector<PMString> articleJ
 }
 
 void QZUIUtils::AddRouteArticleMainMenu(UIDRef document, K2Vector<PMString> articleJobIDs) {
-  LogInfo(kClassName, "AddRouteArticleMainMenu", "");
+  LogInfo(kQZUIUtilsRouteArticlesClassName, "AddRouteArticleMainMenu", "");
   InterfacePtr<IQZUIRouteArticlesMenuData> data = MenuDataOf(document);
   if (!data || articleJobIDs.empty()) return;
   data->AddMenuItem(kQZUIRouteArticleActionID, articleJobIDs[0], HostStrings::Translate(PMString("0x1aa100kQZUIRouteArticleMenuKey")),
@@ -134,7 +134,7 @@ void QZUIUtils::AddRouteArticleMainMenu(UIDRef document, K2Vector<PMString> arti
 
 void QZUIUtils::AddRouteArticleSubMenu(UIDRef document, InterfacePtr<IActionManager>& actions,
                                        InterfacePtr<IMenuManager>& menus, K2Vector<PMString> articleJobIDs) {
-  LogInfo(kClassName, "AddRouteArticleSubMenu", "");
+  LogInfo(kQZUIUtilsRouteArticlesClassName, "AddRouteArticleSubMenu", "");
   InterfacePtr<IQZUIRouteArticlesMenuData> data = MenuDataOf(document);
   if (!data || !actions || !menus) return;
   const PMString path = GetRouteArtcileMenuPath();

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kClassName = "QZUIUtils";
+constexpr const char* kQZUIUtilsToolboxClassName = "QZUIUtils";
 constexpr const char* kMainSubMenu = "Main:0x1aa100kQZUIToolboxMenuStringKey:";
 constexpr const char* kContextSubMenu = "0x1aa100kRTJobsFunctionMenuKey:0x1aa100kQZUIToolboxMenuStringKey:";
 
@@ -36,7 +36,7 @@ PMString QZUIUtils::GetToolBoxScriptFolderPath() {
 }
 
 void QZUIUtils::LoadToolboxMenu() {
-  LogInfo(kClassName, "LoadToolboxMenu", "");
+  LogInfo(kQZUIUtilsToolboxClassName, "LoadToolboxMenu", "");
   const PMString folder = GetToolBoxScriptFolderPath();
   InterfacePtr<IQZToolboxMenuData> list = ToolboxList();
   if (!list) return;
@@ -83,7 +83,7 @@ void QZUIUtils::RemoveToolBoxMenus(InterfacePtr<IActionManager> actions, Interfa
 
 void QZUIUtils::AddToolBoxMenus(InterfacePtr<IActionManager> actions, InterfacePtr<IMenuManager> menus,
                                 InterfacePtr<IQZToolboxMenuData> data) {
-  LogInfo(kClassName, "AddToolBoxMenus", "");
+  LogInfo(kQZUIUtilsToolboxClassName, "AddToolBoxMenus", "");
   if (!actions || !menus || !data) return;
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils || !utils->IsLoggedIn()) return;
@@ -94,7 +94,7 @@ void QZUIUtils::AddToolBoxMenus(InterfacePtr<IActionManager> actions, InterfaceP
 }
 
 void QZUIUtils::AddToolBoxMenu() {
-  LogInfo(kClassName, "AddToolBoxMenu", "");
+  LogInfo(kQZUIUtilsToolboxClassName, "AddToolBoxMenu", "");
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
   if (!menus) return;
   // Declared once: a second login adds no second sub-menu.
@@ -107,7 +107,7 @@ void QZUIUtils::AddToolBoxMenu() {
 }
 
 void QZUIUtils::RemoveToolBoxMenu() {
-  LogInfo(kClassName, "RemoveToolBoxMenu", "");
+  LogInfo(kQZUIUtilsToolboxClassName, "RemoveToolBoxMenu", "");
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
   if (!menus) return;
   menus->RemoveMenuItem(PMString(kMainSubMenu), 0);
@@ -115,7 +115,7 @@ void QZUIUtils::RemoveToolBoxMenu() {
 }
 
 void QZUIUtils::AddCopyWithoutLinkMenuShortcut() {
-  LogInfo(kClassName, "AddCopyWithoutLinkMenuShortcut", "");
+  LogInfo(kQZUIUtilsToolboxClassName, "AddCopyWithoutLinkMenuShortcut", "");
   InterfacePtr<IShortcutManager> shortcuts(QuerySessionInterface<IShortcutManager>());
   if (!shortcuts) return;
   shortcuts->RemoveShortcutsForAction(kQZUICopyWithoutLinkActionID);

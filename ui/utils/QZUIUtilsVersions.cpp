@@ -12,7 +12,7 @@
 #include "QZUIUtils.h"
 
 namespace {
-constexpr const char* kClassName = "QZUIUtils";
+constexpr const char* kQZUIUtilsVersionsClassName = "QZUIUtils";
 // The server API this plug-in was built for: its major exactly, its minor
 // or a later one.
 constexpr const char* kRequiredServerAPIVersion = "5.20";
@@ -59,7 +59,7 @@ bool16 QZUIUtils::IsVersionEqual(PMString a, PMString b) { return Compare(a, b) 
 bool16 QZUIUtils::IsVersionLesser(PMString a, PMString b) { return Compare(a, b) < 0; }
 
 bool16 QZUIUtils::CompareServerAPIVersion() {
-  LogInfo(kClassName, "CompareServerAPIVersion", "");
+  LogInfo(kQZUIUtilsVersionsClassName, "CompareServerAPIVersion", "");
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   // A login is a request for the connection: a transport that found the
   // server unreachable before would answer nothing, and an empty answer
@@ -79,7 +79,7 @@ bool16 QZUIUtils::CompareServerAPIVersion() {
 }
 
 bool16 QZUIUtils::CompareCCPIVersion() {
-  LogInfo(kClassName, "CompareCCPIVersion", "");
+  LogInfo(kQZUIUtilsVersionsClassName, "CompareCCPIVersion", "");
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   PMString minimum, recommended;
   if (utils) utils->GetPluginVersionLimits(minimum, recommended);

@@ -404,6 +404,10 @@ INSTANTIATE_TEST_SUITE_P(Jobs, RoadWithoutFaultsTest,
                            return std::string(info.param.kind == Kind::kLayout ? "layout" : "story");
                          });
 
+// Most cells take milliseconds; those of a stalled reply or request body
+// ("stall", "bodyStall") take a second or a little more each, the least
+// stall window libcurl measures, so a test process that runs four of them
+// takes about five seconds.
 INSTANTIATE_TEST_SUITE_P(Cells, RoadFaultsTest, ::testing::ValuesIn(Cells(false)), CellName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, RoadFaultsTest, ::testing::ValuesIn(Cells(true)), CellName);
 
