@@ -136,12 +136,6 @@ class StalledDownloadTest : public DownloadTest {
     stall.stallAfter = 0;  // headers, then nothing: libcurl sees no speed at all
     Server().SetFault(kFileStreamPath + id, stall);
     ScopedEnv window("QZ_STALL_SECONDS", "1");
-    // libcurl judges a stall by the bytes moved over its last few seconds, so
-    // at the default floor of a byte a second the reply's headers still read
-    // as moving well after the window, and three attempts took five seconds.
-    // Nothing moves at all here, so a high floor lets each attempt end at the
-    // window itself.
-    QZTransport::SetLowSpeedLimit(1000000, 0);
     Server().ClearRequests();
     QZTransport::SetStallBudgetMs(budgetMs);
     WriteFile(Destination(), "older content");
@@ -158,8 +152,8 @@ class StalledDownloadTest : public DownloadTest {
 // for a second one.
 TEST_F(StalledDownloadTest, AShortStallBudgetLeavesNoRoomForASecondAttempt) { ExpectAttemptsWithinBudget(1500, 1); }
 
-// A long budget keeps all of them: three stalls of a second each, the
-// least libcurl measures.
+// A long budget keeps all of them. Three stalls of at least a second each
+// (libcurl notices a stall somewhat after the window): about five seconds.
 TEST_F(StalledDownloadTest, AStalledDownloadIsRetriedOnlyWithinTheStallBudget) {
   ExpectAttemptsWithinBudget(60000, static_cast<size_t>(kMaxTransferAttempts));
 }
