@@ -6,6 +6,8 @@
 void RegisterQuzaraModelStrings() {
   static const char* const kTable[][2] = {
       {"0x1a4f00kCommunicatingErrorKey", "There was a problem communicating with the server."},
+      {"0x1aac00kQZMJobListTooDeepErrorKey",
+       "The job list from the server nests its jobs too deeply to be read, so it was not shown."},
       {"0x1a4f00kCouldNotConnectToServerErrorKey", "Could not connect to the server."},
       {"0x1a4f00kQZMServerNotFoundErrorKey", "The server could not be found. Check the server address and the network."},
       {"0x1a4f00kQZMCertificateNotTrustedErrorKey",

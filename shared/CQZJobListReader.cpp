@@ -237,6 +237,7 @@ CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs whi
     reply.jobs.shrink_to_fit();
     reply.listHasChildNodes = kFalse;
     reply.error = PMString(stream->Error().empty() ? std::string("the reply ends early") : stream->Error());
+    reply.tooDeep = stream->TooDeep() ? kTrue : kFalse;
     LogParseError(reply, replyBytes.size());
     return reply;
   }

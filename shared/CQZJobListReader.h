@@ -30,6 +30,8 @@ struct CQZJobListReply {
   PMString errCode;
   // Why the reply did not parse, for logs.
   PMString error;
+  // It did not parse because it nests elements past the parser's depth limit.
+  bool16 tooDeep = kFalse;
 
   bool16 IsSuccess() const { return success == PMString("true"); }
   // -1 for a reply that did not parse.

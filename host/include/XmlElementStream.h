@@ -71,6 +71,11 @@ class XmlElementStream {
   bool Failed() const;
   // What the fault was, for logs; empty without one.
   const std::string& Error() const;
+  // Whether the fault was an element nested past the parser's depth limit,
+  // which the caller may tell its user in words of its own. Told by the
+  // engine of documents without a document type declaration; the other
+  // leaves it to libxml2, whose fault says it only in its text.
+  bool TooDeep() const;
   // Whether the whole document was read and was well-formed (true as soon as
   // the walk has left the root element and nothing broken follows it).
   bool Finished() const;

@@ -9,28 +9,26 @@
 // function has returned. While a native call runs, the heap does not refuse
 // memory for the time limit, so its pushes do not throw either.
 //
-// The time limit. Debian's duktape is built without an instruction-count or
-// execution-timeout hook, so a loop that neither allocates nor calls the host
-// gives the engine nothing to stop it at. So the script's own code runs on a
-// thread of its own (the script thread) while the caller's thread waits,
-// and every native call is handed back to the caller's thread, which runs
-// it while the script thread waits: host code only ever runs on the thread
-// that asked for the script, and never alongside it. At the limit the caller
-// stops waiting and answers the time-limit error. The script thread is left
-// to itself, never stopped from outside (no thread can be stopped safely in
-// the middle of the engine): it can no longer reach the host. At its next
-// native call or allocation it ends itself there, on its own thread: a
-// script that catches the time-limit error could otherwise go round calling
-// and allocating for the rest of the process, and would still be running
-// inside the host's code while the process exits. Its heap is left as it
-// stood (the engine may be half way through changing it) and kept, never
-// used again. A loop that neither calls nor allocates spins on at idle
-// priority until the process ends, touching nothing outside the engine.
-// The time-limit error a native call throws is made when the heap is made,
-// so throwing it needs no fresh memory when the heap is refusing it.
+// The time limit. The script's own code runs on a thread of its own (the
+// script thread) while the caller's thread waits, and every native call is
+// handed back to the caller's thread, which runs it while the script thread
+// waits: host code only ever runs on the thread that asked for the script,
+// and never alongside it. At the limit the caller stops waiting and answers
+// the time-limit error; the script thread is never stopped from outside (no
+// thread can be stopped safely in the middle of the engine). It stops
+// itself: the engine is built with its execution-timeout hook, which answers
+// true once the run is past its deadline, and the engine then throws its
+// time-out error at the next instruction and again at every instruction
+// after, so a script that catches it cannot run on. A native call past the
+// deadline throws the time-limit error made when the heap was made, and
+// never reaches the host. The error unwinds out of the script, the heap is
+// torn down and the thread ends, a moment after the caller answered; the
+// heap keeps serving memory meanwhile, since throwing the engine's error
+// needs some. What the hook cannot reach is one call of the engine's own
+// built-ins running long without a script instruction: the thread then ends
+// when that call returns.
 #include <duktape.h>
 #include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -77,9 +75,6 @@ constexpr duk_uarridx_t kTimeLimitErrorSlot = 0;
 struct RunState {
   Clock::time_point deadline;
   std::atomic<bool> expired{false};
-  std::atomic<bool> inNative{false};
-  std::atomic<bool> left{false};  // the caller answered the time-limit error and went
-  duk_context* ctx = nullptr;     // the run's heap, set on the script thread as it is made
   const HostScripts::Output* output = nullptr;
   std::vector<IDataBase*> docs;  // handle -> document, for this run
   std::vector<IScript*> proxies;  // index -> a plug-in's object the script holds, for this run
@@ -104,73 +99,18 @@ bool Expired(RunState* state) {
   return state->expired.load();
 }
 
-// The run the current thread is the script thread of: the memory hooks are
-// reached on the caller's thread too, while it reads the script's value.
-thread_local RunState* tScriptRun = nullptr;
+}  // namespace
 
-// Heaps of runs that ended themselves past their limit, kept for the life of
-// the process as they stood.
-void KeepHeap(duk_context* ctx) {
-  static std::mutex* guard = new std::mutex;
-  static std::vector<duk_context*>* kept = new std::vector<duk_context*>;
-  if (!ctx) return;
-  std::lock_guard<std::mutex> lock(*guard);
-  kept->push_back(ctx);
+// The engine's execution-timeout check (see duk_config.h.in), on the script
+// thread every so many instructions: true from the deadline on, for good.
+extern "C" duk_bool_t QZScriptPastDeadline(void* udata) {
+  return udata && Expired(static_cast<RunState*>(udata)) ? 1 : 0;
 }
 
-void ReleaseLater(std::vector<IScript*> proxies);
+namespace {
 
-// On the script thread of a run its caller has left: the thread ends here.
-// pthread_exit unwinds the thread's own C++ frames (the run's state goes with
-// the last of them); the engine's frames hold nothing to give back.
-void EndIfLeft(RunState* state) {
-  if (state != tScriptRun || !state->left.load()) return;
-  KeepHeap(state->ctx);
-  {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->finished = true;
-    ReleaseLater(std::move(state->proxies));
-  }
-  pthread_exit(nullptr);
-}
-
-// On the script thread past its deadline, before its caller has left: the
-// thread ends here too, and tells the caller, who answers the time-limit
-// error. A refused allocation would make the engine create an out-of-memory
-// error, which needs memory the heap refuses in turn, and so on, one engine
-// frame deeper each time until the caller leaves: on a loaded machine that
-// ran the thread's stack out. The caller releases the proxies once it has
-// joined the thread.
-void EndPastDeadline(RunState* state) {
-  if (state != tScriptRun) return;
-  KeepHeap(state->ctx);
-  {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    if (state->left.load()) ReleaseLater(std::move(state->proxies));
-    state->finished = true;
-    state->changed.notify_all();
-  }
-  pthread_exit(nullptr);
-}
-
-// Past the deadline the script thread ends at its next allocation, so a
-// script that keeps allocating stops without the engine ever seeing a
-// refusal; anywhere else (the caller reading the script's value) the heap
-// refuses to grow.
-bool Refuses(RunState* state) {
-  if (state->inNative.load() || !Expired(state)) return false;
-  EndIfLeft(state);
-  EndPastDeadline(state);
-  return true;
-}
-void* Alloc(void* udata, duk_size_t size) {
-  if (Refuses(static_cast<RunState*>(udata))) return nullptr;
-  return std::malloc(size);
-}
-void* Realloc(void* udata, void* ptr, duk_size_t size) {
-  if (size > 0 && Refuses(static_cast<RunState*>(udata))) return nullptr;
-  return std::realloc(ptr, size);
-}
+void* Alloc(void*, duk_size_t size) { return std::malloc(size); }
+void* Realloc(void*, void* ptr, duk_size_t size) { return std::realloc(ptr, size); }
 void Free(void*, void* ptr) { std::free(ptr); }
 void Fatal(void*, const char* msg) {
   std::fprintf(stderr, "script engine: fatal error: %s\n", msg ? msg : "");
@@ -242,22 +182,14 @@ using NativeFn = bool (*)(duk_context* ctx, RunState* state);
 template <NativeFn F>
 duk_ret_t Call(duk_context* ctx) {
   RunState* state = State(ctx);
-  if (Expired(state)) {
-    EndIfLeft(state);
-    RaiseTimeLimit(ctx);
-  }
+  if (Expired(state)) RaiseTimeLimit(ctx);
   PlainArguments(ctx);
   bool ok = false;
   const bool ran = OnCallersThread(state, [&] {
     state->error[0] = 0;
-    state->inNative = true;
     ok = F(ctx, state);
-    state->inNative = false;
   });
-  if (!ran) {
-    EndIfLeft(state);
-    RaiseTimeLimit(ctx);
-  }
+  if (!ran) RaiseTimeLimit(ctx);
   if (!ok) Raise(ctx, state->error[0] ? state->error : "the host call failed");
   return 1;
 }
@@ -1402,16 +1334,11 @@ void RunScript(const std::shared_ptr<RunState>& shared, const std::string& sourc
   RunState& state = *shared;
   HostScripts::Result& result = state.result;
   duk_context* ctx = duk_create_heap(Alloc, Realloc, Free, &state, Fatal);
-  state.ctx = ctx;
   if (!ctx) {
     result.error = kFailure;
     result.value = PMString::Verbatim("the script engine could not start");
     return;
   }
-  // From here until the heap is torn down, a run its caller left may end
-  // this thread: never half way through making or tearing down the heap,
-  // which would leave a heap that is neither whole nor gone.
-  tScriptRun = &state;
   // Made now, while the heap may grow: thrown when it may not.
   duk_push_global_stash(ctx);
   duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", kTimeLimitText);
@@ -1477,7 +1404,6 @@ void RunScript(const std::shared_ptr<RunState>& shared, const std::string& sourc
       result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
     }
   }
-  tScriptRun = nullptr;
   duk_destroy_heap(ctx);
 }
 
@@ -1490,7 +1416,7 @@ struct Start {
 
 void* ScriptThreadBody(void* arg) {
   std::unique_ptr<Start> start(static_cast<Start*>(arg));
-  // Named, so that a runaway left spinning is told apart from the host's own threads.
+  // Named, so that a script's thread is told apart from the host's own threads.
   pthread_setname_np(pthread_self(), "qz-script");
   RunScript(start->state, start->source, start->fileName);
   RunState& state = *start->state;
@@ -1551,7 +1477,6 @@ HostScripts::Result Run(const std::string& source, const std::string& fileName, 
       if (Clock::now() >= state.deadline) {
         state.expired = true;
         state.abandoned = true;
-        state.left = true;
         timedOut = true;
         break;
       }
@@ -1561,9 +1486,7 @@ HostScripts::Result Run(const std::string& source, const std::string& fileName, 
 
   HostScripts::Result result;
   if (timedOut) {
-    // Left to end by itself, out of the way of the host's own threads.
-    sched_param idle{};
-    pthread_setschedparam(thread, SCHED_IDLE, &idle);
+    // It ends by itself, at the engine's next instruction.
     pthread_detach(thread);
   } else {
     pthread_join(thread, nullptr);

@@ -30,6 +30,7 @@ class XmlElementStream::Source {
   bool LeftEmptyElement() const { return leftEmpty_; }
   bool Failed() const { return failed_; }
   const std::string& Error() const { return error_; }
+  bool TooDeep() const { return failed_ && tooDeep_; }
   bool Finished() const { return finished_ && !failed_; }
 
  protected:
@@ -38,6 +39,7 @@ class XmlElementStream::Source {
   bool failed_ = false;
   bool finished_ = false;
   std::string error_;
+  bool tooDeep_ = false;  // the fault was the depth limit
 };
 
 namespace hostxml {

@@ -127,6 +127,7 @@ IIDXMLDOMNode* XmlElementStream::Expand() { return source_->Expand(); }
 bool XmlElementStream::LeftEmptyElement() const { return source_->LeftEmptyElement(); }
 bool XmlElementStream::Failed() const { return source_->Failed(); }
 const std::string& XmlElementStream::Error() const { return source_->Error(); }
+bool XmlElementStream::TooDeep() const { return source_->TooDeep(); }
 bool XmlElementStream::Finished() const { return source_->Finished(); }
 
 // A document in memory goes to the SAX engine unless it declares a document

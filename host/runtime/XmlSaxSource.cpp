@@ -382,6 +382,7 @@ void SaxSource::OnStartElement(void* self, const xmlChar* localName, const xmlCh
   if (source.open_.size() > xmlParserMaxDepth) {
     if (!source.fault_.fatal) {
       source.fault_.fatal = true;
+      source.tooDeep_ = true;
       source.fault_.message = "line " + std::to_string(xmlSAX2GetLineNumber(source.ctxt_)) +
                               ": the document nests elements more than " + std::to_string(xmlParserMaxDepth) +
                               " levels deep";

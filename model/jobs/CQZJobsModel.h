@@ -458,9 +458,11 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void ListFromReply(const char* method, std::string reply, int32 hierarchyMode, bool16 addAssignedToRoot,
                      bool16 notify);
   // Logs the reply and throws: the server's refusal as it came (its message
-  // is the user's), anything else as the communication error in the
-  // server's envelope.
+  // is the user's), a list nested too deeply to read as that, anything else
+  // as the communication error in the server's envelope.
   [[noreturn]] void FailListRequest(const char* method, const std::string& reply);
+  // The last reply TakeGrantedList read nested past the parser's depth limit.
+  bool fListTooDeep = false;
   void SearchJobs(const PMString& searchText, int32 hierarchyMode);
   void ListJobsForUser(int32 hierarchyMode);
   void CopyMyJobListFromWorkSpace();

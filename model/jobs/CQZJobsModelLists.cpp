@@ -134,6 +134,7 @@ bool CQZJobsModel::TakeGrantedList(const std::string& reply, qzjobs::ListShape s
     released = true;
     return ReleaseLists();
   });
+  fListTooDeep = parsed.tooDeep;
   if (parsed.IsList()) return true;
   if (released) NotifyObserver(kJobsModelChangedMsg);
   return false;
@@ -177,7 +178,8 @@ void CQZJobsModel::FailListRequest(const char* method, const std::string& reply)
   const PMString text = PMString::Verbatim(reply);
   if (!CQZMXmlUtils::IsSuccess(text) && !CQZMXmlUtils::GetMessage(text).IsEmpty()) throw QuzaraException(reply);
   InterfacePtr<IQZUtils> utils(Utils());
-  const PMString message("0x1a4f00kCommunicatingErrorKey", PMString::kTranslateDuringCall);
+  const PMString message(fListTooDeep ? "0x1aac00kQZMJobListTooDeepErrorKey" : "0x1a4f00kCommunicatingErrorKey",
+                         PMString::kTranslateDuringCall);
   throw QuzaraException(utils ? utils->GetErrorResponse(message, -1).GetUTF8String() : message.GetUTF8String());
 }
 

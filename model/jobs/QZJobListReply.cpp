@@ -35,6 +35,7 @@ ListReplyJobs ResultOf(CQZJobListReply read) {
   // A reply without the field is taken as it always was: only the server's
   // own "no" refuses a list.
   result.refused = read.parsed && !read.success.IsEmpty() && !read.IsSuccess();
+  result.tooDeep = !read.parsed && read.tooDeep;
   if (result.hasResultList) result.jobs = std::move(read.jobs);
   return result;
 }

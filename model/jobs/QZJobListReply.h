@@ -24,6 +24,9 @@ struct ListReplyJobs {
   // The reply parsed, holds "resultList" and was not refused: the list the
   // request asked for, even when empty.
   bool IsList() const { return hasResultList && !refused; }
+  // The reply did not parse because its elements nest past the parser's
+  // depth limit: the user is told so in words of their own.
+  bool tooDeep = false;
   K2Vector<CQZJobTO> jobs;
 };
 

@@ -327,34 +327,6 @@ TEST_F(ScriptEngineTest, ArgumentsOfAnyBytesReachTheScriptAsText) {
   }
 }
 
-TEST_F(ScriptEngineTest, ARunawayScriptStopsAtItsTimeLimit) {
-  HostScripts::SetTimeLimit(std::chrono::milliseconds(100));
-  const char* runaways[] = {
-      "var s = ''; for (;;) { s = s + 'x'; if (s.length > 64) s = ''; }",
-      "for (;;) { app.documents.length; }",
-      "var a = []; while (true) a.push({});",
-      "({toString: function () { var s = ''; for (;;) { s = s + 'x'; if (s.length > 64) s = ''; } }})",
-      "try { for (;;) app.documents.length; } catch (e) { 'caught'; }",
-      // Neither allocating nor calling the host: nothing inside the engine
-      // notices the time.
-      "while (true) {}",
-      "for (;;);",
-      "var n = 0; do { n = (n + 1) % 7; } while (n >= 0);",
-      "for (;;) { try { app.documents.length; } catch (e) {} }",
-      // Reached from inside a host call: the argument's own conversion.
-      "app.scriptArgs.getValue({toString: function () { for (;;); }})",
-  };
-  for (const char* script : runaways) {
-    const HostScripts::Result r = RunScript(script);
-    EXPECT_EQ(r.error, kFailure) << script;
-    EXPECT_NE(r.value.GetUTF8String().find("time limit"), std::string::npos) << r.value.GetUTF8String();
-  }
-  // Under the usual limit: a fresh engine's start alone may take a loaded
-  // sanitizer build most of 100 ms.
-  HostScripts::SetTimeLimit(std::chrono::milliseconds(10000));
-  EXPECT_EQ(Value("1 + 1"), "2") << "the next script runs as usual";
-}
-
 // The script threads of this process (named so by the engine), by their
 // system IDs.
 std::set<std::string> ScriptThreads() {
@@ -368,33 +340,54 @@ std::set<std::string> ScriptThreads() {
   return ids;
 }
 
-// A runaway that swallows the time-limit error and goes round again, calling
-// the host or allocating, ends its thread once its caller has answered: it
-// does not run on for the rest of the process (where it would still be
-// inside the host's code as the process exits).
-TEST_F(ScriptEngineTest, ARunawayThatSwallowsItsTimeLimitEndsItsThread) {
+// Waits, up to a generous deadline, until none of the script threads that
+// were not in `before` is left; true if none is.
+bool NewScriptThreadsEnd(const std::set<std::string>& before) {
+  const auto newOnes = [&] {
+    const std::set<std::string> now = ScriptThreads();
+    return std::count_if(now.begin(), now.end(), [&](const std::string& id) { return !before.count(id); });
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (newOnes() > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  return newOnes() == 0;
+}
+
+// A runaway answers the time-limit error, and its thread ends on its own
+// whatever it loops on: one that never allocates nor calls the host, and one
+// that catches or swallows the time-limit error and goes round again, must
+// not go on spinning (or still be inside the host's code) for the rest of
+// the process.
+TEST_F(ScriptEngineTest, ARunawayScriptStopsAtItsTimeLimitAndItsThreadEnds) {
   HostScripts::SetTimeLimit(std::chrono::milliseconds(100));
-  // A finally that goes on makes no binding for the error, so nothing in
-  // the loop needs memory the heap refuses: only the mend ends these.
   const char* runaways[] = {
+      "var s = ''; for (;;) { s = s + 'x'; if (s.length > 64) s = ''; }",
+      "for (;;) { app.documents.length; }",
+      "var a = []; while (true) a.push({});",
+      "({toString: function () { var s = ''; for (;;) { s = s + 'x'; if (s.length > 64) s = ''; } }})",
+      "try { for (;;) app.documents.length; } catch (e) { 'caught'; }",
+      // Neither allocating nor calling the host.
+      "while (true) {}",
+      "for (;;);",
+      "var n = 0; do { n = (n + 1) % 7; } while (n >= 0);",
+      // Catching or swallowing the time-limit error and going round again.
+      "while (true) { try { for (;;); } catch (e) {} }",
+      "for (;;) { try { for (;;); } finally { continue; } }",
+      "for (;;) { try { app.documents.length; } catch (e) {} }",
       "for (;;) { try { app.documents.length; } finally { continue; } }",
       "var a = []; for (;;) { try { a.push({}); } finally { continue; } }",
+      // Reached from inside a host call: the argument's own conversion.
+      "app.scriptArgs.getValue({toString: function () { for (;;); }})",
   };
   for (const char* script : runaways) {
     SCOPED_TRACE(script);
     const std::set<std::string> before = ScriptThreads();
     const HostScripts::Result r = RunScript(script);
+    EXPECT_EQ(r.error, kFailure);
     EXPECT_NE(r.value.GetUTF8String().find("time limit"), std::string::npos) << r.value.GetUTF8String();
-    // The thread runs at idle priority now: on a busy machine it may take a
-    // while to reach its next call.
-    const auto newOnes = [&] {
-      const std::set<std::string> now = ScriptThreads();
-      return std::count_if(now.begin(), now.end(), [&](const std::string& id) { return !before.count(id); });
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (newOnes() > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    EXPECT_EQ(newOnes(), 0) << "the script thread still runs";
+    EXPECT_TRUE(NewScriptThreadsEnd(before)) << "the script thread still runs";
   }
+  // Under the usual limit: a fresh engine's start alone may take a loaded
+  // sanitizer build most of 100 ms.
   HostScripts::SetTimeLimit(std::chrono::milliseconds(10000));
   EXPECT_EQ(Value("1 + 1"), "2") << "the next script runs as usual";
 }

@@ -235,6 +235,7 @@ TEST_F(JobListReaderTest, ABrokenReplyGivesNoJobsAtAll) {
     EXPECT_FALSE(reply.parsed);
     EXPECT_TRUE(reply.jobs.empty());
     EXPECT_EQ(reply.GetErrorCode(), -1);
+    EXPECT_FALSE(reply.tooDeep) << "broken, not deep";
     EXPECT_FALSE(ParsedXml(xml).ok());  // the document's road refuses it as well
 
     CQZJobTO parent = Job("P", "Parent", {Job("OLD", "old")});
@@ -307,9 +308,11 @@ TEST_F(JobListReaderTest, AListNestedPastTheLimitIsRefusedWholeAndOneAtTheLimitI
       EXPECT_FALSE(reply.parsed);
       EXPECT_TRUE(reply.jobs.empty());
       EXPECT_NE(U8(reply.error).find("more than 256 levels deep"), std::string::npos) << U8(reply.error);
+      EXPECT_TRUE(reply.tooDeep) << "the caller can tell its user why";
       continue;
     }
     ASSERT_TRUE(reply.parsed) << U8(reply.error);
+    EXPECT_FALSE(reply.tooDeep);
     ASSERT_EQ(reply.jobs.size(), 1u);
     EXPECT_EQ(depth(reply.jobs[0]), c.keptDepth);
   }

@@ -259,17 +259,36 @@ TEST_F(FiltersTest, AFailedSavedQueryKeepsTheListAndReportsTheFailure) {
   }
 }
 
-// A saved query whose reply nests jobs a hundred thousand levels deep is
-// refused as a failed request, reported once, and no part of its tree is
-// listed; the client lives on to list the next query.
-TEST_F(FiltersTest, AListNestedAHundredThousandLevelsDeepIsReportedAndNothingOfItIsListed) {
-  // Every child element of a list is a job, whatever its name: short names
-  // keep the reply small for its depth.
+// A list whose jobs nest `levels` deep. Every child element of a list is a
+// job, whatever its name: short names keep the reply small for its depth.
+std::string DeepChain(int levels) {
   std::string chain;
-  constexpr int kLevels = 100000;
-  for (int i = 0; i < kLevels; ++i) chain += "<j><children>";
-  for (int i = 0; i < kLevels; ++i) chain += "</children></j>";
-  queries_->Put("Q-deep", qzserver::SavedQueryReply(chain));
+  for (int i = 0; i < levels; ++i) chain += "<j><children>";
+  for (int i = 0; i < levels; ++i) chain += "</children></j>";
+  return chain;
+}
+
+// What the user reads of a list nested too deeply to read, and of any other
+// failed exchange.
+constexpr const char kTooDeepWords[] = "0x1aac00kQZMJobListTooDeepErrorKey";
+constexpr const char kCommunicatingWords[] = "0x1a4f00kCommunicatingErrorKey";
+
+// The words the user reads of a failure the model reports in the server's
+// envelope: its message, through the string table (which, in a test that
+// links the model without loading it as a plug-in, leaves keys as they are).
+std::string ShownMessage(const std::string& text) {
+  const size_t from = text.find("<message>");
+  const size_t to = text.find("</message>");
+  if (from == std::string::npos || to == std::string::npos || to < from) return text;
+  const std::string message = text.substr(from + 9, to - from - 9);
+  return U8(HostStrings::Translate(PMString(message.c_str())));
+}
+
+// A saved query whose reply nests jobs a hundred thousand levels deep is
+// refused as a failed request, reported once in words that say why, and no
+// part of its tree is listed; the client lives on to list the next query.
+TEST_F(FiltersTest, AListNestedAHundredThousandLevelsDeepIsReportedAndNothingOfItIsListed) {
+  queries_->Put("Q-deep", qzserver::SavedQueryReply(DeepChain(100000)));
   InterfacePtr<IQZJobsModel> model = NewModel();
   qztest::TestUI().calls.clear();
 
@@ -278,10 +297,54 @@ TEST_F(FiltersTest, AListNestedAHundredThousandLevelsDeepIsReportedAndNothingOfI
   EXPECT_EQ(RequestsTo(qzserver::kRunQueryPath).size(), 1u);
   EXPECT_TRUE(RootIDs(model.get()).empty());
   CmdUtils::ProcessScheduledCmds();
-  EXPECT_EQ(ReportedFailures().size(), 1u);
+  const std::vector<std::string> reported = ReportedFailures();
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(ShownMessage(reported[0]), U8(HostStrings::Translate(kTooDeepWords))) << reported[0];
 
   model->RunFilter("Q-2");
   EXPECT_EQ(RootIDs(model.get()), std::vector<std::string>{"S1"});
+}
+
+// The plain listings (the user's jobs, flat or as a tree, and a search) read
+// a reply nested too deeply the same way: the failure says why, nothing of it
+// is listed. A reply broken in another way still reads as a failed exchange.
+TEST_F(FiltersTest, APlainListingNestedTooDeeplySaysSoAndListsNothing) {
+  const struct Case {
+    const char* name;
+    const char* path;
+    int32 mode;
+    const char* search;
+    std::string body;
+    const char* told;
+  } cases[] = {
+      {"user's jobs, flat", qzserver::kJobsForUserPath, 0, "",
+       qzserver::SavedQueryReply(DeepChain(100000)), kTooDeepWords},
+      {"user's jobs, tree", qzserver::kJobsForUserPath, 1, "",
+       qzserver::SavedQueryReply("<v><children>" + DeepChain(300) + "</children></v>"), kTooDeepWords},
+      {"search", qzserver::kJobSearchPath, 0, "Solo", qzserver::SavedQueryReply(DeepChain(300)), kTooDeepWords},
+      {"shallow but cut off", qzserver::kJobsForUserPath, 0, "",
+       qzserver::SavedQueryReply(DeepChain(3)).substr(0, 60), kCommunicatingWords},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InterfacePtr<IQZJobsModel> model = NewModel();
+    model->SetSearchString(PMString::Verbatim(c.search));
+    qzserver::Fault deep;
+    deep.status = 200;
+    deep.body = c.body;
+    server_->SetFault(c.path, deep);
+    std::string told = "<nothing thrown>";
+    try {
+      model->ListJobs(c.mode, kTrue);
+    } catch (const QuzaraException& failure) {
+      told = failure.what();
+    }
+    EXPECT_EQ(ShownMessage(told), U8(HostStrings::Translate(c.told))) << told;
+    EXPECT_TRUE(RootIDs(model.get()).empty());
+    EXPECT_EQ(RequestsTo(c.path).size(), 1u);
+    server_->ClearFaults();
+    server_->ClearRequests();
+  }
 }
 
 TEST_F(FiltersTest, AScriptsQueryAsksForDescendantsRaisesNothingTellsNoPanelAndThrowsItsFailure) {
