@@ -468,8 +468,10 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
   };
   qzserver::Fault stall;
   stall.stallAfter = 3;
+  // A hundred bytes a second, well above the floor of one: every poll of
+  // the download finds some new, so it never reads as stalled.
   qzserver::Fault crawl;
-  crawl.trickleMs = 100;  // ten bytes a second, well above the floor of one
+  crawl.trickleMs = 10;
   const Case cases[] = {
       {"every file stalls", stall, {"7001", "7002", "7003", "7004", "7005"}},
       {"every file crawls", crawl, {"7011", "7012", "7013", "7014", "7015"}},
@@ -482,7 +484,7 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
     std::vector<std::string> locals;
     K2Vector<PMString> selection;
     for (const std::string& id : ids) {
-      Seed(id, "story" + id + ".txt", "new server words " + id);
+      Seed(id, "story" + id + ".txt", std::string(600, 'w') + id);
       locals.push_back(U8(Record(id).GetLocalFile()));
       WriteFile(locals.back(), "old local words");
       CJobFileManager::SetTime(PMString(locals.back()), static_cast<uint64>(kServerTimeMs - 3600000));
