@@ -17,8 +17,10 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMRequestCancelledErrorKey",
        "You cancelled the request before the server answered; it may have been carried out all the same."},
       {"0x1a4f00kQZMDownloadStalledMessageKey",
-       "The server sent nothing for too long, so the download stopped. These jobs' files did not come and their "
-       "check-outs were given back: "},
+       "The transfers from the server took too long, so the download stopped. These jobs' files did not come and "
+       "their check-outs were given back: "},
+      {"0x1aad00kQZMProcessTookTooLongErrorKey",
+       "The work with the server took too long in all, so it stopped here; nothing more was sent."},
             {"0x1a4f00kHTTPServerErrorKey", "The server reported an error. HTTP status "},
       {"0x1a4f00kQZMHTTPConflictErrorKey", "The job was changed by someone else."},
       {"0x1a4f00kQZMHTTPForbiddenErrorKey", "You are not allowed to do this."},

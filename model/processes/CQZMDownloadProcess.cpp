@@ -186,8 +186,8 @@ int32 CQZMDownloadProcess::GetPanelID() const {
 void CQZMDownloadProcess::RunThread(uint32) {
   ModelLogInfo(ClassName(), "RunThread", PMString("ENTER"));
   RunningCount count;
-  // The downloads of this run share one stall budget (see UpdateJobs).
-  QZProcessBudget stallBudget(QZTransport::GetProcessStallBudgetMs());
+  // The network work of this run shares one budget (see UpdateJobs).
+  QZProcessBudget budget(QZTransport::GetProcessBudgetMs());
   InterfacePtr<IQZUtils> utils(Utils());
   try {
     InterfacePtr<IQZMProcessData> data(this, IID_IQZMPROCESSDATA);
@@ -473,7 +473,7 @@ void CQZMDownloadProcess::StopOnServerGone(K2Vector<CQZJobTO>& jobs, size_t fail
 
 void CQZMDownloadProcess::StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t failed,
                                             const K2Vector<PMString>& failedBefore) {
-  ModelLogError(ClassName(), "StopOnSpentBudget", PMString("The downloads waited out the process's stall budget"));
+  ModelLogError(ClassName(), "StopOnSpentBudget", PMString("The process's network work used up its budget"));
   // The files come last to first: those after `failed` came. This one and
   // those not reached yet have a file that did not come; the user hears of
   // them once, their check-outs are given back as for any failed download,
@@ -494,6 +494,9 @@ void CQZMDownloadProcess::StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t fai
                                FailureLine(*utils, failedBefore, kDownloadFailureKey)});
   K2Vector<PMString> giveBack = missed;
   for (const PMString& id : failedBefore) giveBack.push_back(id);
+  // Giving the check-outs back is the ending's own work: it gets one
+  // request's worth of time of its own rather than the spent budget.
+  QZProcessBudget ending(QZProcessBudget::EndingMs());
   GiveBackCheckouts(giveBack);
 }
 

@@ -55,7 +55,7 @@ class CQZMDownloadProcess : public CIdleTaskThread {
  private:
   // Takes back what the process put into the workspace's lists.
   void ReleaseOwnState();
-  // The process's stall budget ran out at jobs[failed] (see
+  // The process's budget ran out at jobs[failed] (see
   // QZProcessBudget.h): keeps in `jobs` only those that came, tells the user
   // once which did not and gives their check-outs back.
   void StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t failed, const K2Vector<PMString>& failedBefore);

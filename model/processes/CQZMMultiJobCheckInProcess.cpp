@@ -16,6 +16,7 @@
 #include "ModelLog.h"
 #include "QZMID.h"
 #include "QZMProcessIDs.h"
+#include "QZProcessBudget.h"
 #include "QuzaraException.h"
 #include "UtilsBoss.h"
 
@@ -89,6 +90,13 @@ void CQZMMultiJobCheckInProcess::ProcessJobs() {
         ForgetCheckInJob(id);
         continue;
       }
+      // Out of time between two jobs: the list ends here, as when the
+      // server goes, and the message names this job and the rest as not
+      // checked in; their files and check-outs stay as they are.
+      if (QZProcessBudget::CurrentSpent())
+        throw QuzaraException(
+            utils->GetErrorResponse(qzcheckin::FailureLine(jobs[index], "0x1aad00kQZMProcessTookTooLongErrorKey"), -1)
+                .GetUTF8String());
       DoProcess(jobs[index], checkedIn);
     }
     ended = Ended::kFinished;
@@ -168,10 +176,10 @@ void CQZMMultiJobCheckInProcess::Failed(const CQZJobTO& job, const char* method,
   ModelLogError(ClassName(), method, PMString(" - strResponse : ") + outcome.reply);
   // Not known yet whether it went in: the user was told so already.
   if (outcome.unknown) return;
-  // The server is out of reach: the list ends here. The message gives this
-  // job's name with the reason, then the aborted message names the jobs from
-  // this one on as not checked in.
-  if (outcome.unreachable) {
+  // The server is out of reach, or the run is out of time: the list ends
+  // here. The message gives this job's name with the reason, then the
+  // aborted message names the jobs from this one on as not checked in.
+  if (outcome.unreachable || QZProcessBudget::CurrentSpent()) {
     const PMString line = qzcheckin::FailureLine(job, HostStrings::Translate(outcome.reason));
     InterfacePtr<IQZUtils> utils(Utils());
     throw QuzaraException((utils ? utils->GetErrorResponse(line, -1) : line).GetUTF8String());

@@ -13,6 +13,8 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZProcessBudget.h"
+#include "QZTransportSettings.h"
 #include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
@@ -91,6 +93,10 @@ void CQZMUploadProcess::RunThread(uint32 appFlags) {
   fRunThread = std::this_thread::get_id();
   InterfacePtr<IQZUtils> utils(Utils());
   RunScope scope(utils.get());
+  // The uploads and requests of this run share one budget: once it is spent
+  // every later one fails at once with its reason, and the run ends through
+  // its usual failure handling, which tells the user.
+  QZProcessBudget budget(QZTransport::GetProcessBudgetMs());
   try {
     DoUpload(appFlags);
   } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZProcessBudget.h"
 #include "QZReadBack.h"
 #include "QuzaraException.h"
 
@@ -80,15 +81,26 @@ Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<
     return outcome;
   }
   CQZJobTO now;
-  if (!ReadBack(jobID, now)) {
+  // A run out of time still asks once whether the job went in, on time of
+  // its own: what the user is told depends on the answer.
+  const bool outOfTime = QZProcessBudget::CurrentSpent();
+  bool read = false;
+  {
+    std::unique_ptr<QZProcessBudget> ending(outOfTime ? new QZProcessBudget(QZProcessBudget::EndingMs()) : nullptr);
+    read = ReadBack(jobID, now);
+  }
+  if (!read) {
     outcome.unreachable = exchangeFailed;
     return outcome;
   }
   // After a time-out the server may still apply the check-in: a job still
-  // held is asked about again for a few seconds before anything is said.
-  if (exchangeFailed && qzjobs::MayStillComeAbout(failure)) {
+  // held is asked about again for a few seconds before anything is said
+  // (not by a run out of time, which ends here).
+  if (exchangeFailed && !outOfTime && qzjobs::MayStillComeAbout(failure)) {
+    // The waits between the looks are the process's time as much as the looks.
+    QZProcessBudget::Work waiting;
     for (size_t round = 0; round < qzjobs::kReadBackDelaysMs.size() && !now.IsJobDeleted() &&
-                           now.IsJobCheckedOutBycurrentUser();
+                           now.IsJobCheckedOutBycurrentUser() && !QZProcessBudget::CurrentSpent();
          ++round) {
       HostClock::Sleep(qzjobs::kReadBackDelaysMs[round]);
       if (!ReadBack(jobID, now)) break;

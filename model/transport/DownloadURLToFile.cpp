@@ -10,6 +10,7 @@
 #include "ModelLog.h"
 #include "QZCurlHandles.h"
 #include "QZDownloadTemporaries.h"
+#include "QZProcessBudget.h"
 #include "QZRemoveUnlessKept.h"
 #include "QZVerboseSwitch.h"
 
@@ -50,6 +51,9 @@ FileHandle CreateTemporaryBeside(const std::string& target, std::string* tempora
 }  // namespace
 
 int32 DownloadURLToFile(const PMString& url, const PMString& localPath, const std::atomic<bool>* abort) {
+  // A job process out of time fetches nothing more; what it fetches counts.
+  if (QZProcessBudget::CurrentSpent()) return CURLE_OPERATION_TIMEDOUT;
+  QZProcessBudget::Work work;
   const std::string target = localPath.GetUTF8String();
   QZDownloadTemporaries::SweepStaleTemporaries(QZDownloadTemporaries::FolderOf(target));
   std::string temporaryPath;

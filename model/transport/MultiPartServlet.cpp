@@ -18,6 +18,7 @@
 #include "InterfacePtr.h"
 #include "MainLoop.h"
 #include "ModelLog.h"
+#include "QZProcessBudget.h"
 #include "QZCurlHandles.h"
 #include "QZVerboseSwitch.h"
 #include "QZLogRedaction.h"
@@ -264,17 +265,33 @@ void MultiPartServlet::Perform() {
     return;
   }
 
+  // A process whose network work has used up its budget sends nothing more;
+  // the upload counts against it from here to its end.
+  QZProcessBudget* const budget = QZProcessBudget::Current();
+  if (budget && budget->Spent()) {
+    ModelLogError(PMString(typeid(*this).name()), "Perform", "The process's budget is spent: not uploading");
+    fHandles->membership.Reset();
+    DeleteTemporaryFiles();
+    fTransferResult = CURLE_OPERATION_TIMEDOUT;
+    return;
+  }
+  QZProcessBudget::Work work;
   fTransferResult = CURLE_OK;
   // On the main thread the host's loop turns for its wait-safe work between
   // the looks at the connection, and the user may cancel the upload.
   HostMainLoop::Wait wait;
   bool cancelled = false;
+  bool outOfTime = false;
   int running = 0;
   CURLMcode code = curl_multi_perform(multi, &running);
   while (code == CURLM_OK && running) {
     wait.Turn(0);
     if (wait.Cancelled()) {
       cancelled = true;
+      break;
+    }
+    if (budget && budget->Spent()) {
+      outOfTime = true;
       break;
     }
     long timeoutMs = -1;
@@ -286,13 +303,16 @@ void MultiPartServlet::Perform() {
   if (cancelled) {
     ModelLogInfo(PMString(typeid(*this).name()), "Perform", "The user cancelled the upload");
     fTransferResult = CURLE_ABORTED_BY_CALLBACK;
+  } else if (outOfTime) {
+    ModelLogError(PMString(typeid(*this).name()), "Perform", "The process's budget is spent: the upload stops");
+    fTransferResult = CURLE_OPERATION_TIMEDOUT;
   } else if (code != CURLM_OK) {
     TransferDiagnostic("curl_multi_perform() failed, code %d.\n", static_cast<int>(code));
     fTransferResult = CURLE_FAILED_INIT;
   }
   int left = 0;
   while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-    if (!cancelled && message->msg == CURLMSG_DONE && message->easy_handle == transfer)
+    if (!cancelled && !outOfTime && message->msg == CURLMSG_DONE && message->easy_handle == transfer)
       fTransferResult = message->data.result;
   }
   curl_easy_getinfo(transfer, CURLINFO_RESPONSE_CODE, &fHTTPStatus);

@@ -21,6 +21,7 @@
 #include "MultiPartServlet.h"
 #include "QZCurlHandles.h"
 #include "QZLogRedaction.h"
+#include "QZProcessBudget.h"
 #include "QZShareHandle.h"
 #include "QZTransportSettings.h"
 #include "QZDownloadTemporaries.h"
@@ -373,6 +374,14 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     QZCurl::SetOption(handle, CURLOPT_DEBUGFUNCTION, &QZServerFacade::VerboseLoggingCallback);
     QZCurl::SetOption(handle, CURLOPT_VERBOSE, 1L);
   }
+  // A process whose network work has used up its budget sends nothing more;
+  // its requests count, every attempt and what lies between them.
+  if (QZProcessBudget::CurrentSpent()) {
+    ModelLogError(ClassName(), "ExecuteCurl", "The process's budget is spent: not sending");
+    outcome.code = CURLE_OPERATION_TIMEDOUT;
+    return outcome;
+  }
+  QZProcessBudget::Work work;
   long long stalledMs = 0;
   for (int32 attempt = 1;; ++attempt) {
     const auto attemptStart = std::chrono::steady_clock::now();
@@ -395,8 +404,9 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     ModelLogInfo(ClassName(), "ExecuteCurl", PMString("nTotalTimeTaken = ") + NumberText(end - start) + "ms");
     ExportCookies(handle);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
-    // The user's cancel is never tried again.
-    if (outcome.code == CURLE_ABORTED_BY_CALLBACK) break;
+    // The user's cancel is never tried again, nor a request of a process
+    // out of time.
+    if (outcome.code == CURLE_ABORTED_BY_CALLBACK || QZProcessBudget::CurrentSpent()) break;
     if (!ShouldRetry(attempt, outcome.code, outcome.status, policy)) break;
     // A server that stalls gets its attempts only within the stall budget; a
     // request's attempt that timed out counts as stalled throughout.
@@ -411,9 +421,11 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
 
 CURLcode QZServerFacade::PerformWaiting(CURL* handle) {
   HostMainLoop::Wait wait;
-  if (!wait.Turns()) return curl_easy_perform(handle);
+  QZProcessBudget* const budget = QZProcessBudget::Current();
+  if (!wait.Turns() && !budget) return curl_easy_perform(handle);
   // The same transfer as curl_easy_perform, driven here so that the main
-  // loop's wait-safe work runs between the looks at the connection.
+  // loop's wait-safe work runs between the looks at the connection, and a
+  // process's request stops once the process's budget is spent.
   QZCurl::MultiHandle multi = QZCurl::CreateMultiHandle();
   if (!multi) return CURLE_FAILED_INIT;
   QZCurl::MultiMembership membership(multi.get(), handle);
@@ -421,9 +433,14 @@ CURLcode QZServerFacade::PerformWaiting(CURL* handle) {
   CURLMcode code = curl_multi_perform(multi.get(), &running);
   while (code == CURLM_OK && running) {
     wait.Turn(0);
-    if (wait.Cancelled()) {
+    // Only the main thread's own wait hears the user's cancel.
+    if (wait.Turns() && wait.Cancelled()) {
       ModelLogInfo(ClassName(), "PerformWaiting", "The user cancelled the request");
       return CURLE_ABORTED_BY_CALLBACK;
+    }
+    if (budget && budget->Spent()) {
+      ModelLogError(ClassName(), "PerformWaiting", "The process's budget is spent: the request stops");
+      return CURLE_OPERATION_TIMEDOUT;
     }
     code = curl_multi_poll(multi.get(), nullptr, 0, kWaitTurnMs, nullptr);
     if (code == CURLM_OK) code = curl_multi_perform(multi.get(), &running);
@@ -536,6 +553,8 @@ std::string QZServerFacade::HandleResponse(CURLcode code, long status, const std
 // The user reads the cause in plain words; the error code stays what the
 // caller's handling keys on.
 PMString QZServerFacade::MapTransportError(CURLcode code) {
+  // Whatever ended the request, the process it served has run out of time.
+  if (QZProcessBudget::CurrentSpent()) return Key("0x1aad00kQZMProcessTookTooLongErrorKey");
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "FileUtils.h"
-#include "HostClock.h"
 #include "IQZTransferData.h"
 #include "IQZUtils.h"
 #include "ISession.h"
@@ -77,12 +76,14 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
   ModelLogInfo(ClassName(), "DownloadFile",
                PMString("strSourceURL = ") + sourceURL + " jobIdentifier=" + jobIdentifier);
   if (!fConnected) return kFalse;
-  // A process whose downloads have waited out its budget fetches nothing more.
+  // A process whose network work has used up its budget fetches nothing more.
   QZProcessBudget* const budget = QZProcessBudget::Current();
   if (budget && budget->Spent()) {
-    ModelLogError(ClassName(), "DownloadFile", "The process's stall budget is spent: not downloading");
+    ModelLogError(ClassName(), "DownloadFile", "The process's budget is spent: not downloading");
     return kFalse;
   }
+  // The whole download counts, every attempt and what lies between them.
+  QZProcessBudget::Work work;
 
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return kFalse;
@@ -133,15 +134,12 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
     if (attempt == 1) QueueAnnouncedDownloads(source, verbose);
     // Since when nothing has arrived: what a time-out spent stalled.
     auto lastProgress = std::chrono::steady_clock::now();
-    // The same on the host's clock, for the process's budget.
-    int64 lastProgressMs = HostClock::NowMs();
 
     auto reportProgress = [&] {
       TransferInfo::Progress progress;
       record->pollProgress(&progress);
       if (!progress.bytesChanged) return;
       lastProgress = std::chrono::steady_clock::now();
-      lastProgressMs = HostClock::NowMs();
       if (verbose) ModelLogInfo(ClassName(), "DownloadFile", "bytesChanged = true");
       if (progressTarget && progress.downloadedDelta != 0) {
         progressTarget->SetTransferType(PMString("0x1a4f00kDownloadingStringKey", PMString::kTranslateDuringCall));
@@ -155,15 +153,14 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
         utils->RemoveFromDownloadProcess(jobIdentifier);
         record->cancel();
       }
-      if (budget && !record->isCancelled() && budget->Spent(HostClock::NowMs() - lastProgressMs)) {
-        ModelLogError(ClassName(), "DownloadFile", "The process's stall budget is spent: the download stops");
+      if (budget && !record->isCancelled() && budget->Spent()) {
+        ModelLogError(ClassName(), "DownloadFile", "The process's budget is spent: the download stops");
         record->cancel();
       }
       utils->YieldDuringDownload();
       fQueue.waitForChange(*record, kPollIntervalMs);
     }
     reportProgress();  // the last bytes, counted before the final state
-    if (budget) budget->AddStall(HostClock::NowMs() - lastProgressMs);
 
     const int64 end = utils->GetServerTime(utils->GetCurrentTimeInMilliseconds());
     ModelLogInfo(ClassName(), "DownloadFile", PMString("nEndTimeInMilliSec = ") + utils->ConvertInt64ToString(end));

@@ -13,9 +13,9 @@ constexpr long kDefaultConnectTimeoutMs = 15L * 1000L;
 constexpr long kDefaultLowSpeedBytesPerSecond = 1;
 constexpr long kDefaultLowSpeedSeconds = 30;
 constexpr long kDefaultStallBudgetMs = 120L * 1000L;
-// Room for two files' full stall budgets; a healthy check-out, however large,
-// spends none of it while bytes arrive.
-constexpr long kDefaultProcessStallBudgetMs = 300L * 1000L;
+// A fifth of what fifty stalled files would wait out one after another at the
+// default windows, and room for a large check-out on a fair line.
+constexpr long kDefaultProcessBudgetMs = 900L * 1000L;
 // libcurl's CURL_SSLVERSION_TLSv1_2 (kept out of this header-light file).
 constexpr long kDefaultTlsVersionOption = 6;
 
@@ -35,7 +35,7 @@ std::atomic<long> gLowSpeedBytesPerSecond{kDefaultLowSpeedBytesPerSecond};
 std::atomic<long> gLowSpeedSeconds{kDefaultLowSpeedSeconds};
 std::atomic<long> gTlsVersionOption{kDefaultTlsVersionOption};
 std::atomic<long> gStallBudgetMs{kDefaultStallBudgetMs};
-std::atomic<long> gProcessStallBudgetMs{kDefaultProcessStallBudgetMs};
+std::atomic<long> gProcessBudgetMs{kDefaultProcessBudgetMs};
 
 // A positive whole number from the environment, or 0.
 long FromEnvironment(const char* name) {
@@ -89,10 +89,10 @@ long GetLowSpeedSeconds() {
 void SetStallBudgetMs(long milliseconds) { gStallBudgetMs = milliseconds > 0 ? milliseconds : kDefaultStallBudgetMs; }
 long GetStallBudgetMs() { return gStallBudgetMs; }
 
-void SetProcessStallBudgetMs(long milliseconds) {
-  gProcessStallBudgetMs = milliseconds > 0 ? milliseconds : kDefaultProcessStallBudgetMs;
+void SetProcessBudgetMs(long milliseconds) {
+  gProcessBudgetMs = milliseconds > 0 ? milliseconds : kDefaultProcessBudgetMs;
 }
-long GetProcessStallBudgetMs() { return gProcessStallBudgetMs; }
+long GetProcessBudgetMs() { return gProcessBudgetMs; }
 
 bool MayRetryTimeOut(long long stalledMs, long long lastStallMs) {
   const long long next =
@@ -111,7 +111,7 @@ void ResetSettings() {
   gLowSpeedSeconds = kDefaultLowSpeedSeconds;
   gTlsVersionOption = kDefaultTlsVersionOption;
   gStallBudgetMs = kDefaultStallBudgetMs;
-  gProcessStallBudgetMs = kDefaultProcessStallBudgetMs;
+  gProcessBudgetMs = kDefaultProcessBudgetMs;
 }
 
 }  // namespace QZTransport

@@ -39,13 +39,14 @@ long GetLowSpeedSeconds();
 // a stall is noticed somewhat after the window), whichever is longest.
 void SetStallBudgetMs(long milliseconds);
 long GetStallBudgetMs();
-// The time one job process may spend waiting on downloads that bring
-// nothing, all its downloads and their attempts together, in milliseconds on
-// the host's clock (default 300 000): a check-out of many files that all
-// stall stops once instead of waiting out each file's own stall budget in
-// turn. Values below 1 take the default. See QZProcessBudget.h.
-void SetProcessStallBudgetMs(long milliseconds);
-long GetProcessStallBudgetMs();
+// The time one job process's network work may take in all, every request and
+// transfer it makes with the waits between their attempts, in milliseconds on
+// the host's clock (default 900 000): a check-out or check-in of many files
+// that all stall or crawl stops once instead of waiting out each transfer's
+// own windows in turn, while a large one on a fair line still fits. Values
+// below 1 take the default. See QZProcessBudget.h.
+void SetProcessBudgetMs(long milliseconds);
+long GetProcessBudgetMs();
 // Whether another attempt may follow a time-out, after `stalledMs` spent
 // stalled in all, `lastStallMs` of it in the attempt that just ended.
 bool MayRetryTimeOut(long long stalledMs, long long lastStallMs);

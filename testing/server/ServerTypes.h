@@ -105,6 +105,8 @@ struct Fault {
                              // answered (a server that dies in the middle of an upload)
   long shortenTo = -1;       // >= 0: the route runs; its reply's first this many bytes go out as the
                              // whole reply (a proxy that passed a cut reply on as complete)
+  int trickleMs = 0;         // > 0: the route's reply goes out a byte at a time, one every this many
+                             // ms (a slow line that never stalls outright)
   int applyLate = -1;        // >= 1 with status: the status answers at once and the route runs, its
                              // own reply dropped, just before the server serves the applyLate-th
                              // request after this one (a frozen server behind a gateway that gave up)

@@ -398,6 +398,24 @@ void StandInServer::Impl::Write(const Response& response, const Fault* fault, co
   const long truncateAfter = fault ? fault->truncateAfter : -1;
   out.status = response.status;
   for (const auto& header : response.headers) out.set_header(header.first, header.second);
+  if (fault && fault->trickleMs > 0) {
+    auto body = std::make_shared<std::string>(response.body);
+    const Response::StreamFunction stream = response.stream;
+    const size_t length = stream ? static_cast<size_t>(response.streamLength) : body->size();
+    const int every = fault->trickleMs;
+    const int localPort = in.local_port;
+    const int remotePort = in.remote_port;
+    out.set_content_provider(length, response.contentType,
+                             [this, body, stream, every, localPort, remotePort](size_t offset, size_t,
+                                                                                 httplib::DataSink& sink) {
+                               if (offset > 0 && !Wait(every, localPort, remotePort)) return false;
+                               char byte = 0;
+                               if (!stream) byte = (*body)[offset];
+                               else if (stream(offset, &byte, 1) != 1) return false;
+                               return sink.write(&byte, 1);
+                             });
+    return;
+  }
   if (fault && fault->stallAfter >= 0) {
     // Headers and the first bytes go out, then nothing: the client must give
     // up on its own. The worker waits for that (or for Stop), then cuts.

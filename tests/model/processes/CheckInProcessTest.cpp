@@ -26,6 +26,8 @@
 #include "ModelTestSupport.h"
 #include "ProcessHarness.h"
 #include "ServerEnvelope.h"
+#include "HostClock.h"
+#include "QZTransportSettings.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace check_in_process_test {
@@ -42,6 +44,11 @@ constexpr int64_t kServerTimeMs = 1767225600000LL;
 
 class CheckInProcessTest : public qztest::ProcessTest {
  protected:
+  void TearDown() override {
+    QZTransport::SetProcessBudgetMs(0);  // the default
+    qztest::ProcessTest::TearDown();
+  }
+
   // A job the user holds, its working file checked out and edited on disk.
   CQZJobTO Edited(const std::string& id, const std::string& fileName, const std::string& edited) {
     qzserver::StoredJob job;
@@ -521,6 +528,79 @@ TEST_F(CheckInProcessTest, AnAbortedJobOfARunningListIsSkippedAndLeavesNoTrace) 
   EXPECT_TRUE(run.alerts.empty()) << AlertText(run);
   EXPECT_FALSE(utils_->IsCheckinInProcess("7362"));
   EXPECT_EQ(RunningProcesses(), 0);
+}
+
+// A list whose check-ins stall stops once its network work has used up the
+// process's budget, counted on the host's clock, which each turn of the main
+// loop moves past it: no job's own stall window (30 seconds, real time) runs
+// out, no later job is sent, and one message names the job it stopped at with
+// the reason and every job left out. A job the server took before its reply
+// stalled is asked about once and ends as gone in. What did not go in stays
+// checked out to the user with its edited file, and nothing of the run is
+// left held or shown as uploading.
+TEST_F(CheckInProcessTest, AListWhoseCheckInsStallStopsOnceItsBudgetIsSpent) {
+  constexpr long kBudgetMs = 60000;
+  QZTransport::SetProcessBudgetMs(kBudgetMs);
+  struct Case {
+    const char* name;
+    qzserver::Fault fault;
+    bool firstWentIn;  // the server took the first job before stalling
+  };
+  qzserver::Fault upload;
+  upload.stallBodyAfter = 0;
+  qzserver::Fault reply;
+  reply.stallAfter = 3;
+  const Case cases[] = {
+      {"the uploads stall", upload, false},
+      {"the replies stall after the server took the job", reply, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> ids;
+    std::vector<CQZJobTO> list;
+    for (int k = 0; k < 3; ++k) {
+      ids.push_back(std::to_string(7380 + 10 * n + k));
+      list.push_back(Edited(ids.back(), "story.txt", "edited " + ids.back()));
+    }
+    ++n;
+    server_->SetFault(kUnifiedCheckinPath, c.fault);
+    HostAlerts::Reset();
+    qztest::TestUI().calls.clear();
+    server_->ClearRequests();
+    int turns = 0;
+    const ProcessRun run = RunMulti(list, [&] {
+      HostClock::Jump(kBudgetMs);
+      ++turns;
+    });
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+
+    EXPECT_EQ(Count(run, kUnifiedCheckinPath), 1u) << "no job after the first is sent";
+    const size_t stoppedAt = c.firstWentIn ? 1 : 0;
+    EXPECT_EQ(Holder(ids[0]), c.firstWentIn ? "" : "1");
+    for (size_t k = 0; k < ids.size(); ++k) {
+      SCOPED_TRACE(ids[k]);
+      EXPECT_EQ(qztest::ReadFile(list[k].GetLocalFile().GetUTF8String()), "edited " + ids[k])
+          << "the user's file is kept";
+      if (k >= stoppedAt) {
+        EXPECT_EQ(Holder(ids[k]), "1") << "still checked out to the user";
+        EXPECT_EQ(ServerBytes(ids[k]), "server copy of " + ids[k]);
+      }
+      EXPECT_FALSE(utils_->IsCheckinInProcess(PMString(ids[k].c_str())));
+    }
+    EXPECT_TRUE(run.alerts.empty()) << AlertText(run);
+    const std::string told = HandedText(run);
+    std::string left;
+    for (size_t k = stoppedAt; k < ids.size(); ++k) left += (left.empty() ? " Job " : ", Job ") + ids[k];
+    EXPECT_EQ(told, "Job " + ids[stoppedAt] + ": " + Text("0x1aad00kQZMProcessTookTooLongErrorKey") + "\n" +
+                        Text("0x1a4f00kCheckinAbortedMsgKey") + left + "\n")
+        << "one message, naming the job it stopped at and every job left out";
+    ASSERT_FALSE(run.progress.empty());
+    const std::string& last = run.progress.back();
+    EXPECT_EQ(last.substr(last.rfind('|')), "|none") << "no upload entry of the list is left";
+    EXPECT_EQ(RunningProcesses(), 0);
+  }
 }
 
 // --- the single-job check-in ------------------------------------------------

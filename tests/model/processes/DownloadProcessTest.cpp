@@ -89,6 +89,7 @@ class DownloadProcessTest : public ProcessTest {
       preferences->SetTransferStallSeconds(0);
     QZTransport::SetLowSpeedLimit(0, 0);  // the defaults
     QZTransport::SetStallBudgetMs(0);     // the default
+    QZTransport::SetProcessBudgetMs(0);   // the default
     ProcessTest::TearDown();
   }
 
@@ -449,61 +450,118 @@ TEST_F(DownloadProcessTest, AFailedDownloadIsReportedAndItsCheckOutCancelled) {
   }
 }
 
-// A check-out whose every file stalls stops once the downloads together have
-// waited out the process's stall budget: one message names every job whose
-// file did not come, their check-outs go back, none is announced, and the
-// files not reached are never waited for. Each download's own stall window
-// (30 seconds, real time) never runs out here: the budget is counted on the
-// host's clock, which each turn of the main loop moves past it.
-TEST_F(DownloadProcessTest, ACheckOutWhoseFilesAllStallStopsOnceItsBudgetIsSpent) {
+// A check-out whose every file stalls, or crawls in just above the stall
+// floor, stops once its network work has used up the process's budget: one
+// message names every job whose file did not come, their check-outs go back,
+// none is announced, the old local files stay whole, and the files not
+// reached are never waited for. No download's own stall window (30 seconds,
+// real time) runs out here, and a crawling file never stalls at all: the
+// budget is counted on the host's clock, which each turn of the main loop
+// moves past it.
+TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsSpent) {
   constexpr long kBudgetMs = 60000;
-  QZTransport::SetProcessStallBudgetMs(kBudgetMs);
-  const std::vector<std::string> ids = {"7001", "7002", "7003", "7004", "7005"};
+  QZTransport::SetProcessBudgetMs(kBudgetMs);
+  struct Case {
+    const char* name;
+    qzserver::Fault fault;
+    std::vector<std::string> ids;
+  };
   qzserver::Fault stall;
   stall.stallAfter = 3;
-  std::vector<std::string> locals;
-  for (const std::string& id : ids) {
-    Seed(id, "story" + id + ".txt", "new server words " + id);
-    locals.push_back(U8(Record(id).GetLocalFile()));
-    WriteFile(locals.back(), "old local words");
-    CJobFileManager::SetTime(PMString(locals.back()), static_cast<uint64>(kServerTimeMs - 3600000));
-    server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(id, 1), stall);
-  }
+  // A hundred bytes a second, well above the floor of one: every poll of
+  // the download finds some new, so it never reads as stalled.
+  qzserver::Fault crawl;
+  crawl.trickleMs = 10;
+  const Case cases[] = {
+      {"every file stalls", stall, {"7001", "7002", "7003", "7004", "7005"}},
+      {"every file crawls", crawl, {"7011", "7012", "7013", "7014", "7015"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    server_->ClearRequests();
+    const std::vector<std::string>& ids = c.ids;
+    std::vector<std::string> locals;
+    K2Vector<PMString> selection;
+    for (const std::string& id : ids) {
+      Seed(id, "story" + id + ".txt", std::string(600, 'w') + id);
+      locals.push_back(U8(Record(id).GetLocalFile()));
+      WriteFile(locals.back(), "old local words");
+      CJobFileManager::SetTime(PMString(locals.back()), static_cast<uint64>(kServerTimeMs - 3600000));
+      server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(id, 1), c.fault);
+      selection.push_back(PMString(id.c_str()));
+    }
 
-  ASSERT_EQ(model_->Checkout(Ids({"7001", "7002", "7003", "7004", "7005"}), 0), 5);
-  // Each time the process leaves the main loop its turn, a budget's worth of
-  // waiting has passed; a process still running after a few turns has
-  // ignored its budget.
-  int turns = 0;
-  while (RunningProcesses() > 0 && turns < 6) {
-    HostClock::Jump(kBudgetMs);
-    HostMainLoop::RunOnce(0);
-    ++turns;
-  }
-  EXPECT_LT(turns, 6) << "the check-out went on waiting past its budget";
-  if (turns == 6) HostMainLoop::Reset();
-  const ProcessRun run = Pump();
-  server_->ClearFaults();
-  QZTransport::SetProcessStallBudgetMs(0);
-  ASSERT_TRUE(run.ended);
+    ASSERT_EQ(model_->Checkout(selection, 0), 5);
+    // Each time the process leaves the main loop its turn, a budget's worth
+    // of time has passed; a process still running after a few turns has
+    // ignored its budget.
+    int turns = 0;
+    while (RunningProcesses() > 0 && turns < 6) {
+      HostClock::Jump(kBudgetMs);
+      HostMainLoop::RunOnce(0);
+      ++turns;
+    }
+    EXPECT_LT(turns, 6) << "the check-out went on past its budget";
+    if (turns == 6) HostMainLoop::Reset();
+    const ProcessRun run = Pump();
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
 
-  ASSERT_EQ(run.alerts.size(), 1u) << "one message for the whole check-out";
-  const std::string message = U8(run.alerts[0].message);
-  EXPECT_EQ(message.find("0x1a4f00kQZMDownloadStalledMessageKey"), 0u) << message;
-  for (const std::string& id : ids) EXPECT_NE(message.find("Job " + id), std::string::npos) << message;
-  EXPECT_LE(Count(run, qzserver::kFileStreamPath), 5u)
-      << "the one waited for and at most the four queued ahead of it";
-  EXPECT_TRUE(downloaded_.heard.empty());
-  for (size_t k = 0; k < ids.size(); ++k) {
-    SCOPED_TRACE(ids[k]);
-    EXPECT_EQ(Store().Get(ids[k])->checkedOutByID, "") << "given back on the server";
-    EXPECT_EQ(ReadFile(locals[k]), "old local words");
-    EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString(ids[k])));
-    EXPECT_LT(transfers_->IsJobDownloading(PMString(ids[k])), 0);
-    for (const auto& entry : fs::directory_iterator(fs::path(locals[k]).parent_path()))
-      EXPECT_EQ(entry.path().filename().string(), "story" + ids[k] + ".txt") << "no partial file is left";
+    ASSERT_EQ(run.alerts.size(), 1u) << "one message for the whole check-out";
+    const std::string message = U8(run.alerts[0].message);
+    EXPECT_EQ(message.find("0x1a4f00kQZMDownloadStalledMessageKey"), 0u) << message;
+    for (const std::string& id : ids) EXPECT_NE(message.find("Job " + id), std::string::npos) << message;
+    EXPECT_LE(Count(run, qzserver::kFileStreamPath), 5u)
+        << "the one waited for and at most the four queued ahead of it";
+    EXPECT_TRUE(downloaded_.heard.empty());
+    for (size_t k = 0; k < ids.size(); ++k) {
+      SCOPED_TRACE(ids[k]);
+      EXPECT_EQ(Store().Get(ids[k])->checkedOutByID, "") << "given back on the server";
+      EXPECT_EQ(ReadFile(locals[k]), "old local words");
+      EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString(ids[k])));
+      EXPECT_LT(transfers_->IsJobDownloading(PMString(ids[k])), 0);
+      for (const auto& entry : fs::directory_iterator(fs::path(locals[k]).parent_path()))
+        EXPECT_EQ(entry.path().filename().string(), "story" + ids[k] + ".txt") << "no partial file is left";
+    }
+    EXPECT_EQ(RunningProcesses(), 0);
   }
-  EXPECT_EQ(RunningProcesses(), 0);
+}
+
+// Check-outs whose network work fits the budget run through, one after the
+// other: each process has a budget of its own, and two thirds of it spent
+// while its file crawls in leaves room for the rest.
+TEST_F(DownloadProcessTest, CheckOutsWithinTheirBudgetsAreNeverStopped) {
+  constexpr long kBudgetMs = 60000;
+  QZTransport::SetProcessBudgetMs(kBudgetMs);
+  qzserver::Fault slow;
+  slow.trickleMs = 50;
+  const std::string words(80, 'w');
+  for (const std::string id : {"7021", "7022"}) {
+    SCOPED_TRACE(id);
+    HostAlerts::Reset();
+    downloaded_.heard.clear();
+    Seed(id, "story" + id + ".txt", words + id);
+    server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(id, 1), slow);
+    ASSERT_EQ(model_->Checkout(Ids({id.c_str()}), 0), 1);
+    // Two thirds of the budget pass while the process first leaves the main
+    // loop its turn, in the middle of its download (every twenty polls, two
+    // seconds of a file that takes four).
+    int turns = 0;
+    while (RunningProcesses() > 0 && turns < 200) {
+      if (turns == 1) HostClock::Jump(kBudgetMs * 2 / 3);
+      HostMainLoop::RunOnce(0);
+      ++turns;
+    }
+    EXPECT_GT(turns, 1) << "the file came before the process left the main loop a turn";
+    const ProcessRun run = Pump();
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.alerts.empty()) << (run.alerts.empty() ? "" : U8(run.alerts[0].message));
+    EXPECT_EQ(downloaded_.heard, std::vector<std::string>{id});
+    EXPECT_EQ(ReadFile(U8(Record(id).GetLocalFile())), words + id);
+    EXPECT_EQ(Store().Get(id)->checkedOutByID, "1");
+  }
 }
 
 // Names the server gives become names inside the job's folder only.
