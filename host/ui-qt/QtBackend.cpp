@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QStyle>
 #include <QFontMetrics>
 #include <QToolButton>
 #include <QMainWindow>
@@ -149,12 +150,24 @@ class SelectableLabel : public QLabel {
   // A word that fits a line of a dialog (a server's address, a file's name)
   // is shown whole: the label is at least as wide as it, so it is neither
   // broken after "http://" nor cut. Only a longer one gets breaks.
-  // A column header's title: one line, cut short with an ellipsis when its
-  // column is narrower (the whole title is its tip), never wrapped into a
-  // second line the header has no room for.
-  void SetOneLine() {
-    oneLine_ = true;
-    setWordWrap(false);
+  // A column header's title, or a text placed in a frame one line high (a
+  // cell of a list's row): one line, cut short with an ellipsis when it is
+  // wider than its place (the whole text is its tip), never wrapped into a
+  // second line there is no room for.
+  // A frame made taller again (a note grown to its lines) wraps again.
+  void SetOneLine(bool oneLine = true) {
+    if (oneLine == oneLine_) return;
+    const QString whole = UserText();
+    oneLine_ = oneLine;
+    setWordWrap(!oneLine);
+    if (oneLine) {
+      whole_ = whole;
+      ShowOneLine();
+    } else {
+      whole_.clear();
+      setToolTip(QString());
+      SetShownText(whole);
+    }
   }
   void SetShownText(const QString& text) {
     if (oneLine_) {
@@ -181,6 +194,15 @@ class SelectableLabel : public QLabel {
       least.setWidth(std::max(least.width(), word + margins.left() + margins.right() + 2 * margin() + 4));
     }
     return least;
+  }
+  // The text as given, without the added breaks.
+  QString UserText() const {
+    if (oneLine_) return whole_;
+    const QString shown = text();
+    QString out;
+    for (int i = 0; i < shown.size(); ++i)
+      if (static_cast<size_t>(i) >= inserted_.size() || !inserted_[static_cast<size_t>(i)]) out.append(shown.at(i));
+    return out;
   }
   // The selected text without the added breaks.
   QString SelectedUserText() const {
@@ -432,10 +454,13 @@ class QtBackend : public HostUIBackend {
         auto* dock = new QDockWidget(title, main);
         dock->setObjectName(QString("palette-%1").arg(id, 0, 16));
         dock->setWidget(new PaletteScroll(content));
-        main->addDockWidget(Qt::RightDockWidgetArea, dock);
         // Where the person left it in an earlier run, when the window was
-        // given that arrangement.
-        main->restoreDockWidget(dock);
+        // given that arrangement; else on the right, as wide as the palette
+        // is declared. (Added first, a dock counts as restored already.)
+        if (!main->restoreDockWidget(dock)) {
+          main->addDockWidget(Qt::RightDockWidgetArea, dock);
+          OpenAtDeclaredWidth(main, dock);
+        }
         window = dock;
       } else {
         window = content;
@@ -493,6 +518,24 @@ class QtBackend : public HostUIBackend {
   };
   void WatchPaletteSize(IControlView* panel, QWidget* widget) {
     widget->installEventFilter(new PaletteSizeWatcher(this, panel, widget));
+  }
+
+  // A palette docked beside others opens as wide as its panel is declared,
+  // as a floating one does: the docks of one side share a width, and at the
+  // width of a narrower neighbour the panel's own controls (its buttons, its
+  // menu button at the right) would lie out of view, reachable only by
+  // scrolling sideways. It only widens the side: a wider neighbour keeps
+  // its width. The window keeps its size; the document area gives way, as
+  // far as its own minimum allows.
+  // The docks of a side share its height too, so a palette taller than its
+  // share scrolls: room is kept for the scroll bar beside the panel.
+  static void OpenAtDeclaredWidth(QMainWindow* main, QDockWidget* dock) {
+    int width = dock->sizeHint().width() + dock->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dock);
+    for (QDockWidget* other : main->findChildren<QDockWidget*>())
+      if (other != dock && !other->isHidden() && !other->isFloating() &&
+          main->dockWidgetArea(other) == main->dockWidgetArea(dock))
+        width = std::max(width, other->width());
+    main->resizeDocks({dock}, {width}, Qt::Horizontal);
   }
 
   // A palette's menu button: pressed, the panel's menu pops up under it
@@ -929,6 +972,7 @@ class QtBackend : public HostUIBackend {
       main->addDockWidget(Qt::RightDockWidgetArea, dock);
       window->show();
       dock->setVisible(shown);
+      if (pending_.isEmpty()) OpenAtDeclaredWidth(main, dock);
       window = dock;
     }
     // A new window: the arrangement an earlier run left, once; the panel
@@ -1424,6 +1468,10 @@ class QtBackend : public HostUIBackend {
       widget->setMinimumSize(0, 0);
       widget->setProperty("qzSized", width > 0 && height > 0);
       widget->setGeometry(left, top, width > 0 ? width : hint.width(), height > 0 ? height : hint.height());
+      // A text given room for one line only would wrap into a second line
+      // cut off at the frame's bottom (stray marks under the first).
+      if (auto* label = dynamic_cast<SelectableLabel*>(widget); label && height > 0)
+        label->SetOneLine(InColumnHeader(view) || height < 2 * label->fontMetrics().lineSpacing());
       FitToChildren(parent);
       return;
     }

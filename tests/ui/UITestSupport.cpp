@@ -21,11 +21,17 @@
 #include "QZUIUtils.h"
 
 void RegisterQuzaraUIStrings();
+void RegisterQuzaraModelStrings();
 
 namespace qzuitest {
 
 void RegisterUIStrings() {
   static const bool registered = (RegisterQuzaraUIStrings(), true);
+  (void)registered;
+}
+
+void RegisterModelStrings() {
+  static const bool registered = (RegisterQuzaraModelStrings(), true);
   (void)registered;
 }
 

@@ -29,6 +29,10 @@ namespace qzuitest {
 
 // The UI plug-in's strings, registered once per test binary.
 void RegisterUIStrings();
+// The model plug-in's strings too, as the host has them once both plug-ins
+// are loaded: for cases that show what a person reads (the column titles a
+// picture of a panel shows). Once registered they stay for the process.
+void RegisterModelStrings();
 
 // A session with its own documents folder, the UI's strings and the virtual
 // clock.

@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QDockWidget>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
@@ -38,6 +41,7 @@
 #include "IPanorama.h"
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
+#include "QtBackend.h"
 #include "TestSupport.h"
 #include "UITestPlugIn.h"
 
@@ -246,6 +250,50 @@ TEST_F(QtGeometryTest, AHeaderTitleLongerThanItsColumnIsCutShortOnOneLine) {
     EXPECT_EQ(status->toolTip().toStdString(), "Working file of the job");
     EXPECT_EQ(name->text().toStdString(), "Name") << "a title that fits is whole";
     EXPECT_TRUE(name->toolTip().isEmpty());
+  });
+}
+
+// A text placed in a frame one line high (a cell of a list's row) keeps to
+// that line, cut short with the whole text as its tip, instead of wrapping
+// into a second line cut off at the frame's bottom; given room for more
+// lines it wraps.
+TEST_F(QtGeometryTest, ATextPlacedInAFrameOneLineHighIsCutShortNotWrapped) {
+  const QString text = "homepage banner spring issue final version.indd";
+  InDialog(kFramedRsrc, [&](IDialog* dialog) {
+    InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+    struct Case {
+      WidgetID id;
+      bool oneLine;
+    };
+    for (const Case& c : {Case{kLabel, true}, Case{kTall, false}}) {
+      SCOPED_TRACE(UITest::Hex(c.id));
+      InterfacePtr<ITextControlData>(panel->FindWidget(c.id, 9999), IID_ITEXTCONTROLDATA)
+          ->SetString(PMString::Verbatim(text.toStdString()));
+      HostUI::GetBackend()->ProcessEvents();
+      auto* label = qobject_cast<QLabel*>(Shown(c.id));
+      ASSERT_NE(label, nullptr);
+      const QFontMetrics metrics(label->font());
+      if (c.oneLine) {
+        EXPECT_FALSE(label->wordWrap());
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+        EXPECT_TRUE(text.startsWith(label->text().chopped(1))) << label->text().toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+        EXPECT_EQ(label->toolTip(), text);
+      } else {
+        EXPECT_TRUE(label->wordWrap());
+        EXPECT_EQ(label->text(), text);
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "its lines fit its frame";
+      }
+    }
+    // The one-line frame made taller (a note grown to its lines): it wraps
+    // again and shows the text whole.
+    panel->FindWidget(kLabel)->SetFrame(PMRect(10, 70, 180, 140));
+    HostUI::GetBackend()->ProcessEvents();
+    auto* label = qobject_cast<QLabel*>(Shown(kLabel));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_EQ(label->text(), text);
+    EXPECT_TRUE(label->toolTip().isEmpty());
   });
 }
 
@@ -505,6 +553,82 @@ TEST_F(QtGeometryTest, APersonResizingAPaletteGetsItsPanelsLimitsAndThePanelHear
 
   panels->UnregisterPanel(kLimitedRoot);
   panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A wide palette docked in the application window beside a narrower one:
+// the side opens as wide as the wide palette is declared, so its controls
+// at the right (a toolbar button) are in view without scrolling, and the
+// window keeps its size.
+TEST_F(QtGeometryTest, APaletteDockedBesideANarrowerOneShowsItsControlsAtTheWindowsSize) {
+  constexpr int32 kNarrowRsrc = 9203;
+  constexpr int32 kWideRsrc = 9204;
+  constexpr WidgetID kNarrowRoot = 0x1C020E;
+  constexpr WidgetID kWideRoot = 0x1C020F;
+  constexpr WidgetID kWideButton = 0x1C0210;
+  const auto declare = [](int32 rsrcID, WidgetID rootID, const PMRect& frame, std::vector<WidgetSpec> children) {
+    ViewResource resource;
+    resource.plugInID = UITest::kPlugIn;
+    resource.rsrcID = rsrcID;
+    resource.title = PMString::Verbatim("Palette");
+    resource.root = Framed(WidgetKind::kPanel, rootID, frame);
+    resource.root.children = std::move(children);
+    HostWidgets::RegisterViewResource(resource);
+    return InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(UITest::kPlugIn, rsrcID));
+  };
+  InterfacePtr<IControlView> narrow = declare(kNarrowRsrc, kNarrowRoot, PMRect(0, 0, 240, 200),
+                                              {Framed(WidgetKind::kStaticText, kInvalidWidgetID, PMRect(0, 0, 100, 20), "Links")});
+  InterfacePtr<IControlView> wide =
+      declare(kWideRsrc, kWideRoot, PMRect(0, 0, 485, 250),
+              {Framed(WidgetKind::kEditBox, kInvalidWidgetID, PMRect(0, 0, 278, 20)),
+               Framed(WidgetKind::kButton, kWideButton, PMRect(396, 0, 485, 20), "New Job...")});
+  ASSERT_TRUE(narrow && wide);
+
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window);
+  const QSize windowSize = window->size();
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(narrow.get());
+  panels->RegisterPanel(wide.get());
+  // The narrow one first, laid out at its width; the wide one joins it.
+  panels->ShowPanel(kNarrowRoot);
+  HostUI::GetBackend()->ProcessEvents();
+  QElapsedTimer laidOut;
+  laidOut.start();
+  while (!(Shown(kNarrowRoot) && !Shown(kNarrowRoot)->visibleRegion().isEmpty()) && laidOut.elapsed() < 3000) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+  }
+  ASSERT_NE(Shown(kNarrowRoot), nullptr);
+  panels->ShowPanel(kWideRoot);
+  HostUI::GetBackend()->ProcessEvents();
+
+  // The button wholly inside the window and not clipped by its dock.
+  const auto inView = [&] {
+    QWidget* button = Shown(kWideButton);
+    if (!button) return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+    const QRect inWindow(button->mapTo(window, QPoint(0, 0)), button->size());
+    return window->rect().contains(inWindow) && button->visibleRegion() == QRegion(button->rect());
+  };
+  QElapsedTimer clock;
+  clock.start();
+  bool shown = false;
+  while (!(shown = inView()) && clock.elapsed() < 3000) QApplication::processEvents();
+  EXPECT_TRUE(shown) << "the palette's button lies out of view";
+  EXPECT_EQ(window->size(), windowSize);
+  auto* dock = qobject_cast<QDockWidget*>(Shown(kWideRoot) ? Shown(kWideRoot)->window() : nullptr);
+  for (QWidget* up = Shown(kWideRoot); up && !dock; up = up->parentWidget()) dock = qobject_cast<QDockWidget*>(up);
+  ASSERT_NE(dock, nullptr);
+  EXPECT_FALSE(dock->isFloating());
+
+  panels->UnregisterPanel(kWideRoot);
+  panels->UnregisterPanel(kNarrowRoot);
+  narrow.reset();
+  wide.reset();
+  window->close();
+  delete window.data();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

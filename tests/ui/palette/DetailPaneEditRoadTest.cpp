@@ -47,6 +47,9 @@ class DetailPaneEditRoadTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
     qzuitest::RegisterUIStrings();
+    // The model plug-in's words the panel shows, as the host has them once
+    // it is loaded.
+    qzuitest::RegisterModelStrings();
     HostUIUser::Reset();
     QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
     server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);

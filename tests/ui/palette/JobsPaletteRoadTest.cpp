@@ -55,9 +55,9 @@ class JobsPaletteRoadTest : public qztest::LoggedInTest {
   JobsPaletteRoadTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
-    // The model plug-in's words a row shows, as the host has them once it is
-    // loaded.
-    HostStrings::AddTranslation("0x1a4f00kQZMJobHasNoAssetsKey", "No working file");
+    // The model plug-in's words the header and the rows show, as the host
+    // has them once it is loaded.
+    qzuitest::RegisterModelStrings();
     HostUIUser::Reset();
     // The login dialog's region list comes from a file host of the test's own.
     QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
@@ -107,11 +107,10 @@ TEST_F(JobsPaletteRoadTest, LogInThePanelFillsARowIsSelectedAndTheDetailPaneShow
   qzuitest::LogInThroughTheLoginDialog();
   ASSERT_TRUE(utils_->IsLoggedIn());
   EXPECT_TRUE(panels->IsPanelShown(kQZUIFilterPanel1WidgetID));
-  // "Quzara: " and the my-jobs filter's name (the model's strings are not
-  // loaded here: its key stands for it).
-  const std::string title = panels->GetPaletteLabel(kQZUIFilterPanel1WidgetID, IPanelMgr::kPaletteTitle).GetUTF8String();
-  EXPECT_EQ(title.rfind("Quzara: ", 0), 0u) << title;
-  EXPECT_NE(title.find("MyJobsFilter"), std::string::npos) << title;
+  // "Quzara: " and the my-jobs filter's name.
+  const std::string title =
+      HostUI::ShownText(panels->GetPaletteLabel(kQZUIFilterPanel1WidgetID, IPanelMgr::kPaletteTitle)).GetUTF8String();
+  EXPECT_EQ(title, "Quzara: My Jobs");
   const int32 listed = model->GetJobCount(PMString(), kFalse);
   ASSERT_GT(listed, 0) << "the stand-in server lists jobs for the user";
   // The list came after the tree was first shown: the rows follow it.

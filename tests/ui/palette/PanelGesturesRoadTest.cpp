@@ -62,16 +62,7 @@ class PanelGesturesRoadTest : public qztest::LoggedInTest {
     qzuitest::RegisterUIStrings();
     // The model plug-in's words the header and the rows show, as the host
     // has them once it is loaded.
-    for (const auto& [key, text] : std::vector<std::pair<const char*, const char*>>{
-             {"0x1a4f00kQZMColumnHeaderNameKey", "Name"},
-             {"0x1a4f00kQZMColumnHeaderProfileKey", "Profile"},
-             {"0x1a4f00kQZMColumnHeaderStatusKey", "Status"},
-             {"0x1a4f00kQZMColumnHeaderAssigneeKey", "Assignee"},
-             {"0x1a4f00kQZMColumnHeaderWorkingFileKey", "Working file"},
-             {"0x1a4f00kQZMColumnHeaderFileSizeKey", "Size"},
-             {"0x1a4f00kQZMColumnHeaderMediaTypeKey", "Media"},
-             {"0x1a4f00kQZMJobHasNoAssetsKey", "No working file"}})
-      HostStrings::AddTranslation(key, text);
+    qzuitest::RegisterModelStrings();
     HostUIUser::Reset();
     LogInToNewServer();
     qzuitest::StartedFilterPanel started;

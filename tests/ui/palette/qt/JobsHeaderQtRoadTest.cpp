@@ -1,0 +1,75 @@
+// The jobs panel's column header as a person reads it on the Qt back end:
+// the titles the header's widgets show, read from the Qt labels themselves,
+// are the columns' names, not the keys of the string table that names them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "HostUIUser.h"
+#include "IStartupShutdownService.h"
+#include "QZUIColumnHeaderIDs.h"
+#include "QZUIPaletteIDs.h"
+#include "UITestSupport.h"
+#include "WorldRoutes.h"
+
+namespace jobs_header_qt_road_test {
+
+namespace {
+
+QWidget* ShownWidget(WidgetID widgetID) {
+  for (QWidget* widget : QApplication::allWidgets())
+    if (widget->objectName() == QString::number(widgetID, 16) && widget->isVisible()) return widget;
+  return nullptr;
+}
+
+// The titles left to right; a title cut short to its column counts whole
+// (its tip holds it).
+std::vector<std::string> ShownTitles(QWidget* header) {
+  std::vector<QLabel*> labels;
+  for (QLabel* label : header->findChildren<QLabel*>())
+    if (label->isVisible() && !label->text().isEmpty()) labels.push_back(label);
+  std::sort(labels.begin(), labels.end(), [header](QLabel* a, QLabel* b) {
+    return a->mapTo(header, QPoint(0, 0)).x() < b->mapTo(header, QPoint(0, 0)).x();
+  });
+  std::vector<std::string> titles;
+  for (QLabel* label : labels)
+    titles.push_back((label->toolTip().isEmpty() ? label->text() : label->toolTip()).toStdString());
+  return titles;
+}
+
+class JobsHeaderQtRoadTest : public qztest::LoggedInTest {
+ protected:
+  JobsHeaderQtRoadTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    qzuitest::RegisterModelStrings();
+    HostUIUser::Reset();
+    LogInToNewServer();
+  }
+  void TearDown() override {
+    HostStartup::Shutdown();
+    HostUIUser::Reset();
+  }
+};
+
+TEST_F(JobsHeaderQtRoadTest, TheHeaderShowsTheColumnNames) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  QApplication::processEvents();
+  QWidget* header = ShownWidget(kQZUIColumnHeaderWidgetID);
+  ASSERT_NE(header, nullptr) << "the panel's column header is shown";
+  const std::vector<std::string> titles = ShownTitles(header);
+  ASSERT_GE(titles.size(), 3u);
+  for (const std::string& title : titles) EXPECT_NE(title.rfind("0x", 0), 0u) << "a key shown as a title: " << title;
+  for (const char* name : {"Name", "Profile", "Status"})
+    EXPECT_NE(std::find(titles.begin(), titles.end(), name), titles.end()) << name << " is not among the titles";
+}
+
+}  // namespace
+
+}  // namespace jobs_header_qt_road_test
