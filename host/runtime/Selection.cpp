@@ -152,14 +152,20 @@ void TellChanged() {
 
 // --- inserting text ---
 
+// The story a text command edits: the first item of its list (the story's own
+// text model hands it over when it makes the command). The caller owns the
+// reference it answers.
+IStoryText* StoryOfCommand(const ICommand& command) {
+  const UIDList* items = command.GetItemList();
+  IDataBase* db = items && items->Length() > 0 ? items->GetDataBase() : nullptr;
+  return db ? static_cast<IStoryText*>(db->Instantiate((*items)[0], IID_ISTORYTEXT)) : nullptr;
+}
+
 class InsertTextCmd : public Command {
  public:
   using Command::Command;
   void Do() override {
-    const UIDList* items = GetItemList();
-    IDataBase* db = items && items->Length() > 0 ? items->GetDataBase() : nullptr;
-    InterfacePtr<IStoryText> story(db ? static_cast<IStoryText*>(db->Instantiate((*items)[0], IID_ISTORYTEXT))
-                                      : nullptr);
+    InterfacePtr<IStoryText> story(StoryOfCommand(*this));
     if (!story || !text_) return ErrorUtils::PMSetGlobalErrorCode(kFailure);
     std::u16string units = story->GetText().GetUTF16();
     if (position_ < 0 || static_cast<size_t>(position_) > units.size())
@@ -186,10 +192,7 @@ class DeleteTextCmd : public Command {
  public:
   using Command::Command;
   void Do() override {
-    const UIDList* items = GetItemList();
-    IDataBase* db = items && items->Length() > 0 ? items->GetDataBase() : nullptr;
-    InterfacePtr<IStoryText> story(db ? static_cast<IStoryText*>(db->Instantiate((*items)[0], IID_ISTORYTEXT))
-                                      : nullptr);
+    InterfacePtr<IStoryText> story(StoryOfCommand(*this));
     if (!story) return ErrorUtils::PMSetGlobalErrorCode(kFailure);
     std::u16string units = story->GetText().GetUTF16();
     if (range_.Start() < 0 || static_cast<size_t>(range_.End()) > units.size())

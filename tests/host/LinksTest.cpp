@@ -22,6 +22,7 @@
 #include "IPlaceGun.h"
 #include "IScriptLabel.h"
 #include "ISpread.h"
+#include "AsAnotherUser.h"
 #include "LinkStateCheckRun.h"
 #include "TestSupport.h"
 #include "UtilsBoss.h"
@@ -405,8 +406,8 @@ TEST_F(LinksTest, PlacedStoriesAndFilesAreFramesFedByLinks) {
 // by the system for anyone else's. As the superuser reads everything, the
 // check runs in a child process that has become another user.
 TEST_F(LinksTest, AFileTheUserMayNotReadIsInaccessibleWhetherTheUserOwnsItOrNot) {
-  const uid_t other = 65534;  // "nobody"
-  const bool root = ::getuid() == 0;
+  const uid_t other = qztest::kOtherUser;
+  const bool root = qztest::RunsAsSuperuser();
   const fs::path folder = fs::temp_directory_path() / ("qz-link-read-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -434,39 +435,27 @@ TEST_F(LinksTest, AFileTheUserMayNotReadIsInaccessibleWhetherTheUserOwnsItOrNot)
       ASSERT_EQ(::chown(path.c_str(), c.ownedByReader ? other : 0, c.ownedByReader ? other : 0), 0);
     }
   }
-  // Each case's state as a byte of the child's answer, written to a pipe.
-  int channel[2];
-  ASSERT_EQ(::pipe(channel), 0);
-  const pid_t child = root ? ::fork() : 0;
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (root && (::setgid(other) != 0 || ::setuid(reader) != 0)) ::_exit(2);
-    // Each case checked alone and within a run of checks (through a handle
-    // on the folder).
+  // Each case's state as a byte of the answer, checked alone and within a
+  // run of checks (through a handle on the folder).
+  const std::string states = qztest::AsAnotherUser(reader, [&] {
+    std::string answer;
     for (size_t i = 0; i < made.size(); ++i)
       for (const bool inRun : {false, true}) {
         std::optional<HostLinks::StateCheckRun> run;
         if (inRun) run.emplace();
         const bool applies = root || cases[i].ownedByReader;  // without the superuser there is no other owner
-        const char state = applies ? static_cast<char>(facade_->QueryLinkState(UIDRef(db_, made[i]), kTrue)) : -1;
-        if (::write(channel[1], &state, 1) != 1 && root) ::_exit(3);
+        answer += applies ? static_cast<char>(facade_->QueryLinkState(UIDRef(db_, made[i]), kTrue)) : char(-1);
       }
-    if (root) ::_exit(0);
-  }
-  ::close(channel[1]);
-  if (root) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become another user";
-  }
+    return answer;
+  });
+  ASSERT_EQ(states.size(), made.size() * 2);
+  size_t next = 0;
   for (size_t i = 0; i < made.size(); ++i)
     for (const char* how : {"alone", "in a run"}) {
-      char state = 0;
-      ASSERT_EQ(::read(channel[0], &state, 1), 1);
+      const char state = states[next++];
       if (state == -1) continue;
       EXPECT_EQ(state, static_cast<char>(cases[i].state)) << cases[i].name << ", " << how;
     }
-  ::close(channel[0]);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AsAnotherUser.h"
 #include "CQZUIJobDetailsDlgData.h"
 #include "ComponentModel.h"
 #include "HostAlerts.h"
@@ -226,8 +227,8 @@ TEST_F(JobDetailsLinksTest, ChoicesAreKeptPerLinkEvenForLinksOfOneFileName) {
 // everything, the listings run in a child process that has become another
 // user, the owner of the file.
 TEST_F(JobDetailsLinksTest, EachListingSeesWhetherAPlacedFileMayBeReadNow) {
-  const uid_t other = 65534;  // "nobody"
-  const bool root = ::getuid() == 0;
+  const uid_t other = qztest::kOtherUser;
+  const bool root = qztest::RunsAsSuperuser();
   // A folder every user may search, holding the layout and its file.
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("qz-dialog-links-" + std::to_string(::getpid()));
@@ -257,36 +258,23 @@ TEST_F(JobDetailsLinksTest, EachListingSeesWhetherAPlacedFileMayBeReadNow) {
     mode_t mode;
     bool offered;
   } listings[] = {{0644, true}, {0200, false}, {0600, true}};
-  int channel[2];
-  ASSERT_EQ(::pipe(channel), 0);
-  const pid_t child = root ? ::fork() : 0;
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (root && (::setgid(other) != 0 || ::setuid(other) != 0)) ::_exit(2);
+  const std::string offered = qztest::AsAnotherUser(other, [&] {
+    std::string answer;
     InterfacePtr<Data> data = NewData();
     for (const auto& listing : listings) {
-      char offered = -1;
+      char shown = -1;
       if (::chmod(placed.c_str(), listing.mode) == 0) {
         data->ClearUnMangedLinksData();
         data->SetUnManagedLinks(IDFile(layout));
-        offered = static_cast<char>(Names(data->GetUnManagedLinks()) == std::vector<std::string>{"placed.jpg"});
+        shown = static_cast<char>(Names(data->GetUnManagedLinks()) == std::vector<std::string>{"placed.jpg"});
       }
-      if (::write(channel[1], &offered, 1) != 1 && root) ::_exit(3);
+      answer += shown;
     }
-    if (root) ::_exit(0);
-  }
-  ::close(channel[1]);
-  if (root) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become another user";
-  }
-  for (const auto& listing : listings) {
-    char offered = -1;
-    ASSERT_EQ(::read(channel[0], &offered, 1), 1);
-    EXPECT_EQ(offered, static_cast<char>(listing.offered)) << "mode " << std::oct << listing.mode;
-  }
-  ::close(channel[0]);
+    return answer;
+  });
+  ASSERT_EQ(offered.size(), std::size(listings));
+  for (size_t i = 0; i < offered.size(); ++i)
+    EXPECT_EQ(offered[i], static_cast<char>(listings[i].offered)) << "mode " << std::oct << listings[i].mode;
   documents_list_->CloseDoc(doc);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
