@@ -531,6 +531,10 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
 // Check-outs whose network work fits the budget run through, one after the
 // other: each process has a budget of its own, and two thirds of it spent
 // while its file crawls in leaves room for the rest.
+// It takes about eight seconds of real time: a download hands the main loop a
+// turn only every twentieth poll (about two seconds), so each file must still
+// be crawling in after that for the clock to jump in the middle of it, with a
+// margin for a loaded machine, whose polls come slower.
 TEST_F(DownloadProcessTest, CheckOutsWithinTheirBudgetsAreNeverStopped) {
   constexpr long kBudgetMs = 60000;
   QZTransport::SetProcessBudgetMs(kBudgetMs);
