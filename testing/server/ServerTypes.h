@@ -107,6 +107,10 @@ struct Fault {
                              // whole reply (a proxy that passed a cut reply on as complete)
   int trickleMs = 0;         // > 0: the route's reply goes out a byte at a time, one every this many
                              // ms (a slow line that never stalls outright)
+  bool goAway = false;       // the server goes away as this request comes: it stops listening, this
+                             // request and every later one (and any held) are cut without a reply
+                             // (with stallAfter, this one's reply begins and is cut there), replies
+                             // already on the way finish; Stop and Start bring it back
   int applyLate = -1;        // >= 1 with status: the status answers at once and the route runs, its
                              // own reply dropped, just before the server serves the applyLate-th
                              // request after this one (a frozen server behind a gateway that gave up)

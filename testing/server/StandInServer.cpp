@@ -501,9 +501,28 @@ void StandInServer::Impl::Serve(const httplib::Request& in, httplib::Response& o
   request.bodyBytes = bodyBytes;
   Record(request);
 
-  RunDueLateRequests();
   Fault fault;
-  const bool faulted = TakeFault(request.path, &fault);
+  bool faulted = false;
+  {
+    std::lock_guard<std::mutex> lock(stopMutex);
+    if (!stopping) {
+      faulted = TakeFault(request.path, &fault);
+      // Gone from this request on: whatever comes later, on a connection kept
+      // alive or accepted just before, finds nobody, as it would after Stop.
+      if (faulted && fault.goAway) stopping = true;
+    }
+    if (faulted && fault.goAway) {
+      stopSignal.notify_all();
+      http->stop();  // refuses new connections; Stop still ends the threads
+    }
+    // With stallAfter, this one reply begins and is cut where it stalls.
+    if (stopping && !(faulted && fault.goAway && fault.stallAfter >= 0)) {
+      CutConnection(in.local_port, in.remote_port);
+      out.set_header("Connection", "close");
+      return;
+    }
+  }
+  RunDueLateRequests();
   if (faulted && fault.stallBodyAfter >= 0) {
     // A request without a body holds at once.
     Hold(in, out, bodyBytes);
@@ -516,7 +535,9 @@ void StandInServer::Impl::Serve(const httplib::Request& in, httplib::Response& o
     std::fflush(stderr);
   }
   if (faulted && fault.delayMs > 0 && !Wait(fault.delayMs, in.local_port, in.remote_port)) {
-    // Nobody is left to read the reply (or the server stops).
+    // Nobody is left to read the reply, or the server stops or went away:
+    // a server gone answers nothing, not an empty reply.
+    CutConnection(in.local_port, in.remote_port);
     out.set_header("Connection", "close");
     return;
   }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <set>
+#include <thread>
 #include <string>
 
 #include "CurlClient.h"
@@ -123,6 +124,60 @@ TEST_F(ServerFaultTest, ServerKeepsServingAfterCutConnections) {
   CurlReply reply = client.Get(Url(kVersion));
   EXPECT_EQ(reply.code, CURLE_OK);
   EXPECT_EQ(reply.body, "7.4.2");
+}
+
+// A server that goes away as one request comes: that request finds nobody,
+// nor does any after it on a connection kept alive or a new one, and a reply
+// held at the server is let go at once instead of being waited out; Stop and
+// Start bring the server back. With a stall, that one reply begins first.
+TEST_F(ServerFaultTest, GoingAwayCutsThatRequestAndEveryOneAfterIt) {
+  const char* const kApi = "/home/info/apiVersion.txt";
+  for (const long stallAfter : {-1L, 2L}) {
+    SCOPED_TRACE(stallAfter);
+    CurlClient keptAlive;
+    ASSERT_EQ(keptAlive.Get(Url(kVersion)).code, CURLE_OK);
+    Fault held;
+    held.delayMs = 60000;
+    Server().SetFault(kApi, held);
+    CurlClient waiting;
+    waiting.SetTimeoutMs(30000);  // far short of the hold: only the going away ends it in time
+    CurlReply heldReply;
+    std::thread holder([&] { heldReply = waiting.Get(Url(kApi)); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto asked = [&] {
+      for (const auto& request : Server().Requests())
+        if (request.path == kApi) return true;
+      return false;
+    };
+    while (!asked() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+
+    Fault gone;
+    gone.goAway = true;
+    gone.stallAfter = stallAfter;
+    Server().SetFault(kVersion, gone);
+    CurlClient asker;
+    const CurlReply cut = asker.Get(Url(kVersion));
+    holder.join();
+    if (stallAfter < 0) {
+      EXPECT_TRUE(cut.code == CURLE_GOT_NOTHING || cut.code == CURLE_RECV_ERROR) << curl_easy_strerror(cut.code);
+    } else {
+      EXPECT_EQ(cut.code, CURLE_PARTIAL_FILE) << curl_easy_strerror(cut.code);
+      EXPECT_EQ(cut.status, 200) << "the reply began";
+    }
+    EXPECT_NE(heldReply.code, CURLE_OK);
+    EXPECT_NE(heldReply.code, CURLE_OPERATION_TIMEDOUT) << "let go, not waited out";
+    EXPECT_NE(keptAlive.Get(Url(kVersion)).code, CURLE_OK);
+    CurlClient late;
+    EXPECT_EQ(late.Get(Url(kApi)).code, CURLE_COULDNT_CONNECT);
+
+    Server().Stop();
+    Server().ClearFaults();
+    Server().Start();
+    CurlClient back;
+    const CurlReply reply = back.Get(Url(kVersion));
+    EXPECT_EQ(reply.code, CURLE_OK);
+    EXPECT_EQ(reply.body, "7.4.2");
+  }
 }
 
 }  // namespace

@@ -6,13 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CIdleTaskThread.h"
@@ -704,40 +701,28 @@ TEST_F(DownloadProcessTest, TheServerGoneMidCheckOutAnnouncesOnlyTheJobsWhoseFil
   Seed("5811", "first.txt", "first words");
   Seed("5812", "second.txt", "second words");
   Seed("5813", "third.txt", "third words");
-  // The last job of the selection is fetched first; the others are held at
-  // the server until it goes.
+  // The last job of the selection is fetched first. The server goes away as
+  // the second file is asked for, whenever that is: the third file's reply is
+  // on its way or done by then and finishes, the second and every request
+  // after it find nobody. The first is held should it be asked for ahead.
   qzserver::Fault held;
   held.delayMs = 30000;
+  qzserver::Fault goes;
+  goes.goAway = true;
   const std::string secondPath = qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor("5812", 1);
-  server_->SetFault(secondPath, held);
+  server_->SetFault(secondPath, goes);
   server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor("5811", 1), held);
   const std::string third = U8(Record("5813").GetLocalFile());
 
   ASSERT_EQ(model_->Checkout(Ids({"5811", "5812", "5813"}), 0), 3);
-  // The server goes from a thread of its own, as a server does, once the
-  // third file is in place and the second asked for. From the main loop it
-  // could go only between turns, after the held download's attempts had each
-  // waited out the one-second stall window: seconds later.
-  std::atomic<bool> pumped{false};
-  std::atomic<bool> stopped{false};
-  std::thread goes([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (; !pumped && std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(std::chrono::milliseconds(2))) {
-      std::error_code missing;
-      if (!fs::exists(third, missing) || ReadFile(third) != "third words") continue;
-      for (const qzserver::RecordedRequest& request : server_->Requests())
-        if (request.path == secondPath) {
-          server_->Stop();
-          stopped = true;
-          return;
-        }
-    }
-  });
   const ProcessRun run = Pump();
-  pumped = true;
-  goes.join();
-  ASSERT_TRUE(stopped) << "the second file was never asked for";
+  const std::vector<qzserver::RecordedRequest> requests = server_->Requests();
+  server_->Stop();
+  server_->ClearFaults();
+  server_->Start();
+  ASSERT_TRUE(std::any_of(requests.begin(), requests.end(),
+                          [&](const qzserver::RecordedRequest& request) { return request.path == secondPath; }))
+      << "the second file was never asked for";
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(downloaded_.heard, std::vector<std::string>{"5813"});
   // Told in plain words of every job whose file did not come: the one on
@@ -767,40 +752,25 @@ TEST_F(DownloadProcessTest, AServerThatGoesAwayPartWayThroughACheckOutLeavesEver
     WriteFile(local, "my words");
     CJobFileManager::SetTime(PMString(local), static_cast<uint64>(kServerTimeMs - 3600000));
   }
-  // The second file's reply begins and then hangs: the server is stopped
-  // while it is on the way.
+  // The second file's reply begins, and the server goes away while it is on
+  // the way: the reply is cut there and nothing after it is answered.
   qzserver::Fault hang;
   hang.stallAfter = 0;
+  hang.goAway = true;
   const std::string secondFile = qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor("5802", 1);
   server_->SetFault(secondFile, hang);
-  auto asked = [&](const std::string& path) {
-    for (const auto& request : server_->Requests())
-      if (request.path == path) return true;
-    return false;
-  };
 
   ASSERT_EQ(model_->Checkout(Ids({ids[0], ids[1], ids[2]}), 0), 3);
-  // The server goes from a thread of its own, as a server does, once the
-  // hanging file is asked for (its reply has begun or begins as it stops).
-  // From the main loop it could go only when the download hands it a turn,
-  // every twentieth poll of a transfer that brings nothing: seconds later.
-  std::atomic<bool> pumped{false};
-  std::thread goes([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!pumped && std::chrono::steady_clock::now() < deadline) {
-      if (asked(secondFile)) {
-        server_->Stop();
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
   const ProcessRun run = Pump();
-  pumped = true;
-  goes.join();
+  const std::vector<qzserver::RecordedRequest> requests = server_->Requests();
+  server_->Stop();
+  server_->ClearFaults();
+  server_->Start();
 
   ASSERT_TRUE(run.ended);
-  ASSERT_FALSE(server_->IsRunning()) << "the hanging file was asked for";
+  ASSERT_TRUE(std::any_of(requests.begin(), requests.end(),
+                          [&](const qzserver::RecordedRequest& request) { return request.path == secondFile; }))
+      << "the second file was never asked for";
   EXPECT_EQ(RunningProcesses(), 0);
   std::string told;
   for (const auto& alert : run.alerts) told += U8(alert.message) + "\n";
@@ -821,8 +791,6 @@ TEST_F(DownloadProcessTest, AServerThatGoesAwayPartWayThroughACheckOutLeavesEver
     }
     EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString(id)));
   }
-  server_->ClearFaults();
-  server_->Start();
 }
 
 // A mode 2 job without a file gives no file and keeps the one there.
