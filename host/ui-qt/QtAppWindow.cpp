@@ -103,6 +103,10 @@ class AppWindow : public QMainWindow {
     Sync();
   }
   ~AppWindow() override {
+    // The document area outlives this body (QWidget's destructor deletes it)
+    // and tells of its last tab going as it goes: by then this is no longer
+    // an application window, so nothing of it may be called.
+    QObject::disconnect(mdi_, nullptr, this, nullptr);
     HostUIQt::KeepDockLayout();
     HostUIQt::SetMenusChangedCallback(nullptr);
     HostLayoutView::SetInvalidateCallback(nullptr);
