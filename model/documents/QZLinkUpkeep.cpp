@@ -222,29 +222,35 @@ void RefreshDocumentLinks(const UIDRef& doc) {
       facade->UpdateLinks(UIDList(links.GetRef(i)), kTrue, K2::kSuppressUI);
 }
 
-void UnlinkItems(const UIDList& items) {
+namespace {
+
+// Unlinks, each once, the links `linksOf` finds for each of the items.
+template <typename LinksOf>
+void UnlinkLinksOfItems(const UIDList& items, LinksOf linksOf) {
   if (items.Length() == 0) return;
   InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
   if (!facade) return;
   UIDList links(items.GetDataBase());
-  for (int32 i = 0; i < items.Length(); ++i) {
-    const UIDRef link = QZPageItems::GetLinkFromItemRef(items.GetRef(i));
-    if (link.GetUID() != kInvalidUID && !links.Contains(link.GetUID())) links.Append(link.GetUID());
-  }
+  for (int32 i = 0; i < items.Length(); ++i)
+    linksOf(items.GetRef(i), [&links](UID link) {
+      if (link != kInvalidUID && !links.Contains(link)) links.Append(link);
+    });
   if (links.Length() > 0) facade->UnlinkLinks(links);
 }
 
+}  // namespace
+
+void UnlinkItems(const UIDList& items) {
+  UnlinkLinksOfItems(items, [](const UIDRef& item, const auto& add) {
+    add(QZPageItems::GetLinkFromItemRef(item).GetUID());
+  });
+}
+
 void DeleteItemLinks(const UIDList& items) {
-  if (items.Length() == 0) return;
-  InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
-  if (!facade) return;
-  UIDList links(items.GetDataBase());
-  for (int32 i = 0; i < items.Length(); ++i) {
-    const UIDList shown = QZPageItems::GetItemLinks(items.GetRef(i));
-    for (int32 l = 0; l < shown.Length(); ++l)
-      if (!links.Contains(shown[l])) links.Append(shown[l]);
-  }
-  if (links.Length() > 0) facade->UnlinkLinks(links);
+  UnlinkLinksOfItems(items, [](const UIDRef& item, const auto& add) {
+    const UIDList shown = QZPageItems::GetItemLinks(item);
+    for (int32 l = 0; l < shown.Length(); ++l) add(shown[l]);
+  });
 }
 
 }  // namespace QZLinkUpkeep
