@@ -16,6 +16,7 @@ constexpr long kDefaultStallBudgetMs = 120L * 1000L;
 // A fifth of what fifty stalled files would wait out one after another at the
 // default windows, and room for a large check-out on a fair line.
 constexpr long kDefaultProcessBudgetMs = 900L * 1000L;
+constexpr int kDefaultDownloadPollsPerTurn = 20;
 // libcurl's CURL_SSLVERSION_TLSv1_2 (kept out of this header-light file).
 constexpr long kDefaultTlsVersionOption = 6;
 
@@ -36,6 +37,7 @@ std::atomic<long> gLowSpeedSeconds{kDefaultLowSpeedSeconds};
 std::atomic<long> gTlsVersionOption{kDefaultTlsVersionOption};
 std::atomic<long> gStallBudgetMs{kDefaultStallBudgetMs};
 std::atomic<long> gProcessBudgetMs{kDefaultProcessBudgetMs};
+std::atomic<int> gDownloadPollsPerTurn{kDefaultDownloadPollsPerTurn};
 
 // A positive whole number from the environment, or 0.
 long FromEnvironment(const char* name) {
@@ -94,6 +96,9 @@ void SetProcessBudgetMs(long milliseconds) {
 }
 long GetProcessBudgetMs() { return gProcessBudgetMs; }
 
+void SetDownloadPollsPerTurn(int polls) { gDownloadPollsPerTurn = polls > 0 ? polls : kDefaultDownloadPollsPerTurn; }
+int GetDownloadPollsPerTurn() { return gDownloadPollsPerTurn; }
+
 bool MayRetryTimeOut(long long stalledMs, long long lastStallMs) {
   const long long next =
       std::max<long long>({GetLowSpeedSeconds() * 1000LL, static_cast<long long>(GetConnectTimeoutMs()), lastStallMs});
@@ -112,6 +117,7 @@ void ResetSettings() {
   gTlsVersionOption = kDefaultTlsVersionOption;
   gStallBudgetMs = kDefaultStallBudgetMs;
   gProcessBudgetMs = kDefaultProcessBudgetMs;
+  gDownloadPollsPerTurn = kDefaultDownloadPollsPerTurn;
 }
 
 }  // namespace QZTransport

@@ -47,6 +47,11 @@ long GetStallBudgetMs();
 // below 1 take the default. See QZProcessBudget.h.
 void SetProcessBudgetMs(long milliseconds);
 long GetProcessBudgetMs();
+// How many looks at its running downloads a download process takes before it
+// leaves the main loop a turn (default 20): the windows stay painted and the
+// user's cancel is heard while files come in. Values below 1 take the default.
+void SetDownloadPollsPerTurn(int polls);
+int GetDownloadPollsPerTurn();
 // Whether another attempt may follow a time-out, after `stalledMs` spent
 // stalled in all, `lastStallMs` of it in the attempt that just ended.
 bool MayRetryTimeOut(long long stalledMs, long long lastStallMs);

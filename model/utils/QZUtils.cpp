@@ -36,6 +36,7 @@
 #include "QZLinkClientData.h"
 #include "QZModelCommands.h"
 #include "QZServices.h"
+#include "QZTransportSettings.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
 
@@ -44,10 +45,11 @@ namespace {
 // Polls of running downloads, shared by every download task of the process.
 std::atomic<int32> gDownloadYieldCounter{0};
 
-// True on every twentieth poll: the counter is reset once it has read 19.
+// True on every n-th poll (n the transport's polls per turn, twenty unless
+// set): the counter is reset once it has read n - 1.
 bool IsDownloadYieldDue() {
   const int32 read = gDownloadYieldCounter.fetch_add(1);
-  if (read < 19) return false;
+  if (read < QZTransport::GetDownloadPollsPerTurn() - 1) return false;
   gDownloadYieldCounter = 0;
   return true;
 }

@@ -87,6 +87,7 @@ class DownloadProcessTest : public ProcessTest {
     QZTransport::SetLowSpeedLimit(0, 0);  // the defaults
     QZTransport::SetStallBudgetMs(0);     // the default
     QZTransport::SetProcessBudgetMs(0);   // the default
+    QZTransport::SetDownloadPollsPerTurn(0);
     ProcessTest::TearDown();
   }
 
@@ -458,6 +459,9 @@ TEST_F(DownloadProcessTest, AFailedDownloadIsReportedAndItsCheckOutCancelled) {
 TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsSpent) {
   constexpr long kBudgetMs = 60000;
   QZTransport::SetProcessBudgetMs(kBudgetMs);
+  // A turn every second look at the downloads, not every twentieth: a stalled
+  // file's looks each wait out the poll interval.
+  QZTransport::SetDownloadPollsPerTurn(2);
   struct Case {
     const char* name;
     qzserver::Fault fault;
@@ -528,15 +532,16 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
 // Check-outs whose network work fits the budget run through, one after the
 // other: each process has a budget of its own, and two thirds of it spent
 // while its file crawls in leaves room for the rest.
-// It takes about eight seconds of real time: a download hands the main loop a
-// turn only every twentieth poll (about two seconds), so each file must still
-// be crawling in after that for the clock to jump in the middle of it, with a
-// margin for a loaded machine, whose polls come slower.
+// The file crawls in for real (a byte every 20 ms, about 1.7 s), so that the
+// clock's jump lands in the middle of it: the download leaves the main loop a
+// turn every second look at it here (every twentieth in the field), which on
+// a loaded machine still comes long before the last byte.
 TEST_F(DownloadProcessTest, CheckOutsWithinTheirBudgetsAreNeverStopped) {
   constexpr long kBudgetMs = 60000;
   QZTransport::SetProcessBudgetMs(kBudgetMs);
+  QZTransport::SetDownloadPollsPerTurn(2);
   qzserver::Fault slow;
-  slow.trickleMs = 50;
+  slow.trickleMs = 20;
   const std::string words(80, 'w');
   for (const std::string id : {"7021", "7022"}) {
     SCOPED_TRACE(id);
@@ -546,8 +551,7 @@ TEST_F(DownloadProcessTest, CheckOutsWithinTheirBudgetsAreNeverStopped) {
     server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(id, 1), slow);
     ASSERT_EQ(model_->Checkout(Ids({id.c_str()}), 0), 1);
     // Two thirds of the budget pass while the process first leaves the main
-    // loop its turn, in the middle of its download (every twenty polls, two
-    // seconds of a file that takes four).
+    // loop its turn, in the middle of its download.
     int turns = 0;
     while (RunningProcesses() > 0 && turns < 200) {
       if (turns == 1) HostClock::Jump(kBudgetMs * 2 / 3);
