@@ -373,6 +373,7 @@ StateCheckRun::~StateCheckRun() {
   for (const HostFiles::FolderHandle& held : HostFiles::tCheckRun.folders)
     if (held.fd >= 0) ::close(held.fd);
   HostFiles::tCheckRun.folders.clear();
+  EndWatchedRun();
 }
 }  // namespace HostLinks
 

@@ -58,6 +58,9 @@ constexpr uint32_t kFileEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DEL
 // Enough for the links of a few large layouts; past them, fresh looks.
 constexpr size_t kMaxWatches = 4096;
 constexpr size_t kMaxKept = 8192;
+// What no run of a period used is given back at the period's end, with the
+// folders no longer needed: the watches follow what is listed now.
+constexpr uint64_t kRunsPerPeriod = 8;
 
 constexpr uint64_t kEventsQueued = 1;
 constexpr uint64_t kMountsChanged = 2;
@@ -221,6 +224,7 @@ struct Kept {
   WatchedState state;
   int watch;  // the file's own watch; -1 for a file that was not there
   dev_t device;
+  uint64_t period;  // the last period of runs that used it
 };
 
 struct Watch {
@@ -244,6 +248,7 @@ class StateWatch {
     const auto kept = kept_.find(path);
     if (kept != kept_.end()) {
       *state = kept->second.state;
+      kept->second.period = period_;
       ++answered_;
       return Watched::kKept;
     }
@@ -281,7 +286,37 @@ class StateWatch {
       if (held != watches_.end() && !held->second.folder) Release(watch);
       return;
     }
-    kept_[path] = Kept{*state, watch, device};
+    kept_[path] = Kept{*state, watch, device, period_};
+  }
+
+  // The end of a thread's outermost run; every few, what the last period
+  // did not use is given back.
+  void EndRun() {
+    if (!open_ || ++runs_ % kRunsPerPeriod != 0) return;
+    std::vector<int> unused;
+    for (auto it = kept_.begin(); it != kept_.end();) {
+      if (it->second.period != period_) {
+        if (it->second.watch >= 0) unused.push_back(it->second.watch);
+        it = kept_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (int watch : unused) Release(watch);
+    // The folders above what is still kept stay watched; the rest go.
+    std::unordered_map<std::string, bool> needed;
+    for (const auto& kept : kept_) {
+      std::string folder = kept.first;
+      do {
+        const size_t slash = folder.rfind('/');
+        folder.resize(slash == 0 ? 1 : slash);
+      } while (needed.emplace(folder, true).second && folder != "/");
+    }
+    std::vector<int> gone;
+    for (const auto& folder : folders_)
+      if (needed.find(folder.first) == needed.end()) gone.push_back(folder.second.watch);
+    for (int watch : gone) Release(watch);
+    ++period_;
   }
 
   StateWatchFigures Figures() const { return StateWatchFigures{watches_.size(), kept_.size(), answered_}; }
@@ -497,6 +532,8 @@ class StateWatch {
   int pendingWatch_ = -1;
   dev_t pendingDevice_ = 0;
   uint64_t answered_ = 0;
+  uint64_t runs_ = 0;
+  uint64_t period_ = 0;
 };
 
 thread_local StateWatch tWatch;
@@ -518,6 +555,8 @@ Watched FindWatched(const std::string& path, WatchedState* state) {
 void KeepWatched(const std::string& path, const WatchedState* state, dev_t device) {
   tWatch.Keep(path, state, device);
 }
+
+void EndWatchedRun() { tWatch.EndRun(); }
 
 StateWatchFigures StateWatchFiguresOfThisThread() { return tWatch.Figures(); }
 

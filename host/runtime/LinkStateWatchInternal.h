@@ -29,5 +29,8 @@ Watched FindWatched(const std::string& path, WatchedState* state);
 // nullptr when it is not to be kept (a symbolic link: its target is not
 // watched).
 void KeepWatched(const std::string& path, const WatchedState* state, dev_t device);
+// The thread's outermost run of checks has ended: what no recent run used
+// is given back.
+void EndWatchedRun();
 
 }  // namespace HostLinks

@@ -315,6 +315,31 @@ TEST_F(LinkStateWatchTest, PastTheWatchLimitFilesAreLookedAtAfresh) {
   EXPECT_EQ(Check(placed.back()), ILink::kOutOfDate) << "past the limit";
 }
 
+// The watches follow what is listed: a file no longer checked, and its
+// folder, are given back after a few runs; checked again, it is watched anew.
+TEST_F(LinkStateWatchTest, WatchesOfFilesNoLongerCheckedAreGivenBack) {
+  const fs::path left = documents_.path() / "left" / "p.jpg";
+  const fs::path listed = documents_.path() / "listed" / "p.jpg";
+  MakeFile(left, kT1);
+  MakeFile(listed, kT1);
+  const UIDRef leftLink = Place(left), listedLink = Place(listed);
+  ASSERT_EQ(Check(leftLink), ILink::kNormal);
+  ASSERT_EQ(Check(listedLink), ILink::kNormal);
+  const HostLinks::StateWatchFigures both = HostLinks::StateWatchFiguresOfThisThread();
+  ASSERT_EQ(both.kept, 2u);
+  for (int run = 0; run < 20; ++run) ASSERT_EQ(Check(listedLink), ILink::kNormal);
+  const HostLinks::StateWatchFigures one = HostLinks::StateWatchFiguresOfThisThread();
+  EXPECT_EQ(one.kept, 1u);
+  EXPECT_EQ(one.watches, both.watches - 2) << "the file's watch and its folder's";
+  SetTime(left, kT2);
+  EXPECT_EQ(Check(leftLink), ILink::kOutOfDate);
+  const uint64_t answered = Answered();
+  EXPECT_EQ(Check(leftLink), ILink::kOutOfDate);
+  EXPECT_EQ(Answered(), answered + 1) << "watched anew";
+  SetTime(left, kT1);
+  EXPECT_EQ(Check(leftLink), ILink::kNormal);
+}
+
 // A thread's watches go with it.
 TEST_F(LinkStateWatchTest, AThreadsWatchesGoWithIt) {
   const fs::path path = documents_.path() / "p.jpg";
