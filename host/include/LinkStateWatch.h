@@ -4,7 +4,8 @@
 // file, its folder or any folder above it; each check first takes in the
 // events that have come, without a system call when none has. Only files on
 // local file systems are kept; wherever the events cannot be had or trusted
-// each check looks at its file itself.
+// each check looks at its file itself. The watches are limited in number,
+// given back when no recent run used them, and go with the thread.
 //
 // The figures and faults below are for tests: they show whether a check was
 // answered from what was kept, and force the paths that do without it.

@@ -11,18 +11,23 @@
 //
 // Whether events have come is told through a completion ring the system
 // shares with the process: a wait for the event queue stands there, and the
-// system completes it from within the call that queued the first event,
-// before that call returns to a caller on this thread, and at once for
-// another. So each check sees whether events have come by two loads from
+// system completes it from within the call that queued the first event:
+// before that call returns when this thread made it, and for a change by
+// another thread or process by interrupting this thread at once. So each check sees whether events have come by two loads from
 // memory, and only when some have does it read them. (A read placed in the
 // ring would be handed to a worker of the system's and completed later.)
 // The same ring waits on the mount table: a file system mounted or unmounted
 // anywhere drops everything kept.
 //
+// What no run used for a while is given back, so the watches follow what is
+// listed now, and they all go with the thread.
+//
 // Whatever cannot be watched is looked at afresh by every check: a file
 // system that is not local (network, FUSE, layered), a symbolic link, a
 // folder past the watch limit, a watch the system refuses. An overflowing
 // event queue, a failed read or a changed mount table drops everything kept.
+// The system tells no event of a write through a shared memory mapping: such
+// a write is seen once the writer closes the file it wrote through.
 #include "LinkStateWatch.h"
 #include "LinkStateWatchInternal.h"
 
@@ -276,10 +281,10 @@ class StateWatch {
     if (!open_ || path != pendingPath_) return;
     const int watch = pendingWatch_;
     pendingPath_.clear();
-    // A file of another file system than its folder is a mount of its own,
-    // whose kind was not asked.
-    // A file there needs its own watch; one not there has none to keep
-    // (what was there at the watch has gone: its folder tells of it).
+    // A file there needs its own watch, and its folder's file system (a file
+    // mounted on its own lies on one whose kind was not asked). One not
+    // there has no watch to keep: what was there when the watch was added
+    // has gone since, and its folder tells of that.
     const bool keep = state && (state->exists ? watch >= 0 && device == pendingDevice_ : watch < 0);
     if (!keep) {
       const auto held = watch >= 0 ? watches_.find(watch) : watches_.end();
