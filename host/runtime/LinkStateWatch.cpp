@@ -27,7 +27,8 @@
 // folder past the watch limit, a watch the system refuses. An overflowing
 // event queue, a failed read or a changed mount table drops everything kept.
 // The system tells no event of a write through a shared memory mapping: such
-// a write is seen once the writer closes the file it wrote through.
+// a write goes unseen until the file's closing by its writer, or another
+// change, is told.
 #include "LinkStateWatch.h"
 #include "LinkStateWatchInternal.h"
 
