@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/io_uring.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +49,19 @@ void MakeFile(const fs::path& path, uint64 ticks) {
 
 uint64_t Answered() { return HostLinks::StateWatchFiguresOfThisThread().answered; }
 
+// Whether this system gives a file event queue and a completion ring at all
+// (a container's filter may refuse the ring): without them nothing is kept.
+bool SystemGivesEventsAndRing() {
+  const int events = ::inotify_init1(IN_CLOEXEC);
+  if (events < 0) return false;
+  ::close(events);
+  struct io_uring_params params {};
+  const long ring = ::syscall(__NR_io_uring_setup, 1, &params);
+  if (ring < 0) return false;
+  ::close(static_cast<int>(ring));
+  return true;
+}
+
 int OpenEventQueues() {
   int count = 0;
   std::error_code ec;
@@ -68,11 +84,6 @@ class LinkStateWatchTest : public qztest::SessionTest {
   }
   ~LinkStateWatchTest() override { HostLinks::SetStateWatchFaultOfThisThread(StateWatchFault::kNone); }
 
-  void SetUp() override {
-    if (!HostLinks::IsWatchableFolder(documents_.str().c_str()))
-      GTEST_SKIP() << "the temporary folder is on a file system whose events are not kept to";
-  }
-
   UIDRef Place(const fs::path& path) {
     return UIDRef(db_, links_->CreateLink(kPlacedFileLinkBoss, URI::FromFile(IDFile(path.string())), frame_));
   }
@@ -89,10 +100,20 @@ class LinkStateWatchTest : public qztest::SessionTest {
   UID frame_;
 };
 
+// The tests of what is kept: they need local files and the system's events.
+class KeptLinkStateTest : public LinkStateWatchTest {
+ protected:
+  void SetUp() override {
+    if (!HostLinks::IsWatchableFolder(documents_.str().c_str()))
+      GTEST_SKIP() << "the temporary folder is on a file system whose events are not kept to";
+    if (!SystemGivesEventsAndRing()) GTEST_SKIP() << "the system gives no file event queue or completion ring";
+  }
+};
+
 // Each row: a file `folder/sub/p.jpg` of time kT1, linked and checked twice
 // (the second check answered from the first look), then changed; the next
 // check must see the change. `before` runs ahead of the checks.
-TEST_F(LinkStateWatchTest, EveryKindOfChangeIsSeenAtTheNextCheck) {
+TEST_F(KeptLinkStateTest, EveryKindOfChangeIsSeenAtTheNextCheck) {
   struct Case {
     const char* name;
     std::function<void(const fs::path& folder)> before;
@@ -181,7 +202,7 @@ TEST_F(LinkStateWatchTest, EveryKindOfChangeIsSeenAtTheNextCheck) {
 
 // Within one run, as a listing checks one file after another while the
 // user works on: a change made between two checks is seen by the second.
-TEST_F(LinkStateWatchTest, AChangeBetweenTwoChecksOfOneRunIsSeen) {
+TEST_F(KeptLinkStateTest, AChangeBetweenTwoChecksOfOneRunIsSeen) {
   const fs::path path = documents_.path() / "p.jpg";
   MakeFile(path, kT1);
   const UIDRef link = Place(path);
@@ -196,7 +217,7 @@ TEST_F(LinkStateWatchTest, AChangeBetweenTwoChecksOfOneRunIsSeen) {
 
 // The mode of the file and of a folder above it decide whether the user may
 // read it; the superuser reads everything, so the checks run as another user.
-TEST_F(LinkStateWatchTest, AModeChangeOfTheFileOrAFolderAboveIsSeen) {
+TEST_F(KeptLinkStateTest, AModeChangeOfTheFileOrAFolderAboveIsSeen) {
   const bool root = qztest::RunsAsSuperuser();
   const fs::path folder = documents_.path() / "shared";
   const fs::path path = folder / "sub" / "p.jpg";
@@ -265,7 +286,7 @@ TEST_F(LinkStateWatchTest, WithoutTrustworthyEventsEachCheckLooksAfresh) {
 // Events lost to a full queue may have told of any file: everything kept is
 // dropped. The file's own change is made after the queue is full, so only
 // the overflow tells of it.
-TEST_F(LinkStateWatchTest, AFullEventQueueDropsEverythingKept) {
+TEST_F(KeptLinkStateTest, AFullEventQueueDropsEverythingKept) {
   size_t limit = 0;
   if (std::FILE* f = std::fopen("/proc/sys/fs/inotify/max_queued_events", "r")) {
     if (std::fscanf(f, "%zu", &limit) != 1) limit = 0;
@@ -291,7 +312,7 @@ TEST_F(LinkStateWatchTest, AFullEventQueueDropsEverythingKept) {
 
 // The watches and the kept states have a limit; past it, files are looked
 // at afresh, and rightly.
-TEST_F(LinkStateWatchTest, PastTheWatchLimitFilesAreLookedAtAfresh) {
+TEST_F(KeptLinkStateTest, PastTheWatchLimitFilesAreLookedAtAfresh) {
   const fs::path folder = documents_.path() / "many";
   constexpr int kFiles = 4200;
   fs::create_directories(folder);
@@ -317,7 +338,7 @@ TEST_F(LinkStateWatchTest, PastTheWatchLimitFilesAreLookedAtAfresh) {
 
 // The watches follow what is listed: a file no longer checked, and its
 // folder, are given back after a few runs; checked again, it is watched anew.
-TEST_F(LinkStateWatchTest, WatchesOfFilesNoLongerCheckedAreGivenBack) {
+TEST_F(KeptLinkStateTest, WatchesOfFilesNoLongerCheckedAreGivenBack) {
   const fs::path left = documents_.path() / "left" / "p.jpg";
   const fs::path listed = documents_.path() / "listed" / "p.jpg";
   MakeFile(left, kT1);
@@ -341,7 +362,7 @@ TEST_F(LinkStateWatchTest, WatchesOfFilesNoLongerCheckedAreGivenBack) {
 }
 
 // A thread's watches go with it.
-TEST_F(LinkStateWatchTest, AThreadsWatchesGoWithIt) {
+TEST_F(KeptLinkStateTest, AThreadsWatchesGoWithIt) {
   const fs::path path = documents_.path() / "p.jpg";
   MakeFile(path, kT1);
   const UIDRef link = Place(path);
