@@ -4,9 +4,12 @@
 // to an open handle on the file's folder, made at the run's first check in
 // that folder and closed when the run ends: a listing of hundreds of files in
 // a few folders walks each folder's path once instead of once per file.
-// Every check still asks the system about the file itself, so a file
-// changed, removed or made unreadable is seen at once; a folder moved or
-// replaced while a run lives is seen by the next run. Runs may nest: the
+// A file looked at before, by this or an earlier run of the thread, and
+// unchanged since as the system's file events tell, is answered from that
+// look (LinkStateWatch.h); any other is asked of the system. So a file
+// changed, removed or made unreadable is seen at once. A folder moved or
+// replaced while a run lives is seen at once for watched files, and by the
+// next run for files looked up through a folder handle. Runs may nest: the
 // outermost one closes the handles.
 namespace HostLinks {
 class StateCheckRun {

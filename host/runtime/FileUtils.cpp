@@ -20,6 +20,7 @@
 
 #include "AtomicWrite.h"
 #include "LinkStateCheckRun.h"
+#include "LinkStateWatchInternal.h"
 
 namespace fs = std::filesystem;
 
@@ -300,13 +301,22 @@ Lookup LookupOf(const std::string& path) {
   return {AT_FDCWD, path.c_str()};
 }
 
-bool StatInto(const Lookup& where, struct stat* st, bool* directory, IDTime* modified, bool* timeKnown) {
-  if (::fstatat(where.folder, where.name, st, 0) != 0) return false;
+bool StatInto(const Lookup& where, struct stat* st, bool* directory, IDTime* modified, bool* timeKnown,
+              int flags = 0) {
+  if (::fstatat(where.folder, where.name, st, flags) != 0) return false;
   *directory = S_ISDIR(st->st_mode);
   uint64 ticks = 0;
   *timeKnown = TimespecToTicks(st->st_mtim, &ticks);
   if (*timeKnown) modified->SetRawTime(ticks);
   return true;
+}
+
+// access() judges by the real user; the superuser reads every file.
+bool MayRead(const Lookup& where, const struct stat& st) {
+  const uid_t user = RealUser();
+  if (user == 0) return true;
+  if (st.st_uid == user) return (st.st_mode & S_IRUSR) != 0;
+  return ::faccessat(where.folder, where.name, R_OK, 0) == 0;
 }
 }  // namespace
 
@@ -321,17 +331,36 @@ bool StatFile(const IDFile& file, bool* directory, IDTime* modified, bool* timeK
 
 bool StatFile(const std::string& path, bool* directory, IDTime* modified, bool* timeKnown, bool* readable) {
   if (path.empty()) return false;
-  const Lookup where = LookupOf(path);
   struct stat st {};
+  // Within a run, a file looked at before and unchanged since, as the
+  // system's file events tell, is answered from that look.
+  if (tCheckRun.depth > 0) {
+    HostLinks::WatchedState state;
+    const HostLinks::Watched watched = HostLinks::FindWatched(path, &state);
+    if (watched == HostLinks::Watched::kWatched) {
+      // By the whole path, as the watches follow it (a run's folder handle
+      // may hold a folder since replaced), and the link itself, not what it
+      // points to: only the link is watched.
+      const Lookup whole{AT_FDCWD, path.c_str()};
+      state.exists = StatInto(whole, &st, &state.directory, &state.modified, &state.timeKnown, AT_SYMLINK_NOFOLLOW);
+      if (state.exists && S_ISLNK(st.st_mode)) {
+        HostLinks::KeepWatched(path, nullptr, 0);
+      } else {
+        if (state.exists) state.readable = MayRead(whole, st);
+        HostLinks::KeepWatched(path, &state, st.st_dev);
+      }
+    }
+    if (watched == HostLinks::Watched::kKept || (watched == HostLinks::Watched::kWatched && !S_ISLNK(st.st_mode))) {
+      *directory = state.directory;
+      *timeKnown = state.timeKnown;
+      if (state.timeKnown) *modified = state.modified;
+      *readable = state.readable;
+      return state.exists;
+    }
+  }
+  const Lookup where = LookupOf(path);
   if (!StatInto(where, &st, directory, modified, timeKnown)) return false;
-  // access() judges by the real user; the superuser reads every file.
-  const uid_t user = RealUser();
-  if (user == 0)
-    *readable = true;
-  else if (st.st_uid == user)
-    *readable = (st.st_mode & S_IRUSR) != 0;
-  else
-    *readable = ::faccessat(where.folder, where.name, R_OK, 0) == 0;
+  *readable = MayRead(where, st);
   return true;
 }
 }  // namespace HostFiles
@@ -344,6 +373,7 @@ StateCheckRun::~StateCheckRun() {
   for (const HostFiles::FolderHandle& held : HostFiles::tCheckRun.folders)
     if (held.fd >= 0) ::close(held.fd);
   HostFiles::tCheckRun.folders.clear();
+  EndWatchedRun();
 }
 }  // namespace HostLinks
 

@@ -122,7 +122,8 @@ UIDList CQZUIJobDetailsDlgData::GetValidLinksToAdd(const UIDRef& document, const
   InterfacePtr<ILinkFacade> facade = UtilsBoss::Query<ILinkFacade>(IID_ILINKFACADE);
   LazyLinkCounts counts(db);
   // One run of state checks: the links of a layout mostly share a few
-  // folders, each looked up once for the whole list.
+  // folders, each looked up once for the whole list, and a file unchanged
+  // since an earlier listing is not looked at again.
   const HostLinks::StateCheckRun run;
   for (int32 i = 0; i < links.Length(); ++i) {
     const UIDRef linkRef(db, links[i]);
