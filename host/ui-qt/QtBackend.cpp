@@ -138,10 +138,31 @@ class PaletteScroll : public QScrollArea {
     setWidgetResizable(true);
     setWidget(content);
   }
+  // The content's smallest size changes once it has shown (a person may
+  // then make the palette as small as its view allows): the dock asks again.
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(object, event);
+  }
   QSize sizeHint() const override {
     const QWidget* content = widget();
     if (!content) return QScrollArea::sizeHint();
     return content->sizeHint().expandedTo(content->minimumSize()).grownBy(contentsMargins());
+  }
+  // A docked palette is never narrower than its content may be, with room
+  // for the scroll bar it shows when the docks of its side leave it less
+  // height than it needs: made narrower, the controls at its right (its
+  // toolbar's buttons, its menu button) would lie out of view, reachable
+  // only by scrolling sideways. It may still be made as low as any scroll
+  // area: it scrolls up and down.
+  QSize minimumSizeHint() const override {
+    const QSize least = QScrollArea::minimumSizeHint();
+    const QWidget* content = widget();
+    if (!content) return least;
+    const QMargins margins = contentsMargins();
+    const int width = content->minimumSizeHint().expandedTo(content->minimumSize()).width() + margins.left() +
+                      margins.right() + verticalScrollBar()->sizeHint().width();
+    return QSize(std::max(least.width(), width), least.height());
   }
 };
 
@@ -1476,15 +1497,15 @@ class QtBackend : public HostUIBackend {
       return;
     }
     if (widget->property("qzMayShrink").toBool()) {
-      // A palette's panel whose view has limits may be made as small as
-      // they allow, not only as small as it is now.
+      // A palette's panel may be made as small as its view's limits allow,
+      // not only as small as it is now: held at the size it last had, a
+      // palette widened once (its dock's side grew) could never be made
+      // narrower again, and neither could the docks beside it.
       const PMPoint least = view->ConstrainDimensions(PMPoint(0, 0));
       const int leastWidth = static_cast<int>(std::lround(least.X().GetValue()));
       const int leastHeight = static_cast<int>(std::lround(least.Y().GetValue()));
-      if (leastWidth > 0 || leastHeight > 0) {
-        widget->setMinimumSize(std::max(leastWidth, 0), std::max(leastHeight, 0));
-        return;
-      }
+      widget->setMinimumSize(std::max(leastWidth, 0), std::max(leastHeight, 0));
+      return;
     }
     if (width > 0) widget->setMinimumWidth(width);
     if (height > 0) widget->setMinimumHeight(height);
