@@ -1316,6 +1316,8 @@ class QtBackend : public HostUIBackend {
   // Whether a container's children sit at their frames: the kinds that
   // place their children themselves (splitters, headers, scrolling panels),
   // and any panel whose children all have a size; other panels stack them.
+  // A child as wide as its place but of no height yet (a list with nothing
+  // in it) has a frame too.
   static bool PlacesByFrames(IControlView* view, IPanelControlData* panel) {
     switch (view->GetWidgetKind()) {
       case WidgetKind::kSplitter:
@@ -1326,7 +1328,7 @@ class QtBackend : public HostUIBackend {
     if (!panel || panel->Length() == 0) return false;
     for (int32 i = 0; i < panel->Length(); ++i) {
       const PMRect frame = panel->GetWidget(i)->GetFrame();
-      if (frame.Width().GetValue() <= 0 || frame.Height().GetValue() <= 0) return false;
+      if (frame.Width().GetValue() <= 0 && frame.Height().GetValue() <= 0) return false;
     }
     return true;
   }
