@@ -334,7 +334,10 @@ class QtBackend : public HostUIBackend {
       case WidgetAspect::kVisible:
         if (!widget->isWindow()) widget->setVisible(view->IsVisible());
         break;
-      case WidgetAspect::kFrame: ApplyFrame(view, widget); break;
+      case WidgetAspect::kFrame:
+        ApplyFrame(view, widget);
+        FollowPaletteFrame(view, widget);
+        break;
       case WidgetAspect::kChildren:
         if (view->GetWidgetKind() != WidgetKind::kTreeView) RebuildChildren(view, widget);
         break;
@@ -529,7 +532,9 @@ class QtBackend : public HostUIBackend {
       if (size.width() == std::lround(frame.Width().GetValue()) &&
           size.height() == std::lround(frame.Height().GetValue()))
         return false;
+      backend_->userResizing_ = true;
       Guarded([&] { HostWidgets::UserResize(panel_, PMPoint(size.width(), size.height())); });
+      backend_->userResizing_ = false;
       return false;
     }
 
@@ -537,6 +542,22 @@ class QtBackend : public HostUIBackend {
     QtBackend* backend_;
     IControlView* panel_;
   };
+  // A palette's panel resized by the code (grown by its detail pane, turned)
+  // in a palette window of its own: the window grows or shrinks with it, so
+  // that what the panel gained is in view. A person's own resize is not
+  // echoed back, and a docked palette keeps the size its dock gives it.
+  void FollowPaletteFrame(IControlView* view, QWidget* widget) {
+    if (userResizing_ || !widget->property("qzMayShrink").toBool() || !widget->isVisible()) return;
+    QWidget* window = widget->window();
+    for (QWidget* up = widget; up; up = up->parentWidget())
+      if (qobject_cast<QDockWidget*>(up)) return;
+    if (!window || window == widget) return;
+    const PMRect frame = view->GetFrame();
+    const QSize delta(static_cast<int>(std::lround(frame.Width().GetValue())) - widget->width(),
+                      static_cast<int>(std::lround(frame.Height().GetValue())) - widget->height());
+    if (delta.isNull()) return;
+    window->resize(window->size() + delta);
+  }
   void WatchPaletteSize(IControlView* panel, QWidget* widget) {
     widget->installEventFilter(new PaletteSizeWatcher(this, panel, widget));
   }
@@ -1528,6 +1549,8 @@ class QtBackend : public HostUIBackend {
 
   QApplication* app_ = nullptr;
   bool syncing_ = false;
+  // While a person's resize of a palette is handed to its panel.
+  bool userResizing_ = false;
   // What became of the last event the scripted user's hand sent.
   bool dispatched_ = false;
   bool16 lastHandled_ = kFalse;

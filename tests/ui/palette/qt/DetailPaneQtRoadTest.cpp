@@ -1,7 +1,8 @@
 // The jobs panel's detail pane as a person sees it on the Qt back end: with a
-// job selected and the pane shown at the panel's default size, every row of
-// the job's standard fields lies whole in the visible pane, under nothing
-// else the pane shows (its previews), and no two rows overlap.
+// job selected and the pane shown at the panel's default size, beside the
+// tree and below it, every row of the job's standard fields lies whole in
+// the visible pane, under nothing else the pane shows (its previews), and no
+// two rows overlap.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -73,6 +74,44 @@ class DetailPaneQtRoadTest : public qztest::LoggedInTest {
     }
     return PMString();
   }
+
+  // Every standard row of a job with a working file lies whole in the
+  // shown pane, under nothing else, and no two overlap.
+  void ExpectRowsWholeInThePane() {
+    QWidget* pane = ShownWidget(kQZUIDetailPaneWidgetID);
+    ASSERT_NE(pane, nullptr) << "the detail pane is shown";
+    struct Row {
+      WidgetID id;
+      const char* label;
+    } const expected[] = {{qzdetail::kNameRowWidgetID, "Name"},
+                          {qzdetail::kProfileRowWidgetID, "Profile"},
+                          {qzdetail::kAssigneeRowWidgetID, "Assigned to"},
+                          {qzdetail::kStatusRowWidgetID, "Status"},
+                          {qzdetail::kWorkingFileRowWidgetID, "Working file"}};
+    std::vector<std::pair<std::string, QRect>> placed;
+    for (const Row& row : expected) {
+      SCOPED_TRACE(row.label);
+      QWidget* shown = ShownWidget(row.id);
+      ASSERT_NE(shown, nullptr) << "the row is shown";
+      EXPECT_EQ(LabelOf(shown), row.label);
+      const QRect inPane(shown->mapTo(pane, QPoint(0, 0)), shown->size());
+      EXPECT_TRUE(pane->rect().contains(inPane))
+          << "the row at (" << inPane.left() << ", " << inPane.top() << ") to (" << inPane.right() << ", "
+          << inPane.bottom() << ") of a pane " << pane->width() << " by " << pane->height();
+      // Not cut by the scrolling panel it sits in, nor covered by a sibling.
+      EXPECT_EQ(shown->visibleRegion(), QRegion(shown->rect()))
+          << "only " << shown->visibleRegion().boundingRect().width() << " by "
+          << shown->visibleRegion().boundingRect().height() << " of its " << shown->width() << " by "
+          << shown->height() << " pixels show; the pane shows "
+          << pane->visibleRegion().boundingRect().width() << " by " << pane->visibleRegion().boundingRect().height()
+          << " of " << pane->width() << " by " << pane->height() << ", its window " << pane->window()->width() << " by "
+          << pane->window()->height();
+      placed.emplace_back(row.label, inPane);
+    }
+    for (size_t i = 0; i < placed.size(); ++i)
+      for (size_t j = i + 1; j < placed.size(); ++j)
+        EXPECT_FALSE(placed[i].second.intersects(placed[j].second)) << placed[i].first << " overlaps " << placed[j].first;
+  }
 };
 
 TEST_F(DetailPaneQtRoadTest, EveryRowOfTheSelectedJobLiesWholeInTheShownPane) {
@@ -95,36 +134,19 @@ TEST_F(DetailPaneQtRoadTest, EveryRowOfTheSelectedJobLiesWholeInTheShownPane) {
   ASSERT_TRUE(controller->IsWidgetVisible(kQZUIDetailPaneWidgetID));
   QApplication::processEvents();
 
-  QWidget* pane = ShownWidget(kQZUIDetailPaneWidgetID);
-  ASSERT_NE(pane, nullptr) << "the detail pane is shown";
-  struct Row {
-    WidgetID id;
-    const char* label;
-  } const expected[] = {{qzdetail::kNameRowWidgetID, "Name"},
-                        {qzdetail::kProfileRowWidgetID, "Profile"},
-                        {qzdetail::kAssigneeRowWidgetID, "Assigned to"},
-                        {qzdetail::kStatusRowWidgetID, "Status"},
-                        {qzdetail::kWorkingFileRowWidgetID, "Working file"}};
-  std::vector<std::pair<std::string, QRect>> placed;
-  for (const Row& row : expected) {
-    SCOPED_TRACE(row.label);
-    QWidget* shown = ShownWidget(row.id);
-    ASSERT_NE(shown, nullptr) << "the row is shown";
-    EXPECT_EQ(LabelOf(shown), row.label);
-    const QRect inPane(shown->mapTo(pane, QPoint(0, 0)), shown->size());
-    EXPECT_TRUE(pane->rect().contains(inPane))
-        << "the row at (" << inPane.left() << ", " << inPane.top() << ") to (" << inPane.right() << ", "
-        << inPane.bottom() << ") of a pane " << pane->width() << " by " << pane->height();
-    // Not cut by the scrolling panel it sits in, nor covered by a sibling.
-    EXPECT_EQ(shown->visibleRegion(), QRegion(shown->rect()))
-        << "only " << shown->visibleRegion().boundingRect().width() << " by "
-        << shown->visibleRegion().boundingRect().height() << " of its " << shown->width() << " by " << shown->height()
-        << " pixels show";
-    placed.emplace_back(row.label, inPane);
+  // Beside the tree as the pane first shows, then turned below it: the
+  // pane is lower there, and its parts follow its size.
+  struct Where {
+    const char* name;
+    int32 orientation;
+  } const places[] = {{"beside the tree", 1}, {"below the tree", 0}};
+  for (const Where& where : places) {
+    SCOPED_TRACE(where.name);
+    if (controller->GetDetailPanelOrientation() != where.orientation) controller->SetSwitchOrientation();
+    ASSERT_EQ(controller->GetDetailPanelOrientation(), where.orientation);
+    QApplication::processEvents();
+    ExpectRowsWholeInThePane();
   }
-  for (size_t i = 0; i < placed.size(); ++i)
-    for (size_t j = i + 1; j < placed.size(); ++j)
-      EXPECT_FALSE(placed[i].second.intersects(placed[j].second)) << placed[i].first << " overlaps " << placed[j].first;
 }
 
 }  // namespace
