@@ -553,10 +553,27 @@ class QtBackend : public HostUIBackend {
       if (qobject_cast<QDockWidget*>(up)) return;
     if (!window || window == widget) return;
     const PMRect frame = view->GetFrame();
-    const QSize delta(static_cast<int>(std::lround(frame.Width().GetValue())) - widget->width(),
-                      static_cast<int>(std::lround(frame.Height().GetValue())) - widget->height());
-    if (delta.isNull()) return;
-    window->resize(window->size() + delta);
+    const QSize size(static_cast<int>(std::lround(frame.Width().GetValue())),
+                     static_cast<int>(std::lround(frame.Height().GetValue())));
+    // The window is the panel and what its layout puts round it (margins,
+    // the menu button above): reckoned from the layout, not from the sizes
+    // Qt has applied so far, which lag behind a resize or two in a row.
+    QSize chrome(0, 0);
+    if (QLayout* layout = window->layout()) {
+      const QMargins margins = layout->contentsMargins();
+      chrome = QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+      for (int i = 0; i < layout->count(); ++i) {
+        QWidget* other = layout->itemAt(i)->widget();
+        if (!other || other == widget || other->isHidden()) continue;
+        chrome.rheight() += other->sizeHint().height() + std::max(layout->spacing(), 0);
+      }
+    }
+    const QSize target = size + chrome;
+    // The window's smallest size follows its panel's limits (a pane turned
+    // from beside the tree to below it lowers them): taken first, so the
+    // resize is not held at the old limits.
+    if (QLayout* layout = window->layout()) layout->activate();
+    if (target != window->size()) window->resize(target);
   }
   void WatchPaletteSize(IControlView* panel, QWidget* widget) {
     widget->installEventFilter(new PaletteSizeWatcher(this, panel, widget));

@@ -59,8 +59,10 @@ void QZDetailPaneLayout::SwitchOrientation() {
   const PMReal tree = fSplitter.GetSplitterPosition() + SplitterOffset(!beside);
   const PMPoint newSize = beside ? PMPoint(size.X() + kBesideExtent, tree) : PMPoint(tree, size.Y() + kBelowExtent);
   const PMReal newPosition = (beside ? size.X() : size.Y()) - SplitterOffset(beside);
-  ResizePanel(newSize);
+  // Turned before the resize: the panel's size limits, which the window it
+  // shows in follows, are those of the new orientation.
   fSplitter.SetOrientation(beside ? kTrue : kFalse);
+  ResizePanel(newSize);
   fControl.SetSplitterPosition(static_cast<int32>(static_cast<double>(newPosition)));
   fControl.Layout(kTrue, kTrue);
 }
