@@ -67,9 +67,6 @@ int16 QZUIUtils::CountChars(PMString text, PMString pattern) {
   return count;
 }
 
-// A number and its unit with a blank between, as a person reads a size: a
-// unit is used once the size reaches one of it (1024 bytes read "1.00 KB",
-// not "1024 bytes"), and a single byte is "1 byte".
 PMString QZUIUtils::GetDisplayfileSize(int64 sizeInBytes) {
   constexpr int64 kKilo = 1024;
   constexpr int64 kMega = 1024 * 1024;
@@ -78,15 +75,15 @@ PMString QZUIUtils::GetDisplayfileSize(int64 sizeInBytes) {
   if (sizeInBytes < 0) return text;
   if (sizeInBytes == 0) {
     text.Append("--");
-  } else if (sizeInBytes >= kMega) {
+  } else if (sizeInBytes > kMega) {
     text.AppendNumber(PMReal(static_cast<double>(sizeInBytes) / kMega), 2, kTrue, kFalse);
-    text.Append(" MB");
-  } else if (sizeInBytes >= kKilo) {
+    text.Append("MB");
+  } else if (sizeInBytes > kKilo) {
     text.AppendNumber(PMReal(static_cast<double>(sizeInBytes) / kKilo), 2, kTrue, kFalse);
-    text.Append(" KB");
+    text.Append("KB");
   } else {
     text.AppendNumber(sizeInBytes);
-    text.Append(sizeInBytes == 1 ? " byte" : " bytes");
+    text.Append("bytes");
   }
   return text;
 }
