@@ -33,15 +33,43 @@ std::map<const IControlView*, int32>& Bindings() {
   return bindings;
 }
 
+// What a child bound to both edges of one axis could not give up when its
+// panel became narrower (lower) than the child's width (height) allows: it
+// stops at nothing and owes the rest, which the panel's growing pays back
+// first. So a panel made very small by code for a moment and then given its
+// size again has its children as they were, not shrunk by what was cut off.
+// Kept only while the child's frame is the one the following left it: a
+// frame the code sets itself starts afresh.
+struct OwedExtent {
+  double width = 0;
+  double height = 0;
+  PMRect left;
+};
+std::map<const IControlView*, OwedExtent>& Owed() {
+  static std::map<const IControlView*, OwedExtent> owed;
+  return owed;
+}
+
+// The extent of a stretched child after its panel grew by `delta`, with
+// what it owes paid first; `owed` is what it owes afterwards.
+double Stretched(double extent, double delta, double& owed) {
+  const double wanted = extent - owed + delta;
+  const double now = std::max(0.0, wanted);
+  owed = now - wanted;
+  return now;
+}
+
 // The panel `view` changed size from `before`: its bound children keep
 // their distances to the edges they are bound to, and a splitter lays its
 // panes out again. A panel that had no size yet (laid out for the first
 // time) moves nothing: its children's distances to its edges mean nothing
-// until it has one.
+// until it has one. One made no wider (no higher) than nothing by its own
+// panel still has a size, and its children follow it back.
 void FollowSizeChange(IControlView* view, const PMRect& before) {
   const PMRect after = view->GetFrame();
-  const double dx = before.Width().GetValue() > 0 ? after.Width().GetValue() - before.Width().GetValue() : 0;
-  const double dy = before.Height().GetValue() > 0 ? after.Height().GetValue() - before.Height().GetValue() : 0;
+  const bool sized = before.Width().GetValue() > 0 || before.Height().GetValue() > 0;
+  const double dx = sized ? after.Width().GetValue() - before.Width().GetValue() : 0;
+  const double dy = sized ? after.Height().GetValue() - before.Height().GetValue() : 0;
   InterfacePtr<IPanelControlData> panel(view, IID_IPANELCONTROLDATA);
   if (panel && (dx != 0 || dy != 0) && !Bindings().empty()) {
     for (int32 i = 0; i < panel->Length(); ++i) {
@@ -50,14 +78,16 @@ void FollowSizeChange(IControlView* view, const PMRect& before) {
       if (found == Bindings().end()) continue;
       const int32 bound = found->second;
       const PMRect frame = child->GetFrame();
+      OwedExtent owed;
+      if (const auto was = Owed().find(child); was != Owed().end() && was->second.left == frame) owed = was->second;
       double left = frame.Left().GetValue(), top = frame.Top().GetValue();
       double width = frame.Width().GetValue(), height = frame.Height().GetValue();
       if (bound & kBindRight) {
-        if (bound & kBindLeft) width = std::max(0.0, width + dx);
+        if (bound & kBindLeft) width = Stretched(width, dx, owed.width);
         else left += dx;
       }
       if (bound & kBindBottom) {
-        if (bound & kBindTop) height = std::max(0.0, height + dy);
+        if (bound & kBindTop) height = Stretched(height, dy, owed.height);
         else top += dy;
       }
       // Resize first, so that a view that handles its own resizing hears
@@ -65,6 +95,12 @@ void FollowSizeChange(IControlView* view, const PMRect& before) {
       if (width != frame.Width().GetValue() || height != frame.Height().GetValue())
         child->Resize(PMPoint(width, height), kTrue);
       if (left != frame.Left().GetValue() || top != frame.Top().GetValue()) child->MoveTo(PMPoint(left, top), kTrue);
+      if (owed.width > 0 || owed.height > 0) {
+        owed.left = child->GetFrame();
+        Owed()[child] = owed;
+      } else {
+        Owed().erase(child);
+      }
     }
   }
   if (before.Width() != after.Width() || before.Height() != after.Height())
@@ -400,6 +436,7 @@ DVControlView::DVControlView(IPMUnknown* boss) : CPMUnknown<IControlView>(boss) 
 DVControlView::~DVControlView() {
   RowPanels().erase(this);
   Bindings().erase(this);
+  Owed().erase(this);
   HostUIInternal::WidgetGoing(this);
   HostUIInternal::ForgetDeferred(this);
   // The back end uses the gone widget's address only to find its own parts.

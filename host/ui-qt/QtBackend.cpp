@@ -138,10 +138,31 @@ class PaletteScroll : public QScrollArea {
     setWidgetResizable(true);
     setWidget(content);
   }
+  // The content's smallest size changes once it has shown (a person may
+  // then make the palette as small as its view allows): the dock asks again.
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(object, event);
+  }
   QSize sizeHint() const override {
     const QWidget* content = widget();
     if (!content) return QScrollArea::sizeHint();
     return content->sizeHint().expandedTo(content->minimumSize()).grownBy(contentsMargins());
+  }
+  // A docked palette is never narrower than its content may be, with room
+  // for the scroll bar it shows when the docks of its side leave it less
+  // height than it needs: made narrower, the controls at its right (its
+  // toolbar's buttons, its menu button) would lie out of view, reachable
+  // only by scrolling sideways. It may still be made as low as any scroll
+  // area: it scrolls up and down.
+  QSize minimumSizeHint() const override {
+    const QSize least = QScrollArea::minimumSizeHint();
+    const QWidget* content = widget();
+    if (!content) return least;
+    const QMargins margins = contentsMargins();
+    const int width = content->minimumSizeHint().expandedTo(content->minimumSize()).width() + margins.left() +
+                      margins.right() + verticalScrollBar()->sizeHint().width();
+    return QSize(std::max(least.width(), width), least.height());
   }
 };
 
@@ -313,7 +334,10 @@ class QtBackend : public HostUIBackend {
       case WidgetAspect::kVisible:
         if (!widget->isWindow()) widget->setVisible(view->IsVisible());
         break;
-      case WidgetAspect::kFrame: ApplyFrame(view, widget); break;
+      case WidgetAspect::kFrame:
+        ApplyFrame(view, widget);
+        FollowPaletteFrame(view, widget);
+        break;
       case WidgetAspect::kChildren:
         if (view->GetWidgetKind() != WidgetKind::kTreeView) RebuildChildren(view, widget);
         break;
@@ -508,7 +532,9 @@ class QtBackend : public HostUIBackend {
       if (size.width() == std::lround(frame.Width().GetValue()) &&
           size.height() == std::lround(frame.Height().GetValue()))
         return false;
+      backend_->userResizing_ = true;
       Guarded([&] { HostWidgets::UserResize(panel_, PMPoint(size.width(), size.height())); });
+      backend_->userResizing_ = false;
       return false;
     }
 
@@ -516,6 +542,39 @@ class QtBackend : public HostUIBackend {
     QtBackend* backend_;
     IControlView* panel_;
   };
+  // A palette's panel resized by the code (grown by its detail pane, turned)
+  // in a palette window of its own: the window grows or shrinks with it, so
+  // that what the panel gained is in view. A person's own resize is not
+  // echoed back, and a docked palette keeps the size its dock gives it.
+  void FollowPaletteFrame(IControlView* view, QWidget* widget) {
+    if (userResizing_ || !widget->property("qzMayShrink").toBool() || !widget->isVisible()) return;
+    QWidget* window = widget->window();
+    for (QWidget* up = widget; up; up = up->parentWidget())
+      if (qobject_cast<QDockWidget*>(up)) return;
+    if (!window || window == widget) return;
+    const PMRect frame = view->GetFrame();
+    const QSize size(static_cast<int>(std::lround(frame.Width().GetValue())),
+                     static_cast<int>(std::lround(frame.Height().GetValue())));
+    // The window is the panel and what its layout puts round it (margins,
+    // the menu button above): reckoned from the layout, not from the sizes
+    // Qt has applied so far, which lag behind a resize or two in a row.
+    QSize chrome(0, 0);
+    if (QLayout* layout = window->layout()) {
+      const QMargins margins = layout->contentsMargins();
+      chrome = QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+      for (int i = 0; i < layout->count(); ++i) {
+        QWidget* other = layout->itemAt(i)->widget();
+        if (!other || other == widget || other->isHidden()) continue;
+        chrome.rheight() += other->sizeHint().height() + std::max(layout->spacing(), 0);
+      }
+    }
+    const QSize target = size + chrome;
+    // The window's smallest size follows its panel's limits (a pane turned
+    // from beside the tree to below it lowers them): taken first, so the
+    // resize is not held at the old limits.
+    if (QLayout* layout = window->layout()) layout->activate();
+    if (target != window->size()) window->resize(target);
+  }
   void WatchPaletteSize(IControlView* panel, QWidget* widget) {
     widget->installEventFilter(new PaletteSizeWatcher(this, panel, widget));
   }
@@ -1295,6 +1354,8 @@ class QtBackend : public HostUIBackend {
   // Whether a container's children sit at their frames: the kinds that
   // place their children themselves (splitters, headers, scrolling panels),
   // and any panel whose children all have a size; other panels stack them.
+  // A child as wide as its place but of no height yet (a list with nothing
+  // in it) has a frame too.
   static bool PlacesByFrames(IControlView* view, IPanelControlData* panel) {
     switch (view->GetWidgetKind()) {
       case WidgetKind::kSplitter:
@@ -1305,7 +1366,7 @@ class QtBackend : public HostUIBackend {
     if (!panel || panel->Length() == 0) return false;
     for (int32 i = 0; i < panel->Length(); ++i) {
       const PMRect frame = panel->GetWidget(i)->GetFrame();
-      if (frame.Width().GetValue() <= 0 || frame.Height().GetValue() <= 0) return false;
+      if (frame.Width().GetValue() <= 0 && frame.Height().GetValue() <= 0) return false;
     }
     return true;
   }
@@ -1476,15 +1537,15 @@ class QtBackend : public HostUIBackend {
       return;
     }
     if (widget->property("qzMayShrink").toBool()) {
-      // A palette's panel whose view has limits may be made as small as
-      // they allow, not only as small as it is now.
+      // A palette's panel may be made as small as its view's limits allow,
+      // not only as small as it is now: held at the size it last had, a
+      // palette widened once (its dock's side grew) could never be made
+      // narrower again, and neither could the docks beside it.
       const PMPoint least = view->ConstrainDimensions(PMPoint(0, 0));
       const int leastWidth = static_cast<int>(std::lround(least.X().GetValue()));
       const int leastHeight = static_cast<int>(std::lround(least.Y().GetValue()));
-      if (leastWidth > 0 || leastHeight > 0) {
-        widget->setMinimumSize(std::max(leastWidth, 0), std::max(leastHeight, 0));
-        return;
-      }
+      widget->setMinimumSize(std::max(leastWidth, 0), std::max(leastHeight, 0));
+      return;
     }
     if (width > 0) widget->setMinimumWidth(width);
     if (height > 0) widget->setMinimumHeight(height);
@@ -1505,6 +1566,8 @@ class QtBackend : public HostUIBackend {
 
   QApplication* app_ = nullptr;
   bool syncing_ = false;
+  // While a person's resize of a palette is handed to its panel.
+  bool userResizing_ = false;
   // What became of the last event the scripted user's hand sent.
   bool dispatched_ = false;
   bool16 lastHandled_ = kFalse;

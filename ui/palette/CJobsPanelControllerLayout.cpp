@@ -214,7 +214,8 @@ void CJobsPanelController::RestoreDetailPanelState() {
   InterfacePtr<ISplitterControl> control =
       splitterView ? InterfacePtr<ISplitterControl>(splitterView, IID_ISPLITTERCONTROL) : InterfacePtr<ISplitterControl>();
   if (!control) return;
-  control->SetSplitterPosition(QZDetailPaneSections::RestoredSplitterPosition(frame, GetDetailPanelOrientation()));
+  control->SetSplitterPosition(
+      QZDetailPaneSections::RestoredSplitterPosition(splitterView->GetFrame(), GetDetailPanelOrientation()));
   control->Layout(kTrue, kFalse);
 }
 

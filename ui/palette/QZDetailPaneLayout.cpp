@@ -15,6 +15,16 @@ void QZDetailPaneLayout::ResizePanel(const PMPoint& size) {
   fSplitterView.Resize(PMPoint(size.X() - at.Left(), size.Y() - at.Top()), kTrue);
 }
 
+// The splitter's position counts from its own edge, which lies below the
+// panel's controls at the top (and could lie in from the left): the panel's
+// size along the splitter's axis is the position plus that offset. Reckoned
+// from the panel's edge instead, the pane below the tree would be short by
+// the controls' height.
+PMReal QZDetailPaneLayout::SplitterOffset(bool beside) const {
+  const PMRect at = fSplitterView.GetFrame();
+  return beside ? at.Left() : at.Top();
+}
+
 void QZDetailPaneLayout::Show() {
   const bool beside = fOrientation != 0;
   const int32 extent = beside ? kBesideExtent : kBelowExtent;
@@ -24,14 +34,16 @@ void QZDetailPaneLayout::Show() {
   ResizePanel(size);
   fSplitter.ShowSecondPane(kTrue);
   if (fPane) fPane->Show(kTrue);
-  fControl.SetSplitterPosition(static_cast<int32>(static_cast<double>(beside ? size.X() : size.Y())) - extent);
+  // The tree keeps the size it had; the pane takes the extent.
+  const PMReal position = (beside ? size.X() : size.Y()) - SplitterOffset(beside) - extent;
+  fControl.SetSplitterPosition(static_cast<int32>(static_cast<double>(position)));
   fControl.Layout(kTrue, kTrue);
 }
 
 void QZDetailPaneLayout::Hide() {
   const bool beside = fOrientation != 0;
   const PMPoint old = SizeOf(fPanel);
-  const int32 position = fSplitter.GetSplitterPosition();
+  const PMReal position = fSplitter.GetSplitterPosition() + SplitterOffset(beside);
   const PMPoint size = beside ? PMPoint(position, old.Y()) : PMPoint(old.X(), position);
   fSplitter.HideSecondPane();
   if (fPane) fPane->Hide();
@@ -40,14 +52,17 @@ void QZDetailPaneLayout::Hide() {
 
 void QZDetailPaneLayout::SwitchOrientation() {
   if (!fPane || !fPane->IsVisible()) return;
-  const PMRect frame = fPanel.GetFrame();
   const PMPoint size = SizeOf(fPanel);
-  const int32 position = fSplitter.GetSplitterPosition();
   const bool beside = fOrientation == 1;
-  const PMPoint newSize = beside ? PMPoint(size.X() + kBesideExtent, position) : PMPoint(position, size.Y() + kBelowExtent);
-  const PMReal newPosition = beside ? frame.Right() : frame.Bottom();
-  ResizePanel(newSize);
+  // The tree's part as it was (along the old axis) becomes the panel's size
+  // across the new one; the tree keeps the panel's old size along the new axis.
+  const PMReal tree = fSplitter.GetSplitterPosition() + SplitterOffset(!beside);
+  const PMPoint newSize = beside ? PMPoint(size.X() + kBesideExtent, tree) : PMPoint(tree, size.Y() + kBelowExtent);
+  const PMReal newPosition = (beside ? size.X() : size.Y()) - SplitterOffset(beside);
+  // Turned before the resize: the panel's size limits, which the window it
+  // shows in follows, are those of the new orientation.
   fSplitter.SetOrientation(beside ? kTrue : kFalse);
+  ResizePanel(newSize);
   fControl.SetSplitterPosition(static_cast<int32>(static_cast<double>(newPosition)));
   fControl.Layout(kTrue, kTrue);
 }

@@ -27,6 +27,9 @@ class QZDetailPaneLayout {
 
  private:
   void ResizePanel(const PMPoint& size);
+  // Where the splitter begins in the panel along its axis (beside: from the
+  // left; below: from the top).
+  PMReal SplitterOffset(bool beside) const;
 
   IControlView& fPanel;
   IControlView& fSplitterView;

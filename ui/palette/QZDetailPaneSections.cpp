@@ -9,9 +9,9 @@ PMReal ConstrainedSplitterPosition(const PMReal& paneWidth, const PMReal& positi
   return position;
 }
 
-int32 RestoredSplitterPosition(const PMRect& frame, int32 orientation) {
-  const PMReal position = orientation == 1 ? frame.Width() - QZDetailPaneLayout::kBesideExtent
-                                           : frame.Height() - QZDetailPaneLayout::kBelowExtent;
+int32 RestoredSplitterPosition(const PMRect& splitterFrame, int32 orientation) {
+  const PMReal position = orientation == 1 ? splitterFrame.Width() - QZDetailPaneLayout::kBesideExtent
+                                           : splitterFrame.Height() - QZDetailPaneLayout::kBelowExtent;
   return static_cast<int32>(static_cast<double>(position));
 }
 

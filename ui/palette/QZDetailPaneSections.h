@@ -19,8 +19,9 @@ constexpr int32 kDefaultPanelHeight = 293;
 // position as it is when the pane is wide enough.
 PMReal ConstrainedSplitterPosition(const PMReal& paneWidth, const PMReal& position);
 
-// Where the splitter goes when the pane comes back into a panel of `frame`:
-// 300 from the right beside the tree, 150 from the bottom below it.
-int32 RestoredSplitterPosition(const PMRect& frame, int32 orientation);
+// Where the splitter goes when the pane comes back into a splitter of
+// `splitterFrame` (the position counts from the splitter's own edge): 300
+// from its right beside the tree, 150 from its bottom below it.
+int32 RestoredSplitterPosition(const PMRect& splitterFrame, int32 orientation);
 
 }  // namespace QZDetailPaneSections

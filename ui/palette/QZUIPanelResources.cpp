@@ -5,7 +5,10 @@
 #include "ComponentModel.h"
 #include "HostIDs.h"
 #include "HostWidgets.h"
+#include "ISplitterPanelControlData.h"
 #include "QZDetailPaneIDs.h"
+#include "QZDetailPaneLayout.h"
+#include "QZDetailPaneSections.h"
 #include "QZUIID.h"
 #include "QZUIColumnHeaderIDs.h"
 #include "QZUIPaletteIDs.h"
@@ -30,50 +33,79 @@ const bool gToolBarBoss = [] {
   return true;
 }();
 
-// The job info panel's height in a panel of the default size (293 less the
-// search box and the column header).
-constexpr int32 kInfoPanelHeight = 255;
+// The panel's declared size, and where the splitter (the tree and the
+// detail pane) begins under the search box, the toolbar, the breadcrumb and
+// the column header.
+constexpr int32 kPanelWidth = QZDetailPaneSections::kDefaultPanelWidth;
+constexpr int32 kPanelHeight = QZDetailPaneSections::kDefaultPanelHeight;
+constexpr int32 kSplitterTop = 54;
+// The detail pane as it first shows beside the tree in a panel of the
+// default size: its extent less the splitter's divider, as high as the
+// splitter. Its parts are declared at that size and follow the pane's size
+// from there (below the tree it is as wide as the panel and lower).
+constexpr int32 kPaneWidth = QZDetailPaneLayout::kBesideExtent - ISplitterPanelControlData::kDividerSize;
+constexpr int32 kPaneHeight = kPanelHeight - kSplitterTop;
+// The job info panel fills the pane beside its scroll bar.
+constexpr int32 kInfoScrollBarWidth = 12;
+constexpr int32 kInfoPanelWidth = kPaneWidth - kInfoScrollBarWidth;
 
 WidgetSpec QZUIPanelResourcesAt(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
   spec.frame = PMRect(left, top, right, bottom);
   return spec;
 }
+WidgetSpec QZUIPanelResourcesBound(WidgetSpec spec, int32 binding) {
+  spec.binding = binding;
+  return spec;
+}
 
-// The detail pane's content: the metadata section (its expand and collapse
-// buttons, the standard fields, then the custom metadata rows) and below it
-// the notes section with its list. The rows and the notes come and go with the
-// selection; their sections are laid out by the controller.
+// The detail pane's content, as wide as the info panel and following its
+// width: the preview section (collapsed), the metadata section (its expand
+// and collapse buttons, the standard fields, then the custom metadata rows)
+// and below it the notes section with its list. The rows and the notes come
+// and go with the selection; the sections are stacked by the controller.
 WidgetSpec DetailPaneSections() {
-  constexpr int32 kWidth = 300;
+  constexpr int32 kWidth = kInfoPanelWidth;
+  constexpr int32 kWidthBound = kBindLeft | kBindRight;
   // The job info panel scrolls up and down, by its scroll bar or the wheel;
-  // it takes the pane's height under the panel's search box and header.
-  WidgetSpec scroll =
-      QZUIPanelResourcesAt(Widget(WidgetKind::kScrollPanel, kQZUIDetailPaneScrollWidgetID), 0, 0, kWidth, kInfoPanelHeight);
+  // it takes the pane's whole height and follows the pane's size.
+  WidgetSpec scroll = QZUIPanelResourcesBound(
+      QZUIPanelResourcesAt(Widget(WidgetKind::kScrollPanel, kQZUIDetailPaneScrollWidgetID), 0, 0, kWidth, kPaneHeight),
+      kBindAll);
   scroll.boss = kQZUIJobInfoPanelBoss;
-  WidgetSpec metadata = QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUIMetaDataSectionWidgetID), 0, 0, kWidth, 40);
+  WidgetSpec previews = QZUIPreviewResources::PreviewSection(kWidth, 0);
+  const int32 metadataTop = int32(previews.frame.Bottom().GetValue());
+  scroll.children.push_back(previews);
+  WidgetSpec metadata = QZUIPanelResourcesBound(
+      QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUIMetaDataSectionWidgetID), 0, metadataTop, kWidth, metadataTop + 40),
+      kWidthBound);
   // The header: the collapse button and the metadata's edit buttons.
-  WidgetSpec header = QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18);
+  WidgetSpec header = QZUIPanelResourcesBound(QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18), kWidthBound);
   header.horizontal = kTrue;
   // Collapsed, the section shows only its expand button.
   WidgetSpec expandMetaData = QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUIExpandMetaDataWidgetID, ">"), 0, 0, 16, 18);
   expandMetaData.visible = kFalse;
   header.children.push_back(expandMetaData);
   header.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
-  header.children.push_back(qzdetail::MetaDataEditButtons(kWidth));
+  header.children.push_back(QZUIPanelResourcesBound(qzdetail::MetaDataEditButtons(kWidth), kBindRight));
   metadata.children.push_back(header);
-  metadata.children.push_back(qzdetail::StandardMetaDataFields(kWidth));
-  metadata.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUICustomMetaDataRowsWidgetID), 0, 20, kWidth, 20));
+  metadata.children.push_back(QZUIPanelResourcesBound(qzdetail::StandardMetaDataFields(kWidth), kWidthBound));
+  metadata.children.push_back(QZUIPanelResourcesBound(
+      QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUICustomMetaDataRowsWidgetID), 0, 20, kWidth, 20), kWidthBound));
   scroll.children.push_back(metadata);
-  WidgetSpec notes = QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUINoteSectionBoxWidgetID), 0, 40, kWidth, 80);
+  const int32 notesTop = metadataTop + 40;
+  WidgetSpec notes = QZUIPanelResourcesBound(
+      QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUINoteSectionBoxWidgetID), 0, notesTop, kWidth, notesTop + 40),
+      kWidthBound);
   WidgetSpec expand = QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUIExpandNotesWidgetID, ">"), 0, 0, 16, 18);
   expand.visible = kFalse;
   notes.children.push_back(expand);
   notes.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUICollapseNotesWidgetID, "v"), 0, 0, 16, 18));
-  notes.children.push_back(
-      QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kQZUINotesHeaderWidgetID), 20, 0, kWidth, 18));
+  notes.children.push_back(QZUIPanelResourcesBound(
+      QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kQZUINotesHeaderWidgetID), 20, 0, kWidth, 18), kWidthBound));
   // The new note's editor under the header, the notes listed below it.
   for (WidgetSpec& editor : qzdetail::NewNoteEditor(kWidth)) notes.children.push_back(editor);
-  notes.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUINewNoteWidgetID), 0, 84, kWidth, 84));
+  notes.children.push_back(QZUIPanelResourcesBound(
+      QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUINewNoteWidgetID), 0, 84, kWidth, 84), kWidthBound));
   WidgetSpec noteJobID = QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kQZUINoteJobIDWidgetID), 0, 0, 1, 1);
   noteJobID.visible = kFalse;
   notes.children.push_back(noteJobID);
@@ -84,51 +116,64 @@ WidgetSpec DetailPaneSections() {
 WidgetSpec JobsPanel(int32 rsrcID) {
   WidgetSpec root = Widget(WidgetKind::kPanel, kQZUIJobsPanelWidgetID);
   root.boss = kQZUIJobsPanelBoss;
-  root.frame = PMRect(0, 0, 485, 293);
+  root.frame = PMRect(0, 0, kPanelWidth, kPanelHeight);
+  // The top row follows the panel's width, down to the narrowest the panel
+  // may be: the toolbar's buttons keep to the right edge and the search box
+  // takes what is left, so the buttons stay in view in a narrow dock.
+  constexpr int32 kWidthBound = kBindLeft | kBindRight;
   // The search box: the text, searched on Return, and the button that
   // clears it, shown while there is text.
-  WidgetSpec search = QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUISearchBoxWidgetID), 0, 0, 300, 20);
-  WidgetSpec searchText = QZUIPanelResourcesAt(Widget(WidgetKind::kEditBox, kQZUISearchTextWidgetID), 0, 0, 278, 20);
+  WidgetSpec search =
+      QZUIPanelResourcesBound(QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUISearchBoxWidgetID), 0, 0, 300, 20), kWidthBound);
+  WidgetSpec searchText = QZUIPanelResourcesBound(
+      QZUIPanelResourcesAt(Widget(WidgetKind::kEditBox, kQZUISearchTextWidgetID), 0, 0, 278, 20), kWidthBound);
   searchText.boss = kQZUISearchTextBoss;
   search.children.push_back(searchText);
-  WidgetSpec clearSearch = QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUIClearSearchWidgetID, "x"), 280, 2, 298, 18);
+  WidgetSpec clearSearch = QZUIPanelResourcesBound(
+      QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUIClearSearchWidgetID, "x"), 280, 2, 298, 18), kBindRight);
   clearSearch.visible = kFalse;
   search.children.push_back(clearSearch);
   root.children.push_back(search);
   // The toolbar beside it: refresh the panel, and a new job (a child of the
   // one selected job); each shows its text as tooltip.
-  WidgetSpec refresh = QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kRefreshPanelButtonWidgetID, "0x1aa100kQZUIRefreshPanelMenuKey"),
-                          304, 0, 392, 20);
+  WidgetSpec refresh = QZUIPanelResourcesBound(
+      QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kRefreshPanelButtonWidgetID, "0x1aa100kQZUIRefreshPanelMenuKey"), 304, 0, 392, 20),
+      kBindRight);
   refresh.boss = kQZUIToolBarButtonBoss;
   root.children.push_back(refresh);
-  WidgetSpec newJob = QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kNewJobButtonWidgetID, "0x1aa100kQZUINewJobMenuKey"), 396, 0, 485, 20);
+  WidgetSpec newJob = QZUIPanelResourcesBound(
+      QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kNewJobButtonWidgetID, "0x1aa100kQZUINewJobMenuKey"), 396, 0, kPanelWidth, 20),
+      kBindRight);
   newJob.boss = kQZUIToolBarButtonBoss;
   root.children.push_back(newJob);
   // Below it: the job count while nothing is selected, else the breadcrumb
   // of the selection.
-  root.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, 0x1AA168), 4, 20, 485, 36));
-  WidgetSpec breadcrumb = QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, 0x1AA16A), 4, 20, 485, 36);
+  root.children.push_back(
+      QZUIPanelResourcesBound(QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, 0x1AA168), 4, 20, kPanelWidth, 36), kWidthBound));
+  WidgetSpec breadcrumb =
+      QZUIPanelResourcesBound(QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, 0x1AA16A), 4, 20, kPanelWidth, 36), kWidthBound);
   breadcrumb.visible = kFalse;
   root.children.push_back(breadcrumb);
   // The column header above the tree; its columns come from the panel's
   // column info.
-  WidgetSpec header = QZUIPanelResourcesAt(Widget(WidgetKind::kColumnHeader, kQZUIColumnHeaderWidgetID), 0, 36, 485, 54);
+  WidgetSpec header = QZUIPanelResourcesAt(Widget(WidgetKind::kColumnHeader, kQZUIColumnHeaderWidgetID), 0, 36, kPanelWidth, kSplitterTop);
   header.boss = kQZUIColumnHeaderBoss;
   root.children.push_back(header);
   WidgetSpec splitter = Widget(WidgetKind::kSplitter, kQZUIDetailSplitterWidgetID);
-  splitter.frame = PMRect(0, 54, 485, 293);
+  splitter.frame = PMRect(0, kSplitterTop, kPanelWidth, kPanelHeight);
   // The tree and the detail pane take what the panel gains or loses.
   splitter.binding = kBindAll;
   WidgetSpec tree = Widget(WidgetKind::kTreeView, kQZUIJobsTreeWidgetID);
   tree.boss = kQZUIJobsTreeViewBoss;
   splitter.children.push_back(tree);
-  WidgetSpec pane = Widget(WidgetKind::kPanel, kQZUIDetailPaneWidgetID);
+  // The pane: the job info panel (previews, metadata, notes) and its
+  // scroll bar, filling it whatever size the splitter gives it.
+  WidgetSpec pane = QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUIDetailPaneWidgetID), 0, 0, kPaneWidth, kPaneHeight);
   pane.visible = kFalse;
   pane.children.push_back(DetailPaneSections());
-  pane.children.push_back(
-      QZUIPanelResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIJobInfoScrollBarWidgetID), 300, 0, 312, kInfoPanelHeight));
-  // The previews of the selected jobs below the metadata and notes.
-  pane.children.push_back(QZUIPreviewResources::PreviewSection(300, 100));
+  pane.children.push_back(QZUIPanelResourcesBound(
+      QZUIPanelResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIJobInfoScrollBarWidgetID), kInfoPanelWidth, 0, kPaneWidth, kPaneHeight),
+      kBindTop | kBindBottom | kBindRight));
   splitter.children.push_back(pane);
   root.children.push_back(splitter);
   (void)rsrcID;

@@ -16,6 +16,13 @@
 namespace {
 using HostWidgets::Widget;
 
+// The preview section of the detail pane: its container, its expand and
+// collapse buttons (the panel's observer hears them) and its content.
+constexpr WidgetID kQZUIPreviewSectionWidgetID = 0x1AA187;
+constexpr WidgetID kQZUIExpandPreviewsWidgetID = 0x1AA188;
+constexpr WidgetID kQZUICollapsePreviewsWidgetID = 0x1AA189;
+constexpr WidgetID kQZUIPreviewAreaWidgetID = 0x1AA162;
+
 WidgetSpec QZUIPreviewResourcesAt(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
   spec.frame = PMRect(left, top, right, bottom);
   return spec;
@@ -85,19 +92,33 @@ const bool gQZUIPreviewResourcesDeclared = [] {
 }  // namespace
 
 WidgetSpec QZUIPreviewResources::PreviewSection(int32 width, int32 top) {
-  // The magnified preview is 185 high from the strip's top; the scroll bar
-  // lies below it.
-  // The section, the strip and its bar are as wide as the pane: a wider
-  // pane (its panel resized by a person) resizes the strip, which then has
-  // its previews refreshed for the new width.
-  WidgetSpec section = QZUIPreviewResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, top, width, top + 201);
+  // The first section of the job info panel: a 25-high header with its
+  // expand and collapse buttons, then the strip and its scroll bar (the
+  // magnified preview is 185 high from the strip's top; the bar lies below
+  // it). It starts collapsed: expanded, it grows by its content's height and
+  // pushes the metadata and notes down by as much.
+  // The section, the strip and its bar are as wide as the info panel: a
+  // wider pane (its panel resized by a person) resizes the strip, which then
+  // has its previews refreshed for the new width.
+  constexpr int32 kHeaderHeight = 25;
+  WidgetSpec section =
+      QZUIPreviewResourcesAt(Widget(WidgetKind::kPanel, kQZUIPreviewSectionWidgetID), 0, top, width, top + kHeaderHeight);
   section.binding = kBindLeft | kBindRight;
+  section.children.push_back(QZUIPreviewResourcesAt(Widget(WidgetKind::kButton, kQZUIExpandPreviewsWidgetID, ">"), 0, 0, 16, 18));
+  section.children.push_back(
+      QZUIPreviewResourcesHidden(QZUIPreviewResourcesAt(Widget(WidgetKind::kButton, kQZUICollapsePreviewsWidgetID, "v"), 0, 0, 16, 18)));
+  section.children.push_back(QZUIPreviewResourcesAt(Widget(WidgetKind::kStaticText, kInvalidWidgetID, "Previews"), 20, 0, width, 18));
+  section.children.back().binding = kBindLeft | kBindRight;
+  WidgetSpec area = QZUIPreviewResourcesHidden(
+      QZUIPreviewResourcesAt(Widget(WidgetKind::kPanel, kQZUIPreviewAreaWidgetID), 0, kHeaderHeight, width, kHeaderHeight + 201));
+  area.binding = kBindLeft | kBindRight;
   WidgetSpec strip = QZUIPreviewResourcesAt(Widget(WidgetKind::kScrollPanel, kQZUIPreviewStripWidgetID), 0, 0, width, 185);
   strip.boss = kQZUIPreviewStripBoss;
   strip.binding = kBindLeft | kBindRight;
-  section.children.push_back(strip);
+  area.children.push_back(strip);
   WidgetSpec bar = QZUIPreviewResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIPreviewScrollBarWidgetID), 0, 186, width, 200);
   bar.binding = kBindLeft | kBindRight;
-  section.children.push_back(bar);
+  area.children.push_back(bar);
+  section.children.push_back(area);
   return section;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The detail pane's preview section: the strip of previews and its scroll
-// bar, for the jobs panel's view resource, `top` points down the pane.
+// The detail pane's preview section: a header with its expand and collapse
+// buttons over the strip of previews and its scroll bar, collapsed, for the
+// jobs panel's view resource; `top` points down the job info panel.
 #include "HostWidgets.h"
 
 namespace QZUIPreviewResources {

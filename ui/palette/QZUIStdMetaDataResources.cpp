@@ -21,6 +21,16 @@ WidgetSpec QZUIStdMetaDataResourcesHidden(WidgetSpec spec) {
   spec.visible = kFalse;
   return spec;
 }
+// The rows follow the width of the pane they are shown in: values and
+// editors stretch, buttons at the right keep to the right edge.
+WidgetSpec Stretched(WidgetSpec spec) {
+  spec.binding = kBindLeft | kBindRight;
+  return spec;
+}
+WidgetSpec AtRight(WidgetSpec spec) {
+  spec.binding = kBindRight;
+  return spec;
+}
 
 constexpr int32 kLabelWidth = 96;
 constexpr int32 kQZUIStdMetaDataResourcesRowHeight = 18;
@@ -34,12 +44,12 @@ struct Field {
 
 // A double click on a shown value edits it.
 WidgetSpec FieldRow(const Field& field, int32 width, ClassID valueBoss = kQZUIStdMetaDataStaticTextBoss) {
-  WidgetSpec row = QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kPanel, field.row), 0, 0, width, kQZUIStdMetaDataResourcesRowHeight);
+  WidgetSpec row = Stretched(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kPanel, field.row), 0, 0, width, kQZUIStdMetaDataResourcesRowHeight));
   row.children.push_back(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, kInvalidWidgetID, field.label), 0, 0, kLabelWidth - 4, kQZUIStdMetaDataResourcesRowHeight));
-  WidgetSpec value = QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, field.value), kLabelWidth, 0, width, kQZUIStdMetaDataResourcesRowHeight);
+  WidgetSpec value = Stretched(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, field.value), kLabelWidth, 0, width, kQZUIStdMetaDataResourcesRowHeight));
   value.boss = valueBoss;
   row.children.push_back(value);
-  row.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, field.multiple), kLabelWidth, 0, width, kQZUIStdMetaDataResourcesRowHeight)));
+  row.children.push_back(Stretched(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, field.multiple), kLabelWidth, 0, width, kQZUIStdMetaDataResourcesRowHeight))));
   return row;
 }
 
@@ -69,12 +79,12 @@ WidgetSpec StandardMetaDataFields(int32 width) {
   WidgetSpec name =
       FieldRow({kNameRowWidgetID, "Name", kJobNameWidgetID, kJobNameMultipleWidgetID}, width, kQZUINameValueStaticTextBoss);
   name.children[1].frame = PMRect(kLabelWidth, 0, editorRight, kQZUIStdMetaDataResourcesRowHeight);
-  WidgetSpec nameBox = QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kEditBox, kJobNameEditWidgetID), kLabelWidth, 0, editorRight, kQZUIStdMetaDataResourcesRowHeight));
+  WidgetSpec nameBox = Stretched(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kEditBox, kJobNameEditWidgetID), kLabelWidth, 0, editorRight, kQZUIStdMetaDataResourcesRowHeight)));
   nameBox.boss = kQZUIJobNameEditBoxBoss;
   name.children.push_back(nameBox);
-  name.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kEditNameWidgetID, "Edit"), editorRight + 2, 0, width, kQZUIStdMetaDataResourcesRowHeight)));
-  name.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kSaveNameWidgetID, "Save"), editorRight + 2, 0, editorRight + 30, kQZUIStdMetaDataResourcesRowHeight)));
-  name.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kCancelNameWidgetID, "x"), editorRight + 32, 0, width, kQZUIStdMetaDataResourcesRowHeight)));
+  name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kEditNameWidgetID, "Edit"), editorRight + 2, 0, width, kQZUIStdMetaDataResourcesRowHeight))));
+  name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kSaveNameWidgetID, "Save"), editorRight + 2, 0, editorRight + 30, kQZUIStdMetaDataResourcesRowHeight))));
+  name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kCancelNameWidgetID, "x"), editorRight + 32, 0, width, kQZUIStdMetaDataResourcesRowHeight))));
   // The selected jobs' IDs, which the tree observer writes.
   name.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, kSelectedJobIDsWidgetID), 0, 0, 1, 1)));
   fields.children.push_back(name);
@@ -82,23 +92,23 @@ WidgetSpec StandardMetaDataFields(int32 width) {
   fields.children.push_back(FieldRow({kProfileRowWidgetID, "Profile", kProfileWidgetID, kProfileMultipleWidgetID}, width));
 
   WidgetSpec assignee = FieldRow({kAssigneeRowWidgetID, "Assigned to", kAssignedToWidgetID, kAssignedToMultipleWidgetID}, width);
-  assignee.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kDropDown, kAssigneeWidgetID), kLabelWidth, 0, editorRight, kQZUIStdMetaDataResourcesRowHeight)));
-  assignee.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kCheckBox, kNotifyAssigneeWidgetID, "Notify"), editorRight + 2, 0, width, kQZUIStdMetaDataResourcesRowHeight)));
+  assignee.children.push_back(Stretched(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kDropDown, kAssigneeWidgetID), kLabelWidth, 0, editorRight, kQZUIStdMetaDataResourcesRowHeight))));
+  assignee.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kCheckBox, kNotifyAssigneeWidgetID, "Notify"), editorRight + 2, 0, width, kQZUIStdMetaDataResourcesRowHeight))));
   fields.children.push_back(assignee);
 
   WidgetSpec status = FieldRow({kStatusRowWidgetID, "Status", kJobStatusWidgetID, kJobStatusMultipleWidgetID}, width);
-  status.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kDropDown, kStatusWidgetID), kLabelWidth, 0, width, kQZUIStdMetaDataResourcesRowHeight)));
+  status.children.push_back(Stretched(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kDropDown, kStatusWidgetID), kLabelWidth, 0, width, kQZUIStdMetaDataResourcesRowHeight))));
   fields.children.push_back(status);
 
   WidgetSpec file = FieldRow({kWorkingFileRowWidgetID, "Working file", kWorkingFileWidgetID, kWorkingFileMultipleWidgetID}, width);
   file.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kChooseWorkingFileWidgetID, "..."), kLabelWidth, 0, kLabelWidth + 24, kQZUIStdMetaDataResourcesRowHeight)));
-  file.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, kWorkingFilePathWidgetID), kLabelWidth, 0, width - 24, kQZUIStdMetaDataResourcesRowHeight)));
+  file.children.push_back(Stretched(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, kWorkingFilePathWidgetID), kLabelWidth, 0, width - 24, kQZUIStdMetaDataResourcesRowHeight))));
   fields.children.push_back(file);
 
   fields.children.push_back(FieldRow({kFileSizeRowWidgetID, "File size", kFileSizeWidgetID, kFileSizeMultipleWidgetID}, width));
 
   WidgetSpec media = FieldRow({kMediaTypeRowWidgetID, "Media type", kMediaTypeWidgetID, kMediaTypeMultipleWidgetID}, width);
-  media.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kListBox, kMediaTypeListWidgetID), kLabelWidth, 0, width, 4 * kQZUIStdMetaDataResourcesRowHeight)));
+  media.children.push_back(Stretched(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kListBox, kMediaTypeListWidgetID), kLabelWidth, 0, width, 4 * kQZUIStdMetaDataResourcesRowHeight))));
   fields.children.push_back(media);
 
   fields.children.push_back(
@@ -119,10 +129,10 @@ WidgetSpec MetaDataEditButtons(int32 width) {
 }
 
 std::vector<WidgetSpec> NewNoteEditor(int32 width) {
-  WidgetSpec text = QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kMultiLineEdit, 0x1AA19A), 0, 20, width, 60);
+  WidgetSpec text = Stretched(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kMultiLineEdit, 0x1AA19A), 0, 20, width, 60));
   text.boss = kQZUIJobNoteEditBoxBoss;
-  return {text, QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, 0x1AA198, "Cancel"), width - 120, 62, width - 62, 80)),
-          QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, 0x1AA199, "Add"), width - 58, 62, width, 80))};
+  return {text, AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, 0x1AA198, "Cancel"), width - 120, 62, width - 62, 80))),
+          AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, 0x1AA199, "Add"), width - 58, 62, width, 80)))};
 }
 
 }  // namespace qzdetail

@@ -231,6 +231,31 @@ TEST_F(QtGeometryTest, AWidgetsPixelBoxInTheScreenshotIsItsFrame) {
   });
 }
 
+// A section whose list has nothing in it yet (as wide as the section, of no
+// height) still has its button and its title where their frames put them,
+// not stacked one under the other across the section's width.
+TEST_F(QtGeometryTest, ASectionWithAnEmptyListPlacesItsChildrenAtTheirFrames) {
+  constexpr int32 kSectionRsrc = 9205;
+  constexpr WidgetID kSection = 0x1C0211, kToggle = 0x1C0212, kTitle = 0x1C0213, kList = 0x1C0214;
+  ViewResource resource;
+  resource.plugInID = UITest::kPlugIn;
+  resource.rsrcID = kSectionRsrc;
+  resource.title = PMString::Verbatim("Section");
+  resource.root = Widget(WidgetKind::kPanel, 0x1C0210);
+  WidgetSpec section = Framed(WidgetKind::kPanel, kSection, PMRect(0, 0, 200, 60));
+  section.children = {Framed(WidgetKind::kButton, kToggle, PMRect(0, 0, 16, 18), "v"),
+                      Framed(WidgetKind::kStaticText, kTitle, PMRect(20, 0, 200, 18), "Notes"),
+                      Framed(WidgetKind::kPanel, kList, PMRect(0, 40, 200, 40))};
+  resource.root.children = {section, Framed(WidgetKind::kButton, kCancelButtonWidgetID, PMRect(0, 70, 80, 94), "Cancel")};
+  HostWidgets::RegisterViewResource(resource);
+  InDialog(kSectionRsrc, [&](IDialog*) {
+    ASSERT_NE(Shown(kToggle), nullptr);
+    ASSERT_NE(Shown(kTitle), nullptr);
+    EXPECT_EQ(Shown(kToggle)->geometry(), Rect(PMRect(0, 0, 16, 18)));
+    EXPECT_EQ(Shown(kTitle)->geometry(), Rect(PMRect(20, 0, 200, 18)));
+  });
+}
+
 // A header column's title longer than its column stays on its one line,
 // cut short with an ellipsis, the whole title its tip; one that fits is
 // shown whole.

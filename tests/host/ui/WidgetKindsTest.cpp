@@ -1001,6 +1001,63 @@ TEST_F(WidgetKindsTest, BoundChildrenFollowTheirPanelsResizeAndTheirViewsHearIt)
   EXPECT_EQ(freshChildren->FindWidget(0x1C0169)->GetFrame(), PMRect(5, 5, 45, 25));
 }
 
+// A panel made narrower (lower) for a moment than its stretched children
+// can give up, then given its size again: every child is where it was, the
+// stretched ones as wide (high) as before and their own bound children with
+// them. A frame the code sets in between starts afresh.
+TEST_F(WidgetKindsTest, StretchedChildrenGetBackWhatTheirPanelCutOffWhenItGrowsAgain) {
+  constexpr WidgetID kRow = 0x1C016A, kBox = 0x1C016B, kClear = 0x1C016C, kButton = 0x1C016D, kColumn = 0x1C016E;
+  WidgetSpec root = Framed(WidgetKind::kPanel, 0x1C016F, PMRect(0, 0, 485, 293));
+  // A row with a box and its clear button, a button at the right, a column
+  // stretched downwards.
+  WidgetSpec row = Framed(WidgetKind::kPanel, kRow, PMRect(0, 0, 300, 20));
+  row.binding = kBindLeft | kBindRight;
+  WidgetSpec box = Framed(WidgetKind::kEditBox, kBox, PMRect(0, 0, 278, 20));
+  box.binding = kBindLeft | kBindRight;
+  WidgetSpec clear = Framed(WidgetKind::kButton, kClear, PMRect(280, 2, 298, 18), "x");
+  clear.binding = kBindRight;
+  row.children = {box, clear};
+  WidgetSpec button = Framed(WidgetKind::kButton, kButton, PMRect(396, 0, 485, 20), "New");
+  button.binding = kBindRight;
+  WidgetSpec column = Framed(WidgetKind::kPanel, kColumn, PMRect(0, 54, 100, 293));
+  column.binding = kBindTop | kBindBottom;
+  root.children = {row, button, column};
+  InterfacePtr<IControlView> panel(HostWidgets::CreateWidget(root));
+  ASSERT_TRUE(panel);
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  const auto frame = [&](WidgetID id) { return children->FindWidget(id, 9999)->GetFrame(); };
+
+  struct Step {
+    PMPoint size;
+    PMRect row, box, clear, button, column;
+  } const steps[] = {
+      // Narrower than the row: it stops at nothing, so do its box and button.
+      {PMPoint(119, 40), PMRect(0, 0, 0, 20), PMRect(0, 0, 0, 20), PMRect(-20, 2, -2, 18), PMRect(30, 0, 119, 20),
+       PMRect(0, 54, 100, 54)},
+      // Wider, but not yet by what was cut off.
+      {PMPoint(200, 60), PMRect(0, 0, 15, 20), PMRect(0, 0, 0, 20), PMRect(-5, 2, 13, 18), PMRect(111, 0, 200, 20),
+       PMRect(0, 54, 100, 60)},
+      // Its size again: everything as the resource put it.
+      {PMPoint(485, 293), PMRect(0, 0, 300, 20), PMRect(0, 0, 278, 20), PMRect(280, 2, 298, 18),
+       PMRect(396, 0, 485, 20), PMRect(0, 54, 100, 293)},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.size.X().GetValue());
+    panel->Resize(step.size);
+    EXPECT_EQ(frame(kRow), step.row);
+    EXPECT_EQ(frame(kBox), step.box);
+    EXPECT_EQ(frame(kClear), step.clear);
+    EXPECT_EQ(frame(kButton), step.button);
+    EXPECT_EQ(frame(kColumn), step.column);
+  }
+
+  // Cut off again, then given a frame by the code: it grows from there.
+  panel->Resize(PMPoint(100, 293));
+  children->FindWidget(kRow)->SetFrame(PMRect(0, 0, 50, 20));
+  panel->Resize(PMPoint(485, 293));
+  EXPECT_EQ(frame(kRow), PMRect(0, 0, 435, 20));
+}
+
 }  // namespace
 
 }  // namespace widget_kinds_test

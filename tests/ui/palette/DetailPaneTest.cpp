@@ -53,7 +53,9 @@ TEST_F(DetailPaneTest, ShownBelowThenTurnedBeside) {
   controller_->SetDetailPanelState(1);
   controller_->ShowOrHideDetailPanel();
   EXPECT_EQ(Size(), PMPoint(400, 550));
-  EXPECT_EQ(splitter_->GetSplitterPosition(), 400);
+  // The tree keeps its height: the splitter begins under the panel's 54
+  // points of controls, its position counts from there.
+  EXPECT_EQ(splitter_->GetSplitterPosition(), 346);
   EXPECT_FALSE(splitter_->GetOrientation());
 
   controller_->SetSwitchOrientation();

@@ -83,7 +83,7 @@ TEST_F(PanelPreferencesTest, ThePaneComesBackAtItsShareOfThePanelOnlyWhenStoredS
   controller_->RestoreDetailPanelState();
   EXPECT_TRUE(controller_->IsWidgetVisible(kQZUIDetailPaneWidgetID));
   EXPECT_EQ(panel_->GetFrame(), PMRect(0, 0, 485, 293)) << "the panel keeps its size";
-  EXPECT_EQ(SplitterPosition(), 143);
+  EXPECT_EQ(SplitterPosition(), 89) << "150 from the bottom of the splitter, which begins 54 down the panel";
 
   // Hidden before an export, the stored state stays.
   controller_->HideJobsDetailPanel();

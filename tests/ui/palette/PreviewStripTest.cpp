@@ -46,6 +46,10 @@ namespace preview_strip_test {
 
 namespace {
 
+// The detail pane's preview section: its expand button and its content.
+constexpr WidgetID kExpandPreviewsWidgetID = 0x1AA188;
+constexpr WidgetID kPreviewAreaWidgetID = 0x1AA162;
+
 // A JPEG of that size, one colour.
 std::string Jpeg(int32 width, int32 height, unsigned char grey) {
   std::vector<unsigned char> bytes;
@@ -157,6 +161,9 @@ class PreviewStripTest : public qztest::LoggedInTest {
     panels->RegisterPanel(panel_.get());
     panels->ShowPanel(kQZUIJobsPanelWidgetID);
     ASSERT_TRUE(panels->IsPanelShown(kQZUIJobsPanelWidgetID));
+    // The pane's preview section comes collapsed: opened as a person opens it.
+    ASSERT_TRUE(HostUIUser::Press(kExpandPreviewsWidgetID, panel_.get()));
+    ASSERT_TRUE(controller_->IsWidgetVisible(kPreviewAreaWidgetID));
   }
   void TearDown() override {
     if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) {
@@ -269,8 +276,10 @@ TEST_F(PreviewStripTest, TheStripScrollsWithinItsPreviewsByBarAndWheel) {
 // fit into the area or there is only one; a third of the area when several
 // overflow it (an area 300 wide gives 100).
 TEST_F(PreviewStripTest, SeveralPreviewsOverflowingTheAreaGetAThirdOfItAfterTheLast) {
-  // The strip is the area its previews scroll in.
-  IControlView* area = strip_;
+  // The preview section's content is the area its previews scroll in; the
+  // strip follows its width.
+  IControlView* area = controller_->GetWidgetControlView(kPreviewAreaWidgetID);
+  ASSERT_TRUE(area);
   const auto withAreaWidth = [&](PMReal width) {
     const PMRect frame = area->GetFrame();
     area->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Left() + width, frame.Bottom()));

@@ -1,0 +1,154 @@
+// The jobs panel's detail pane as a person sees it on the Qt back end: with a
+// job selected and the pane shown at the panel's default size, beside the
+// tree and below it, every row of the job's standard fields lies whole in
+// the visible pane, under nothing else the pane shows (its previews), and no
+// two rows overlap.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "ComponentModel.h"
+#include "HostUI.h"
+#include "HostUIUser.h"
+#include "IActionComponent.h"
+#include "IActiveContext.h"
+#include "IStartupShutdownService.h"
+#include "QZDetailPaneIDs.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "UITestSupport.h"
+#include "WorldRoutes.h"
+
+namespace detail_pane_qt_road_test {
+
+namespace {
+
+constexpr ActionID kShowJobDetailsActionID = 0x1AA10E;
+
+const char* const kWorld = R"(<world>
+  <profiles><profile id="P-ART" name="Article"/></profiles>
+  <jobs>
+    <job id="8101" name="Tide Tables" profile="P-ART" status="S1" statusName="Draft" assignee="1"
+         assigneeName="Demo User" file="tide.txt">t</job>
+    <job id="8102" name="Pier Notes" profile="P-ART" status="S1" statusName="Draft" assignee="1"
+         assigneeName="Demo User" file="pier.txt">pier notes</job>
+  </jobs>
+</world>)";
+
+QWidget* ShownWidget(WidgetID widgetID) {
+  for (QWidget* widget : QApplication::allWidgets())
+    if (widget->objectName() == QString::number(widgetID, 16) && widget->isVisible()) return widget;
+  return nullptr;
+}
+
+// The row's label, as a person reads it.
+std::string LabelOf(QWidget* row) {
+  for (QLabel* label : row->findChildren<QLabel*>())
+    if (label->isVisible() && !label->text().isEmpty()) return label->text().toStdString();
+  return "?";
+}
+
+class DetailPaneQtRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    qzuitest::RegisterModelStrings();
+    HostUIUser::Reset();
+    LogInToNewServer([](qzserver::StandInServer& server) { qzserver::InstallWorld(server, kWorld); });
+  }
+  void TearDown() override {
+    HostStartup::Shutdown();
+    HostUIUser::Reset();
+  }
+
+  PMString Listed(IQZJobsModel* model, const char* id) {
+    for (int32 i = 0; i < model->GetJobCount(PMString(), kFalse); ++i) {
+      const PMString listed = model->GetJobID(i, PMString());
+      if (listed.GetUTF8String().rfind(id, 0) == 0) return listed;
+    }
+    return PMString();
+  }
+
+  // Every standard row of a job with a working file lies whole in the
+  // shown pane, under nothing else, and no two overlap.
+  void ExpectRowsWholeInThePane() {
+    QWidget* pane = ShownWidget(kQZUIDetailPaneWidgetID);
+    ASSERT_NE(pane, nullptr) << "the detail pane is shown";
+    struct Row {
+      WidgetID id;
+      const char* label;
+    } const expected[] = {{qzdetail::kNameRowWidgetID, "Name"},
+                          {qzdetail::kProfileRowWidgetID, "Profile"},
+                          {qzdetail::kAssigneeRowWidgetID, "Assigned to"},
+                          {qzdetail::kStatusRowWidgetID, "Status"},
+                          {qzdetail::kWorkingFileRowWidgetID, "Working file"}};
+    std::vector<std::pair<std::string, QRect>> placed;
+    for (const Row& row : expected) {
+      SCOPED_TRACE(row.label);
+      QWidget* shown = ShownWidget(row.id);
+      ASSERT_NE(shown, nullptr) << "the row is shown";
+      EXPECT_EQ(LabelOf(shown), row.label);
+      const QRect inPane(shown->mapTo(pane, QPoint(0, 0)), shown->size());
+      EXPECT_TRUE(pane->rect().contains(inPane))
+          << "the row at (" << inPane.left() << ", " << inPane.top() << ") to (" << inPane.right() << ", "
+          << inPane.bottom() << ") of a pane " << pane->width() << " by " << pane->height();
+      // Not cut by the scrolling panel it sits in, nor covered by a sibling.
+      EXPECT_EQ(shown->visibleRegion(), QRegion(shown->rect()))
+          << "only " << shown->visibleRegion().boundingRect().width() << " by "
+          << shown->visibleRegion().boundingRect().height() << " of its " << shown->width() << " by "
+          << shown->height() << " pixels show; the pane shows "
+          << pane->visibleRegion().boundingRect().width() << " by " << pane->visibleRegion().boundingRect().height()
+          << " of " << pane->width() << " by " << pane->height() << ", its window " << pane->window()->width() << " by "
+          << pane->window()->height();
+      placed.emplace_back(row.label, inPane);
+    }
+    for (size_t i = 0; i < placed.size(); ++i)
+      for (size_t j = i + 1; j < placed.size(); ++j)
+        EXPECT_FALSE(placed[i].second.intersects(placed[j].second)) << placed[i].first << " overlaps " << placed[j].first;
+  }
+};
+
+TEST_F(DetailPaneQtRoadTest, EveryRowOfTheSelectedJobLiesWholeInTheShownPane) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  IJobsPanelController* controller = started.controller.get();
+  const PMString tide = Listed(started.model.get(), "8101");
+  ASSERT_FALSE(tide.IsEmpty());
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(tide)}, started.panel));
+  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
+    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+  }
+  // The sections a person opens, where loading the preferences closed them.
+  for (WidgetID expand : {kQZUIExpandMetaDataWidgetID, WidgetID(kQZUIExpandNotesWidgetID)})
+    if (controller->IsWidgetVisible(expand) && controller->GetWidgetControlView(expand)->IsEnabled()) {
+      ASSERT_TRUE(HostUIUser::Press(expand, started.panel));
+    }
+  ASSERT_TRUE(controller->IsWidgetVisible(kQZUIDetailPaneWidgetID));
+  QApplication::processEvents();
+
+  // Beside the tree as the pane first shows, then turned below it: the
+  // pane is lower there, and its parts follow its size.
+  struct Where {
+    const char* name;
+    int32 orientation;
+  } const places[] = {{"beside the tree", 1}, {"below the tree", 0}};
+  for (const Where& where : places) {
+    SCOPED_TRACE(where.name);
+    if (controller->GetDetailPanelOrientation() != where.orientation) controller->SetSwitchOrientation();
+    ASSERT_EQ(controller->GetDetailPanelOrientation(), where.orientation);
+    QApplication::processEvents();
+    ExpectRowsWholeInThePane();
+  }
+}
+
+}  // namespace
+
+}  // namespace detail_pane_qt_road_test
