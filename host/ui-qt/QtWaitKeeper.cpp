@@ -67,7 +67,9 @@ bool IsUsersInput(QEvent::Type type) {
 QString WaitKeeper::IndicatorText() { return QString::fromUtf8("Waiting for the server\u2026"); }
 
 void WaitKeeper::Began() {
-  if (waiting_ || !QApplication::instance()) return;
+  if (waiting_) return;
+  // The indicator may have to show before anything else did.
+  EnsureApplication();
   waiting_ = true;
   // Before any object's own filter: the widget model's watchers hear nothing.
   QApplication::instance()->installEventFilter(this);
@@ -92,6 +94,9 @@ void WaitKeeper::ShowIndicator(bool shown) {
     return;
   }
   if (!waiting_) return;
+  // An open menu or list would keep the mouse and keys to itself, away from
+  // the indicator's Cancel (hidden, not closed: closing is held off).
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
   if (!indicator_) BuildIndicator();
   cancel_->setEnabled(true);
   indicator_->adjustSize();
