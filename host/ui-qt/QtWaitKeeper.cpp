@@ -96,7 +96,11 @@ void WaitKeeper::ShowIndicator(bool shown) {
   if (!waiting_) return;
   // An open menu or list would keep the mouse and keys to itself, away from
   // the indicator's Cancel (hidden, not closed: closing is held off).
-  while (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+  for (int nested = 0; nested < 16; ++nested) {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup) break;
+    popup->hide();
+  }
   if (!indicator_) BuildIndicator();
   cancel_->setEnabled(true);
   indicator_->adjustSize();
