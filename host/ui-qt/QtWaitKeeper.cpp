@@ -7,16 +7,20 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
 #include "MainLoop.h"
 #include "QtBackend.h"
+#include "QtTreeModel.h"
 
 namespace HostUIQt {
 
 namespace {
+
+bool gKeeping = false;
 
 // What a person does to the application's windows: none of it may reach them
 // while the code that waits is in the middle of its work.
@@ -64,6 +68,8 @@ bool IsUsersInput(QEvent::Type type) {
 
 }  // namespace
 
+bool WaitKeeper::Keeping() { return gKeeping; }
+
 QString WaitKeeper::IndicatorText() { return QString::fromUtf8("Waiting for the server\u2026"); }
 
 void WaitKeeper::Began() {
@@ -71,6 +77,7 @@ void WaitKeeper::Began() {
   // The indicator may have to show before anything else did.
   EnsureApplication();
   waiting_ = true;
+  gKeeping = true;
   // Before any object's own filter: the widget model's watchers hear nothing.
   QApplication::instance()->installEventFilter(this);
 }
@@ -84,8 +91,13 @@ void WaitKeeper::Turned() {
 void WaitKeeper::Ended() {
   if (!waiting_) return;
   waiting_ = false;
+  gKeeping = false;
   ShowIndicator(false);
   QApplication::instance()->removeEventFilter(this);
+  // The trees make the rows they left out while the model could not be read.
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* tree = qobject_cast<QTreeView*>(widget))
+      if (auto* model = dynamic_cast<QtTreeModel*>(tree->model())) model->WaitEnded();
 }
 
 void WaitKeeper::ShowIndicator(bool shown) {

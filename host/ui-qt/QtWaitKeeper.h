@@ -17,6 +17,8 @@ class WaitKeeper : public QObject {
  public:
   // The text the waiting indicator shows.
   static QString IndicatorText();
+  // Whether a wait is being kept now (on the UI thread).
+  static bool Keeping();
 
   void Began();
   // Handles the toolkit's pending events: paints, layouts, its own timers.
