@@ -165,9 +165,31 @@ class HostUIBackend {
   // The same hand pressing a key without a character (Backspace, Delete)
   // on that view; kFalse when no view shows the document.
   virtual bool16 UserPressLayoutKey(const UIDRef& /*doc*/, VirtualKey /*key*/) { return kFalse; }
+
+  // --- the main thread waiting (HostMainLoop::Wait) ---
+  // A wait began, turned once (after its wait-safe work), ended, on the back
+  // end's thread. Meanwhile the back end keeps its windows painted (exposes,
+  // paints, resizes, its toolkit's own timers) and keeps the user's input
+  // and window closing off them: nothing of the application runs under the
+  // code that waits.
+  virtual void WaitBegan() {}
+  virtual void WaitTurned() {}
+  virtual void WaitEnded() {}
+  // Shows or hides the waiting indicator: a small modal window saying that
+  // the program waits for the server, with a Cancel that calls
+  // HostMainLoop::CancelWait.
+  virtual void ShowWaitIndicator(bool16 /*shown*/) {}
+  // The indicator's text while it shows (kFalse when it does not), and the
+  // user's hand on its Cancel (kFalse when it does not show).
+  virtual bool16 WaitIndicatorText(PMString* /*text*/) { return kFalse; }
+  virtual bool16 UserCancelWait() { return kFalse; }
 };
 
 namespace HostUI {
+// How long the main thread waits before the waiting indicator shows: a
+// request answered within it shows none.
+constexpr int64 kWaitIndicatorDelayMs = 1000;
+
 // The loaded back end, or nullptr. A back end sets itself when its library
 // loads and clears itself when it goes.
 HostUIBackend* GetBackend();

@@ -119,6 +119,12 @@ bool16 Hover(WidgetID widgetID, IControlView* where = nullptr, PMString* tip = n
 // Moves the mouse off every widget.
 void Unhover();
 
+// --- the waiting indicator (the main thread waiting for the server) ---
+// Its text while it shows; empty when it does not (or headless).
+PMString WaitIndicatorText();
+// Presses its Cancel; kFalse when it does not show.
+bool16 PressWaitCancel();
+
 // Selects a radio button (its cluster's others clear).
 bool16 ChooseRadio(WidgetID widgetID, IControlView* where = nullptr);
 // (SetText types into edit boxes, text editors and file choosers' paths.)

@@ -20,7 +20,9 @@ TimerID StartTimer(int64 delayMs, int64 repeatMs, Task task);
 void CancelTimer(TimerID id);
 
 // Runs what is due (waiting up to `maxWaitMs` for something to become due);
-// returns the number of tasks run.
+// returns the number of tasks run. On the thread inside a Wait that turns it
+// runs nothing and returns 0 at once: the UI toolkit's event loop, turned
+// inside the wait to keep the windows painted, calls it as it always does.
 int RunOnce(int64 maxWaitMs = 0);
 // Pumps until `done` is true or `timeoutMs` has passed; true when `done` held.
 bool RunUntil(const std::function<bool()>& done, int64 timeoutMs);
@@ -33,6 +35,10 @@ bool RunUntil(const std::function<bool()>& done, int64 timeoutMs);
 // its own, under the code that is waiting; they run at the loop's next turn
 // after the wait, as they would have without it. Wait-safe work must neither
 // change the model nor wait itself.
+// With a UI back end loaded, a wait on its thread also keeps the windows
+// painted (the user's input held off them) and, after
+// HostUI::kWaitIndicatorDelayMs on HostClock, shows the waiting indicator,
+// whose Cancel is CancelWait; headless nothing of this happens.
 TimerID StartWaitSafeTimer(int64 delayMs, int64 repeatMs, Task task);
 void PostWaitSafeTask(Task task);
 

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "InterfacePtr.h"
+#include "LoopHooks.h"
 #include "MainLoop.h"
 #include "UIInternal.h"
 
@@ -150,3 +152,55 @@ void ForgetFocus(const IControlView* view) {
   if (gFocus == view) gFocus = nullptr;
 }
 }  // namespace HostUIInternal
+
+namespace HostRuntime {
+
+namespace {
+// The back end that keeps the current wait, and the timer that shows its
+// indicator; the main thread's alone.
+HostUIBackend* gWaitKeeper = nullptr;
+HostMainLoop::TimerID gIndicatorTimer = 0;
+
+// Nothing of the back end may unwind into the code that waits.
+template <class F>
+void Quietly(F f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "host: the UI back end failed while the program waited: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "host: the UI back end failed while the program waited\n");
+  }
+}
+}  // namespace
+
+void WaitBegan() {
+  // Only the back end's own thread may touch its windows; headless there is
+  // nothing to keep.
+  if (!gBackend || std::this_thread::get_id() != gUIThread) return;
+  gWaitKeeper = gBackend;
+  Quietly([] { gWaitKeeper->WaitBegan(); });
+  // A wait-safe timer: it fires inside this wait, on the host's clock.
+  gIndicatorTimer = HostMainLoop::StartWaitSafeTimer(HostUI::kWaitIndicatorDelayMs, 0, [] {
+    gIndicatorTimer = 0;
+    if (gWaitKeeper) Quietly([] { gWaitKeeper->ShowWaitIndicator(kTrue); });
+  });
+}
+
+void WaitTurned() {
+  if (gWaitKeeper) Quietly([] { gWaitKeeper->WaitTurned(); });
+}
+
+void WaitEnded() {
+  if (!gWaitKeeper) return;
+  if (gIndicatorTimer) HostMainLoop::CancelTimer(gIndicatorTimer);
+  gIndicatorTimer = 0;
+  HostUIBackend* keeper = gWaitKeeper;
+  gWaitKeeper = nullptr;
+  Quietly([keeper] {
+    keeper->ShowWaitIndicator(kFalse);
+    keeper->WaitEnded();
+  });
+}
+
+}  // namespace HostRuntime

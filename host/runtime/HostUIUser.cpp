@@ -402,6 +402,18 @@ bool16 Hover(WidgetID widgetID, IControlView* where, PMString* tip) {
 
 void Unhover() { HostWidgets::MouseMovedOnto(nullptr); }
 
+PMString WaitIndicatorText() {
+  PMString text;
+  HostUIBackend* backend = HostUI::GetBackend();
+  if (!backend || !backend->WaitIndicatorText(&text)) return PMString();
+  return text;
+}
+
+bool16 PressWaitCancel() {
+  HostUIBackend* backend = HostUI::GetBackend();
+  return backend ? backend->UserCancelWait() : kFalse;
+}
+
 bool16 ChooseRadio(WidgetID widgetID, IControlView* where) {
   IControlView* view = Reachable(widgetID, where, WidgetKind::kRadioButton);
   if (!view) return kFalse;

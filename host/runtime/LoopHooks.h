@@ -26,4 +26,10 @@ void ResetLinksPanel();
 void FlushLazyChanges();
 // Forgets the lazy changes not yet told.
 void DropLazyChanges();
+// A Wait that turns began, turned once, ended (on the thread that waits):
+// the UI back end, when one is loaded on that thread, keeps its windows
+// going and shows the waiting indicator (HostUI.cpp).
+void WaitBegan();
+void WaitTurned();
+void WaitEnded();
 }  // namespace HostRuntime

@@ -68,7 +68,13 @@ struct Loop {
   // of CancelWait calls made while one was under way.
   std::atomic<int> waits{0};
   std::atomic<uint64> cancels{0};
+  // The thread inside the Wait that turns (meaningful while `waits` is 1).
+  std::atomic<std::thread::id> waiter{};
 };
+
+// Whether the calling thread is inside a Wait that turns: the loop's own
+// work is held off it until the wait ends.
+bool InsideWait(const Loop& l) { return l.waits.load() > 0 && l.waiter.load() == std::this_thread::get_id(); }
 
 Loop& TheLoop() {
   static Loop* loop = new Loop;
@@ -179,6 +185,9 @@ void CancelTimer(TimerID id) {
 
 int RunOnce(int64 maxWaitMs) {
   Loop& l = TheLoop();
+  // The UI toolkit's loop, turned inside a wait to paint, reaches here: the
+  // work it would run may change the model under the code that waits.
+  if (InsideWait(l)) return 0;
   std::vector<ReadyTask> ready;
   {
     std::unique_lock<std::mutex> lock(l.mutex);
@@ -212,10 +221,15 @@ Wait::Wait() {
   if (HostRuntime::OnIdleTaskThread()) return;
   int none = 0;
   turns_ = l.waits.compare_exchange_strong(none, 1);
+  if (!turns_) return;
+  l.waiter = std::this_thread::get_id();
+  HostRuntime::WaitBegan();
 }
 
 Wait::~Wait() {
-  if (turns_) TheLoop().waits = 0;
+  if (!turns_) return;
+  HostRuntime::WaitEnded();
+  TheLoop().waits = 0;
 }
 
 int Wait::Turn(int64 maxWaitMs) {
@@ -247,7 +261,9 @@ int Wait::Turn(int64 maxWaitMs) {
       l.wake.wait_until(lock, wakeAt);
     }
   }
-  return RunReady(l, ready);
+  const int ran = RunReady(l, ready);
+  HostRuntime::WaitTurned();
+  return ran;
 }
 
 bool Wait::Cancelled() const { return TheLoop().cancels.load() != generation_; }
@@ -337,6 +353,12 @@ void Sleep(int64 ms) {
 
 int Advance(int64 ms) {
   Loop& l = TheLoop();
+  // Inside a wait nothing due may run here: the clock moves, and the wait's
+  // own turns run its wait-safe timers.
+  if (InsideWait(l)) {
+    Jump(ms);
+    return 0;
+  }
   int64 target = 0;
   {
     std::lock_guard<std::mutex> lock(l.mutex);

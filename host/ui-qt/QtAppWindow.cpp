@@ -360,6 +360,9 @@ int HostUIQt::RunApplicationWindow(const PMString& title, const PMString& text, 
   // The host's idle tasks and timers run between the window's events.
   QTimer pump;
   QObject::connect(&pump, &QTimer::timeout, [] {
+    // Inside a wait the windows only paint: nothing of the host is brought
+    // in step under the code that waits.
+    if (HostMainLoop::IsWaiting()) return;
     HostMainLoop::RunOnce(0);
     SyncApplicationWindow();
   });

@@ -71,6 +71,7 @@
 #include "QtTreeModel.h"
 #include "QtDragDrop.h"
 #include "QtWidgetKinds.h"
+#include "QtWaitKeeper.h"
 #include "IEventHandler.h"
 #include "IWidgetParent.h"
 #include <QScreen>
@@ -527,15 +528,26 @@ class QtBackend : public HostUIBackend {
       }
       if (event->type() != QEvent::Resize || backend_->syncing_) return false;
       if (!widget || backend_->Find(panel_) != widget) return false;
-      const QSize size = static_cast<QResizeEvent*>(event)->size();
+      // While the main thread waits the panel's code may not run: it hears
+      // of the size the palette has once the wait is over.
+      if (HostMainLoop::IsWaiting()) {
+        QPointer<QWidget> resized(widget);
+        HostMainLoop::PostTask([this, resized] {
+          if (resized && backend_->Find(panel_) == resized) Resized(resized->size());
+        });
+        return false;
+      }
+      Resized(static_cast<QResizeEvent*>(event)->size());
+      return false;
+    }
+    void Resized(const QSize& size) {
       const PMRect frame = panel_->GetFrame();
       if (size.width() == std::lround(frame.Width().GetValue()) &&
           size.height() == std::lround(frame.Height().GetValue()))
-        return false;
+        return;
       backend_->userResizing_ = true;
       Guarded([&] { HostWidgets::UserResize(panel_, PMPoint(size.width(), size.height())); });
       backend_->userResizing_ = false;
-      return false;
     }
 
    private:
@@ -910,6 +922,19 @@ class QtBackend : public HostUIBackend {
     QObject::disconnect(turn);
     return status;
   }
+
+  // The main thread waiting: see QtWaitKeeper.h.
+  void WaitBegan() override { waitKeeper_.Began(); }
+  void WaitTurned() override { waitKeeper_.Turned(); }
+  void WaitEnded() override { waitKeeper_.Ended(); }
+  void ShowWaitIndicator(bool16 shown) override { waitKeeper_.ShowIndicator(shown != kFalse); }
+  bool16 WaitIndicatorText(PMString* text) override {
+    QString shown;
+    if (!waitKeeper_.ShownText(&shown)) return kFalse;
+    *text = FromQString(shown);
+    return kTrue;
+  }
+  bool16 UserCancelWait() override { return waitKeeper_.PressCancel() ? kTrue : kFalse; }
 
   void ProcessEvents() override {
     if (!QApplication::instance()) return;
@@ -1577,6 +1602,7 @@ class QtBackend : public HostUIBackend {
   std::unordered_map<const IDialog*, QPointer<QDialog>> dialogs_;
   std::unordered_map<const QWidget*, QPointer<PaintCounter>> counters_;
   std::function<void()> menusChanged_;
+  HostUIQt::WaitKeeper waitKeeper_;
   // The docks' arrangement to give the next application window, and the
   // last one's as it closed.
   QByteArray pending_;

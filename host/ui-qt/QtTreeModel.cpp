@@ -1,5 +1,8 @@
 #include <algorithm>
 #include "QtTreeModel.h"
+#include "QtWaitKeeper.h"
+#include "MainLoop.h"
+#include <QPointer>
 
 #include <QApplication>
 #include <QEvent>
@@ -279,6 +282,10 @@ QtTreeModel::Row* QtTreeModel::RowOf(const QModelIndex& index) const {
 
 int QtTreeModel::CountOf(Row* row) const {
   if (row->count < 0) {
+    if (HostUIQt::WaitKeeper::Keeping()) {
+      leftOut_ = true;
+      return 0;
+    }
     row->count = adapter_ ? std::max(0, adapter_->GetNumChildren(row->node)) : 0;
     row->children.resize(static_cast<size_t>(row->count));
   }
@@ -289,6 +296,10 @@ QtTreeModel::Row* QtTreeModel::Child(Row* parent, int n) const {
   if (n < 0 || n >= CountOf(parent)) return nullptr;
   std::unique_ptr<Row>& child = parent->children[static_cast<size_t>(n)];
   if (!child) {
+    if (HostUIQt::WaitKeeper::Keeping()) {
+      leftOut_ = true;
+      return nullptr;
+    }
     child = std::make_unique<Row>();
     child->node = adapter_->GetNthChild(parent->node, n);
     child->parent = parent;
@@ -376,6 +387,20 @@ QModelIndex QtTreeModel::ExistingIndexOf(const NodeID& node) const {
 const NodeID& QtTreeModel::NodeOf(const QModelIndex& index) const {
   const Row* row = RowOf(index);
   return row ? row->node : kInvalidNodeID;
+}
+
+void QtTreeModel::WaitEnded() {
+  if (!leftOut_) return;
+  leftOut_ = false;
+  // Not yet: the code that waited goes on with its change now. At the
+  // loop's next turn the views ask again for what they lacked (the rows
+  // kept their places).
+  QPointer<QtTreeModel> model(this);
+  HostMainLoop::PostTask([model] {
+    if (!model) return;
+    emit model->layoutAboutToBeChanged();
+    emit model->layoutChanged();
+  });
 }
 
 void QtTreeModel::Reset() {

@@ -38,6 +38,11 @@ class QtTreeModel : public QAbstractItemModel {
   IControlView* RowWidgetAt(const QModelIndex& index) const;
   // The hierarchy changed as a whole.
   void Reset();
+  // Inside a wait of the main thread the model answers from the rows it has
+  // made: the code that waits may be half way through changing what the
+  // adapter reads, and a row made now would keep that half. The rows it
+  // left out are made once the wait is over, when its views lay out again.
+  void WaitEnded();
   // The tree's boss is going: no more questions to its adapter.
   void Detach();
   // A tree with widget rows scrolled in the widget model: the view shows
@@ -75,4 +80,5 @@ class QtTreeModel : public QAbstractItemModel {
   QtTreeDragDrop* dragDrop_ = nullptr;  // widget rows: a child of the view
   bool showingSideways_ = false;  // the scroll bar is being set from the widget model
   mutable Row root_;
+  mutable bool leftOut_ = false;  // rows not made inside a wait
 };

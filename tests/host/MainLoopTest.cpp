@@ -322,6 +322,29 @@ TEST_F(VirtualClockTest, AWaitRunsOnlyWaitSafeWorkAndHearsTheCancel) {
   EXPECT_FALSE(next.Cancelled()) << "a cancel belongs to the wait it came in";
 }
 
+// The UI toolkit's event loop, turned inside a wait to keep the windows
+// painted, enters the host's loop as it always does: from inside the wait
+// that entry runs nothing, on the virtual clock as on the real one, and a
+// clock moved there only moves. All of it runs once the wait is over.
+TEST_F(VirtualClockTest, TheLoopEnteredFromInsideAWaitRunsNothing) {
+  HostMainLoop::PostTask(Note("task"));
+  HostMainLoop::StartTimer(50, 0, Note("timer"));
+  {
+    HostMainLoop::Wait wait;
+    ASSERT_TRUE(wait.Turns());
+    HostMainLoop::PostWaitSafeTask([&] {
+      EXPECT_EQ(HostMainLoop::RunOnce(0), 0);
+      EXPECT_FALSE(HostMainLoop::RunUntil([this] { return !fired.empty(); }, 20));
+      EXPECT_EQ(HostClock::Advance(100), 0);
+    });
+    EXPECT_EQ(wait.Turn(0), 1);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(HostClock::NowMs() - HostClock::kVirtualStartMs, 100) << "the clock moved all the same";
+  }
+  EXPECT_EQ(HostMainLoop::RunOnce(0), 2);
+  EXPECT_EQ(fired, (std::vector<std::pair<std::string, int64>>{{"timer", 100}, {"task", 100}}));
+}
+
 }  // namespace
 
 }  // namespace main_loop_test

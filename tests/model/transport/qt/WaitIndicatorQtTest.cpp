@@ -1,0 +1,203 @@
+// A request on the main thread with the host's Qt back end loaded
+// (offscreen), against the stand-in server holding its reply: the windows
+// go on painting while the user's input stays off them, the waiting
+// indicator shows after its delay on the host's clock, and its Cancel ends
+// the request as the user's cancel. A request answered within the delay
+// shows no indicator.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "HostClock.h"
+#include "HostUI.h"
+#include "HostUIUser.h"
+#include "MainLoop.h"
+#include "TransportTestSupport.h"
+
+namespace wait_indicator_qt_test {
+
+namespace {
+
+using qzserver::kEchoPath;
+using Steady = std::chrono::steady_clock;
+
+// Generous: only reached when something is broken.
+constexpr auto kPatience = std::chrono::seconds(20);
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+ public:
+  using QObject::QObject;
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// A window of the application with a button a person might press.
+struct Window {
+  Window() {
+    auto* layout = new QVBoxLayout(&widget);
+    button = new QPushButton("Do something");
+    layout->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+    widget.installEventFilter(&counter);
+    widget.resize(200, 100);
+    widget.show();
+    QApplication::processEvents();
+  }
+  QWidget widget;
+  QPushButton* button = nullptr;
+  PaintCounter counter;
+  int clicks = 0;
+};
+
+// A person's click on `target`, as the window system hands it to Qt.
+void PostClick(QWidget* target) {
+  const QPointF at(5, 5);
+  QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, target->mapToGlobal(at),
+                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, target->mapToGlobal(at),
+                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+// Runs `step` at each turn of the wait under way (it is wait-safe work)
+// until it answers true; past the patience it cancels the wait so that a
+// broken case ends instead of hanging.
+void DuringTheWait(std::function<bool()> step) {
+  auto deadline = Steady::now() + kPatience;
+  auto turn = std::make_shared<std::function<void()>>();
+  // The task holds itself only through the queue: posted again or dropped.
+  std::weak_ptr<std::function<void()>> self = turn;
+  *turn = [step = std::move(step), deadline, self]() {
+    // Once the wait is over there is nothing left to watch.
+    if (!HostMainLoop::IsWaiting()) return;
+    if (Steady::now() > deadline) {
+      ADD_FAILURE() << "the case did not finish within its patience";
+      HostMainLoop::CancelWait();
+      return;
+    }
+    if (step()) return;
+    if (auto again = self.lock()) HostMainLoop::PostWaitSafeTask([again] { (*again)(); });
+  };
+  HostMainLoop::PostWaitSafeTask([turn] { (*turn)(); });
+}
+
+class WaitIndicatorQtTest : public qztest::TransportTest {
+ protected:
+  void SetUp() override {
+    TransportTest::SetUp();
+    ASSERT_TRUE(HostUI::GetBackend()) << "the Qt back end is loaded";
+    // The back end makes the application when it first shows something;
+    // this case's own window may come first.
+    if (!QApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "wait-indicator-test";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+      QApplication::setQuitOnLastWindowClosed(false);
+    }
+    HostClock::UseVirtualClock();
+  }
+  void TearDown() override {
+    HostMainLoop::Reset();
+    TransportTest::TearDown();
+  }
+};
+
+TEST_F(WaitIndicatorQtTest, AHeldRequestShowsTheIndicatorKeepsPaintingAndEndsOnItsCancel) {
+  qzserver::Fault held;
+  held.delayMs = 120000;  // far beyond the case's own time-out
+  Server().SetFault(kEchoPath, held);
+  Window window;
+  bool taskRan = false;
+  HostMainLoop::PostTask([&] { taskRan = true; });
+
+  int stage = 0;
+  int paintsBefore = 0;
+  PMString shownText;
+  bool cancelPressed = false;
+  DuringTheWait([&] {
+    switch (stage) {
+      case 0:
+        // The server holds the request now.
+        if (RequestsTo(kEchoPath).empty()) return false;
+        EXPECT_TRUE(HostUIUser::WaitIndicatorText().IsEmpty()) << "no indicator at once";
+        paintsBefore = window.counter.paints;
+        window.widget.update();
+        PostClick(window.button);
+        // The window's close box: refused while the program waits.
+        EXPECT_FALSE(window.widget.close());
+        HostClock::Jump(HostUI::kWaitIndicatorDelayMs - 1);
+        stage = 1;
+        return false;
+      case 1:
+        // A turn later: the window painted; the indicator waits for its delay.
+        if (window.counter.paints == paintsBefore) return false;
+        EXPECT_TRUE(HostUIUser::WaitIndicatorText().IsEmpty()) << "not before its delay";
+        HostClock::Jump(1);
+        stage = 2;
+        return false;
+      default:
+        shownText = HostUIUser::WaitIndicatorText();
+        if (shownText.IsEmpty()) return false;
+        EXPECT_FALSE(taskRan) << "only wait-safe work runs inside the wait";
+        EXPECT_EQ(window.clicks, 0) << "a person's click does not reach the windows";
+        EXPECT_TRUE(window.widget.isVisible()) << "nor does the close box";
+        cancelPressed = HostUIUser::PressWaitCancel() != kFalse;
+        return true;
+    }
+  });
+
+  const std::string thrown = qztest::ThrownText([&] { Facade()->CallServlet(Base(), kEchoPath, "", 0); });
+  EXPECT_EQ(qztest::MessageOf(thrown), "0x1a4f00kQZMRequestCancelledErrorKey") << thrown;
+  EXPECT_EQ(shownText.GetUTF8String(), "Waiting for the server\xE2\x80\xA6");
+  EXPECT_TRUE(cancelPressed);
+  EXPECT_EQ(RequestsTo(kEchoPath).size(), 1u) << "a cancelled request is not sent again";
+  EXPECT_TRUE(HostUIUser::WaitIndicatorText().IsEmpty()) << "the indicator goes with the wait";
+  EXPECT_FALSE(HostUIUser::PressWaitCancel());
+
+  // After the wait the loop runs what waited; the input held off the
+  // windows is not replayed.
+  HostMainLoop::RunOnce(0);
+  QApplication::processEvents();
+  EXPECT_TRUE(taskRan);
+  EXPECT_EQ(window.clicks, 0);
+  EXPECT_TRUE(window.widget.isVisible());
+  // And the windows take a person's input again.
+  window.button->click();
+  EXPECT_EQ(window.clicks, 1);
+}
+
+// Answered within the delay, a request shows no indicator, then or later.
+TEST_F(WaitIndicatorQtTest, ARequestAnsweredWithinTheDelayShowsNoIndicator) {
+  qzserver::Fault slow;
+  slow.delayMs = 200;
+  Server().SetFault(kEchoPath, slow);
+  int turns = 0;
+  bool everShown = false;
+  DuringTheWait([&] {
+    if (++turns == 1) HostClock::Jump(HostUI::kWaitIndicatorDelayMs - 1);
+    everShown = everShown || !HostUIUser::WaitIndicatorText().IsEmpty();
+    return false;  // every turn until the reply
+  });
+  const std::string reply = Facade()->CallServlet(Base(), kEchoPath, "", 0);
+  EXPECT_TRUE(CQZMXmlUtils::IsSuccess(PMString(reply))) << reply;
+  EXPECT_GE(turns, 1);
+  // The clock moves on past the delay after the wait: still none.
+  HostClock::Advance(10 * HostUI::kWaitIndicatorDelayMs);
+  QApplication::processEvents();
+  EXPECT_FALSE(everShown);
+  EXPECT_TRUE(HostUIUser::WaitIndicatorText().IsEmpty());
+}
+
+}  // namespace
+
+}  // namespace wait_indicator_qt_test
