@@ -6,13 +6,16 @@
 // shows no indicator.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "HostClock.h"
 #include "HostUI.h"
@@ -112,6 +115,20 @@ class WaitIndicatorQtTest : public qztest::TransportTest {
   }
 };
 
+// With QZ_SCREENS_DIR set (scripts/screens), the waiting window as a person
+// sees it, as "1AA100-wait.png".
+void PictureTheWaitingWindow() {
+  const char* screens = std::getenv("QZ_SCREENS_DIR");
+  if (!screens) return;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->objectName() != "waitIndicator" || !top->isVisible()) continue;
+    const std::string path = std::string(screens) + "/1AA100-wait.png";
+    EXPECT_TRUE(top->grab().save(QString::fromStdString(path), "PNG")) << path;
+    return;
+  }
+  ADD_FAILURE() << "no waiting window to picture";
+}
+
 TEST_F(WaitIndicatorQtTest, AHeldRequestShowsTheIndicatorKeepsPaintingAndEndsOnItsCancel) {
   qzserver::Fault held;
   held.delayMs = 120000;  // far beyond the case's own time-out
@@ -151,6 +168,7 @@ TEST_F(WaitIndicatorQtTest, AHeldRequestShowsTheIndicatorKeepsPaintingAndEndsOnI
         EXPECT_FALSE(taskRan) << "only wait-safe work runs inside the wait";
         EXPECT_EQ(window.clicks, 0) << "a person's click does not reach the windows";
         EXPECT_TRUE(window.widget.isVisible()) << "nor does the close box";
+        PictureTheWaitingWindow();
         cancelPressed = HostUIUser::PressWaitCancel() != kFalse;
         return true;
     }
