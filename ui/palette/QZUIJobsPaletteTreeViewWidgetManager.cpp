@@ -137,10 +137,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
     if (!node.IsValid() || !job || !row) return kTrue;
     // The panel's interfaces, looked up once for the whole row.
-    Panel panel;
-    panel.controller = QueryPanel<IQZJobsController>(IID_IQZJOBSCONTROLLER);
-    panel.model = InterfacePtr<IQZJobsModel>(panel.controller.get(), IID_IQZJOBSMODEL);
-    panel.columns = QueryPanel<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO);
+    const Panel panel = PanelAbove();
     try {
       SetTreeViewData(*job, row, panel);
     } catch (const std::exception& failure) {
@@ -157,6 +154,35 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     InterfacePtr<IQZJobsModel> model;
     InterfacePtr<IQZJobGridColumnInfo> columns;
   };
+
+  // The panel's interfaces, each with a reference of its own. They are looked
+  // up once for as long as the widget tree keeps its shape: while no widget
+  // was given a parent, lost one or went, the panel above the tree is the
+  // same one, and alive, as it holds the tree (a tree fills thousands of rows
+  // between two such changes). Kept borrowed, and held only per row.
+  Panel PanelAbove() const {
+    const uint64 version = HostWidgets::GetWidgetTreeVersion();
+    if (!fPanelFound || fPanelVersion != version) {
+      InterfacePtr<IQZJobsController> controller(QueryPanel<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+      InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
+      InterfacePtr<IQZJobGridColumnInfo> columns(QueryPanel<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO));
+      fPanelController = controller.get();
+      fPanelModel = model.get();
+      fPanelColumns = columns.get();
+      fPanelVersion = version;
+      fPanelFound = true;
+    }
+    Panel panel;
+    panel.controller = Held(fPanelController);
+    panel.model = Held(fPanelModel);
+    panel.columns = Held(fPanelColumns);
+    return panel;
+  }
+  template <class T>
+  static InterfacePtr<T> Held(T* borrowed) {
+    if (borrowed) borrowed->AddRef();
+    return InterfacePtr<T>(borrowed);
+  }
 
   // The interface on the nearest widget above the tree that carries it (the
   // jobs panel), with one reference; nullptr when none does.
@@ -389,6 +415,13 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
   // last read from the column info.
   mutable std::unique_ptr<QZJobRowCells::ColumnKeys> fKeys;
   mutable std::vector<Column> fColumns;
+  // The panel's interfaces as PanelAbove last found them, borrowed, and the
+  // widget tree's version they were found at.
+  mutable bool fPanelFound = false;
+  mutable uint64 fPanelVersion = 0;
+  mutable IQZJobsController* fPanelController = nullptr;
+  mutable IQZJobsModel* fPanelModel = nullptr;
+  mutable IQZJobGridColumnInfo* fPanelColumns = nullptr;
 };
 
 }  // namespace
