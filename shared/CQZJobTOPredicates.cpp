@@ -5,6 +5,7 @@
 // session or document list answers at once.
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "CJobFileManager.h"
 #include "CQZJobTO.h"
@@ -376,11 +377,20 @@ int32 CQZJobTO::GetVornithComponentType() const {
 // The profile is a cache of what the profile reference names, the same for
 // every record that shares these values: it is filled in where the values
 // are, without making them this record's own (the tree views ask for the
-// icon of every row they show).
+// icon of every row they show). A profile the configuration does not list
+// is asked for again each time, as it may be listed by then; its (empty)
+// answer is used as it comes and kept nowhere, so that a row whose profile
+// is unknown costs no copy of it.
 PMString CQZJobTO::GetJobIcon(const PMString& iconFolder) {
   Data& values = fData ? *fData : M();
-  if (!values.fDNATO || values.fDNATO->GetDNA_ID().IsEmpty())
-    values.fDNATO = std::make_shared<const CQZDNATO>(values.fDnaRefTO.GetDNADetails());
+  if (!values.fDNATO || values.fDNATO->GetDNA_ID().IsEmpty()) {
+    CQZDNATO profile = values.fDnaRefTO.GetDNADetails();
+    if (profile.GetDNA_ID().IsEmpty()) {
+      values.fDNATO.reset();
+      return profile.GetJobIcon(iconFolder, HasAssets(), HasSubJobs());
+    }
+    values.fDNATO = std::make_shared<const CQZDNATO>(std::move(profile));
+  }
   return values.fDNATO->GetJobIcon(iconFolder, HasAssets(), HasSubJobs());
 }
 

@@ -1,4 +1,6 @@
 // The jobs model's lookups: the index, held and fetched jobs, IDs, names, paths.
+#include <cstring>
+
 #include "CQZJobsModel.h"
 #include "QZServices.h"
 #include "QuzaraException.h"
@@ -417,6 +419,14 @@ size_t CountRecords(const CQZJobTO& job) {
 }
 }  // namespace
 
+namespace {
+// Equal IDs, compared as memory (the selection of thousands of jobs looks
+// each one up twice).
+bool SameID(const std::u16string& a, const std::u16string& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+}  // namespace
+
 const CQZJobsModel::IndexEntry* CQZJobsModel::FindIndexEntry(const std::u16string& id) const {
   if (fIndex.empty()) return nullptr;
   const size_t hash = std::hash<std::u16string>()(id);
@@ -424,7 +434,7 @@ const CQZJobsModel::IndexEntry* CQZJobsModel::FindIndexEntry(const std::u16strin
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     const IndexSlot& slot = fIndex[at];
     if (slot.entry.root == kNoIndexEntry) return nullptr;
-    if (slot.hash == static_cast<uint32_t>(hash) && slot.id == id) return &slot.entry;
+    if (slot.hash == static_cast<uint32_t>(hash) && SameID(slot.id, id)) return &slot.entry;
   }
 }
 

@@ -348,6 +348,22 @@ TEST_F(JobPredicatesTest, TheIconComesFromTheProfileReadOnce) {
   EXPECT_EQ(U8(JobHeldBy("", "pic").GetJobIcon(PMString(folder))), folder) << "a new record reads it anew";
 }
 
+// A profile the configuration does not list yet gives no icon, and is asked
+// for again: once listed, the same record shows the listed profile's icon.
+TEST_F(JobPredicatesTest, AnUnlistedProfileIsAskedForAgainUntilListed) {
+  InterfacePtr<IQZConfigurationData> configuration = SessionWorkspaceData<IQZConfigurationData>();
+  configuration->SetDNAList(K2Vector<CQZDNATO>{Profile("other", 0, -1)});
+  const std::string folder = (documents_ / "icons").string() + "/";
+  CQZJobTO job = JobHeldBy("", "later");
+  EXPECT_EQ(U8(job.GetJobIcon(PMString(folder))), folder);
+  EXPECT_EQ(U8(job.GetJobIcon(PMString(folder))), folder);
+
+  CQZDNATO listed = Profile("later", 0, -1);
+  listed.SetNoAssetImageFileName("listed.png");
+  configuration->SetDNAList(K2Vector<CQZDNATO>{listed});
+  EXPECT_EQ(U8(job.GetJobIcon(PMString(folder))), folder + "listed.png");
+}
+
 TEST_F(JobPredicatesTest, EditPermissionOnlyFromAReadableSuccess) {
   const struct {
     const char* reply;

@@ -1,6 +1,9 @@
 #include "QZJobRowCells.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "CQZDNATO.h"
 #include "QZJobsTONodeID.h"
@@ -162,16 +165,24 @@ int32 GetIconID(const PMString& value) {
       {"0x1a4f00kQZMLinkIsSelectedKey", 63550},
       {"0x1aa100kQZUIJobCannotBePlacedKey", 63405},
   };
-  // The keys as strings once, not at every cell.
-  static const std::vector<std::pair<PMString, int32>> icons = [] {
-    std::vector<std::pair<PMString, int32>> made;
-    for (const auto& entry : kIcons) made.emplace_back(PMString(entry.key), entry.icon);
+  // Every icon cell of every row asks: the keys are hashed once, and a value
+  // is found with one probe, not compared with each key in turn (they share
+  // their first dozen characters).
+  // (A hasher of its own: with the standard string hash the table searches
+  // a handful of keys one by one, comparing them as before.)
+  struct KeyHash {
+    size_t operator()(const std::u16string& key) const noexcept {
+      return std::hash<std::u16string_view>()(std::u16string_view(key));
+    }
+  };
+  static const std::unordered_map<std::u16string, int32, KeyHash> icons = [] {
+    std::unordered_map<std::u16string, int32, KeyHash> made;
+    for (const auto& entry : kIcons) made.emplace(PMString(entry.key).GetUTF16(), entry.icon);
     return made;
   }();
   if (value.IsEmpty()) return 0;
-  for (const auto& entry : icons)
-    if (value == entry.first) return entry.second;
-  return 0;
+  const auto found = icons.find(value.GetUTF16());
+  return found != icons.end() ? found->second : 0;
 }
 
 CheckoutIcons IconsForState(int32 state) {

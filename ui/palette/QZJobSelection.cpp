@@ -30,17 +30,20 @@ K2Vector<PMString> BuildJobNames(const std::vector<NodeID>& nodes, InterfacePtr<
 // The selection is replaced in one go: the tree and whoever watches it hear
 // of the new selection once, not once per job.
 void SelectPaths(ITreeViewController& tree, const K2Vector<PMString>& paths, bool notify) {
-  tree.DeselectAll(notify ? kTrue : kFalse, kTrue);
+  // The list is made before the old selection is freed: a list of thousands
+  // asked for just after thousands of small blocks were freed makes the
+  // allocator sweep them all first.
   std::vector<NodeID> nodes;
   nodes.reserve(paths.size());
+  tree.DeselectAll(notify ? kTrue : kFalse, kTrue);
   for (const PMString& path : paths) nodes.push_back(QZJobsTONodeID::Create(path));
   tree.SelectNodes(std::move(nodes), notify ? kTrue : kFalse);
 }
 
 void SelectJobIDs(ITreeViewController& tree, IQZJobsModel& model, const K2Vector<PMString>& jobIDs, bool notify) {
-  tree.DeselectAll(notify ? kTrue : kFalse, kTrue);
-  std::vector<NodeID> nodes;
+  std::vector<NodeID> nodes;  // made first, as in SelectPaths
   nodes.reserve(jobIDs.size());
+  tree.DeselectAll(notify ? kTrue : kFalse, kTrue);
   for (const PMString& jobID : jobIDs) nodes.push_back(NodeID(new QZJobsTONodeID(model.GenerateTreeNodeID(jobID))));
   tree.SelectNodes(std::move(nodes), notify ? kTrue : kFalse);
 }

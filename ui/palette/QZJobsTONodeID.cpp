@@ -25,7 +25,11 @@ int32 QZJobsTONodeID::Compare(const NodeIDClass* other) const {
 
 bool16 QZJobsTONodeID::GetHash(uint64* hash) const {
   if (!hash) return kFalse;
-  *hash = std::hash<std::u16string>()(fPath.GetUTF16());
+  if (!fHashed) {
+    fHash = std::hash<std::u16string>()(fPath.GetUTF16());
+    fHashed = true;
+  }
+  *hash = fHash;
   return kTrue;
 }
 
@@ -59,6 +63,7 @@ bool16 QZJobsTONodeID::Read(IPMStream* stream) {
   std::string bytes(size, '\0');
   if (size && stream->XferByte(reinterpret_cast<unsigned char*>(bytes.data()), size) != size) return kFalse;
   fPath = PMString::Verbatim(bytes);
+  fHashed = false;
   return kTrue;
 }
 

@@ -26,6 +26,8 @@ class QZJobsTONodeID : public NodeIDClass {
   int32 Compare(const NodeIDClass* other) const override;
   NodeIDClass* Clone() const override { return new QZJobsTONodeID(fPath); }
   // The path's hash: paths equal unit by unit hash alike, as Compare wants.
+  // Worked out once per node (a tree taking a node into its selection asks
+  // it twice).
   bool16 GetHash(uint64* hash) const override;
   // The path, "@" and the job's name in the workspace's jobs model (logs only).
   PMString GetDescription() const override;
@@ -53,4 +55,6 @@ class QZJobsTONodeID : public NodeIDClass {
 
  private:
   PMString fPath;
+  mutable uint64 fHash = 0;
+  mutable bool fHashed = false;  // fHash is the hash of fPath
 };

@@ -9,9 +9,11 @@
 // widgets and take the new values. The job record is fetched once per row,
 // not once per cell.
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CJobsPanelUtils.h"
@@ -54,12 +56,31 @@ struct Column {
   bool isName = false;
 };
 
-void SetWidgetText(IControlView* view, PMString text) {
-  InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
+// Equal texts, compared as memory: the column IDs are long, and every row
+// compares each of them.
+bool SameText(const PMString& a, const PMString& b) {
+  const std::u16string& x = a.GetUTF16();
+  const std::u16string& y = b.GetUTF16();
+  return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(char16_t)) == 0;
+}
+
+// The text control itself neither redraws nor notifies when it is given the
+// text it holds (a reused row often shows the same), so the text is handed
+// over without being read back first.
+void SetText(ITextControlData* data, const PMString& text) {
   if (!data) return;
-  text.SetTranslatable(kFalse);
-  if (data->GetString() == text) return;  // a reused row often shows the same
-  data->SetString(text, kTrue, kTrue);
+  if (!text.GetTranslatable()) {
+    data->SetString(text, kTrue, kTrue);
+    return;
+  }
+  PMString shown(text);
+  shown.SetTranslatable(kFalse);
+  data->SetString(shown, kTrue, kTrue);
+}
+
+void SetWidgetText(IControlView* view, const PMString& text) {
+  InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
+  SetText(data.get(), text);
 }
 
 void SetFileData(IControlView* view, const std::string& path) {
@@ -116,10 +137,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
     if (!node.IsValid() || !job || !row) return kTrue;
     // The panel's interfaces, looked up once for the whole row.
-    Panel panel;
-    panel.controller = QueryPanel<IQZJobsController>(IID_IQZJOBSCONTROLLER);
-    panel.model = InterfacePtr<IQZJobsModel>(panel.controller.get(), IID_IQZJOBSMODEL);
-    panel.columns = QueryPanel<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO);
+    const Panel panel = PanelAbove();
     try {
       SetTreeViewData(*job, row, panel);
     } catch (const std::exception& failure) {
@@ -136,6 +154,35 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     InterfacePtr<IQZJobsModel> model;
     InterfacePtr<IQZJobGridColumnInfo> columns;
   };
+
+  // The panel's interfaces, each with a reference of its own. They are looked
+  // up once for as long as the widget tree keeps its shape: while no widget
+  // was given a parent, lost one or went, the panel above the tree is the
+  // same one, and alive, as it holds the tree (a tree fills thousands of rows
+  // between two such changes). Kept borrowed, and held only per row.
+  Panel PanelAbove() const {
+    const uint64 version = HostWidgets::GetWidgetTreeVersion();
+    if (!fPanelFound || fPanelVersion != version) {
+      InterfacePtr<IQZJobsController> controller(QueryPanel<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+      InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
+      InterfacePtr<IQZJobGridColumnInfo> columns(QueryPanel<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO));
+      fPanelController = controller.get();
+      fPanelModel = model.get();
+      fPanelColumns = columns.get();
+      fPanelVersion = version;
+      fPanelFound = true;
+    }
+    Panel panel;
+    panel.controller = Held(fPanelController);
+    panel.model = Held(fPanelModel);
+    panel.columns = Held(fPanelColumns);
+    return panel;
+  }
+  template <class T>
+  static InterfacePtr<T> Held(T* borrowed) {
+    if (borrowed) borrowed->AddRef();
+    return InterfacePtr<T>(borrowed);
+  }
 
   // The interface on the nearest widget above the tree that carries it (the
   // jobs panel), with one reference; nullptr when none does.
@@ -180,7 +227,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
       if (!same) break;
       const Column& kept = fColumns[visible++];
       same = kept.resourceID == info.GetColumnResourceID(index) && kept.width == info.GetColumnWidth(index) &&
-             kept.custom == (info.IsCustomMetaDataColumn(index) != kFalse) && kept.rawID == info.GetColumnID(index);
+             kept.custom == (info.IsCustomMetaDataColumn(index) != kFalse) && SameText(kept.rawID, info.GetColumnID(index));
     }
     if (same && visible == fColumns.size()) return fColumns;
     std::vector<Column> raw;
@@ -232,23 +279,24 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     // The profile's answers, asked once for all the row's cells.
     const QZJobRowCells::RowRecord answers(record.get());
 
-    std::vector<int32> layout;
-    for (const Column& column : columns) {
-      layout.push_back(column.resourceID);
-      layout.push_back(column.width);
+    BuiltRow& built = fBuilt[cellsView];
+    // The cells stay while the layout they were built for holds and the
+    // panel still holds exactly them.
+    bool rebuild = built.cells.size() != columns.size() || cells->Length() != static_cast<int32>(columns.size());
+    for (size_t i = 0; !rebuild && i < columns.size(); ++i) {
+      const BuiltCell& kept = built.cells[i];
+      rebuild = kept.resourceID != columns[i].resourceID || kept.width != columns[i].width ||
+                kept.isName != columns[i].isName || kept.cell != cells->GetWidget(static_cast<int32>(i));
     }
-    std::vector<int32>& built = fBuilt[cellsView];
-    const bool rebuild = built != layout || cells->Length() != static_cast<int32>(columns.size());
     if (rebuild) {
-      built.clear();
+      built.cells.clear();
       InterfacePtr<IPanelControlData> panel(cells);
       CJobsPanelUtils::ClearPanelWidgets(panel);
     }
     int32 x = 0;
     int32 total = 0;
-    int32 made = 0;
+    size_t made = 0;
     for (const Column& column : columns) {
-      IControlView* cell = nullptr;
       if (rebuild) {
         InterfacePtr<IControlView> fresh(HostWidgets::CreateViewFromResource(kQZUIPluginID, column.resourceID));
         InterfacePtr<IPanelControlData> freshPanel(fresh.get(), IID_IPANELCONTROLDATA);
@@ -257,45 +305,60 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
         fresh->SetFrame(PMRect(x, 0, x + column.width + 4, kQZUIRowHeight), kFalse);
         // The cell's text spans the cell, whatever width the column has now.
         const WidgetID textID = column.isName ? kQZUIJobNodeNameTextWidgetID : kQZUIJobNodeCellTextWidgetID;
-        if (IControlView* text = freshPanel->FindWidget(textID, kWholeRow)) {
+        IControlView* text = freshPanel->FindWidget(textID, kWholeRow);
+        if (text) {
           const PMRect frame = text->GetFrame();
           const double right = std::max(frame.Left().GetValue() + 1, static_cast<double>(column.width + 2));
           text->SetFrame(PMRect(frame.Left(), frame.Top(), right, frame.Bottom()), kFalse);
         }
         fresh->Show(kTrue);
         cells->AddWidget(fresh.get(), -1, kTrue);
-        cell = fresh.get();
-      } else {
-        cell = cells->GetWidget(made);
+        BuiltCell part;
+        part.cell = fresh.get();
+        part.resourceID = column.resourceID;
+        part.width = column.width;
+        part.isName = column.isName;
+        part.hasText = text != nullptr;
+        part.text = InterfacePtr<ITextControlData>(text, IID_ITEXTCONTROLDATA).get();
+        part.icon = text ? nullptr : freshPanel->FindWidget(kQZUICellStatusIconWidgetID, kWholeRow);
+        built.cells.push_back(part);
       }
+      FillCell(built.cells[made], keys.Value(column.kind, column.key, answers));
       ++made;
-      FillCell(cell, column, keys.Value(column.kind, column.key, answers));
       total += column.width + 8;
       x += column.width + 8;
     }
-    if (rebuild && made == static_cast<int32>(columns.size())) built = layout;
+    // A row with a cell missing is built again when next filled.
+    if (made != columns.size()) built.cells.clear();
     ResizeNodeWidgets(row, total - 4);
   }
 
-  void FillCell(IControlView* cell, const Column& column, const PMString& value) const {
-    InterfacePtr<IPanelControlData> parts(cell, IID_IPANELCONTROLDATA);
-    if (!parts) return;
-    const WidgetID textID = column.isName ? kQZUIJobNodeNameTextWidgetID : kQZUIJobNodeCellTextWidgetID;
-    // A cell's resource holds one widget, its text or its icon: the first
-    // child is looked at before the whole cell is searched.
-    IControlView* first = parts->Length() > 0 ? parts->GetWidget(0) : nullptr;
-    IControlView* text = first && first->GetWidgetID() == textID ? first : parts->FindWidget(textID, kWholeRow);
-    if (text) {
-      SetWidgetText(text, value);
+  // What a row's cells panel was last built for, and the parts of each cell
+  // found when it was made: a reused row is filled again without searching
+  // its cells. The pointers are borrowed from widgets the cells panel owns,
+  // and are used only while the panel still holds those very cells.
+  struct BuiltCell {
+    IControlView* cell = nullptr;
+    int32 resourceID = 0;
+    int32 width = 0;
+    bool isName = false;
+    bool hasText = false;               // a text cell, even one whose text takes no data
+    ITextControlData* text = nullptr;   // the cell's text, when it has one
+    IControlView* icon = nullptr;       // the state icon of a cell without text
+  };
+  struct BuiltRow {
+    std::vector<BuiltCell> cells;
+  };
+
+  void FillCell(const BuiltCell& part, const PMString& value) const {
+    if (part.hasText) {
+      SetText(part.text, value);
       return;
     }
-    IControlView* icon = first && first->GetWidgetID() == kQZUICellStatusIconWidgetID
-                             ? first
-                             : parts->FindWidget(kQZUICellStatusIconWidgetID, kWholeRow);
+    if (!part.icon) return;
     const int32 iconID = QZJobRowCells::GetIconID(value);
-    if (!icon) return;
-    SetFileData(icon, iconID != 0 ? HostWidgets::FindIconResource(kQZUIPluginID, iconID) : std::string());
-    ShowIf(icon, iconID != 0);
+    SetFileData(part.icon, iconID != 0 ? HostWidgets::FindIconResource(kQZUIPluginID, iconID) : std::string());
+    ShowIf(part.icon, iconID != 0);
   }
 
   void ResizeNodeWidgets(IPanelControlData* row, int32 width) const {
@@ -345,13 +408,20 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     SetLeft(row->FindWidget(kQZUIJobNodeIconWidgetID, kWholeRow), origin + indent + kQZUIJobIconOffset);
   }
 
-  // The column layout each row's cells panel was last built for (resource
-  // and width of each cell); a row whose layout still holds keeps its cells.
-  mutable std::map<const IControlView*, std::vector<int32>> fBuilt;
+  // Each row's cells panel and the cells it was last built with; a row whose
+  // layout still holds keeps its cells.
+  mutable std::map<const IControlView*, BuiltRow> fBuilt;
   // The standard columns' keys, translated once, and the visible columns as
   // last read from the column info.
   mutable std::unique_ptr<QZJobRowCells::ColumnKeys> fKeys;
   mutable std::vector<Column> fColumns;
+  // The panel's interfaces as PanelAbove last found them, borrowed, and the
+  // widget tree's version they were found at.
+  mutable bool fPanelFound = false;
+  mutable uint64 fPanelVersion = 0;
+  mutable IQZJobsController* fPanelController = nullptr;
+  mutable IQZJobsModel* fPanelModel = nullptr;
+  mutable IQZJobGridColumnInfo* fPanelColumns = nullptr;
 };
 
 }  // namespace

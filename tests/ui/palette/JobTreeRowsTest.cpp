@@ -216,6 +216,45 @@ TEST_F(TreeRowsPanelTest, ColumnsOfOneKindAndWidthThatTradePlacesShowTheirNewVal
   EXPECT_EQ(after[static_cast<size_t>(visiblePosition(index(checkedOutKey)))], before[static_cast<size_t>(checkedOut)]);
 }
 
+// A tree moved into another panel fills its rows from that panel: its
+// columns and its jobs, not those of the panel it stood in before.
+TEST_F(TreeRowsPanelTest, ATreeMovedIntoAnotherPanelFillsRowsFromThatPanel) {
+  ShowColumns({{"0x1a4f00kQZMColumnHeaderNameKey", 200}, {"0x1a4f00kQZMColumnHeaderStatusKey", 100}});
+  rows_->ChangeRoot();
+  IControlView* row = RowOf("102");
+  ASSERT_TRUE(row);
+  InterfacePtr<IPanelControlData> rowPanel(row, IID_IPANELCONTROLDATA);
+  auto name = [this](IControlView* shown) {
+    for (IControlView* cell : Cells(shown))
+      if (IControlView* text = Part(cell, kQZUIJobNodeNameTextWidgetID)) return Text(text);
+    return std::string("(no name cell)");
+  };
+  ASSERT_EQ(name(row), "Job 102");
+  const size_t cellsHere = Cells(row).size();
+
+  InterfacePtr<IControlView> other(HostWidgets::CreateViewFromResource(kQZUIPluginID, 301));
+  InterfacePtr<IQZJobsModel> otherModel(other.get(), IID_IQZJOBSMODEL);
+  InterfacePtr<IQZJobGridColumnInfo> otherColumns(other.get(), IID_IQZJOBGRIDCOLUMNINFO);
+  InterfacePtr<IPanelControlData> otherWidgets(other.get(), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(otherModel && otherColumns && otherWidgets);
+  otherModel->Create(PMString("<ServerResponse><success>true</success><resultList>" +
+                              qztest::JobXml("301", "", "S-draft") + "</resultList></ServerResponse>"));
+  size_t cellsThere = 0;
+  for (int32 i = 0; i < otherColumns->GetColumnCount(); ++i) cellsThere += otherColumns->IsColumnVisible(i) ? 1 : 0;
+  ASSERT_NE(cellsThere, cellsHere) << "the two panels must show different columns";
+
+  InterfacePtr<IControlView> tree(tree_, IID_ICONTROLVIEW);
+  InterfacePtr<IPanelControlData> holder(HostWidgets::GetParentWidget(tree.get()), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(holder);
+  holder->RemoveWidget(holder->GetIndex(tree.get()));
+  otherWidgets->AddWidget(tree.get());
+  ASSERT_TRUE(manager_->ApplyDataToWidget(QZJobsTONodeID::Create(PMString("301")), rowPanel.get(), 0));
+  EXPECT_EQ(Cells(row).size(), cellsThere);
+  EXPECT_EQ(name(row), "Job 301");
+  otherWidgets->RemoveWidget(otherWidgets->GetIndex(tree.get()));
+  holder->AddWidget(tree.get());
+}
+
 TEST_F(TreeRowsPanelTest, CheckoutIconsAndExpanderFollowTheJob) {
   struct Case {
     const char* job;
