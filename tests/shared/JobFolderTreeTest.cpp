@@ -172,10 +172,10 @@ TEST_F(JobFolderTreeTest, EveryJobIDHasAFolderOfItsOwnThatReadsBackAsTheID) {
     const char* id;
     const char* folder;
   } cases[] = {
-      {"J123", "J123"},         {"a_1", "a_1"},        {"a:1", "a%3A1"},      {"a/1", "a%2F1"},
+      {"J123", "J123"},         {"a_1", "a%5F1"},      {"a:1", "a%3A1"},      {"a/1", "a%2F1"},
       {"a\\1", "a%5C1"},        {"a\x01" "1", "a%011"}, {"a\x7f", "a%7F"},      {"50%off", "50%25off"},
-      {"a%3A1", "a%253A1"},     {".", "%2E"},          {"..", "%2E%2E"},      {"_", "_"},
-      {"__", "__"},             {"...x", "...x"},      {"Übersicht 2", "Übersicht 2"},
+      {"a%3A1", "a%253A1"},     {".", "%2E"},          {"..", "%2E%2E"},      {"_", "%5F"},
+      {"__", "%5F%5F"},         {"...x", "...x"},      {"Übersicht 2", "Übersicht 2"},
       {"", ""},
   };
   std::set<std::string> folders;
