@@ -165,7 +165,8 @@ TEST_F(JobFolderTreeTest, ServerValuesBecomeOneFolderNameEach) {
 
 // Job IDs that earlier versions folded into one folder name ("a:1", "a/1"
 // and "a_1" all gave "a_1") each get a folder of their own, which reads back
-// as the ID (from a local path and from a weblink address alike); IDs
+// as the ID (from a local path and from a weblink address alike) and is
+// never a name the earlier folding made ("_" stood for what it folded); IDs
 // without the escaped characters keep the names existing folders have.
 TEST_F(JobFolderTreeTest, EveryJobIDHasAFolderOfItsOwnThatReadsBackAsTheID) {
   const struct {
@@ -186,6 +187,7 @@ TEST_F(JobFolderTreeTest, EveryJobIDHasAFolderOfItsOwnThatReadsBackAsTheID) {
     const PMString folder = CJobFileManager::GetJobFolderName(c.id);
     EXPECT_EQ(U8(folder), c.folder);
     EXPECT_TRUE(folders.insert(U8(folder)).second) << "shared with another ID";
+    EXPECT_EQ(U8(folder).find('_'), std::string::npos) << "a name the earlier versions may have made for another ID";
     EXPECT_EQ(U8(CJobFileManager::GetJobIDFromFolderName(folder)), c.id);
     if (*c.id == 0) continue;
     EXPECT_EQ(U8(CJobFileManager::GetJobIDFromFile(Touch(tree + c.folder + "/Story.icml"))), c.id);
