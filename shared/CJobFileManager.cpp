@@ -217,10 +217,12 @@ PMString CJobFileManager::GetJobIDFromFile(const IDFile& file) {
     if (utils && utils->IsWebLink(parentPath)) return GetJobIDFromWebLinkPath(parent);
   }
   const PMString application = GetApplicationName();
-  if ((application.Contains("indesign") && parentPath.Contains(WorkTreeMark("InDesign"))) ||
-      (application.Contains("incopy") && parentPath.Contains(WorkTreeMark("InCopy"))))
-    return GetJobIDFromFolderName(parent.GetFileName());
-  return PMString();
+  if (!(application.Contains("indesign") && parentPath.Contains(WorkTreeMark("InDesign"))) &&
+      !(application.Contains("incopy") && parentPath.Contains(WorkTreeMark("InCopy"))))
+    return PMString();
+  // Only the earlier naming made folder names holding "_".
+  const PMString name = parent.GetFileName();
+  return name.Contains("_") ? GetJobIDFromLegacyFolderName(name) : GetJobIDFromFolderName(name);
 }
 
 PMString CJobFileManager::GetTenantIDFromFile(const IDFile& file) {
@@ -308,7 +310,7 @@ PMString CJobFileManager::GetJobFolderName(const PMString& jobID) {
   std::u16string name;
   name.reserve(units.size());
   for (const char16_t c : units) {
-    if (c == u'%' || c == u'/' || c == u'\\' || c == u':' || IsControl(c) || (dotsOnly && c == u'.')) {
+    if (c == u'%' || c == u'_' || c == u'/' || c == u'\\' || c == u':' || IsControl(c) || (dotsOnly && c == u'.')) {
       name.push_back(u'%');
       name.push_back(static_cast<char16_t>(kHex[(c >> 4) & 0xF]));
       name.push_back(static_cast<char16_t>(kHex[c & 0xF]));

@@ -216,11 +216,14 @@ class CJobFileManager {
   // "\\", ":" and control characters become "_", and a name of dots only
   // ("." or "..") becomes as many "_". Ordinary names come back unchanged.
   static PMString GetSafePathSegment(const PMString& text);
-  // A job's ID as the name of its job folder, one to one: "%", "/", "\\",
-  // ":" and control characters become "%" and two hex digits ("a:1" gives
-  // "a%3A1"), and so does every dot of a name of dots only. No two IDs share
-  // a folder, and IDs without those characters keep the names they always
-  // had. "" for an empty ID.
+  // A job's ID as the name of its job folder, one to one: "%", "_", "/",
+  // "\\", ":" and control characters become "%" and two hex digits ("a:1"
+  // gives "a%3A1", "a_1" gives "a%5F1"), and so does every dot of a name of
+  // dots only. No two IDs share a folder, and no folder an earlier version
+  // may have made for several IDs (GetLegacyJobFolderName; such a name holds
+  // a "_") is ever the folder of a job now: a download never writes into one.
+  // IDs without those characters keep the names they always had. "" for an
+  // empty ID.
   static PMString GetJobFolderName(const PMString& jobID);
   // The job ID a job folder's name stands for: every "%" and two hex digits
   // decoded; any other text as it is.
@@ -230,21 +233,20 @@ class CJobFileManager {
   // "a_1"); it differs from GetJobFolderName only for an ID holding one of
   // the escaped characters.
   static PMString GetLegacyJobFolderName(const PMString& jobID);
+  // The job whose file lies in a folder of the earlier naming (a name holding
+  // "_"): the one held job whose old folder it is, going by the server's
+  // held jobs as last fetched and the jobs the workspace lists as the
+  // user's; "" when several held jobs had it (whose the file is cannot be
+  // told); the name itself when no held job had it.
+  static PMString GetJobIDFromLegacyFolderName(const PMString& folderName);
   // Moves the folder an earlier version kept for each of the user's held
-  // jobs to the job's own folder name, so the user's work is found there and
-  // no other job ever writes into it. Only where it is plain whose folder it
-  // was: the job's own folder does not exist yet, and no other held job
-  // (the user's work being in either) had the same folder; a folder no held
-  // job needs stays where it is. Answers the number of folders moved.
+  // jobs to the job's own folder name, so the user's work is found there.
+  // Only where it is plain whose folder it was: the job's own folder does not
+  // exist yet or is empty, and no other held job (the user's work being in
+  // either) had the same folder. A folder that is not moved stays as it is,
+  // and the log says why; no download writes into it. Answers the number of
+  // folders moved.
   static int32 MoveLegacyJobFolders(const K2Vector<CQZJobTO>& heldJobs);
-  // Whether the job's file may be written into its folder. When the login's
-  // clean-up could not have the checked-out jobs, a held job's folder of an
-  // earlier version may still stand under the name this job's folder has
-  // ("a:1" kept its work in "a_1"): before anything is written into such a
-  // folder that holds files, the held jobs' folders are moved first; false,
-  // and nothing is to be written, when the checked-out jobs still cannot be
-  // had.
-  static bool16 SettleLegacyFolders(const CQZJobTO& job);
   // The folder name of the current server: the base URL without its scheme
   // and without trailing "/", as a safe segment ("host:8080" gives
   // "host_8080").

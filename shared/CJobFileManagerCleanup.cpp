@@ -1,8 +1,10 @@
 // Clean-up of the local tree: the post-login sweep of the tenant work folder,
 // the hourly removal of old previews, and the removal of a job's working
 // file after a failed download.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -79,6 +81,39 @@ ITimer*& PreviewTimer() {
   return timer;
 }
 
+// The IDs of the jobs the user held when the server last told: the folders
+// of the earlier naming are read by them (GetJobIDFromLegacyFolderName).
+std::vector<PMString>& HeldJobIDs() {
+  static std::vector<PMString> ids;
+  return ids;
+}
+
+// The IDs whose folder the earlier naming called `name`, where few enough
+// to try: each "_" may have been "_", ":", "/" or "\\", and a name of "_"
+// alone one of dots.
+std::vector<std::u16string> LegacyCandidates(const std::u16string& name) {
+  constexpr size_t kMostReplaced = 4;
+  std::vector<size_t> at;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (name[i] == u'_') at.push_back(i);
+  std::vector<std::u16string> ids;
+  if (at.empty() || at.size() > kMostReplaced) return ids;
+  static const char16_t kWas[] = {u'_', u':', u'/', u'\\'};
+  size_t combinations = 1;
+  for (size_t i = 0; i < at.size(); ++i) combinations *= 4;
+  for (size_t n = 0; n < combinations; ++n) {
+    std::u16string id = name;
+    size_t rest = n;
+    for (size_t i : at) {
+      id[i] = kWas[rest % 4];
+      rest /= 4;
+    }
+    ids.push_back(id);
+  }
+  if (at.size() == name.size()) ids.push_back(std::u16string(name.size(), u'.'));
+  return ids;
+}
+
 }  // namespace
 
 void DeletePreviewFilesCallBack(void* /*data*/) { CJobFileManager::StartDeletePreviewFileProcess(kTrue); }
@@ -96,7 +131,10 @@ bool16 CJobFileManager::FetchCheckedOutJobs(K2Vector<CQZJobTO>* jobs) {
       CJobFileManagerCleanupLog("ERROR", "FetchCheckedOutJobs", reply);
       return kFalse;
     }
-    if (jobs) *jobs = utils->BuildJobTOArray(reply);
+    const K2Vector<CQZJobTO> held = utils->BuildJobTOArray(reply);
+    HeldJobIDs().clear();
+    for (const CQZJobTO& job : held) HeldJobIDs().push_back(job.GetJobID());
+    if (jobs) *jobs = held;
     return kTrue;
   } catch (const std::exception& failure) {
     CJobFileManagerCleanupLog("ERROR", "FetchCheckedOutJobs", PMString(failure.what()));
@@ -104,33 +142,35 @@ bool16 CJobFileManager::FetchCheckedOutJobs(K2Vector<CQZJobTO>* jobs) {
   }
 }
 
-namespace {
-
-// Set when the login's clean-up could not move the held jobs' folders of an
-// earlier version (the checked-out jobs could not be had); cleared once they
-// were moved.
-bool gLegacyFoldersUnsettled = false;
-
-}  // namespace
-
-bool16 CJobFileManager::SettleLegacyFolders(const CQZJobTO& job) {
-  if (!gLegacyFoldersUnsettled) return kTrue;
-  // The earlier naming made "_" of the characters it could not keep: only a
-  // name holding one can be another job's folder of that naming.
-  const PMString own = GetJobFolderName(job.GetJobID());
-  if (own.IsEmpty() || !own.Contains("_")) return kTrue;
-  const IDFile folder(GetWorkPath(PMString(), PMString()) + own);
-  if (!FileUtils::IsDirectory(folder) || IsFolderEmpty(folder)) return kTrue;
-  K2Vector<CQZJobTO> held;
-  if (!FetchCheckedOutJobs(&held)) {
-    CJobFileManagerCleanupLog("ERROR", "SettleLegacyFolders",
-        PMString("Nothing is written into '") + folder.GetPathString() +
-            "': it may hold the work of a held job of another ID, and the checked-out jobs cannot be had.");
-    return kFalse;
+PMString CJobFileManager::GetJobIDFromLegacyFolderName(const PMString& folderName) {
+  std::vector<PMString> claimants;
+  const auto claim = [&claimants](const PMString& id) {
+    if (std::find(claimants.begin(), claimants.end(), id) == claimants.end()) claimants.push_back(id);
+  };
+  for (const PMString& id : HeldJobIDs())
+    if (GetLegacyJobFolderName(id) == folderName) claim(id);
+  // Held jobs the workspace lists count too: the server's list may not have
+  // been had since the login.
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (jobsModel) {
+    for (const std::u16string& candidate : LegacyCandidates(folderName.GetUTF16())) {
+      const PMString id(candidate);
+      std::unique_ptr<CQZJobTO> job(jobsModel->FindJobInList(id));
+      if (job && job->IsJobCheckedOutBycurrentUser() && GetLegacyJobFolderName(id) == folderName) claim(id);
+    }
   }
-  MoveLegacyJobFolders(held);
-  gLegacyFoldersUnsettled = false;
-  return kTrue;
+  if (claimants.size() == 1) return claimants[0];
+  if (claimants.empty()) return folderName;
+  PMString message("The folder '");
+  message.Append(folderName);
+  message.Append("' of an earlier version belongs to none of its held jobs alone:");
+  for (const PMString& id : claimants) {
+    message.Append(" '");
+    message.Append(id);
+    message.Append("'");
+  }
+  CJobFileManagerCleanupLog("INFO", "GetJobIDFromLegacyFolderName", message);
+  return PMString();
 }
 
 int32 CJobFileManager::MoveLegacyJobFolders(const K2Vector<CQZJobTO>& heldJobs) {
@@ -149,7 +189,12 @@ int32 CJobFileManager::MoveLegacyJobFolders(const K2Vector<CQZJobTO>& heldJobs) 
     // A folder made for the job since (empty) gives way; one with files in
     // it is the job's already.
     if (fs::exists(fs::symlink_status(to, error))) {
-      if (!fs::is_directory(fs::symlink_status(to, error)) || !fs::is_empty(to, error) || error) continue;
+      if (!fs::is_directory(fs::symlink_status(to, error)) || !fs::is_empty(to, error) || error) {
+        CJobFileManagerCleanupLog("ERROR", "MoveLegacyJobFolders",
+            PMString("The folder '") + work + legacy + PMString("' stays where it is: the held job '") + id +
+                PMString("' has files in its own folder '") + work + own + PMString("' already."));
+        continue;
+      }
       fs::remove(to, error);
       if (error) continue;
     }
@@ -188,15 +233,14 @@ void CJobFileManager::DeleteOldFiles() {
   // Without the list any file might be one the user holds: nothing goes.
   if (!FetchCheckedOutJobs(&checkedOut)) {
     CJobFileManagerCleanupLog("ERROR", "DeleteOldFiles", "The checked-out jobs could not be fetched; no file is deleted.");
-    // Nor are the held jobs' folders of earlier versions known to be moved:
-    // the downloads see to that first (SettleLegacyFolders).
-    gLegacyFoldersUnsettled = true;
+    // Nor are the held jobs' folders of earlier versions moved: each moves
+    // when its job first asks for its folder (CQZJobTO::GetJobIDFolderPath).
+    // No download reaches them meanwhile: no job's folder has their names.
     return;
   }
-  // The held jobs' folders of earlier versions first: from now on no other
-  // job's download can reach the work in them.
+  // The held jobs' folders of earlier versions first, so that their work is
+  // where the jobs look for it.
   MoveLegacyJobFolders(checkedOut);
-  gLegacyFoldersUnsettled = false;
   const IDFile workFolder(GetWorkPath(PMString(), PMString()));
   const std::vector<WalkEntry> entries = EntriesBelow(workFolder, kTrue);
   for (const WalkEntry& entry : entries) {
@@ -290,10 +334,11 @@ bool16 CJobFileManager::IsForDeleteReadOnly(const IDFile& file) {
 // folder that may hold the user's work is always kept.
 bool16 CJobFileManager::IsCheckedOutJob(const K2Vector<CQZJobTO>& checkedOutJobs, const IDFile& file) {
   const PMString jobID = GetJobIDFromFile(file);
-  if (jobID.IsEmpty()) return kFalse;
   const PMString folderName = file.GetParent().GetFileName();
+  // A folder several held jobs had answers no job ID, and is kept all the same.
   for (const CQZJobTO& job : checkedOutJobs)
-    if (job.GetJobID() == jobID || GetLegacyJobFolderName(job.GetJobID()) == folderName) return kTrue;
+    if ((!jobID.IsEmpty() && job.GetJobID() == jobID) || GetLegacyJobFolderName(job.GetJobID()) == folderName)
+      return kTrue;
   return kFalse;
 }
 

@@ -166,10 +166,6 @@ PMString CJobFileManager::Download(const CQZJobTO& source, int32 panelWidgetID, 
     source.GetPromiseFile();
     return PMString();
   }
-  // A held job's folder of an earlier version that this job's folder name
-  // still stands for is moved out of the way first; nothing is written into
-  // it while that cannot be done.
-  if (!SettleLegacyFolders(source)) return PMString();
   // Download's own copy: a refresh after a 404 changes it, not the caller's job.
   CQZJobTO job(source);
   bool16 fetched = kTrue;

@@ -165,17 +165,18 @@ TEST_F(JobFolderTreeTest, ServerValuesBecomeOneFolderNameEach) {
 
 // Job IDs that earlier versions folded into one folder name ("a:1", "a/1"
 // and "a_1" all gave "a_1") each get a folder of their own, which reads back
-// as the ID (from a local path and from a weblink address alike); IDs
+// as the ID (from a local path and from a weblink address alike) and is
+// never a name the earlier folding made ("_" stood for what it folded); IDs
 // without the escaped characters keep the names existing folders have.
 TEST_F(JobFolderTreeTest, EveryJobIDHasAFolderOfItsOwnThatReadsBackAsTheID) {
   const struct {
     const char* id;
     const char* folder;
   } cases[] = {
-      {"J123", "J123"},         {"a_1", "a_1"},        {"a:1", "a%3A1"},      {"a/1", "a%2F1"},
+      {"J123", "J123"},         {"a_1", "a%5F1"},      {"a:1", "a%3A1"},      {"a/1", "a%2F1"},
       {"a\\1", "a%5C1"},        {"a\x01" "1", "a%011"}, {"a\x7f", "a%7F"},      {"50%off", "50%25off"},
-      {"a%3A1", "a%253A1"},     {".", "%2E"},          {"..", "%2E%2E"},      {"_", "_"},
-      {"__", "__"},             {"...x", "...x"},      {"Übersicht 2", "Übersicht 2"},
+      {"a%3A1", "a%253A1"},     {".", "%2E"},          {"..", "%2E%2E"},      {"_", "%5F"},
+      {"__", "%5F%5F"},         {"...x", "...x"},      {"Übersicht 2", "Übersicht 2"},
       {"", ""},
   };
   std::set<std::string> folders;
@@ -186,6 +187,7 @@ TEST_F(JobFolderTreeTest, EveryJobIDHasAFolderOfItsOwnThatReadsBackAsTheID) {
     const PMString folder = CJobFileManager::GetJobFolderName(c.id);
     EXPECT_EQ(U8(folder), c.folder);
     EXPECT_TRUE(folders.insert(U8(folder)).second) << "shared with another ID";
+    EXPECT_EQ(U8(folder).find('_'), std::string::npos) << "a name the earlier versions may have made for another ID";
     EXPECT_EQ(U8(CJobFileManager::GetJobIDFromFolderName(folder)), c.id);
     if (*c.id == 0) continue;
     EXPECT_EQ(U8(CJobFileManager::GetJobIDFromFile(Touch(tree + c.folder + "/Story.icml"))), c.id);

@@ -382,53 +382,91 @@ TEST_F(JobDownloadTest, ADownloadOfOneJobNeverTouchesTheHeldFileOfAJobWhoseIDDif
   }
 }
 
-// The login's clean-up could not have the checked-out jobs, so the held
-// job's folder of an earlier version was not moved: the download of the job
-// whose ID that folder's name now stands for moves it first, and writes
-// nothing while the checked-out jobs still cannot be had.
-TEST_F(JobDownloadTest, WhenTheLoginCouldNotMoveAHeldJobsOldFolderADownloadDoesBeforeWritingIntoIt) {
-  for (const bool listComesLater : {true, false}) {
-    SCOPED_TRACE(listComesLater ? "the checked-out jobs can be had at the download" : "nor at the download");
-    const std::string suffix = listComesLater ? "4" : "5";
-    const std::string heldID = "a:" + suffix;
-    const std::string otherID = "a_" + suffix;
-    const CQZJobTO held = HeldJobWithEdits(heldID);
+// A folder an earlier version kept for a job ("a:1" kept its work in "a_1")
+// that the login's clean-up could not give to one held job stays as it is,
+// the user's edits in it whole, and no download writes into it: the
+// ordinary download of the job whose ID the old folder's name spells goes to
+// that job's own folder, and the held job's own download to its own. The
+// log says which folder stayed and why where the clean-up knew it.
+TEST_F(JobDownloadTest, AnOldFolderNoHeldJobCouldTakeIsLeftAloneAndNoDownloadWritesIntoIt) {
+  enum class Corner { kTwoHeldJobsHadIt, kOwnFolderHoldsFiles, kNoHeldListToBeHad, kEditedJobHeldNoMore };
+  const struct {
+    const char* name;
+    Corner corner;
+    const char* suffix;
+    const char* fileOwner;  // whose the old folder's file is then said to be
+    const char* logged;     // what the log says of the old folder ("" for nothing)
+  } cases[] = {
+      {"two held jobs had the folder", Corner::kTwoHeldJobsHadIt, "1", "", "both kept their files in it"},
+      {"the held job's own folder holds files already", Corner::kOwnFolderHoldsFiles, "2", "a:2",
+       "has files in its own folder"},
+      {"the held jobs cannot be had from the server", Corner::kNoHeldListToBeHad, "3", "a:3", ""},
+      // Nothing tells whose the file is: it reads as the earlier version read it.
+      {"the job with the edits is held no more", Corner::kEditedJobHeldNoMore, "4", "a_4", ""},
+  };
+  const std::string work = CJobFileManager::GetWorkPath(PMString(), PMString()).GetUTF8String();
+  const auto logFile = LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string heldID = std::string("a:") + c.suffix;
+    const std::string otherID = std::string("a_") + c.suffix;
+    const std::string oldFolder = work + otherID;
+    HeldJobWithEdits(heldID);
+    fs::rename(fs::path(local_).parent_path(), oldFolder);
+    const std::string oldFile = oldFolder + "/story.txt";
+    ASSERT_EQ(ReadFile(oldFile), kUserEdits);
     Seed(otherID, "", "story.txt", "the other job's bytes");
-    const std::string work = CJobFileManager::GetWorkPath(PMString(), PMString()).GetUTF8String();
-    fs::rename(fs::path(local_).parent_path(), work + otherID);
-    const std::string oldFolderFile = work + otherID + "/story.txt";
-    ASSERT_EQ(ReadFile(oldFolderFile), kUserEdits);
-    qzserver::Fault refused;
-    refused.status = 500;
-    refused.times = listComesLater ? 1 : -1;
-    for (const char* path : {"/home/rest/job/checkedOut.xml", "/home//rest/job/checkedOut.xml"})
-      server_->SetFault(path, refused);
+    switch (c.corner) {
+      case Corner::kTwoHeldJobsHadIt:
+        Seed(std::string("a/") + c.suffix, "1", "story.txt", kServerBytes);
+        break;
+      case Corner::kOwnFolderHoldsFiles:
+        fs::create_directories(work + "a%3A" + c.suffix);
+        WriteFile(work + "a%3A" + c.suffix + "/notes.txt", "a file of the job's own folder");
+        break;
+      case Corner::kNoHeldListToBeHad: {
+        qzserver::Fault refused;
+        refused.status = 500;
+        refused.times = -1;
+        for (const char* path : {"/home/rest/job/checkedOut.xml", "/home//rest/job/checkedOut.xml"})
+          server_->SetFault(path, refused);
+        // The user's jobs are listed as the jobs panel lists them.
+        utils_->ListJobs();
+        break;
+      }
+      case Corner::kEditedJobHeldNoMore:
+        Store().Update(heldID, [](qzserver::StoredJob& j) { j.checkedOutByID.clear(), j.checkedOutByName.clear(); });
+        break;
+    }
+    // Edits of long ago: untouched for longer than the clean-up keeps a file.
+    ASSERT_TRUE(AFile::SetAttribute(IDFile(oldFile), AFile::kAccessTime,
+                                    IDTime(static_cast<uint64>(kServerFileTimeMs - 30LL * 86400000) * 10000 +
+                                           kTicksFrom1601To1970)));
+    const size_t logLines = ReadLogLines(logFile).size();
     utils_->PostLoginProcess();
     CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
-    ASSERT_EQ(ReadFile(oldFolderFile), kUserEdits) << "the clean-up moved nothing";
-    if (listComesLater) server_->ClearFaults();
+    EXPECT_EQ(ReadFile(oldFile), kUserEdits) << "the clean-up left the old folder as it was";
 
-    std::string other;
-    try {
-      other = Download(Record(otherID));
-    } catch (const QuzaraException&) {
-      // A failure may reach the caller; the files are what matter here.
+    EXPECT_EQ(Download(Record(otherID)), work + "a%5F" + c.suffix + "/story.txt");
+    EXPECT_EQ(ReadFile(work + "a%5F" + c.suffix + "/story.txt"), "the other job's bytes");
+    if (c.corner != Corner::kEditedJobHeldNoMore) {
+      EXPECT_EQ(Download(Record(heldID)), work + "a%3A" + c.suffix + "/story.txt");
+      EXPECT_EQ(ReadFile(work + "a%3A" + c.suffix + "/story.txt"), kServerBytes);
     }
-    if (!listComesLater) {
-      EXPECT_EQ(other, "") << "no file came";
-      EXPECT_EQ(ReadFile(oldFolderFile), kUserEdits) << "nothing was written over the held job's edits";
-    }
+
+    EXPECT_EQ(ReadFile(oldFile), kUserEdits) << "no download wrote over the user's edits";
+    std::vector<std::string> inOldFolder;
+    for (const auto& entry : fs::directory_iterator(oldFolder)) inOldFolder.push_back(entry.path().filename().string());
+    EXPECT_EQ(inOldFolder, std::vector<std::string>{"story.txt"}) << "nothing was written into the old folder";
+    EXPECT_EQ(CJobFileManager::GetJobIDFromFile(IDFile(oldFile)).GetUTF8String(), c.fileOwner);
+    const std::vector<std::string> lines = ReadLogLines(logFile);
+    bool said = false;
+    for (size_t i = logLines; i < lines.size(); ++i)
+      said = said || (lines[i].find("'" + oldFolder + "' stays where it is") != std::string::npos &&
+                      lines[i].find(c.logged) != std::string::npos);
+    EXPECT_EQ(said, *c.logged != 0) << "the log tells of the folder left alone";
     server_->ClearFaults();
-
-    const std::string heldFile = held.GetLocalFile().GetUTF8String();
-    EXPECT_EQ(ReadFile(heldFile), kUserEdits) << "the held job's edits are in its own folder";
-    if (listComesLater) {
-      EXPECT_EQ(ReadFile(other), "the other job's bytes");
-    }
   }
-  // A clean-up that had the list settles the folders for the tests after.
-  utils_->PostLoginProcess();
-  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
 }
 
 // Without the login's clean-up, a held job that asks for its working file

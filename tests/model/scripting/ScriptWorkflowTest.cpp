@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "HostSession.h"
 #include "IDocumentCommands.h"
 #include "IQZConfigurationData.h"
+#include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "JobTreeRoutes.h"
 #include "MainLoop.h"
@@ -265,7 +267,8 @@ TEST_F(ScriptWorkflowTest, CreateNewRevisionUploadsTheFileAsTheJobsNextRevision)
 // A script check-in with a new assignee hands the server the assignee the
 // flags name and its notify flag: the group flag picks the group, the notify
 // flag is sent as given, each read from its own argument; for a layout (its
-// revision goes up first) as for any other job.
+// revision goes up first) as for any other job; for a job the model already
+// lists (a held job is in "My Jobs") as for one it fetches.
 TEST_F(ScriptWorkflowTest, CheckInSendsTheAssigneeAndTheNotifyFlag) {
   HostClock::UseVirtualClock();
   // The user may change the assignee of a job in its status.
@@ -277,22 +280,28 @@ TEST_F(ScriptWorkflowTest, CheckInSendsTheAssigneeAndTheNotifyFlag) {
       "</uniqueIdentifier></statusTORef><canCheckOut>true</canCheckOut><canEditMetadata>true</canEditMetadata>"
       "<canChangeAssignment>true</canChangeAssignment></StatusRightsTO></statusRights></SessionInfoTO>"
       "</resultList></ServerResponse>"));
+  InterfacePtr<IQZJobsModel> workspace = qztest::WorkspaceData<IQZJobsModel>();
+  ASSERT_TRUE(workspace);
   const struct {
     const char* job;
     const char* file;
     const char* name;
     bool group;
     bool notify;
+    bool listed;
     const char* assigneeSent;
     const char* notifySent;
   } cases[] = {
-      {"611", "Story.txt", "Carol Diaz", false, true, "U-1", "true"},
-      {"612", "Story.txt", "Editors", true, false, "G-1", "false"},
-      {"613", "Spread.indd", "Carol Diaz", false, true, "U-1", "true"},
-      {"614", "Spread.indd", "Editors", true, false, "G-1", "false"},
+      {"611", "Story.txt", "Carol Diaz", false, true, false, "U-1", "true"},
+      {"612", "Story.txt", "Editors", true, false, false, "G-1", "false"},
+      {"613", "Spread.indd", "Carol Diaz", false, true, false, "U-1", "true"},
+      {"614", "Spread.indd", "Editors", true, false, false, "G-1", "false"},
+      {"615", "Story.txt", "Carol Diaz", false, true, true, "U-1", "true"},
+      {"616", "Story.txt", "Editors", true, false, true, "G-1", "false"},
+      {"617", "Spread.indd", "Carol Diaz", false, true, true, "U-1", "true"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " to " + c.name);
+    SCOPED_TRACE(std::string(c.file) + " to " + c.name + (c.listed ? ", listed first" : ""));
     qzserver::StoredJob job;
     job.id = c.job;
     job.name = std::string("Job ") + c.job;
@@ -301,6 +310,11 @@ TEST_F(ScriptWorkflowTest, CheckInSendsTheAssigneeAndTheNotifyFlag) {
     server_->Jobs().Put(job);
     server_->Jobs().AddRevision(c.job, c.file, "first", 1767225600000LL);
     server_->Jobs().ClearUploads();
+    if (c.listed) {
+      utils_->ListJobs();
+      std::unique_ptr<CQZJobTO> mine(IQZJobsModel::Known(workspace->FindJobInList(PMString::Verbatim(c.job))));
+      ASSERT_TRUE(mine) << "the held job is in the user's jobs";
+    }
     const auto edited = documents_ / ("edited-" + std::string(c.job)) / c.file;
     std::filesystem::create_directories(edited.parent_path());
     qztest::WriteFile(edited, std::string("edited for ") + c.name);
