@@ -15,6 +15,7 @@
 #include "CIdleTaskThread.h"
 #include "HostClock.h"
 #include "HostLayout.h"
+#include "IDataBase.h"
 #include "IDocumentList.h"
 #include "IPageList.h"
 #include "IQZJobsController.h"
