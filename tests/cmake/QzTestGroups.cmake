@@ -26,7 +26,8 @@ set(QZ_TEST_PACK_SIZE 24 CACHE STRING "Most cases of several small test suites r
 set(QZ_TEST_OWN_SUITES_PATTERN "RoadTest$")
 set(QZ_TEST_OWN_SUITES FaultScheduleTest DownloadTest DownloadURLToFileTest QzhostScriptTest
     SaveOnExitDialogTest JobStateRoutesTest SecureDownloadProcessTest CheckOutPairsTest ScriptsRunTest
-    SessionRenewalTest JobDlgMediaFrontDocTest StandInProgramTest QzdemoVersionsTest MultiPartServletTest)
+    SessionRenewalTest JobDlgMediaFrontDocTest StandInProgramTest QzdemoVersionsTest MultiPartServletTest
+    SingleJobUploadBudgetTest)
 # Suites whose cases take seconds each (whole programs run against a server
 # program, transfers that must stall for libcurl's one-second window): each
 # case runs as a test of its own so they spread over the processors, and they

@@ -135,6 +135,10 @@ class SingleJobUploadBudgetTest : public qztest::ProcessTest {
 // so; the user's file is untouched, the job stays the user's and nothing is
 // sent after it. (The set-revision entry is no process of its own: it
 // uploads at once on its caller's thread, within the caller's budget.)
+// It takes about five seconds of real time: an upload leaves the main loop
+// its first turn only at its eleventh look, each a poll interval of a
+// stalled or crawling transfer, and the earlier requests of each process
+// must be done by then, so the clock's jump lands in the upload of the file.
 TEST_F(SingleJobUploadBudgetTest, EachProcessStopsOnceItsBudgetIsSpentAndKeepsTheUsersFile) {
   qzserver::Fault stalled;
   stalled.stallBodyAfter = 0;
