@@ -213,7 +213,9 @@ TEST_F(SingleJobUploadBudgetTest, EachProcessStopsOnceItsBudgetIsSpentAndKeepsTh
       ASSERT_TRUE(Store().Get(id));
       EXPECT_EQ(Store().Get(id)->checkedOutByID, "1") << "the job is still the user's";
       if (!f.serverTookTheFile) {
-        const auto* current = Store().Get(id)->Current();
+        // The store answers a copy of the job: kept while its revision is read.
+        const auto job = Store().Get(id);
+        const auto* current = job->Current();
         EXPECT_TRUE(current == nullptr || current->bytes == "server bytes") << "the server's copy is as it was";
       }
       EXPECT_FALSE(utils_->IsCheckinInProcess(PMString(id.c_str())));
