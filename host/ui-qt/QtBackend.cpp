@@ -1340,18 +1340,18 @@ class QtBackend : public HostUIBackend {
     model->ShowSideways();
     Count(tree->viewport());
     QObject::connect(tree, &QTreeView::expanded, [this, view, model](const QModelIndex& index) {
-      if (syncing_) return;
+      if (syncing_ || model->RelayingAfterWait()) return;
       InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR);
       if (rows) rows->ExpandNode(model->NodeOf(index), kTrue);
     });
     QObject::connect(tree, &QTreeView::collapsed, [this, view, model](const QModelIndex& index) {
-      if (syncing_) return;
+      if (syncing_ || model->RelayingAfterWait()) return;
       InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR);
       if (rows) rows->CollapseNode(model->NodeOf(index), kTrue);
     });
     QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged,
                      [this, view, model](const QItemSelection& selected, const QItemSelection& deselected) {
-                       if (syncing_) return;
+                       if (syncing_ || model->RelayingAfterWait()) return;
                        InterfacePtr<ITreeViewController> selection(view, IID_ITREEVIEWCONTROLLER);
                        if (!selection) return;
                        Syncing syncing(this);  // the model's echo is what Qt shows already
@@ -1363,13 +1363,23 @@ class QtBackend : public HostUIBackend {
                        InterfacePtr<ISubject> subject(view, IID_ISUBJECT);
                        if (subject) subject->Change(kListSelectionChangedMessage, IID_ITREEVIEWCONTROLLER, nullptr);
                      });
-    // What the widget model knows already.
-    InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR);
-    if (rows)
+    // What the widget model knows already: its open rows and, below, its
+    // selection; again after the tree laid out again after a wait, whose
+    // open rows and selection Qt may have let go meanwhile.
+    auto showOpenRows = [this, view, model, tree] {
+      InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR);
+      if (!rows) return;
+      Syncing syncing(this);
       for (const NodeID& node : rows->GetExpandedNodes()) {
         const QModelIndex index = model->IndexOf(node);
         if (index.isValid()) tree->setExpanded(index, true);
       }
+    };
+    model->relaidAfterWait = [this, view, tree, showOpenRows] {
+      showOpenRows();
+      ShowSelection(view, tree);
+    };
+    showOpenRows();
     // The selection made before the window showed, so that a person's click
     // replaces it rather than adding to a selection Qt never showed.
     ShowSelection(view, tree);

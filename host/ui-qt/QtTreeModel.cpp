@@ -398,8 +398,12 @@ void QtTreeModel::WaitEnded() {
   QPointer<QtTreeModel> model(this);
   HostMainLoop::PostTask([model] {
     if (!model) return;
+    model->relayingAfterWait_ = true;
     emit model->layoutAboutToBeChanged();
     emit model->layoutChanged();
+    model->relayingAfterWait_ = false;
+    // Not once the tree's boss has gone: the selection went with it.
+    if (model->adapter_ && model->relaidAfterWait) model->relaidAfterWait();
   });
 }
 

@@ -6,6 +6,7 @@
 // of the row widget the widget model made for the row, and the view and the
 // widget model scroll together, so the row widgets are those in view.
 #include <QAbstractItemModel>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,12 @@ class QtTreeModel : public QAbstractItemModel {
   // adapter reads, and a row made now would keep that half. The rows it
   // left out are made once the wait is over, when its views lay out again.
   void WaitEnded();
+  // Whether the views are laying out again after a wait: the selection Qt
+  // shows meanwhile is no choice of the user's and must not reach the
+  // widget model, which still holds the user's selection. Told afterwards
+  // through `relaidAfterWait`, so that Qt shows that selection again.
+  bool RelayingAfterWait() const { return relayingAfterWait_; }
+  std::function<void()> relaidAfterWait;
   // The tree's boss is going: no more questions to its adapter.
   void Detach();
   // A tree with widget rows scrolled in the widget model: the view shows
@@ -81,4 +88,5 @@ class QtTreeModel : public QAbstractItemModel {
   bool showingSideways_ = false;  // the scroll bar is being set from the widget model
   mutable Row root_;
   mutable bool leftOut_ = false;  // rows not made inside a wait
+  bool relayingAfterWait_ = false;
 };
