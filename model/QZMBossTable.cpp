@@ -2,6 +2,7 @@
 // boss class carries under which interface ID.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IQZJobGridLayoutVersion.h"
 #include "IQZMExportICMLProcess.h"
 #include "IQZMProcessData.h"
 #include "IQZMScriptFacade.h"
@@ -51,6 +52,7 @@ const bool gRegistered = [] {
                {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
                {IID_IQZCONFIGURATIONDATA, kQZMConfigurationDataImpl},
                {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
+               {IID_IQZJOBGRIDLAYOUTVERSION, kQZMJobGridLayoutVersionImpl},
                {IID_IQZMBROADCASTTEXT, kStringDataImpl},
                {IID_IQZMWITHDRAWNDOCPATH, kStringDataImpl},
                // Shared session state: counters, queues, lists and saved filters.
@@ -155,13 +157,15 @@ const bool gRegistered = [] {
            {{IID_IQZJOBSMODEL, kQZMJobsModelImpl},
             {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
             {IID_ISUBJECT, kSubjectImpl},
-            {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}}},
+            {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
+            {IID_IQZJOBGRIDLAYOUTVERSION, kQZMJobGridLayoutVersionImpl}}},
           {kQZMScriptJobsModelBoss,
            "kQZMScriptJobsModelBoss",
            {{IID_IQZJOBSMODEL, kQZMJobsModelImpl},
             {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
             {IID_ISUBJECT, kSubjectImpl},
-            {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}}},
+            {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
+            {IID_IQZJOBGRIDLAYOUTVERSION, kQZMJobGridLayoutVersionImpl}}},
           // --- end of jobs model ---
           // Job processes: the idle task itself, and the faces the jobs model
           // sets it up through and the utility service asks.

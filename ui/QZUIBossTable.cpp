@@ -1,6 +1,7 @@
 // The UI plug-in's boss definitions.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IQZJobGridLayoutVersion.h"
 #include "IQZToolboxMenuData.h"
 #include "HostSelection.h"
 #include "IQZUISelectionSuite.h"
@@ -101,7 +102,8 @@ const bool gRegistered = [] {
          {IID_IJOBSPANELCONTROLLER, kQZUIJobsPanelControllerImpl},
                      {IID_IQZJOBSMODEL, kQZMJobsModelImpl},
                      {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
-         {IID_IQZJOBGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}}},
+         {IID_IQZJOBGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
+         {IID_IQZJOBGRIDLAYOUTVERSION, kQZMJobGridLayoutVersionImpl}}},
        // A jobs panel's tree: the host's tree view with the jobs tree's shape.
        {kQZUIJobsTreeViewBoss, "kQZUIJobsTreeViewBoss",
         {{IID_ICONTROLVIEW, kControlViewImpl},
