@@ -3,6 +3,7 @@
 #include "ComponentModel.h"
 #include "HostIDs.h"
 #include "IQZJobGridLayoutVersion.h"
+#include "IQZJobTreePlaces.h"
 #include "IQZMExportICMLProcess.h"
 #include "IQZMProcessData.h"
 #include "IQZMScriptFacade.h"
@@ -49,6 +50,7 @@ const bool gRegistered = [] {
                {IID_IQZTRANSFERDATA, kQZMTransferDataImpl},
                {IID_IQZSIMPLETRANSFERDATA, kQZMSimpleTransferDataImpl},
                {IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+               {IID_IQZJOBTREEPLACES, kQZMJobTreePlacesImpl},
                {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
                {IID_IQZCONFIGURATIONDATA, kQZMConfigurationDataImpl},
                {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
@@ -155,6 +157,7 @@ const bool gRegistered = [] {
           {kQZMJobsModelBoss,
            "kQZMJobsModelBoss",
            {{IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+            {IID_IQZJOBTREEPLACES, kQZMJobTreePlacesImpl},
             {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
             {IID_ISUBJECT, kSubjectImpl},
             {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
@@ -162,6 +165,7 @@ const bool gRegistered = [] {
           {kQZMScriptJobsModelBoss,
            "kQZMScriptJobsModelBoss",
            {{IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+            {IID_IQZJOBTREEPLACES, kQZMJobTreePlacesImpl},
             {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
             {IID_ISUBJECT, kSubjectImpl},
             {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},

@@ -2,6 +2,7 @@
 #include "ComponentModel.h"
 #include "HostIDs.h"
 #include "IQZJobGridLayoutVersion.h"
+#include "IQZJobTreePlaces.h"
 #include "IQZToolboxMenuData.h"
 #include "HostSelection.h"
 #include "IQZUISelectionSuite.h"
@@ -101,6 +102,7 @@ const bool gRegistered = [] {
          {IID_IPANELCONTROLDATA, kPanelControlDataImpl},
          {IID_IJOBSPANELCONTROLLER, kQZUIJobsPanelControllerImpl},
                      {IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+                     {IID_IQZJOBTREEPLACES, kQZMJobTreePlacesImpl},
                      {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
          {IID_IQZJOBGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
          {IID_IQZJOBGRIDLAYOUTVERSION, kQZMJobGridLayoutVersionImpl}}},
