@@ -2,6 +2,8 @@
 // boss class carries under which interface ID.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IQZJobGridLayoutVersion.h"
+#include "IQZJobTreePlaces.h"
 #include "IQZMExportICMLProcess.h"
 #include "IQZMProcessData.h"
 #include "IQZMScriptFacade.h"
@@ -48,9 +50,11 @@ const bool gRegistered = [] {
                {IID_IQZTRANSFERDATA, kQZMTransferDataImpl},
                {IID_IQZSIMPLETRANSFERDATA, kQZMSimpleTransferDataImpl},
                {IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+               {IID_IQZJOBTREEPLACES, kQZMJobTreePlacesImpl},
                {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
                {IID_IQZCONFIGURATIONDATA, kQZMConfigurationDataImpl},
                {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
+               {IID_IQZJOBGRIDLAYOUTVERSION, kQZMJobGridLayoutVersionImpl},
                {IID_IQZMBROADCASTTEXT, kStringDataImpl},
                {IID_IQZMWITHDRAWNDOCPATH, kStringDataImpl},
                // Shared session state: counters, queues, lists and saved filters.
@@ -153,15 +157,19 @@ const bool gRegistered = [] {
           {kQZMJobsModelBoss,
            "kQZMJobsModelBoss",
            {{IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+            {IID_IQZJOBTREEPLACES, kQZMJobTreePlacesImpl},
             {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
             {IID_ISUBJECT, kSubjectImpl},
-            {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}}},
+            {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
+            {IID_IQZJOBGRIDLAYOUTVERSION, kQZMJobGridLayoutVersionImpl}}},
           {kQZMScriptJobsModelBoss,
            "kQZMScriptJobsModelBoss",
            {{IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+            {IID_IQZJOBTREEPLACES, kQZMJobTreePlacesImpl},
             {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
             {IID_ISUBJECT, kSubjectImpl},
-            {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}}},
+            {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
+            {IID_IQZJOBGRIDLAYOUTVERSION, kQZMJobGridLayoutVersionImpl}}},
           // --- end of jobs model ---
           // Job processes: the idle task itself, and the faces the jobs model
           // sets it up through and the utility service asks.

@@ -1,6 +1,8 @@
 // The UI plug-in's boss definitions.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IQZJobGridLayoutVersion.h"
+#include "IQZJobTreePlaces.h"
 #include "IQZToolboxMenuData.h"
 #include "HostSelection.h"
 #include "IQZUISelectionSuite.h"
@@ -100,8 +102,10 @@ const bool gRegistered = [] {
          {IID_IPANELCONTROLDATA, kPanelControlDataImpl},
          {IID_IJOBSPANELCONTROLLER, kQZUIJobsPanelControllerImpl},
                      {IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+                     {IID_IQZJOBTREEPLACES, kQZMJobTreePlacesImpl},
                      {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
-         {IID_IQZJOBGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}}},
+         {IID_IQZJOBGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
+         {IID_IQZJOBGRIDLAYOUTVERSION, kQZMJobGridLayoutVersionImpl}}},
        // A jobs panel's tree: the host's tree view with the jobs tree's shape.
        {kQZUIJobsTreeViewBoss, "kQZUIJobsTreeViewBoss",
         {{IID_ICONTROLVIEW, kControlViewImpl},

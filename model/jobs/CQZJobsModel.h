@@ -140,6 +140,12 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   K2Vector<CQZJobTO> GetCurrentJobs(const K2Vector<CQZJobTO>& jobs) override;
   K2Vector<CQZJobTO*> GetMatchedJobs(const PMString& jobID) override;
   PMString GenerateTreeNodeID(const PMString& jobID) override;
+  // As GenerateTreeNodeID, and for a top-level job whose path is the ID
+  // asked, its position and the version of the index it was read from (one
+  // look-up for both); else -1 and 0.
+  PMString GenerateTreeNodeIDAt(const PMString& jobID, int32& topLevelIndex, uint64& indexVersion);
+  // The version of the index as it stands; 0 while it is not built.
+  uint64 GetIndexVersion() const { return fIndexValid ? fIndexVersion : 0; }
   void RemoveJobFromRoot(const PMString& jobID) override;
   K2Vector<PMString> GetDeletedJobs(const K2Vector<PMString>& jobIDs) override;
   PMString GetDeletedJobMessage(const PMString& jobID) override;
@@ -670,5 +676,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   std::vector<IndexSlot> fIndex;
   std::vector<uint32_t> fIndexPaths;
   bool fIndexValid = false;
+  // Given anew at each build, unique across models.
+  uint64 fIndexVersion = 0;
   bool fActiveDocModel = false;
 };

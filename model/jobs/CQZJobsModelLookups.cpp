@@ -1,7 +1,9 @@
 // The jobs model's lookups: the index, held and fetched jobs, IDs, names, paths.
+#include <atomic>
 #include <cstring>
 
 #include "CQZJobsModel.h"
+#include "IQZJobTreePlaces.h"
 #include "QZServices.h"
 #include "QuzaraException.h"
 #include "QZUnknownJobs.h"
@@ -317,6 +319,27 @@ PMString CQZJobsModel::GenerateTreeNodeID(const PMString& jobID) {
   return job ? job->GenerateTreeNodeID() : PMString();
 }
 
+PMString CQZJobsModel::GenerateTreeNodeIDAt(const PMString& jobID, int32& topLevelIndex, uint64& indexVersion) {
+  topLevelIndex = -1;
+  indexVersion = 0;
+  // A plain ID is looked up in the index as ReadJob would; a top-level record
+  // found there is the one ReadJob gives, and its position is the entry's.
+  if (!jobID.IsEmpty() && jobID.IndexOfCharacter(u'@') < 0) {
+    if (!fIndexValid) BuildIndex();
+    if (const IndexEntry* found = FindIndexEntry(jobID.GetUTF16()); found && found->length == 0) {
+      PMString path = fJobList[found->root].GenerateTreeNodeID();
+      // A path other than the ID (a version suffix cut) is looked for anew
+      // by whoever asks where it stands, so no position goes with it.
+      if (path == jobID) {
+        topLevelIndex = static_cast<int32>(found->root);
+        indexVersion = fIndexVersion;
+      }
+      return path;
+    }
+  }
+  return GenerateTreeNodeID(jobID);
+}
+
 // From the last entry to the first, so that every match goes however many
 // "~" copies of the job stand at the top.
 void CQZJobsModel::RemoveJobFromRoot(const PMString& jobID) {
@@ -465,6 +488,8 @@ void CQZJobsModel::BuildIndex() {
   std::vector<uint32_t> path;
   for (size_t root = 0; root < fJobList.size(); ++root) IndexTree(fJobList[root], static_cast<uint32_t>(root), path);
   fIndexValid = true;
+  static std::atomic<uint64> lastVersion{0};
+  fIndexVersion = ++lastVersion;
 }
 
 void CQZJobsModel::IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uint32_t>& path) {
@@ -647,3 +672,38 @@ bool16 CQZJobsModel::IsJobDeleted(const PMString& jobID, int16 updateModels) {
   if (updateModels) utils->Broadcast(-1, K2Vector<CQZJobTO>{job});
   return job.IsJobDeleted();
 }
+
+namespace {
+
+// Answers from the jobs model on its boss, reached once and kept borrowed
+// (the two live and go together).
+class CQZJobTreePlaces : public CPMUnknown<IQZJobTreePlaces> {
+ public:
+  explicit CQZJobTreePlaces(IPMUnknown* boss) : CPMUnknown<IQZJobTreePlaces>(boss) {}
+  PMString GenerateTreeNodeID(const PMString& jobID, int32& topLevelIndex, uint64& listVersion) override {
+    topLevelIndex = -1;
+    listVersion = 0;
+    CQZJobsModel* model = Model();
+    return model ? model->GenerateTreeNodeIDAt(jobID, topLevelIndex, listVersion) : PMString();
+  }
+  uint64 GetListVersion() const override {
+    const CQZJobsModel* model = Model();
+    return model ? model->GetIndexVersion() : 0;
+  }
+
+ private:
+  CQZJobsModel* Model() const {
+    if (!fModelFound) {
+      InterfacePtr<IQZJobsModel> model(this, IID_IQZJOBSMODEL);
+      fModel = dynamic_cast<CQZJobsModel*>(model.get());
+      fModelFound = true;
+    }
+    return fModel;
+  }
+  mutable CQZJobsModel* fModel = nullptr;
+  mutable bool fModelFound = false;
+};
+
+}  // namespace
+
+CREATE_PMINTERFACE(CQZJobTreePlaces, kQZMJobTreePlacesImpl)

@@ -1,9 +1,12 @@
 #include "CQZJobsGridColumnInfo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <typeinfo>
 
+#include "CPMUnknown.h"
 #include "ComponentModel.h"
+#include "IQZJobGridLayoutVersion.h"
 #include "ISubject.h"
 #include "QZMWorkspaceStateIDs.h"
 
@@ -49,7 +52,28 @@ PMString Translated(const PMString& text) {
 
 bool16 Flag(bool value) { return value ? kTrue : kFalse; }
 
+// One count for all grids: a version kept for one grid never matches another
+// grid's, even one made later at the same address.
+std::atomic<uint64> gLastLayoutVersion{0};
+
+class CQZJobGridLayoutVersion : public CPMUnknown<IQZJobGridLayoutVersion> {
+ public:
+  explicit CQZJobGridLayoutVersion(IPMUnknown* boss) : CPMUnknown<IQZJobGridLayoutVersion>(boss) {}
+  uint64 GetLayoutVersion() const override { return fVersion; }
+  void LayoutChanged() override { fVersion = ++gLastLayoutVersion; }
+
+ private:
+  uint64 fVersion = ++gLastLayoutVersion;
+};
+
 }  // namespace
+
+CREATE_PMINTERFACE(CQZJobGridLayoutVersion, kQZMJobGridLayoutVersionImpl)
+
+void CQZJobsGridColumnInfo::LayoutChanged() {
+  InterfacePtr<IQZJobGridLayoutVersion> version(this, IID_IQZJOBGRIDLAYOUTVERSION);
+  if (version) version->LayoutChanged();
+}
 
 CQZJobsGridColumnInfo::CQZJobsGridColumnInfo(IPMUnknown* boss)
     : CPMUnknown<IQZJobGridColumnInfo>(boss), fSortOrderColumnID(kNameColumnKey) {
@@ -78,14 +102,19 @@ void CQZJobsGridColumnInfo::AddBuiltInColumns(bool resetWidths, bool onlyMissing
 
 void CQZJobsGridColumnInfo::AddDefaultColumns() { AddBuiltInColumns(true, false); }
 
-void CQZJobsGridColumnInfo::ClearColumns() { fColumns.clear(); }
+void CQZJobsGridColumnInfo::ClearColumns() {
+  LayoutChanged();
+  fColumns.clear();
+}
 
 void CQZJobsGridColumnInfo::RemoveColumn(int32 index) {
+  LayoutChanged();
   const int32 at = std::max(index, 0);
   if (at < static_cast<int32>(fColumns.size())) fColumns.erase(fColumns.begin() + at);
 }
 
 void CQZJobsGridColumnInfo::MoveColumn(uint32 from, uint32 to) {
+  LayoutChanged();
   const CQZColumnInfo a = GetNthVisibleColumnHeaderData(static_cast<int32>(from));
   const CQZColumnInfo b = GetNthVisibleColumnHeaderData(static_cast<int32>(to));
   const int32 i = GetColumnIndex(a.GetName());
@@ -104,6 +133,7 @@ void CQZJobsGridColumnInfo::AddColumn(const PMString& columnID, int32 width, int
                                       int32 columnHeaderResourceID, int32 editType, int32 sortOrder, bool16 visible,
                                       bool16 required, bool16 movable, bool16 customMetaData,
                                       const CQZCustomMetaDataFieldTO* field) {
+  LayoutChanged();
   CQZColumnInfo column;
   column.SetName(columnID);
   column.SetWidth(width);
@@ -164,6 +194,7 @@ void CQZJobsGridColumnInfo::GetHeaderColumnsWidth(K2Vector<int32>& widths) const
 }
 
 void CQZJobsGridColumnInfo::SetHeaderColumnsWidth(const K2Vector<int32>& widths) {
+  LayoutChanged();
   const PMString nameColumn = Translated(kNameColumnKey);
   size_t k = 0;
   for (CQZColumnInfo& column : fColumns) {
@@ -191,6 +222,7 @@ CQZColumnInfo CQZJobsGridColumnInfo::GetNthVisibleColumnHeaderData(int32 n) cons
 }
 
 void CQZJobsGridColumnInfo::SetColumnActionID(uint32 index, int32 actionID) {
+  LayoutChanged();
   if (CQZColumnInfo* column = At(index)) column->SetActionID(actionID);
 }
 
@@ -216,6 +248,7 @@ bool16 CQZJobsGridColumnInfo::IsColumnVisibleForActionID(int32 actionID) const {
 }
 
 bool16 CQZJobsGridColumnInfo::ToggleColumnVisibility(uint32 index, const PMString& placeAt) {
+  LayoutChanged();
   CQZColumnInfo* column = At(index);
   if (!column) return kFalse;
   if (column->IsRequired()) return column->IsVisible();
@@ -250,6 +283,7 @@ K2Vector<PMString> CQZJobsGridColumnInfo::GetVisibleColumnIDs() const {
 }
 
 void CQZJobsGridColumnInfo::SetColumnActionIDByName(const PMString& name, int32 actionID) {
+  LayoutChanged();
   for (CQZColumnInfo& column : fColumns) {
     if (column.GetName() != name) continue;
     column.SetActionID(actionID);
@@ -270,6 +304,7 @@ int32 CQZJobsGridColumnInfo::GetColumnActionIDByName(const PMString& name) const
 }
 
 void CQZJobsGridColumnInfo::SetColumnRequired(uint32 index, bool16 required) {
+  LayoutChanged();
   if (CQZColumnInfo* column = At(index)) column->SetIsRequiredFlag(required);
 }
 
@@ -279,6 +314,7 @@ bool16 CQZJobsGridColumnInfo::IsColumnRequired(uint32 index) const {
 }
 
 void CQZJobsGridColumnInfo::SetColumnMovable(uint32 index, bool16 movable) {
+  LayoutChanged();
   if (CQZColumnInfo* column = At(index)) column->SetIsMovableFlag(movable);
 }
 
@@ -288,6 +324,7 @@ bool16 CQZJobsGridColumnInfo::IsColumnMovable(uint32 index) const {
 }
 
 void CQZJobsGridColumnInfo::SetColumnResourceID(uint32 index, int32 resourceID) {
+  LayoutChanged();
   if (CQZColumnInfo* column = At(index)) column->SetResourceID(resourceID);
 }
 
@@ -344,6 +381,7 @@ void CQZJobsGridColumnInfo::AddMissingCustomMetaDataColumns(const K2Vector<CQZCu
 }
 
 void CQZJobsGridColumnInfo::RemoveCustomMetaData() {
+  LayoutChanged();
   for (int32 i = static_cast<int32>(fColumns.size()) - 1; i >= 0; --i)
     if (fColumns[i].IsCustomMetaDataColumn()) fColumns.erase(fColumns.begin() + i);
   SortColumnsByName();
@@ -386,6 +424,7 @@ void CQZJobsGridColumnInfo::NotifyObservers(PMIID protocol) {
 }
 
 void CQZJobsGridColumnInfo::SortColumnsByName() {
+  LayoutChanged();
   fColumnsSortedByName = fColumns;
   // Each name is lower-cased once, not at every comparison.
   std::vector<std::pair<PMString, size_t>> keys;
@@ -422,12 +461,14 @@ void CQZJobsGridColumnInfo::SetPanelName(const PMString& panelName) { fPanelName
 PMString CQZJobsGridColumnInfo::GetPanelName() const { return fPanelName; }
 
 void CQZJobsGridColumnInfo::SetSortOrderColumnID(const PMString& columnID) {
+  LayoutChanged();
   fSortOrderColumnID = columnID;
   SavePanelPreference(kFalse);
 }
 PMString CQZJobsGridColumnInfo::GetSortOrderColumnID() const { return fSortOrderColumnID; }
 
 void CQZJobsGridColumnInfo::SetSortedColumnDirection(int32 direction) {
+  LayoutChanged();
   fSortedColumnDirection = direction;
   SavePanelPreference(kFalse);
 }

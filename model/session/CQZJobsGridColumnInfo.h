@@ -96,6 +96,9 @@ class CQZJobsGridColumnInfo : public CPMUnknown<IQZJobGridColumnInfo> {
   void AddMissingCustomMetaDataColumns(const K2Vector<CQZCustomMetaDataFieldTO>& fields);
 
  private:
+  // Told by every change to the columns, so what is kept per layout (the
+  // tree's rows) is made again.
+  void LayoutChanged();
   static int32 SavePreferenceTimerCallBack(void* data);
   void StopSaveTimer();
   PMString ClassName() const;

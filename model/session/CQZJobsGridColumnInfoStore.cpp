@@ -173,6 +173,7 @@ void CQZJobsGridColumnInfo::ProcessPanelPreferenceNode(IIDXMLDOMNode* node,
     qz::ForEachChild(node, [this](IIDXMLDOMNode* child) { fActivePanels.push_back(CQZMXmlUtils::GetNodeValue(child)); });
   } else if (name == u"sortOrderColumnID") {
     fSortOrderColumnID = CQZMXmlUtils::GetNodeValue(node);
+    LayoutChanged();
   } else if (name == u"sortedColumnDirection") {
     fSortedColumnDirection = CQZMXmlUtils::GetNodeValue(node).GetAsNumber();
   } else if (name == u"detailPanelOrientation") {
@@ -185,6 +186,7 @@ void CQZJobsGridColumnInfo::ProcessPanelPreferenceNode(IIDXMLDOMNode* node,
 }
 
 void CQZJobsGridColumnInfo::ProcessColumnList(IIDXMLDOMNode* node, const K2Vector<CQZCustomMetaDataFieldTO>& fields) {
+  LayoutChanged();
   qz::ForEachChild(node, [&](IIDXMLDOMNode* child) {
     CQZColumnInfo column(child);
     if (!column.IsCustomMetaDataColumn()) {
@@ -200,6 +202,7 @@ void CQZJobsGridColumnInfo::ProcessColumnList(IIDXMLDOMNode* node, const K2Vecto
 }
 
 void CQZJobsGridColumnInfo::ResetPreferences() {
+  LayoutChanged();
   fColumns.clear();
   fColumnsSortedByName.clear();
   AddDefaultColumns();

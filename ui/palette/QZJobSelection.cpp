@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "IQZJobTreePlaces.h"
 #include "QZJobsTONodeID.h"
 
 namespace QZJobSelection {
@@ -44,7 +45,20 @@ void SelectJobIDs(ITreeViewController& tree, IQZJobsModel& model, const K2Vector
   std::vector<NodeID> nodes;  // made first, as in SelectPaths
   nodes.reserve(jobIDs.size());
   tree.DeselectAll(notify ? kTrue : kFalse, kTrue);
-  for (const PMString& jobID : jobIDs) nodes.push_back(NodeID(new QZJobsTONodeID(model.GenerateTreeNodeID(jobID))));
+  // The model says with each node where it found the job, so the tree's
+  // check that the node stands in the list does not look it up again.
+  InterfacePtr<IQZJobTreePlaces> places(&model, IID_IQZJOBTREEPLACES);
+  for (const PMString& jobID : jobIDs) {
+    if (!places) {
+      nodes.push_back(NodeID(new QZJobsTONodeID(model.GenerateTreeNodeID(jobID))));
+      continue;
+    }
+    int32 index = -1;
+    uint64 version = 0;
+    auto* node = new QZJobsTONodeID(places->GenerateTreeNodeID(jobID, index, version));
+    node->SetTopLevelPlace(index, version);
+    nodes.push_back(NodeID(node));
+  }
   tree.SelectNodes(std::move(nodes), notify ? kTrue : kFalse);
 }
 

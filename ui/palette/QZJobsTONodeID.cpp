@@ -64,6 +64,7 @@ bool16 QZJobsTONodeID::Read(IPMStream* stream) {
   if (size && stream->XferByte(reinterpret_cast<unsigned char*>(bytes.data()), size) != size) return kFalse;
   fPath = PMString::Verbatim(bytes);
   fHashed = false;
+  fPlaceVersion = 0;
   return kTrue;
 }
 

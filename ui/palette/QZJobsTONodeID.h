@@ -53,8 +53,24 @@ class QZJobsTONodeID : public NodeIDClass {
   // The path joined for a job under a parent path ("" parent: top level).
   static PMString MakePath(const PMString& jobID, const PMString& parentPath);
 
+  // Where the model that made this node found it among the top-level jobs,
+  // and the version of the model's list then (see IQZJobTreePlaces). Copies
+  // and nodes read from a stream have none.
+  void SetTopLevelPlace(int32 index, uint64 listVersion) {
+    fPlaceIndex = index;
+    fPlaceVersion = listVersion;
+  }
+  // The position kept, when it was read from a list of `listVersion`.
+  bool TopLevelPlace(uint64 listVersion, int32& index) const {
+    if (fPlaceVersion == 0 || fPlaceVersion != listVersion) return false;
+    index = fPlaceIndex;
+    return true;
+  }
+
  private:
   PMString fPath;
   mutable uint64 fHash = 0;
   mutable bool fHashed = false;  // fHash is the hash of fPath
+  uint64 fPlaceVersion = 0;  // 0: no position kept
+  int32 fPlaceIndex = -1;
 };

@@ -5,6 +5,7 @@
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "HostWidgets.h"
+#include "IQZJobTreePlaces.h"
 #include "IQZServerFacade.h"
 #include "IQZUtils.h"
 #include "ITreeViewController.h"
@@ -108,6 +109,12 @@ class QZUIJobsPaletteTreeViewHierachyAdapter : public CPMUnknown<ITreeViewHierar
   }
   int32 GetChildIndex(const NodeID& parent, const NodeID& child) const override {
     InterfacePtr<IQZJobsModel> model(GetJobModel());
+    // A top-level node made by this model while its list stood as it does
+    // now knows its position already.
+    int32 index = -1;
+    if (fPlaces && PathOf(parent).IsEmpty())
+      if (const QZJobsTONodeID* job = JobNodeOf(child); job && job->TopLevelPlace(fPlaces->GetListVersion(), index))
+        return index;
     return fTree.GetChildIndex(model, parent, child);
   }
   // The jobs model of the panel above the tree, with one reference; nullptr
@@ -122,6 +129,8 @@ class QZUIJobsPaletteTreeViewHierachyAdapter : public CPMUnknown<ITreeViewHierar
     if (!fModelFound || fModelVersion != version) {
       InterfacePtr<IQZJobsModel> found(static_cast<IQZJobsModel*>(HostWidgets::QueryParentFor(this, IID_IQZJOBSMODEL)));
       fModel = found.get();  // borrowed: kept only while the tree keeps its shape
+      InterfacePtr<IQZJobTreePlaces> places(found.get(), IID_IQZJOBTREEPLACES);
+      fPlaces = places.get();  // borrowed likewise: on the model's boss
       fModelVersion = version;
       fModelFound = true;
     }
@@ -132,6 +141,7 @@ class QZUIJobsPaletteTreeViewHierachyAdapter : public CPMUnknown<ITreeViewHierar
  private:
   QZJobsTreeHierarchy fTree;
   mutable IQZJobsModel* fModel = nullptr;
+  mutable IQZJobTreePlaces* fPlaces = nullptr;
   mutable uint64 fModelVersion = 0;
   mutable bool fModelFound = false;
 };

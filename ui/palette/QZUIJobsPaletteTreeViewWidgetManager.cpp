@@ -25,6 +25,7 @@
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
 #include "IQZJobGridColumnInfo.h"
+#include "IQZJobGridLayoutVersion.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "ITextControlData.h"
@@ -153,6 +154,9 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     InterfacePtr<IQZJobsController> controller;  // the panel's own; nullptr without
     InterfacePtr<IQZJobsModel> model;
     InterfacePtr<IQZJobGridColumnInfo> columns;
+    // The count of the columns' changes, on the same boss; nullptr when that
+    // boss keeps none.
+    InterfacePtr<IQZJobGridLayoutVersion> layout;
   };
 
   // The panel's interfaces, each with a reference of its own. They are looked
@@ -169,6 +173,8 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
       fPanelController = controller.get();
       fPanelModel = model.get();
       fPanelColumns = columns.get();
+      InterfacePtr<IQZJobGridLayoutVersion> layout(columns.get(), IID_IQZJOBGRIDLAYOUTVERSION);
+      fPanelLayout = layout.get();
       fPanelVersion = version;
       fPanelFound = true;
     }
@@ -176,6 +182,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     panel.controller = Held(fPanelController);
     panel.model = Held(fPanelModel);
     panel.columns = Held(fPanelColumns);
+    panel.layout = Held(fPanelLayout);
     return panel;
   }
   template <class T>
@@ -213,8 +220,14 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
   // The visible columns, their keys translated and matched to the standard
   // columns once for as long as the layout holds: rows are filled far more
   // often than columns change.
-  const std::vector<Column>& VisibleColumns(IQZJobGridColumnInfo& info) const {
+  const std::vector<Column>& VisibleColumns(IQZJobGridColumnInfo& info, const IQZJobGridLayoutVersion* layout) const {
     if (!fKeys) fKeys = std::make_unique<QZJobRowCells::ColumnKeys>();
+    // A grid that counts its changes says in one call that nothing changed;
+    // its versions are unique across grids, so another panel's grid never
+    // passes for this one.
+    const uint64 version = layout ? layout->GetLayoutVersion() : 0;
+    if (version != 0 && version == fColumnsVersion) return fColumns;
+    fColumnsVersion = version;
     // Every row asks: the layout is compared in place with the one kept, and
     // read whole only when it differs.
     const int32 count = info.GetColumnCount();
@@ -262,17 +275,18 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     // The row's jobs controller: the panel's, else the workspace's.
     InterfacePtr<IQZJobsController> controller(
         panel.controller ? panel.controller : QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
-    AddNodeWidgets(jobID, controller, row, panel.columns);
+    AddNodeWidgets(jobID, controller, row, panel.columns, panel.layout.get());
     SetIcon(row, CJobsUIUtils::GetJobIcon(jobID, Lend(controller)));
     SetCheckoutState(row, CJobsUIUtils::GetJobCheckedoutState(jobID, Lend(controller)));
   }
 
   void AddNodeWidgets(const PMString& jobID, const InterfacePtr<IQZJobsController>& controller,
-                      IPanelControlData* row, const InterfacePtr<IQZJobGridColumnInfo>& info) const {
+                      IPanelControlData* row, const InterfacePtr<IQZJobGridColumnInfo>& info,
+                      const IQZJobGridLayoutVersion* layout) const {
     IControlView* cellsView = row->FindWidget(kQZUIJobNodeColumnsWidgetID, kWholeRow);
     InterfacePtr<IPanelControlData> cells(cellsView, IID_IPANELCONTROLDATA);
     if (!cells || !info) return;
-    const std::vector<Column>& columns = VisibleColumns(*info);
+    const std::vector<Column>& columns = VisibleColumns(*info, layout);
     const QZJobRowCells::ColumnKeys& keys = *fKeys;
     // One record for the whole row; without one every cell is empty.
     std::unique_ptr<CQZJobTO> record(CJobsUIUtils::FetchJobDetails(jobID, controller.get()));
@@ -415,6 +429,9 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
   // last read from the column info.
   mutable std::unique_ptr<QZJobRowCells::ColumnKeys> fKeys;
   mutable std::vector<Column> fColumns;
+  // The layout version fColumns was read at; 0 when it was read from a grid
+  // that keeps no version.
+  mutable uint64 fColumnsVersion = 0;
   // The panel's interfaces as PanelAbove last found them, borrowed, and the
   // widget tree's version they were found at.
   mutable bool fPanelFound = false;
@@ -422,6 +439,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
   mutable IQZJobsController* fPanelController = nullptr;
   mutable IQZJobsModel* fPanelModel = nullptr;
   mutable IQZJobGridColumnInfo* fPanelColumns = nullptr;
+  mutable IQZJobGridLayoutVersion* fPanelLayout = nullptr;
 };
 
 }  // namespace

@@ -123,6 +123,52 @@ TEST_F(JobSelectionTest, AJobGoneFromTheListIsNotSelectedAgain) {
   EXPECT_EQ(controller_->GetSelectedJobs(0, 0), Texts({"103"}));
 }
 
+// Jobs selected by ID keep their rows' order as the list changes under
+// them: the order shown follows the list as it is now (sorted by name), not
+// as it stood when they were selected.
+TEST_F(JobSelectionTest, SelectedJobsFollowTheListsNewOrder) {
+  InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
+  InterfacePtr<ITreeViewController> selection(controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID),
+                                              IID_ITREEVIEWCONTROLLER);
+  ASSERT_TRUE(model && selection);
+  auto shownOrder = [&] {
+    std::vector<std::string> ids;
+    for (const NodeID& node : selection->GetSelectedItemsDisplayOrder())
+      if (const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node)) ids.push_back(job->GetPath().GetUTF8String());
+    return ids;
+  };
+  // The jobs 101, 102 and 103 under these names.
+  auto listNamed = [](std::initializer_list<const char*> names) {
+    std::string jobs;
+    int id = 101;
+    for (const char* name : names) {
+      std::string job = qztest::JobXml(std::to_string(id), "", "S-draft");
+      const std::string given = "<name>Job " + std::to_string(id++) + "</name>";
+      const size_t at = job.find(given);
+      if (at != std::string::npos) job.replace(at, given.size(), std::string("<name>") + name + "</name>");
+      jobs += job;
+    }
+    return PMString(ListOf(jobs));
+  };
+  model->Create(listNamed({"Job 101", "Job 102", "Job 103"}));
+  controller_->SelectJobs(Texts({"103", "102"}), 0);
+  ASSERT_EQ(shownOrder(), (std::vector<std::string>{"102", "103"}));
+
+  struct Case {
+    const char* change;
+    PMString list;
+    std::vector<std::string> order;
+  } const cases[] = {
+      {"103 sorts first", listNamed({"Job 101", "Job 102", "Aaa"}), {"103", "102"}},
+      {"the names as they were", listNamed({"Job 101", "Job 102", "Job 103"}), {"102", "103"}},
+      {"102 sorts last", listNamed({"Job 101", "Zzz", "Job 103"}), {"103", "102"}},
+  };
+  for (const Case& c : cases) {
+    model->Create(c.list);
+    EXPECT_EQ(shownOrder(), c.order) << c.change;
+  }
+}
+
 // The tree answers from the jobs of the panel it stands in: moved into
 // another panel, it finds that panel's jobs, not those it found before.
 TEST_F(JobSelectionTest, ATreeMovedIntoAnotherPanelAnswersFromThatPanelsJobs) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,91 @@ TEST_F(TreeRowsPanelTest, ATreeMovedIntoAnotherPanelFillsRowsFromThatPanel) {
   EXPECT_EQ(name(row), "Job 301");
   otherWidgets->RemoveWidget(otherWidgets->GetIndex(tree.get()));
   holder->AddWidget(tree.get());
+}
+
+// A row filled again after any change to the columns shows the columns as
+// they are now: their number, order, widths and kinds of cell, and the
+// job's value in the status column wherever it went. A row keeps what it
+// derived from the layout while the layout holds, so each change must be
+// seen, whichever call made it.
+TEST_F(TreeRowsPanelTest, RowsFollowEveryKindOfColumnChange) {
+  const char* const statusKey = "0x1a4f00kQZMColumnHeaderStatusKey";
+  ShowColumns({{"0x1a4f00kQZMColumnHeaderNameKey", 200}, {statusKey, 100}, {"0x1a4f00kQZMColumnHeaderAssigneeKey", 80}});
+  auto index = [this](const char* key) {
+    PMString name(key);
+    name.Translate();
+    return columns_->GetColumnIndex(name);
+  };
+  // What the columns say a row shows: per visible column its cell's width
+  // and kind, and the status text at the status column's place.
+  auto expected = [&] {
+    std::vector<std::string> out;
+    for (int32 i = 0; i < columns_->GetColumnCount(); ++i) {
+      if (!columns_->IsColumnVisible(i)) continue;
+      const int32 resource = columns_->GetColumnResourceID(i);
+      const char* kind = resource == 61100 ? "name" : resource == 60800 ? "text" : "icon";
+      std::string cell = std::to_string(columns_->GetColumnWidth(i) + 4) + " " + kind;
+      if (i == index(statusKey) && resource == 60800) cell += " S-review";
+      out.push_back(cell);
+    }
+    return out;
+  };
+  auto shown = [this](IControlView* row) {
+    std::vector<std::string> out;
+    for (IControlView* cell : Cells(row)) {
+      std::string text = std::to_string(Width(cell));
+      if (Part(cell, kQZUIJobNodeNameTextWidgetID)) text += " name";
+      else if (IControlView* value = Part(cell, kQZUIJobNodeCellTextWidgetID)) {
+        text += " text";
+        if (Text(value) == "S-review") text += " S-review";
+      } else if (Part(cell, kQZUICellStatusIconWidgetID)) text += " icon";
+      out.push_back(text);
+    }
+    return out;
+  };
+  IControlView* row = RowOf("102");
+  ASSERT_TRUE(row);
+  InterfacePtr<IPanelControlData> rowPanel(row, IID_IPANELCONTROLDATA);
+  const NodeID job = QZJobsTONodeID::Create(PMString("102"));
+
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  } const cases[] = {
+      {"widths", [&] {
+         K2Vector<int32> widths;
+         columns_->GetHeaderColumnsWidth(widths);
+         for (int32& width : widths) width += 7;
+         columns_->SetHeaderColumnsWidth(widths);
+       }},
+      {"a column hidden", [&] { columns_->ToggleColumnVisibility(index("0x1a4f00kQZMColumnHeaderAssigneeKey"), PMString()); }},
+      {"a column shown", [&] { columns_->ToggleColumnVisibility(index("0x1a4f00kQZMColumnHeaderFileSizeKey"), PMString()); }},
+      {"columns moved", [&] {
+         int32 status = 0;
+         for (int32 i = 0; i < index(statusKey); ++i) status += columns_->IsColumnVisible(i) ? 1 : 0;
+         columns_->MoveColumn(static_cast<uint32>(status), static_cast<uint32>(status + 1));
+       }},
+      {"a cell resource", [&] { columns_->SetColumnResourceID(index(statusKey), 60810); }},
+      {"a cell resource back", [&] { columns_->SetColumnResourceID(index(statusKey), 60800); }},
+      {"a column removed", [&] { columns_->RemoveColumn(index(statusKey)); }},
+      {"a column added", [&] {
+         columns_->AddColumn(PMString(statusKey), 90, 60800, 60600, 1, 0, kTrue, kFalse, kTrue, kFalse, nullptr);
+       }},
+      {"all columns again", [&] {
+         columns_->ClearColumns();
+         columns_->AddDefaultColumns();
+       }},
+  };
+  for (const Case& c : cases) {
+    // The row is filled under the layout before the change, then again.
+    ASSERT_TRUE(manager_->ApplyDataToWidget(job, rowPanel.get(), 0)) << c.change;
+    const std::vector<std::string> before = shown(row);
+    c.apply();
+    ASSERT_TRUE(manager_->ApplyDataToWidget(job, rowPanel.get(), 0)) << c.change;
+    const std::vector<std::string> now = expected();
+    ASSERT_NE(now, before) << c.change << ": the change shows nothing new";
+    EXPECT_EQ(shown(row), now) << c.change;
+  }
 }
 
 TEST_F(TreeRowsPanelTest, CheckoutIconsAndExpanderFollowTheJob) {
