@@ -275,8 +275,17 @@ void CancelWait() {
 
 bool IsWaiting() { return TheLoop().waits.load() > 0; }
 
+// A build under a sanitizer runs several times slower than a plain one, and
+// slower still beside other such runs: a bound chosen for a plain build
+// would run out before what it waits for comes.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int64 kRunUntilStretch = 10;
+#else
+constexpr int64 kRunUntilStretch = 1;
+#endif
+
 bool RunUntil(const std::function<bool()>& done, int64 timeoutMs) {
-  auto deadline = Steady::now() + std::chrono::milliseconds(timeoutMs);
+  auto deadline = Steady::now() + std::chrono::milliseconds(timeoutMs * kRunUntilStretch);
   while (!done()) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
     if (left <= 0) return done();
