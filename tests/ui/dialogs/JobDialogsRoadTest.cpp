@@ -505,6 +505,7 @@ TEST_F(JobDialogsRoadTest, DeleteTakesOnlyTheTopLevelJobAndAssignSendsEachJobOnc
 
 TEST_F(JobDialogsRoadTest, DuplicateCopiesWithChildrenOnOKAndWithoutThemFromTheSecondButton) {
   GrantProofRights();
+  const int32 listed = model_->GetJobCount(PMString(), kFalse);
   SelectJobs({PMString("H2")});
   std::string label;
   Choose(kDuplicateAction, kQZUIDuplicateJobWithChildrenDialogRsrcID, [&] {
@@ -523,6 +524,10 @@ TEST_F(JobDialogsRoadTest, DuplicateCopiesWithChildrenOnOKAndWithoutThemFromTheS
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(Item(sent[0], "children"), "true");
 
+  // The panel lists the two copies once the server's list is read again: a
+  // row chosen before that would be chosen in the list it replaces.
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return model_->GetJobCount(PMString(), kFalse) == listed + 2; }, 5000))
+      << model_->GetJobCount(PMString(), kFalse) << " jobs listed, " << listed << " before";
   ShowChildren(PMString("H2"));
   SelectChild(PMString("H21"), PMString("H2"));
   Choose(kDuplicateAction, kQZUIDuplicateJobDialogRsrcID, [&] {
