@@ -12,6 +12,7 @@
 
 #include "CheckOutRoutes.h"
 #include "CmdUtils.h"
+#include "DuringTheWait.h"
 #include "HostAlerts.h"
 #include "HostClock.h"
 #include "HostUI.h"
@@ -27,7 +28,6 @@ namespace check_out_cancel_qt_test {
 namespace {
 
 namespace fs = std::filesystem;
-using Steady = std::chrono::steady_clock;
 
 class CheckOutCancelQtTest : public qztest::JobStateTest {
  protected:
@@ -67,28 +67,20 @@ TEST_F(CheckOutCancelQtTest, CancelWhileTheServerHoldsTheCheckOutLeavesTheJobAsI
 
   // The user's hand, at each turn of the wait: once the server holds the
   // check-out and the indicator's delay has passed, Cancel.
-  const auto deadline = Steady::now() + std::chrono::seconds(20);
   bool jumped = false;
   bool pressed = false;
-  auto turn = std::make_shared<std::function<void()>>();
-  std::weak_ptr<std::function<void()>> self = turn;
-  *turn = [&, self] {
-    if (!HostMainLoop::IsWaiting()) return;
-    if (Steady::now() > deadline) {
-      ADD_FAILURE() << "the indicator never offered its Cancel";
-      HostMainLoop::CancelWait();
-      return;
-    }
-    if (!jumped && RequestsTo(qzserver::kCheckOutPairsPath) == 1) {
-      HostClock::Jump(HostUI::kWaitIndicatorDelayMs);
-      jumped = true;
-    } else if (jumped && HostUIUser::PressWaitCancel()) {
-      pressed = true;
-      return;
-    }
-    if (auto again = self.lock()) HostMainLoop::PostWaitSafeTask([again] { (*again)(); });
-  };
-  HostMainLoop::PostWaitSafeTask([turn] { (*turn)(); });
+  qztest::DuringTheWait(
+      [&] {
+        if (!jumped && RequestsTo(qzserver::kCheckOutPairsPath) == 1) {
+          HostClock::Jump(HostUI::kWaitIndicatorDelayMs);
+          jumped = true;
+        } else if (jumped && HostUIUser::PressWaitCancel()) {
+          pressed = true;
+          return true;
+        }
+        return false;
+      },
+      std::chrono::seconds(20), "the indicator never offered its Cancel");
 
   K2Vector<CQZJobTO> checkedOut;
   EXPECT_FALSE(model_->CheckoutJobs(jobs, checkedOut));

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "DuringTheWait.h"
 #include "HostClock.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
@@ -28,7 +29,6 @@ namespace wait_indicator_qt_test {
 namespace {
 
 using qzserver::kEchoPath;
-using Steady = std::chrono::steady_clock;
 
 // Generous: only reached when something is broken.
 constexpr auto kPatience = std::chrono::seconds(20);
@@ -71,26 +71,9 @@ void PostClick(QWidget* target) {
                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
-// Runs `step` at each turn of the wait under way (it is wait-safe work)
-// until it answers true; past the patience it cancels the wait so that a
-// broken case ends instead of hanging.
+// The case's steps inside the wait; past the patience the wait is cancelled.
 void DuringTheWait(std::function<bool()> step) {
-  auto deadline = Steady::now() + kPatience;
-  auto turn = std::make_shared<std::function<void()>>();
-  // The task holds itself only through the queue: posted again or dropped.
-  std::weak_ptr<std::function<void()>> self = turn;
-  *turn = [step = std::move(step), deadline, self]() {
-    // Once the wait is over there is nothing left to watch.
-    if (!HostMainLoop::IsWaiting()) return;
-    if (Steady::now() > deadline) {
-      ADD_FAILURE() << "the case did not finish within its patience";
-      HostMainLoop::CancelWait();
-      return;
-    }
-    if (step()) return;
-    if (auto again = self.lock()) HostMainLoop::PostWaitSafeTask([again] { (*again)(); });
-  };
-  HostMainLoop::PostWaitSafeTask([turn] { (*turn)(); });
+  qztest::DuringTheWait(std::move(step), kPatience, "the case did not finish within its patience");
 }
 
 class WaitIndicatorQtTest : public qztest::TransportTest {
