@@ -432,6 +432,13 @@ CURLcode QZServerFacade::PerformWaiting(CURL* handle) {
   int running = 0;
   CURLMcode code = curl_multi_perform(multi.get(), &running);
   while (code == CURLM_OK && running) {
+    // The connection is looked at before the loop's work runs: the request
+    // made by the first look leaves as soon as its connection stands. The
+    // loop's work may take seconds (a large tree laid out again), and a
+    // server drops a connection that sends nothing for that long.
+    code = curl_multi_poll(multi.get(), nullptr, 0, kWaitTurnMs, nullptr);
+    if (code == CURLM_OK) code = curl_multi_perform(multi.get(), &running);
+    if (code != CURLM_OK || !running) break;
     wait.Turn(0);
     // Only the main thread's own wait hears the user's cancel.
     if (wait.Turns() && wait.Cancelled()) {
@@ -442,8 +449,6 @@ CURLcode QZServerFacade::PerformWaiting(CURL* handle) {
       ModelLogError(ClassName(), "PerformWaiting", "The process's budget is spent: the request stops");
       return CURLE_OPERATION_TIMEDOUT;
     }
-    code = curl_multi_poll(multi.get(), nullptr, 0, kWaitTurnMs, nullptr);
-    if (code == CURLM_OK) code = curl_multi_perform(multi.get(), &running);
   }
   if (code != CURLM_OK) {
     ModelLogError(ClassName(), "PerformWaiting", PMString("curl_multi_perform failed: ") + curl_multi_strerror(code));

@@ -1,7 +1,9 @@
 // The facade's REST requests against the stand-in server over real HTTP:
 // what reaches the server, the retries, the error replies and the cookies.
+#include <chrono>
 #include <functional>
 #include <regex>
+#include <thread>
 
 #include "HostClock.h"
 #include "IQZCookieListData.h"
@@ -418,6 +420,40 @@ TEST_F(RequestTest, WhileARequestWaitsTheLoopTurnsAndTheUserMayCancelIt) {
     // The next request goes as usual.
     EXPECT_NO_THROW(Facade()->CallServlet(Base(), kEchoPath, "", 0));
   }
+}
+
+// The loop's work inside the wait may take seconds (a large tree laid out
+// again on a slow machine), and a server drops a connection that has sent
+// nothing for a while: the request leaves before that work runs. Here the
+// first turn's work holds the loop until the server has the request; the
+// server's reply is held back so that the wait turns.
+TEST_F(RequestTest, TheRequestLeavesBeforeTheLoopsWorkRunsInsideTheWait) {
+  qzserver::Fault slow;
+  slow.delayMs = 60000;
+  Server().SetFault(kEchoPath, slow);
+  for (const bool post : {false, true}) {
+    SCOPED_TRACE(post ? "POST" : "GET");
+    Server().ClearRequests();
+    bool inside = false;
+    bool held = false;
+    HostMainLoop::PostWaitSafeTask([&] {
+      inside = HostMainLoop::IsWaiting();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!(held = !RequestsTo(kEchoPath).empty()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+      HostMainLoop::CancelWait();
+    });
+    const std::string thrown = ThrownText([&] {
+      if (post)
+        Facade()->CallServletWithRequestBody(Base(), kEchoPath, "<Request/>");
+      else
+        Facade()->CallServlet(Base(), kEchoPath, "", 0);
+    });
+    EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMRequestCancelledErrorKey") << thrown;
+    EXPECT_TRUE(inside) << "the work ran inside the wait";
+    EXPECT_TRUE(held) << "the request had not left when the loop's work ran";
+  }
+  Server().ClearFaults();
 }
 
 // --- cookies and logs ---
