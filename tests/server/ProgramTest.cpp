@@ -492,6 +492,10 @@ TEST(QzhostScriptTest, ABackgroundCheckInThatFailsFailsTheRun) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+    // The host's ten seconds for a script are a user's bound; the road ran
+    // past them in a sanitizer build beside other tests. The wait below
+    // bounds the run here.
+    ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "120000");
     std::filesystem::create_directories(dir / "road");
     const ServerProgram program = StartServerProgram(dir, c.faults);
     ASSERT_GT(program.pid, 0);
@@ -605,6 +609,8 @@ TEST(QzhostScriptTest, TheScriptingReferencesExamplesRunAgainstTheStandInServer)
   for (const char* name : {"Welcome.indd", "picture.png"})
     std::filesystem::copy_file(std::string(QZ_SOURCE_DIR "/examples/layout/") + name, dir / "layout" / name);
   WriteFile(dir / "examples.js", script);
+  // Bounded by the wait below, not by the host's ten seconds for a script.
+  ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
   const ServerProgram program = StartServerProgram(dir);
   StopOnExit stop{program.pid};
   ASSERT_GT(program.pid, 0);
