@@ -143,6 +143,10 @@ class StalledDownloadTest : public DownloadTest {
         ThrownText([&] { Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J1", 3); });
     EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
     EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMServerTimedOutErrorKey") << thrown;
+    // The client gives up after the window whether or not the server has
+    // read the request: on a loaded machine the server's thread may read the
+    // last attempt after the download threw.
+    EXPECT_TRUE(Eventually([&] { return RequestsTo(kFileStreamPath + id).size() >= attempts; }));
     EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), attempts);
     EXPECT_EQ(ReadFile(Destination()), "older content");
   }

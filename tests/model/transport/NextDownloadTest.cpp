@@ -38,13 +38,6 @@ class NextDownloadTest : public TransportTest {
   }
   PMString FileURL(const std::string& id) { return PMString(Server().BaseURL() + kFileStreamPath + id); }
   size_t Asked(const std::string& id) const { return RequestsTo(kFileStreamPath + id).size(); }
-  // Waits for `condition` up to a generous deadline; answers it.
-  static bool Eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return condition();
-  }
   // The names in a folder, hidden ones included, sorted.
   static std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;

@@ -1,9 +1,7 @@
 // The facade's REST requests against the stand-in server over real HTTP:
 // what reaches the server, the retries, the error replies and the cookies.
-#include <chrono>
 #include <functional>
 #include <regex>
-#include <thread>
 
 #include "HostClock.h"
 #include "IQZCookieListData.h"
@@ -438,9 +436,7 @@ TEST_F(RequestTest, TheRequestLeavesBeforeTheLoopsWorkRunsInsideTheWait) {
     bool held = false;
     HostMainLoop::PostWaitSafeTask([&] {
       inside = HostMainLoop::IsWaiting();
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (!(held = !RequestsTo(kEchoPath).empty()) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+      held = Eventually([&] { return !RequestsTo(kEchoPath).empty(); });
       HostMainLoop::CancelWait();
     });
     const std::string thrown = ThrownText([&] {

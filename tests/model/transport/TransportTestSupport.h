@@ -4,9 +4,12 @@
 // facade from the utilities boss.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CQZMXmlUtils.h"
@@ -49,6 +52,14 @@ class TransportTest : public SessionTest {
 
   static InterfacePtr<IQZServerFacade> Facade() {
     return QZServices::ServerFacade();
+  }
+
+  // Waits for `condition` up to a generous deadline; answers it.
+  static bool Eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return condition();
   }
 
   // The requests the server received for `path`, in order.
