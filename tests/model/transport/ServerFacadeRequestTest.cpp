@@ -353,6 +353,9 @@ class StalledGetTest : public RequestTest {
     QZTransport::SetStallBudgetMs(budgetMs);
     const std::string thrown = ThrownText([&] { Facade()->CallServlet(Base(), kEchoPath, "", 0); });
     EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMServerTimedOutErrorKey") << thrown;
+    // A loaded server's thread may read the last attempt after the client
+    // gave up on it.
+    EXPECT_TRUE(Eventually([&] { return RequestsTo(kEchoPath).size() >= attempts; }));
     EXPECT_EQ(RequestsTo(kEchoPath).size(), attempts);
   }
 };
