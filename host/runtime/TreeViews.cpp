@@ -20,6 +20,7 @@
 #include "ITreeNodeIDData.h"
 #include "ITreeViewController.h"
 #include "ITreeViewHierarchyAdapter.h"
+#include "ITreeViewTopRows.h"
 #include "IPanorama.h"
 #include "InterfacePtr.h"
 #include "MainLoop.h"
@@ -107,9 +108,12 @@ class ReachedParents {
 // thousands of nodes asks it once per node. The node itself is always asked
 // of its parent; the walk above the parent stops at a parent that `reached`
 // already knows, and the parents it passed are known from then on.
+// `topRows`, when the tree has it, vouches for a row right under the root
+// in one call; any node it does not vouch for is walked.
 bool ReachesFrom(const ITreeViewHierarchyAdapter& adapter, const NodeID& root, const NodeID& node,
-                 ReachedParents* reached = nullptr) {
+                 ReachedParents* reached = nullptr, const ITreeViewTopRows* topRows = nullptr) {
   if (!node.IsValid()) return false;
+  if (topRows && topRows->IsKnownTopRow(node)) return true;
   if (node == root) return false;
   NodeID parent = adapter.GetParentNode(node);
   if (!parent.IsValid() || adapter.GetChildIndex(parent, node) < 0) return false;
@@ -156,8 +160,12 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
     // The root asked once for the whole list, not once per node, and each
     // parent's reach once; the nodes move into the selection uncopied.
     ReachedParents reached(adapter->GetRootNode());
+    InterfacePtr<ITreeViewTopRows> topRows(this, IID_ITREEVIEWTOPROWS);
+    // Room for the whole list at once, rather than the set growing (and
+    // moving every node it holds) several times over a long list.
+    if (!nodes.empty() && Hashes(nodes.front())) hashedSet_.reserve(hashedSet_.size() + nodes.size());
     int32 added = 0;
-    for (NodeID& node : nodes) added += Add(*adapter, std::move(node), &reached) ? 1 : 0;
+    for (NodeID& node : nodes) added += Add(*adapter, std::move(node), &reached, topRows.get()) ? 1 : 0;
     if (added > 0) Changed(notify);
     return added;
   }
@@ -213,14 +221,15 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
  private:
   // Adds a node the adapter reaches and the selection lacks; false
   // otherwise. Without `reached` the node is taken as already checked.
-  bool Add(const ITreeViewHierarchyAdapter& adapter, NodeID node, ReachedParents* reached) {
+  bool Add(const ITreeViewHierarchyAdapter& adapter, NodeID node, ReachedParents* reached,
+           const ITreeViewTopRows* topRows = nullptr) {
     if (Hashes(node)) {
       // A node that hashes is found with one probe instead of a dozen
       // compares down an ordered set; it goes in first (one hashing) and
       // out again in the rare case the tree does not reach it.
       const auto [at, fresh] = hashedSet_.insert(std::move(node));
       if (!fresh) return false;
-      if (reached && !ReachesFrom(adapter, reached->Root(), *at, reached)) {
+      if (reached && !ReachesFrom(adapter, reached->Root(), *at, reached, topRows)) {
         hashedSet_.erase(at);
         return false;
       }
@@ -231,7 +240,7 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
     // goes into the set, and the order list points at it there.
     auto at = selectedSet_.lower_bound(node);
     if (at != selectedSet_.end() && !(node < *at)) return false;
-    if (reached && !ReachesFrom(adapter, reached->Root(), node, reached)) return false;
+    if (reached && !ReachesFrom(adapter, reached->Root(), node, reached, topRows)) return false;
     at = selectedSet_.insert(at, std::move(node));
     selected_.push_back(&*at);
     return true;
