@@ -326,15 +326,14 @@ PMString CQZJobsModel::GenerateTreeNodeIDAt(const PMString& jobID, int32& topLev
   // found there is the one ReadJob gives, and its position is the entry's.
   if (!jobID.IsEmpty() && jobID.IndexOfCharacter(u'@') < 0) {
     if (!fIndexValid) BuildIndex();
-    if (const IndexEntry* found = FindIndexEntry(jobID.GetUTF16()); found && found->length == 0) {
-      PMString path = fJobList[found->root].GenerateTreeNodeID();
-      // A path other than the ID (a version suffix cut) is looked for anew
-      // by whoever asks where it stands, so no position goes with it.
-      if (path == jobID) {
-        topLevelIndex = static_cast<int32>(found->root);
-        indexVersion = fIndexVersion;
-      }
-      return path;
+    if (const IndexSlot* found = FindIndexSlot(jobID.GetUTF16()); found && found->entry.length == 0) {
+      // A path other than the ID (a version suffix cut, or ancestors) is
+      // looked for anew by whoever asks where it stands, so no position goes
+      // with it.
+      if (!found->pathIsID) return fJobList[found->entry.root].GenerateTreeNodeID();
+      topLevelIndex = static_cast<int32>(found->entry.root);
+      indexVersion = fIndexVersion;
+      return PMString(found->id);
     }
   }
   return GenerateTreeNodeID(jobID);
@@ -450,29 +449,42 @@ bool SameID(const std::u16string& a, const std::u16string& b) {
 }
 }  // namespace
 
-const CQZJobsModel::IndexEntry* CQZJobsModel::FindIndexEntry(const std::u16string& id) const {
+namespace {
+// The hash an index slot keeps beside it: the half of the ID's hash that
+// does not pick the slot, so that IDs probed past one another rarely match
+// it; 0 marks an empty slot.
+uint32_t SlotHash(size_t hash) {
+  const uint32_t upper = static_cast<uint32_t>(static_cast<uint64_t>(hash) >> 32);
+  return upper ? upper : 1u;
+}
+}  // namespace
+
+const CQZJobsModel::IndexSlot* CQZJobsModel::FindIndexSlot(const std::u16string& id) const {
   if (fIndex.empty()) return nullptr;
   const size_t hash = std::hash<std::u16string>()(id);
+  const uint32_t kept = SlotHash(hash);
   const size_t mask = fIndex.size() - 1;
+  const uint32_t* hashes = fIndexHashes.data();
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    const IndexSlot& slot = fIndex[at];
-    if (slot.entry.root == kNoIndexEntry) return nullptr;
-    if (slot.hash == static_cast<uint32_t>(hash) && SameID(slot.id, id)) return &slot.entry;
+    if (hashes[at] == 0) return nullptr;
+    if (hashes[at] == kept && SameID(fIndex[at].id, id)) return &fIndex[at];
   }
 }
 
-bool CQZJobsModel::AddIndexEntry(const std::u16string& id, const IndexEntry& entry) {
+bool CQZJobsModel::AddIndexEntry(const std::u16string& id, const IndexEntry& entry, bool pathIsID) {
   const size_t hash = std::hash<std::u16string>()(id);
+  const uint32_t kept = SlotHash(hash);
   const size_t mask = fIndex.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    IndexSlot& slot = fIndex[at];
-    if (slot.entry.root == kNoIndexEntry) {
-      slot.hash = static_cast<uint32_t>(hash);
+    if (fIndexHashes[at] == 0) {
+      fIndexHashes[at] = kept;
+      IndexSlot& slot = fIndex[at];
       slot.id = id;
       slot.entry = entry;
+      slot.pathIsID = pathIsID;
       return true;
     }
-    if (slot.hash == static_cast<uint32_t>(hash) && slot.id == id) return false;
+    if (fIndexHashes[at] == kept && fIndex[at].id == id) return false;
   }
 }
 
@@ -485,6 +497,7 @@ void CQZJobsModel::BuildIndex() {
   size_t slots = 16;
   while (slots < records + records / 4 + 1) slots *= 2;
   fIndex.assign(slots, IndexSlot());
+  fIndexHashes.assign(slots, 0);
   std::vector<uint32_t> path;
   for (size_t root = 0; root < fJobList.size(); ++root) IndexTree(fJobList[root], static_cast<uint32_t>(root), path);
   fIndexValid = true;
@@ -494,7 +507,9 @@ void CQZJobsModel::BuildIndex() {
 
 void CQZJobsModel::IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uint32_t>& path) {
   IndexEntry entry{root, static_cast<uint32_t>(fIndexPaths.size()), static_cast<uint32_t>(path.size())};
-  if (AddIndexEntry(job.GetJobID().GetUTF16(), entry))
+  const PMString id = job.GetJobID();
+  const bool pathIsID = path.empty() && job.GenerateTreeNodeID() == id;
+  if (AddIndexEntry(id.GetUTF16(), entry, pathIsID))
     fIndexPaths.insert(fIndexPaths.end(), path.begin(), path.end());
   const K2Vector<CQZJobTO>& children = job.GetChildJobs();
   for (size_t i = 0; i < children.size(); ++i) {
@@ -507,6 +522,7 @@ void CQZJobsModel::IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uin
 void CQZJobsModel::InvalidateIndex() {
   fIndexValid = false;
   fIndex.clear();
+  fIndexHashes.clear();
   fIndexPaths.clear();
 }
 
