@@ -324,16 +324,20 @@ PMString CQZJobsModel::GenerateTreeNodeIDAt(const PMString& jobID, int32& topLev
   indexVersion = 0;
   // A plain ID is looked up in the index as ReadJob would; a top-level record
   // found there is the one ReadJob gives, and its position is the entry's.
-  if (!jobID.IsEmpty() && jobID.IndexOfCharacter(u'@') < 0) {
+  if (!jobID.IsEmpty()) {
     if (!fIndexValid) BuildIndex();
-    if (const IndexSlot* found = FindIndexSlot(jobID.GetUTF16()); found && found->entry.length == 0) {
+    if (const IndexSlot* found = FindIndexSlot(jobID.GetUTF16())) {
+      // The slot's ID is the one asked, and has no "@": its path is that ID.
+      if (found->pathIsID) {
+        topLevelIndex = static_cast<int32>(found->entry.root);
+        indexVersion = fIndexVersion;
+        return PMString(found->id);
+      }
       // A path other than the ID (a version suffix cut, or ancestors) is
       // looked for anew by whoever asks where it stands, so no position goes
       // with it.
-      if (!found->pathIsID) return fJobList[found->entry.root].GenerateTreeNodeID();
-      topLevelIndex = static_cast<int32>(found->entry.root);
-      indexVersion = fIndexVersion;
-      return PMString(found->id);
+      if (found->entry.length == 0 && jobID.IndexOfCharacter(u'@') < 0)
+        return fJobList[found->entry.root].GenerateTreeNodeID();
     }
   }
   return GenerateTreeNodeID(jobID);
@@ -508,7 +512,11 @@ void CQZJobsModel::BuildIndex() {
 void CQZJobsModel::IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uint32_t>& path) {
   IndexEntry entry{root, static_cast<uint32_t>(fIndexPaths.size()), static_cast<uint32_t>(path.size())};
   const PMString id = job.GetJobID();
-  const bool pathIsID = path.empty() && job.GenerateTreeNodeID() == id;
+  // GenerateTreeNodeID's path is the ID itself exactly when it has nothing
+  // to cut (a "~" past the start) and no ancestors to add; an ID with an "@"
+  // is never taken for a plain one (a look-up reads it as a node path).
+  const bool pathIsID =
+      path.empty() && !job.HasParent() && id.IndexOfCharacter(u'~') <= 0 && id.IndexOfCharacter(u'@') < 0;
   if (AddIndexEntry(id.GetUTF16(), entry, pathIsID))
     fIndexPaths.insert(fIndexPaths.end(), path.begin(), path.end());
   const K2Vector<CQZJobTO>& children = job.GetChildJobs();
