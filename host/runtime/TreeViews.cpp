@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -74,6 +75,58 @@ struct NodeHash {
 };
 struct NodeEqual {
   bool operator()(const NodeID& a, const NodeID& b) const { return CompareNodes(a, b) == 0; }
+};
+
+// Blocks of one size given back by a set and handed out again: a selection
+// of thousands cleared and made anew takes its set's nodes from here rather
+// than freeing each and asking the heap for each again. Blocks of any other
+// size (the bucket arrays) go to the heap. The spares are kept until the
+// owner goes: at most as many as its largest selection held.
+class SpareBlocks {
+ public:
+  SpareBlocks() = default;
+  SpareBlocks(const SpareBlocks&) = delete;
+  SpareBlocks& operator=(const SpareBlocks&) = delete;
+  ~SpareBlocks() {
+    while (spare_) ::operator delete(std::exchange(spare_, spare_->next));
+  }
+  void* Take(size_t bytes) {
+    if (bytes != size_ || !spare_) return ::operator new(bytes);
+    return std::exchange(spare_, spare_->next);
+  }
+  void Give(void* block, size_t bytes) {
+    if (size_ == 0 && bytes >= sizeof(Link)) size_ = bytes;
+    if (bytes != size_) {
+      ::operator delete(block);
+      return;
+    }
+    spare_ = new (block) Link{spare_};
+  }
+
+ private:
+  struct Link {
+    Link* next;
+  };
+  Link* spare_ = nullptr;
+  size_t size_ = 0;  // the one size kept; 0 until the first block comes back
+};
+
+template <class T>
+struct SpareAllocator {
+  using value_type = T;
+  explicit SpareAllocator(SpareBlocks* blocks) : blocks(blocks) {}
+  template <class U>
+  SpareAllocator(const SpareAllocator<U>& other) : blocks(other.blocks) {}  // NOLINT: rebinding
+  T* allocate(size_t n) {
+    return static_cast<T*>(n == 1 ? blocks->Take(sizeof(T)) : ::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* block, size_t n) {
+    if (n == 1) blocks->Give(block, sizeof(T));
+    else ::operator delete(block);
+  }
+  friend bool operator==(const SpareAllocator& a, const SpareAllocator& b) { return a.blocks == b.blocks; }
+  friend bool operator!=(const SpareAllocator& a, const SpareAllocator& b) { return a.blocks != b.blocks; }
+  SpareBlocks* blocks;
 };
 
 bool Hashes(const NodeID& node) {
@@ -253,8 +306,11 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
   // (a set's elements stay where they are until erased).
   std::vector<const NodeID*> selected_;
   std::set<NodeID> selectedSet_;
-  // Nodes whose class hashes them.
-  std::unordered_set<NodeID, NodeHash, NodeEqual> hashedSet_;
+  // Nodes whose class hashes them; the set's own nodes come from spare_,
+  // which outlives it.
+  SpareBlocks spare_;
+  std::unordered_set<NodeID, NodeHash, NodeEqual, SpareAllocator<NodeID>> hashedSet_{
+      0, NodeHash(), NodeEqual(), SpareAllocator<NodeID>(&spare_)};
 };
 CREATE_PMINTERFACE(TreeViewController, kTreeViewControllerImpl)
 
