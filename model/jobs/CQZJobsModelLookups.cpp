@@ -461,6 +461,16 @@ uint32_t SlotHash(size_t hash) {
   const uint32_t upper = static_cast<uint32_t>(static_cast<uint64_t>(hash) >> 32);
   return upper ? upper : 1u;
 }
+
+// Whether a job ID with no ancestors is its own node path, as
+// GenerateTreeNodeID makes it: nothing to cut (a "~" past the start), and no
+// "@" (a look-up reads an ID with one as a node path). One pass, as the index
+// asks it of every top-level job it builds.
+bool IsOwnNodePath(const std::u16string& id) {
+  for (size_t i = 0; i < id.size(); ++i)
+    if (id[i] == u'@' || (id[i] == u'~' && i > 0)) return false;
+  return true;
+}
 }  // namespace
 
 const CQZJobsModel::IndexSlot* CQZJobsModel::FindIndexSlot(const std::u16string& id) const {
@@ -512,11 +522,7 @@ void CQZJobsModel::BuildIndex() {
 void CQZJobsModel::IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uint32_t>& path) {
   IndexEntry entry{root, static_cast<uint32_t>(fIndexPaths.size()), static_cast<uint32_t>(path.size())};
   const PMString id = job.GetJobID();
-  // GenerateTreeNodeID's path is the ID itself exactly when it has nothing
-  // to cut (a "~" past the start) and no ancestors to add; an ID with an "@"
-  // is never taken for a plain one (a look-up reads it as a node path).
-  const bool pathIsID =
-      path.empty() && !job.HasParent() && id.IndexOfCharacter(u'~') <= 0 && id.IndexOfCharacter(u'@') < 0;
+  const bool pathIsID = path.empty() && !job.HasParent() && IsOwnNodePath(id.GetUTF16());
   if (AddIndexEntry(id.GetUTF16(), entry, pathIsID))
     fIndexPaths.insert(fIndexPaths.end(), path.begin(), path.end());
   const K2Vector<CQZJobTO>& children = job.GetChildJobs();
