@@ -9,6 +9,7 @@
 #include "IActionFilter.h"
 #include "IResponder.h"
 #include "ITreeNodeIDData.h"
+#include "ITreeViewTopRows.h"
 #include "IStartupShutdownService.h"
 #include "QZMID.h"
 #include "QZUIID.h"
@@ -113,6 +114,7 @@ const bool gRegistered = [] {
          {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl},
          {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
          {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl},
+         {IID_ITREEVIEWTOPROWS, kJobsTVTopRowsImpl},
          {IID_ITREEVIEWWIDGETMGR, kJobsTVWidgetMgrImpl},
          {IID_IQZUIJOBSTREELISTOBSERVER, kQZUIJobsTreeListObserverImpl}}},
        // --- the facade, start-up, the notification observer, shell

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "ITreeNodeIDData.h"
 #include "ITreeViewController.h"
 #include "ITreeViewHierarchyAdapter.h"
+#include "ITreeViewTopRows.h"
 #include "IPanorama.h"
 #include "InterfacePtr.h"
 #include "MainLoop.h"
@@ -75,6 +77,58 @@ struct NodeEqual {
   bool operator()(const NodeID& a, const NodeID& b) const { return CompareNodes(a, b) == 0; }
 };
 
+// Blocks of one size given back by a set and handed out again: a selection
+// of thousands cleared and made anew takes its set's nodes from here rather
+// than freeing each and asking the heap for each again. Blocks of any other
+// size (the bucket arrays) go to the heap. The spares are kept until the
+// owner goes: at most as many as its largest selection held.
+class SpareBlocks {
+ public:
+  SpareBlocks() = default;
+  SpareBlocks(const SpareBlocks&) = delete;
+  SpareBlocks& operator=(const SpareBlocks&) = delete;
+  ~SpareBlocks() {
+    while (spare_) ::operator delete(std::exchange(spare_, spare_->next));
+  }
+  void* Take(size_t bytes) {
+    if (bytes != size_ || !spare_) return ::operator new(bytes);
+    return std::exchange(spare_, spare_->next);
+  }
+  void Give(void* block, size_t bytes) {
+    if (size_ == 0 && bytes >= sizeof(Link)) size_ = bytes;
+    if (bytes != size_) {
+      ::operator delete(block);
+      return;
+    }
+    spare_ = new (block) Link{spare_};
+  }
+
+ private:
+  struct Link {
+    Link* next;
+  };
+  Link* spare_ = nullptr;
+  size_t size_ = 0;  // the one size kept; 0 until the first block comes back
+};
+
+template <class T>
+struct SpareAllocator {
+  using value_type = T;
+  explicit SpareAllocator(SpareBlocks* blocks) : blocks(blocks) {}
+  template <class U>
+  SpareAllocator(const SpareAllocator<U>& other) : blocks(other.blocks) {}  // NOLINT: rebinding
+  T* allocate(size_t n) {
+    return static_cast<T*>(n == 1 ? blocks->Take(sizeof(T)) : ::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* block, size_t n) {
+    if (n == 1) blocks->Give(block, sizeof(T));
+    else ::operator delete(block);
+  }
+  friend bool operator==(const SpareAllocator& a, const SpareAllocator& b) { return a.blocks == b.blocks; }
+  friend bool operator!=(const SpareAllocator& a, const SpareAllocator& b) { return a.blocks != b.blocks; }
+  SpareBlocks* blocks;
+};
+
 bool Hashes(const NodeID& node) {
   uint64 hash = 0;
   return node.IsValid() && node.Get()->GetHash(&hash);
@@ -107,9 +161,12 @@ class ReachedParents {
 // thousands of nodes asks it once per node. The node itself is always asked
 // of its parent; the walk above the parent stops at a parent that `reached`
 // already knows, and the parents it passed are known from then on.
+// `topRows`, when the tree has it, vouches for a row right under the root
+// in one call; any node it does not vouch for is walked.
 bool ReachesFrom(const ITreeViewHierarchyAdapter& adapter, const NodeID& root, const NodeID& node,
-                 ReachedParents* reached = nullptr) {
+                 ReachedParents* reached = nullptr, const ITreeViewTopRows* topRows = nullptr) {
   if (!node.IsValid()) return false;
+  if (topRows && topRows->IsKnownTopRow(node)) return true;
   if (node == root) return false;
   NodeID parent = adapter.GetParentNode(node);
   if (!parent.IsValid() || adapter.GetChildIndex(parent, node) < 0) return false;
@@ -156,8 +213,12 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
     // The root asked once for the whole list, not once per node, and each
     // parent's reach once; the nodes move into the selection uncopied.
     ReachedParents reached(adapter->GetRootNode());
+    InterfacePtr<ITreeViewTopRows> topRows(this, IID_ITREEVIEWTOPROWS);
+    // Room for the whole list at once, rather than the set growing (and
+    // moving every node it holds) several times over a long list.
+    if (!nodes.empty() && Hashes(nodes.front())) hashedSet_.reserve(hashedSet_.size() + nodes.size());
     int32 added = 0;
-    for (NodeID& node : nodes) added += Add(*adapter, std::move(node), &reached) ? 1 : 0;
+    for (NodeID& node : nodes) added += Add(*adapter, std::move(node), &reached, topRows.get()) ? 1 : 0;
     if (added > 0) Changed(notify);
     return added;
   }
@@ -213,14 +274,15 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
  private:
   // Adds a node the adapter reaches and the selection lacks; false
   // otherwise. Without `reached` the node is taken as already checked.
-  bool Add(const ITreeViewHierarchyAdapter& adapter, NodeID node, ReachedParents* reached) {
+  bool Add(const ITreeViewHierarchyAdapter& adapter, NodeID node, ReachedParents* reached,
+           const ITreeViewTopRows* topRows = nullptr) {
     if (Hashes(node)) {
       // A node that hashes is found with one probe instead of a dozen
       // compares down an ordered set; it goes in first (one hashing) and
       // out again in the rare case the tree does not reach it.
       const auto [at, fresh] = hashedSet_.insert(std::move(node));
       if (!fresh) return false;
-      if (reached && !ReachesFrom(adapter, reached->Root(), *at, reached)) {
+      if (reached && !ReachesFrom(adapter, reached->Root(), *at, reached, topRows)) {
         hashedSet_.erase(at);
         return false;
       }
@@ -231,7 +293,7 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
     // goes into the set, and the order list points at it there.
     auto at = selectedSet_.lower_bound(node);
     if (at != selectedSet_.end() && !(node < *at)) return false;
-    if (reached && !ReachesFrom(adapter, reached->Root(), node, reached)) return false;
+    if (reached && !ReachesFrom(adapter, reached->Root(), node, reached, topRows)) return false;
     at = selectedSet_.insert(at, std::move(node));
     selected_.push_back(&*at);
     return true;
@@ -244,8 +306,11 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
   // (a set's elements stay where they are until erased).
   std::vector<const NodeID*> selected_;
   std::set<NodeID> selectedSet_;
-  // Nodes whose class hashes them.
-  std::unordered_set<NodeID, NodeHash, NodeEqual> hashedSet_;
+  // Nodes whose class hashes them; the set's own nodes come from spare_,
+  // which outlives it.
+  SpareBlocks spare_;
+  std::unordered_set<NodeID, NodeHash, NodeEqual, SpareAllocator<NodeID>> hashedSet_{
+      0, NodeHash(), NodeEqual(), SpareAllocator<NodeID>(&spare_)};
 };
 CREATE_PMINTERFACE(TreeViewController, kTreeViewControllerImpl)
 

@@ -661,19 +661,30 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     uint32_t length;
   };
   // The index's slots: open addressing, probed one after the other, never
-  // more than four fifths full, each slot holding its ID's text, so that
-  // a look-up reads one slot where a node-based map reads a bucket and two
-  // nodes (a selection of thousands of jobs asks it twice per job).
+  // more than four fifths full, each slot holding its ID's text. The probe
+  // runs along fIndexHashes, a compact array beside the slots (sixteen to a
+  // cache line, small enough to stay cached), and reads a slot only where
+  // the hash matches: a look-up misses the cache once, for the slot it
+  // finds, where a node-based map reads a bucket and two nodes (a selection
+  // of thousands of jobs looks up every one).
   struct IndexSlot {
-    uint32_t hash = 0;  // the low half of the ID's hash
     IndexEntry entry{kNoIndexEntry, 0, 0};
+    // A top-level job whose node path is its ID (no "~" suffix to cut, no
+    // ancestors): its node is made without reading its record.
+    bool pathIsID = false;
     std::u16string id;
   };
   static constexpr uint32_t kNoIndexEntry = 0xFFFFFFFFu;  // an empty slot's root
-  const IndexEntry* FindIndexEntry(const std::u16string& id) const;
+  const IndexSlot* FindIndexSlot(const std::u16string& id) const;
+  const IndexEntry* FindIndexEntry(const std::u16string& id) const {
+    const IndexSlot* slot = FindIndexSlot(id);
+    return slot ? &slot->entry : nullptr;
+  }
   // False, and nothing stored, when the ID has a slot already.
-  bool AddIndexEntry(const std::u16string& id, const IndexEntry& entry);
+  bool AddIndexEntry(const std::u16string& id, const IndexEntry& entry, bool pathIsID);
   std::vector<IndexSlot> fIndex;
+  // Per slot: 0 while empty, else the upper half of its ID's hash (never 0).
+  std::vector<uint32_t> fIndexHashes;
   std::vector<uint32_t> fIndexPaths;
   bool fIndexValid = false;
   // Given anew at each build, unique across models.

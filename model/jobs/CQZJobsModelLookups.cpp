@@ -324,17 +324,20 @@ PMString CQZJobsModel::GenerateTreeNodeIDAt(const PMString& jobID, int32& topLev
   indexVersion = 0;
   // A plain ID is looked up in the index as ReadJob would; a top-level record
   // found there is the one ReadJob gives, and its position is the entry's.
-  if (!jobID.IsEmpty() && jobID.IndexOfCharacter(u'@') < 0) {
+  if (!jobID.IsEmpty()) {
     if (!fIndexValid) BuildIndex();
-    if (const IndexEntry* found = FindIndexEntry(jobID.GetUTF16()); found && found->length == 0) {
-      PMString path = fJobList[found->root].GenerateTreeNodeID();
-      // A path other than the ID (a version suffix cut) is looked for anew
-      // by whoever asks where it stands, so no position goes with it.
-      if (path == jobID) {
-        topLevelIndex = static_cast<int32>(found->root);
+    if (const IndexSlot* found = FindIndexSlot(jobID.GetUTF16())) {
+      // The slot's ID is the one asked, and has no "@": its path is that ID.
+      if (found->pathIsID) {
+        topLevelIndex = static_cast<int32>(found->entry.root);
         indexVersion = fIndexVersion;
+        return PMString(found->id);
       }
-      return path;
+      // A path other than the ID (a version suffix cut, or ancestors) is
+      // looked for anew by whoever asks where it stands, so no position goes
+      // with it.
+      if (found->entry.length == 0 && jobID.IndexOfCharacter(u'@') < 0)
+        return fJobList[found->entry.root].GenerateTreeNodeID();
     }
   }
   return GenerateTreeNodeID(jobID);
@@ -450,29 +453,52 @@ bool SameID(const std::u16string& a, const std::u16string& b) {
 }
 }  // namespace
 
-const CQZJobsModel::IndexEntry* CQZJobsModel::FindIndexEntry(const std::u16string& id) const {
+namespace {
+// The hash an index slot keeps beside it: the half of the ID's hash that
+// does not pick the slot, so that IDs probed past one another rarely match
+// it; 0 marks an empty slot.
+uint32_t SlotHash(size_t hash) {
+  const uint32_t upper = static_cast<uint32_t>(static_cast<uint64_t>(hash) >> 32);
+  return upper ? upper : 1u;
+}
+
+// Whether a job ID with no ancestors is its own node path, as
+// GenerateTreeNodeID makes it: nothing to cut (a "~" past the start), and no
+// "@" (a look-up reads an ID with one as a node path). One pass, as the index
+// asks it of every top-level job it builds.
+bool IsOwnNodePath(const std::u16string& id) {
+  for (size_t i = 0; i < id.size(); ++i)
+    if (id[i] == u'@' || (id[i] == u'~' && i > 0)) return false;
+  return true;
+}
+}  // namespace
+
+const CQZJobsModel::IndexSlot* CQZJobsModel::FindIndexSlot(const std::u16string& id) const {
   if (fIndex.empty()) return nullptr;
   const size_t hash = std::hash<std::u16string>()(id);
+  const uint32_t kept = SlotHash(hash);
   const size_t mask = fIndex.size() - 1;
+  const uint32_t* hashes = fIndexHashes.data();
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    const IndexSlot& slot = fIndex[at];
-    if (slot.entry.root == kNoIndexEntry) return nullptr;
-    if (slot.hash == static_cast<uint32_t>(hash) && SameID(slot.id, id)) return &slot.entry;
+    if (hashes[at] == 0) return nullptr;
+    if (hashes[at] == kept && SameID(fIndex[at].id, id)) return &fIndex[at];
   }
 }
 
-bool CQZJobsModel::AddIndexEntry(const std::u16string& id, const IndexEntry& entry) {
+bool CQZJobsModel::AddIndexEntry(const std::u16string& id, const IndexEntry& entry, bool pathIsID) {
   const size_t hash = std::hash<std::u16string>()(id);
+  const uint32_t kept = SlotHash(hash);
   const size_t mask = fIndex.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    IndexSlot& slot = fIndex[at];
-    if (slot.entry.root == kNoIndexEntry) {
-      slot.hash = static_cast<uint32_t>(hash);
+    if (fIndexHashes[at] == 0) {
+      fIndexHashes[at] = kept;
+      IndexSlot& slot = fIndex[at];
       slot.id = id;
       slot.entry = entry;
+      slot.pathIsID = pathIsID;
       return true;
     }
-    if (slot.hash == static_cast<uint32_t>(hash) && slot.id == id) return false;
+    if (fIndexHashes[at] == kept && fIndex[at].id == id) return false;
   }
 }
 
@@ -485,6 +511,7 @@ void CQZJobsModel::BuildIndex() {
   size_t slots = 16;
   while (slots < records + records / 4 + 1) slots *= 2;
   fIndex.assign(slots, IndexSlot());
+  fIndexHashes.assign(slots, 0);
   std::vector<uint32_t> path;
   for (size_t root = 0; root < fJobList.size(); ++root) IndexTree(fJobList[root], static_cast<uint32_t>(root), path);
   fIndexValid = true;
@@ -494,7 +521,9 @@ void CQZJobsModel::BuildIndex() {
 
 void CQZJobsModel::IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uint32_t>& path) {
   IndexEntry entry{root, static_cast<uint32_t>(fIndexPaths.size()), static_cast<uint32_t>(path.size())};
-  if (AddIndexEntry(job.GetJobID().GetUTF16(), entry))
+  const PMString id = job.GetJobID();
+  const bool pathIsID = path.empty() && !job.HasParent() && IsOwnNodePath(id.GetUTF16());
+  if (AddIndexEntry(id.GetUTF16(), entry, pathIsID))
     fIndexPaths.insert(fIndexPaths.end(), path.begin(), path.end());
   const K2Vector<CQZJobTO>& children = job.GetChildJobs();
   for (size_t i = 0; i < children.size(); ++i) {
@@ -507,6 +536,7 @@ void CQZJobsModel::IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uin
 void CQZJobsModel::InvalidateIndex() {
   fIndexValid = false;
   fIndex.clear();
+  fIndexHashes.clear();
   fIndexPaths.clear();
 }
 

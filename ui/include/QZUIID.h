@@ -161,6 +161,8 @@ constexpr ClassID kQZUIActionComponentBoss{0x1AA1EE};
 // fixed number elsewhere).
 constexpr ClassID kQZUIJobsTreeViewBoss{0x1AA1EF};
 constexpr ImplementationID kJobsTVHierarchyAdapterImpl{0x1AA111};
+// Vouches for the top rows of a jobs tree at once (ITreeViewTopRows).
+constexpr ImplementationID kJobsTVTopRowsImpl{0x1AB500};
 
 // --- the jobs panels' preferences and the toolbox menu ---
 constexpr ImplementationID kQZUIToolboxMenuDataImpl{0x1AA187};

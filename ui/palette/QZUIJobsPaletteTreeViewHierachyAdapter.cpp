@@ -10,6 +10,7 @@
 #include "IQZUtils.h"
 #include "ITreeViewController.h"
 #include "ITreeViewHierarchyAdapter.h"
+#include "ITreeViewTopRows.h"
 #include "QZJobsTONodeID.h"
 #include "QZMID.h"
 #include "QZServices.h"
@@ -88,6 +89,52 @@ int32 QZJobsTreeHierarchy::GetChildIndex(InterfacePtr<IQZJobsModel>& model, cons
 
 namespace {
 
+// The jobs model of the panel above a tree, and its IQZJobTreePlaces. The
+// tree asks for it at every row it places and every node it selects, so the
+// answer is kept for as long as no widget anywhere moved or went: while the
+// widget tree keeps its shape the panel above is the same one (and alive, as
+// it holds the tree), so a fresh look-up would find the same model. Both are
+// kept borrowed, for that long only.
+class PanelJobModel {
+ public:
+  // The model, borrowed; nullptr when no panel above carries one.
+  IQZJobsModel* Model(const IPMUnknown* tree) const {
+    Refresh(tree);
+    return fModel;
+  }
+  // The model's places, borrowed; nullptr when it has none.
+  IQZJobTreePlaces* Places(const IPMUnknown* tree) const {
+    Refresh(tree);
+    return fPlaces;
+  }
+
+ private:
+  void Refresh(const IPMUnknown* tree) const {
+    const uint64 version = HostWidgets::GetWidgetTreeVersion();
+    if (fFound && fVersion == version) return;
+    InterfacePtr<IQZJobsModel> found(static_cast<IQZJobsModel*>(HostWidgets::QueryParentFor(tree, IID_IQZJOBSMODEL)));
+    fModel = found.get();
+    InterfacePtr<IQZJobTreePlaces> places(found.get(), IID_IQZJOBTREEPLACES);
+    fPlaces = places.get();
+    fVersion = version;
+    fFound = true;
+  }
+  mutable IQZJobsModel* fModel = nullptr;
+  mutable IQZJobTreePlaces* fPlaces = nullptr;
+  mutable uint64 fVersion = 0;
+  mutable bool fFound = false;
+};
+
+// Whether a node made by the panel's model stands, now, among the top-level
+// jobs where the model found it: only while the model's list keeps the
+// version it had then (any change to the list gives it a new one).
+bool IsKnownTopLevelJob(const PanelJobModel& panel, const IPMUnknown* tree, const NodeID& node, int32& index) {
+  const QZJobsTONodeID* job = JobNodeOf(node);
+  if (!job) return false;
+  IQZJobTreePlaces* places = panel.Places(tree);
+  return places && job->TopLevelPlace(places->GetListVersion(), index);
+}
+
 class QZUIJobsPaletteTreeViewHierachyAdapter : public CPMUnknown<ITreeViewHierarchyAdapter> {
  public:
   explicit QZUIJobsPaletteTreeViewHierachyAdapter(IPMUnknown* boss)
@@ -108,44 +155,41 @@ class QZUIJobsPaletteTreeViewHierachyAdapter : public CPMUnknown<ITreeViewHierar
     return fTree.GetNthChild(model, node, nth);
   }
   int32 GetChildIndex(const NodeID& parent, const NodeID& child) const override {
-    InterfacePtr<IQZJobsModel> model(GetJobModel());
     // A top-level node made by this model while its list stood as it does
     // now knows its position already.
     int32 index = -1;
-    if (fPlaces && PathOf(parent).IsEmpty())
-      if (const QZJobsTONodeID* job = JobNodeOf(child); job && job->TopLevelPlace(fPlaces->GetListVersion(), index))
-        return index;
+    if (PathOf(parent).IsEmpty() && IsKnownTopLevelJob(fPanel, this, child, index)) return index;
+    InterfacePtr<IQZJobsModel> model(GetJobModel());
     return fTree.GetChildIndex(model, parent, child);
   }
   // The jobs model of the panel above the tree, with one reference; nullptr
   // when none carries one (the jobs utilities then take the workspace's).
-  // The tree asks for it at every row it places and every node it selects,
-  // so the answer is kept for as long as no widget anywhere moved or went:
-  // while the widget tree keeps its shape the panel above is the same one
-  // (and alive, as it holds the tree), so a fresh look-up would find the
-  // same model.
   IQZJobsModel* GetJobModel() const {
-    const uint64 version = HostWidgets::GetWidgetTreeVersion();
-    if (!fModelFound || fModelVersion != version) {
-      InterfacePtr<IQZJobsModel> found(static_cast<IQZJobsModel*>(HostWidgets::QueryParentFor(this, IID_IQZJOBSMODEL)));
-      fModel = found.get();  // borrowed: kept only while the tree keeps its shape
-      InterfacePtr<IQZJobTreePlaces> places(found.get(), IID_IQZJOBTREEPLACES);
-      fPlaces = places.get();  // borrowed likewise: on the model's boss
-      fModelVersion = version;
-      fModelFound = true;
-    }
-    if (fModel) fModel->AddRef();
-    return fModel;
+    IQZJobsModel* model = fPanel.Model(this);
+    if (model) model->AddRef();
+    return model;
   }
 
  private:
   QZJobsTreeHierarchy fTree;
-  mutable IQZJobsModel* fModel = nullptr;
-  mutable IQZJobTreePlaces* fPlaces = nullptr;
-  mutable uint64 fModelVersion = 0;
-  mutable bool fModelFound = false;
+  PanelJobModel fPanel;
+};
+
+// The tree's check that it reaches a node, answered for a node the panel's
+// model made and placed among its top-level jobs, while that list stands.
+class QZUIJobsPaletteTreeViewTopRows : public CPMUnknown<ITreeViewTopRows> {
+ public:
+  explicit QZUIJobsPaletteTreeViewTopRows(IPMUnknown* boss) : CPMUnknown<ITreeViewTopRows>(boss) {}
+  bool16 IsKnownTopRow(const NodeID& node) const override {
+    int32 index = -1;
+    return IsKnownTopLevelJob(fPanel, this, node, index) ? kTrue : kFalse;
+  }
+
+ private:
+  PanelJobModel fPanel;
 };
 
 }  // namespace
 
 CREATE_PMINTERFACE(QZUIJobsPaletteTreeViewHierachyAdapter, kJobsTVHierarchyAdapterImpl)
+CREATE_PMINTERFACE(QZUIJobsPaletteTreeViewTopRows, kJobsTVTopRowsImpl)

@@ -16,6 +16,7 @@
 #include "IControlView.h"
 #include "PMString.h"
 #include "IQZConfigurationData.h"
+#include "IQZJobTreePlaces.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "IQZServerResponseData.h"
@@ -215,6 +216,61 @@ TEST_F(JobTreeLookupsTest, LookupsOfTheTree) {
     EXPECT_EQ(c.call(*model_), c.expected);
   }
   EXPECT_EQ(RootIDs(), "111~0,100") << "no lookup changes the roots";
+}
+
+// The node the model makes for a job, with its place: only a top-level job
+// whose node path is the ID asked comes with its position among the roots
+// and the list's version; any other path is the model's own node ID and
+// comes with no position. A change of the list gives it a new version, under
+// which a job that stayed has its new position.
+TEST_F(JobTreeLookupsTest, NodesOfTopLevelJobsComeWithTheirPlace) {
+  const Ancestor r{"100", "Root"};
+  const std::string tree = JobXml("100", "Root", {}, "<hasSubJobs>true</hasSubJobs>",
+                                  JobXml("110", "Child", {r}, "", JobXml("111", "Grandchild", {r, {"110", "Child"}})));
+  // L keeps an ancestor at the top (as a lifted child does); "100~1" is a
+  // root's copy with nothing above it.
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + tree +
+                          JobXml("111~0", "Grandchild", {r, {"110", "Child"}}) + JobXml("120", "Lifted", {r}) +
+                          JobXml("100~1", "Root copy", {}) + "</resultList></ServerResponse>"));
+  ASSERT_EQ(RootIDs(), "111~0,120,100,100~1");
+  InterfacePtr<IQZJobTreePlaces> places(model_.get(), IID_IQZJOBTREEPLACES);
+  ASSERT_TRUE(places);
+  const struct {
+    const char* id;
+    std::string path;
+    int32 index;  // -1: no place given
+  } cases[] = {
+      {"100", "100", 2},
+      {"120", "120@100", -1},           // ancestors, no suffix
+      {"100~1", "100", -1},             // a suffix, no ancestors
+      {"111~0", "111@110@100", -1},     // both
+      {"110", "110@100", -1},           // a child
+      {"111", "111@110@100", -1},       // found below a root before its copy at the top
+      {"110@100", U8(model_->GenerateTreeNodeID("110@100")), -1},
+      {"777", "", -1},
+      {"", "", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    int32 index = 7;
+    uint64 version = 7;
+    EXPECT_EQ(U8(places->GenerateTreeNodeID(c.id, index, version)), c.path);
+    EXPECT_EQ(c.path, U8(model_->GenerateTreeNodeID(c.id))) << "the model's own node ID";
+    EXPECT_EQ(index, c.index);
+    EXPECT_EQ(version, c.index < 0 ? 0u : places->GetListVersion());
+  }
+  const uint64 listVersion = places->GetListVersion();
+  EXPECT_NE(listVersion, 0u);
+
+  model_->RemoveJobFromRoot("120");
+  EXPECT_EQ(places->GetListVersion(), 0u) << "no position is current until the list is read again";
+  int32 index = -1;
+  uint64 version = 0;
+  EXPECT_EQ(U8(places->GenerateTreeNodeID("100", index, version)), "100");
+  EXPECT_EQ(index, 1);
+  EXPECT_NE(version, 0u);
+  EXPECT_NE(version, listVersion);
+  EXPECT_EQ(version, places->GetListVersion());
 }
 
 // The job a path names, the error 1001 scripts get for a path that names

@@ -7,7 +7,9 @@
 #include "HostWidgets.h"
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
+#include "IQZJobTreePlaces.h"
 #include "ITreeViewController.h"
+#include "ITreeViewTopRows.h"
 #include "JobRoutes.h"
 #include "QZJobsTONodeID.h"
 #include "QZUIID.h"
@@ -167,6 +169,39 @@ TEST_F(JobSelectionTest, SelectedJobsFollowTheListsNewOrder) {
     model->Create(c.list);
     EXPECT_EQ(shownOrder(), c.order) << c.change;
   }
+}
+
+// The tree takes a node its model placed at the top of the list on that
+// place's word only while the list stands as it did: a node made before its
+// job left the list is not selected, and one whose job stayed while the list
+// changed around it is checked the long way and selected. (The nodes are
+// moved into the selection: a copy of a node keeps no place.)
+TEST_F(JobSelectionTest, ANodeMadeBeforeItsJobLeftTheListIsNotSelected) {
+  InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
+  InterfacePtr<IQZJobTreePlaces> places(panel_.get(), IID_IQZJOBTREEPLACES);
+  IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+  InterfacePtr<ITreeViewController> selection(tree, IID_ITREEVIEWCONTROLLER);
+  InterfacePtr<ITreeViewTopRows> topRows(tree, IID_ITREEVIEWTOPROWS);
+  ASSERT_TRUE(model && places && selection && topRows);
+  auto placed = [&](const char* id) {
+    int32 index = -1;
+    uint64 version = 0;
+    auto* node = new QZJobsTONodeID(places->GenerateTreeNodeID(PMString(id), index, version));
+    node->SetTopLevelPlace(index, version);
+    return NodeID(node);
+  };
+  std::vector<NodeID> nodes;
+  nodes.push_back(placed("101"));
+  nodes.push_back(placed("102"));
+  EXPECT_TRUE(topRows->IsKnownTopRow(nodes[0]) && topRows->IsKnownTopRow(nodes[1]));
+  EXPECT_FALSE(topRows->IsKnownTopRow(QZJobsTONodeID::Create(PMString("102")))) << "a node without a place";
+
+  model->RemoveJobFromRoot(PMString("101"));
+  EXPECT_FALSE(topRows->IsKnownTopRow(nodes[0]));
+  EXPECT_FALSE(topRows->IsKnownTopRow(nodes[1])) << "the list changed since";
+  EXPECT_EQ(selection->SelectNodes(std::move(nodes), kFalse), 1);
+  EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{QZJobsTONodeID::Create(PMString("102"))}));
+  EXPECT_EQ(controller_->GetSelectedJobs(0, 0), Texts({"102"}));
 }
 
 // The tree answers from the jobs of the panel it stands in: moved into
