@@ -79,7 +79,8 @@ class Wait {
 // the UI calls it): the waits under way see Cancelled() and end. Without a
 // wait under way it does nothing.
 void CancelWait();
-// Whether the main thread is inside a Wait that turns.
+// Whether the main thread is inside a Wait that turns (its own, or an idle
+// task's that it turns for).
 bool IsWaiting();
 
 // Session end: ends the installed idle tasks, drops every queued task, timer
