@@ -47,27 +47,40 @@ void PostWaitSafeTask(Task task);
 // already) or inside another wait, Turn runs nothing.
 class Wait {
  public:
-  Wait();
+  // What a wait on an idle task's thread does. By default nothing turns
+  // there. kMainThreadTurns: the main thread, blocked until the task yields
+  // or ends, turns for the wait-safe work meanwhile (windows, indicator and
+  // the user's cancel included) exactly as for a wait of its own, and this
+  // wait ends only between two of those turns. Only for a wait whose thread
+  // runs nothing of the application until it ends (inside libcurl, say):
+  // the main thread's turns run beside it.
+  enum class OnTaskThread { kNothingTurns, kMainThreadTurns };
+  Wait() : Wait(OnTaskThread::kNothingTurns) {}
+  explicit Wait(OnTaskThread onTaskThread);
   ~Wait();
   Wait(const Wait&) = delete;
   Wait& operator=(const Wait&) = delete;
   // Runs the wait-safe timers that are due and the wait-safe tasks posted,
   // waiting up to `maxWaitMs` for one on the real clock; returns how many ran.
+  // For a task's wait the main thread turns: here it runs nothing.
   int Turn(int64 maxWaitMs);
   // Whether CancelWait was called since this wait began.
   bool Cancelled() const;
-  // Whether Turn runs anything here.
+  // Whether the loop turns for this wait (for a task's wait: on the main
+  // thread), so that the user may cancel it.
   bool Turns() const { return turns_; }
 
  private:
   bool turns_ = false;
+  bool forTask_ = false;  // the main thread turns for it
   uint64 generation_ = 0;
 };
 // The user's cancel of what the main thread waits for (a wait-safe task of
 // the UI calls it): the waits under way see Cancelled() and end. Without a
 // wait under way it does nothing.
 void CancelWait();
-// Whether the main thread is inside a Wait that turns.
+// Whether the main thread is inside a Wait that turns (its own, or an idle
+// task's that it turns for).
 bool IsWaiting();
 
 // Session end: ends the installed idle tasks, drops every queued task, timer

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -25,6 +26,14 @@ struct TaskRun {
   bool taskTurn = false;
   bool ended = false;
   bool stop = false;
+  // The task's thread is inside a wait the main thread turns for; the main
+  // thread turns for it now. The thread leaves its wait only once `hosted`
+  // is false again: a turn paints what reads the models the task changes.
+  bool waitOpen = false;
+  bool hosted = false;
+  // Whether those turns are to go on; cleared by the task's thread (under
+  // the scheduler's lock) when it leaves its wait, yields or ends.
+  std::atomic<bool> turning{false};
 };
 
 struct Scheduler {
@@ -52,6 +61,14 @@ bool IsListedLocked(const Scheduler& s, const std::shared_ptr<TaskRun>& run) {
   return std::find(s.runs.begin(), s.runs.end(), run) != s.runs.end();
 }
 
+// The main thread's turns for the task's wait stop after the one under way.
+// Under the scheduler's lock (the loop's own lock is taken after it).
+void StopTurningLocked(TaskRun& run) {
+  if (!run.turning.load()) return;
+  run.turning = false;
+  HostRuntime::WakeTaskWaitTurns();
+}
+
 void ThreadBody(std::shared_ptr<TaskRun> run) {
   Scheduler& s = TheScheduler();
   {
@@ -72,6 +89,7 @@ void ThreadBody(std::shared_ptr<TaskRun> run) {
   std::lock_guard<std::mutex> lock(s.mutex);
   run->ended = true;
   run->taskTurn = false;
+  StopTurningLocked(*run);
   s.baton.notify_all();
 }
 
@@ -100,7 +118,20 @@ void Resume(const std::shared_ptr<TaskRun>& run, bool stopping) {
   }
   run->taskTurn = true;
   s.baton.notify_all();
-  s.baton.wait(lock, [&] { return !run->taskTurn; });
+  for (;;) {
+    s.baton.wait(lock, [&] { return !run->taskTurn || (run->waitOpen && !run->hosted); });
+    if (!run->taskTurn) break;
+    // The task's thread waits for the server: the main thread keeps the
+    // windows and the wait-safe work going until it leaves that wait (which
+    // it does only after these turns) or yields from inside it.
+    run->hosted = true;
+    run->turning = true;
+    lock.unlock();
+    HostRuntime::TurnForTaskWait(run->turning);
+    lock.lock();
+    run->hosted = false;
+    s.baton.notify_all();
+  }
   if (run->ended) Retire(s, run, lock);
 }
 
@@ -196,6 +227,9 @@ int16 CIdleTaskThread::YieldToEventLoop(uint32 /*timeoutMs*/) {
   std::unique_lock<std::mutex> lock(s.mutex);
   if (run->stop) throw IdleTaskStopped();
   ResumeLater(run);  // queued behind what is already waiting for the main thread
+  // From inside a wait the main thread turns for: it ends its turns there
+  // and runs the loop whole; it turns again when the task gets the baton back.
+  StopTurningLocked(*run);
   run->taskTurn = false;
   s.baton.notify_all();
   s.baton.wait(lock, [&] { return run->taskTurn; });
@@ -205,6 +239,29 @@ int16 CIdleTaskThread::YieldToEventLoop(uint32 /*timeoutMs*/) {
 
 namespace HostRuntime {
 bool OnIdleTaskThread() { return tCurrentRun != nullptr; }
+
+bool EnterTaskWait() {
+  const std::shared_ptr<TaskRun> run = tCurrentRun;
+  if (!run) return false;
+  Scheduler& s = TheScheduler();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (run->waitOpen) return false;  // a nested wait: the outer one turns
+  run->waitOpen = true;
+  s.baton.notify_all();
+  return true;
+}
+
+void LeaveTaskWait() {
+  const std::shared_ptr<TaskRun> run = tCurrentRun;
+  if (!run) return;
+  Scheduler& s = TheScheduler();
+  std::unique_lock<std::mutex> lock(s.mutex);
+  run->waitOpen = false;
+  StopTurningLocked(*run);
+  // The turn under way ends, and the main thread ends its wait, before the
+  // task goes on with the models.
+  s.baton.wait(lock, [&] { return !run->hosted; });
+}
 
 void StopIdleTasks() {
   Scheduler& s = TheScheduler();

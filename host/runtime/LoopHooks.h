@@ -1,6 +1,8 @@
 #pragma once
 // What the main loop's Reset asks of the parts of the runtime that keep work
 // outside the loop's own queues. Not part of the public API.
+#include <atomic>
+
 namespace HostRuntime {
 // Ends every installed idle task (see CIdleTaskThread.h) and releases it.
 void StopIdleTasks();
@@ -32,4 +34,16 @@ void DropLazyChanges();
 void WaitBegan();
 void WaitTurned();
 void WaitEnded();
+// An idle task's thread enters a wait the main thread turns for (false when
+// it may not: not on a task's thread, or inside such a wait already), and
+// leaves it, returning only once the main thread's turns for it are over.
+bool EnterTaskWait();
+void LeaveTaskWait();
+// On the main thread, blocked for a task whose thread is inside such a wait:
+// turns the loop as a Wait of the main thread does until `turning` goes
+// false, and ends that wait of the loop's before it returns.
+void TurnForTaskWait(const std::atomic<bool>& turning);
+// Has those turns look at their `turning` again (any thread, after it
+// changed).
+void WakeTaskWaitTurns();
 }  // namespace HostRuntime

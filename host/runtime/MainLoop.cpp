@@ -4,7 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
+#include <exception>
 #include <limits>
 #include <map>
 #include <memory>
@@ -212,29 +214,16 @@ int RunOnce(int64 maxWaitMs) {
   return RunReady(l, ready);
 }
 
-Wait::Wait() {
-  Loop& l = TheLoop();
-  generation_ = l.cancels.load();
-  // Only the main thread's own waits turn: an idle task has the main thread
-  // waiting for it, and a wait inside a wait-safe task must not start
-  // another round of them.
-  if (HostRuntime::OnIdleTaskThread()) return;
-  int none = 0;
-  turns_ = l.waits.compare_exchange_strong(none, 1);
-  if (!turns_) return;
-  l.waiter = std::this_thread::get_id();
-  HostRuntime::WaitBegan();
-}
+namespace {
 
-Wait::~Wait() {
-  if (!turns_) return;
-  HostRuntime::WaitEnded();
-  TheLoop().waits = 0;
-}
+// How long a turn for a task's wait waits for wait-safe work before the back
+// end's windows get their turn: the cadence of a request's own looks.
+constexpr int64 kTaskWaitTurnMs = 50;
 
-int Wait::Turn(int64 maxWaitMs) {
-  if (!turns_) return 0;
-  Loop& l = TheLoop();
+// One turn of a wait: runs the wait-safe timers due and the wait-safe tasks
+// posted, waiting up to `maxWaitMs` for one (or, with `turning`, until it
+// goes false), then lets the back end keep its windows. Main thread.
+int TurnWaitSafe(Loop& l, int64 maxWaitMs, const std::atomic<bool>* turning) {
   std::vector<ReadyTask> ready;
   {
     std::unique_lock<std::mutex> lock(l.mutex);
@@ -251,6 +240,9 @@ int Wait::Turn(int64 maxWaitMs) {
         it = l.tasks.erase(it);
       }
       if (!ready.empty() || Steady::now() >= deadline) break;
+      // Read under the lock that WakeTaskWaitTurns takes after the change:
+      // its wake-up cannot come between this look and the sleep.
+      if (turning && !turning->load()) break;
       auto wakeAt = deadline;
       if (!l.virtualClock) {
         const int64 steadyNow = SteadyMs();
@@ -264,6 +256,40 @@ int Wait::Turn(int64 maxWaitMs) {
   const int ran = RunReady(l, ready);
   HostRuntime::WaitTurned();
   return ran;
+}
+
+}  // namespace
+
+Wait::Wait(OnTaskThread onTaskThread) {
+  Loop& l = TheLoop();
+  generation_ = l.cancels.load();
+  // Only the main thread's own waits turn here: an idle task has the main
+  // thread waiting for it (which turns for the task's wait when asked to),
+  // and a wait inside a wait-safe task must not start another round of them.
+  if (HostRuntime::OnIdleTaskThread()) {
+    if (onTaskThread == OnTaskThread::kMainThreadTurns && HostRuntime::EnterTaskWait()) turns_ = forTask_ = true;
+    return;
+  }
+  int none = 0;
+  turns_ = l.waits.compare_exchange_strong(none, 1);
+  if (!turns_) return;
+  l.waiter = std::this_thread::get_id();
+  HostRuntime::WaitBegan();
+}
+
+Wait::~Wait() {
+  if (forTask_) {
+    HostRuntime::LeaveTaskWait();
+    return;
+  }
+  if (!turns_) return;
+  HostRuntime::WaitEnded();
+  TheLoop().waits = 0;
+}
+
+int Wait::Turn(int64 maxWaitMs) {
+  if (!turns_ || forTask_) return 0;
+  return TurnWaitSafe(TheLoop(), maxWaitMs, nullptr);
 }
 
 bool Wait::Cancelled() const { return TheLoop().cancels.load() != generation_; }
@@ -317,6 +343,54 @@ void Reset() {
 }
 
 }  // namespace HostMainLoop
+
+namespace HostRuntime {
+
+void TurnForTaskWait(const std::atomic<bool>& turning) {
+  Loop& l = TheLoop();
+  int none = 0;
+  // Taken as the main thread's own wait: the UI's Cancel reaches it, and the
+  // toolkit's loop entering the host's from inside runs nothing.
+  const bool turns = l.waits.compare_exchange_strong(none, 1);
+  if (turns) {
+    l.waiter = std::this_thread::get_id();
+    WaitBegan();
+  }
+  while (turning.load()) {
+    if (turns) {
+      // What a turn throws cannot reach the code that waits (it runs on the
+      // task's thread); leaving here would let the main thread run on beside
+      // that task.
+      try {
+        HostMainLoop::TurnWaitSafe(l, HostMainLoop::kTaskWaitTurnMs, &turning);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "host: wait-safe work failed while an idle task waited: %s\n", e.what());
+      } catch (...) {
+        std::fprintf(stderr, "host: wait-safe work failed while an idle task waited\n");
+      }
+      continue;
+    }
+    // Inside a wait already (a wait-safe task that resumed the task):
+    // nothing may turn, the main thread only waits.
+    std::unique_lock<std::mutex> lock(l.mutex);
+    l.wake.wait(lock, [&] { return !turning.load(); });
+  }
+  if (!turns) return;
+  // Before the task's thread may go on: ending the wait lets the windows
+  // read the models again.
+  WaitEnded();
+  l.waits = 0;
+}
+
+void WakeTaskWaitTurns() {
+  Loop& l = TheLoop();
+  // Taken and let go: a turn that looked at its flag before the change is
+  // asleep by now, and hears this.
+  { std::lock_guard<std::mutex> lock(l.mutex); }
+  l.wake.notify_all();
+}
+
+}  // namespace HostRuntime
 
 namespace HostClock {
 

@@ -420,7 +420,10 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
 }
 
 CURLcode QZServerFacade::PerformWaiting(CURL* handle) {
-  HostMainLoop::Wait wait;
+  // A process's request waits on its own thread with the main thread blocked
+  // for it: the main thread keeps the windows and the user's cancel going
+  // all the same. Nothing below runs the model's code until the wait ends.
+  HostMainLoop::Wait wait(HostMainLoop::Wait::OnTaskThread::kMainThreadTurns);
   QZProcessBudget* const budget = QZProcessBudget::Current();
   if (!wait.Turns() && !budget) return curl_easy_perform(handle);
   // The same transfer as curl_easy_perform, driven here so that the main
@@ -440,7 +443,7 @@ CURLcode QZServerFacade::PerformWaiting(CURL* handle) {
     if (code == CURLM_OK) code = curl_multi_perform(multi.get(), &running);
     if (code != CURLM_OK || !running) break;
     wait.Turn(0);
-    // Only the main thread's own wait hears the user's cancel.
+    // Only a wait the loop turns for hears the user's cancel.
     if (wait.Turns() && wait.Cancelled()) {
       ModelLogInfo(ClassName(), "PerformWaiting", "The user cancelled the request");
       return CURLE_ABORTED_BY_CALLBACK;

@@ -83,10 +83,10 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   // The outcome of a request whose handle could not be configured.
   CurlOutcome RefusedOutcome(const QZCurl::OptionError& error);
   CurlOutcome ExecuteCurl(CURL* handle, RetryPolicy policy);
-  // One attempt of `handle`, as curl_easy_perform. On the main thread the
-  // host's main loop turns for its wait-safe work (HostMainLoop::Wait) every
-  // kWaitTurnMs while the server is waited for, and the user's cancel ends
-  // the attempt with CURLE_ABORTED_BY_CALLBACK.
+  // One attempt of `handle`, as curl_easy_perform. On the main thread, and
+  // for a process's request on its thread, the host's main loop turns for its
+  // wait-safe work (HostMainLoop::Wait) while the server is waited for, and
+  // the user's cancel ends the attempt with CURLE_ABORTED_BY_CALLBACK.
   CURLcode PerformWaiting(CURL* handle);
   static constexpr int kWaitTurnMs = 50;
   // One POST of `body` (XML or form) to `url`; the outcome mapped.

@@ -3,7 +3,8 @@
 // go on painting while the user's input stays off them, the waiting
 // indicator shows after its delay on the host's clock, and its Cancel ends
 // the request as the user's cancel. A request answered within the delay
-// shows no indicator.
+// shows no indicator. A process's request on its own thread keeps the
+// windows and the indicator going the same way.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -11,12 +12,15 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "CIdleTaskThread.h"
+#include "ComponentModel.h"
 #include "DuringTheWait.h"
 #include "HostClock.h"
 #include "HostUI.h"
@@ -32,6 +36,30 @@ using qzserver::kEchoPath;
 
 // Generous: only reached when something is broken.
 constexpr auto kPatience = std::chrono::seconds(20);
+
+// An idle task that runs what the case gives it on its own thread, as a
+// process does.
+constexpr ClassID kRequestTaskBoss{0x1AB610};
+constexpr ImplementationID kRequestTaskImpl{0x1AB611};
+std::function<void()> gTaskBody;
+std::atomic<bool> gTaskEnded{false};
+
+class RequestTask : public CIdleTaskThread {
+ public:
+  using CIdleTaskThread::CIdleTaskThread;
+  const char* GetTaskName() const override { return "Request task"; }
+  void RunThread(uint32) override {
+    if (gTaskBody) gTaskBody();
+    gTaskEnded = true;
+  }
+};
+CREATE_PMINTERFACE(RequestTask, kRequestTaskImpl)
+
+const bool gTable = [] {
+  ComponentRegistry::RegisterBossTable("WaitIndicatorQtTest",
+                                       {{kRequestTaskBoss, "kRequestTaskBoss", {{IID_IIDLETASK, kRequestTaskImpl}}}});
+  return true;
+}();
 
 // Counts the paints a widget gets.
 class PaintCounter : public QObject {
@@ -175,6 +203,66 @@ TEST_F(WaitIndicatorQtTest, AHeldRequestShowsTheIndicatorKeepsPaintingAndEndsOnI
   // And the windows take a person's input again.
   window.button->click();
   EXPECT_EQ(window.clicks, 1);
+}
+
+// A process's request on its own thread, the main thread blocked for the
+// process: the windows paint, the input stays off them, the indicator shows
+// after its delay and its Cancel ends the request with the cancelled error.
+TEST_F(WaitIndicatorQtTest, AProcesssHeldRequestKeepsTheWindowsAndEndsOnTheIndicatorsCancel) {
+  qzserver::Fault held;
+  held.delayMs = 120000;  // far beyond the case's own time-out
+  Server().SetFault(kEchoPath, held);
+  Window window;
+  bool taskRan = false;
+  int stage = 0;
+  int paintsBefore = 0;
+  PMString shownText;
+  bool cancelPressed = false;
+  std::string thrown;
+  // Posted by the process's thread as it starts, so that they wait in the
+  // queue for the request's wait (the main thread's work is its alone).
+  gTaskBody = [&] {
+    HostMainLoop::PostTask([&] { taskRan = true; });
+    DuringTheWait([&] {
+      switch (stage) {
+        case 0:
+          if (RequestsTo(kEchoPath).empty()) return false;
+          EXPECT_TRUE(HostUIUser::WaitIndicatorText().IsEmpty()) << "no indicator at once";
+          paintsBefore = window.counter.paints;
+          window.widget.update();
+          PostClick(window.button);
+          HostClock::Jump(HostUI::kWaitIndicatorDelayMs);
+          stage = 1;
+          return false;
+        default:
+          shownText = HostUIUser::WaitIndicatorText();
+          if (shownText.IsEmpty() || window.counter.paints == paintsBefore) return false;
+          EXPECT_FALSE(taskRan) << "only wait-safe work runs inside the wait";
+          EXPECT_EQ(window.clicks, 0) << "a person's click does not reach the windows";
+          cancelPressed = HostUIUser::PressWaitCancel() != kFalse;
+          return true;
+      }
+    });
+    thrown = qztest::ThrownText([&] { Facade()->CallServlet(Base(), kEchoPath, "", 0); });
+  };
+  gTaskEnded = false;
+  {
+    InterfacePtr<IIdleTask> task(CreateObject2<IIdleTask>(kRequestTaskBoss));
+    ASSERT_TRUE(task);
+    task->InstallTask(0);
+  }
+  const bool ended = HostMainLoop::RunUntil([] { return gTaskEnded.load(); }, 60000);
+  gTaskBody = nullptr;
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(qztest::MessageOf(thrown), "0x1a4f00kQZMRequestCancelledErrorKey") << thrown;
+  EXPECT_EQ(shownText.GetUTF8String(), "Waiting for the server\xE2\x80\xA6");
+  EXPECT_TRUE(cancelPressed);
+  EXPECT_EQ(RequestsTo(kEchoPath).size(), 1u) << "a cancelled request is not sent again";
+  EXPECT_TRUE(HostUIUser::WaitIndicatorText().IsEmpty()) << "the indicator goes with the wait";
+  HostMainLoop::RunOnce(0);
+  QApplication::processEvents();
+  EXPECT_TRUE(taskRan);
+  EXPECT_EQ(window.clicks, 0);
 }
 
 // Answered within the delay, a request shows no indicator, then or later.
