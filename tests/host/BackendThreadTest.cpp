@@ -12,6 +12,7 @@
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "MainLoop.h"
+#include "SilentBackend.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace backend_thread_test {
@@ -24,7 +25,7 @@ struct Told {
   std::thread::id thread;
 };
 
-class RecordingBackend : public HostUIBackend {
+class RecordingBackend : public qztest::SilentBackend {
  public:
   std::vector<Told> told;
 
@@ -34,32 +35,6 @@ class RecordingBackend : public HostUIBackend {
   }
   void WidgetDestroyed(IControlView* view) override {
     told.push_back({view, WidgetAspect::kValue, true, std::this_thread::get_id()});
-  }
-  void TreeNodeExpanded(IControlView*, const NodeID&, bool16) override {}
-  void TreeNodeChanged(IControlView*, const NodeID&) override {}
-  void PaletteChanged(IControlView*) override {}
-  void DialogOpened(IDialog*) override {}
-  void DialogClosed(IDialog*) override {}
-  bool16 RunModal(IDialog*) override { return kFalse; }
-  void MenusChanged() override {}
-  bool16 AskAlert(const PMString&, const PMString&, const std::vector<PMString>&, int32, int32*) override {
-    return kFalse;
-  }
-  bool16 UserSetText(IControlView*, const PMString&) override { return kFalse; }
-  bool16 UserSetTriState(IControlView*, int16) override { return kFalse; }
-  bool16 UserChoose(IControlView*, int32) override { return kFalse; }
-  bool16 UserPress(IControlView*) override { return kFalse; }
-  bool16 UserSelectRows(IControlView*, const std::vector<NodeID>&) override { return kFalse; }
-  bool16 Screenshot(IControlView*, const std::string&) override { return kFalse; }
-  int32 CountPaints(IControlView*) override { return 0; }
-  int32 RunApplication(const PMString&, const PMString&, const std::string&) override { return 0; }
-  void ProcessEvents() override {}
-  bool16 UserEvent(IControlView*, IEvent*, bool16*) override { return kFalse; }
-  int32 CountTextLines(const PMString&, const InterfaceFontInfo&, int32) override { return -1; }
-  bool16 AskFile(const PMString&, std::string*) override { return kFalse; }
-  int32 AskMenuChoice(IControlView*, const PMPoint&, const std::vector<PMString>&,
-                      const std::vector<bool16>&) override {
-    return -1;
   }
 };
 

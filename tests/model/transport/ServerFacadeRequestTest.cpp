@@ -370,6 +370,16 @@ TEST_F(StalledGetTest, AStalledGetIsRepeatedOnlyWithinTheStallBudget) {
 
 // --- waiting on the main thread ---
 
+// The echo route asked by GET, or by POST with a body; what the call threw.
+std::string ThrownByEcho(const PMString& base, bool post) {
+  return ThrownText([&] {
+    if (post)
+      QZServices::ServerFacade()->CallServletWithRequestBody(base, kEchoPath, "<Request/>");
+    else
+      QZServices::ServerFacade()->CallServlet(base, kEchoPath, "", 0);
+  });
+}
+
 // While a request on the main thread waits for a server that sends nothing,
 // the host's loop keeps turning for its wait-safe work: a timer fires, a task
 // runs turn after turn, and the user's cancel ends the request at once with
@@ -404,12 +414,7 @@ TEST_F(RequestTest, WhileARequestWaitsTheLoopTurnsAndTheUserMayCancelIt) {
     };
     HostMainLoop::PostWaitSafeTask(upkeep);
 
-    const std::string thrown = ThrownText([&] {
-      if (post)
-        Facade()->CallServletWithRequestBody(Base(), kEchoPath, "<Request/>");
-      else
-        Facade()->CallServlet(Base(), kEchoPath, "", 0);
-    });
+    const std::string thrown = ThrownByEcho(Base(), post);
     EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMRequestCancelledErrorKey") << thrown;
     EXPECT_GE(turns, 3);
     EXPECT_EQ(ran, std::vector<std::string>{"wait-safe timer"}) << "only wait-safe work runs inside the wait";
@@ -442,12 +447,7 @@ TEST_F(RequestTest, TheRequestLeavesBeforeTheLoopsWorkRunsInsideTheWait) {
       held = Eventually([&] { return !RequestsTo(kEchoPath).empty(); });
       HostMainLoop::CancelWait();
     });
-    const std::string thrown = ThrownText([&] {
-      if (post)
-        Facade()->CallServletWithRequestBody(Base(), kEchoPath, "<Request/>");
-      else
-        Facade()->CallServlet(Base(), kEchoPath, "", 0);
-    });
+    const std::string thrown = ThrownByEcho(Base(), post);
     EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMRequestCancelledErrorKey") << thrown;
     EXPECT_TRUE(inside) << "the work ran inside the wait";
     EXPECT_TRUE(held) << "the request had not left when the loop's work ran";
