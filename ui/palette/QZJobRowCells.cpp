@@ -203,13 +203,16 @@ CheckoutIcons IconsForState(int32 state) {
 int32 GetNodeIndent(const NodeID& node) {
   const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
   if (!job) return 0;
-  // Each step drops one segment of the path, so the walk ends at the root.
+  // One step per ancestor: each "@" starts the path of the node's next
+  // ancestor, and only one at the very end leads to no ancestor (an empty
+  // path, the root). Counted in the path itself: every row asks, and making
+  // each ancestor node to look at its path cost more than the rest of the
+  // indent.
+  const PMString path = job->GetJobID(kFalse);
+  const std::u16string& text = path.GetUTF16();
   int32 indent = 0;
-  std::unique_ptr<QZJobsTONodeID> parent(job->GetParentNode());
-  while (!parent->GetJobID(kFalse).IsEmpty()) {
-    indent += 5;
-    parent.reset(parent->GetParentNode());
-  }
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == u'@') indent += 5;
   return indent;
 }
 

@@ -133,12 +133,14 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     if (!node.IsValid() || !job || !row) return kTrue;
     // The panel's interfaces, looked up once for the whole row.
     const Panel panel = PanelAbove();
+    // Whether the job has child jobs, when its record was at hand.
+    int subJobs = -1;
     try {
-      SetTreeViewData(*job, row, panel);
+      SetTreeViewData(*job, row, panel, subJobs);
     } catch (const std::exception& failure) {
       QZUIUtils::HandleException(failure);
     }
-    ShowOrHideExpanderWidget(*job, row, panel);
+    ShowOrHideExpanderWidget(*job, row, panel, subJobs);
     ApplyWidgetIndent(node, row);
     return kTrue;
   }
@@ -263,7 +265,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     return fColumns;
   }
 
-  void SetTreeViewData(const QZJobsTONodeID& job, IPanelControlData* row, const Panel& panel) const {
+  void SetTreeViewData(const QZJobsTONodeID& job, IPanelControlData* row, const Panel& panel, int& subJobs) const {
     SetText(Parts(row).idText, job.GetJobID(kFalse));
     const PMString jobID = job.GetJobID(kTrue);
     // The row's jobs controller: the panel's, else the workspace's.
@@ -294,6 +296,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     // record at hand (the state first, while the record is surely in place).
     const int32 state =
         record ? record->GetJobCheckedoutState(0, UIDRef()) : panel.model->GetJobCheckedoutState(jobID, 0, UIDRef());
+    if (record) subJobs = record->HasSubJobs() ? 1 : 0;
     SetIcon(row, panel.model->GetJobIcon(jobID));
     SetCheckoutState(row, state);
   }
@@ -412,9 +415,15 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     ShowIf(parts.byOther, icons.byOther);
   }
 
-  void ShowOrHideExpanderWidget(const QZJobsTONodeID& job, IPanelControlData* row, const Panel& panel) const {
+  // subJobs: 1 or 0 as the panel model's record answered, -1 to ask the model.
+  void ShowOrHideExpanderWidget(const QZJobsTONodeID& job, IPanelControlData* row, const Panel& panel,
+                                int subJobs) const {
     IControlView* expander = Parts(row).expander;
     if (!panel.controller || !panel.model || !expander) return;
+    if (subJobs >= 0) {
+      ShowIf(expander, subJobs == 1);
+      return;
+    }
     InterfacePtr<IQZJobsModel> model(panel.model);
     ShowIf(expander, job.HasSubJobs(model) != kFalse);
   }
