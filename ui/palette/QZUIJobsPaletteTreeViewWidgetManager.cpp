@@ -272,9 +272,10 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     InterfacePtr<IQZJobsController> controller(
         panel.controller ? panel.controller : QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
     // One record for the whole row; without one every cell is empty.
-    // The panel's own model is read in place: the row only reads the record,
-    // and nothing between here and the check-out state changes the model's
-    // lists. Any other controller gives a copy of its record, as it always did.
+    // The panel's own model is read in place, and everything the row takes
+    // from the record is read before any widget of the row is touched: a
+    // widget's observers might change the model's lists, and the record with
+    // them. Any other controller gives a copy of its record, as it always did.
     const bool ownModel = panel.model && controller && controller.get() == panel.controller.get();
     std::unique_ptr<CQZJobTO> copied;
     const CQZJobTO* record = nullptr;
@@ -286,31 +287,38 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
       copied.reset(CJobsUIUtils::FetchJobDetails(jobID, controller.get()));
       record = copied.get();
     }
-    AddNodeWidgets(record, row, panel, panel.layout.get());
+    const std::vector<Column>* columns = nullptr;
+    std::vector<PMString> values;
+    if (Parts(row).cells && panel.columns) {
+      columns = &VisibleColumns(*panel.columns, panel.layout.get());
+      values.reserve(columns->size());
+      // The profile's answers, asked once for all the row's cells.
+      const QZJobRowCells::RowRecord answers(record);
+      for (const Column& column : *columns) values.push_back(fKeys->Value(column.kind, column.key, answers));
+    }
     if (!ownModel) {
+      if (columns) AddNodeWidgets(*columns, values, row);
       SetIcon(row, CJobsUIUtils::GetJobIcon(jobID, Lend(controller)));
       SetCheckoutState(row, CJobsUIUtils::GetJobCheckedoutState(jobID, Lend(controller)));
       return;
     }
     // What the panel's controller and model answer for the job, asked of the
-    // record at hand (the state first, while the record is surely in place).
+    // record at hand.
     const int32 state =
         record ? record->GetJobCheckedoutState(0, UIDRef()) : panel.model->GetJobCheckedoutState(jobID, 0, UIDRef());
     if (record) subJobs = record->HasSubJobs() ? 1 : 0;
+    record = nullptr;
+    if (columns) AddNodeWidgets(*columns, values, row);
     SetIcon(row, panel.model->GetJobIcon(jobID));
     SetCheckoutState(row, state);
   }
 
-  void AddNodeWidgets(const CQZJobTO* record, IPanelControlData* row, const Panel& panel,
-                      const IQZJobGridLayoutVersion* layout) const {
-    const InterfacePtr<IQZJobGridColumnInfo>& info = panel.columns;
+  // The row's cells for these columns, showing these values (one a column).
+  void AddNodeWidgets(const std::vector<Column>& columns, const std::vector<PMString>& values,
+                      IPanelControlData* row) const {
     IControlView* cellsView = Parts(row).cellsView;
     IPanelControlData* cells = Parts(row).cells;
-    if (!cells || !info) return;
-    const std::vector<Column>& columns = VisibleColumns(*info, layout);
-    const QZJobRowCells::ColumnKeys& keys = *fKeys;
-    // The profile's answers, asked once for all the row's cells.
-    const QZJobRowCells::RowRecord answers(record);
+    if (!cells) return;
 
     BuiltRow& built = fBuilt[cellsView];
     // The cells stay while the layout they were built for holds and the
@@ -358,7 +366,9 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
         part.iconFile = InterfacePtr<ISysFileData>(part.icon, IID_ISYSFILEDATA).get();
         built.cells.push_back(part);
       }
-      FillCell(built.cells[made], keys.Value(column.kind, column.key, answers));
+      const size_t at = static_cast<size_t>(&column - columns.data());
+      if (at < values.size()) FillCell(built.cells[made], values[at]);
+      else FillCell(built.cells[made], PMString());
       ++made;
       total += column.width + 8;
       x += column.width + 8;
