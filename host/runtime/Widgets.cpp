@@ -129,7 +129,8 @@ class TextControlData : public CPMUnknown<ITextControlData> {
   using CPMUnknown::CPMUnknown;
   void SetString(const PMString& text, bool16, bool16 notifyOfChange, bool16) override {
     const bool changed = !(text == text_) || text.GetTranslatable() != text_.GetTranslatable();
-    text_ = text;
+    // The same text again (a reused row showing what it showed) is not copied.
+    if (changed || text.HasTranslated() != text_.HasTranslated()) text_ = text;
     if (!changed) return;
     HostUIInternal::Changed(this, WidgetAspect::kValue);
     if (notifyOfChange) Tell(this, kTextChangeStateMessage, IID_ITEXTCONTROLDATA);

@@ -1,9 +1,9 @@
 #include "QZJobRowCells.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "CQZDNATO.h"
 #include "QZJobsTONodeID.h"
@@ -165,24 +165,26 @@ int32 GetIconID(const PMString& value) {
       {"0x1a4f00kQZMLinkIsSelectedKey", 63550},
       {"0x1aa100kQZUIJobCannotBePlacedKey", 63405},
   };
-  // Every icon cell of every row asks: the keys are hashed once, and a value
-  // is found with one probe, not compared with each key in turn (they share
-  // their first dozen characters).
-  // (A hasher of its own: with the standard string hash the table searches
-  // a handful of keys one by one, comparing them as before.)
-  struct KeyHash {
-    size_t operator()(const std::u16string& key) const noexcept {
-      return std::hash<std::u16string_view>()(std::u16string_view(key));
-    }
+  // Every icon cell of every row asks. The keys share their first dozen
+  // characters but few share a length, so a value is compared in full only
+  // with the keys as long as it is, as memory; most values are compared with
+  // none (hashing a value cost more than this whole search).
+  struct Key {
+    std::u16string text;
+    int32 icon;
   };
-  static const std::unordered_map<std::u16string, int32, KeyHash> icons = [] {
-    std::unordered_map<std::u16string, int32, KeyHash> made;
-    for (const auto& entry : kIcons) made.emplace(PMString(entry.key).GetUTF16(), entry.icon);
+  static const std::vector<Key> keys = [] {
+    std::vector<Key> made;
+    for (const auto& entry : kIcons) made.push_back(Key{PMString(entry.key).GetUTF16(), entry.icon});
     return made;
   }();
-  if (value.IsEmpty()) return 0;
-  const auto found = icons.find(value.GetUTF16());
-  return found != icons.end() ? found->second : 0;
+  const std::u16string& text = value.GetUTF16();
+  if (text.empty()) return 0;
+  for (const Key& key : keys)
+    if (key.text.size() == text.size() &&
+        std::memcmp(key.text.data(), text.data(), text.size() * sizeof(char16_t)) == 0)
+      return key.icon;
+  return 0;
 }
 
 CheckoutIcons IconsForState(int32 state) {
@@ -201,13 +203,16 @@ CheckoutIcons IconsForState(int32 state) {
 int32 GetNodeIndent(const NodeID& node) {
   const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
   if (!job) return 0;
-  // Each step drops one segment of the path, so the walk ends at the root.
+  // One step per ancestor: each "@" starts the path of the node's next
+  // ancestor, and only one at the very end leads to no ancestor (an empty
+  // path, the root). Counted in the path itself: every row asks, and making
+  // each ancestor node to look at its path cost more than the rest of the
+  // indent.
+  const PMString path = job->GetJobID(kFalse);
+  const std::u16string& text = path.GetUTF16();
   int32 indent = 0;
-  std::unique_ptr<QZJobsTONodeID> parent(job->GetParentNode());
-  while (!parent->GetJobID(kFalse).IsEmpty()) {
-    indent += 5;
-    parent.reset(parent->GetParentNode());
-  }
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == u'@') indent += 5;
   return indent;
 }
 

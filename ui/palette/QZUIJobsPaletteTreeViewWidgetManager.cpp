@@ -79,13 +79,7 @@ void SetText(ITextControlData* data, const PMString& text) {
   data->SetString(shown, kTrue, kTrue);
 }
 
-void SetWidgetText(IControlView* view, const PMString& text) {
-  InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
-  SetText(data.get(), text);
-}
-
-void SetFileData(IControlView* view, const std::string& path) {
-  InterfacePtr<ISysFileData> file(view, IID_ISYSFILEDATA);
+void SetFile(ISysFileData* file, const std::string& path) {
   if (file && file->GetSysFile().GetPath() != path) file->Set(IDFile(path));
 }
 
@@ -139,12 +133,14 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     if (!node.IsValid() || !job || !row) return kTrue;
     // The panel's interfaces, looked up once for the whole row.
     const Panel panel = PanelAbove();
+    // Whether the job has child jobs, when its record was at hand.
+    int subJobs = -1;
     try {
-      SetTreeViewData(*job, row, panel);
+      SetTreeViewData(*job, row, panel, subJobs);
     } catch (const std::exception& failure) {
       QZUIUtils::HandleException(failure);
     }
-    ShowOrHideExpanderWidget(*job, row, panel);
+    ShowOrHideExpanderWidget(*job, row, panel, subJobs);
     ApplyWidgetIndent(node, row);
     return kTrue;
   }
@@ -269,29 +265,60 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     return fColumns;
   }
 
-  void SetTreeViewData(const QZJobsTONodeID& job, IPanelControlData* row, const Panel& panel) const {
-    SetWidgetText(row->FindWidget(kQZUIJobRowIDWidgetID, kWholeRow), job.GetJobID(kFalse));
+  void SetTreeViewData(const QZJobsTONodeID& job, IPanelControlData* row, const Panel& panel, int& subJobs) const {
+    SetText(Parts(row).idText, job.GetJobID(kFalse));
     const PMString jobID = job.GetJobID(kTrue);
     // The row's jobs controller: the panel's, else the workspace's.
     InterfacePtr<IQZJobsController> controller(
         panel.controller ? panel.controller : QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
-    AddNodeWidgets(jobID, controller, row, panel.columns, panel.layout.get());
-    SetIcon(row, CJobsUIUtils::GetJobIcon(jobID, Lend(controller)));
-    SetCheckoutState(row, CJobsUIUtils::GetJobCheckedoutState(jobID, Lend(controller)));
+    // One record for the whole row; without one every cell is empty.
+    // The panel's own model is read in place, and everything the row takes
+    // from the record is read before any widget of the row is touched: a
+    // widget's observers might change the model's lists, and the record with
+    // them. Any other controller gives a copy of its record, as it always did.
+    const bool ownModel = panel.model && controller && controller.get() == panel.controller.get();
+    std::unique_ptr<CQZJobTO> copied;
+    const CQZJobTO* record = nullptr;
+    if (ownModel) {
+      record = panel.model->PeekJob(jobID);
+      // As a copy of an empty record counts as no record.
+      if (record && record->GetJobID().IsEmpty()) record = nullptr;
+    } else {
+      copied.reset(CJobsUIUtils::FetchJobDetails(jobID, controller.get()));
+      record = copied.get();
+    }
+    const std::vector<Column>* columns = nullptr;
+    std::vector<PMString> values;
+    if (Parts(row).cells && panel.columns) {
+      columns = &VisibleColumns(*panel.columns, panel.layout.get());
+      values.reserve(columns->size());
+      // The profile's answers, asked once for all the row's cells.
+      const QZJobRowCells::RowRecord answers(record);
+      for (const Column& column : *columns) values.push_back(fKeys->Value(column.kind, column.key, answers));
+    }
+    if (!ownModel) {
+      if (columns) AddNodeWidgets(*columns, values, row);
+      SetIcon(row, CJobsUIUtils::GetJobIcon(jobID, Lend(controller)));
+      SetCheckoutState(row, CJobsUIUtils::GetJobCheckedoutState(jobID, Lend(controller)));
+      return;
+    }
+    // What the panel's controller and model answer for the job, asked of the
+    // record at hand.
+    const int32 state =
+        record ? record->GetJobCheckedoutState(0, UIDRef()) : panel.model->GetJobCheckedoutState(jobID, 0, UIDRef());
+    if (record) subJobs = record->HasSubJobs() ? 1 : 0;
+    record = nullptr;
+    if (columns) AddNodeWidgets(*columns, values, row);
+    SetIcon(row, panel.model->GetJobIcon(jobID));
+    SetCheckoutState(row, state);
   }
 
-  void AddNodeWidgets(const PMString& jobID, const InterfacePtr<IQZJobsController>& controller,
-                      IPanelControlData* row, const InterfacePtr<IQZJobGridColumnInfo>& info,
-                      const IQZJobGridLayoutVersion* layout) const {
-    IControlView* cellsView = row->FindWidget(kQZUIJobNodeColumnsWidgetID, kWholeRow);
-    InterfacePtr<IPanelControlData> cells(cellsView, IID_IPANELCONTROLDATA);
-    if (!cells || !info) return;
-    const std::vector<Column>& columns = VisibleColumns(*info, layout);
-    const QZJobRowCells::ColumnKeys& keys = *fKeys;
-    // One record for the whole row; without one every cell is empty.
-    std::unique_ptr<CQZJobTO> record(CJobsUIUtils::FetchJobDetails(jobID, controller.get()));
-    // The profile's answers, asked once for all the row's cells.
-    const QZJobRowCells::RowRecord answers(record.get());
+  // The row's cells for these columns, showing these values (one a column).
+  void AddNodeWidgets(const std::vector<Column>& columns, const std::vector<PMString>& values,
+                      IPanelControlData* row) const {
+    IControlView* cellsView = Parts(row).cellsView;
+    IPanelControlData* cells = Parts(row).cells;
+    if (!cells) return;
 
     BuiltRow& built = fBuilt[cellsView];
     // The cells stay while the layout they were built for holds and the
@@ -304,6 +331,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     }
     if (rebuild) {
       built.cells.clear();
+      cells->AddRef();
       InterfacePtr<IPanelControlData> panel(cells);
       CJobsPanelUtils::ClearPanelWidgets(panel);
     }
@@ -335,9 +363,12 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
         part.hasText = text != nullptr;
         part.text = InterfacePtr<ITextControlData>(text, IID_ITEXTCONTROLDATA).get();
         part.icon = text ? nullptr : freshPanel->FindWidget(kQZUICellStatusIconWidgetID, kWholeRow);
+        part.iconFile = InterfacePtr<ISysFileData>(part.icon, IID_ISYSFILEDATA).get();
         built.cells.push_back(part);
       }
-      FillCell(built.cells[made], keys.Value(column.kind, column.key, answers));
+      const size_t at = static_cast<size_t>(&column - columns.data());
+      if (at < values.size()) FillCell(built.cells[made], values[at]);
+      else FillCell(built.cells[made], PMString());
       ++made;
       total += column.width + 8;
       x += column.width + 8;
@@ -359,6 +390,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     bool hasText = false;               // a text cell, even one whose text takes no data
     ITextControlData* text = nullptr;   // the cell's text, when it has one
     IControlView* icon = nullptr;       // the state icon of a cell without text
+    ISysFileData* iconFile = nullptr;   // and the file it shows
   };
   struct BuiltRow {
     std::vector<BuiltCell> cells;
@@ -371,30 +403,37 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     }
     if (!part.icon) return;
     const int32 iconID = QZJobRowCells::GetIconID(value);
-    SetFileData(part.icon, iconID != 0 ? HostWidgets::FindIconResource(kQZUIPluginID, iconID) : std::string());
+    SetFile(part.iconFile, iconID != 0 ? HostWidgets::FindIconResource(kQZUIPluginID, iconID) : std::string());
     ShowIf(part.icon, iconID != 0);
   }
 
   void ResizeNodeWidgets(IPanelControlData* row, int32 width) const {
-    InterfacePtr<IControlView> rowView(row, IID_ICONTROLVIEW);
-    SetWidth(rowView.get(), width);
-    SetWidth(row->FindWidget(kQZUIJobNodeColumnsWidgetID, kWholeRow), width);
-    SetWidth(row->FindWidget(kQZUIJobNodeRowWidgetID, kWholeRow), width);
+    const RowParts& parts = Parts(row);
+    SetWidth(parts.rowView, width);
+    SetWidth(parts.cellsView, width);
+    SetWidth(parts.rowWidget, width);
   }
 
   void SetIcon(IPanelControlData* row, const PMString& path) const {
-    SetFileData(row->FindWidget(kQZUIJobNodeIconWidgetID, kWholeRow), path.GetUTF8String());
+    SetFile(Parts(row).iconFile, path.GetUTF8String());
   }
 
   void SetCheckoutState(IPanelControlData* row, int32 state) const {
     const QZJobRowCells::CheckoutIcons icons = QZJobRowCells::IconsForState(state);
-    ShowIf(row->FindWidget(kQZUIJobNodeCheckedOutByMeWidgetID, kWholeRow), icons.byMe);
-    ShowIf(row->FindWidget(kQZUIJobNodeCheckedOutByOtherWidgetID, kWholeRow), icons.byOther);
+    const RowParts& parts = Parts(row);
+    ShowIf(parts.byMe, icons.byMe);
+    ShowIf(parts.byOther, icons.byOther);
   }
 
-  void ShowOrHideExpanderWidget(const QZJobsTONodeID& job, IPanelControlData* row, const Panel& panel) const {
-    IControlView* expander = row->FindWidget(kTreeNodeExpanderWidgetID, kWholeRow);
+  // subJobs: 1 or 0 as the panel model's record answered, -1 to ask the model.
+  void ShowOrHideExpanderWidget(const QZJobsTONodeID& job, IPanelControlData* row, const Panel& panel,
+                                int subJobs) const {
+    IControlView* expander = Parts(row).expander;
     if (!panel.controller || !panel.model || !expander) return;
+    if (subJobs >= 0) {
+      ShowIf(expander, subJobs == 1);
+      return;
+    }
     InterfacePtr<IQZJobsModel> model(panel.model);
     ShowIf(expander, job.HasSubJobs(model) != kFalse);
   }
@@ -402,29 +441,73 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
   // The name text, the expander and the job icon move right by the indent,
   // from the name cell's left edge; nothing moves without a name text.
   void ApplyWidgetIndent(const NodeID& node, IPanelControlData* row) const {
-    InterfacePtr<IPanelControlData> cells(row->FindWidget(kQZUIJobNodeColumnsWidgetID, kWholeRow),
-                                          IID_IPANELCONTROLDATA);
-    if (!cells || cells->Length() == 0) return;
-    IControlView* nameCell = nullptr;
-    IControlView* nameText = nullptr;
-    for (int32 i = 0; i < cells->Length() && !nameText; ++i) {
-      InterfacePtr<IPanelControlData> parts(cells->GetWidget(i), IID_IPANELCONTROLDATA);
-      nameText = parts ? parts->FindWidget(kQZUIJobNodeNameTextWidgetID, kWholeRow) : nullptr;
-      if (nameText) nameCell = cells->GetWidget(i);
-    }
+    const RowParts& parts = Parts(row);
+    IControlView* nameCell = parts.nameCell;
+    IControlView* nameText = parts.nameText;
     if (!nameText) return;
     const int32 indent = QZJobRowCells::GetNodeIndent(node);
     const int32 origin = static_cast<int32>(nameCell->GetFrame().Left().GetValue());
     const PMRect text = nameText->GetFrame();
     if (text.Left() != PMReal(kQZUINameTextLeft + indent))
       nameText->SetFrame(PMRect(kQZUINameTextLeft + indent, text.Top(), text.Right(), text.Bottom()), kTrue);
-    SetLeft(row->FindWidget(kTreeNodeExpanderWidgetID, kWholeRow), origin + indent);
-    SetLeft(row->FindWidget(kQZUIJobNodeIconWidgetID, kWholeRow), origin + indent + kQZUIJobIconOffset);
+    SetLeft(parts.expander, origin + indent);
+    SetLeft(parts.icon, origin + indent + kQZUIJobIconOffset);
+  }
+
+  // The widgets of a row that every fill sets, found once for as long as the
+  // widget tree keeps its shape and IDs (the count below changes when any
+  // widget gets or loses a parent, goes, or takes another ID): until then a
+  // search would find the very same widgets, and they are alive. Borrowed.
+  struct RowParts {
+    bool found = false;
+    uint64 version = 0;
+    IControlView* rowView = nullptr;
+    ITextControlData* idText = nullptr;
+    IControlView* cellsView = nullptr;
+    IPanelControlData* cells = nullptr;
+    IControlView* rowWidget = nullptr;
+    IControlView* icon = nullptr;
+    ISysFileData* iconFile = nullptr;
+    IControlView* byMe = nullptr;
+    IControlView* byOther = nullptr;
+    IControlView* expander = nullptr;
+    // The first cell holding a name text, and that text.
+    IControlView* nameCell = nullptr;
+    IControlView* nameText = nullptr;
+  };
+  // Asked again wherever the row is used: a fill that rebuilds the cells
+  // changes the tree, and what comes after it finds the new cells.
+  const RowParts& Parts(IPanelControlData* row) const {
+    const uint64 version = HostWidgets::GetWidgetTreeVersion();
+    RowParts& parts = fRows[row];
+    if (parts.found && parts.version == version) return parts;
+    parts = RowParts();
+    parts.rowView = InterfacePtr<IControlView>(row, IID_ICONTROLVIEW).get();
+    parts.idText = InterfacePtr<ITextControlData>(row->FindWidget(kQZUIJobRowIDWidgetID, kWholeRow),
+                                                  IID_ITEXTCONTROLDATA).get();
+    parts.cellsView = row->FindWidget(kQZUIJobNodeColumnsWidgetID, kWholeRow);
+    parts.cells = InterfacePtr<IPanelControlData>(parts.cellsView, IID_IPANELCONTROLDATA).get();
+    parts.rowWidget = row->FindWidget(kQZUIJobNodeRowWidgetID, kWholeRow);
+    parts.icon = row->FindWidget(kQZUIJobNodeIconWidgetID, kWholeRow);
+    parts.iconFile = InterfacePtr<ISysFileData>(parts.icon, IID_ISYSFILEDATA).get();
+    parts.byMe = row->FindWidget(kQZUIJobNodeCheckedOutByMeWidgetID, kWholeRow);
+    parts.byOther = row->FindWidget(kQZUIJobNodeCheckedOutByOtherWidgetID, kWholeRow);
+    parts.expander = row->FindWidget(kTreeNodeExpanderWidgetID, kWholeRow);
+    for (int32 i = 0; parts.cells && i < parts.cells->Length() && !parts.nameText; ++i) {
+      InterfacePtr<IPanelControlData> cellParts(parts.cells->GetWidget(i), IID_IPANELCONTROLDATA);
+      parts.nameText = cellParts ? cellParts->FindWidget(kQZUIJobNodeNameTextWidgetID, kWholeRow) : nullptr;
+      if (parts.nameText) parts.nameCell = parts.cells->GetWidget(i);
+    }
+    // Found after the searches: a search leaves the tree as it was.
+    parts.version = version;
+    parts.found = true;
+    return parts;
   }
 
   // Each row's cells panel and the cells it was last built with; a row whose
   // layout still holds keeps its cells.
   mutable std::map<const IControlView*, BuiltRow> fBuilt;
+  mutable std::map<const IPanelControlData*, RowParts> fRows;
   // The standard columns' keys, translated once, and the visible columns as
   // last read from the column info.
   mutable std::unique_ptr<QZJobRowCells::ColumnKeys> fKeys;

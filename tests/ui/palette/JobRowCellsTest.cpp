@@ -2,6 +2,8 @@
 // from one job record, state and check-out icons, and the indent by depth.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "CQZDNATO.h"
 #include "IQZConfigurationData.h"
 #include "QZJobRowCells.h"
@@ -51,9 +53,34 @@ TEST(JobRowCellsTest, CheckoutIconsByState) {
 }
 
 TEST(JobRowCellsTest, IndentByLevel) {
-  EXPECT_EQ(GetNodeIndent(QZJobsTONodeID::Create(PMString("A"))), 0);
-  EXPECT_EQ(GetNodeIndent(QZJobsTONodeID::Create(PMString("B@A"))), 5);
-  EXPECT_EQ(GetNodeIndent(QZJobsTONodeID::Create(PMString("C~2@B@A"))), 10);
+  struct Case {
+    const char* path;
+    int32 indent;
+  } const cases[] = {
+      {"A", 0},
+      {"B@A", 5},
+      {"C~2@B@A", 10},
+      {"D@C@B@A", 15},
+      // Paths with empty segments: an ancestor whose path is empty is the
+      // root, one with an empty ID of its own still counts.
+      {"A@", 0},
+      {"B@A@", 5},
+      {"@A", 5},
+      {"B@@A", 10},
+      {"", 0},
+  };
+  for (const Case& c : cases) {
+    // The depth as the node's ancestors give it.
+    const NodeID node = QZJobsTONodeID::Create(PMString(c.path));
+    int32 depth = 0;
+    std::unique_ptr<QZJobsTONodeID> up(NodeIDCast<QZJobsTONodeID>(node)->GetParentNode());
+    while (!up->GetJobID(kFalse).IsEmpty()) {
+      ++depth;
+      up.reset(up->GetParentNode());
+    }
+    EXPECT_EQ(depth * 5, c.indent) << c.path;
+    EXPECT_EQ(GetNodeIndent(node), c.indent) << c.path;
+  }
 }
 
 class JobRowValuesTest : public qzuitest::UISessionTest {};

@@ -382,6 +382,27 @@ TEST_F(TreeRowsPanelTest, RowContentsIndentByDepth) {
       << "the row indents its own contents; the host moves nothing";
 }
 
+// A row filled, its cells rebuilt for wider columns, then filled again: the
+// name text, the expander and the job icon are placed from the new name cell.
+TEST_F(TreeRowsPanelTest, TheIndentFollowsTheNameCellOfRebuiltCells) {
+  IControlView* row = RowOf("101");
+  ASSERT_TRUE(row);
+  InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
+  for (int32 stateWidth : {20, 60, 120}) {
+    ShowColumns({{"0x1a4f00kQZMColumnHeaderCheckoutStateKey", stateWidth}, {"0x1a4f00kQZMColumnHeaderNameKey", 200}});
+    manager_->ApplyDataToWidget(QZJobsTONodeID::Create(PMString("C@B@A")), parts.get(), 0);
+    const std::vector<IControlView*> cells = Cells(row);
+    ASSERT_EQ(cells.size(), 2u);
+    const int32 nameCell = Left(cells[1]);
+    EXPECT_EQ(nameCell, stateWidth + 8);
+    IControlView* nameText = Part(cells[1], kQZUIJobNodeNameTextWidgetID);
+    ASSERT_TRUE(nameText);
+    EXPECT_EQ(Left(nameText), kQZUINameTextLeft + 10) << stateWidth;
+    EXPECT_EQ(Left(Part(row, kTreeNodeExpanderWidgetID)), nameCell + 10) << stateWidth;
+    EXPECT_EQ(Left(Part(row, kQZUIJobNodeIconWidgetID)), nameCell + 10 + 20) << stateWidth;
+  }
+}
+
 // Records the picture files drawn and where.
 class IconRecorder : public IGraphicsPort {
  public:

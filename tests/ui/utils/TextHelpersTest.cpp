@@ -2,6 +2,10 @@
 // dialogs of several areas rely on alike.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
 
@@ -90,6 +94,48 @@ TEST(TextHelpersTest, FileSizesShowInTheirUnitWithoutABlank) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(QZUIUtils::GetDisplayfileSize(c.bytes).GetUTF8String(), c.text);
   }
+}
+
+// Sizes read as the two-decimal text of size / unit, rounded as printf rounds
+// it: a half hundredth exactly goes to the even digit, anything above it up.
+TEST(TextHelpersTest, FileSizesRoundAsTheirDecimalTextWould) {
+  const auto printed = [](int64 bytes) {
+    const bool mega = bytes > 1048576;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f%s", static_cast<double>(bytes) / (mega ? 1048576.0 : 1024.0),
+                  mega ? "MB" : "KB");
+    return std::string(text);
+  };
+  struct Case {
+    int64 bytes;
+    const char* text;
+  } cases[] = {
+      {1029, "1.00KB"},              // 1.00488..: down
+      {1030, "1.01KB"},              // 1.00585..: up
+      {1034, "1.01KB"},              // 1.009765625 rounds to 1.01
+      {5 * 128 + 1024 * 3, "3.62KB"},  // 3.625 exactly: to the even digit
+      {7 * 128 + 1024 * 3, "3.88KB"},  // 3.875 exactly: to the even digit
+      {1048575, "1024.00KB"},        // 1023.999..: the carry reaches the whole part
+      {1048576 + 5242, "1.00MB"},    // 1.00499..: down
+      {1048576 * 99 + 1048575, "100.00MB"},
+      {int64{1} << 40, "1048576.00MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(QZUIUtils::GetDisplayfileSize(c.bytes).GetUTF8String(), c.text);
+    EXPECT_EQ(printed(c.bytes), c.text);
+  }
+  // Every size of a few kilobytes and of a stretch of megabytes, past the
+  // largest size a double holds exactly, against the printed quotient.
+  std::vector<int64> sizes;
+  for (int64 bytes = 1025; bytes < 1025 + 8 * 1024; ++bytes) sizes.push_back(bytes);
+  for (int64 bytes = 1048577; bytes < 1048577 + 300000; bytes += 7) sizes.push_back(bytes);
+  for (int64 base : {int64{1} << 53, int64{1} << 60})
+    for (int64 step = -300; step <= 300; ++step) sizes.push_back(base + step * 4097);
+  for (int64 bytes : sizes) {
+    ASSERT_EQ(QZUIUtils::GetDisplayfileSize(bytes).GetUTF8String(), printed(bytes)) << bytes;
+  }
+  EXPECT_FALSE(QZUIUtils::GetDisplayfileSize(1536).GetTranslatable());
 }
 
 }  // namespace
