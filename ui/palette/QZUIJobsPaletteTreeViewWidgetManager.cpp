@@ -296,20 +296,22 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
       const QZJobRowCells::RowRecord answers(record);
       for (const Column& column : *columns) values.push_back(fKeys->Value(column.kind, column.key, answers));
     }
-    if (!ownModel) {
-      if (columns) AddNodeWidgets(*columns, values, row);
-      SetIcon(row, CJobsUIUtils::GetJobIcon(jobID, Lend(controller)));
-      SetCheckoutState(row, CJobsUIUtils::GetJobCheckedoutState(jobID, Lend(controller)));
-      return;
+    // The icon and the check-out state: the panel's controller only passes
+    // them on to its model, which answers the state from the record at hand.
+    PMString icon;
+    int32 state = 0;
+    if (ownModel) {
+      icon = panel.model->GetJobIcon(jobID);
+      state = record ? record->GetJobCheckedoutState(0, UIDRef())
+                     : panel.model->GetJobCheckedoutState(jobID, 0, UIDRef());
+      if (record) subJobs = record->HasSubJobs() ? 1 : 0;
+    } else {
+      icon = CJobsUIUtils::GetJobIcon(jobID, Lend(controller));
+      state = CJobsUIUtils::GetJobCheckedoutState(jobID, Lend(controller));
     }
-    // What the panel's controller and model answer for the job, asked of the
-    // record at hand.
-    const int32 state =
-        record ? record->GetJobCheckedoutState(0, UIDRef()) : panel.model->GetJobCheckedoutState(jobID, 0, UIDRef());
-    if (record) subJobs = record->HasSubJobs() ? 1 : 0;
     record = nullptr;
     if (columns) AddNodeWidgets(*columns, values, row);
-    SetIcon(row, panel.model->GetJobIcon(jobID));
+    SetIcon(row, icon);
     SetCheckoutState(row, state);
   }
 
@@ -338,7 +340,8 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     int32 x = 0;
     int32 total = 0;
     size_t made = 0;
-    for (const Column& column : columns) {
+    for (size_t at = 0; at < columns.size(); ++at) {
+      const Column& column = columns[at];
       if (rebuild) {
         InterfacePtr<IControlView> fresh(HostWidgets::CreateViewFromResource(kQZUIPluginID, column.resourceID));
         InterfacePtr<IPanelControlData> freshPanel(fresh.get(), IID_IPANELCONTROLDATA);
@@ -366,9 +369,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
         part.iconFile = InterfacePtr<ISysFileData>(part.icon, IID_ISYSFILEDATA).get();
         built.cells.push_back(part);
       }
-      const size_t at = static_cast<size_t>(&column - columns.data());
-      if (at < values.size()) FillCell(built.cells[made], values[at]);
-      else FillCell(built.cells[made], PMString());
+      FillCell(built.cells[made], values[at]);
       ++made;
       total += column.width + 8;
       x += column.width + 8;
