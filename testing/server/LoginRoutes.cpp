@@ -127,10 +127,10 @@ void InstallLoginRoutes(StandInServer& server) {
     const UserRecord* user = host->Data().FindUser(request.Param("j_username"));
     if (!user || passwordOf(*user) != request.Param("j_password")) {
       if (gJson) {
-        response.SetText(R"({"serverResponse":{"success":false,"message":"Benutzername oder Passwort ungültig."}})");
+        response.SetText(R"({"serverResponse":{"success":false,"message":"Invalid user name or password."}})");
         response.contentType = "application/json; charset=UTF-8";
       } else {
-        response.SetEnvelope(Envelope{false, "Benutzername oder Passwort ungültig.", "", "", "", 401});
+        response.SetEnvelope(Envelope{false, "Invalid user name or password.", "", "", "", 401});
       }
       return;
     }

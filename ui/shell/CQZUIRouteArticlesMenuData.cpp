@@ -1,6 +1,7 @@
 // The route-articles menu items added for one document: the action of each
 // item and the article job it routes. Lives with the open document only.
 #include <map>
+#include <vector>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
@@ -16,8 +17,15 @@ class CQZUIRouteArticlesMenuData : public CPMUnknown<IQZUIRouteArticlesMenuData>
  public:
   using CPMUnknown::CPMUnknown;
 
+  // An item without an action (kInvalidActionID) records its article job
+  // only: it is one the menu had no action ID left for, and route-all still
+  // routes it.
   void AddMenuItem(ActionID actionID, const PMString& jobID, const PMString& itemName, PMReal position,
                    const PMString& menuPath) override {
+    if (actionID == kInvalidActionID) {
+      fUnlisted.push_back(jobID);
+      return;
+    }
     AddMenu(actionID, itemName, position, menuPath);
     fJobs.emplace(actionID, jobID);  // a job recorded under the action stays
   }
@@ -25,11 +33,13 @@ class CQZUIRouteArticlesMenuData : public CPMUnknown<IQZUIRouteArticlesMenuData>
   void Clear() override {
     RemoveMenus();
     fJobs.clear();
+    fUnlisted.clear();
   }
 
   K2Vector<PMString> GetArticleJobs() override {
     K2Vector<PMString> jobs;
     for (const auto& [action, jobID] : fJobs) jobs.push_back(jobID);
+    for (const PMString& jobID : fUnlisted) jobs.push_back(jobID);
     return jobs;
   }
 
@@ -63,6 +73,7 @@ class CQZUIRouteArticlesMenuData : public CPMUnknown<IQZUIRouteArticlesMenuData>
   }
 
   std::map<ActionID, PMString> fJobs;
+  std::vector<PMString> fUnlisted;
 };
 }  // namespace
 

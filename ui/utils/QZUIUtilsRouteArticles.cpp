@@ -143,10 +143,29 @@ void QZUIUtils::AddRouteArticleSubMenu(UIDRef document, InterfacePtr<IActionMana
                      PMString("0x1aa100kQZUIRouteAllArticlesMenuKey"), kShortcutArea, 0, 2, 0, 0);
   menus->AddMenuItem(kQZUIRouteAllArticlesActionID, path, PMReal(kRouteAllPosition));
   InterfacePtr<IQZJobsModel> model;
+  // The article items own a fixed range of action IDs; an item past it would
+  // take the ID of another plug-in action (and survive every rebuild). The
+  // articles past the range get no item of their own, but are recorded all
+  // the same, so that route-all still routes every one of them.
+  const int32 listed = std::min<int32>(articleJobIDs.Length(),
+                                       kQZUILastRouteArticleItemActionID - kQZUIFirstRouteArticleItemActionID + 1);
   for (int32 n = 0; n < articleJobIDs.Length(); ++n) {
     const PMString& jobID = articleJobIDs[static_cast<size_t>(n)];
-    data->AddMenuItem(kQZUIFirstRouteArticleItemActionID + n, jobID, CJobsUIUtils::GetJobName(model, jobID),
-                      PMReal(kFirstArticlePosition + n), path);
+    if (n < listed)
+      data->AddMenuItem(kQZUIFirstRouteArticleItemActionID + n, jobID, CJobsUIUtils::GetJobName(model, jobID),
+                        PMReal(kFirstArticlePosition + n), path);
+    else
+      data->AddMenuItem(kInvalidActionID, jobID, PMString(), PMReal(0), PMString());
+  }
+  if (listed < articleJobIDs.Length()) {
+    PMString text("Route-articles menu lists ");
+    text.AppendNumber(listed);
+    text.Append(" of ");
+    text.AppendNumber(articleJobIDs.Length());
+    text.Append(" articles; Route All routes the ");
+    text.AppendNumber(articleJobIDs.Length() - listed);
+    text.Append(" not listed as well");
+    LogInfo(kQZUIUtilsRouteArticlesClassName, "AddRouteArticleSubMenu", text);
   }
 }
 

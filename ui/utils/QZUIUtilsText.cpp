@@ -108,15 +108,17 @@ PMString QZUIUtils::GetDisplayfileSize(int64 sizeInBytes) {
   if (sizeInBytes == 0) {
     text.Append("--");
   } else if (sizeInBytes > kMega && sizeInBytes < kExact) {
-    AppendHundredths(text, sizeInBytes, 20, "MB");
+    AppendHundredths(text, sizeInBytes, 20, " MB");
   } else if (sizeInBytes > kMega) {
     text.AppendNumber(PMReal(static_cast<double>(sizeInBytes) / kMega), 2, kTrue, kFalse);
-    text.Append("MB");
+    text.Append(" MB");
   } else if (sizeInBytes > kKilo) {
-    AppendHundredths(text, sizeInBytes, 10, "KB");
+    AppendHundredths(text, sizeInBytes, 10, " KB");
   } else {
+    // Written as the rest of the UI writes sizes: a blank before the unit,
+    // and one byte is not "bytes".
     text.AppendNumber(sizeInBytes);
-    text.Append("bytes");
+    text.Append(sizeInBytes == 1 ? " byte" : " bytes");
   }
   return text;
 }

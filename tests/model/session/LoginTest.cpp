@@ -165,7 +165,7 @@ TEST_F(LoginTest, WrongPasswordStoresNothingAndKeepsTheServersMessage) {
     EXPECT_EQ(LoggedInBroadcasts(), 0);
     EXPECT_FALSE(utils_->IsLoggedIn());
     EXPECT_EQ(U8(utils_->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA)),
-              "Benutzername oder Passwort ung\xc3\xbcltig.");
+              "Invalid user name or password.");
     EXPECT_TRUE(RequestsTo("/home/tenant/rest/set.xml").empty());
   }
 }
@@ -195,7 +195,7 @@ TEST_F(LoginTest, AScriptLoginWithAWrongPasswordLogsTheServersMessage) {
     recorder_.Drain();
     EXPECT_TRUE(HostAlerts::GetRecord().empty()) << "no dialog for a script";
     EXPECT_EQ(U8(utils_->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA)),
-              "Benutzername oder Passwort ung\xc3\xbcltig.");
+              "Invalid user name or password.");
     EXPECT_FALSE(utils_->IsLoggedIn());
     EXPECT_TRUE(prefs_->GetUsername().IsEmpty());
     EXPECT_TRUE(prefs_->GetPassword().IsEmpty());

@@ -274,7 +274,7 @@ TEST_F(LoginDialogTest, AFailedLoginSaysInPlainWordsWhetherThePasswordWasRefused
   ASSERT_EQ(messages.size(), 5u);
   EXPECT_EQ(messages[0], "Login failed: Please enter your user name.");
   EXPECT_EQ(messages[1], "Login failed: Please enter your password.");
-  EXPECT_EQ(messages[2], "Login failed: Benutzername oder Passwort ungültig.") << "the server's own words";
+  EXPECT_EQ(messages[2], "Login failed: Invalid user name or password.") << "the server's own words";
   // The server cannot be reached: not the refusal's words, and not a key.
   EXPECT_EQ(messages[3], "Login failed: Could not connect to the server.");
   EXPECT_EQ(messages[4], "Login failed: Could not connect to the server.");

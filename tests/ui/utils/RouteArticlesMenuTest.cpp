@@ -114,6 +114,34 @@ TEST_F(UIRouteArticlesMenuTest, TheMenuDataRecordsEachActionOnceAndClearsItsRang
       << "the single item lies outside the range: the menu's rebuild removes it itself";
 }
 
+// More articles than the sub-menu has action IDs for: no item takes an ID past
+// the range (those belong to other plug-in actions and no rebuild would remove
+// them), and route-all still stands for every article.
+TEST_F(UIRouteArticlesMenuTest, ArticlesPastTheActionRangeGetNoItemButRouteAllKeepsThem) {
+  const int kArticles = 80;
+  const int kRange = static_cast<int>(kQZUILastRouteArticleItemActionID - kQZUIFirstRouteArticleItemActionID + 1);
+  K2Vector<PMString> ids;
+  for (int n = 0; n < kArticles; ++n) ids.push_back(PMString(("A" + std::to_string(n)).c_str()));
+  QZUIUtils::AddRouteArticleMenu(layout_, ids);
+
+  size_t articleItems = 0;
+  for (const auto& item : menus_->GetMenuItems(QZUIUtils::GetRouteArtcileMenuPath())) {
+    if (item.actionID == kQZUIRouteAllArticlesActionID || item.actionID == kInvalidActionID) continue;
+    EXPECT_GE(item.actionID, kQZUIFirstRouteArticleItemActionID);
+    EXPECT_LE(item.actionID, kQZUILastRouteArticleItemActionID) << "an item past the range";
+    ++articleItems;
+  }
+  EXPECT_EQ(articleItems, static_cast<size_t>(kRange));
+  EXPECT_FALSE(actions_->IsValidAction(kQZUILastRouteArticleItemActionID + 1));
+  EXPECT_EQ(data_->GetArticleJobs().size(), ids.size()) << "route-all routes every article";
+
+  QZUIUtils::RemoveRouteAtricleDynamicMenu(layout_);
+  EXPECT_TRUE(data_->GetArticleJobs().empty());
+  EXPECT_TRUE(menus_->GetMenuItems(QZUIUtils::GetRouteArtcileMenuPath()).empty());
+  for (ActionID id = kQZUIRouteAllArticlesActionID; id <= kQZUILastRouteArticleItemActionID; ++id)
+    EXPECT_FALSE(actions_->IsValidAction(id)) << "left behind: " << id;
+}
+
 TEST_F(UIRouteArticlesMenuTest, ALoggedOutUserGetsNoRouteMenuOnTheNextRebuild) {
   QZUIUtils::AddRouteArticleMenu(layout_, IDList({"P1", "P2"}));
   ASSERT_FALSE(RouteItems().empty());

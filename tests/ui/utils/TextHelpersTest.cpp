@@ -82,13 +82,13 @@ TEST(TextHelpersTest, FileSizesShowInTheirUnitWithoutABlank) {
   } cases[] = {
       {-1, ""},
       {0, "--"},
-      {1, "1bytes"},
-      {1024, "1024bytes"},
-      {1025, "1.00KB"},
-      {1536, "1.50KB"},
-      {1048576, "1024.00KB"},
-      {1048577, "1.00MB"},
-      {5 * 1048576 + 524288, "5.50MB"},
+      {1, "1 byte"},
+      {1024, "1024 bytes"},
+      {1025, "1.00 KB"},
+      {1536, "1.50 KB"},
+      {1048576, "1024.00 KB"},
+      {1048577, "1.00 MB"},
+      {5 * 1048576 + 524288, "5.50 MB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -102,7 +102,7 @@ TEST(TextHelpersTest, FileSizesRoundAsTheirDecimalTextWould) {
   const auto printed = [](int64 bytes) {
     const bool mega = bytes > 1048576;
     char text[64];
-    std::snprintf(text, sizeof text, "%.2f%s", static_cast<double>(bytes) / (mega ? 1048576.0 : 1024.0),
+    std::snprintf(text, sizeof text, "%.2f %s", static_cast<double>(bytes) / (mega ? 1048576.0 : 1024.0),
                   mega ? "MB" : "KB");
     return std::string(text);
   };
@@ -110,15 +110,15 @@ TEST(TextHelpersTest, FileSizesRoundAsTheirDecimalTextWould) {
     int64 bytes;
     const char* text;
   } cases[] = {
-      {1029, "1.00KB"},              // 1.00488..: down
-      {1030, "1.01KB"},              // 1.00585..: up
-      {1034, "1.01KB"},              // 1.009765625 rounds to 1.01
-      {5 * 128 + 1024 * 3, "3.62KB"},  // 3.625 exactly: to the even digit
-      {7 * 128 + 1024 * 3, "3.88KB"},  // 3.875 exactly: to the even digit
-      {1048575, "1024.00KB"},        // 1023.999..: the carry reaches the whole part
-      {1048576 + 5242, "1.00MB"},    // 1.00499..: down
-      {1048576 * 99 + 1048575, "100.00MB"},
-      {int64{1} << 40, "1048576.00MB"},
+      {1029, "1.00 KB"},              // 1.00488..: down
+      {1030, "1.01 KB"},              // 1.00585..: up
+      {1034, "1.01 KB"},              // 1.009765625 rounds to 1.01
+      {5 * 128 + 1024 * 3, "3.62 KB"},  // 3.625 exactly: to the even digit
+      {7 * 128 + 1024 * 3, "3.88 KB"},  // 3.875 exactly: to the even digit
+      {1048575, "1024.00 KB"},        // 1023.999..: the carry reaches the whole part
+      {1048576 + 5242, "1.00 MB"},    // 1.00499..: down
+      {1048576 * 99 + 1048575, "100.00 MB"},
+      {int64{1} << 40, "1048576.00 MB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
