@@ -132,10 +132,9 @@ K2Vector<PMString> CQZUIJobDetailsDlgData::GetStatusList(const PMString& profile
   QZUIUtils::LogInfo(kCQZUIJobDetailsDlgDataClassName, "GetStatusList", "");
   K2Vector<PMString> names;
   if (fFunctionType >= kEditJobFunction) {
-    InterfacePtr<IQZJobsController> controller = QueryWorkspaceJobsController();
     K2Vector<PMString> ids;
     ids.push_back(fJob.GetJobID());
-    fTransitions = controller ? controller->GetStatusList(ids, kTrue) : K2Vector<CQZTransitionTO>();
+    fTransitions = CJobsUIUtils::GetStatusList(ids, kTrue);
     for (const CQZTransitionTO& transition : fTransitions) names.push_back(transition.GetName());
     return names;
   }

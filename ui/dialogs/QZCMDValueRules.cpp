@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "CJobsUIUtils.h"
 #include "QZUIUtils.h"
 
 namespace QZCMDValueRules {
@@ -42,9 +43,9 @@ int32 ReadNumber(const PMString& text) {
 }
 
 int32 To24Hour(int32 hour, const PMString& period) {
-  if (period == PMString(kPeriodAMKey)) return hour == 12 ? 0 : hour;
-  if (period == PMString(kPeriodPMKey)) return hour < 12 ? hour + 12 : hour;
-  return hour;
+  // One conversion for every date editor: the detail pane and the dialogs
+  // must read the same hour from the same entries.
+  return CJobsUIUtils::ConvertTo24Hour(hour, period);
 }
 
 int32 To12Hour(int32 hour24) {

@@ -245,9 +245,7 @@ void CJobsPanelController::PoulateAssigneeDropDownList() {
 }
 
 void CJobsPanelController::PopulateStatusDropDownList() {
-  InterfacePtr<IQZJobsController> controller(this, IID_IQZJOBSCONTROLLER);
-  if (!controller) return;
-  SetTransitionTOList(controller->GetStatusList(GetSelectedJobs(0, 1), 1));
+  SetTransitionTOList(CJobsUIUtils::GetStatusList(GetSelectedJobs(0, 1), 1));
   IControlView* dropDown = GetWidgetControlView(kStatusWidgetID);
   InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
   if (!list) return;

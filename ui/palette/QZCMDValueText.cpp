@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CJobsUIUtils.h"
 #include "QZUIUtils.h"
 
 namespace QZCMDValueText {
@@ -46,9 +47,9 @@ int32 To12Hour(int32 hour24) {
 const char* PeriodKey(int32 hour24) { return hour24 > 11 ? kPeriodPMKey : kPeriodAMKey; }
 
 int32 To24Hour(int32 hour12, const PMString& periodKey) {
-  if (periodKey == PMString(kPeriodAMKey)) return hour12 == 12 ? 0 : hour12;
-  if (periodKey == PMString(kPeriodPMKey)) return hour12 == 12 ? 12 : hour12 + 12;
-  return hour12;
+  // One conversion for every date editor: the detail pane and the dialogs
+  // must read the same hour from the same entries.
+  return CJobsUIUtils::ConvertTo24Hour(hour12, periodKey);
 }
 
 PMString ReadDate(int32 day, int32 month, int32 year, int32 hour12, int32 minute, int32 second, PMString period) {

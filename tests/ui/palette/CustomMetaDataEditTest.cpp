@@ -61,6 +61,9 @@ TEST(CustomMetaDataValueTextTest, TwelveHourClock) {
     EXPECT_STREQ(QZCMDValueText::PeriodKey(c.hour24), c.period) << c.hour24;
     EXPECT_EQ(QZCMDValueText::To24Hour(c.hour12, PMString(c.period)), c.hour24) << c.hour24;
   }
+  // An hour already past noon with PM (typed as 13) reads as the dialogs read
+  // it, not as 25.
+  EXPECT_EQ(QZCMDValueText::To24Hour(13, PMString(QZCMDValueText::kPeriodPMKey)), 13);
 }
 
 TEST(CustomMetaDataValueTextTest, DatesReadBackAsMillisecondsOrNothing) {
