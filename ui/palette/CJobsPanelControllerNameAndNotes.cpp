@@ -200,10 +200,9 @@ bool16 CJobsPanelController::SaveJobNameTaken(int16 requested) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   // A reply of an earlier operation must not pass for this save's.
   if (utils) utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
-  // The model's own answer says whether the rename went through (the UI
-  // utilities' forwarder drops it); a refusal is reported whatever its reply
-  // holds, error code or not.
-  const bool16 saved = controller->SaveJobName(edited[0], state);
+  // The answer says whether the rename went through; a refusal is reported
+  // whatever its reply holds, error code or not.
+  const bool16 saved = CJobsUIUtils::SaveJobName(edited[0], controller.get(), state);
   ReleaseJobs(edited);
   if (!saved) {
     HandleErrorStatus();

@@ -143,7 +143,7 @@ class CJobsUIUtils {
                                            PMString& chosenProfile, IControlView* parentView);
   static int16 SaveJobDetails(const CQZMCreateOrUpdateJobData& data, IQZJobsController* controller,
                               int32 checkInState);
-  static void SaveJobName(CQZJobTO* job, IQZJobsController* controller, int32 checkInState);
+  static bool16 SaveJobName(CQZJobTO* job, IQZJobsController* controller, int32 checkInState);
   // Shows the reply the model kept from a failed create or update, and
   // forgets it.
   static void ShowErrorMessage();

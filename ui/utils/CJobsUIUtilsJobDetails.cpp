@@ -176,7 +176,9 @@ int16 CJobsUIUtils::SaveJobDetails(const CQZMCreateOrUpdateJobData& data, IQZJob
   return chosen->SaveJobDetails(copy, checkInState) ? 1 : 0;
 }
 
-void CJobsUIUtils::SaveJobName(CQZJobTO* job, IQZJobsController* controller, int32 checkInState) {
+// Answers whether the rename went through: a caller that cannot tell a
+// refused rename from a done one would show the new name as saved.
+bool16 CJobsUIUtils::SaveJobName(CQZJobTO* job, IQZJobsController* controller, int32 checkInState) {
   QZUIUtils::LogInfo(kCJobsUIUtilsJobDetailsClassName, "SaveJobName", "");
   InterfacePtr<IQZJobsController> chosen;
   if (controller) {
@@ -185,7 +187,7 @@ void CJobsUIUtils::SaveJobName(CQZJobTO* job, IQZJobsController* controller, int
   } else {
     chosen = WorkspaceController();
   }
-  if (chosen && job) chosen->SaveJobName(job, checkInState);
+  return chosen && job ? chosen->SaveJobName(job, checkInState) : kFalse;
 }
 
 void CJobsUIUtils::ShowErrorMessage() {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "HostAlerts.h"
 #include "CJobsUIUtils.h"
 #include "CmdUtils.h"
 #include "HostUIUser.h"
@@ -86,7 +87,15 @@ TEST_F(UIJobDetailsLaunchTest, SavingGoesToTheWorkspacesController) {
   std::unique_ptr<CQZJobTO> job(CJobsUIUtils::FetchJobDetails(PMString("C")));
   ASSERT_TRUE(job);
   job->SetJobName(PMString("Renamed C"));
-  CJobsUIUtils::SaveJobName(job.get(), nullptr, 2);
+  EXPECT_TRUE(CJobsUIUtils::SaveJobName(job.get(), nullptr, 2));
+  EXPECT_EQ(Store().Get("C")->name, "Renamed C");
+
+  // A rename the model refuses (the job is deleted on the server) is answered
+  // as refused, so that the panel does not show the name as saved.
+  Store().Update("C", [](qzserver::StoredJob& stored) { stored.deleted = true; });
+  job->SetJobName(PMString("Renamed again"));
+  HostAlerts::SetDefaultAnswer(HostAlerts::Answer{HostAlerts::kOK, {}});
+  EXPECT_FALSE(CJobsUIUtils::SaveJobName(job.get(), nullptr, 2));
   EXPECT_EQ(Store().Get("C")->name, "Renamed C");
 }
 
