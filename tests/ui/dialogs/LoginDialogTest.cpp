@@ -515,6 +515,28 @@ TEST_F(LoginDialogTest, TheFirstViewShowsTheStoredUserOnlyWhenRememberedAndTheSe
   }
 }
 
+// The remember box is kept as the user leaves it: ticked keeps the user name
+// for the next opening, unticked forgets it (the stored flag follows the box,
+// whatever it was before).
+TEST_F(LoginDialogTest, TheRememberBoxIsStoredAsTheUserLeftIt) {
+  StartServer();
+  for (bool remember : {false, true, false}) {
+    SCOPED_TRACE(remember);
+    HostUIUser::Reset();
+    utils_->SetUserDataCommand("demo", remember ? kFalse : kTrue);  // the opposite stored before
+    RunLogin([&] {
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, PMString::Verbatim("demo")));
+      ASSERT_TRUE(HostUIUser::Tick(kQZUILoginRememberWidgetID, remember ? kTrue : kFalse));
+      ASSERT_TRUE(HostUIUser::PressOK());
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, PMString::Verbatim("demo")));
+      ASSERT_TRUE(HostUIUser::PressOK());
+    });
+    ASSERT_TRUE(utils_->IsLoggedIn());
+    EXPECT_EQ(static_cast<bool>(utils_->GetSavedLoginFlag()), remember);
+    utils_->Logout();
+  }
+}
+
 // Each view as a person sees it: its own widgets, and the OK button's words
 // for its step. With QZ_SCREENS_DIR set (scripts/screens), each view is also
 // written as a PNG beside the other dialogs' pictures.
