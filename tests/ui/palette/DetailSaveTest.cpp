@@ -178,6 +178,26 @@ TEST(DetailSaveTest, SeveralJobsAreSavedFieldByFieldOverEachJobsLatestRecord) {
   EXPECT_TRUE(save.pending);
 }
 
+// The record saved is the server's latest, but the edit lock and the holder
+// are the edited record's: the server's copy may predate this user's lock.
+TEST(DetailSaveTest, TheSavedRecordKeepsTheEditsLockAndHolder) {
+  FakeSave save;
+  save.edited = {MakeJob("J1", "ann", "Draft", {"Print"}, {{"Region", "North"}})};
+  CQZCheckOutBy holder;
+  holder.SetCheckOutByName(PMString("Me"));
+  save.edited[0].SetJobLock(kTrue);
+  save.edited[0].SetCheckedOutBy(holder);
+  save.server["J1"] = MakeJob("J1", "ann", "Draft", {"Print"}, {{"Region", "North"}});
+  save.media = {{"Print", 2}};
+  save.mediaBefore = {{"Print", 2}};
+  save.rows = {{PMString("Region"), 0, true, PMString("East")}};
+  ASSERT_EQ(save.SaveJobDetails(false), QZDetailSave::Outcome::kSaved);
+  ASSERT_EQ(save.sent.size(), 1u);
+  const CQZJobTO saved = save.sent[0].GetJobTOs()[0];
+  EXPECT_TRUE(saved.IsJobLocked());
+  EXPECT_EQ(saved.GetCheckedOutByUserName().GetUTF8String(), "Me");
+}
+
 TEST(DetailSaveTest, TheWarningComesOnlyForChangesThatApplyToEveryJob) {
   struct Case {
     const char* what;
