@@ -363,6 +363,23 @@ TEST_F(ActiveDocumentRoadTest, WithdrawAcceptedGivesTheJobBackAndLeavesAWithdraw
   EXPECT_NE(shown.find("ithdrawn"), std::string::npos) << shown;
 }
 
+// A copy of a previous version is never the user's working copy: withdrawing
+// it must leave the job's check-out alone (the label read is the
+// previous-version one, not the plain read-only one).
+TEST_F(ActiveDocumentRoadTest, WithdrawingAPreviousVersionCopyKeepsTheJobCheckedOut) {
+  std::string layoutFile;
+  ASSERT_NO_FATAL_FAILURE(ReopenLayoutFromItsWorkingFile(&layoutFile));
+  ASSERT_EQ(QueryDocumentList()->GetDocCount(), 1);
+  InstantiateInterface<IScriptLabel>(QueryDocumentList()->GetNthDoc(0))->SetTag(QZLabelKeys::kReadOnlyPrevVersion, "true");
+  const std::string holder = server_->Jobs().Get("620")->checkedOutByID;
+  ASSERT_FALSE(holder.empty());
+  server_->ClearRequests();
+  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
+  Choose(kWithdrawDocumentActionID);
+  Pump();
+  EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, holder) << ::testing::PrintToString(Paths());
+}
+
 // Check out all children from the plug-in's menu, the front layout's job
 // having child jobs on the server: the two the user may take are checked
 // out to the user and their files brought down as the server holds them;
