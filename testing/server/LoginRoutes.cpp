@@ -26,6 +26,7 @@ std::vector<Tenant> TenantsOf(const StandInServer& server, const std::string& us
 }
 
 std::atomic<bool> gJson{false};
+std::atomic<bool> gAskSingleTenant{false};
 
 struct State {
   std::mutex mutex;
@@ -112,6 +113,7 @@ bool TenantBelongs(const StandInServer& server, const std::string& user, const s
 }  // namespace
 
 void SetSignInRepliesJson(bool json) { gJson = json; }
+void SetSignInAsksForASingleTenant(bool ask) { gAskSingleTenant = ask; }
 
 void InstallLoginRoutes(StandInServer& server) {
   auto state = std::make_shared<State>();
@@ -137,7 +139,7 @@ void InstallLoginRoutes(StandInServer& server) {
     const std::vector<Tenant> tenants = TenantsOf(*host, user->userName);
     const std::string sessionId = host->Sessions().Create(user->userName);
     std::string tenantId;
-    if (tenants.size() == 1) tenantId = tenants[0].id;
+    if (tenants.size() == 1 && !gAskSingleTenant) tenantId = tenants[0].id;
     // A user of several tenants may name the one to sign in to.
     for (const Tenant& t : tenants)
       if (tenants.size() > 1 && t.name == request.Param("tenantName")) tenantId = t.id;

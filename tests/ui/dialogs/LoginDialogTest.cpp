@@ -17,6 +17,7 @@
 #include "IHostApplication.h"
 #include "IQZServerFacade.h"
 #include "IQZServerResponseData.h"
+#include "LoginRoutes.h"
 #include "ITextControlData.h"
 #include "ModelTestSupport.h"
 #include "PublishedFileHost.h"
@@ -208,6 +209,31 @@ TEST_F(LoginDialogTest, APasswordLoginRunsThroughItsViewsToTheTenantTheUserPicks
     EXPECT_TRUE(Messages().empty());
     utils_->Logout();
   }
+}
+
+// A server may ask a user of one tenant to choose it: with nothing to choose,
+// the dialog shows no tenant view and the login completes.
+TEST_F(LoginDialogTest, ATenantChoiceOfOneTenantIsNotShown) {
+  qzserver::SetSignInAsksForASingleTenant(true);
+  StartServer();
+  std::vector<std::string> views;
+  RunLogin([&] {
+    views.push_back(VisibleView());
+    ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, PMString::Verbatim("demo")));
+    ASSERT_TRUE(HostUIUser::PressOK());
+    views.push_back(VisibleView());
+    ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, PMString::Verbatim("demo")));
+    ASSERT_TRUE(HostUIUser::PressOK());
+    if (Visible(kQZUILoginTenantViewWidgetID)) {
+      views.push_back("tenant");
+      HostUIUser::PressCancel();
+    }
+  });
+  qzserver::SetSignInAsksForASingleTenant(false);
+  EXPECT_EQ(views, (std::vector<std::string>{"user name", "password"}));
+  EXPECT_EQ(LoginRecord().result, IDialog::kClosedOK);
+  EXPECT_TRUE(utils_->IsLoggedIn());
+  utils_->Logout();
 }
 
 TEST_F(LoginDialogTest, ThePasswordIsSentAsTypedAndNeverLoggedNorKeptInTheDialog) {
