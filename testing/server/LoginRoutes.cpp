@@ -154,7 +154,10 @@ void InstallLoginRoutes(StandInServer& server) {
         if (!list.empty()) list += ",";
         list += R"({"name":")" + JsonEscape(t.name) + R"(","uniqueIdentifier":")" + t.id + "\"}";
       }
-      response.SetText(R"({"serverResponse":{"success":true,"message":"","resultList":[)" + list + "]}}");
+      // As in the XML form: a user who is to choose a tenant is told so.
+      const std::string context = tenantId.empty() ? R"(,"queryContext":"tenantSelection")" : "";
+      response.SetText(R"({"serverResponse":{"success":true,"message":"")" + context + R"(,"resultList":[)" + list +
+                       "]}}");
       response.contentType = "application/json; charset=UTF-8";
       return;
     }

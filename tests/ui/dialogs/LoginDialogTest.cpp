@@ -216,24 +216,30 @@ TEST_F(LoginDialogTest, APasswordLoginRunsThroughItsViewsToTheTenantTheUserPicks
 TEST_F(LoginDialogTest, ATenantChoiceOfOneTenantIsNotShown) {
   qzserver::SetSignInAsksForASingleTenant(true);
   StartServer();
-  std::vector<std::string> views;
-  RunLogin([&] {
-    views.push_back(VisibleView());
-    ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, PMString::Verbatim("demo")));
-    ASSERT_TRUE(HostUIUser::PressOK());
-    views.push_back(VisibleView());
-    ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, PMString::Verbatim("demo")));
-    ASSERT_TRUE(HostUIUser::PressOK());
-    if (Visible(kQZUILoginTenantViewWidgetID)) {
-      views.push_back("tenant");
-      HostUIUser::PressCancel();
-    }
-  });
+  for (bool json : {false, true}) {
+    SCOPED_TRACE(json ? "JSON" : "XML");
+    qzserver::SetSignInRepliesJson(json);
+    HostUIUser::Reset();
+    std::vector<std::string> views;
+    RunLogin([&] {
+      views.push_back(VisibleView());
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, PMString::Verbatim("demo")));
+      ASSERT_TRUE(HostUIUser::PressOK());
+      views.push_back(VisibleView());
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, PMString::Verbatim("demo")));
+      ASSERT_TRUE(HostUIUser::PressOK());
+      if (Visible(kQZUILoginTenantViewWidgetID)) {
+        views.push_back("tenant");
+        HostUIUser::PressCancel();
+      }
+    });
+    EXPECT_EQ(views, (std::vector<std::string>{"user name", "password"}));
+    EXPECT_EQ(LoginRecord().result, IDialog::kClosedOK);
+    EXPECT_TRUE(utils_->IsLoggedIn());
+    utils_->Logout();
+  }
+  qzserver::SetSignInRepliesJson(false);
   qzserver::SetSignInAsksForASingleTenant(false);
-  EXPECT_EQ(views, (std::vector<std::string>{"user name", "password"}));
-  EXPECT_EQ(LoginRecord().result, IDialog::kClosedOK);
-  EXPECT_TRUE(utils_->IsLoggedIn());
-  utils_->Logout();
 }
 
 TEST_F(LoginDialogTest, ThePasswordIsSentAsTypedAndNeverLoggedNorKeptInTheDialog) {
