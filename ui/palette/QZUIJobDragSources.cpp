@@ -22,6 +22,7 @@
 #include "QZUIPreviewIDs.h"
 #include "QZUIShellIDs.h"
 #include "QZUIUtils.h"
+#include "QZWorkspaceData.h"
 
 namespace {
 
@@ -98,7 +99,12 @@ class JobDragSource : public CDragDropSource {
     InterfacePtr<IControlView> view(controller, IID_ICONTROLVIEW);
     return view ? view->GetWidgetID() : -1;
   }
-  IQZJobsModel* GetJobsModel() const { return HostWidgets::QueryParentFor<IQZJobsModel>(this, IID_IQZJOBSMODEL); }
+  // The jobs model of the panel the source sits in; a preview shown outside
+  // any jobs panel asks the workspace's.
+  IQZJobsModel* GetJobsModel() const {
+    if (IQZJobsModel* model = HostWidgets::QueryParentFor<IQZJobsModel>(this, IID_IQZJOBSMODEL)) return model;
+    return IsPreview() ? QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL).forget() : nullptr;
+  }
 
  protected:
   virtual PMString HeldJobString() const = 0;
@@ -120,13 +126,15 @@ class JobDragSource : public CDragDropSource {
       if (list) list->Set(jobs);
     }
     InterfacePtr<IJobsPanelController> panel(HostWidgets::QueryParentFor<IJobsPanelController>(this));
-    if (!panel) return kFalse;
+    // A row drags its panel's selection and needs the panel; a preview
+    // carries its own job and may be dragged from anywhere (panel -1).
+    if (!panel && !IsPreview()) return kFalse;
     if (!IsPreview()) {
       jobs = panel->GetSelectedJobs(0, 1);
       if (list) list->Set(jobs);
     }
     InterfacePtr<IIntData> panelID(handler, IID_IQZUIPANELIDDATA);
-    if (panelID) panelID->Set(GetPanelID(panel.get()));
+    if (panelID) panelID->Set(panel ? GetPanelID(panel.get()) : -1);
     controller->SetSourceHandler(handler.get());
     const int32 item = int32(jobs.size());
     controller->AddDragItem(item);

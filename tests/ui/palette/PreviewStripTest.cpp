@@ -615,6 +615,27 @@ TEST_F(PreviewStripTest, RowsAndPreviewsAreDraggedWithTheJobTheListAndThePanel) 
   HostDragDrop::CancelDrag();
 }
 
+// A preview shown outside any jobs panel is dragged all the same: its own
+// job, and -1 for the panel it does not have.
+TEST_F(PreviewStripTest, APreviewOutsideAJobsPanelIsDraggedWithNoPanel) {
+  WidgetSpec spec = HostWidgets::Widget(WidgetKind::kPanel, kInvalidWidgetID);
+  spec.boss = kQZUIPreviewWidgetBoss;
+  InterfacePtr<IControlView> preview(HostWidgets::CreateWidget(spec));
+  ASSERT_TRUE(preview);
+  InterfacePtr<IStringData> held(preview, IID_IQZUIJOBIDDATA);
+  ASSERT_TRUE(held);
+  held->Set(PMString("123"));
+  ASSERT_TRUE(HostDragDrop::BeginDrag(preview.get()));
+  IDragDropController* controller = HostDragDrop::GetController();
+  InterfacePtr<IDataExchangeHandler> handler(controller->QueryTargetHandler());
+  InterfacePtr<IQZUIJobIDListData> list(handler, IID_IQZUIJOBIDLIST);
+  InterfacePtr<IIntData> panel(handler, IID_IQZUIPANELIDDATA);
+  ASSERT_TRUE(list && panel);
+  EXPECT_EQ(list->Get(), K2Vector<PMString>{PMString("123")});
+  EXPECT_EQ(panel->Get(), -1);
+  HostDragDrop::CancelDrag();
+}
+
 TEST_F(PreviewStripTest, AContainerOnlyJobIsDraggedFromItsRowButNotFromItsPreview) {
   Select({"506"});
   ASSERT_EQ(Previews().size(), 1u);
