@@ -258,4 +258,29 @@ TEST_F(PlacedJobUpdateRoadTest, ADeclinedUpdateStopsTheFrontLayoutsCheckOutAndIt
   }
 }
 
+// The front layout is no longer the user's on the server (another user took
+// it meanwhile): the check is skipped and the guards refuse, with no
+// cannot-continue message on top of what the model said.
+TEST_F(PlacedJobUpdateRoadTest, ASkippedCheckRefusesWithoutASecondMessage) {
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout_);
+  UID link = kInvalidUID;
+  HostLayout::PlaceFile(UIDRef(layout_.GetDataBase(), pages->GetNthPageUID(0)), PMRect(0, 0, 100, 100),
+                        URI::FromFile(IDFile(local_)), &link);
+  InstantiateInterface<IScriptLabel>(UIDRef(layout_.GetDataBase(), link))->SetTag(QZLabelKeys::kJobID, "621");
+  server_->Jobs().Update("620", [](qzserver::StoredJob& job) {
+    job.checkedOutByID = "99";
+    job.checkedOutByName = "Someone Else";
+  });
+  for (bool16 (*guard)() : {&QZUIUtils::CanProcessCheckout, &QZUIUtils::CanProcessCancelCheckout}) {
+    HostUIUser::Reset();
+    qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{held_});
+    EXPECT_FALSE(guard());
+    for (const auto& record : HostUIUser::GetRecord()) {
+      const std::string shown = qzuitest::MessageOf(record);
+      EXPECT_EQ(shown.find("could not be updated"), std::string::npos) << "a second message: " << shown;
+    }
+    EXPECT_EQ(qztest::ReadFile(local_), "revision one") << "nothing was updated";
+  }
+}
+
 }  // namespace placed_job_update_road_test
