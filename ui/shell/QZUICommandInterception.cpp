@@ -279,10 +279,12 @@ bool16 QZUICommandInterception::HandleInCopyCheckIn(ICommand* cmd) {
 
   K2Vector<PMString> checkIn;
   bool stoppedAtUpdateDesign = false;
+  bool anyJobStory = false;
   for (int32 i = 0; i < items->Length(); ++i) {
     const UIDRef story = items->GetRef(i);
     const PMString jobID = Seam().GetIncopyJobID(story);
     if (jobID.IsEmpty()) continue;
+    anyJobStory = true;
     if (IsForUpdateDesign(jobID)) {
       const UIDRef layout = utils->GetOpenDocRef(jobID);
       utils->SetUpdateDesignFlag(docs->GetItemJobID(layout), kFalse);
@@ -293,6 +295,9 @@ bool16 QZUICommandInterception::HandleInCopyCheckIn(ICommand* cmd) {
     if (docs->IsReadOnlyDocument(DocumentOf(story))) continue;
     checkIn.push_back(jobID);
   }
+  // Stories of no job are the host's own: taking the command over would
+  // check nothing in and still answer success.
+  if (!anyJobStory) return done();
   if (!checkIn.empty() && !utils->IsLoggedIn()) {
     utils->ShowAlert(PMString(), Translated("0x1aa100kQZUILogoutCheckInAlertMessage"), kQZUIMessageDialogRsrcID);
     handled = kTrue;

@@ -321,8 +321,8 @@ TEST_F(InterceptorCommandTest, TheOtherHostCommandsArePassedOnHandledOrRefusedBy
        false, 1, "UpdateICMLState", kSuccess, true},
       {"the host's check-in while logged out goes on", Other::kCheckInStory, false, false, true, 1, "", kSuccess,
        true},
-      {"the host's check-in of stories of no job is taken over: nothing is checked in", Other::kCheckInStory, false,
-       true, true, 1, "", kSuccess, false},
+      {"the host's check-in of stories of no job goes on to the host, which checks them in", Other::kCheckInStory,
+       false, true, true, 1, "", kSuccess, true},
       {"the host's check-in of no stories goes on to the host, which refuses it itself", Other::kCheckInNothing,
        false, true, true, 1, "", kFailure, true},
   };
