@@ -349,9 +349,8 @@ bool16 CJobFileManager::CanDeleteWorkFile(IQZJobsModel* jobsModel, const IDFile&
     // Every listed job whose folder it may be has its say.
     const PMString jobID = GetJobIDFromFile(file);
     const PMString folderName = file.GetParent().GetFileName();
-    std::unique_ptr<CQZJobTO> job(jobsModel->FindJobInList(jobID));
-    if (job && !job->CanDeleteWorkFile()) return kFalse;
-    bool listed = job != nullptr;
+    if (!jobsModel->CanDeleteWorkFile(jobID)) return kFalse;
+    bool listed = false;
     std::vector<const CQZJobTO*> pending;
     const K2Vector<CQZJobTO> jobs = jobsModel->GetJobList();
     for (const CQZJobTO& root : jobs) pending.push_back(&root);

@@ -168,6 +168,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // Only the layout application converts names; the count stops at the
   // first found job that cannot.
   int32 CanConvertFileName(const K2Vector<PMString>& jobIDs) override;
+  bool16 CanDeleteWorkFile(const PMString& jobID) override;
   bool16 IsHavingChildren(const K2Vector<PMString>& jobIDs) override;
   bool16 IsJobBusy(const PMString& jobID) override;
   bool16 HasSubJobs(const PMString& jobID) override;

@@ -326,3 +326,13 @@ bool16 CQZJobsModel::CanDeleteJobs(const K2Vector<PMString>& jobIDs) {
 }
 
 int32 CQZJobsModel::GetPanelID() { return QZJobDownloads::GetPanelID(*this); }
+
+bool16 CQZJobsModel::CanDeleteWorkFile(const PMString& jobID) {
+  ModelLogDebug(ClassName(), "CanDeleteWorkFile", PMString(" - strJobID : ") + jobID);
+  // Only what the model holds (its lists and the jobs it keeps for lookups);
+  // the server is not asked.
+  const CQZJobTO* job = ReadJob(jobID, kFalse);
+  const bool16 canDelete = !job || job->CanDeleteWorkFile() ? kTrue : kFalse;
+  ModelLogDebug(ClassName(), "CanDeleteWorkFile", PMString(" - bCanDelete : ") + (canDelete ? "Yes" : "No!"));
+  return canDelete;
+}

@@ -321,6 +321,10 @@ class IQZJobsModel : public IPMUnknown {
   virtual int32 CanSaveVersion(const K2Vector<PMString>& jobIDs) = 0;
   virtual int32 CanOpenReadOnly(const K2Vector<PMString>& jobIDs) = 0;
   virtual int32 CanConvertFileName(const K2Vector<PMString>& jobIDs) = 0;
+  // Whether the local clean-up may delete the job's working file: true for a
+  // job the model does not list, else the job's own decision (not open, not
+  // placed in the active checked-out document, not held by the user).
+  virtual bool16 CanDeleteWorkFile(const PMString& jobID) = 0;
   virtual int32 CanEdit(const K2Vector<PMString>& jobIDs) = 0;
   virtual int32 CanAssign(const K2Vector<PMString>& jobIDs) = 0;
   virtual int32 IsAnyJobLocked(const K2Vector<PMString>& jobIDs) = 0;

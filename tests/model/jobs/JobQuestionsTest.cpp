@@ -84,6 +84,21 @@ TEST_F(JobQuestionsTest, WorkingFilesThatCanBeOpenedAreCounted) {
   EXPECT_EQ(model_->CanOpenWorkingFile(K2Vector<PMString>()), 0);
 }
 
+// The clean-up may delete a working file only when its job lets go of it:
+// a job the user holds keeps it, a free one or one the model does not list
+// does not.
+TEST_F(JobQuestionsTest, AWorkingFileMayBeDeletedOnlyWhenItsJobLetsGo) {
+  SeedIn("S1", "D1", "1", "photo.jpg");
+  SeedIn("S1", "D2", "4", "photo.jpg");
+  SeedIn("S1", "D3", "", "photo.jpg");
+  Hold({"D1", "D2", "D3"});
+  const struct {
+    const char* id;
+    bool canDelete;
+  } cases[] = {{"D1", false}, {"D2", true}, {"D3", true}, {"not listed", true}};
+  for (const auto& c : cases) EXPECT_EQ(static_cast<bool>(model_->CanDeleteWorkFile(PMString(c.id))), c.canDelete) << c.id;
+}
+
 // The other open layouts: the ones opened from the job folders, less the one
 // left out; a read-only copy and a labelled file from elsewhere are no
 // layout the user works on.
