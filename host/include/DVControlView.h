@@ -5,6 +5,7 @@
 // the widget's boss in place of kControlViewImpl.
 #include "CPMUnknown.h"
 #include "IControlView.h"
+#include "PMString.h"
 
 class IGraphicsPort;
 
@@ -43,6 +44,11 @@ class DVControlView : public CPMUnknown<IControlView> {
   // DoPostCreate); the dump says "clipped" for a view that clips.
   void SetClipToFrame(bool16 clip);
   bool16 IsClippedToFrame() const { return clipped_; }
+  // What an empty text box shows greyed until something is typed (a string
+  // key, translated when shown): which part of a date a box is, or what a
+  // search box searches.
+  void SetPlaceholder(const PMString& placeholder) { placeholder_ = placeholder; }
+  const PMString& GetPlaceholder() const { return placeholder_; }
   // A view that draws itself draws into `port` (its own coordinates, origin
   // at its frame's top-left) and answers kTrue; the default kFalse leaves
   // the drawing to the widget's kind.
@@ -58,6 +64,7 @@ class DVControlView : public CPMUnknown<IControlView> {
   bool16 enabled_ = kTrue;
   PMRect frame_;
   uint32 plugInID_ = 0;
+  PMString placeholder_;
   int32 fontID_ = 0;
   bool16 clipped_ = kFalse;
 };

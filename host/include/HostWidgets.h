@@ -34,6 +34,8 @@ struct WidgetSpec {
   int32 iconRsrcID = 0;
   // An edit box for a password: its text is shown masked (ITextControlData).
   bool16 masked = kFalse;
+  // An edit or combo box's greyed hint while it is empty (a string key).
+  PMString placeholder;
   // Which edges of its parent panel the widget keeps its distance to when
   // the panel is resized (FrameBinding bits; none: it stays where it is).
   int32 binding = 0;

@@ -30,6 +30,7 @@ enum class WidgetKind : int32 {
   kScrollBar,      // a value in a range (IScrollBarControlData)
   kColumnHeader,   // header columns: widths, order, sort indicator (IColumnHeaderData)
   kFileChooser,    // a path text and a button that asks for a file
+  kComboBox,       // a string list whose entry may also be typed (ITextControlData)
 };
 
 class IControlView : public IPMUnknown {

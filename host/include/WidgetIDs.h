@@ -116,6 +116,7 @@ constexpr ClassID kScrollPanelWidgetBoss{0x0626};
 constexpr ClassID kScrollBarWidgetBoss{0x0627};
 constexpr ClassID kColumnHeaderWidgetBoss{0x0628};
 constexpr ClassID kFileChooserWidgetBoss{0x0629};
+constexpr ClassID kComboBoxWidgetBoss{0x062A};
 
 // Implementations, for plug-in bosses that extend a host kind.
 constexpr ImplementationID kWidgetParentImpl{0x0280};

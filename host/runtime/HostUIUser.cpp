@@ -96,6 +96,7 @@ bool16 SetText(WidgetID widgetID, const PMString& text, IControlView* where) {
   IControlView* view = Reachable(widgetID, where, WidgetKind::kEditBox);
   if (!view) view = Reachable(widgetID, where, WidgetKind::kMultiLineEdit);
   if (!view) view = Reachable(widgetID, where, WidgetKind::kFileChooser);
+  if (!view) view = Reachable(widgetID, where, WidgetKind::kComboBox);
   if (!view) return kFalse;
   if (HostUIBackend* backend = HostUI::GetBackend()) return backend->UserSetText(view, text);
   InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
@@ -118,6 +119,7 @@ bool16 Tick(WidgetID widgetID, bool16 selected, IControlView* where) {
 
 bool16 Choose(WidgetID widgetID, int32 index, IControlView* where) {
   IControlView* view = Reachable(widgetID, where, WidgetKind::kDropDown);
+  if (!view) view = Reachable(widgetID, where, WidgetKind::kComboBox);
   InterfacePtr<IStringListControlData> strings(view, IID_ISTRINGLISTCONTROLDATA);
   if (!view || !strings || index < 0 || index >= strings->Length()) return kFalse;
   if (HostUIBackend* backend = HostUI::GetBackend()) return backend->UserChoose(view, index);
@@ -128,6 +130,7 @@ bool16 Choose(WidgetID widgetID, int32 index, IControlView* where) {
 
 bool16 Choose(WidgetID widgetID, const PMString& text, IControlView* where) {
   IControlView* view = Reachable(widgetID, where, WidgetKind::kDropDown);
+  if (!view) view = Reachable(widgetID, where, WidgetKind::kComboBox);
   InterfacePtr<IStringListControlData> strings(view, IID_ISTRINGLISTCONTROLDATA);
   return strings ? Choose(widgetID, strings->GetIndex(text), where) : kFalse;
 }

@@ -220,6 +220,9 @@ class DropDownListController : public CPMUnknown<IDropDownListController> {
     const int32 length = strings ? strings->Length() : 0;
     if (index < kNoSelection || index >= length || index == selected_) return;
     selected_ = index;
+    // A combo box shows the entry chosen as its text.
+    if (InterfacePtr<ITextControlData> text(this, IID_ITEXTCONTROLDATA); text && index >= 0)
+      text->SetString(strings->GetString(index), kTrue, notify);
     HostUIInternal::Changed(this, WidgetAspect::kValue);
     if (notify) Tell(this, kPopupChangeStateMessage, IID_IDROPDOWNLISTCONTROLLER);
   }
@@ -553,6 +556,8 @@ IControlView* CreateWidget(const WidgetSpec& spec, PluginID plugInID) {
   if (!spec.visible) view->Hide();
   if (InterfacePtr<ITextControlData> text(view.get(), IID_ITEXTCONTROLDATA); text)
     text->SetString(spec.text, kFalse, kFalse);
+  if (!spec.placeholder.IsEmpty())
+    if (auto* own = dynamic_cast<DVControlView*>(view.get())) own->SetPlaceholder(spec.placeholder);
   if (InterfacePtr<IStringListControlData> strings(view.get(), IID_ISTRINGLISTCONTROLDATA); strings)
     for (const PMString& s : spec.strings) strings->AddString(s, IStringListControlData::kEnd, kFalse, kFalse);
   if (spec.selected)

@@ -359,6 +359,7 @@ const KindInfo kKinds[] = {
     {WidgetKind::kScrollBar, kScrollBarWidgetBoss, "ScrollBar"},
     {WidgetKind::kColumnHeader, kColumnHeaderWidgetBoss, "ColumnHeader"},
     {WidgetKind::kFileChooser, kFileChooserWidgetBoss, "FileChooser"},
+    {WidgetKind::kComboBox, kComboBoxWidgetBoss, "ComboBox"},
 };
 
 }  // namespace
@@ -609,6 +610,11 @@ const bool gKindBosses = [] {
            {view, subject, parent, panel, {IID_ICOLUMNHEADERDATA, kColumnHeaderDataImpl}}},
           // The path is its text; the chooser's button is the host's part.
           {kFileChooserWidgetBoss, "kFileChooserWidgetBoss", {view, subject, parent, text, measure}},
+          // Its text is what is typed or the entry chosen last.
+          {kComboBoxWidgetBoss,
+           "kComboBoxWidgetBoss",
+           {view, subject, parent, text, measure, {IID_ISTRINGLISTCONTROLDATA, kStringListControlDataImpl},
+            {IID_IDROPDOWNLISTCONTROLLER, kDropDownListControllerImpl}}},
           {kPanoramaSyncerBoss,
            "kPanoramaSyncerBoss",
            {{IID_IPANORAMASYNCER, kPanoramaSyncerImpl}, {IID_IOBSERVER, kPanoramaSyncerObserverImpl}}},

@@ -131,7 +131,8 @@ bool16 CallHandler(IEventHandler* handler, IEvent* e) {
 }
 
 bool IsTextKind(WidgetKind kind) {
-  return kind == WidgetKind::kEditBox || kind == WidgetKind::kMultiLineEdit || kind == WidgetKind::kFileChooser;
+  return kind == WidgetKind::kEditBox || kind == WidgetKind::kMultiLineEdit || kind == WidgetKind::kFileChooser ||
+         kind == WidgetKind::kComboBox;
 }
 
 const bool gTreeBosses = [] {

@@ -92,6 +92,15 @@ QString QtBackendToQString(const PMString& text) {
   return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
 
+// The greyed hint of an empty text box, translated.
+QString QtBackendPlaceholder(IControlView* view) {
+  auto* own = dynamic_cast<DVControlView*>(view);
+  if (!own || own->GetPlaceholder().IsEmpty()) return QString();
+  PMString hint = own->GetPlaceholder();
+  hint.Translate();
+  return QtBackendToQString(hint);
+}
+
 PMString FromQString(const QString& text) {
   PMString typed(std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
   typed.SetTranslatable(kFalse);  // what a person types is never a key
@@ -714,6 +723,14 @@ class QtBackend : public HostUIBackend {
   }
 
   bool16 UserSetText(IControlView* view, const PMString& text) override {
+    if (view->GetWidgetKind() == WidgetKind::kComboBox) {
+      auto* combo = qobject_cast<QComboBox*>(Find(view));
+      if (!combo || !combo->isEnabled() || !combo->lineEdit()) return kFalse;
+      const QString typed = QtBackendToQString(text);
+      combo->lineEdit()->setText(typed);
+      emit combo->lineEdit()->textEdited(typed);
+      return kTrue;
+    }
     if (view->GetWidgetKind() != WidgetKind::kEditBox) return HostUIQt::UserSetTextOnKind(Find(view), text);
     auto* edit = qobject_cast<QLineEdit*>(Find(view));
     if (!edit || !edit->isEnabled()) return kFalse;
@@ -1242,7 +1259,33 @@ class QtBackend : public HostUIBackend {
         // A password's box shows bullets; its text stays in the widget model.
         if (InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA); data && data->IsMasked())
           edit->setEchoMode(QLineEdit::Password);
+        edit->setPlaceholderText(QtBackendPlaceholder(view));
         widget = edit;
+        break;
+      }
+      case WidgetKind::kComboBox: {
+        // Its entries are offered, and anything else may be typed: the text
+        // is the value either way.
+        auto* combo = new QComboBox;
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->lineEdit()->setPlaceholderText(QtBackendPlaceholder(view));
+        QObject::connect(combo, qOverload<int>(&QComboBox::activated), [this, view](int index) {
+          if (syncing_) return;
+          InterfacePtr<IDropDownListController> data(view, IID_IDROPDOWNLISTCONTROLLER);
+          if (data) data->Select(index, kTrue, kTrue);
+          InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);
+          InterfacePtr<IStringListControlData> strings(view, IID_ISTRINGLISTCONTROLDATA);
+          if (text && strings && index >= 0 && index < strings->Length())
+            text->SetString(strings->GetString(index), kTrue, kTrue);
+        });
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, [this, view](const QString& typed) {
+          if (syncing_) return;
+          InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
+          if (data) data->SetString(FromQString(typed), kTrue, kTrue);
+          HostTextValidation::AskAfterEdit(view);
+        });
+        widget = combo;
         break;
       }
       case WidgetKind::kButton: {
@@ -1527,7 +1570,15 @@ class QtBackend : public HostUIBackend {
         combo->clear();
         combo->addItems(texts);
       }
-      combo->setCurrentIndex(choice ? choice->GetSelected() : -1);
+      if (combo->isEditable()) {
+        // The text is the value; the list only offers entries.
+        const QString text = QtBackendToQString(HostUI::ShownText(TextOf(view)));
+        const int index = combo->findText(text);
+        if (combo->currentIndex() != index) combo->setCurrentIndex(index);
+        if (combo->currentText() != text) combo->setEditText(text);
+      } else {
+        combo->setCurrentIndex(choice ? choice->GetSelected() : -1);
+      }
     }
   }
 

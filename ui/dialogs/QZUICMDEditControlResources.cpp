@@ -79,12 +79,20 @@ const bool gResources = [] {
                         Sized(Widget(WidgetKind::kStaticText, kQZUICMD_FilePathWidgetID), 200)})}));
   WidgetSpec period = Widget(WidgetKind::kDropDown, kQZUICMD_PeriodWidgetID);
   period.strings = {PMString(QZCMDValueRules::kPeriodAMKey), PMString(QZCMDValueRules::kPeriodPMKey)};
-  WidgetSpec group = Row({Sized(Widget(WidgetKind::kEditBox, kQZUICMD_MonthWidgetID), 36),
-                          Sized(Widget(WidgetKind::kEditBox, kQZUICMD_DayWidgetID), 36),
-                          Sized(Widget(WidgetKind::kEditBox, kQZUICMD_YearWidgetID), 52),
-                          Sized(Widget(WidgetKind::kEditBox, kQZUICMD_HourWidgetID), 36),
-                          Sized(Widget(WidgetKind::kEditBox, kQZUICMD_MinuteWidgetID), 36),
-                          Sized(Widget(WidgetKind::kEditBox, kQZUICMD_SecondWidgetID), 36), period});
+  // Month, day, hour, minute and second offer their numbers and take a typed
+  // one; the year is typed. Each says which part it is while empty.
+  const auto part = [](WidgetKind kind, WidgetID id, const char* hint, PMReal width) {
+    WidgetSpec spec = Sized(Widget(kind, id), width);
+    spec.placeholder = PMString(hint);
+    return spec;
+  };
+  WidgetSpec group = Row({part(WidgetKind::kComboBox, kQZUICMD_MonthWidgetID, "0x1aa100kQZUIDatePartMonthKey", 56),
+                          part(WidgetKind::kComboBox, kQZUICMD_DayWidgetID, "0x1aa100kQZUIDatePartDayKey", 56),
+                          part(WidgetKind::kEditBox, kQZUICMD_YearWidgetID, "0x1aa100kQZUIDatePartYearKey", 52),
+                          part(WidgetKind::kComboBox, kQZUICMD_HourWidgetID, "0x1aa100kQZUIDatePartHourKey", 56),
+                          part(WidgetKind::kComboBox, kQZUICMD_MinuteWidgetID, "0x1aa100kQZUIDatePartMinuteKey", 56),
+                          part(WidgetKind::kComboBox, kQZUICMD_SecondWidgetID, "0x1aa100kQZUIDatePartSecondKey", 56),
+                          period});
   group.widgetID = kQZUICMD_DateTimeGroupWidgetID;
   Declare(kQZUI_CMD_DateTimePickerRsrcID, Control(kQZUI_CMD_DateTimePickerBoss, {group}));
   Declare(kQZUI_CMD_CheckBoxRsrcID, Widget(WidgetKind::kCheckBox, kInvalidWidgetID));

@@ -36,21 +36,31 @@ void QZUIDetailPaneResourcesDeclare(int32 rsrcID, WidgetSpec root) {
 
 constexpr int32 kWidth = 300;
 
-// Day, month and year, then hour, minute, second and AM/PM. The parts are
-// boxes of text the user types or the pane fills (the required-field check
-// reads their texts); AM/PM is chosen from its two keys.
+// Day, month and year, then hour, minute, second and AM/PM. The parts offer
+// their numbers and take a typed one (the required-field check reads their
+// texts); each says which part it is while empty. AM/PM is chosen from its
+// two keys.
 WidgetSpec DateTimePanel() {
   WidgetSpec date = WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDDateTimeWidgetID), 120, 0, kWidth, 40),
                              kQZUICMDDateBlockBoss);
   const struct {
     WidgetID id;
     int32 left, top, right;
-  } parts[] = {{kQZUICMDDayWidgetID, 0, 0, 30},     {kQZUICMDMonthWidgetID, 34, 0, 64},
-               {kQZUICMDYearWidgetID, 68, 0, 112},  {kQZUICMDHourWidgetID, 0, 20, 30},
-               {kQZUICMDMinuteWidgetID, 34, 20, 64}, {kQZUICMDSecondWidgetID, 68, 20, 98}};
-  for (const auto& part : parts)
-    date.children.push_back(At(Widget(WidgetKind::kEditBox, part.id), part.left, part.top, part.right, part.top + 18));
-  WidgetSpec period = At(Widget(WidgetKind::kDropDown, kQZUICMDPeriodWidgetID), 102, 20, 150, 38);
+    const char* hint;
+  } parts[] = {{kQZUICMDDayWidgetID, 0, 0, 40, "0x1aa100kQZUIDatePartDayKey"},
+               {kQZUICMDMonthWidgetID, 44, 0, 84, "0x1aa100kQZUIDatePartMonthKey"},
+               {kQZUICMDYearWidgetID, 88, 0, 136, "0x1aa100kQZUIDatePartYearKey"},
+               {kQZUICMDHourWidgetID, 0, 20, 40, "0x1aa100kQZUIDatePartHourKey"},
+               {kQZUICMDMinuteWidgetID, 44, 20, 84, "0x1aa100kQZUIDatePartMinuteKey"},
+               {kQZUICMDSecondWidgetID, 88, 20, 128, "0x1aa100kQZUIDatePartSecondKey"}};
+  for (const auto& part : parts) {
+    // The year offers no entries: it is typed.
+    const WidgetKind kind = part.id == kQZUICMDYearWidgetID ? WidgetKind::kEditBox : WidgetKind::kComboBox;
+    WidgetSpec box = At(Widget(kind, part.id), part.left, part.top, part.right, part.top + 18);
+    box.placeholder = PMString(part.hint);
+    date.children.push_back(box);
+  }
+  WidgetSpec period = At(Widget(WidgetKind::kDropDown, kQZUICMDPeriodWidgetID), 132, 20, 180, 38);
   period.strings = {PMString(kQZUIPeriodAMKey), PMString(kQZUIPeriodPMKey)};
   date.children.push_back(period);
   return date;

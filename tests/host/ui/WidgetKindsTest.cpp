@@ -78,6 +78,7 @@ constexpr WidgetID kJobRow = 0x1C0012;
 constexpr WidgetID kRowIcon = 0x1C0013;
 constexpr WidgetID kLongContent = 0x1C0014;
 constexpr WidgetID kRowLabel = 0x1C0015;
+constexpr WidgetID kCombo = 0x1C0016;
 
 // What the dialog's boss carries for its widgets to find (the way a jobs
 // panel carries its controller): any interface will do.
@@ -306,6 +307,14 @@ WidgetSpec Framed(WidgetKind kind, WidgetID id, PMRect frame, const char* text =
   return spec;
 }
 
+// Entries offered, any number typed: an hour of a date.
+WidgetSpec Combo() {
+  WidgetSpec combo = Framed(WidgetKind::kComboBox, kCombo, PMRect(10, 240, 90, 262));
+  combo.strings = {PMString::Verbatim("1"), PMString::Verbatim("2"), PMString::Verbatim("12")};
+  combo.placeholder = PMString::Verbatim("Hour");
+  return combo;
+}
+
 WidgetSpec Picture() {
   WidgetSpec picture = Framed(WidgetKind::kImage, kPicture, PMRect(420, 120, 452, 152));
   picture.iconRsrcID = 77;
@@ -359,6 +368,7 @@ void DeclareKinds() {
       search,
       jobRow,
       Framed(WidgetKind::kFileChooser, kFile, PMRect(320, 210, 520, 232)),
+      Combo(),
       Framed(WidgetKind::kButton, kCancelButtonWidgetID, PMRect(440, 240, 520, 262), "Cancel"),
   };
   HostWidgets::RegisterViewResource(dialog);
@@ -645,7 +655,7 @@ TEST_F(WidgetKindsTest, AClickOnALabelReachesItsRowAndADisabledSubMenuShowsItsIt
 TEST_F(WidgetKindsTest, APanelResizedByAPersonTakesTheSizeItsViewAllows) {
   Events().clear();
   InterfacePtr<IControlView> made(HostWidgets::CreateViewFromResource(UITest::kPlugIn, kKindsRsrc));
-  EXPECT_EQ(Events(), (Log{"made with 12 children"})) << "after its children, once";
+  EXPECT_EQ(Events(), (Log{"made with 13 children"})) << "after its children, once";
   InDialog([&](IControlView* root) {
     Events().clear();
     struct Case {
@@ -886,6 +896,28 @@ TEST_F(WidgetKindsTest, TheDumpShowsEveryKindWithItsValue) {
   });
 }
 
+
+// A combo box's value is its text: an entry chosen puts that entry there, a
+// typed text stays as typed, and text set by code is what it shows.
+TEST_F(WidgetKindsTest, AComboBoxsTextIsTheEntryChosenOrWhatWasTyped) {
+  InDialog([&](IControlView* root) {
+    IControlView* combo = Find(root, kCombo);
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->GetWidgetKind(), WidgetKind::kComboBox);
+    InterfacePtr<ITextControlData> text(combo, IID_ITEXTCONTROLDATA);
+    ASSERT_TRUE(text);
+    auto listening = Listen({{combo, IID_ITEXTCONTROLDATA}});
+    ASSERT_TRUE(HostUIUser::Choose(kCombo, 2));
+    EXPECT_EQ(text->GetString().GetUTF8String(), "12");
+    ASSERT_TRUE(HostUIUser::SetText(kCombo, PMString::Verbatim("7")));
+    EXPECT_EQ(text->GetString().GetUTF8String(), "7") << "a value no entry holds";
+    EXPECT_FALSE(Events().empty()) << "each change is told";
+    text->SetString(PMString::Verbatim("2"), kTrue, kFalse);
+    EXPECT_NE(HostUIUser::Dump().find("0x1C0016 ComboBox \"2\""), std::string::npos) << HostUIUser::Dump();
+    EXPECT_TRUE(HostUIUser::Choose(kCombo, PMString::Verbatim("1")));
+    EXPECT_EQ(text->GetString().GetUTF8String(), "1");
+  });
+}
 
 // A list box keeps one selected row, tells its observers when the user picks
 // another, and forgets a row that is gone.

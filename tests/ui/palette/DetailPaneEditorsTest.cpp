@@ -16,6 +16,7 @@
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IPanelControlData.h"
+#include "IStringListControlData.h"
 #include "ITextControlData.h"
 #include "ITriStateControlData.h"
 #include "IViewListBoxControlData.h"
@@ -110,6 +111,26 @@ TEST_F(DetailPaneEditorsTest, ADateShowsItsPartsOnTheTwelveHourClockAndReadsBack
     EXPECT_EQ(Text(date, kQZUICMDDayWidgetID), "");
     EXPECT_EQ(Text(date, kQZUICMDHourWidgetID), "");
     EXPECT_EQ(QZUIUtils::GetDDSelectedName(In(date, kQZUICMDPeriodWidgetID)).GetUTF8String(), "");
+  }
+  // Every part but the year offers its numbers, whether or not a date shows.
+  const struct {
+    WidgetID id;
+    int32 count;
+    const char* first;
+    const char* last;
+  } offered[] = {{kQZUICMDDayWidgetID, 31, "1", "31"},    {kQZUICMDMonthWidgetID, 12, "1", "12"},
+                 {kQZUICMDHourWidgetID, 12, "1", "12"},   {kQZUICMDMinuteWidgetID, 60, "0", "59"},
+                 {kQZUICMDSecondWidgetID, 60, "0", "59"}, {kQZUICMDYearWidgetID, 0, "", ""}};
+  for (const auto& part : offered) {
+    InterfacePtr<IStringListControlData> list(In(date, part.id), IID_ISTRINGLISTCONTROLDATA);
+    if (part.count == 0) {
+      EXPECT_TRUE(!list || list->Length() == 0) << "the year is typed";
+      continue;
+    }
+    ASSERT_TRUE(list) << part.id;
+    ASSERT_EQ(list->Length(), part.count) << part.id;
+    EXPECT_EQ(list->GetString(0).GetUTF8String(), part.first);
+    EXPECT_EQ(list->GetString(part.count - 1).GetUTF8String(), part.last);
   }
 }
 
