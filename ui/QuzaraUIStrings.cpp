@@ -17,6 +17,7 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kUnassignedUserKey", "Unassigned"},
       {"0x1aa100kQZUIPeriodAM_Key", "AM"},
       {"0x1aa100kQZUIPeriodPM_Key", "PM"},
+      {"0x1aa100kQZUISearchJobsHintKey", "Search jobs"},
       {"0x1aa100kQZUIDatePartDayKey", "Day"},
       {"0x1aa100kQZUIDatePartMonthKey", "Month"},
       {"0x1aa100kQZUIDatePartYearKey", "Year"},

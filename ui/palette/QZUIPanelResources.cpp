@@ -128,6 +128,7 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   WidgetSpec searchText = QZUIPanelResourcesBound(
       QZUIPanelResourcesAt(Widget(WidgetKind::kEditBox, kQZUISearchTextWidgetID), 0, 0, 278, 20), kWidthBound);
   searchText.boss = kQZUISearchTextBoss;
+  searchText.placeholder = PMString("0x1aa100kQZUISearchJobsHintKey");
   search.children.push_back(searchText);
   WidgetSpec clearSearch = QZUIPanelResourcesBound(
       QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUIClearSearchWidgetID, "x"), 280, 2, 298, 18), kBindRight);
