@@ -15,9 +15,13 @@
 // integrator (IIntegratorTarget on the abstract boss).
 //
 // Every change of the selection is told on the abstract boss's ISubject,
-// protocol IID_ISELECTIONPROTOCOL, change kSelectionChangedMsg; changedBy is
-// the HostSelection::Kind now selected. ActiveSelectionObserver is the base
-// of observers of it.
+// protocol IID_ISELECTIONPROTOCOL; changedBy is the HostSelection::Kind now
+// selected. A change inside the active selection (items of the front
+// document selected or deselected, text selected in the same story kind) is
+// kSelectionChangedMsg; the active selection itself changing (another front
+// document, none, or layout turned to text and back) is
+// kActiveSelectionChangedMsg. ActiveSelectionObserver is the base of
+// observers of it.
 #include <memory>
 #include <vector>
 
@@ -37,6 +41,7 @@ constexpr ClassID kInsertTextCmdBoss{0x0D13};
 constexpr ClassID kDeleteTextCmdBoss{0x1AA900};
 constexpr PMIID IID_ISELECTIONPROTOCOL{0x0D16};
 constexpr ClassID kSelectionChangedMsg{0x0D17};
+constexpr ClassID kActiveSelectionChangedMsg{0x0D18};
 
 // A range of a story's text in UTF-16 units: [start, end). A caret when empty.
 class RangeData {
@@ -155,6 +160,9 @@ RangeData GetTextRange();
 // Items or a document going: they leave the selection (told as a change).
 void Forget(const UIDList& items);
 void ForgetDocument(IDataBase* db);
+// The front document may have changed: when it did, the active selection
+// changed with it and its observers are told.
+void NoteFrontDocument();
 }  // namespace HostSelection
 
 // Base of observers of the active selection: attach, and hear each change in
@@ -165,7 +173,10 @@ class ActiveSelectionObserver : public CObserver {
   void AttachToSelection();
   void DetachFromSelection();
   void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) override;
+  // A change inside the active selection.
   virtual void HandleSelectionChanged(HostSelection::Kind kind) = 0;
+  // The active selection itself changed; by default heard as any change.
+  virtual void HandleActiveSelectionChanged(HostSelection::Kind kind) { HandleSelectionChanged(kind); }
   // Any other change of the selection's subject.
   virtual void HandleSelectionUpdate(ClassID, ISubject*, PMIID, void*) {}
 

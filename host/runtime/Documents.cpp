@@ -19,6 +19,7 @@
 #include "CommandSequencesInternal.h"
 #include "ComponentModel.h"
 #include "DocumentsInternal.h"
+#include "HostSelection.h"
 #include "IDatabaseObserver.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
@@ -738,6 +739,7 @@ class DocumentList : public CPMUnknown<IDocumentList> {
   UIDRef Adopt(std::unique_ptr<DataBase> db) {
     fDocs.push_back(std::move(db));
     fFront = fDocs.back().get();
+    HostSelection::NoteFrontDocument();
     return RefOf(fFront);
   }
 
@@ -759,6 +761,7 @@ class DocumentList : public CPMUnknown<IDocumentList> {
     const int32 index = IndexOf(doc);
     if (index < 0) return kFailure;
     fFront = fDocs[static_cast<size_t>(index)].get();
+    HostSelection::NoteFrontDocument();
     return kSuccess;
   }
 

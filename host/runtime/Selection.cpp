@@ -143,11 +143,27 @@ class SelectionIntegrator : public CPMUnknown<IIntegratorTarget> {
 };
 CREATE_PMINTERFACE(SelectionIntegrator, kSelectionIntegratorImpl)
 
+// What the last change told was selected: the front document and the kind.
+// A change that finds another of either is a change of the active selection.
+struct SelectionToldContext {
+  uint64 front = 0;
+  HostSelection::Kind kind = HostSelection::Kind::kNone;
+};
+SelectionToldContext& LastTold() {
+  static SelectionToldContext told;
+  return told;
+}
+
 void TellChanged() {
   if (!gUtils) return;
   InterfacePtr<ISubject> subject(gUtils->GetAbstractSelectionBoss(), IID_ISUBJECT);
   HostSelection::Kind kind = HostSelection::GetKind();
-  if (subject) subject->Change(kSelectionChangedMsg, IID_ISELECTIONPROTOCOL, &kind);
+  const uint64 front = HostDocs::SerialOf(SelectionFrontDoc().GetDataBase());
+  SelectionToldContext& told = LastTold();
+  const bool active = told.front != front || told.kind != kind;
+  told.front = front;
+  told.kind = kind;
+  if (subject) subject->Change(active ? kActiveSelectionChangedMsg : kSelectionChangedMsg, IID_ISELECTIONPROTOCOL, &kind);
 }
 
 // --- inserting text ---
@@ -356,6 +372,12 @@ void Forget(const UIDList& items) {
 void ForgetDocument(IDataBase* db) {
   const uint64 serial = HostDocs::SerialOf(db);
   if (serial != 0 && Selections().erase(serial) > 0) TellChanged();
+  else NoteFrontDocument();
+}
+
+void NoteFrontDocument() {
+  const uint64 front = HostDocs::SerialOf(SelectionFrontDoc().GetDataBase());
+  if (front != LastTold().front || HostSelection::GetKind() != LastTold().kind) TellChanged();
 }
 
 }  // namespace HostSelection
@@ -376,6 +398,8 @@ void ActiveSelectionObserver::DetachFromSelection() {
 void ActiveSelectionObserver::Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) {
   if (theChange == kSelectionChangedMsg && protocol == IID_ISELECTIONPROTOCOL && changedBy)
     HandleSelectionChanged(*static_cast<HostSelection::Kind*>(changedBy));
+  else if (theChange == kActiveSelectionChangedMsg && protocol == IID_ISELECTIONPROTOCOL && changedBy)
+    HandleActiveSelectionChanged(*static_cast<HostSelection::Kind*>(changedBy));
   else HandleSelectionUpdate(theChange, theSubject, protocol, changedBy);
 }
 

@@ -444,6 +444,39 @@ class SelectionRecorder : public ActiveSelectionObserver {
   std::vector<HostSelection::Kind> kinds;
 };
 
+// Observers tell a change inside the active selection (frames of the front
+// document picked) from the active selection itself changing (another front
+// document, or text selected after frames).
+class SelectionScopeRecorder : public ActiveSelectionObserver {
+ public:
+  void HandleSelectionChanged(HostSelection::Kind) override { heard.push_back("inside"); }
+  void HandleActiveSelectionChanged(HostSelection::Kind) override { heard.push_back("active"); }
+  std::vector<std::string> heard;
+};
+
+TEST_F(ShellTest, AChangeInsideTheSelectionIsToldApartFromANewActiveSelection) {
+  HostUIUser::ClickItem(UIDRef(db_, text_));  // the context the test starts from
+  SelectionScopeRecorder recorder;
+  recorder.AttachToSelection();
+  HostUIUser::ClickItem(UIDRef(db_, empty_), kTrue);
+  HostUIUser::ClickItem(UIDRef(db_, text_), kTrue);
+  EXPECT_EQ(recorder.heard, (std::vector<std::string>{"inside", "inside"}));
+
+  recorder.heard.clear();
+  ASSERT_TRUE(HostUIUser::SelectText(story_, 0, 5));
+  EXPECT_EQ(recorder.heard, (std::vector<std::string>{"active"})) << "text after frames";
+
+  recorder.heard.clear();
+  const UIDRef second = docs_->NewDoc("Second selection.indd");
+  EXPECT_EQ(recorder.heard, (std::vector<std::string>{"active"})) << "another front document";
+  recorder.heard.clear();
+  docs_->SetFrontDoc(second);
+  EXPECT_TRUE(recorder.heard.empty()) << "the same front document again: nothing changed";
+  docs_->SetFrontDoc(doc_);
+  EXPECT_EQ(recorder.heard, (std::vector<std::string>{"active"}));
+  recorder.DetachFromSelection();
+}
+
 TEST_F(ShellTest, SuitesFollowTheKindOfSelectionAndObserversHearEachChange) {
   SelectionRecorder recorder;
   recorder.AttachToSelection();

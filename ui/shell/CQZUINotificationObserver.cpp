@@ -105,7 +105,13 @@ class CQZUINotificationObserver : public CPMUnknown<IObserver> {
   // a reference, kept as long as this observer.
   class SelectionObserver : public ActiveSelectionObserver {
    public:
+    // A change inside the selection only shows the remarks panel when a
+    // remark is selected; the selection of another document (or of text
+    // after frames) also rebuilds what depends on the front document.
     void HandleSelectionChanged(HostSelection::Kind) override {
+      QZUINotificationHandlers::HandleSelectionChanged(kTrue);
+    }
+    void HandleActiveSelectionChanged(HostSelection::Kind) override {
       QZUINotificationHandlers::HandleSelectionChanged(kFalse);
     }
   };
