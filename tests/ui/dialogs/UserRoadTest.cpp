@@ -417,6 +417,24 @@ TEST_F(UserRoadTest, APlainCheckInLeavesTheJobAsItWasAndTheRowMenusOfferWhatCanR
     EXPECT_EQ(states[kCancelCheckOutEntry], menu.cancelCheckOut);
   }
 
+  // Cancel Check-Out asks first, its buttons naming what they do; keeping
+  // the check-out keeps it.
+  HostUIUser::Turn question;
+  question.expectRsrcID = kQZUICancelCheckOutPromptRsrcID;
+  std::string asked;
+  question.actions = [&asked] { asked = HostUIUser::Dump(); };
+  question.end = kCancelButtonWidgetID;
+  HostUIUser::QueueTurn(question);
+  HostUIUser::QueueMenuChoice(PMString(kCancelCheckOutEntry));
+  ASSERT_TRUE(HostUIUser::RightClick(kQZUIJobNodeNameTextWidgetID, Row(job_)));
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the question was asked";
+  for (const char* shown : {"The changes made since the check-out will be lost. Do you want to cancel the check-out?",
+                            "Cancel Check-Out", "Keep Check-Out"})
+    EXPECT_NE(asked.find(shown), std::string::npos) << shown << "\n" << asked;
+  EXPECT_EQ(asked.find("\"OK\""), std::string::npos) << asked;
+  Until([] { return CmdUtils::CountScheduledCmds() == 0; });
+  EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, kUserName) << "kept";
+
   ASSERT_NO_FATAL_FAILURE(CheckInThroughDetails());
   ASSERT_TRUE(Until([&] { return server_->Jobs().Get(kJobID)->checkedOutByName.empty() &&
                                  CmdUtils::CountScheduledCmds() == 0; }));
