@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -381,6 +382,11 @@ constexpr const char* kCancelCheckOutEntry = "0x1aa100kQZUICancelCheckOutMenuKey
 // run: another user's job and a job nobody holds have Check In and Cancel
 // Check-Out greyed.
 TEST_F(UserRoadTest, APlainCheckInLeavesTheJobAsItWasAndTheRowMenusOfferWhatCanRun) {
+  // The session's clock reads the server's time, so the world's jobs,
+  // assigned long before, are no news when the panels first look.
+  HostClock::UseVirtualClock(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count());
   qzserver::StoredJob theirs;
   theirs.id = "7101";
   theirs.name = "Harbour Lights";
@@ -441,12 +447,18 @@ TEST_F(UserRoadTest, APlainCheckInLeavesTheJobAsItWasAndTheRowMenusOfferWhatCanR
   const auto stored = server_->Jobs().Get(kJobID);
   EXPECT_EQ(stored->statusID, "S1");
   EXPECT_EQ(stored->statusName, "Draft");
-  // The panels look again, as they do on their timer.
-  HostClock::Advance(10 * 60 * 1000);
+  // Once the check-in is done on the user's side too, the user refreshes
+  // every panel: the panels ask for the jobs assigned since they last looked,
+  // and the user's own check-in is none of them.
+  ASSERT_TRUE(Until([&] { return !utils_->IsCheckinInProcess(job_) && !CheckedOutMark(job_); }));
+  server_->ClearRequests();
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(
+      PMString((std::string(QZUIMenus::kPluginMenu) + ":0x1aa100kQZUIRefreshAllPanelsMenuKey").c_str())));
   Until([] { return CmdUtils::CountScheduledCmds() == 0; });
+  EXPECT_EQ(RequestsTo("/home/rest/job/fetchJobsAssignedAfter.xml"), 1u) << "the panels did look";
   EXPECT_TRUE(Until([&] { return RowMenuOf(Row(job_))[kCheckOutEntry]; })) << "free to check out again at once";
   for (const auto& record : HostUIUser::GetRecord())
-    EXPECT_NE(record.rsrcID, kQZUINewAssignmentsDialogRsrcID) << "the user's own check-in is no news";
+    EXPECT_NE(record.rsrcID, kQZUINewAssignmentsDialogRsrcID) << "the user's own check-in is no news\n" << record.dumpWhenOpened;
 }
 
 // The server refuses the check-out: the user is told why, in plain words,
