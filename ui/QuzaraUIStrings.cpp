@@ -235,6 +235,8 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZMReadOnlyJobDeletedJobsMsgKey",
        "Some of the selected jobs were deleted on the server. Nothing was opened."},
       {"0x1aa100kQZUICancelCheckoutTitlekey", "Cancel check-out"},
+      {"0x1aa100kQZUIKeepCheckOutButtonKey", "Keep Check-Out"},
+      {"0x1aa100kQZUICancelCheckOutButtonKey", "Cancel Check-Out"},
       {"0x1aa100kQZUICancelCheckoutMsgKey",
        "The changes made since the check-out will be lost. Do you want to cancel the check-out?"},
       {"0x1aa100kQZUISaveVersionDialogTitleKey", "Save version"},

@@ -654,7 +654,10 @@ class QtBackend : public HostUIBackend {
 
   void DialogOpened(IDialog* dialog) override {
     EnsureApplication();
-    auto* window = new QDialog(nullptr);
+    // The application's window owns every dialog: the window system keeps a
+    // dialog in front of it, never behind, and opens it over it. Not another
+    // dialog: one that closed first would take this one with it.
+    auto* window = new QDialog(HostUIQt::GetMainWindow());
     window->setWindowTitle(QtBackendToQString(dialog->GetTitle()));
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(Realise(dialog->GetDialogPanel()));
@@ -673,6 +676,10 @@ class QtBackend : public HostUIBackend {
     if (QScreen* screen = QGuiApplication::primaryScreen()) window->setMaximumWidth(screen->availableGeometry().width());
     window->adjustSize();
     window->show();
+    // In front and with the keyboard, as the person expects of what they
+    // (or the plug-ins for them) just opened.
+    window->raise();
+    window->activateWindow();
     ProcessEvents();
   }
 

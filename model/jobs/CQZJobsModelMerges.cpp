@@ -1,5 +1,6 @@
 // The jobs model's merges: replies, records and removals folded into the lists.
 #include "CQZJobsModel.h"
+#include "QZOwnJobChanges.h"
 #include "QZServices.h"
 
 using QZServices::Utils;
@@ -215,7 +216,7 @@ void CQZJobsModel::NotifyNewJobAssignments(int64 lastResultTime) {
   ModelLogInfo(ClassName(), "NotifyNewJobAssignments", sinceText);
   K2Vector<CQZJobTO> found;
   for (const CQZJobTO& root : fJobList) root.AddNewAssignments(found, since);
-  for (const CQZJobTO& job : found) {
+  for (const CQZJobTO& job : QZOwnJobChanges::WithoutOwnChanges(found)) {
     const PMString trueID = job.GetTrueJobID();
     const bool listed = std::any_of(fNewAssignmentList.begin(), fNewAssignmentList.end(),
                                     [&trueID](const CQZJobTO& held) { return held.GetTrueJobID() == trueID; });

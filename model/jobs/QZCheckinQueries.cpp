@@ -11,6 +11,7 @@
 #include "ModelLog.h"
 #include "QZMID.h"
 #include "QZJobCreation.h"
+#include "QZOwnJobChanges.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
 
@@ -79,7 +80,7 @@ K2Vector<CQZJobTO> GetNewJobAssignments(int64 afterTimeMs) {
     ModelLogError(kClassName, "GetNewJobAssignments", PMString("strResponse = ") + reply);
     return K2Vector<CQZJobTO>();
   }
-  return JobsOf(reply);
+  return QZOwnJobChanges::WithoutOwnChanges(JobsOf(reply));
 }
 
 }  // namespace QZCheckinQueries

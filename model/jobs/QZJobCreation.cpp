@@ -23,6 +23,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZOwnJobChanges.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
@@ -414,6 +415,8 @@ bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& dat
   if (!CQZMXmlUtils::IsSuccess(reply)) return kFalse;
   K2Vector<CQZJobTO> jobs;
   if (!CreatedJobs(model, "CreateNewJob", reply, jobs)) return kFalse;
+  // A job the user made, assigned to themselves or not, is no news to them.
+  QZOwnJobChanges::Record(jobs);
   CQZJobTO created = jobs[0];
   model.SetJobTO(created);
   if (!data.GetCMDValueTOs().empty()) created.AddCMDFiles(data.GetCMDValueTOs());

@@ -9,6 +9,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZOwnJobChanges.h"
 #include "QZProcessBudget.h"
 #include "QZReadBack.h"
 #include "QuzaraException.h"
@@ -73,6 +74,8 @@ Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<
   if (!exchangeFailed && CQZMXmlUtils::IsSuccess(outcome.reply)) {
     outcome.checkedIn = true;
     if (model) outcome.jobs = model->BuildJobTOArray(outcome.reply);
+    // The user's own check-in is no new assignment to tell them of.
+    QZOwnJobChanges::Record(outcome.jobs);
     return outcome;
   }
   // The server said no in its own words: nothing was committed.

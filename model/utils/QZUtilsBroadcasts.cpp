@@ -10,6 +10,7 @@
 #include "IQZJobGridColumnInfo.h"
 #include "ISubject.h"
 #include "QZMWorkspaceStateIDs.h"
+#include "QZOwnJobChanges.h"
 #include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
@@ -105,6 +106,9 @@ void QZUtils::RemoveJobs(const K2Vector<PMString>& jobIDs) {
 // A panel that is gone or has no model is passed over: the panels after it
 // still get the jobs.
 void QZUtils::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) {
+  // These come back from the user's own actions (check-out, assignment,
+  // cancel, restore): none of them is news to the user later.
+  QZOwnJobChanges::Record(jobs);
   InterfacePtr<IQZJobsModel> model(WorkspaceJobsModel());
   if (!model) return;
   model->UpdateAssignedJobs(K2Vector<CQZJobTO>(jobs));

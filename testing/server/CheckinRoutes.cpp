@@ -17,6 +17,7 @@
 #include "JobStore.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
+#include "WorldRoutes.h"
 
 namespace qzserver {
 
@@ -185,7 +186,12 @@ void ApplyDetails(JobStore& store, const StoredJob& before, const Request& reque
   store.Update(id, [&](StoredJob& job) {
     if (!xml.name.empty()) job.name = xml.name;
     if (customValues) MergeCustomValues(job, *customValues);
-    if (transition.rfind("to-", 0) == 0) job.statusID = job.statusName = transition.substr(3);
+    // The transition leads to the status it names, which goes by its own ID
+    // (Draft's is "S1"), not by the transition's name.
+    if (transition.rfind("to-", 0) == 0) {
+      job.statusName = transition.substr(3);
+      job.statusID = WorldStatusID(job.statusName);
+    }
     if (!assignee.empty()) job.assigneeID = job.assigneeName = assignee;
     if (release && job.checkedOutByID == user.id) {
       job.checkedOutByID.clear();

@@ -56,7 +56,8 @@ struct CheckinOptions {
 // when the user uploaded it and it has no note yet.
 // POST kUnifiedSavePath: the same fields and "doCheckIn"; the job is given up
 // only when "doCheckIn" is "true" (and the user holds it).
-// A transition "to-X" leads to the status of ID and name X.
+// A transition "to-X" leads to the status named X, of the ID the world
+// gives it (WorldStatusID: Draft is "S1"); no transition keeps the status.
 // POST kFindJobForCMDPath with "jobIdentifier", "cmdIdentifier" and
 // "cmdJobName": makes a job of that name for the field's file and answers the
 // job of "jobIdentifier" (whose value of that field, of ID "CMDV-" + field

@@ -60,7 +60,9 @@ void SetSessionCookies(Response& response, const std::string& sessionId, const s
 
 // Every user of the server holds these roles and, in each status, these
 // rights: Draft ("S1") lets them work on jobs, Final ("S2") only read them.
-constexpr const char* kCommonRoles[] = {"ROLE_INDESIGN_PI_USER", "ROLE_JOB_OVERRIDE"};
+// Cancelling another user's check-out (ROLE_JOB_OVERRIDE) is no common role:
+// users.xml grants it to whom it names.
+constexpr const char* kCommonRoles[] = {"ROLE_INDESIGN_PI_USER"};
 const std::vector<std::pair<std::string, std::vector<std::string>>>& CommonStatusRights() {
   static const std::vector<std::pair<std::string, std::vector<std::string>>> rights = {
       {"S1",

@@ -313,6 +313,8 @@ std::string VersionsXml(const StoredJob& job, const std::vector<UserRecord>& use
 }
 }  // namespace
 
+std::string WorldStatusID(const std::string& statusName) { return statusName == "Draft" ? "S1" : statusName; }
+
 void InstallWorld(StandInServer& server) { InstallWorld(server, ReadWorldFile(server.Data().dir)); }
 
 void InstallWorldFile(StandInServer& server, const std::string& path) { InstallWorld(server, ReadTextFile(path)); }
@@ -455,11 +457,15 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
         items += "<transitionTO><name>" + XmlEscape(transition.name) + "</name><uniqueIdentifier>" +
                  XmlEscape(transition.id) + "</uniqueIdentifier></transitionTO>";
     if (!transitions->empty()) return items;
+    // Each names the status it leads to; the current one, with no ID of its
+    // own, is what a client sends nothing for.
     for (const char* status : kWorldStatuses) {
       const bool current = job.statusName == status;
-      if (current && request.QueryValue("inclCurrent") != "true") continue;
-      items += "<transitionTO><name>" + std::string(status) + "</name><uniqueIdentifier>to-" + status +
-               "</uniqueIdentifier></transitionTO>";
+      if (current && !withCurrent) continue;
+      items += "<transitionTO><name>" + std::string(status) + "</name><uniqueIdentifier>" +
+               (current ? std::string() : "to-" + std::string(status)) + "</uniqueIdentifier><statusTORef><name>" +
+               status + "</name><uniqueIdentifier>" + WorldStatusID(status) +
+               "</uniqueIdentifier></statusTORef></transitionTO>";
     }
     return items;
   }));
@@ -503,7 +509,7 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
     // gives without children must not be offered any.
     for (const ProfileRecord& profile : owner->Data().profiles) dnaList += ProfileXml(profile);
     for (const char* status : kWorldStatuses) {
-      const std::string id = std::string(status) == "Draft" ? "S1" : status;
+      const std::string id = WorldStatusID(status);
       statusList += "<StatusTO><name>" + std::string(status) + "</name><uniqueIdentifier>" + id +
                     "</uniqueIdentifier></StatusTO>";
     }

@@ -72,8 +72,14 @@ struct WorldFilter {
 };
 
 // The transitions every job of the world offers: "to-<status name>" IDs,
-// which the check-in routes apply as the job's new status.
+// which the check-in routes apply as the job's new status. The job's own
+// status, offered only when the client asks for the current one too, has
+// no transition ID: choosing it moves nothing.
 constexpr const char* kWorldStatuses[] = {"Draft", "Approved", "Final"};
+
+// The ID of the world's status of that name, as the configuration lists it:
+// Draft is "S1", the others go by their names.
+std::string WorldStatusID(const std::string& statusName);
 
 // Reads "world.xml" of the server's data folder, puts its profiles into the
 // server's data and its jobs into the store, and installs the routes above

@@ -57,7 +57,7 @@ class ServerUserGrantsTest : public qztest::ServerTest {
 
 TEST_F(ServerUserGrantsTest, TheSessionRecordAddsTheUsersGrantsToEveryUsersRights) {
   const std::string lead = SessionInfoOf("lead", "l");
-  EXPECT_NE(lead.find("<roles><role>ROLE_INDESIGN_PI_USER</role><role>ROLE_JOB_OVERRIDE</role>"
+  EXPECT_NE(lead.find("<roles><role>ROLE_INDESIGN_PI_USER</role>"
                       "<role>ROLE_CAN_ACCESS_JOBS_FOR_OTHER_USERS</role></roles>"),
             std::string::npos)
       << lead;
@@ -77,6 +77,7 @@ TEST_F(ServerUserGrantsTest, TheSessionRecordAddsTheUsersGrantsToEveryUsersRight
 
   const std::string plain = SessionInfoOf("plain", "p");
   EXPECT_EQ(plain.find("ROLE_CAN_ACCESS_JOBS_FOR_OTHER_USERS"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("ROLE_JOB_OVERRIDE"), std::string::npos) << "cancelling others' check-outs is granted, not common";
   EXPECT_EQ(plain.find("canMarkForDeletion"), std::string::npos) << plain;
   EXPECT_TRUE(StatusRecord(plain, "S9").empty()) << plain;
 }

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CheckinRoutes.h"
 #include "CurlClient.h"
 #include "FilterRoutes.h"
 #include "JobCreateRoutes.h"
@@ -139,6 +140,60 @@ TEST_F(WorldRoutesTest, TheUsersJobsFiltersAndProfilesAnswerFromTheSameJobs) {
   const std::string profiles = editor_.Get(Url(qzserver::kAllProfilesPath)).body;
   for (const char* name : {"Folder", "Article", "Layout", "Image"})
     EXPECT_NE(profiles.find(std::string("<name>") + name + "</name>"), std::string::npos) << profiles;
+}
+
+// A check-in moves the job to the status its transition names, by that
+// status's ID, and without a transition leaves the status alone: a job checked
+// in untouched is free to check out again under the filter that found it.
+TEST_F(WorldRoutesTest, ACheckInKeepsTheStatusOrMovesItToTheStatusTheTransitionNames) {
+  const auto transitions = [&] { return Get(qzserver::kJobTransitionsPath, "jobIdentifier=7001&inclCurrent=true"); };
+  // The current status is offered with no transition ID, each other one by
+  // the transition that leads to it, all naming their status.
+  const std::string offered = transitions();
+  EXPECT_NE(offered.find("<name>Draft</name><uniqueIdentifier></uniqueIdentifier><statusTORef><name>Draft</name>"
+                         "<uniqueIdentifier>S1</uniqueIdentifier></statusTORef>"),
+            std::string::npos)
+      << offered;
+  EXPECT_NE(offered.find("<name>Approved</name><uniqueIdentifier>to-Approved</uniqueIdentifier><statusTORef><name>"
+                         "Approved</name><uniqueIdentifier>Approved</uniqueIdentifier>"),
+            std::string::npos)
+      << offered;
+  EXPECT_EQ(offered.find("to-Draft"), std::string::npos) << offered;
+
+  const std::string boundary = "qzworldboundary";
+  const auto field = [&](const std::string& name, const std::string& value) {
+    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+  };
+  const struct {
+    const char* what;
+    const char* transition;  // "" sends none
+    const char* statusID;
+    const char* statusName;
+  } steps[] = {
+      {"unchanged", "", "S1", "Draft"},
+      {"to Approved", "to-Approved", "Approved", "Approved"},
+      {"unchanged in Approved", "", "Approved", "Approved"},
+      {"back to Draft", "to-Draft", "S1", "Draft"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_NE(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=7001", kWorldForm)
+                  .body.find("<success>true</success>"),
+              std::string::npos);
+    std::string form = field("jobIdentifier", "7001") + field("jobXML", "<JobTO/>");
+    if (*step.transition) form += field("transitionIdentifier", step.transition);
+    form += "--" + boundary + "--\r\n";
+    const std::string reply =
+        editor_.Post(Url(qzserver::kUnifiedCheckinPath), form, "multipart/form-data; boundary=" + boundary).body;
+    ASSERT_NE(reply.find("<success>true</success>"), std::string::npos) << reply;
+    const auto stored = Server().Jobs().Get("7001");
+    EXPECT_EQ(stored->statusID, step.statusID);
+    EXPECT_EQ(stored->statusName, step.statusName);
+    EXPECT_EQ(stored->checkedOutByID, "");
+    const bool free = Get(qzserver::kRunQueryPath, "queryIdentifier=Q-FREE").find("<uniqueIdentifier>7001<") !=
+                      std::string::npos;
+    EXPECT_EQ(free, std::string(step.statusID) == "S1") << "the filter of Draft jobs nobody holds";
+  }
 }
 
 // A version is of use only with its own file: each entry carries the job

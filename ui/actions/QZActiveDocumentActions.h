@@ -43,7 +43,7 @@ class QZActiveDocumentActions {
   static constexpr int32 kCheckInFunction = 8;
   static constexpr int32 kMessageDialog = 40400;
   static constexpr int32 kQuestionDialog = 40600;
-  static constexpr int32 kCancelQuestionDialog = 60400;  // the second question dialog
+  static constexpr int32 kCancelQuestionDialog = 62956;  // its buttons name the cancel (kQZUICancelCheckOutPromptRsrcID)
 
   // What the withdrawal reads of the front document.
   struct FrontDocument {

@@ -12,7 +12,7 @@ void QZJobActions::HandleCheckout(bool withChildren) {
 void QZJobActions::HandleAbortCheckout() {
   LogInfo("HandleAbortCheckout", PMString());
   if (!Confirm(PMString("0x1aa100kQZUICancelCheckoutTitlekey"), PMString("0x1aa100kQZUICancelCheckoutMsgKey"),
-               kQuestionDialog))
+               kCancelCheckOutQuestion))
     return;
   if (!CanProcessCancelCheckout()) return;
   if (!HasPanelController()) return;

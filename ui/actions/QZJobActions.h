@@ -54,6 +54,9 @@ class QZJobActions {
   static constexpr int32 kCheckInFunction = 8;
   static constexpr int32 kMessageDialog = 40400;
   static constexpr int32 kQuestionDialog = 60400;
+  // The cancel-check-out question, its buttons naming what they do
+  // (kQZUICancelCheckOutPromptRsrcID).
+  static constexpr int32 kCancelCheckOutQuestion = 62956;
   static constexpr int32 kJobsDeletedMsg = 0x1A4F06;
 
   // What the working-file action needs of the first selected job's record.

@@ -154,18 +154,35 @@ CQZTransitionTO CQZUIJobDetailsDlgData::GetJobTransistionTO() const {
   return CQZTransitionTO();
 }
 
+// Whether the transition leads to the status the job stands in: by the
+// status's ID when both name one, else by the status's name.
+bool CQZUIJobDetailsDlgData::LeadsToOwnStatus(const CQZTransitionTO& transition) const {
+  const PMString ownID = fJob.GetStatusTORefID();
+  const PMString targetID = transition.GetStatusTORef().GetID();
+  if (!ownID.IsEmpty() && !targetID.IsEmpty()) return ownID == targetID;
+  const PMString ownName = fJob.GetStatusName();
+  return !ownName.IsEmpty() && transition.GetName() == ownName;
+}
+
+// The server marks the job's own status by an empty transition ID. A list
+// that does not still shows the job's own status, not its first entry: a
+// check-in left as it opened must not move the job.
 PMString CQZUIJobDetailsDlgData::GetCurrentStatus() const {
   for (const CQZTransitionTO& transition : fTransitions)
     if (transition.GetID().IsEmpty()) return transition.GetName();
+  for (const CQZTransitionTO& transition : fTransitions)
+    if (LeadsToOwnStatus(transition)) return transition.GetName();
   return PMString();
 }
 
 void CQZUIJobDetailsDlgData::SetStatus(const PMString& statusName) {
   if (statusName.IsEmpty()) return;
   if (fFunctionType >= kEditJobFunction) {
+    // The job's own status sends no transition, even where the server gave
+    // it one: the job stays in the status it has.
     for (const CQZTransitionTO& transition : fTransitions)
       if (transition.GetName() == statusName) {
-        fTransitionID = transition.GetID();
+        fTransitionID = LeadsToOwnStatus(transition) ? PMString() : transition.GetID();
         return;
       }
     return;

@@ -127,6 +127,8 @@ class CQZUIJobDetailsDlgData : public CPMUnknown<IQZUIJobDetailsDlgData> {
   bool16 IsChildNameFree(const PMString& name);
   // How many root jobs of the panel's list have the name.
   int32 RootJobsNamed(IQZJobsModel* model, const PMString& name);
+  // Whether choosing the transition would leave the job in its own status.
+  bool LeadsToOwnStatus(const CQZTransitionTO& transition) const;
 
  private:
   FunctionType fFunctionType = kNewJobFunction;

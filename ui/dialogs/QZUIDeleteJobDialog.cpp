@@ -1,13 +1,18 @@
 // The delete dialog: the names of the selected top-level jobs the user may
-// mark for deletion, one a line; OK deletes them through the panel's jobs
+// mark for deletion, one a line, each with the working file on this computer
+// that goes with it; it is the one question a delete asks. OK deletes them
+// through the panel's jobs
 // controller and then clears, in the open documents, the links of the jobs
 // the server really deleted: a declined or refused delete leaves every
 // link as it was.
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "CGenericJobDialogController.h"
 #include "CJobsUIUtils.h"
 #include "ComponentModel.h"
+#include "IQZJobsModel.h"
 #include "IQZUtils.h"
 #include "QZServices.h"
 #include "QZUIID.h"
@@ -24,6 +29,8 @@ class QZUIDeleteJobDialogController : public CGenericJobDialogController {
     InterfacePtr<IJobsPanelController> panel(QueryJobPanelController());
     if (!panel) return;
     PMString names = QZUIUtils::BuildStringFromArray(GetJobNames(panel.get()), PMString("\n"));
+    if (fNamesLocalFiles)
+      names.Append(PMString("\n") + HostStrings::Translate(PMString("0x1aa100kQZUIDeleteJobsLocalFilesMsgKey")));
     names.SetTranslatable(kFalse);
     SetTextControlData(kQZUIDeleteJobNamesWidgetID, names, kTrue);
   }
@@ -81,11 +88,26 @@ class QZUIDeleteJobDialogController : public CGenericJobDialogController {
     return jobs;
   }
 
-  static K2Vector<PMString> GetJobNames(IJobsPanelController* panel) {
+  // Each job's name, and the working file here that goes with it, so
+  // nobody deletes a job blind.
+  K2Vector<PMString> GetJobNames(IJobsPanelController* panel) {
+    InterfacePtr<IQZJobsModel> model(QueryJobModel());
     K2Vector<PMString> names;
-    for (const PMString& id : GetJobsToDelete(panel)) names.push_back(panel->GetJobName(id));
+    fNamesLocalFiles = false;
+    for (const PMString& id : GetJobsToDelete(panel)) {
+      PMString line = panel->GetJobName(id);
+      const PMString local = model ? model->GetLocalFile(id) : PMString();
+      std::error_code error;
+      if (!local.IsEmpty() && std::filesystem::exists(std::filesystem::u8path(local.GetUTF8String()), error)) {
+        line.Append(PMString(" - ") + HostStrings::Translate(PMString("0x1aa100kQZUIDeleteJobLocalFileKey")) + " " +
+                    local);
+        fNamesLocalFiles = true;
+      }
+      names.push_back(line);
+    }
     return names;
   }
+  bool fNamesLocalFiles = false;
 };
 
 }  // namespace

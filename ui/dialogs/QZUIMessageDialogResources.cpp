@@ -13,6 +13,10 @@ const bool gQZUIMessageDialogResourcesDeclared = [] {
   const WidgetSpec message = Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID);
   DeclareDialog(kQZUIMessageDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIMessageDialogTitleKey",
           {message, OKCancel(kInvalidWidgetID)});
+  // The buttons name what they do: the question loses work.
+  DeclareDialog(kQZUICancelCheckOutPromptRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUICancelCheckoutTitlekey",
+          {message, Row({Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUIKeepCheckOutButtonKey"),
+                         Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUICancelCheckOutButtonKey")})});
   DeclareDialog(kQZUISystemMessagesDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQuzaraSystemMessageTitle",
           {message, OKCancel(kInvalidWidgetID)});
   DeclareDialog(kQZUIOutputPlacementWarningDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIWarningStringKey",

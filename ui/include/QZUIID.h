@@ -246,6 +246,9 @@ constexpr int32 kQZUILogInForCheckoutButtonWidgetID = 0x1B559D;
 constexpr int32 kQZUICloseModifiedJobPromptRsrcID = 62952;
 constexpr int32 kQZUICloseWithoutSavingButtonWidgetID = 0x1AA231;
 constexpr int32 kQZUIRevertJobPromptRsrcID = 62954;
+// Cancelling a check-out loses the changes since it: Cancel Check-Out (OK) or
+// Keep Check-Out.
+constexpr int32 kQZUICancelCheckOutPromptRsrcID = 62956;
 // Job-state adornments: the adornment shape's boss, its data on page items,
 // its utilities and the two commands that change it.
 constexpr ClassID kQZUIFrameAdornmentBoss{0x1AA159};

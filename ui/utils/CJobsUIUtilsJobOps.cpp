@@ -1,7 +1,6 @@
 // Assigning, deleting and duplicating jobs, their notes, and the assign-to
 // drop-down: each one jobs-controller call with the controller chosen, and
 // for deletion and duplication the server's refusal told to the user.
-#include <filesystem>
 #include <memory>
 
 #include "CJobsUIUtils.h"
@@ -36,26 +35,6 @@ void AppendEntry(InterfacePtr<IStringListControlData>& list, PMString entry, boo
   list->AddString(entry, IStringListControlData::kEnd, kTrue, kTrue);
 }
 
-// What the user is asked before a delete: the jobs by name, each with what
-// becomes of its file on this computer, so nobody deletes a job blind.
-PMString DeleteConfirmation(IQZJobsController* controller, const K2Vector<PMString>& jobIDs) {
-  InterfacePtr<IQZJobsModel> model(controller, IID_IQZJOBSMODEL);
-  PMString text = HostStrings::Translate(PMString("0x1aa100kQZUIDeleteJobsConfirmMsgKey"));
-  for (int32 i = 0; i < jobIDs.Length(); ++i) {
-    const PMString& jobID = jobIDs[static_cast<size_t>(i)];
-    PMString name = controller->GetJobName(jobID);
-    if (name.IsEmpty()) name = jobID;
-    text.Append(PMString("\n") + PMString(std::to_string(i + 1).c_str()) + "." + name);
-    const PMString local = model ? model->GetLocalFile(jobID) : PMString();
-    std::error_code error;
-    if (!local.IsEmpty() && std::filesystem::exists(local.GetUTF8String(), error)) {
-      text.Append(PMString(" - ") + HostStrings::Translate(PMString("0x1aa100kQZUIDeleteJobLocalFileKey")) + " " + local);
-    }
-  }
-  text.Append(PMString("\n") + HostStrings::Translate(PMString("0x1aa100kQZUIDeleteJobsLocalFilesMsgKey")));
-  text.SetTranslatable(kFalse);
-  return text;
-}
 }  // namespace
 
 CQZAssignmentDataTO* CJobsUIUtils::GetAssignedToList(K2Vector<PMString> jobIDs,
@@ -100,13 +79,8 @@ PMString CJobsUIUtils::DeleteJobs(K2Vector<PMString> jobIDs, InterfacePtr<IQZJob
   LogEntry("DeleteJobs");
   InterfacePtr<IQZJobsController> chosen = ChooseController(controller);
   if (!chosen || jobIDs.empty()) return PMString();
-  // Nothing leaves for the server before the user has read which jobs go
-  // and what becomes of their files here.
-  if (!QZUIUtils::ShowMessageDialog(PMString("0x1aa100kQZUIDeleteJobDialogTitleKey"),
-                                    DeleteConfirmation(chosen.get(), jobIDs), kQZUIQuestionDialogRsrcID)) {
-    QZUIUtils::LogInfo(kCJobsUIUtilsJobOpsClassName, "DeleteJobs", "declined by the user");
-    return PMString();
-  }
+  // The delete dialog asked already, naming the jobs and their files here:
+  // a second question would ask the same, and its "no" read as success.
   PMString answer = chosen->DeleteJobs(jobIDs);
   if (!answer.IsEmpty()) {
     answer.SetTranslatable(kFalse);

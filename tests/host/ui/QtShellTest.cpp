@@ -30,7 +30,9 @@
 #include "HostShell.h"
 #include "HostUIUser.h"
 #include "IDataBase.h"
+#include "IDialogMgr.h"
 #include "IDocumentList.h"
+#include "IHostApplication.h"
 #include "IGeometry.h"
 #include "IPageList.h"
 #include "IPanelMgr.h"
@@ -278,6 +280,52 @@ TEST_F(QtShellTest, BackspaceAndDeletePressedOnTheLayoutViewTakeTextFromTheStory
 
 // A palette a person docked on the left of the application window is docked
 // there again at the next start, and one the person closed stays closed.
+// A dialog opened while the application's window is up belongs to that
+// window, so the window system shows it in front of it, never behind; a
+// second one opened over the first does too, and closing the first leaves
+// the second as it was.
+TEST_F(QtShellTest, DialogsOpenInFrontOfTheApplicationWindow) {
+  constexpr PluginID kPlugIn = 0x7B2000;
+  for (const int32 rsrc : {40400, 40600}) {
+    ViewResource resource;
+    resource.plugInID = kPlugIn;
+    resource.rsrcID = rsrc;
+    resource.title = PMString::Verbatim(rsrc == 40400 ? "First" : "Second");
+    resource.root = HostWidgets::Widget(WidgetKind::kPanel, 0x7B2001);
+    resource.root.children = {HostWidgets::Widget(WidgetKind::kButton, kOKButtonWidgetID, "OK")};
+    HostWidgets::RegisterViewResource(resource);
+  }
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window);
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  const auto open = [&](int32 rsrc) {
+    InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, kPlugIn, 0x56494557, rsrc}));
+    dialog->Open(nullptr, kFalse);
+    return dialog;
+  };
+  const auto shown = [](const char* title) -> QWidget* {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible() && top->windowTitle() == title) return top;
+    return nullptr;
+  };
+  InterfacePtr<IDialog> first = open(40400);
+  InterfacePtr<IDialog> second = open(40600);
+  QApplication::processEvents();
+  for (const char* title : {"First", "Second"}) {
+    SCOPED_TRACE(title);
+    QWidget* dialog = shown(title);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), window.data()) << "owned by the application's window";
+    EXPECT_TRUE(dialog->isWindow());
+  }
+  first->Close(kFalse);
+  QApplication::processEvents();
+  EXPECT_EQ(shown("First"), nullptr);
+  EXPECT_NE(shown("Second"), nullptr) << "the other dialog stays";
+  second->Close(kFalse);
+  delete window.data();
+}
+
 TEST(QtPaletteWorkspaceTest, ADockMovedByThePersonIsWhereItWasAfterARestart) {
   constexpr int32 kMoved = 0x7B0A01;
   constexpr int32 kClosed = 0x7B0A02;

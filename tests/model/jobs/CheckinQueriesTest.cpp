@@ -12,6 +12,7 @@
 #include "HostAlerts.h"
 #include "IQZJobsModel.h"
 #include "JobStateTestSupport.h"
+#include "QZOwnJobChanges.h"
 #include "TestUIFacade.h"
 
 namespace qztest {
@@ -66,6 +67,40 @@ TEST_F(CheckinQueriesTest, NewAssignmentsAreTheUsersJobsChangedAfterTheTime) {
   fault.body = "<ServerResponse><success>false</success><message>busy</message></ServerResponse>";
   server_->SetFault(qzserver::kAssignedAfterPath, fault);
   EXPECT_TRUE(utils_->GetNewJobAssignments(0).empty());
+}
+
+// A job the user changed themselves (checked in, checked out, created,
+// assigned) is no news to them while that change is its latest; once anyone
+// changes it after them it is told as before.
+TEST_F(CheckinQueriesTest, AJobWhoseLatestChangeIsTheUsersOwnIsNoNewAssignment) {
+  const struct {
+    const char* id;
+    bool ownChange;      // the user's own change gave the job's stamp 3000
+    int64_t changedTo;   // the job's stamp when the panels look
+    bool news;
+  } cases[] = {
+      {"OWN-NONE", false, 3000, true},
+      {"OWN-LATEST", true, 3000, false},
+      {"OWN-THEN-OTHERS", true, 4000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    Seed(c.id, "");
+    Store().Update(c.id, [](qzserver::StoredJob& j) { j.assigneeID = "1", j.lastModifiedMs = 3000; });
+    if (c.ownChange) {
+      qzserver::Envelope reply;
+      reply.resultList = qzserver::JobStore::JobXml(*Store().Get(c.id));
+      InterfacePtr<IQZJobsModel> model(WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+      ASSERT_TRUE(model);
+      QZOwnJobChanges::Record(model->BuildJobTOArray(PMString(qzserver::EnvelopeXml(reply))));
+    }
+    const int64_t changedTo = c.changedTo;
+    Store().Update(c.id, [changedTo](qzserver::StoredJob& j) { j.lastModifiedMs = changedTo; });
+    bool listed = false;
+    for (const CQZJobTO& job : utils_->GetNewJobAssignments(2000)) listed |= job.GetJobID().GetUTF8String() == c.id;
+    EXPECT_EQ(listed, c.news);
+    Store().Update(c.id, [](qzserver::StoredJob& j) { j.assigneeID = "2"; });
+  }
 }
 
 TEST_F(CheckinQueriesTest, AnAbortedCheckInNamesTheJobsFromTheFailedOneOnAndKeepsTheServersCode) {

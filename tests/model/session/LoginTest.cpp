@@ -123,7 +123,7 @@ TEST_F(LoginTest, OneTenantIsChosenFromTheCookieAndTheSessionIsRead) {
   EXPECT_FALSE(prefs_->CanCheckOut("S2"));
   EXPECT_FALSE(prefs_->CanCheckOut("unknown"));
   EXPECT_TRUE(prefs_->CanCheckOut(""));
-  EXPECT_TRUE(prefs_->HasJobOverrideRole());
+  EXPECT_FALSE(prefs_->HasJobOverrideRole()) << "the session's roles: cancelling others' check-outs is not demo's";
   EXPECT_TRUE(utils_->GetOldTenantID().IsEmpty()) << "\"NULL\" is no tenant";
   EXPECT_GE(prefs_->GetTimeDifference(), 900);
   EXPECT_EQ(U8(HostUserName::Get()), "demo");

@@ -200,11 +200,11 @@ TEST(ActiveDocumentActionsTest, CancelShowsOnlyTheEditingMessageWhileAJobIsEdite
   declined.answer = false;
   declined.CancelCheckoutActiveDocument();
   EXPECT_EQ(declined.calls,
-            (Calls{"Log CancelCheckoutActiveDocument", "Ask 60400 0x1aa100kQZUICancelCheckoutTitlekey"}));
+            (Calls{"Log CancelCheckoutActiveDocument", "Ask 62956 0x1aa100kQZUICancelCheckoutTitlekey"}));
 
   FakeActiveDocActions agreed;
   agreed.CancelCheckoutActiveDocument();
-  EXPECT_EQ(agreed.calls, (Calls{"Log CancelCheckoutActiveDocument", "Ask 60400 0x1aa100kQZUICancelCheckoutTitlekey",
+  EXPECT_EQ(agreed.calls, (Calls{"Log CancelCheckoutActiveDocument", "Ask 62956 0x1aa100kQZUICancelCheckoutTitlekey",
                                  "Discard L1", "AbortCheckout L1"}));
 }
 

@@ -156,7 +156,7 @@ class ActiveDocumentRoadTest : public qztest::LoggedInTest {
 };
 
 TEST_F(ActiveDocumentRoadTest, CancelCheckoutAsksFirstAndSendsNothingWhenDeclined) {
-  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kCancelButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUICancelCheckOutPromptRsrcID, nullptr, kCancelButtonWidgetID});
   Choose(kCancelCheckoutActiveDocumentActionID);
   Pump();
   EXPECT_EQ(HostUIUser::GetRecord().size(), 1u) << ::testing::PrintToString(LogLines("QZUIActionComponent"));
@@ -164,7 +164,7 @@ TEST_F(ActiveDocumentRoadTest, CancelCheckoutAsksFirstAndSendsNothingWhenDecline
   EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "1");
 
   HostUIUser::Reset();
-  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kOKButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUICancelCheckOutPromptRsrcID, nullptr, kOKButtonWidgetID});
   Choose(kCancelCheckoutActiveDocumentActionID);
   Pump();
   EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "") << ::testing::PrintToString(Paths());

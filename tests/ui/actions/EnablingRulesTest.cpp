@@ -72,6 +72,9 @@ class Situation : public QZUIEnablingRules {
   // named has no record.
   std::map<std::string, std::string> trueFileNames;
   std::vector<std::string> fetched;
+  // What the panel answers in place of "every selected job qualifies".
+  std::map<PanelCount, int32> panelCounts;
+  bool checkoutInProcess = false;
 
  protected:
   void RebuildRouteArticlesMenu() override { ++routeMenuRebuilds; }
@@ -92,6 +95,8 @@ class Situation : public QZUIEnablingRules {
   }
   K2Vector<PMString> TopLevelSelection() override { return PanelSelection(); }
   int32 PanelAnswer(PanelCount what, const PMString&) override {
+    const auto told = panelCounts.find(what);
+    if (told != panelCounts.end()) return told->second;
     const int32 n = static_cast<int32>(loggedIn ? selected : 0);
     switch (what) {
       case PanelCount::kLocked: return 0;
@@ -106,8 +111,9 @@ class Situation : public QZUIEnablingRules {
   }
   bool JobAnswer(JobQuery what, const PMString&) override {
     switch (what) {
-      case JobQuery::kCheckinInProcess:
       case JobQuery::kCheckoutInProcess:
+        return checkoutInProcess;
+      case JobQuery::kCheckinInProcess:
       case JobQuery::kInEditModeInAnyPanel:
       case JobQuery::kVornithTextComponent:
       case JobQuery::kPlaced:
@@ -234,6 +240,37 @@ TEST(EnablingRulesTest, EnabledSetsBySituation) {
     EXPECT_EQ(list.StateOf(0x1AA118), 3) << c.name << ": an action without a rule keeps the host's state";
     EXPECT_EQ(list.StateOf(0x1AA105), 3) << c.name;
     EXPECT_TRUE(situation.deferred.empty()) << c.name;
+  }
+}
+
+// The check-out commands of the selected jobs follow what the panel counts
+// of them: a job nobody holds may be checked out only, the user's own may be
+// checked in or its check-out cancelled, another user's none of these.
+TEST(EnablingRulesTest, CheckOutCheckInAndCancelFollowWhoHoldsTheSelectedJobs) {
+  constexpr ActionID kCheckOut = 0x1AA10F, kCheckInSeveral = 0x1AA113, kCancel = 0x1AA114, kCheckInOne = 0x1AA134;
+  using P = QZUIEnablingRules::PanelCount;
+  const struct {
+    const char* name;
+    size_t selected;
+    int32 checkout, checkIn, abort;  // the panel's counts
+    bool checkoutInProcess;
+    std::set<ActionID> enabled;  // of the four
+  } cases[] = {
+      {"a job nobody holds", 1, 1, 0, 0, false, {kCheckOut}},
+      {"the user's own job", 1, 0, 1, 1, false, {kCheckInOne, kCancel}},
+      {"another user's job", 1, 0, 0, 0, false, {}},
+      {"the user's own job, its check-out still running", 1, 0, 1, 1, true, {kCancel}},
+      {"two jobs, one the user's", 2, 0, 1, 1, false, {kCheckInSeveral, kCancel}},
+      {"two jobs, neither the user's", 2, 0, 0, 0, false, {}},
+  };
+  for (const auto& c : cases) {
+    Situation situation;
+    situation.selected = c.selected;
+    situation.panelCounts = {{P::kCheckout, c.checkout}, {P::kCheckIn, c.checkIn}, {P::kAbortCheckout, c.abort}};
+    situation.checkoutInProcess = c.checkoutInProcess;
+    StateList list({kCheckOut, kCheckInSeveral, kCancel, kCheckInOne});
+    situation.UpdateActionStates(&list);
+    EXPECT_EQ(list.Enabled(), c.enabled) << c.name;
   }
 }
 

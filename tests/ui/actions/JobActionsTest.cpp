@@ -176,16 +176,16 @@ TEST(JobActionsTest, CancelAsksFirstAndLeavesEditModeLast) {
     bool confirm, canProcess, keepsNote, editing;
     Calls expected;
   } const cases[] = {
-      {"declined", false, true, false, true, {"Ask 60400 0x1aa100kQZUICancelCheckoutTitlekey"}},
+      {"declined", false, true, false, true, {"Ask 62956 0x1aa100kQZUICancelCheckoutTitlekey"}},
       {"update refused", true, false, false, true,
-       {"Ask 60400 0x1aa100kQZUICancelCheckoutTitlekey", "CanProcessCancelCheckout"}},
+       {"Ask 62956 0x1aa100kQZUICancelCheckoutTitlekey", "CanProcessCancelCheckout"}},
       {"note kept", true, true, true, true,
-       {"Ask 60400 0x1aa100kQZUICancelCheckoutTitlekey", "CanProcessCancelCheckout", "NoteCheck"}},
+       {"Ask 62956 0x1aa100kQZUICancelCheckoutTitlekey", "CanProcessCancelCheckout", "NoteCheck"}},
       {"editing", true, true, false, true,
-       {"Ask 60400 0x1aa100kQZUICancelCheckoutTitlekey", "CanProcessCancelCheckout", "NoteCheck",
+       {"Ask 62956 0x1aa100kQZUICancelCheckoutTitlekey", "CanProcessCancelCheckout", "NoteCheck",
         "ToggleFromEditMode", "AbortCheckout"}},
       {"not editing", true, true, false, false,
-       {"Ask 60400 0x1aa100kQZUICancelCheckoutTitlekey", "CanProcessCancelCheckout", "NoteCheck", "AbortCheckout"}},
+       {"Ask 62956 0x1aa100kQZUICancelCheckoutTitlekey", "CanProcessCancelCheckout", "NoteCheck", "AbortCheckout"}},
   };
   for (const Case& c : cases) {
     FakeActions actions;

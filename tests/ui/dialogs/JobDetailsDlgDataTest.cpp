@@ -92,9 +92,18 @@ class JobDetailsDlgDataTest : public qztest::LoggedInTest {
           if (job.parentID == request.QueryValue("parentID")) envelope.resultList += qzserver::JobStore::JobXml(job);
         response.SetEnvelope(envelope);
       });
-      // The job's transitions, its current status ("Proofed") without an ID.
+      // The job's transitions, its current status ("Proofed") without an ID;
+      // for job 909 the current one comes with an ID, unmarked.
       server.AddGet(qzserver::kJobTransitionsPath, [](const qzserver::Request& request, qzserver::Response& response) {
         qzserver::Envelope envelope;
+        if (request.QueryValue("jobIdentifier") == "909") {
+          envelope.resultList +=
+              "<transitionTO><name>Written</name><uniqueIdentifier>T-W</uniqueIdentifier>"
+              "<statusTORef><name>Written</name><uniqueIdentifier>S-W</uniqueIdentifier></statusTORef></transitionTO>"
+              "<transitionTO><name>Proofed</name><uniqueIdentifier>T-P</uniqueIdentifier>"
+              "<statusTORef><name>Proofed</name><uniqueIdentifier>S-P</uniqueIdentifier></statusTORef></transitionTO>";
+          return response.SetEnvelope(envelope);
+        }
         if (request.QueryValue("inclCurrent") == "true")
           envelope.resultList +=
               "<transitionTO><name>Proofed</name><uniqueIdentifier></uniqueIdentifier>"
@@ -236,6 +245,27 @@ TEST_F(JobDetailsDlgDataTest, StatusesAndTheStatusChoiceFollowTheWorkflowForNewJ
                        .GetTransitionID()),
                 "");
     }
+  }
+  // A server that lists the job's own status with a transition ID of its
+  // own: the job's status still shows, and left as it is sends no
+  // transition, by the status's ID or, without one, by its name.
+  for (const char* ownID : {"S-P", ""}) {
+    SCOPED_TRACE(std::string("own status ID '") + ownID + "'");
+    InterfacePtr<Data> data = NewData(Data::kCheckInJobFunction);
+    CQZJobTO job = JobOf("909", "Story", "P-A", "Alpha");
+    job.GetWorkflowStatusRef()->SetName(PMString("Proofed"));
+    job.GetWorkflowStatusRef()->SetID(PMString(ownID));
+    data->SetJobTO(job);
+    EXPECT_EQ(Texts(data->GetStatusList(PMString("Alpha"))), (std::vector<std::string>{"Written", "Proofed"}));
+    EXPECT_EQ(U8(data->GetCurrentStatus()), "Proofed") << "not the list's first entry";
+    const auto sent = [&](const char* chosen) {
+      data->SetStatus(PMString(chosen));
+      return U8(static_cast<CQZUIJobDetailsDlgData*>(data.get())
+                    ->BuildSaveRecord(CQZUIJobDetailsDlgData::kCheckInRoute)
+                    .GetTransitionID());
+    };
+    EXPECT_EQ(sent("Written"), "T-W");
+    EXPECT_EQ(sent("Proofed"), "") << "the unchanged status moves nothing";
   }
   // An unknown profile has no workflow: no statuses, and any status passes.
   InterfacePtr<Data> data = NewData(Data::kNewJobFunction);

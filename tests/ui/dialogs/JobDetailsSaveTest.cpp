@@ -4,6 +4,8 @@
 // made for is labelled only when the job was really created.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -202,6 +204,33 @@ TEST_F(JobDetailsSaveTest, CreatingAJobWithItsWorkingFileMakesItOnTheServer) {
     const qzserver::StoredJob created = Store().All().back();
     EXPECT_EQ(created.name, std::string("Ferry ") + std::to_string(c.type));
     EXPECT_EQ(created.parentID, c.parentID);
+  }
+}
+
+// The dialog's check-out and notify-assignee choices reach the server each
+// as the user set it, whichever way the other is set.
+TEST_F(JobDetailsSaveTest, ANewJobIsCheckedOutAndItsAssigneeNotifiedEachAsChosen) {
+  const struct {
+    bool checkOut, notify;
+  } cases[] = {{true, false}, {false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("check out ") + (c.checkOut ? "yes" : "no") + ", notify " + (c.notify ? "yes" : "no"));
+    InterfacePtr<Data> data = NewData(Data::kNewJobFunction);
+    data->SetJobName(PMString(std::string("Notice ") + (c.checkOut ? "A" : "B")));
+    data->SetCheckOutJob(c.checkOut ? kTrue : kFalse);
+    data->SetNotifyAssignee(c.notify ? kTrue : kFalse);
+    const CQZMCreateOrUpdateJobData record = Impl(data)->BuildSaveRecord(CQZUIJobDetailsDlgData::kCreateRoute);
+    EXPECT_EQ(record.ShouldCheckOutJob() != 0, c.checkOut);
+    EXPECT_EQ(record.ShouldNotifyAssignee() != 0, c.notify);
+    server_->ClearRequests();
+    ASSERT_TRUE(data->Save());
+    Pump();
+    std::map<std::string, std::string> sent;
+    for (const auto& request : server_->Requests())
+      if (request.path == "/home/rest/job/addWithDetails.xml")
+        for (const auto& part : request.parts) sent[part.name] = part.content;
+    EXPECT_EQ(sent["checkOutJob"], c.checkOut ? "true" : "false");
+    EXPECT_EQ(sent["notifyAssignee"], c.notify ? "true" : "false");
   }
 }
 

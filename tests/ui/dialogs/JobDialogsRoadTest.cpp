@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
+#include "TestSupport.h"
 #include "UITestSupport.h"
 #include "WorldRoutes.h"
 
@@ -416,9 +418,10 @@ TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUse
       panel_));
   // The menu action tells first that one job may not be deleted.
   std::string denial;
-  // With QZ_SCREENS_DIR set (scripts/screens), each of the three dialogs is
+  // With QZ_SCREENS_DIR set (scripts/screens), each of the dialogs is
   // written as it shows its text.
   const char* screens = std::getenv("QZ_SCREENS_DIR");
+  HostUIUser::ClearRecord();
   HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, [&] {
                            denial = qzuitest::TextOf(kQZUIMessageTextWidgetID);
                            if (screens) {
@@ -426,37 +429,41 @@ TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUse
                            }
                            ASSERT_TRUE(HostUIUser::PressOK());
                          }});
-  std::string names, question;
+  // The banner's working file is on this computer: the dialog names it,
+  // the one question a delete asks.
+  const std::filesystem::path local(model_->GetLocalFile(PMString("H21")).GetUTF8String());
+  ASSERT_TRUE(local.is_absolute()) << local;
+  qztest::WriteFile(local, "my edits of the banner");
+  std::string names;
   Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID, [&] {
     names = qzuitest::TextOf(kQZUIDeleteJobNamesWidgetID);
     if (screens) {
       EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-60000-jobs.png"));
     }
-    // OK asks once more, naming the jobs and their files here; declined.
-    HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [&] {
-                             question = qzuitest::TextOf(kQZUIMessageTextWidgetID);
-                             if (screens) {
-                               EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-40600-delete.png"));
-                             }
-                             ASSERT_TRUE(HostUIUser::PressCancel());
-                           }});
-    ASSERT_TRUE(HostUIUser::PressOK());
+    ASSERT_TRUE(HostUIUser::PressCancel());
   });
-  EXPECT_NE(question.find("Homepage Banner"), std::string::npos) << question;
   EXPECT_EQ(denial, "Some of the selected jobs do not allow deletion in their workflow status.");
-  EXPECT_EQ(names, "Homepage Banner");
+  EXPECT_EQ(names.rfind("Homepage Banner - its working file on this computer is removed: " + local.string(), 0), 0u)
+      << names;
+  EXPECT_NE(names.find("changes not checked in are lost"), std::string::npos) << names;
   EXPECT_TRUE(RequestsTo("/home/rest/job/removeJob.xml").empty()) << "declined: nothing is sent";
   std::unique_ptr<CQZJobTO> kept(IQZJobsModel::Known(model_->FindJob(PMString("H21"))));
   EXPECT_TRUE(kept) << "the job stays listed";
+  EXPECT_EQ(qztest::ReadFile(local), "my edits of the banner") << "declined: the file stays";
+  std::vector<int32> opened;
+  for (const auto& record : HostUIUser::GetRecord()) opened.push_back(record.rsrcID);
+  EXPECT_EQ(opened, (std::vector<int32>{kQZUIMessageDialogRsrcID, kQZUIDeleteJobDialogRsrcID}));
+  EXPECT_EQ(HostUIUser::GetRecord().back().result, IDialog::kClosedCancelled) << "a decline is a cancel";
 
+  // Accepted, the delete goes at once: no second question.
+  HostUIUser::Reset();
   HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
-  Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID, [] {
-    HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
-    ASSERT_TRUE(HostUIUser::PressOK());
-  });
+  Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); });
   const auto sent = RequestsTo("/home/rest/job/removeJob.xml");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(Item(sent[0], "jobIdentifier"), "H21");
+  for (const auto& record : HostUIUser::GetRecord())
+    EXPECT_NE(record.rsrcID, kQZUIQuestionDialogRsrcID) << "asked once";
 }
 
 // A parent and its child selected: delete lists and removes the parent only
@@ -494,7 +501,6 @@ TEST_F(JobDialogsRoadTest, DeleteTakesOnlyTheTopLevelJobAndAssignSendsEachJobOnc
   std::string names;
   Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID, [&] {
     names = qzuitest::TextOf(kQZUIDeleteJobNamesWidgetID);
-    HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
     ASSERT_TRUE(HostUIUser::PressOK());
   });
   EXPECT_EQ(names, "Web Desk") << "the child goes with its parent";
@@ -561,7 +567,6 @@ TEST_F(JobDialogsRoadTest, DeleteClearsTheLinksOfTheJobsTheServerDeletedOnly) {
   const auto deleteConfirmed = [&](bool refusalShown) {
     Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID, [&] {
       if (refusalShown) HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
-      HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
       ASSERT_TRUE(HostUIUser::PressOK());
     });
   };

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -356,6 +358,107 @@ TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
   EXPECT_FALSE(utils_->IsLoggedIn());
   Shot("6-logged-out", panel_);
   EXPECT_EQ(Told(), std::vector<std::string>{}) << "nothing went wrong to tell";
+}
+
+// The enabled state of each entry of the row's right-click menu, the menu
+// dismissed.
+std::map<std::string, bool> RowMenuOf(IControlView* row) {
+  std::map<std::string, bool> states;
+  if (!HostUIUser::RightClick(kQZUIJobNodeNameTextWidgetID, row)) return states;
+  const std::vector<HostUIUser::PoppedMenu> menus = HostUIUser::GetPoppedMenus();
+  if (menus.empty()) return states;
+  for (size_t i = 0; i < menus.back().items.size(); ++i)
+    states[menus.back().items[i].GetUTF8String()] = menus.back().enabled[i] != kFalse;
+  return states;
+}
+
+constexpr const char* kCheckOutEntry = "0x1aa100kQZUICheckOutMenuKey";
+constexpr const char* kCheckInEntry = "0x1aa100kQZUICheckInMenuKey";
+constexpr const char* kCancelCheckOutEntry = "0x1aa100kQZUICancelCheckOutMenuKey";
+
+// A check-in that changes nothing leaves the job as it was: in its status,
+// free to check out again at once, and no news to the user who did it.
+// Beside it, the row menu offers the check-out commands only where they can
+// run: another user's job and a job nobody holds have Check In and Cancel
+// Check-Out greyed.
+TEST_F(UserRoadTest, APlainCheckInLeavesTheJobAsItWasAndTheRowMenusOfferWhatCanRun) {
+  // The session's clock reads the server's time, so the world's jobs,
+  // assigned long before, are no news when the panels first look.
+  HostClock::UseVirtualClock(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count());
+  qzserver::StoredJob theirs;
+  theirs.id = "7101";
+  theirs.name = "Harbour Lights";
+  theirs.statusID = "S1";
+  theirs.statusName = "Draft";
+  theirs.assigneeID = "2";
+  theirs.assigneeName = kUserName;
+  theirs.checkedOutByID = "1";
+  theirs.checkedOutByName = "Demo User";
+  server_->Jobs().Put(theirs);
+  qzserver::StoredJob free = theirs;
+  free.id = "7102";
+  free.name = "Harbour Tides";
+  free.checkedOutByID.clear();
+  free.checkedOutByName.clear();
+  server_->Jobs().Put(free);
+  ASSERT_NO_FATAL_FAILURE(OpenTheJobAndMoveTheFrame());
+  ASSERT_TRUE(Until([&] { return Row(PMString("7101")) && Row(PMString("7102")); })) << HostUIUser::Dump(panel_);
+
+  const struct {
+    const char* job;
+    bool checkOut, checkIn, cancelCheckOut;
+  } menus[] = {
+      {kJobID, false, true, true},  // the user's own, checked out
+      {"7101", false, false, false},
+      {"7102", true, false, false},
+  };
+  for (const auto& menu : menus) {
+    SCOPED_TRACE(menu.job);
+    std::map<std::string, bool> states = RowMenuOf(Row(PMString(menu.job)));
+    ASSERT_TRUE(states.count(kCheckOutEntry) && states.count(kCheckInEntry) && states.count(kCancelCheckOutEntry));
+    EXPECT_EQ(states[kCheckOutEntry], menu.checkOut);
+    EXPECT_EQ(states[kCheckInEntry], menu.checkIn);
+    EXPECT_EQ(states[kCancelCheckOutEntry], menu.cancelCheckOut);
+  }
+
+  // Cancel Check-Out asks first, its buttons naming what they do; keeping
+  // the check-out keeps it.
+  HostUIUser::Turn question;
+  question.expectRsrcID = kQZUICancelCheckOutPromptRsrcID;
+  std::string asked;
+  question.actions = [&asked] { asked = HostUIUser::Dump(); };
+  question.end = kCancelButtonWidgetID;
+  HostUIUser::QueueTurn(question);
+  HostUIUser::QueueMenuChoice(PMString(kCancelCheckOutEntry));
+  ASSERT_TRUE(HostUIUser::RightClick(kQZUIJobNodeNameTextWidgetID, Row(job_)));
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the question was asked";
+  for (const char* shown : {"The changes made since the check-out will be lost. Do you want to cancel the check-out?",
+                            "Cancel Check-Out", "Keep Check-Out"})
+    EXPECT_NE(asked.find(shown), std::string::npos) << shown << "\n" << asked;
+  EXPECT_EQ(asked.find("\"OK\""), std::string::npos) << asked;
+  Until([] { return CmdUtils::CountScheduledCmds() == 0; });
+  EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, kUserName) << "kept";
+
+  ASSERT_NO_FATAL_FAILURE(CheckInThroughDetails());
+  ASSERT_TRUE(Until([&] { return server_->Jobs().Get(kJobID)->checkedOutByName.empty() &&
+                                 CmdUtils::CountScheduledCmds() == 0; }));
+  const auto stored = server_->Jobs().Get(kJobID);
+  EXPECT_EQ(stored->statusID, "S1");
+  EXPECT_EQ(stored->statusName, "Draft");
+  // Once the check-in is done on the user's side too, the user refreshes
+  // every panel: the panels ask for the jobs assigned since they last looked,
+  // and the user's own check-in is none of them.
+  ASSERT_TRUE(Until([&] { return !utils_->IsCheckinInProcess(job_) && !CheckedOutMark(job_); }));
+  server_->ClearRequests();
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(
+      PMString((std::string(QZUIMenus::kPluginMenu) + ":0x1aa100kQZUIRefreshAllPanelsMenuKey").c_str())));
+  Until([] { return CmdUtils::CountScheduledCmds() == 0; });
+  EXPECT_EQ(RequestsTo("/home/rest/job/fetchJobsAssignedAfter.xml"), 1u) << "the panels did look";
+  EXPECT_TRUE(Until([&] { return RowMenuOf(Row(job_))[kCheckOutEntry]; })) << "free to check out again at once";
+  for (const auto& record : HostUIUser::GetRecord())
+    EXPECT_NE(record.rsrcID, kQZUINewAssignmentsDialogRsrcID) << "the user's own check-in is no news\n" << record.dumpWhenOpened;
 }
 
 // The server refuses the check-out: the user is told why, in plain words,

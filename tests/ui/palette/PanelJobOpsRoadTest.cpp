@@ -187,7 +187,7 @@ TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenTakesEachJobOnceAndCancelGivesTh
   server_->ClearRequests();
   HostUIUser::Reset();
   HostUIUser::Turn confirm;
-  confirm.expectRsrcID = kQZUIConfirmationDialogRsrcID;
+  confirm.expectRsrcID = kQZUICancelCheckOutPromptRsrcID;
   confirm.end = kOKButtonWidgetID;
   HostUIUser::QueueTurn(confirm);
   Run(0x1AA114);
@@ -482,7 +482,7 @@ TEST_F(PanelJobOpsRoadTest, CancelAndCheckInOfAnArticleTakeItsStoriesOnce) {
   HostUIUser::Reset();
   server_->ClearRequests();
   HostUIUser::Turn confirm;
-  confirm.expectRsrcID = kQZUIConfirmationDialogRsrcID;
+  confirm.expectRsrcID = kQZUICancelCheckOutPromptRsrcID;
   confirm.end = kOKButtonWidgetID;
   HostUIUser::QueueTurn(confirm);
   Run(0x1AA114);

@@ -159,25 +159,20 @@ TEST_F(PanelRightsRoadTest, DeleteAsksTwiceRemovesTheJobOnTheServerAndClearsItsL
   InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
   ASSERT_EQ(documentUtils->GetLinksOfJob(doc, PMString(kPicture)).Length(), 1);
 
-  // Declined at the question: nothing is sent, the job and its link stay.
-  std::string names, question;
+  // Declined at the delete dialog, the one question: nothing is sent, the
+  // job and its link stay.
+  std::string names;
   const auto deleteAnswering = [&](bool confirm) {
     HostUIUser::ClearRecord();
     HostUIUser::QueueTurn({kQZUIDeleteJobDialogRsrcID, [&, confirm] {
                              names = qzuitest::TextOf(kQZUIDeleteJobNamesWidgetID);
-                             HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [&, confirm] {
-                                                      question = qzuitest::TextOf(kQZUIMessageTextWidgetID);
-                                                      ASSERT_TRUE(confirm ? HostUIUser::PressOK()
-                                                                          : HostUIUser::PressCancel());
-                                                    }});
-                             ASSERT_TRUE(HostUIUser::PressOK());
+                             ASSERT_TRUE(confirm ? HostUIUser::PressOK() : HostUIUser::PressCancel());
                            }});
     return ChooseFromRowMenu("0x1aa100kQZUIDeleteMenuKey", kPicture, kIssue);
   };
   ASSERT_TRUE(deleteAnswering(false)) << "the chief's Draft rights offer delete";
-  EXPECT_EQ(Opened(), (std::vector<int32>{kQZUIDeleteJobDialogRsrcID, kQZUIQuestionDialogRsrcID}));
+  EXPECT_EQ(Opened(), (std::vector<int32>{kQZUIDeleteJobDialogRsrcID}));
   EXPECT_EQ(names, "Quay at Dusk");
-  EXPECT_NE(question.find("Quay at Dusk"), std::string::npos) << question;
   EXPECT_TRUE(RequestsTo("/home/rest/job/removeJob.xml").empty()) << "declined: nothing is sent";
   EXPECT_FALSE(server_->Jobs().Get(kPicture)->deleted);
   EXPECT_EQ(documentUtils->GetLinksOfJob(doc, PMString(kPicture)).Length(), 1);
@@ -219,7 +214,6 @@ TEST_F(PanelRightsRoadTest, DeleteTheServerRefusesLeavesTheJobAndTellsTheUser) {
                              job.checkedOutByID = "2";
                              job.checkedOutByName = "Other User";
                            });
-                           HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
                            ASSERT_TRUE(HostUIUser::PressOK());
                          }});
   ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIDeleteMenuKey", kPicture, kIssue));
@@ -229,8 +223,8 @@ TEST_F(PanelRightsRoadTest, DeleteTheServerRefusesLeavesTheJobAndTellsTheUser) {
   std::vector<std::string> told;
   for (const auto& record : HostUIUser::GetRecord())
     told.push_back(std::to_string(record.rsrcID) + " " + qzuitest::MessageOf(record));
-  ASSERT_EQ(told.size(), 3u) << ::testing::PrintToString(told);
-  EXPECT_EQ(told[2], "40400 No such job.") << "the server's own words";
+  ASSERT_EQ(told.size(), 2u) << ::testing::PrintToString(told);
+  EXPECT_EQ(told[1], "40400 No such job.") << "the server's own words";
   EXPECT_NE(Row(kPicture, kIssue), nullptr) << "the job stays in the panel";
 }
 

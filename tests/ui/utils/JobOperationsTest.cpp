@@ -61,33 +61,18 @@ class UIJobOperationsTest : public qztest::JobStateTest {
   InterfacePtr<IQZJobsController> none_;
 };
 
-TEST_F(UIJobOperationsTest, ADeleteNamesTheJobsAndTheirLocalFilesBeforeAnythingIsSent) {
+// The delete dialog asked already (it names the jobs and their files here):
+// the delete itself asks nothing more and goes to the server at once.
+TEST_F(UIJobOperationsTest, ADeleteAsksNoSecondQuestionAndRemovesTheJobsAndTheirLocalFiles) {
   const auto fileA = LocalFile("A", "my edits of A");
-  Answer(kQZUIQuestionDialogRsrcID, kOKButtonWidgetID);
 
   EXPECT_TRUE(CJobsUIUtils::DeleteJobs(IDList({"A", "B"}), none_).IsEmpty());
 
-  const auto record = HostUIUser::GetRecord();
-  ASSERT_EQ(record.size(), 1u);
-  EXPECT_EQ(record[0].rsrcID, kQZUIQuestionDialogRsrcID);
-  const std::string shown = record[0].dumpWhenOpened;
-  EXPECT_NE(shown.find("1.Job A"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("2.Job B"), std::string::npos) << shown;
-  EXPECT_NE(shown.find(fileA.string()), std::string::npos) << "the local file that goes is named: " << shown;
+  EXPECT_TRUE(HostUIUser::GetRecord().empty()) << "no dialog of its own";
   EXPECT_EQ(RequestsTo(qzserver::kRemoveJobPath), 1u);
   EXPECT_TRUE(Store().Get("A")->deleted);
+  EXPECT_TRUE(Store().Get("B")->deleted);
   EXPECT_FALSE(std::filesystem::exists(fileA));
-}
-
-TEST_F(UIJobOperationsTest, ADeclinedDeleteSendsNothingAndKeepsTheLocalFile) {
-  const auto fileA = LocalFile("A", "my edits of A");
-  Answer(kQZUIQuestionDialogRsrcID, kCancelButtonWidgetID);
-
-  EXPECT_TRUE(CJobsUIUtils::DeleteJobs(IDList({"A"}), none_).IsEmpty());
-
-  EXPECT_EQ(RequestsTo(qzserver::kRemoveJobPath), 0u);
-  EXPECT_FALSE(Store().Get("A")->deleted);
-  EXPECT_EQ(qztest::ReadFile(fileA), "my edits of A");
 }
 
 TEST_F(UIJobOperationsTest, ARefusedDeleteIsShownOnceAndChangesNothingLocally) {
@@ -96,15 +81,14 @@ TEST_F(UIJobOperationsTest, ARefusedDeleteIsShownOnceAndChangesNothingLocally) {
     job.checkedOutByName = "User 7";
   });
   const auto fileA = LocalFile("A", "mine");
-  Answer(kQZUIQuestionDialogRsrcID, kOKButtonWidgetID);
   Answer(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
 
   EXPECT_EQ(CJobsUIUtils::DeleteJobs(IDList({"A"}), none_).GetUTF8String(), "No such job.");
 
   const auto record = HostUIUser::GetRecord();
-  ASSERT_EQ(record.size(), 2u);
-  EXPECT_EQ(record[1].title.GetUTF8String(), HostStrings::Translate(PMString("0x1aa100kDeleteJobFailed")).GetUTF8String());
-  EXPECT_NE(record[1].dumpWhenOpened.find("No such job."), std::string::npos);
+  ASSERT_EQ(record.size(), 1u);
+  EXPECT_EQ(record[0].title.GetUTF8String(), HostStrings::Translate(PMString("0x1aa100kDeleteJobFailed")).GetUTF8String());
+  EXPECT_NE(record[0].dumpWhenOpened.find("No such job."), std::string::npos);
   EXPECT_EQ(qztest::ReadFile(fileA), "mine");
   EXPECT_FALSE(Store().Get("A")->deleted);
 }
