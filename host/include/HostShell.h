@@ -6,8 +6,9 @@
 // "Quit"; "Main:Edit:Copy", "Paste", "Delete"; "Main:Layout:Add Page"), so that the application
 // window shows them and the scripted user chooses from them like any
 // plug-in's menu. Open and Save As ask the file chooser for a path; Close
-// closes the front document through the close command; Quit takes the quit
-// road (HostCommands::Quit); Copy and Paste go through the clipboard
+// closes the front document through the close command as a person's close
+// (asking about unsaved changes, HostCommands::CloseDocument); Quit takes the
+// quit road (HostCommands::Quit); Copy and Paste go through the clipboard
 // (HostClipboard.h); Delete deletes the selected page items through the
 // delete command; Add Page adds a page to the front layout through the
 // add-page command (HostCommands::AddPage).
@@ -74,6 +75,19 @@ class IActionToStyleMap : public IPMUnknown {
 
 namespace HostShell {
 void InstallFileMenu();
+
+// Saves the document as File > Save does: over its file, or, for a document
+// without a file or a read-only one, as a new file the file chooser names.
+// kFalse when it was not saved (the chooser cancelled, or the write failed:
+// the person is told).
+bool16 SaveDocument(const UIDRef& doc);
+// Before a person's close of a modified document: asks Save / Don't Save /
+// Cancel (an alert with those buttons, in that order, Save the default).
+// kTrue when the close may go on (saved, or the changes are to be dropped);
+// kFalse on Cancel or a save that did not happen. An unmodified document
+// is not asked about (kTrue).
+enum : int32 { kSaveChangesSave = 0, kSaveChangesDontSave = 1, kSaveChangesCancel = 2 };
+bool16 AskToSaveChanges(const UIDRef& doc);
 
 // Who picks a file for Open (`save` false) and Save As (`save` true):
 // answers the path, or "" when the person cancelled. The application window

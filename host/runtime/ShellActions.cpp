@@ -60,6 +60,24 @@ PMString FrontName() {
 
 void Tell(const std::string& message) { CAlert::ErrorAlert(PMString(message)); }
 
+// Asks where and saves there; false when the person cancelled or the write
+// failed (told).
+bool ShellActionsSaveAs(const UIDRef& doc) {
+  InterfacePtr<IDocFileHandler> files(UtilsBoss::Query<IDocFileHandler>());
+  if (!files) return false;
+  const std::string path = ChooseFile(true);
+  if (path.empty()) return false;
+  if (files->SaveAs(doc, IDFile(path), 2) == kSuccess) return true;
+  Tell("The document could not be saved as " + path + ".");
+  return false;
+}
+
+PMString ShellActionsUntranslated(const char* text) {
+  PMString shown(text);
+  shown.SetTranslatable(kFalse);
+  return shown;
+}
+
 class FileActions : public CActionComponent {
  public:
   using CActionComponent::CActionComponent;
@@ -94,16 +112,11 @@ class FileActions : public CActionComponent {
                                               IDocumentCommands::kDontLock, kTrue, 0);
       if (result != kSuccess) Tell("The file " + path + " could not be opened as a document.");
     } else if (actionID == kHostSaveActionID && files && front.GetDataBase()) {
-      // A document without a file, read-only or converted is saved as a new file.
-      if (front.GetDataBase()->GetSysFile().GetPath().empty() || front.GetDataBase()->IsReadOnly())
-        return DoAction(nullptr, kHostSaveAsActionID, GSysPoint(), nullptr);
-      if (files->Save(front, 2) != kSuccess) Tell("The document could not be saved.");
+      HostShell::SaveDocument(front);
     } else if (actionID == kHostSaveAsActionID && files && front.GetDataBase()) {
-      const std::string path = ChooseFile(true);
-      if (!path.empty() && files->SaveAs(front, IDFile(path), 2) != kSuccess)
-        Tell("The document could not be saved as " + path + ".");
+      ShellActionsSaveAs(front);
     } else if (actionID == kHostCloseActionID && front.GetDataBase()) {
-      HostCommands::CloseDocument(front);
+      HostCommands::CloseDocument(front, HostCommands::kCloseAskingToSave);
     } else if (actionID == kHostQuitActionID) {
       HostCommands::Quit();
     } else if (actionID == kHostCopyActionID) {
@@ -249,6 +262,33 @@ const bool gShellActionBossesRegistered = [] {
 
 namespace HostShell {
 
+bool16 SaveDocument(const UIDRef& doc) {
+  InterfacePtr<IDocFileHandler> files(UtilsBoss::Query<IDocFileHandler>());
+  IDataBase* db = doc.GetDataBase();
+  if (!files || !db) return kFalse;
+  // A document without a file, read-only or converted is saved as a new file.
+  if (db->GetSysFile().GetPath().empty() || db->IsReadOnly()) return ShellActionsSaveAs(doc);
+  if (files->Save(doc, 2) == kSuccess) return kTrue;
+  Tell("The document could not be saved.");
+  return kFalse;
+}
+
+bool16 AskToSaveChanges(const UIDRef& doc) {
+  IDataBase* db = doc.GetDataBase();
+  if (!db || !db->IsModified()) return kTrue;
+  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+  const std::string name = document ? document->GetName().GetUTF8String() : std::string();
+  const std::string message = "Do you want to save the changes made to the document \"" + name +
+                              "\"?\n\nYour changes will be lost if you don't save them.";
+  const int32 answer = HostAlerts::ShowAlert(
+      ShellActionsUntranslated("Save Changes"), PMString(message.c_str(), PMString::kDontTranslateDuringCall), 0,
+      {ShellActionsUntranslated("Save"), ShellActionsUntranslated("Don't Save"), ShellActionsUntranslated("Cancel")},
+      kSaveChangesSave);
+  if (answer == kSaveChangesDontSave) return kTrue;
+  if (answer == kSaveChangesSave) return SaveDocument(doc);
+  return kFalse;
+}
+
 void InstallFileMenu() {
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
@@ -294,6 +334,13 @@ void InstallFileMenu() {
     menus->AddMenuItem(kHostAddPageActionID, PMString("Main:Layout:Add Page"), 1.0);
   }
   if (InterfacePtr<IShortcutManager> shortcuts = QuerySessionInterface<IShortcutManager>()) {
+    // The platform's standard keys for the File menu's commands.
+    shortcuts->AddShortcut(kHostOpenActionID, 'O', IShortcutManager::kCommand, PMString("DefaultContext"));
+    shortcuts->AddShortcut(kHostSaveActionID, 'S', IShortcutManager::kCommand, PMString("DefaultContext"));
+    shortcuts->AddShortcut(kHostSaveAsActionID, 'S', IShortcutManager::kCommand | IShortcutManager::kShift,
+                           PMString("DefaultContext"));
+    shortcuts->AddShortcut(kHostCloseActionID, 'W', IShortcutManager::kCommand, PMString("DefaultContext"));
+    shortcuts->AddShortcut(kHostQuitActionID, 'Q', IShortcutManager::kCommand, PMString("DefaultContext"));
     shortcuts->AddShortcut(kHostCopyActionID, 'C', IShortcutManager::kCommand, PMString("DefaultContext"));
     shortcuts->AddShortcut(kHostPasteActionID, 'V', IShortcutManager::kCommand, PMString("DefaultContext"));
     shortcuts->AddShortcut(kHostUndoActionID, 'Z', IShortcutManager::kCommand, PMString("DefaultContext"));

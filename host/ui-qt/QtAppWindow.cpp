@@ -150,11 +150,16 @@ class AppWindow : public QMainWindow {
       auto* view = new HostUIQt::LayoutView(doc);
       syncing_ = true;
       QMdiSubWindow* sub = mdi_->addSubWindow(view);
-      sub->setWindowTitle(ToQString(DocName(doc)));
+      // "[*]" is where the tab shows a modified document's mark.
+      sub->setWindowTitle(ToQString(DocName(doc)) + "[*]");
       sub->setAttribute(Qt::WA_DeleteOnClose, false);
       sub->installEventFilter(this);
       sub->showMaximized();
       syncing_ = false;
+    }
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+      const IDataBase* db = static_cast<HostUIQt::LayoutView*>(sub->widget())->Document().GetDataBase();
+      sub->setWindowModified(db && db->IsModified());
     }
     const UIDRef front = docs ? docs->GetFrontDoc() : kInvalidUIDRef;
     if (HostUIQt::LayoutView* view = ViewOf(front)) {
@@ -184,12 +189,14 @@ class AppWindow : public QMainWindow {
     event->ignore();
     HostCommands::Quit();
   }
-  // A document window's close box closes the document through its command.
+  // A document window's close box closes the document through its command,
+  // as a person's close: unsaved changes are asked about.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Close && !syncing_) {
       if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
         event->ignore();
-        HostCommands::CloseDocument(static_cast<HostUIQt::LayoutView*>(sub->widget())->Document());
+        HostCommands::CloseDocument(static_cast<HostUIQt::LayoutView*>(sub->widget())->Document(),
+                                    HostCommands::kCloseAskingToSave);
         Sync();
         return true;
       }

@@ -701,7 +701,11 @@ class QtBackend : public HostUIBackend {
     box.setTextFormat(Qt::PlainText);
     box.setText(QtBackendToQString(HostUI::ShownText(message)));
     std::vector<QPushButton*> pressed;
-    for (const PMString& label : buttons) pressed.push_back(box.addButton(NoMnemonic(label), QMessageBox::AcceptRole));
+    for (const PMString& label : buttons) {
+      pressed.push_back(box.addButton(NoMnemonic(label), QMessageBox::AcceptRole));
+      // Escape answers a question as its Cancel button does, never as its default.
+      if (HostUI::ShownText(label).GetUTF8String() == "Cancel") box.setEscapeButton(pressed.back());
+    }
     if (defaultButton >= 0 && defaultButton < static_cast<int32>(pressed.size())) box.setDefaultButton(pressed[static_cast<size_t>(defaultButton)]);
     InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
     if (mgr) mgr->BeginModalDialog();
