@@ -286,6 +286,10 @@ class AppWindow : public QMainWindow {
 
   void Add(const IMenuManager::MenuItem& item) {
     std::string path = item.path.GetUTF8String();
+    // Only "Main" is the menu bar: a menu of another root is a context menu
+    // (a jobs row's, a column header's, a panel's own) and pops up where it
+    // belongs (IMenuManager::PopUpMenu), never here.
+    if (path.compare(0, 5, "Main:") != 0) return;
     if (!path.empty() && path.back() == ':') {
       MenuFor(path);
       return;

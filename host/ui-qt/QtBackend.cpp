@@ -1013,6 +1013,12 @@ class QtBackend : public HostUIBackend {
     for (size_t i = 0; i < items.size(); ++i) {
       std::string text;
       QMenu* into = menuFor(items[i].GetUTF8String(), &text);
+      // An item with no words is a separator (the host's menus show a "-"
+      // entry so); its place in the list is kept, it cannot be chosen.
+      if (text.empty()) {
+        shown.push_back(into->addSeparator());
+        continue;
+      }
       // An item's words are a string key where the plug-in named it by
       // one, as its sub-menus' are: a person reads the translation.
       QAction* action = into->addAction(NoMnemonic(PMString(text.c_str())));

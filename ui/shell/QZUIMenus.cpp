@@ -14,13 +14,14 @@ struct Item {
   double position;
 };
 
-// The positions leave room for the panels' items (10–20), route-articles
-// (95) and the toolbox (121) that other parts of the plug-in add.
+// The positions leave room for the panels' items (1–20: a panel showing a
+// filter is listed at 1) and route-articles (95) that other parts of the
+// plug-in add; the separators (kPluginMenuSeparators) part the groups.
 const Item kItems[] = {
-    {0x1AA104, QZUIMenus::kPluginMenu, "0x1aa100kQZUILogInLogOutMenuKey", 1.0},
-    {0x1AA109, QZUIMenus::kPluginMenu, "0x1aa100kQZUISwitchTenantMenuKey", 2.0},
-    {0x1AA107, QZUIMenus::kPluginMenu, "0x1aa100kQZUIChangePasswordMenuKey", 3.0},
-    {0x1AA11A, QZUIMenus::kPluginMenu, "0x1aa100kQZUIPreferencesMenuKey", 4.0},
+    {0x1AA104, QZUIMenus::kPluginMenu, "0x1aa100kQZUILogInLogOutMenuKey", 0.1},
+    {0x1AA109, QZUIMenus::kPluginMenu, "0x1aa100kQZUISwitchTenantMenuKey", 0.2},
+    {0x1AA107, QZUIMenus::kPluginMenu, "0x1aa100kQZUIChangePasswordMenuKey", 0.3},
+    {0x1AA11A, QZUIMenus::kPluginMenu, "0x1aa100kQZUIPreferencesMenuKey", 0.4},
     {0x1AA117, QZUIMenus::kPluginMenu, "0x1aa100kQZUIRefreshAllPanelsMenuKey", 30.0},
     {0x1AA12C, QZUIMenus::kPluginMenu, "0x1aa100kQZUINewJobMenuKey", 40.0},
     {0x1AA12D, QZUIMenus::kPluginMenu, "0x1aa100kQZUINewJobFromDocumentMenuKey", 41.0},
@@ -75,6 +76,12 @@ const Item kDocumentAndStoryItems[] = {
     {0x1AA116, QZUIMenus::kJobsMenu, "0x1aa100kQZUISwitchOrientationMenuKey", 41.0},
 };
 
+// The plug-in menu in groups, in the order of the work: the session; the
+// panels (with refreshing them all); new jobs; the front document and its
+// job; the jobs placed in it; its stories; routing its articles; the
+// plug-in's log, help and filters; about.
+const double kPluginMenuSeparators[] = {0.5, 35.0, 41.5, 50.0, 65.0, 90.0, 100.0, 135.0};
+
 template <size_t N>
 void DeclareItems(IActionManager& actions, IMenuManager& menus, const Item (&items)[N]) {
   for (const Item& item : items) {
@@ -100,6 +107,11 @@ void Declare() {
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
   if (!actions || !menus) return;
+  // Once, as the items: a second start-up adds no second separators.
+  if (!actions->IsValidAction(kItems[0].actionID)) {
+    const PMString separator = PMString(kPluginMenu) + PMString(":-");
+    for (double position : kPluginMenuSeparators) menus->AddMenuItem(0, separator, PMReal(position));
+  }
   DeclareItems(*actions, *menus, kItems);
   DeclareItems(*actions, *menus, kDocumentAndStoryItems);
 }
