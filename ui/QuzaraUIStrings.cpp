@@ -476,6 +476,13 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUISetProfileMenuKey", "Set Profile..."},
       {"0x1aa100kQZUIManageVersionsMenuKey", "Manage Versions..."},
       {"0x1aa100kQZUIRefreshPanelMenuKey", "Refresh Panel"},
+      {"0x1aa100kQZUICheckOutWithChildrenMenuKey", "Check Out with Child Jobs"},
+      {"0x1aa100kQZUICheckInSelectedJobsMenuKey", "Check In Selected Jobs"},
+      {"0x1aa100kQZUISaveVersionMenuKey", "Save Version"},
+      {"0x1aa100kQZUIOpenReadOnlyMenuKey", "Open Read-Only"},
+      {"0x1aa100kQZUIInsertTextMenuKey", "Insert Text at Cursor"},
+      {"0x1aa100kQZUIConvertFileNameMenuKey", "Convert File Name"},
+      {"0x1aa100kQZUIRevertToPreviousMenuKey", "Revert to Previous Version"},
       // The preview dialog's page buttons.
       {"0x1aa100kQZUIPreviewFirstPageTipKey", "First page"},
       {"0x1aa100kQZUIPreviewPreviousPageTipKey", "Previous page"},

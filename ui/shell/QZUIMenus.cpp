@@ -76,11 +76,29 @@ const Item kDocumentAndStoryItems[] = {
     {0x1AA116, QZUIMenus::kJobsMenu, "0x1aa100kQZUISwitchOrientationMenuKey", 41.0},
 };
 
+// The rest of the selected jobs' life cycle, each beside its kin: check out
+// with the child jobs, check in several jobs at once (one job is checked in
+// through its dialog), save a version, open a read-only copy, insert a text
+// job at the text cursor, convert the working file's name, go back to the
+// previous version.
+const Item kLifecycleItems[] = {
+    {0x1AA110, QZUIMenus::kJobsMenu, "0x1aa100kQZUICheckOutWithChildrenMenuKey", 1.5},
+    {0x1AA113, QZUIMenus::kJobsMenu, "0x1aa100kQZUICheckInSelectedJobsMenuKey", 2.5},
+    {0x1AA112, QZUIMenus::kJobsMenu, "0x1aa100kQZUISaveVersionMenuKey", 3.5},
+    {0x1AA1B1, QZUIMenus::kJobsMenu, "0x1aa100kQZUIOpenReadOnlyMenuKey", 4.5},
+    {0x1AA111, QZUIMenus::kJobsMenu, "0x1aa100kQZUIInsertTextMenuKey", 5.5},
+    {0x1AA1B5, QZUIMenus::kJobsMenu, "0x1aa100kQZUIConvertFileNameMenuKey", 25.5},
+    {0x1AA11D, QZUIMenus::kJobsMenu, "0x1aa100kQZUIRevertToPreviousMenuKey", 30.5},
+};
+
 // The plug-in menu in groups, in the order of the work: the session; the
 // panels (with refreshing them all); new jobs; the front document and its
 // job; the jobs placed in it; its stories; routing its articles; the
 // plug-in's log, help and filters; about.
 const double kPluginMenuSeparators[] = {0.5, 35.0, 41.5, 50.0, 65.0, 90.0, 100.0, 135.0};
+// The jobs row menu in groups: the life cycle; the job's details; the jobs'
+// organisation; versions, updates and exports; the panel.
+const double kJobsMenuSeparators[] = {8.0, 15.0, 28.0, 38.0};
 
 template <size_t N>
 void DeclareItems(IActionManager& actions, IMenuManager& menus, const Item (&items)[N]) {
@@ -111,8 +129,11 @@ void Declare() {
   if (!actions->IsValidAction(kItems[0].actionID)) {
     const PMString separator = PMString(kPluginMenu) + PMString(":-");
     for (double position : kPluginMenuSeparators) menus->AddMenuItem(0, separator, PMReal(position));
+    const PMString jobsSeparator = PMString(kJobsMenu) + PMString(":-");
+    for (double position : kJobsMenuSeparators) menus->AddMenuItem(0, jobsSeparator, PMReal(position));
   }
   DeclareItems(*actions, *menus, kItems);
+  DeclareItems(*actions, *menus, kLifecycleItems);
   DeclareItems(*actions, *menus, kDocumentAndStoryItems);
 }
 
