@@ -3,7 +3,11 @@
 //
 // InstallFileMenu registers the host's File and Edit menus with the action
 // and menu managers ("Main:File:Open...", "Save", "Save As...", "Close",
-// "Quit"; "Main:Edit:Copy", "Paste", "Delete"; "Main:Layout:Add Page"), so that the application
+// "Quit"; "Main:Edit:Copy", "Paste", "Delete"; "Main:Layout:Add Page"), the
+// host's output actions under File ("Output", "Output and Close",
+// "High-Resolution Output", a "PDF Export Presets" sub-menu of the
+// workspace's styles), "Main:View:High-Quality Display" and, in the
+// companion editor's mode, its story check-out and check-in under File, so that the application
 // window shows them and the scripted user chooses from them like any
 // plug-in's menu. Open and Save As ask the file chooser for a path; Close
 // closes the front document through the close command as a person's close
@@ -51,6 +55,23 @@ constexpr ActionID kHostInCopyCheckInActionID = 0x18F04;
 constexpr ActionID kHostInCopyCheckInAltActionID = 0x18F07;
 constexpr ActionID kHostInCopyCancelCheckOutActionID = 0x18F03;
 constexpr ActionID kHostInCopyCancelCheckOutAltActionID = 0x18F06;
+
+namespace HostShell {
+// The host's own actions that its menus offer besides File, Edit and Layout
+// (InstallFileMenu): the story workflow of the companion editor (its mode
+// only: HostSession::Application::kTextEditor), output, display quality and
+// export with each of the workspace's PDF styles. A plug-in may take any of
+// them over through an action filter (IActionFilter.h) and pass it back to
+// the component of the class named here.
+constexpr ActionID kInCopyCheckInAllActionID = 0x18F0C;    // kHostInCopyActionComponentBoss
+constexpr ActionID kOutputAndCloseActionID = 0x9C02;       // kHostOutputAndCloseActionComponentBoss
+constexpr ActionID kHighResOutputActionID = 0x13202;       // kHostOutputActionComponentBoss
+constexpr ActionID kHighQualityDisplayActionID = 0x13208;  // kHostOutputActionComponentBoss
+constexpr ActionID kOutputActionID = 0x1BB03;              // kHostPackageActionComponentBoss
+// The n-th style of the workspace's list exports with action first + n.
+constexpr ActionID kPDFExportStyleFirstActionID = 0x2504;  // kHostPDFStyleActionComponentBoss
+constexpr ActionID kPDFExportStyleLastActionID = 0x25DC;
+}  // namespace HostShell
 
 // The workspace's PDF export styles (on the session's workspace).
 class IPDFExportStyleList : public IPMUnknown {

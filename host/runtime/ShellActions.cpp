@@ -13,6 +13,7 @@
 #include "HostClipboard.h"
 #include "HostCommands.h"
 #include "HostSelection.h"
+#include "HostSession.h"
 #include "IActionComponent.h"
 #include "IActionManager.h"
 #include "IDataBase.h"
@@ -135,6 +136,8 @@ class FileActions : public CActionComponent {
 };
 CREATE_PMINTERFACE(FileActions, kShellFileActionsImpl)
 
+UID ShellActionsStyleNamedBy(ActionID actionID);
+
 // The host's own components for actions a plug-in passes back.
 class HostActionComponent : public CActionComponent {
  public:
@@ -170,7 +173,9 @@ class HostActionComponent : public CActionComponent {
     if (cls != kHostInCopyActionComponentBoss) {
       // No printer, no output: what was asked is recorded.
       InterfacePtr<IActionToStyleMap> styles(this, PMIID(IActionToStyleMap::kDefaultIID));
-      ActionsState().performed.push_back({cls, actionID, FrontName(), styles ? styles->GetStyle(actionID) : kInvalidUID});
+      UID style = styles ? styles->GetStyle(actionID) : kInvalidUID;
+      if (styles && style == kInvalidUID) style = ShellActionsStyleNamedBy(actionID);
+      ActionsState().performed.push_back({cls, actionID, FrontName(), style});
       return;
     }
     const UIDList stories = SelectedStories();
@@ -202,6 +207,20 @@ class HostActionComponent : public CActionComponent {
   }
 };
 CREATE_PMINTERFACE(HostActionComponent, kHostActionComponentImpl)
+
+// A PDF-style action the host's menu made exports with the style it is
+// named after (its menu item), when nobody mapped it to another.
+UID ShellActionsStyleNamedBy(ActionID actionID) {
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+  InterfacePtr<IPDFExportStyleList> list(workspace.get(), PMIID(IPDFExportStyleList::kDefaultIID));
+  if (!actions || !list) return kInvalidUID;
+  const std::string name = actions->GetActionName(actionID).GetUTF8String();
+  for (int32 i = 0; i < list->GetNumStyles(); ++i)
+    if (list->GetNthStyleName(i).GetUTF8String() == name) return list->GetNthStyleUID(i);
+  return kInvalidUID;
+}
 
 class ActionToStyleMap : public CPMUnknown<IActionToStyleMap> {
  public:
@@ -332,6 +351,54 @@ void InstallFileMenu() {
     name.SetTranslatable(kFalse);
     actions->AddAction(kHostFileActionComponentBoss, kHostAddPageActionID, name, PMString("KBSCE Layout"));
     menus->AddMenuItem(kHostAddPageActionID, PMString("Main:Layout:Add Page"), 1.0);
+  }
+  // The host's own output, display and story actions, each carried out by
+  // its component of the host (a plug-in's action filter may route it
+  // through the plug-in first).
+  const bool textEditor = HostSession::GetApplication() == HostSession::Application::kTextEditor;
+  const struct {
+    ClassID component;
+    ActionID id;
+    const char* path;
+    double position;
+    bool textEditorOnly;
+  } hostItems[] = {
+      {kHostInCopyActionComponentBoss, kHostInCopyCheckOutActionID, "Main:File:Check Out", 4.2, true},
+      {kHostInCopyActionComponentBoss, kHostInCopyCheckInActionID, "Main:File:Check In", 4.21, true},
+      {kHostInCopyActionComponentBoss, kHostInCopyCancelCheckOutActionID, "Main:File:Cancel Check-Out", 4.22, true},
+      {kHostInCopyActionComponentBoss, HostShell::kInCopyCheckInAllActionID, "Main:File:Check In All", 4.23, true},
+      {kHostPackageActionComponentBoss, HostShell::kOutputActionID, "Main:File:Output", 4.4, false},
+      {kHostOutputAndCloseActionComponentBoss, HostShell::kOutputAndCloseActionID, "Main:File:Output and Close", 4.41,
+       false},
+      {kHostOutputActionComponentBoss, HostShell::kHighResOutputActionID, "Main:File:High-Resolution Output", 4.42,
+       false},
+      {kHostOutputActionComponentBoss, HostShell::kHighQualityDisplayActionID, "Main:View:High-Quality Display", 1.0,
+       false},
+  };
+  for (const auto& item : hostItems) {
+    if (item.textEditorOnly && !textEditor) continue;
+    const std::string path(item.path);
+    actions->AddAction(item.component, item.id, ShellActionsUntranslated(path.substr(path.rfind(':') + 1).c_str()),
+                       PMString("KBSCE File"));
+    menus->AddMenuItem(item.id, PMString(item.path), item.position);
+  }
+  if (textEditor) menus->AddMenuItem(0, PMString("Main:File:-"), 4.1);
+  menus->AddMenuItem(0, PMString("Main:File:-"), 4.3);
+  // Export with each of the workspace's PDF styles, named after it.
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+  InterfacePtr<IPDFExportStyleList> styles(workspace.get(), PMIID(IPDFExportStyleList::kDefaultIID));
+  const PMString presets("Main:File:PDF Export Presets:");
+  for (int32 i = 0; styles && i < styles->GetNumStyles(); ++i) {
+    const ActionID id = HostShell::kPDFExportStyleFirstActionID + static_cast<ActionID>(i);
+    if (id > HostShell::kPDFExportStyleLastActionID) break;
+    if (i == 0) menus->AddMenuItem(0, presets, 4.43);
+    PMString name = styles->GetNthStyleName(i);
+    name.SetTranslatable(kFalse);
+    actions->AddAction(kHostPDFStyleActionComponentBoss, id, name, PMString("KBSCE File"));
+    PMString path(presets);
+    path += name;
+    menus->AddMenuItem(id, path, i + 1.0);
   }
   if (InterfacePtr<IShortcutManager> shortcuts = QuerySessionInterface<IShortcutManager>()) {
     // The platform's standard keys for the File menu's commands.

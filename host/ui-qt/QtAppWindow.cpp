@@ -123,8 +123,8 @@ class AppWindow : public QMainWindow {
     submenus_.clear();
     if (!menus) return;
     // The host's own menus lead the menu bar, the plug-ins' follow.
-    if (!menus->GetMenuItems(PMString("Main:File:")).empty()) MenuFor("Main:File:");
-    if (!menus->GetMenuItems(PMString("Main:Edit:")).empty()) MenuFor("Main:Edit:");
+    for (const char* own : {"Main:File:", "Main:Edit:", "Main:Layout:", "Main:View:"})
+      if (!menus->GetMenuItems(PMString(own)).empty()) MenuFor(own);
     for (const IMenuManager::MenuItem& item : menus->GetMenuItems()) Add(item);
   }
 

@@ -105,7 +105,7 @@ TEST_F(QtMenuPathsTest, OnlyMainMenusReachTheMenuBarAndADashIsASeparator) {
   QApplication::processEvents();
   std::vector<std::string> bar;
   for (QAction* top : window->menuBar()->actions()) bar.push_back(top->text().toStdString());
-  EXPECT_EQ(bar, (std::vector<std::string>{"File", "Edit", "Layout", "Plug"}));
+  EXPECT_EQ(bar, (std::vector<std::string>{"File", "Edit", "Layout", "View", "Plug"}));
   QMenu* plug = SubMenu(window->menuBar(), "Plug");
   ASSERT_NE(plug, nullptr);
   ASSERT_EQ(plug->actions().size(), 3);
