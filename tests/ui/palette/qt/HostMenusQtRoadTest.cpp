@@ -15,15 +15,22 @@
 #include <string>
 #include <vector>
 
+#include "HostLayout.h"
+#include "HostSelection.h"
+#include "HostSession.h"
 #include "HostShell.h"
 #include "HostUIUser.h"
 #include "IActionManager.h"
+#include "IDataBase.h"
 #include "IDocumentList.h"
+#include "IPageList.h"
+#include "IStory.h"
 #include "IStartupShutdownService.h"
 #include "ModelTestSupport.h"
 #include "QZUIID.h"
 #include "QtBackend.h"
 #include "UITestSupport.h"
+#include "URI.h"
 
 namespace host_menus_qt_road_test {
 
@@ -64,10 +71,11 @@ class HostMenusQtRoadTest : public qztest::LoggedInTest {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     HostShell::ClearPerformedActions();
   }
-  // How many times the plug-in's action component was asked to act.
-  size_t PlugInActions() const {
+  // How many times the plug-in's action component was asked to act (its
+  // log is the application's: the companion editor's has a folder of its own).
+  size_t PlugInActions(const char* application = "InDesign") const {
     size_t count = 0;
-    for (const std::string& line : qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") /
+    for (const std::string& line : qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), application) /
                                                         "QuzaraModel.log"))
       count += line.find("QZUIActionComponent - DoAction") != std::string::npos;
     return count;
@@ -116,6 +124,50 @@ TEST_F(HostMenusQtRoadTest, OutputDisplayAndPDFExportItemsRunThroughThePlugInsCo
     EXPECT_EQ(performed[0].document.GetUTF8String(), "Plain.indd");
     EXPECT_EQ(performed[0].style != kInvalidUID, c.styled) << "the export uses the style chosen";
   }
+}
+
+// In the companion editor's mode the File menu holds its story check-out
+// and check-in: chosen for a story of no job, the plug-in's component looks
+// at it first and hands it back to the host's story workflow, which checks
+// the story out and in again.
+TEST_F(HostMenusQtRoadTest, TheCompanionEditorsStoryItemsRunThroughThePlugInsComponent) {
+  HostSession::SetApplication(HostSession::Application::kTextEditor);
+  struct LayoutAgain {
+    ~LayoutAgain() { HostSession::SetApplication(HostSession::Application::kLayout); }
+  } layoutAgain;
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  const UIDRef doc = docs->NewDoc("Story.indd");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  UID frame = kInvalidUID;
+  const UIDRef story(doc.GetDataBase(),
+                     HostLayout::PlaceStory(UIDRef(doc.GetDataBase(), pages->GetNthPageUID(0)), PMRect(72, 72, 300, 200),
+                                            PMString("Words"), URI("file:///tmp/words.icml"), &frame));
+  HostSelection::Select(UIDList(UIDRef(doc.GetDataBase(), frame)));
+  window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window_);
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  const auto checkedOut = [&] { return InstantiateInterface<IStoryState>(story)->IsCheckedOut() != kFalse; };
+  const struct Case {
+    const char* item;
+    ActionID action;
+    bool checkedOutAfter;
+  } cases[] = {
+      {"Check Out", kHostInCopyCheckOutActionID, true},
+      {"Check In", kHostInCopyCheckInActionID, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(actions->GetActionComponentBoss(c.action), kQZUIActionComponentBoss);
+    QAction* item = MenuItem(window_, {"File", c.item});
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    const size_t before = PlugInActions("InCopy");
+    item->trigger();
+    EXPECT_EQ(PlugInActions("InCopy"), before + 1) << "the plug-in's component acted";
+    EXPECT_EQ(checkedOut(), c.checkedOutAfter) << "the host's story workflow did what was chosen";
+  }
+  EXPECT_NE(MenuItem(window_, {"File", "Cancel Check-Out"}), nullptr);
+  EXPECT_NE(MenuItem(window_, {"File", "Check In All"}), nullptr);
 }
 
 }  // namespace
