@@ -99,6 +99,9 @@ const double kPluginMenuSeparators[] = {0.5, 35.0, 41.5, 50.0, 65.0, 90.0, 100.0
 // The jobs row menu in groups: the life cycle; the job's details; the jobs'
 // organisation; versions, updates and exports; the panel.
 const double kJobsMenuSeparators[] = {8.0, 15.0, 28.0, 38.0};
+// The sub-menu the jobs panels, the active-document panel and the remarks
+// panel list themselves in.
+const char* const kPanelsSubMenu = "0x1aa100kQZUIFilterMenuStringKey:";
 
 template <size_t N>
 void DeclareItems(IActionManager& actions, IMenuManager& menus, const Item (&items)[N]) {
@@ -129,6 +132,9 @@ void Declare() {
   if (!actions->IsValidAction(kItems[0].actionID)) {
     const PMString separator = PMString(kPluginMenu) + PMString(":-");
     for (double position : kPluginMenuSeparators) menus->AddMenuItem(0, separator, PMReal(position));
+    // The panels' sub-menu (its items are the panels') sits in its group,
+    // not after the menu's own items.
+    menus->AddMenuItem(0, PMString(kPluginMenu) + PMString(":") + PMString(kPanelsSubMenu), PMReal(10.0));
     const PMString jobsSeparator = PMString(kJobsMenu) + PMString(":-");
     for (double position : kJobsMenuSeparators) menus->AddMenuItem(0, jobsSeparator, PMReal(position));
   }

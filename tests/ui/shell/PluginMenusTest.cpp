@@ -70,6 +70,9 @@ TEST_F(PluginMenusTest, ThePluginMenuShowsItsCommandsInGroupsWithWordsAPersonRea
       groups.emplace_back();
       continue;
     }
+    // A sub-menu's own entry (the panels', whose items the panels add) and
+    // the items under it are not this menu's items.
+    if (path.find(':', prefix.size()) != std::string::npos) continue;
     ASSERT_TRUE(actions->IsValidAction(item.actionID)) << path;
     const int16 state = actions->UpdateActionState(item.actionID);
     groups.back().push_back(HostStrings::Translate(actions->GetActionName(item.actionID)).GetUTF8String() +
