@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "IStartupShutdownService.h"
 #include "ModelTestSupport.h"
 #include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
 #include "QtBackend.h"
 #include "UITestSupport.h"
 #include "URI.h"
@@ -124,6 +126,23 @@ TEST_F(HostMenusQtRoadTest, OutputDisplayAndPDFExportItemsRunThroughThePlugInsCo
     EXPECT_EQ(performed[0].document.GetUTF8String(), "Plain.indd");
     EXPECT_EQ(performed[0].style != kInvalidUID, c.styled) << "the export uses the style chosen";
   }
+}
+
+// With a jobs panel shown, its context menus (the rows', the column
+// header's, the panel's own) are made, and none of them reaches the menu bar.
+TEST_F(HostMenusQtRoadTest, AJobsPanelsContextMenusStayOutOfTheMenuBar) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  started.panels->ShowPanel(kQZUIFilterPanel1WidgetID);
+  window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window_);
+  HostUIQt::SyncApplicationWindow();
+  QApplication::processEvents();
+  std::vector<std::string> bar;
+  for (QAction* top : window_->menuBar()->actions()) bar.push_back(top->text().toStdString());
+  for (const char* context : {"Columns", "Jobs Panel", "Jobs"})
+    EXPECT_EQ(std::count(bar.begin(), bar.end(), context), 0) << context;
+  EXPECT_EQ(std::count(bar.begin(), bar.end(), "Quzara"), 1);
 }
 
 // In the companion editor's mode the File menu holds its story check-out
