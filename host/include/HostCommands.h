@@ -22,6 +22,9 @@ constexpr ClassID kCheckInStoryCmdBoss{0x18E36};    // items: the stories
 constexpr ClassID kAddPageCmdBoss{0x1AA6B0};        // items: the document
 constexpr PMIID IID_ICLOSEDOCCMDDATA{0x16437};      // an IUIDData
 constexpr PMIID IID_IINTDATA{0x1002};
+// On the close command, an IIntData: what becomes of the document's unsaved
+// changes (HostCommands::CloseSaving).
+constexpr PMIID IID_ICLOSEDOCSAVINGDATA{0x16438};
 
 namespace HostCommands {
 // Each answers the command's error code (kSuccess, or what an interceptor
@@ -31,7 +34,16 @@ ErrorCode Print(const UIDRef& doc);
 // Drops the document's unsaved changes: it is closed and opened again from
 // its file, in front. kFailure for a document without a file.
 ErrorCode Revert(const UIDRef& doc);
-ErrorCode CloseDocument(const UIDRef& doc);
+// A person's close (File > Close, a tab's close box, the quit) asks, once
+// the interceptors have let the close through, about a document that is
+// still modified: Save (a document without a file, or read-only, is saved
+// as a new file: the file chooser asks where), Don't Save, or Cancel, which
+// refuses the close. A program's close drops the changes without a word.
+// An interceptor that asked the person itself about the changes sets the
+// command's saving data to kCloseDiscarding, so no document is asked about
+// twice.
+enum CloseSaving : int32 { kCloseDiscarding = 0, kCloseAskingToSave = 1 };
+ErrorCode CloseDocument(const UIDRef& doc, CloseSaving saving = kCloseDiscarding);
 // Deletes page items of one document (groups with their members); they
 // leave the selection.
 ErrorCode DeletePageItems(const UIDList& items);
@@ -45,8 +57,9 @@ ErrorCode CheckInStories(const UIDList& stories);
 ErrorCode AddPage(const UIDRef& doc);
 
 // The quit road. Quit schedules the quit command; when it runs it closes the
-// open documents, front first, each through the close command; when one is
-// not closed (an interceptor refused) the quit stops there. Once the last
+// open documents, front first, each through the close command as a person's
+// close (asking about unsaved changes); when one is not closed (an
+// interceptor refused, or the person cancelled) the quit stops there. Once the last
 // document is closed the start-up services' Shutdown runs
 // (HostStartup::Shutdown) and the quit handler is called.
 ErrorCode Quit();

@@ -3,11 +3,16 @@
 //
 // InstallFileMenu registers the host's File and Edit menus with the action
 // and menu managers ("Main:File:Open...", "Save", "Save As...", "Close",
-// "Quit"; "Main:Edit:Copy", "Paste", "Delete"; "Main:Layout:Add Page"), so that the application
+// "Quit"; "Main:Edit:Copy", "Paste", "Delete"; "Main:Layout:Add Page"), the
+// host's output actions under File ("Output", "Output and Close",
+// "High-Resolution Output", a "PDF Export Presets" sub-menu of the
+// workspace's styles), "Main:View:High-Quality Display" and, in the
+// companion editor's mode, its story check-out and check-in under File, so that the application
 // window shows them and the scripted user chooses from them like any
 // plug-in's menu. Open and Save As ask the file chooser for a path; Close
-// closes the front document through the close command; Quit takes the quit
-// road (HostCommands::Quit); Copy and Paste go through the clipboard
+// closes the front document through the close command as a person's close
+// (asking about unsaved changes, HostCommands::CloseDocument); Quit takes the
+// quit road (HostCommands::Quit); Copy and Paste go through the clipboard
 // (HostClipboard.h); Delete deletes the selected page items through the
 // delete command; Add Page adds a page to the front layout through the
 // add-page command (HostCommands::AddPage).
@@ -51,6 +56,23 @@ constexpr ActionID kHostInCopyCheckInAltActionID = 0x18F07;
 constexpr ActionID kHostInCopyCancelCheckOutActionID = 0x18F03;
 constexpr ActionID kHostInCopyCancelCheckOutAltActionID = 0x18F06;
 
+namespace HostShell {
+// The host's own actions that its menus offer besides File, Edit and Layout
+// (InstallFileMenu): the story workflow of the companion editor (its mode
+// only: HostSession::Application::kTextEditor), output, display quality and
+// export with each of the workspace's PDF styles. A plug-in may take any of
+// them over through an action filter (IActionFilter.h) and pass it back to
+// the component of the class named here.
+constexpr ActionID kInCopyCheckInAllActionID = 0x18F0C;    // kHostInCopyActionComponentBoss
+constexpr ActionID kOutputAndCloseActionID = 0x9C02;       // kHostOutputAndCloseActionComponentBoss
+constexpr ActionID kHighResOutputActionID = 0x13202;       // kHostOutputActionComponentBoss
+constexpr ActionID kHighQualityDisplayActionID = 0x13208;  // kHostOutputActionComponentBoss
+constexpr ActionID kOutputActionID = 0x1BB03;              // kHostPackageActionComponentBoss
+// The n-th style of the workspace's list exports with action first + n.
+constexpr ActionID kPDFExportStyleFirstActionID = 0x2504;  // kHostPDFStyleActionComponentBoss
+constexpr ActionID kPDFExportStyleLastActionID = 0x25DC;
+}  // namespace HostShell
+
 // The workspace's PDF export styles (on the session's workspace).
 class IPDFExportStyleList : public IPMUnknown {
  public:
@@ -74,6 +96,19 @@ class IActionToStyleMap : public IPMUnknown {
 
 namespace HostShell {
 void InstallFileMenu();
+
+// Saves the document as File > Save does: over its file, or, for a document
+// without a file or a read-only one, as a new file the file chooser names.
+// kFalse when it was not saved (the chooser cancelled, or the write failed:
+// the person is told).
+bool16 SaveDocument(const UIDRef& doc);
+// Before a person's close of a modified document: asks Save / Don't Save /
+// Cancel (an alert with those buttons, in that order, Save the default).
+// kTrue when the close may go on (saved, or the changes are to be dropped);
+// kFalse on Cancel or a save that did not happen. An unmodified document
+// is not asked about (kTrue).
+enum : int32 { kSaveChangesSave = 0, kSaveChangesDontSave = 1, kSaveChangesCancel = 2 };
+bool16 AskToSaveChanges(const UIDRef& doc);
 
 // Who picks a file for Open (`save` false) and Save As (`save` true):
 // answers the path, or "" when the person cancelled. The application window

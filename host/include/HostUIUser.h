@@ -156,6 +156,7 @@ struct PoppedMenu {
   PMString path;
   int32 kind = 0;
   std::vector<PMString> items;     // in menu order, below the menu's path
+                                   // (a separator: no words after its sub-menus' "Sub:")
   std::vector<bool16> enabled;     // each item's state when it showed
   PMString chosen;                 // empty: dismissed (or the choice was disabled or missing)
 };

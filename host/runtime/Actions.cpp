@@ -56,8 +56,10 @@ class ActionManager : public CPMUnknown<IActionManager> {
                  int32 enablingType, int32 userEditable, int32) override {
     PMString keptName(name), keptArea(area);
     bool16 editable = userEditable ? kTrue : kFalse;
+    const ClassID registeredBoss = componentBoss;
     Filter(&componentBoss, &actionID, &keptName, &keptArea, &type, &enablingType, &editable);
-    actions_[actionID] = Action{componentBoss, keptName, keptArea, IActionStateList::kDisabled_Unselected, enablingType};
+    actions_[actionID] =
+        Action{componentBoss, keptName, keptArea, IActionStateList::kDisabled_Unselected, enablingType, registeredBoss};
     Changed();
   }
   void RemoveAction(ActionID actionID) override {
@@ -107,6 +109,15 @@ class ActionManager : public CPMUnknown<IActionManager> {
     StateList list({actionID}, enabling == kAlwaysEnabled || enabling == kDisableIfLowMemory
                                    ? int16(IActionStateList::kEnabledAction)
                                    : int16(IActionStateList::kDisabled_Unselected));
+    // An action a filter handed to another component starts in the state
+    // the component it was registered with gives it: that is the host's own
+    // state, which the taking component keeps where it has no rule.
+    if (found->second.registeredBoss != found->second.boss) {
+      InterfacePtr<IActionComponent> registered(
+          CreateObject2<IActionComponent>(found->second.registeredBoss, IID_IACTIONCOMPONENT));
+      if (registered)
+        registered->UpdateActionStates(HostUI::GetActiveContext(ViewOf(widget)), &list, GSysPoint(), widget);
+    }
     component->UpdateActionStates(HostUI::GetActiveContext(ViewOf(widget)), &list, GSysPoint(), widget);
     // The component may have removed the action while being asked.
     const auto still = actions_.find(actionID);
@@ -159,6 +170,7 @@ class ActionManager : public CPMUnknown<IActionManager> {
     PMString area;
     int16 state;
     int32 enablingType;
+    ClassID registeredBoss;  // before the filters: the host's own component of the action
   };
   std::map<ActionID, Action> actions_;
   std::map<uint32, InterfacePtr<IActionComponent>> components_;

@@ -8,6 +8,7 @@
 #include "ComponentModel.h"
 #include "ErrorUtils.h"
 #include "HostSelection.h"
+#include "HostShell.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentCommands.h"
@@ -82,6 +83,9 @@ class HostCommand : public Command {
       const UIDRef doc = data ? data->GetRef() : kInvalidUIDRef;
       InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>());
       if (!IsOpen(doc) || !commands) return Fail();
+      InterfacePtr<IIntData> saving(this, IID_ICLOSEDOCSAVINGDATA);
+      if (saving && saving->Get() == HostCommands::kCloseAskingToSave && !HostShell::AskToSaveChanges(doc))
+        return Fail();
       HostSelection::ForgetDocument(doc.GetDataBase());
       if (commands->Close(doc, 0) != kSuccess) return Fail();
     } else if (cls == kDeletePageItemCmdBoss) {
@@ -130,7 +134,8 @@ class HostCommand : public Command {
       if (!docs || docs->GetDocCount() == 0) break;
       const UIDRef front = docs->GetFrontDoc();
       docs.reset();
-      if (HostCommands::CloseDocument(front) != kSuccess || IsOpen(front)) return Fail();
+      if (HostCommands::CloseDocument(front, HostCommands::kCloseAskingToSave) != kSuccess || IsOpen(front))
+        return Fail();
     }
     HostStartup::Shutdown();
     gQuit = true;
@@ -168,7 +173,9 @@ const bool gHostCommandBossesRegistered = [] {
                   {kPrintActionCmdBoss, "kPrintActionCmdBoss", plain},
                   {kRevertDocCmdBoss, "kRevertDocCmdBoss", plain},
                   {kCloseDocCmdBoss, "kCloseDocCmdBoss",
-                   {{IID_ICOMMAND, kHostCommandImpl}, {IID_ICLOSEDOCCMDDATA, kUIDDataImpl}}},
+                   {{IID_ICOMMAND, kHostCommandImpl},
+                    {IID_ICLOSEDOCCMDDATA, kUIDDataImpl},
+                    {IID_ICLOSEDOCSAVINGDATA, kIntDataImpl}}},
                   {kDeletePageItemCmdBoss, "kDeletePageItemCmdBoss",
                    {{IID_ICOMMAND, kHostCommandImpl}, {IID_IINTDATA, kIntDataImpl}}},
                   {kEmbedLinkCmdBoss, "kEmbedLinkCmdBoss", plain},
@@ -201,11 +208,13 @@ ErrorCode AddPage(const UIDRef& doc) {
   return db ? ProcessWithItems(kAddPageCmdBoss, UIDList(UIDRef(db, db->GetRootUID()))) : kFailure;
 }
 
-ErrorCode CloseDocument(const UIDRef& doc) {
+ErrorCode CloseDocument(const UIDRef& doc, CloseSaving saving) {
   InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kCloseDocCmdBoss));
   InterfacePtr<IUIDData> data(cmd.get(), IID_ICLOSEDOCCMDDATA);
-  if (!cmd || !data) return kFailure;
+  InterfacePtr<IIntData> savingData(cmd.get(), IID_ICLOSEDOCSAVINGDATA);
+  if (!cmd || !data || !savingData) return kFailure;
   data->Set(doc);
+  savingData->Set(saving);
   return CmdUtils::ProcessCommand(cmd.get());
 }
 

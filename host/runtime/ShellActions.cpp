@@ -13,6 +13,7 @@
 #include "HostClipboard.h"
 #include "HostCommands.h"
 #include "HostSelection.h"
+#include "HostSession.h"
 #include "IActionComponent.h"
 #include "IActionManager.h"
 #include "IDataBase.h"
@@ -60,6 +61,24 @@ PMString FrontName() {
 
 void Tell(const std::string& message) { CAlert::ErrorAlert(PMString(message)); }
 
+// Asks where and saves there; false when the person cancelled or the write
+// failed (told).
+bool ShellActionsSaveAs(const UIDRef& doc) {
+  InterfacePtr<IDocFileHandler> files(UtilsBoss::Query<IDocFileHandler>());
+  if (!files) return false;
+  const std::string path = ChooseFile(true);
+  if (path.empty()) return false;
+  if (files->SaveAs(doc, IDFile(path), 2) == kSuccess) return true;
+  Tell("The document could not be saved as " + path + ".");
+  return false;
+}
+
+PMString ShellActionsUntranslated(const char* text) {
+  PMString shown(text);
+  shown.SetTranslatable(kFalse);
+  return shown;
+}
+
 class FileActions : public CActionComponent {
  public:
   using CActionComponent::CActionComponent;
@@ -94,16 +113,11 @@ class FileActions : public CActionComponent {
                                               IDocumentCommands::kDontLock, kTrue, 0);
       if (result != kSuccess) Tell("The file " + path + " could not be opened as a document.");
     } else if (actionID == kHostSaveActionID && files && front.GetDataBase()) {
-      // A document without a file, read-only or converted is saved as a new file.
-      if (front.GetDataBase()->GetSysFile().GetPath().empty() || front.GetDataBase()->IsReadOnly())
-        return DoAction(nullptr, kHostSaveAsActionID, GSysPoint(), nullptr);
-      if (files->Save(front, 2) != kSuccess) Tell("The document could not be saved.");
+      HostShell::SaveDocument(front);
     } else if (actionID == kHostSaveAsActionID && files && front.GetDataBase()) {
-      const std::string path = ChooseFile(true);
-      if (!path.empty() && files->SaveAs(front, IDFile(path), 2) != kSuccess)
-        Tell("The document could not be saved as " + path + ".");
+      ShellActionsSaveAs(front);
     } else if (actionID == kHostCloseActionID && front.GetDataBase()) {
-      HostCommands::CloseDocument(front);
+      HostCommands::CloseDocument(front, HostCommands::kCloseAskingToSave);
     } else if (actionID == kHostQuitActionID) {
       HostCommands::Quit();
     } else if (actionID == kHostCopyActionID) {
@@ -121,6 +135,8 @@ class FileActions : public CActionComponent {
   }
 };
 CREATE_PMINTERFACE(FileActions, kShellFileActionsImpl)
+
+UID ShellActionsStyleNamedBy(ActionID actionID);
 
 // The host's own components for actions a plug-in passes back.
 class HostActionComponent : public CActionComponent {
@@ -157,7 +173,9 @@ class HostActionComponent : public CActionComponent {
     if (cls != kHostInCopyActionComponentBoss) {
       // No printer, no output: what was asked is recorded.
       InterfacePtr<IActionToStyleMap> styles(this, PMIID(IActionToStyleMap::kDefaultIID));
-      ActionsState().performed.push_back({cls, actionID, FrontName(), styles ? styles->GetStyle(actionID) : kInvalidUID});
+      UID style = styles ? styles->GetStyle(actionID) : kInvalidUID;
+      if (styles && style == kInvalidUID) style = ShellActionsStyleNamedBy(actionID);
+      ActionsState().performed.push_back({cls, actionID, FrontName(), style});
       return;
     }
     const UIDList stories = SelectedStories();
@@ -189,6 +207,20 @@ class HostActionComponent : public CActionComponent {
   }
 };
 CREATE_PMINTERFACE(HostActionComponent, kHostActionComponentImpl)
+
+// A PDF-style action the host's menu made exports with the style it is
+// named after (its menu item), when nobody mapped it to another.
+UID ShellActionsStyleNamedBy(ActionID actionID) {
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+  InterfacePtr<IPDFExportStyleList> list(workspace.get(), PMIID(IPDFExportStyleList::kDefaultIID));
+  if (!actions || !list) return kInvalidUID;
+  const std::string name = actions->GetActionName(actionID).GetUTF8String();
+  for (int32 i = 0; i < list->GetNumStyles(); ++i)
+    if (list->GetNthStyleName(i).GetUTF8String() == name) return list->GetNthStyleUID(i);
+  return kInvalidUID;
+}
 
 class ActionToStyleMap : public CPMUnknown<IActionToStyleMap> {
  public:
@@ -249,6 +281,33 @@ const bool gShellActionBossesRegistered = [] {
 
 namespace HostShell {
 
+bool16 SaveDocument(const UIDRef& doc) {
+  InterfacePtr<IDocFileHandler> files(UtilsBoss::Query<IDocFileHandler>());
+  IDataBase* db = doc.GetDataBase();
+  if (!files || !db) return kFalse;
+  // A document without a file, read-only or converted is saved as a new file.
+  if (db->GetSysFile().GetPath().empty() || db->IsReadOnly()) return ShellActionsSaveAs(doc);
+  if (files->Save(doc, 2) == kSuccess) return kTrue;
+  Tell("The document could not be saved.");
+  return kFalse;
+}
+
+bool16 AskToSaveChanges(const UIDRef& doc) {
+  IDataBase* db = doc.GetDataBase();
+  if (!db || !db->IsModified()) return kTrue;
+  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+  const std::string name = document ? document->GetName().GetUTF8String() : std::string();
+  const std::string message = "Do you want to save the changes made to the document \"" + name +
+                              "\"?\n\nYour changes will be lost if you don't save them.";
+  const int32 answer = HostAlerts::ShowAlert(
+      ShellActionsUntranslated("Save Changes"), PMString(message.c_str(), PMString::kDontTranslateDuringCall), 0,
+      {ShellActionsUntranslated("Save"), ShellActionsUntranslated("Don't Save"), ShellActionsUntranslated("Cancel")},
+      kSaveChangesSave);
+  if (answer == kSaveChangesDontSave) return kTrue;
+  if (answer == kSaveChangesSave) return SaveDocument(doc);
+  return kFalse;
+}
+
 void InstallFileMenu() {
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
@@ -293,7 +352,62 @@ void InstallFileMenu() {
     actions->AddAction(kHostFileActionComponentBoss, kHostAddPageActionID, name, PMString("KBSCE Layout"));
     menus->AddMenuItem(kHostAddPageActionID, PMString("Main:Layout:Add Page"), 1.0);
   }
+  // The host's own output, display and story actions, each carried out by
+  // its component of the host (a plug-in's action filter may route it
+  // through the plug-in first).
+  const bool textEditor = HostSession::GetApplication() == HostSession::Application::kTextEditor;
+  const struct {
+    ClassID component;
+    ActionID id;
+    const char* path;
+    double position;
+    bool textEditorOnly;
+  } hostItems[] = {
+      {kHostInCopyActionComponentBoss, kHostInCopyCheckOutActionID, "Main:File:Check Out", 4.2, true},
+      {kHostInCopyActionComponentBoss, kHostInCopyCheckInActionID, "Main:File:Check In", 4.21, true},
+      {kHostInCopyActionComponentBoss, kHostInCopyCancelCheckOutActionID, "Main:File:Cancel Check-Out", 4.22, true},
+      {kHostInCopyActionComponentBoss, HostShell::kInCopyCheckInAllActionID, "Main:File:Check In All", 4.23, true},
+      {kHostPackageActionComponentBoss, HostShell::kOutputActionID, "Main:File:Output", 4.4, false},
+      {kHostOutputAndCloseActionComponentBoss, HostShell::kOutputAndCloseActionID, "Main:File:Output and Close", 4.41,
+       false},
+      {kHostOutputActionComponentBoss, HostShell::kHighResOutputActionID, "Main:File:High-Resolution Output", 4.42,
+       false},
+      {kHostOutputActionComponentBoss, HostShell::kHighQualityDisplayActionID, "Main:View:High-Quality Display", 1.0,
+       false},
+  };
+  for (const auto& item : hostItems) {
+    if (item.textEditorOnly && !textEditor) continue;
+    const std::string path(item.path);
+    actions->AddAction(item.component, item.id, ShellActionsUntranslated(path.substr(path.rfind(':') + 1).c_str()),
+                       PMString("KBSCE File"));
+    menus->AddMenuItem(item.id, PMString(item.path), item.position);
+  }
+  if (textEditor) menus->AddMenuItem(0, PMString("Main:File:-"), 4.1);
+  menus->AddMenuItem(0, PMString("Main:File:-"), 4.3);
+  // Export with each of the workspace's PDF styles, named after it.
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+  InterfacePtr<IPDFExportStyleList> styles(workspace.get(), PMIID(IPDFExportStyleList::kDefaultIID));
+  const PMString presets("Main:File:PDF Export Presets:");
+  for (int32 i = 0; styles && i < styles->GetNumStyles(); ++i) {
+    const ActionID id = HostShell::kPDFExportStyleFirstActionID + static_cast<ActionID>(i);
+    if (id > HostShell::kPDFExportStyleLastActionID) break;
+    if (i == 0) menus->AddMenuItem(0, presets, 4.43);
+    PMString name = styles->GetNthStyleName(i);
+    name.SetTranslatable(kFalse);
+    actions->AddAction(kHostPDFStyleActionComponentBoss, id, name, PMString("KBSCE File"));
+    PMString path(presets);
+    path += name;
+    menus->AddMenuItem(id, path, i + 1.0);
+  }
   if (InterfacePtr<IShortcutManager> shortcuts = QuerySessionInterface<IShortcutManager>()) {
+    // The platform's standard keys for the File menu's commands.
+    shortcuts->AddShortcut(kHostOpenActionID, 'O', IShortcutManager::kCommand, PMString("DefaultContext"));
+    shortcuts->AddShortcut(kHostSaveActionID, 'S', IShortcutManager::kCommand, PMString("DefaultContext"));
+    shortcuts->AddShortcut(kHostSaveAsActionID, 'S', IShortcutManager::kCommand | IShortcutManager::kShift,
+                           PMString("DefaultContext"));
+    shortcuts->AddShortcut(kHostCloseActionID, 'W', IShortcutManager::kCommand, PMString("DefaultContext"));
+    shortcuts->AddShortcut(kHostQuitActionID, 'Q', IShortcutManager::kCommand, PMString("DefaultContext"));
     shortcuts->AddShortcut(kHostCopyActionID, 'C', IShortcutManager::kCommand, PMString("DefaultContext"));
     shortcuts->AddShortcut(kHostPasteActionID, 'V', IShortcutManager::kCommand, PMString("DefaultContext"));
     shortcuts->AddShortcut(kHostUndoActionID, 'Z', IShortcutManager::kCommand, PMString("DefaultContext"));

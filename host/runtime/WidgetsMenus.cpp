@@ -43,8 +43,19 @@ static void CollectMenu(IMenuManager* menus, IActionManager* actions, const PMSt
   menus->PrepareMenu(menuPath, context);
   const std::string prefix = menuPath.GetUTF8String() + ":";
   for (const IMenuManager::MenuItem& item : menus->GetMenuItems(PMString(prefix))) {
-    if (item.actionID == kInvalidActionID) continue;  // sub-menus and separators
     const std::string path = item.path.GetUTF8String();
+    // A "-" entry that runs no action is a separator, whatever ID it was
+    // added with; it shows as a line (an item with no words), never as "-".
+    // An action named "-" (a saved filter) is an item like any other.
+    const bool separator = path.size() >= 2 && path.compare(path.size() - 2, 2, ":-") == 0 &&
+                           !actions->IsValidAction(item.actionID);
+    if (separator) {
+      record->items.push_back(PMString::Verbatim(path.substr(prefix.size(), path.size() - prefix.size() - 1)));
+      record->enabled.push_back(kFalse);
+      ids->push_back(kInvalidActionID);
+      continue;
+    }
+    if (item.actionID == kInvalidActionID) continue;  // sub-menus
     record->items.push_back(PMString::Verbatim(path.substr(prefix.size())));
     // An item of a sub-menu the workspace made unavailable shows disabled.
     record->enabled.push_back(!HostMenuCustomization::IsUnderDisabledSubMenu(item.path) &&

@@ -123,8 +123,8 @@ class AppWindow : public QMainWindow {
     submenus_.clear();
     if (!menus) return;
     // The host's own menus lead the menu bar, the plug-ins' follow.
-    if (!menus->GetMenuItems(PMString("Main:File:")).empty()) MenuFor("Main:File:");
-    if (!menus->GetMenuItems(PMString("Main:Edit:")).empty()) MenuFor("Main:Edit:");
+    for (const char* own : {"Main:File:", "Main:Edit:", "Main:Layout:", "Main:View:"})
+      if (!menus->GetMenuItems(PMString(own)).empty()) MenuFor(own);
     for (const IMenuManager::MenuItem& item : menus->GetMenuItems()) Add(item);
   }
 
@@ -150,11 +150,16 @@ class AppWindow : public QMainWindow {
       auto* view = new HostUIQt::LayoutView(doc);
       syncing_ = true;
       QMdiSubWindow* sub = mdi_->addSubWindow(view);
-      sub->setWindowTitle(ToQString(DocName(doc)));
+      // "[*]" is where the tab shows a modified document's mark.
+      sub->setWindowTitle(ToQString(DocName(doc)) + "[*]");
       sub->setAttribute(Qt::WA_DeleteOnClose, false);
       sub->installEventFilter(this);
       sub->showMaximized();
       syncing_ = false;
+    }
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+      const IDataBase* db = static_cast<HostUIQt::LayoutView*>(sub->widget())->Document().GetDataBase();
+      sub->setWindowModified(db && db->IsModified());
     }
     const UIDRef front = docs ? docs->GetFrontDoc() : kInvalidUIDRef;
     if (HostUIQt::LayoutView* view = ViewOf(front)) {
@@ -184,12 +189,14 @@ class AppWindow : public QMainWindow {
     event->ignore();
     HostCommands::Quit();
   }
-  // A document window's close box closes the document through its command.
+  // A document window's close box closes the document through its command,
+  // as a person's close: unsaved changes are asked about.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Close && !syncing_) {
       if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
         event->ignore();
-        HostCommands::CloseDocument(static_cast<HostUIQt::LayoutView*>(sub->widget())->Document());
+        HostCommands::CloseDocument(static_cast<HostUIQt::LayoutView*>(sub->widget())->Document(),
+                                    HostCommands::kCloseAskingToSave);
         Sync();
         return true;
       }
@@ -279,6 +286,10 @@ class AppWindow : public QMainWindow {
 
   void Add(const IMenuManager::MenuItem& item) {
     std::string path = item.path.GetUTF8String();
+    // Only "Main" is the menu bar: a menu of another root is a context menu
+    // (a jobs row's, a column header's, a panel's own) and pops up where it
+    // belongs (IMenuManager::PopUpMenu), never here.
+    if (path.compare(0, 5, "Main:") != 0) return;
     if (!path.empty() && path.back() == ':') {
       MenuFor(path);
       return;

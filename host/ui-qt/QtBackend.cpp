@@ -717,7 +717,11 @@ class QtBackend : public HostUIBackend {
     box.setTextFormat(Qt::PlainText);
     box.setText(QtBackendToQString(HostUI::ShownText(message)));
     std::vector<QPushButton*> pressed;
-    for (const PMString& label : buttons) pressed.push_back(box.addButton(NoMnemonic(label), QMessageBox::AcceptRole));
+    for (const PMString& label : buttons) {
+      pressed.push_back(box.addButton(NoMnemonic(label), QMessageBox::AcceptRole));
+      // Escape answers a question as its Cancel button does, never as its default.
+      if (HostUI::ShownText(label).GetUTF8String() == "Cancel") box.setEscapeButton(pressed.back());
+    }
     if (defaultButton >= 0 && defaultButton < static_cast<int32>(pressed.size())) box.setDefaultButton(pressed[static_cast<size_t>(defaultButton)]);
     InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
     if (mgr) mgr->BeginModalDialog();
@@ -1033,6 +1037,12 @@ class QtBackend : public HostUIBackend {
     for (size_t i = 0; i < items.size(); ++i) {
       std::string text;
       QMenu* into = menuFor(items[i].GetUTF8String(), &text);
+      // An item with no words is a separator (the host's menus show a "-"
+      // entry so); its place in the list is kept, it cannot be chosen.
+      if (text.empty()) {
+        shown.push_back(into->addSeparator());
+        continue;
+      }
       // An item's words are a string key where the plug-in named it by
       // one, as its sub-menus' are: a person reads the translation.
       QAction* action = into->addAction(NoMnemonic(PMString(text.c_str())));

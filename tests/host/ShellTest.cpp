@@ -11,6 +11,7 @@
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "ErrorUtils.h"
+#include "HostAlerts.h"
 #include "HostClipboard.h"
 #include "HostCommands.h"
 #include "HostLayout.h"
@@ -396,6 +397,8 @@ TEST_F(ShellTest, StartupRunsOnceInOrderAndShutdownAfterTheLastDocumentClosedOnT
   Log().clear();
   bool quitHandled = false;
   HostCommands::SetQuitHandler([&] { quitHandled = true; });
+  // The documents hold edits: the person lets them go at the quit's questions.
+  HostAlerts::SetDefaultAnswer({HostShell::kSaveChangesDontSave, {}});
   ASSERT_TRUE(HostUIUser::Quit());
   EXPECT_TRUE(Log().empty()) << "the quit is scheduled, not done at once";
   EXPECT_TRUE(HostMainLoop::RunUntil([] { return HostCommands::HasQuit() != kFalse; }, 5000));
@@ -404,6 +407,7 @@ TEST_F(ShellTest, StartupRunsOnceInOrderAndShutdownAfterTheLastDocumentClosedOnT
   EXPECT_EQ(Log(), (std::vector<std::string>{"shutdown 1 docs 0", "shutdown 2 docs 0"}));
   HostStartup::Shutdown();
   EXPECT_EQ(Log().size(), 2u) << "shutdown runs once";
+  HostAlerts::ClearPolicy();
 }
 
 // --- the selection ---

@@ -139,8 +139,12 @@ void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
   };
   // Each rule's tests run in order and stop at the first that fails.
   switch (id) {
-    case kShowLogFolder:
     case kAbout:
+      // Who made the plug-in and which version it is: a person may ask at
+      // any time, logged in or not.
+      set(true);
+      return;
+    case kShowLogFolder:
     case kRefreshAllPanels:
     case kNewJob:
       set(in);

@@ -235,7 +235,14 @@ class HostEnablingRules : public QZUIEnablingRules {
   bool CanChangeJobData() override { return utils_ && utils_->CanChangeJobData(); }
   int32 TenantCount() override { return utils_ ? static_cast<int32>(utils_->GetTenantList().size()) : 0; }
   bool CanShowOtherUsersJobs() override { return utils_ && utils_->CanShowOtherUsersJobs(); }
-  bool IsNonQuzaraManagedItem() override { return !IsLoggedIn() || ActiveInCopyJobIDs().empty(); }
+  // No job ID among the active story's: in the companion editor the list
+  // holds one entry for an open document even when that entry is empty.
+  bool IsNonQuzaraManagedItem() override {
+    if (!IsLoggedIn()) return true;
+    for (const PMString& id : ActiveInCopyJobIDs())
+      if (!id.IsEmpty()) return false;
+    return true;
+  }
   PMString ActiveDocumentPanelName() override { return CJobsPanelUtils::GetActiveDocumentFilterPanelName(); }
   PMString Translate(const char* key) override { return HostStrings::Translate(PMString(key)); }
   void PassToHost(ClassID componentClass, IActionStateList* list) override {

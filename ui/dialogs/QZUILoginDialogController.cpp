@@ -116,7 +116,7 @@ void QZUILoginDialogController::ShowSAMLLoginView() {
   SetWidgetState(kQZUILoginPasswordViewWidgetID, kFalse);
   SetWidgetState(kQZUILoginSAMLViewWidgetID, kTrue);
   SetWidgetState(kQZUILoginTenantViewWidgetID, kFalse);
-  SetOKButton(PMString("0x1aa100kQuzaraLoginKey", PMString::kTranslateDuringCall), kFalse);
+  SetOKButton(PMString("0x1aa100kQZUILogInButtonKey", PMString::kTranslateDuringCall), kFalse);
 }
 
 void QZUILoginDialogController::SetQZServer(IControlView* viewPanel) {

@@ -159,7 +159,17 @@ int16 QZUICommandInterception::HandleCloseDocCommand(ICommand* cmd) {
       handled = Refused();
     }
   }
-  if (!handled && doc.GetDataBase() && !ConfirmCloseOfModifiedJobDocument(doc)) handled = Refused();
+  if (!handled && doc.GetDataBase()) {
+    const bool asked = HasUnsavedJobChanges(doc);
+    if (!ConfirmCloseOfModifiedJobDocument(doc)) {
+      handled = Refused();
+    } else if (asked) {
+      // The person answered for this job document here: the host's own
+      // question about unsaved changes is not asked again.
+      InterfacePtr<IIntData> saving(cmd, IID_ICLOSEDOCSAVINGDATA);
+      if (saving) saving->Set(HostCommands::kCloseDiscarding);
+    }
+  }
   if (loggedIn) QZUIUtils::LogInfo(kQZUICommandInterceptionDocsClass, "HandleCloseDocCommand", "EXIT");
   return handled;
 }

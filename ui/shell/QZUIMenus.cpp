@@ -14,13 +14,14 @@ struct Item {
   double position;
 };
 
-// The positions leave room for the panels' items (10–20), route-articles
-// (95) and the toolbox (121) that other parts of the plug-in add.
+// The positions leave room for the panels' items (1–20: a panel showing a
+// filter is listed at 1) and route-articles (95) that other parts of the
+// plug-in add; the separators (kPluginMenuSeparators) part the groups.
 const Item kItems[] = {
-    {0x1AA104, QZUIMenus::kPluginMenu, "0x1aa100kQZUILogInLogOutMenuKey", 1.0},
-    {0x1AA109, QZUIMenus::kPluginMenu, "0x1aa100kQZUISwitchTenantMenuKey", 2.0},
-    {0x1AA107, QZUIMenus::kPluginMenu, "0x1aa100kQZUIChangePasswordMenuKey", 3.0},
-    {0x1AA11A, QZUIMenus::kPluginMenu, "0x1aa100kQZUIPreferencesMenuKey", 4.0},
+    {0x1AA104, QZUIMenus::kPluginMenu, "0x1aa100kQZUILogInLogOutMenuKey", 0.1},
+    {0x1AA109, QZUIMenus::kPluginMenu, "0x1aa100kQZUISwitchTenantMenuKey", 0.2},
+    {0x1AA107, QZUIMenus::kPluginMenu, "0x1aa100kQZUIChangePasswordMenuKey", 0.3},
+    {0x1AA11A, QZUIMenus::kPluginMenu, "0x1aa100kQZUIPreferencesMenuKey", 0.4},
     {0x1AA117, QZUIMenus::kPluginMenu, "0x1aa100kQZUIRefreshAllPanelsMenuKey", 30.0},
     {0x1AA12C, QZUIMenus::kPluginMenu, "0x1aa100kQZUINewJobMenuKey", 40.0},
     {0x1AA12D, QZUIMenus::kPluginMenu, "0x1aa100kQZUINewJobFromDocumentMenuKey", 41.0},
@@ -75,6 +76,33 @@ const Item kDocumentAndStoryItems[] = {
     {0x1AA116, QZUIMenus::kJobsMenu, "0x1aa100kQZUISwitchOrientationMenuKey", 41.0},
 };
 
+// The rest of the selected jobs' life cycle, each beside its kin: check out
+// with the child jobs, check in several jobs at once (one job is checked in
+// through its dialog), save a version, open a read-only copy, insert a text
+// job at the text cursor, convert the working file's name, go back to the
+// previous version.
+const Item kLifecycleItems[] = {
+    {0x1AA110, QZUIMenus::kJobsMenu, "0x1aa100kQZUICheckOutWithChildrenMenuKey", 1.5},
+    {0x1AA113, QZUIMenus::kJobsMenu, "0x1aa100kQZUICheckInSelectedJobsMenuKey", 2.5},
+    {0x1AA112, QZUIMenus::kJobsMenu, "0x1aa100kQZUISaveVersionMenuKey", 3.5},
+    {0x1AA1B1, QZUIMenus::kJobsMenu, "0x1aa100kQZUIOpenReadOnlyMenuKey", 4.5},
+    {0x1AA111, QZUIMenus::kJobsMenu, "0x1aa100kQZUIInsertTextMenuKey", 5.5},
+    {0x1AA1B5, QZUIMenus::kJobsMenu, "0x1aa100kQZUIConvertFileNameMenuKey", 25.5},
+    {0x1AA11D, QZUIMenus::kJobsMenu, "0x1aa100kQZUIRevertToPreviousMenuKey", 30.5},
+};
+
+// The plug-in menu in groups, in the order of the work: the session; the
+// panels (with refreshing them all); new jobs; the front document and its
+// job; the jobs placed in it; its stories; routing its articles; the
+// plug-in's log, help and filters; about.
+const double kPluginMenuSeparators[] = {0.5, 35.0, 41.5, 50.0, 65.0, 90.0, 100.0, 135.0};
+// The jobs row menu in groups: the life cycle; the job's details; the jobs'
+// organisation; versions, updates and exports; the panel.
+const double kJobsMenuSeparators[] = {8.0, 15.0, 28.0, 38.0};
+// The sub-menu the jobs panels, the active-document panel and the remarks
+// panel list themselves in.
+const char* const kPanelsSubMenu = "0x1aa100kQZUIFilterMenuStringKey:";
+
 template <size_t N>
 void DeclareItems(IActionManager& actions, IMenuManager& menus, const Item (&items)[N]) {
   for (const Item& item : items) {
@@ -100,7 +128,18 @@ void Declare() {
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
   if (!actions || !menus) return;
+  // Once, as the items: a second start-up adds no second separators.
+  if (!actions->IsValidAction(kItems[0].actionID)) {
+    const PMString separator = PMString(kPluginMenu) + PMString(":-");
+    for (double position : kPluginMenuSeparators) menus->AddMenuItem(0, separator, PMReal(position));
+    // The panels' sub-menu (its items are the panels') sits in its group,
+    // not after the menu's own items.
+    menus->AddMenuItem(0, PMString(kPluginMenu) + PMString(":") + PMString(kPanelsSubMenu), PMReal(10.0));
+    const PMString jobsSeparator = PMString(kJobsMenu) + PMString(":-");
+    for (double position : kJobsMenuSeparators) menus->AddMenuItem(0, jobsSeparator, PMReal(position));
+  }
   DeclareItems(*actions, *menus, kItems);
+  DeclareItems(*actions, *menus, kLifecycleItems);
   DeclareItems(*actions, *menus, kDocumentAndStoryItems);
 }
 

@@ -153,6 +153,38 @@ TEST_F(ActionsTest, MenusKeepTheirOrderAndAMenuAboutToShowAsksForStates) {
   EXPECT_TRUE(MenuPaths("Main:").empty()) << "a path ending in \":\" takes its whole sub-menu";
 }
 
+// A context menu's "-" entries are separators, also in a sub-menu and also
+// when added with an ID of their own (the panel's filter list does so); a
+// separator cannot be chosen, and an action named "-" stays an item.
+TEST_F(ActionsTest, AContextMenusDashEntriesPopUpAsSeparatorsAndAnActionNamedDashAsAnItem) {
+  constexpr ActionID kDash = 0x7E0031;
+  actions_->AddAction(kTestActionBoss, kDash, PMString::Verbatim("-"), PMString("KBSCE Other"));
+  menus_->AddMenuItem(kCheckOut, PMString("RowMenu:Check Out"), PMReal(1.0));
+  menus_->AddMenuItem(0, PMString("RowMenu:-"), PMReal(2.0));
+  menus_->AddMenuItem(0x7E0030, PMString("RowMenu:Filter:-"), PMReal(3.0));  // no such action
+  menus_->AddMenuItem(kDash, PMString("RowMenu:Filter:-"), PMReal(4.0));
+  gWorld.enabled = true;
+  const struct {
+    const char* choice;
+    const char* chosen;
+  } cases[] = {{"", ""}, {"Filter:-", "Filter:-"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    HostUIUser::Reset();
+    gWorld.log.clear();
+    HostUIUser::QueueMenuChoice(PMString::Verbatim(c.choice));
+    menus_->PopUpMenu(PMString("RowMenu"), PMPoint(0, 0), nullptr, 0);
+    const HostUIUser::PoppedMenu popped = HostUIUser::GetPoppedMenus().back();
+    std::vector<std::string> items;
+    for (const PMString& item : popped.items) items.push_back(item.GetUTF8String());
+    EXPECT_EQ(items, (std::vector<std::string>{"Check Out", "", "Filter:", "Filter:-"}));
+    EXPECT_EQ(popped.enabled, (std::vector<bool16>{kTrue, kFalse, kFalse, kTrue}));
+    EXPECT_EQ(popped.chosen.GetUTF8String(), c.chosen);
+    EXPECT_EQ(std::count(gWorld.log.begin(), gWorld.log.end(), "do " + std::to_string(kDash)), *c.chosen ? 1 : 0);
+  }
+  HostUIUser::Reset();
+}
+
 TEST_F(ActionsTest, ADynamicMenuRebuiltRemovesExactlyTheItemsItAdded) {
   menus_->AddMenuItem(kRecentMenu, PMString(kRecentPath), PMReal(3.0), IMenuManager::kDynamicMenu);
   menus_->AddMenuItem(kPinned, PMString(std::string(kRecentPath) + "Pinned"), PMReal(0.5));

@@ -72,4 +72,47 @@ TEST_F(QtMenuPathsTest, ItemsAddedUnderASubMenusOwnPathShowInThatSubMenu) {
   delete window.data();
 }
 
+// Context menus (a jobs row's, a column header's, a panel's own, each a root
+// of its own) stay in their context: only "Main" makes the menu bar, and a
+// "-" entry there is a separator, never an item.
+TEST_F(QtMenuPathsTest, OnlyMainMenusReachTheMenuBarAndADashIsASeparator) {
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  ASSERT_TRUE(actions && menus);
+  const struct {
+    ActionID id;
+    const char* name;
+    const char* path;
+    double position;
+  } items[] = {
+      {0x7C0011, "First", "Main:Plug:First", 1.0},
+      {0x7C0012, "Second", "Main:Plug:Second", 3.0},
+      {0x7C0013, "Row item", "RowMenu:Row item", 1.0},
+      {0x7C0014, "Column", "HeaderMenu:Columns:Column", 1.0},
+      {0x7C0015, "Panel item", "PanelMenu:Filter:Panel item", 1.0},
+  };
+  for (const auto& item : items) {
+    PMString name(item.name);
+    name.SetTranslatable(kFalse);
+    actions->AddAction(kHostOutputActionComponentBoss, item.id, name, PMString("KBSCE Other"), 0, 1);
+    menus->AddMenuItem(item.id, PMString(item.path), item.position);
+  }
+  menus->AddMenuItem(0, PMString("Main:Plug:-"), 2.0);
+  menus->AddMenuItem(0, PMString("PanelMenu:Filter:-"), 2.0);
+
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window);
+  QApplication::processEvents();
+  std::vector<std::string> bar;
+  for (QAction* top : window->menuBar()->actions()) bar.push_back(top->text().toStdString());
+  EXPECT_EQ(bar, (std::vector<std::string>{"File", "Edit", "Layout", "View", "Plug"}));
+  QMenu* plug = SubMenu(window->menuBar(), "Plug");
+  ASSERT_NE(plug, nullptr);
+  ASSERT_EQ(plug->actions().size(), 3);
+  EXPECT_TRUE(plug->actions()[1]->isSeparator());
+  EXPECT_EQ(Texts(plug), (std::vector<std::string>{"First", "", "Second"}));
+  window->close();
+  delete window.data();
+}
+
 }  // namespace qt_menu_paths_test

@@ -9,10 +9,16 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QPointer>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,6 +27,8 @@
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
+#include "CmdUtils.h"
+#include "HostAlerts.h"
 #include "HostCommands.h"
 #include "HostLayout.h"
 #include "HostLayoutView.h"
@@ -209,6 +217,123 @@ TEST_F(QtShellTest, KeysPressedOnTheLayoutViewTypeIntoTheStoryAtTheCaret) {
   EXPECT_TRUE(caret.IsCaret());
   EXPECT_EQ(caret.End(), static_cast<int32>(PMString((before + " Ok").c_str()).GetUTF16().size()));
   delete window;
+}
+
+// The menu bar's item under `menu` named `text`, as a person finds it.
+QAction* MenuAction(QMainWindow* window, const QString& menu, const QString& text) {
+  for (QAction* top : window->menuBar()->actions()) {
+    if (!top->menu() || top->text() != menu) continue;
+    for (QAction* item : top->menu()->actions())
+      if (item->text() == text) return item;
+  }
+  return nullptr;
+}
+
+std::string TabText(QMainWindow* window) {
+  auto* tabs = window->findChild<QTabBar*>();
+  return tabs && tabs->count() == 1 ? tabs->tabText(0).toStdString() : std::string();
+}
+
+// A layout opened from the File menu, a frame dragged to another place: its
+// tab shows the mark of unsaved changes, and neither File > Quit, nor the
+// window's close box, nor the tab's close box closes it without asking. The
+// File menu shows the platform's keys for its commands.
+TEST_F(QtShellTest, QuitAndCloseOfAnEditedLayoutAskFirstAndACancelKeepsItOpen) {
+  const std::string path = TempDir() + "/Edited.indd";
+  std::filesystem::copy_file(QZ_EXAMPLES_DIR "/layout/Welcome.indd", path,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string onDisk = [&] {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }();
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  const struct {
+    const char* item;
+    const char* keys;
+  } keys[] = {{"Open...", "Ctrl+O"}, {"Save", "Ctrl+S"}, {"Save As...", "Ctrl+Shift+S"},
+              {"Close", "Ctrl+W"},   {"Quit", "Ctrl+Q"}};
+  for (const auto& k : keys) {
+    QAction* action = MenuAction(window, "File", k.item);
+    ASSERT_NE(action, nullptr) << k.item;
+    EXPECT_EQ(action->shortcut().toString().toStdString(), k.keys) << k.item;
+  }
+
+  HostShell::QueueChosenFile(path);
+  MenuAction(window, "File", "Open...")->trigger();
+  HostUIQt::SyncApplicationWindow();
+  QApplication::processEvents();
+  auto* view = window->findChild<HostUIQt::LayoutView*>("layoutview");
+  ASSERT_NE(view, nullptr);
+  const UIDRef doc = view->Document();
+  EXPECT_EQ(TabText(window), "Edited.indd") << "no mark before an edit";
+
+  // The text frame dragged 50 points right with the Selection Tool.
+  const UIDRef frame(doc.GetDataBase(), UID(6));
+  const PMRect was = InstantiateInterface<IGeometry>(frame)->GetStrokeBoundingBox();
+  const auto at = [&](PMReal x, PMReal y) {
+    const PMPoint p = HostLayoutView::PasteboardToView(doc, PMPoint(x, y));
+    return QPointF(p.X(), p.Y());
+  };
+  const QPointF from = at(300, 140), to = at(350, 140);
+  QMouseEvent press(QEvent::MouseButtonPress, from, view->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, to, view->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(view, &press);
+  QApplication::sendEvent(view, &move);
+  QApplication::sendEvent(view, &release);
+  ASSERT_NE(InstantiateInterface<IGeometry>(frame)->GetStrokeBoundingBox().Left(), was.Left()) << "the frame moved";
+  ASSERT_TRUE(doc.GetDataBase()->IsModified());
+  HostUIQt::SyncApplicationWindow();
+  QApplication::processEvents();
+  EXPECT_EQ(TabText(window), "Edited.indd*");
+
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  const auto asked = [] { return HostAlerts::GetRecord().size(); };
+  const auto quitRoadRan = [&](size_t questions) {
+    return HostMainLoop::RunUntil([&] { return asked() == questions && CmdUtils::CountScheduledCmds() == 0; }, 5000);
+  };
+  HostAlerts::ClearRecord();
+  // File > Quit (the menu bar's item), the window's close box and the tab's
+  // close box, each answered Cancel: the layout stays, edit and all.
+  const std::function<void()> closes[] = {
+      [&] { MenuAction(window, "File", "Quit")->trigger(); },
+      [&] { window->close(); },
+      [&] { window->findChild<QMdiSubWindow*>()->close(); },
+      [&] { MenuAction(window, "File", "Close")->trigger(); },
+  };
+  for (size_t i = 0; i < std::size(closes); ++i) {
+    SCOPED_TRACE(i);
+    HostAlerts::QueueAnswer({HostShell::kSaveChangesCancel, {}});
+    closes[i]();
+    ASSERT_TRUE(quitRoadRan(i + 1));
+    EXPECT_NE(HostAlerts::GetRecord().back().message.GetUTF8String().find("Edited.indd"), std::string::npos);
+    EXPECT_FALSE(HostCommands::HasQuit());
+    ASSERT_EQ(docs->GetDocCount(), 1);
+    EXPECT_TRUE(doc.GetDataBase()->IsModified());
+    HostUIQt::SyncApplicationWindow();
+    QApplication::processEvents();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(TabText(window), "Edited.indd*");
+  }
+
+  // Don't Save: the quit goes through, the window closes, and the file is
+  // as it was.
+  HostAlerts::QueueAnswer({HostShell::kSaveChangesDontSave, {}});
+  MenuAction(window, "File", "Quit")->trigger();
+  EXPECT_TRUE(HostMainLoop::RunUntil([] { return HostCommands::HasQuit() != kFalse; }, 5000));
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull()) << "the window closed with the quit";
+  EXPECT_EQ(asked(), std::size(closes) + 1);
+  EXPECT_EQ(docs->GetDocCount(), 0);
+  std::ifstream in(path);
+  std::stringstream after;
+  after << in.rdbuf();
+  EXPECT_EQ(after.str(), onDisk);
+  HostAlerts::Reset();
 }
 
 // Records the keys a widget is sent.

@@ -208,8 +208,8 @@ TEST(EnablingRulesTest, EnabledSetsBySituation) {
     std::set<ActionID> enabled;
     const char* loginText;
   } const cases[] = {
-      {"logged out", false, 0, App::kInDesign, Front::kNone, {0x1AA104, 0x1AA10E}, "0x1aa100kQuzaraLoginKey"},
-      {"logged out, a managed layout open", false, 2, App::kInDesign, Front::kManaged, {0x1AA104, 0x1AA10E},
+      {"logged out", false, 0, App::kInDesign, Front::kNone, {0x1AA104, 0x1AA106, 0x1AA10E}, "0x1aa100kQuzaraLoginKey"},
+      {"logged out, a managed layout open", false, 2, App::kInDesign, Front::kManaged, {0x1AA104, 0x1AA106, 0x1AA10E},
        "0x1aa100kQuzaraLoginKey"},
       {"nothing selected", true, 0, App::kInDesign, Front::kNone, kSession, "0x1aa100kQuzaraLogoutKey"},
       {"one job", true, 1, App::kInDesign, Front::kNone, With(kSession, oneJob), "0x1aa100kQuzaraLogoutKey"},

@@ -204,7 +204,7 @@ TEST_F(PaletteObserverRoadTest, MenuStatesFollowTheSelectionAndTheLogin) {
 
   ASSERT_TRUE(utils_->Logout());
   MenuStates out = UpdateMenu(menu);
-  EXPECT_EQ(out.Enabled(), (std::vector<ActionID>{0x1AA104, 0x1AA10E}));
+  EXPECT_EQ(out.Enabled(), (std::vector<ActionID>{0x1AA104, 0x1AA10E, 0x1AA106})) << "About is always enabled";
   EXPECT_EQ(out.NameOf(0x1AA104), "0x1aa100kQuzaraLoginKey");
   if (screens) {
     EXPECT_TRUE(HostUIUser::ScreenshotMenu(mainMenu, std::string(screens) + "/1AA100-menu-logged-out.png"));

@@ -5,6 +5,7 @@
 // dialog for the rest); the pane and refresh items work on the panel.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,11 @@ namespace {
 // The demo user may assign and duplicate Draft jobs (S1) but not mark them
 // for deletion; a final job (S2) allows none of them. The rights a user
 // with more of them is offered are in PanelRightsRoadTest.
-constexpr const char* kDraftA = "PO-A";
-constexpr const char* kDraftB = "PO-B";
-constexpr const char* kFinal = "PO-F";
+// Numeric, as the server's job IDs are: the job-details lookups leave out
+// an ID that is not.
+constexpr const char* kDraftA = "7101";
+constexpr const char* kDraftB = "7102";
+constexpr const char* kFinal = "7103";
 
 struct OrganisationCase {
   const char* name;
@@ -184,6 +187,46 @@ TEST_F(PanelOrganisationRoadTest, DetailsOrientationAndRefreshWorkOnThePanel) {
   EXPECT_TRUE(HostMainLoop::RunUntil([&] { return !server_->Requests().empty(); }, 5000))
       << "the refresh asks the server again";
   EXPECT_TRUE(Opened().empty());
+}
+
+// The selected jobs' life cycle is in the row menu whole, each item enabled
+// by its own rule as the person's selection changes: two jobs checked out
+// together may be checked in together (one job alone goes through its
+// check-in dialog). Before, seven of these actions had handlers and rules
+// but no way in.
+TEST_F(PanelOrganisationRoadTest, TheJobsLifeCycleIsInTheRowMenuEachItemByItsRule) {
+  const auto offered = [&](const std::vector<const char*>& selected) {
+    Select(selected);
+    HostUIUser::QueueMenuChoice(PMString(""));
+    EXPECT_TRUE(HostUIUser::RightClick(kQZUIJobNodeNameTextWidgetID, Row(selected.front())));
+    const HostUIUser::PoppedMenu menu = HostUIUser::GetPoppedMenus().back();
+    std::map<std::string, bool> items;
+    for (size_t i = 0; i < menu.items.size(); ++i) items[menu.items[i].GetUTF8String()] = menu.enabled[i] != kFalse;
+    return items;
+  };
+  const char* const kCheckInSelected = "0x1aa100kQZUICheckInSelectedJobsMenuKey";
+  const std::map<std::string, bool> notHeld = offered({kDraftA, kDraftB});
+  for (const char* key : {"0x1aa100kQZUICheckOutWithChildrenMenuKey", kCheckInSelected,
+                          "0x1aa100kQZUISaveVersionMenuKey", "0x1aa100kQZUIOpenReadOnlyMenuKey",
+                          "0x1aa100kQZUIInsertTextMenuKey", "0x1aa100kQZUIConvertFileNameMenuKey",
+                          "0x1aa100kQZUIRevertToPreviousMenuKey"})
+    EXPECT_EQ(notHeld.count(key), 1u) << key << " is in the row menu";
+  EXPECT_TRUE(notHeld.at("0x1aa100kQZUICheckOutMenuKey"));
+  EXPECT_FALSE(notHeld.at(kCheckInSelected)) << "nothing is checked out yet";
+  EXPECT_FALSE(notHeld.at("0x1aa100kQZUICheckOutWithChildrenMenuKey")) << "no job has children";
+
+  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUICheckOutMenuKey", {kDraftA, kDraftB}));
+  for (const char* id : {kDraftA, kDraftB})
+    ASSERT_TRUE(HostMainLoop::RunUntil([&] { return !server_->Jobs().Get(id)->checkedOutByID.empty(); }, 10000)) << id;
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return offered({kDraftA, kDraftB}).at(kCheckInSelected); }, 10000))
+      << "two checked-out jobs may be checked in at once";
+  EXPECT_FALSE(offered({kDraftA}).at(kCheckInSelected)) << "one job is checked in through its dialog";
+
+  ASSERT_TRUE(ChooseFromRowMenu(kCheckInSelected, {kDraftA, kDraftB}));
+  for (const char* id : {kDraftA, kDraftB})
+    EXPECT_TRUE(HostMainLoop::RunUntil([&] { return server_->Jobs().Get(id)->checkedOutByID.empty(); }, 10000))
+        << id << " is checked in";
+  EXPECT_TRUE(Opened().empty()) << "no dialog on the way";
 }
 
 }  // namespace

@@ -15,9 +15,11 @@
 #include "CQZJobTO.h"
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
+#include "HostAlerts.h"
 #include "HostClock.h"
 #include "HostCommands.h"
 #include "HostLayout.h"
+#include "HostShell.h"
 #include "HostUIUser.h"
 #include "IBoolData.h"
 #include "IDataBase.h"
@@ -492,6 +494,61 @@ TEST_F(InterceptorCommandTest, EmbeddingAPlacedJobsLinkLetsThePlacementGoAndTell
     EXPECT_TRUE(Dialogs().empty());
     docs_->CloseDoc(doc);
   }
+}
+
+// A person's close or quit asks about each modified document once: the
+// plug-in about a job document (its close prompt, or at a logged-in quit
+// the silent save), the host about every other one.
+TEST_F(InterceptorCommandTest, APersonsCloseAndQuitAskAboutEachModifiedDocumentOnce) {
+  const struct Case {
+    const char* name;
+    bool quit;      // else File > Close of the job document, then of the other
+    bool loggedIn;
+    std::vector<int32> plugInPrompts;
+    bool jobEditOnDisk;
+  } cases[] = {
+      // The logged-in cases first: the session is not logged in again.
+      {"close, logged in", false, true, {kQZUICloseModifiedJobPromptRsrcID}, false},
+      {"quit, logged in: the job document is saved without a question", true, true, {}, true},
+      {"close, logged out", false, false, {kQZUICloseModifiedJobPromptRsrcID}, false},
+      {"quit, logged out", true, false, {kQZUICloseModifiedJobPromptRsrcID}, false},
+  };
+  HostShell::InstallFileMenu();
+  QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
+  seam.ShowSaveDocPrompt = [](const K2Vector<PMString>&, bool16) { return kTrue; };
+  QZUIInterceptorSeamScope scope(seam);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    HostAlerts::Reset();
+    if (!c.loggedIn && utils_->IsLoggedIn()) utils_->Logout();
+    const std::string index = std::to_string(&c - cases);
+    const UIDRef other = SavedDoc("Other" + index + ".indd", nullptr, true);
+    const UIDRef job = SavedDoc("Job" + index + ".indd", "J1", true);
+    if (!c.plugInPrompts.empty()) Answer(kQZUICloseModifiedJobPromptRsrcID, kQZUICloseWithoutSavingButtonWidgetID);
+    HostAlerts::QueueAnswer({HostShell::kSaveChangesDontSave, {}});
+    if (c.quit) {
+      ASSERT_TRUE(HostUIUser::Quit());
+      CmdUtils::ProcessScheduledCmds();
+      EXPECT_TRUE(HostCommands::HasQuit());
+    } else {
+      docs_->SetFrontDoc(job);
+      ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Close")));
+      docs_->SetFrontDoc(other);
+      ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Close")));
+    }
+    EXPECT_EQ(Dialogs(), c.plugInPrompts);
+    const std::vector<HostAlerts::Record> hostAsked = HostAlerts::GetRecord();
+    ASSERT_EQ(hostAsked.size(), 1u) << "the host asks about the document of no job only";
+    EXPECT_NE(hostAsked[0].message.GetUTF8String().find("Other" + index + ".indd"), std::string::npos);
+    EXPECT_EQ(docs_->GetDocCount(), 0);
+    EXPECT_EQ(EditOnDisk("Job" + index + ".indd"), c.jobEditOnDisk);
+    EXPECT_FALSE(EditOnDisk("Other" + index + ".indd"));
+    (void)job;
+    (void)other;
+    utils_->SetQuitting(0);
+  }
+  HostAlerts::Reset();
 }
 
 TEST_F(InterceptorCommandTest, QuittingWhileLoggedOutOnlyMarksTheQuit) {

@@ -53,6 +53,66 @@ TEST_F(PluginMenusTest, TheSessionAndTheJobCommandsAreInTheirMenusOnceEach) {
   EXPECT_EQ(count(Items(QZUIMenus::kPluginMenu), Path(QZUIMenus::kPluginMenu, "0x1aa100kQZUILogInLogOutMenuKey")), 1);
 }
 
+// The plug-in menu as the menu bar shows it, logged out: its items in
+// groups parted by separators (a "-" entry is a line, never an item), each
+// item's words after the enabling rules ran, "(off)" when disabled. A
+// command that opens a dialog ends in "...", About can always be asked.
+TEST_F(PluginMenusTest, ThePluginMenuShowsItsCommandsInGroupsWithWordsAPersonReads) {
+  qzuitest::RegisterUIStrings();
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  const std::string prefix = std::string(QZUIMenus::kPluginMenu) + ":";
+  menus->PrepareMenu(PMString(prefix.c_str()));
+  std::vector<std::vector<std::string>> groups(1);
+  for (const IMenuManager::MenuItem& item : menus->GetMenuItems(PMString(prefix.c_str()))) {
+    const std::string path = item.path.GetUTF8String();
+    if (path == prefix + "-") {
+      groups.emplace_back();
+      continue;
+    }
+    // A sub-menu's own entry (the panels', whose items the panels add) and
+    // the items under it are not this menu's items.
+    if (path.find(':', prefix.size()) != std::string::npos) continue;
+    ASSERT_TRUE(actions->IsValidAction(item.actionID)) << path;
+    const int16 state = actions->UpdateActionState(item.actionID);
+    groups.back().push_back(HostStrings::Translate(actions->GetActionName(item.actionID)).GetUTF8String() +
+                            (state & IActionStateList::kEnabledAction ? "" : " (off)"));
+  }
+  const std::vector<std::vector<std::string>> expected = {
+      {"Log In...", "Switch Tenant... (off)", "Change Password... (off)", "Preferences..."},
+      {"Refresh All Panels (off)"},
+      {"New Job... (off)", "New Job from Front Document... (off)"},
+      {"Check In Front Document... (off)", "Edit Front Document's Job... (off)",
+       "Save Version of Front Document (off)", "Cancel Check-Out of Front Document (off)",
+       "Withdraw Front Document (off)", "Check Out Front Document's Child Jobs (off)",
+       "New Child Job from Selected Frame... (off)"},
+      {"Check Placed Jobs for Updates (off)", "Update Placed Jobs (off)", "Download Placed Images (off)",
+       "Download Selected Frame's Job (off)"},
+      {"Check Out All Stories (off)", "Check In All Stories (off)", "Save Version of All Stories (off)",
+       "Export Selected Frame to ICML (off)", "Copy Without Link (off)"},
+      {},  // routing articles: a layout with articles adds them here
+      {"Send Log...", "Show Log Folder (off)", "Documentation", "Manage Filters (off)"},
+      {"About Quzara..."},
+  };
+  // The empty route-article group: two separators meet, which a menu shows
+  // as one line.
+  std::vector<std::vector<std::string>> shown;
+  for (const auto& group : groups)
+    if (!group.empty()) shown.push_back(group);
+  std::vector<std::vector<std::string>> wanted;
+  for (const auto& group : expected)
+    if (!group.empty()) wanted.push_back(group);
+  EXPECT_EQ(shown, wanted);
+  EXPECT_FALSE(groups.front().empty()) << "no separator leads the menu";
+  EXPECT_FALSE(groups.back().empty()) << "no separator ends the menu";
+
+  HostStartup::Startup();
+  size_t separators = 0;
+  for (const IMenuManager::MenuItem& item : menus->GetMenuItems(PMString(prefix.c_str())))
+    separators += item.path.GetUTF8String() == prefix + "-";
+  EXPECT_EQ(separators, groups.size() - 1) << "a second start-up adds no separators";
+}
+
 TEST_F(PluginMenusTest, ChoosingLogInFromThePluginMenuOpensTheLoginDialog) {
   HostUIUser::Turn cancel;
   cancel.expectRsrcID = kQZUILoginDialogRsrcID;
