@@ -303,6 +303,13 @@ class QZUIUtils {
   static void LoadPanelPreferences();
   // Titles and filters the panels of the stored active-panel entries.
   static void SetActiveFilters();
+  // After the stored panels are restored at a login: a shown filter panel
+  // left without a filter (the host's workspace showed it, no stored entry
+  // named it) takes the user's jobs when no panel has a filter, else is
+  // closed; each panel with a filter is listed in the panel menus; and the
+  // open panels are recorded in the preferences on the server at once, so
+  // a session that ends without a logout leaves them for the next.
+  static void SettleRestoredPanels();
   static K2Vector<PMString> GetActivePanels();
   static void SetActivePanels(K2Vector<PMString> panels);
   static void UpdateActivePanels(K2Vector<PMString> panels);

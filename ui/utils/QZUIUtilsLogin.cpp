@@ -102,6 +102,7 @@ void QZUIUtils::PostLoginProcess() {
   SetActiveDocumentPanel();
   LoadPanelPreferences();
   SetActiveFilters();
+  SettleRestoredPanels();
   SetLinkWarningFlag(kTrue);
   // The jobs panels set up their column headers again.
   utils->Broadcast(kQZMInitializeHeaderMsg, PMString());
@@ -141,6 +142,7 @@ void QZUIUtils::PostSwitchTenantProcess() {
   AddToolBoxMenu();
   LoadToolboxMenu();
   SetActiveFilters();
+  SettleRestoredPanels();
   utils->StartAutoRefreshTimer(kTrue);
 }
 

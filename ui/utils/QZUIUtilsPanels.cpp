@@ -6,12 +6,14 @@
 // model's data on the workspace.
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 
 #include "CJobsPanelUtils.h"
 #include "IPanelMgr.h"
 #include "IQZJobGridColumnInfo.h"
+#include "IQZJobsModel.h"
 #include "IQZUtils.h"
 #include "IQuzaraFilterData.h"
 #include "ISession.h"
@@ -86,6 +88,13 @@ void KeepOnAScreen(IPanelMgr& panels, WidgetID widgetID) {
   if (reachable.X() != where.X() || reachable.Y() != where.Y()) panels.SetPalettePosition(widgetID, reachable);
 }
 
+// Whether the filter panel's jobs model runs a filter (the active-document
+// panel's is not one of them).
+bool QZUIUtilsPanelsHasFilter(WidgetID widgetID) {
+  InterfacePtr<IQZJobsModel> model(CJobsPanelUtils::GetJobsPanelView(widgetID), IID_IQZJOBSMODEL);
+  return model && !model->GetFilterID().IsEmpty() && !model->IsNoFilterSelected();
+}
+
 void PostPanelNotification(PMString& text) {
   ISession* session = GetExecutionContextSession();
   if (!session) return;
@@ -141,6 +150,44 @@ void QZUIUtils::SetActiveFilters() {
     filterName.SetTranslatable(kFalse);
     SetPanelTitleAndMenuName(widgetID, filterName);
     CJobsPanelUtils::SetFilter(widgetID, filterName);
+  }
+}
+
+void QZUIUtils::SettleRestoredPanels() {
+  LogInfo(kQZUIUtilsPanelsClassName, "SettleRestoredPanels", "");
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels) return;
+  bool anyFiltered = false;
+  K2Vector<WidgetID> withoutFilter;
+  for (WidgetID widgetID = kFirstFilterPanelWidgetID; widgetID <= kLastFilterPanelWidgetID; ++widgetID) {
+    if (!panels->IsPanelRegistered(widgetID)) continue;
+    if (QZUIUtilsPanelsHasFilter(widgetID)) {
+      anyFiltered = true;
+      CJobsPanelUtils::RepositionMenuItem(widgetID);
+    } else if (panels->IsPanelShown(widgetID)) {
+      withoutFilter.push_back(widgetID);
+    }
+  }
+  // A panel without a filter lists nothing and its commands do nothing: the
+  // first one shows the user's jobs when nothing else would, the others go.
+  for (WidgetID widgetID : withoutFilter) {
+    if (anyFiltered) {
+      panels->HidePanel(widgetID);
+      continue;
+    }
+    PMString myJobs("0x1a4f00kQZMyJobsFilterKey");
+    myJobs.Translate();
+    myJobs.SetTranslatable(kFalse);
+    SetPanelTitleAndMenuName(widgetID, myJobs);
+    CJobsPanelUtils::SetFilter(widgetID, myJobs);
+    CJobsPanelUtils::RepositionMenuItem(widgetID);
+    anyFiltered = true;
+  }
+  try {
+    CJobsPanelUtils::SetActivePanels();
+  } catch (const std::exception& failure) {
+    // The panels stand as restored; they are recorded again at the logout.
+    LogError(kQZUIUtilsPanelsClassName, "SettleRestoredPanels", PMString::Verbatim(failure.what()));
   }
 }
 
