@@ -124,12 +124,27 @@ void QZUIUtils::SetActiveDocumentPanel() {
   CJobsPanelUtils::NotifyActiveDocPanelObserver();
 }
 
-void QZUIUtils::LoadPanelPreferences() {
+void QZUIUtils::LoadPanelPreferences(bool16 keepThisRunsPanels) {
   LogInfo(kQZUIUtilsPanelsClassName, "LoadPanelPreferences", "");
   InterfacePtr<IQZJobGridColumnInfo> columns(QueryWorkspaceData<IQZJobGridColumnInfo>());
   if (!columns) return;
-  // 2: nothing stored could be read; the user starts from the default panel.
+  // The panels the user has in this run of the host: those showing a filter
+  // now (a session renewed), else those recorded at the last logout.
+  K2Vector<PMString> thisRunsPanels;
+  if (keepThisRunsPanels) {
+    thisRunsPanels = CJobsPanelUtils::GetActivePanels();
+    if (thisRunsPanels.empty()) thisRunsPanels = columns->GetActivePanels();
+  }
+  // 2: nothing stored could be read.
   if (columns->ProcessPreferences() != 2) return;
+  if (!thisRunsPanels.empty()) {
+    // A server that lost what it kept (started afresh while the user worked)
+    // does not take the user's panels away: they stay as they stand, in
+    // their places, and are stored again for the next session.
+    columns->SetActivePanels(thisRunsPanels);
+    return;
+  }
+  // The user starts from the default panel.
   CJobsPanelUtils::CloseAllPanels();
   CJobsPanelUtils::SetDefaultPanel();
 }

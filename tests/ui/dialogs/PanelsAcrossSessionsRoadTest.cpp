@@ -17,13 +17,16 @@
 #include "HostPaletteWorkspace.h"
 #include "HostSession.h"
 #include "HostUIUser.h"
+#include "IJobsPanelController.h"
 #include "IPanelMgr.h"
+#include "IStartupShutdownService.h"
 #include "IQZJobsModel.h"
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
 #include "PublishedFileHost.h"
 #include "QZExternalHost.h"
 #include "QZUIID.h"
+#include "QZUIMenus.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
@@ -51,9 +54,10 @@ class PanelsAcrossSessionsRoadTest : public qztest::LoggedInTest {
     qzserver::InstallWorld(*server_);
     server_->Start();
     workspaceFile_ = (documents_.path() / "workspace.xml").string();
-    StartHost();
+    ASSERT_NO_FATAL_FAILURE(StartHost());
   }
   void TearDown() override {
+    HostStartup::Shutdown();
     HostUIUser::Reset();
     QZExternalHost::SetAddress(PMString());
   }
@@ -65,18 +69,21 @@ class PanelsAcrossSessionsRoadTest : public qztest::LoggedInTest {
     prefs_ = qztest::WorkspaceData<IQZMPrefData>();
     prefs_->SetServerURL(PMString(server_->BaseURL()));
     prefs_->SetRegionName(PMString());
-    CJobsPanelUtils::CreateFilterPanels();
+    HostStartup::Startup();
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kPanel1) != kFalse; }, 5000));
     HostWorkspace::RestorePalettes(workspaceFile_);
   }
   // The host quits as qzhost does, the palettes' places written first, and
   // starts again against the same server.
   void RestartHost() {
     ASSERT_EQ(HostWorkspace::SavePalettes(workspaceFile_), kSuccess);
+    HostStartup::Shutdown();
     utils_ = InterfacePtr<IQZUtils>();
     prefs_ = InterfacePtr<IQZMPrefData>();
     HostSession::Stop();
     HostSession::Start();
-    StartHost();
+    ASSERT_NO_FATAL_FAILURE(StartHost());
   }
   void LogIn() {
     qzuitest::LogInThroughTheLoginDialog();
@@ -123,6 +130,56 @@ class PanelsAcrossSessionsRoadTest : public qztest::LoggedInTest {
     return text;
   }
 
+  // Where each shown jobs panel stands and how large it is.
+  struct Place {
+    WidgetID panel;
+    PMPoint at;
+    PMRect frame;
+    bool operator==(const Place& other) const {
+      return panel == other.panel && at.X() == other.at.X() && at.Y() == other.at.Y() &&
+             frame.Width() == other.frame.Width() && frame.Height() == other.frame.Height();
+    }
+  };
+  std::vector<Place> Places() {
+    std::vector<Place> places;
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    for (const Shown& shown : ShownPanels())
+      places.push_back({shown.panel, panels->GetPalettePosition(shown.panel),
+                        CJobsPanelUtils::GetJobsPanelView(shown.panel)->GetFrame()});
+    return places;
+  }
+  // A second panel, given a filter as the panel's menu gives it.
+  static void OpenDraftsInTheThirdPanel() {
+    InterfacePtr<IPanelMgr>(QueryPanelMgr())->ShowPanel(kPanel3);
+    QZUIUtils::SetPanelTitleAndMenuName(kPanel3, PMString("Drafts"));
+    CJobsPanelUtils::SetFilter(kPanel3, PMString("Drafts"));
+    CJobsPanelUtils::SetActivePanels();
+  }
+  // The user chooses Refresh All Panels, and the main loop runs until what
+  // it started has ended.
+  static void RefreshAllPanels() {
+    ASSERT_TRUE(HostUIUser::ChooseMenuItem(
+        PMString((std::string(QZUIMenus::kPluginMenu) + ":0x1aa100kQZUIRefreshAllPanelsMenuKey").c_str())));
+    Until([] { return CmdUtils::CountScheduledCmds() == 0; });
+  }
+  // The texts of the message dialogs the user was shown.
+  static std::vector<std::string> Told() {
+    std::vector<std::string> told;
+    for (const auto& record : HostUIUser::GetRecord())
+      if (record.rsrcID == kQZUIMessageDialogRsrcID) told.push_back(qzuitest::MessageOf(record));
+    return told;
+  }
+  // A click on the first row of the panel's jobs selects that row's job.
+  static bool RowsAnswerClicks(WidgetID panel) {
+    IControlView* view = CJobsPanelUtils::GetJobsPanelView(panel);
+    const std::vector<NodeID> rows = HostUIUser::ShownTreeRows(kQZUIJobsTreeWidgetID, view);
+    if (rows.empty() || !HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {rows.front()}, view)) return false;
+    InterfacePtr<IJobsPanelController> controller(view, IID_IJOBSPANELCONTROLLER);
+    const K2Vector<PMString> selected = controller->GetSelectedJobs(0, 1);
+    const std::string row = rows.front().GetDescription().GetUTF8String();
+    return selected.size() == 1 && row.rfind(selected.front().GetUTF8String(), 0) == 0;
+  }
+
   qzserver::PublishedFileHost regions_;
   std::string workspaceFile_;
 };
@@ -139,11 +196,7 @@ TEST_F(PanelsAcrossSessionsRoadTest, ARestartBringsBackThePanelsWithTheirNamesAn
   ASSERT_NO_FATAL_FAILURE(LogIn());
   EXPECT_TRUE(ShowsRows(first)) << "after a restart: " << Describe();
 
-  // A second panel, given a filter as the panel's menu gives it.
-  InterfacePtr<IPanelMgr>(QueryPanelMgr())->ShowPanel(kPanel3);
-  QZUIUtils::SetPanelTitleAndMenuName(kPanel3, PMString("Drafts"));
-  CJobsPanelUtils::SetFilter(kPanel3, PMString("Drafts"));
-  CJobsPanelUtils::SetActivePanels();
+  OpenDraftsInTheThirdPanel();
   const std::vector<Shown> both{{kPanel1, "Quzara: My Jobs", true}, {kPanel3, "Quzara: Drafts", true}};
   ASSERT_TRUE(ShowsRows(both)) << "with the second panel: " << Describe();
   for (const char* when : {"after the next restart", "after one more"}) {
@@ -164,6 +217,77 @@ TEST_F(PanelsAcrossSessionsRoadTest, AShownPanelNoStoredEntryNamesOpensWithTheUs
   ASSERT_NO_FATAL_FAILURE(RestartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   EXPECT_TRUE(ShowsRows({{kPanel1, "Quzara: My Jobs", true}})) << Describe();
+}
+
+// The server goes away under a logged-in user: the failure logs the user
+// out, and the message that reports it says so and why. Once the server is
+// back, the next login brings the panels back where they were, with their
+// names and jobs.
+TEST_F(PanelsAcrossSessionsRoadTest, ALostServerLogsOutSayingSoAndTheNextLoginBringsThePanelsBack) {
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  OpenDraftsInTheThirdPanel();
+  const std::vector<Shown> both{{kPanel1, "Quzara: My Jobs", true}, {kPanel3, "Quzara: Drafts", true}};
+  ASSERT_TRUE(ShowsRows(both)) << Describe();
+  const std::vector<Place> places = Places();
+
+  server_->Stop();
+  HostUIUser::ClearRecord();
+  ASSERT_NO_FATAL_FAILURE(RefreshAllPanels());
+  EXPECT_FALSE(utils_->IsLoggedIn());
+  const std::vector<std::string> told = Told();
+  ASSERT_EQ(told.size(), 1u) << "told once";
+  EXPECT_NE(told[0].find("You have been logged out"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("without the server"), std::string::npos) << "and why: " << told[0];
+
+  server_->Start();
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  EXPECT_TRUE(ShowsRows(both)) << Describe();
+  EXPECT_TRUE(Places() == places) << "the panels where they were";
+}
+
+// The server loses the session (it forgot it, or it was started afresh and
+// forgot the stored panels as well): the renewal dialog renews it, and the
+// panels stay where they were with their names and jobs, their rows
+// answering clicks, and no word of a failure.
+TEST_F(PanelsAcrossSessionsRoadTest, ARenewedSessionKeepsThePanelsAndTheirRows) {
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  OpenDraftsInTheThirdPanel();
+  const std::vector<Shown> both{{kPanel1, "Quzara: My Jobs", true}, {kPanel3, "Quzara: Drafts", true}};
+  ASSERT_TRUE(ShowsRows(both)) << Describe();
+  const std::vector<Place> places = Places();
+  HostUIUser::SetTurnPolicy([](int32 rsrcID, HostUIUser::Turn* turn) -> bool16 {
+    if (rsrcID == kQZUIRenewLoginDialogRsrcID) {
+      turn->actions = [] { ASSERT_TRUE(HostUIUser::TypeKeys(kQZUIRenewLoginPasswordWidgetID, PMString("demo"))); };
+      return kTrue;
+    }
+    return rsrcID == kQZUISystemMessagesDialogRsrcID ? kTrue : kFalse;
+  });
+  struct Case {
+    const char* name;
+    std::function<void()> loseTheSession;
+  } const cases[] = {
+      {"the session forgotten", [this] { server_->Sessions().Clear(); }},
+      {"the server started afresh",
+       [this] {
+         serverOptions_.port = server_->Port();
+         server_.reset();
+         server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
+         qzserver::InstallWorld(*server_);
+         server_->Start();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.loseTheSession();
+    HostUIUser::ClearRecord();
+    ASSERT_NO_FATAL_FAILURE(RefreshAllPanels());
+    EXPECT_TRUE(utils_->IsLoggedIn());
+    EXPECT_EQ(Told(), std::vector<std::string>{}) << "a renewed session is no failure to tell";
+    EXPECT_TRUE(ShowsRows(both)) << Describe();
+    EXPECT_TRUE(Places() == places) << "the panels where they were";
+    EXPECT_TRUE(RowsAnswerClicks(kPanel1));
+    EXPECT_TRUE(RowsAnswerClicks(kPanel3));
+  }
 }
 
 }  // namespace
