@@ -317,6 +317,9 @@ class QZUIUtils {
   // open panels are recorded in the preferences on the server at once, so
   // a session that ends without a logout leaves them for the next.
   static void SettleRestoredPanels();
+  // The open panels recorded on the workspace and stored on the server at
+  // once (a failed request is thrown on), noted as the session user's.
+  static void RecordOpenPanels();
   static K2Vector<PMString> GetActivePanels();
   static void SetActivePanels(K2Vector<PMString> panels);
   static void UpdateActivePanels(K2Vector<PMString> panels);

@@ -288,7 +288,7 @@ void QZUIUtils::SavePreferenceAndUserWorkspace() {
 void QZUIUtils::PreLogoutProcess() {
   LogInfo(kQZUIUtilsLoginClassName, "PreLogoutProcess", "");
   try {
-    CJobsPanelUtils::SetActivePanels();
+    RecordOpenPanels();
     CJobsPanelUtils::SaveAllActivePanelPreferences();
     SavePreferenceAndUserWorkspace();
   } catch (const std::exception& failure) {

@@ -95,6 +95,19 @@ bool QZUIUtilsPanelsHasFilter(WidgetID widgetID) {
   return model && !model->GetFilterID().IsEmpty() && !model->IsNoFilterSelected();
 }
 
+// The user and tenant of the session now ("" for either that is unknown).
+std::string QZUIUtilsPanelsSessionOwner() {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  return utils ? utils->GetUsername().GetUTF8String() + "\n" + utils->GetTenantName().GetUTF8String() : std::string();
+}
+
+// Whose panels the workspace's active-panel list holds when this UI
+// recorded it last: another user's panels are not kept for a login.
+std::string& QZUIUtilsPanelsRecordedOwner() {
+  static std::string owner;
+  return owner;
+}
+
 void PostPanelNotification(PMString& text) {
   ISession* session = GetExecutionContextSession();
   if (!session) return;
@@ -133,7 +146,8 @@ void QZUIUtils::LoadPanelPreferences(bool16 keepThisRunsPanels) {
   K2Vector<PMString> thisRunsPanels;
   if (keepThisRunsPanels) {
     thisRunsPanels = CJobsPanelUtils::GetActivePanels();
-    if (thisRunsPanels.empty()) thisRunsPanels = columns->GetActivePanels();
+    if (thisRunsPanels.empty() && QZUIUtilsPanelsRecordedOwner() == QZUIUtilsPanelsSessionOwner())
+      thisRunsPanels = columns->GetActivePanels();
   }
   // 2: nothing stored could be read.
   if (columns->ProcessPreferences() != 2) return;
@@ -199,11 +213,16 @@ void QZUIUtils::SettleRestoredPanels() {
     anyFiltered = true;
   }
   try {
-    CJobsPanelUtils::SetActivePanels();
+    RecordOpenPanels();
   } catch (const std::exception& failure) {
     // The panels stand as restored; they are recorded again at the logout.
     LogError(kQZUIUtilsPanelsClassName, "SettleRestoredPanels", PMString::Verbatim(failure.what()));
   }
+}
+
+void QZUIUtils::RecordOpenPanels() {
+  QZUIUtilsPanelsRecordedOwner() = QZUIUtilsPanelsSessionOwner();
+  CJobsPanelUtils::SetActivePanels();
 }
 
 K2Vector<PMString> QZUIUtils::GetActivePanels() {

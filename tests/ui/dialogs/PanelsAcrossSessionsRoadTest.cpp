@@ -245,6 +245,34 @@ TEST_F(PanelsAcrossSessionsRoadTest, ALostServerLogsOutSayingSoAndTheNextLoginBr
   EXPECT_TRUE(Places() == places) << "the panels where they were";
 }
 
+// Another user logs in after a logout in the same run of the host, with
+// nothing stored for them: they start from the default panel, not from the
+// panels the user before them had.
+TEST_F(PanelsAcrossSessionsRoadTest, AnotherUsersFirstLoginStartsFromTheDefaultPanel) {
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  OpenDraftsInTheThirdPanel();
+  ASSERT_TRUE(ShowsRows({{kPanel1, "Quzara: My Jobs", true}, {kPanel3, "Quzara: Drafts", true}})) << Describe();
+  ASSERT_TRUE(QZUIUtils::Logout());
+  HostUIUser::Turn turn;
+  turn.expectRsrcID = kQZUILoginDialogRsrcID;
+  turn.actions = [] {
+    ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, PMString("editor")));
+    ASSERT_TRUE(HostUIUser::PressOK());
+    ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, PMString("editor-Pass1")));
+    ASSERT_TRUE(HostUIUser::PressOK());
+    ASSERT_TRUE(HostUIUser::Choose(kQZUILoginTenantDropDownWidgetID, PMString("Tenant A")));
+    ASSERT_TRUE(HostUIUser::PressOK());
+  };
+  turn.end = kInvalidWidgetID;
+  HostUIUser::QueueTurn(turn);
+  QZUIUtils::ProcessLogin();
+  ASSERT_TRUE(utils_->IsLoggedIn());
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  EXPECT_EQ(panels->GetPaletteLabel(kPanel1, IPanelMgr::kPaletteTitle).GetUTF8String(), "Quzara: My Jobs");
+  EXPECT_FALSE(panels->IsPanelShown(kPanel3)) << Describe();
+  EXPECT_EQ(QZUIUtils::GetActivePanels(), K2Vector<PMString>{PMString("1791259,My Jobs")});
+}
+
 // The server loses the session (it forgot it, or it was started afresh and
 // forgot the stored panels as well): the renewal dialog renews it, and the
 // panels stay where they were with their names and jobs, their rows
