@@ -562,7 +562,25 @@ class QtBackend : public HostUIBackend {
     if (userResizing_ || !widget->property("qzMayShrink").toBool() || !widget->isVisible()) return;
     QWidget* window = widget->window();
     for (QWidget* up = widget; up; up = up->parentWidget())
-      if (qobject_cast<QDockWidget*>(up)) return;
+      if (qobject_cast<QDockWidget*>(up)) {
+        // The panel's code sized it (its stored layout applied), but the
+        // dock does not follow: the panel is handed back the size its dock
+        // gives it once that code is done, else it lays itself out narrower
+        // or wider than it shows (its buttons short of the dock's edge).
+        QPointer<QWidget> docked(widget);
+        QTimer::singleShot(0, widget, [this, view, docked] {
+          if (!docked || Find(view) != docked || !docked->isVisible()) return;
+          const PMRect frame = view->GetFrame();
+          const QSize size = docked->size();
+          if (size.width() == std::lround(frame.Width().GetValue()) &&
+              size.height() == std::lround(frame.Height().GetValue()))
+            return;
+          userResizing_ = true;
+          Guarded([&] { HostWidgets::UserResize(view, PMPoint(size.width(), size.height())); });
+          userResizing_ = false;
+        });
+        return;
+      }
     if (!window || window == widget) return;
     const PMRect frame = view->GetFrame();
     const QSize size(static_cast<int>(std::lround(frame.Width().GetValue())),

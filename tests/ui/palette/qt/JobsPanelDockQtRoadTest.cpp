@@ -3,7 +3,8 @@
 // the palette's menu button are still wholly in view, inside the panel and
 // not cut off by the dock's edge. A panel shown before the window opened
 // (the workspace put it back at start) is docked as one opened later and
-// answers the mouse there.
+// answers the mouse there. A panel its code resizes (its stored layout
+// applied) keeps the size of its dock.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -168,6 +169,31 @@ TEST_F(JobsPanelDockQtRoadTest, APanelShownBeforeTheWindowOpensAnswersTheMouseIn
   const size_t popped = HostUIUser::GetPoppedMenus().size();
   click(menu, menu->rect().center());
   EXPECT_TRUE(Settle([&] { return HostUIUser::GetPoppedMenus().size() > popped; })) << "the panel's menu pops up";
+}
+
+// The person made the dock wider than the panel is declared; then the
+// panel's stored layout is applied, which sizes the panel from its code.
+// The dock keeps its width, and the panel lays itself out at that width.
+TEST_F(JobsPanelDockQtRoadTest, APanelSizedByItsCodeKeepsTheSizeOfItsDock) {
+  window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window_);
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  started.panels->ShowPanel(kQZUIFilterPanel1WidgetID);
+  HostUIQt::SyncApplicationWindow();
+  auto* dock = window_->findChild<QDockWidget*>(QString("palette-%1").arg(kQZUIFilterPanel1WidgetID, 0, 16));
+  ASSERT_NE(dock, nullptr);
+  ASSERT_TRUE(Settle([] { return ShownWidget(kQZUIFilterPanel1WidgetID) != nullptr; }));
+  QWidget* panel = ShownWidget(kQZUIFilterPanel1WidgetID);
+  const auto frameWidth = [&] { return int(started.panel->GetFrame().Width().GetValue()); };
+  window_->resizeDocks({dock}, {dock->width() + 120}, Qt::Horizontal);
+  ASSERT_TRUE(Settle([&] { return panel->width() == frameWidth(); }));
+  const int widened = panel->width();
+
+  started.controller->ProcessLoadPreferences();
+  EXPECT_TRUE(Settle([&] { return frameWidth() == panel->width(); }))
+      << "the panel " << panel->width() << " wide shows a view laid out " << frameWidth() << " wide";
+  EXPECT_EQ(panel->width(), widened) << "the dock keeps its width";
 }
 
 }  // namespace
