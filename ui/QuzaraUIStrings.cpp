@@ -58,6 +58,10 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIPasswordRequiredKey", "Please enter your password."},
       {"0x1aa100kQZUIServerUnreachableMsgKey",
        "The Quzara server could not be reached. Check the server address and your network connection, then try again."},
+      {"0x1aa100kQZUILostConnectionLogoutTitleKey", "Logged Out"},
+      {"0x1aa100kQZUILostConnectionLogoutMsgKey",
+       "You have been logged out: your session cannot go on without the server. Log in again from the Quzara menu "
+       "once the server can be reached; your panels come back as you left them."},
       {"0x1aa100kQZUIAuthenticationFailedMsgkey",
        "The sign-in in your web browser has not been completed. Finish it there, then press Log in again."},
       {"0x1aa100kRegistrationMsgKey",

@@ -1,6 +1,9 @@
 // The running application's state on the session: active or in the
 // background, modal dialogs, and the palette and dock layout it writes.
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <string>
 
 #include <libxml/parser.h>
@@ -135,7 +138,15 @@ bool Number(const std::string& text, int64* value) {
 
 int32 RestorePalettes(const std::string& path) {
   if (path.empty()) return 0;
-  xmlDoc* doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  // Read here and parsed from memory: the host's XML reader refuses to load
+  // any external resource once it is in use, the document's own file
+  // included, so a file name handed to the parser would read as nothing.
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return 0;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return 0;
+  xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (!doc) return 0;
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   xmlNode* root = xmlDocGetRootElement(doc);

@@ -571,7 +571,25 @@ class QtBackend : public HostUIBackend {
     if (userResizing_ || !widget->property("qzMayShrink").toBool() || !widget->isVisible()) return;
     QWidget* window = widget->window();
     for (QWidget* up = widget; up; up = up->parentWidget())
-      if (qobject_cast<QDockWidget*>(up)) return;
+      if (qobject_cast<QDockWidget*>(up)) {
+        // The panel's code sized it (its stored layout applied), but the
+        // dock does not follow: the panel is handed back the size its dock
+        // gives it once that code is done, else it lays itself out narrower
+        // or wider than it shows (its buttons short of the dock's edge).
+        QPointer<QWidget> docked(widget);
+        QTimer::singleShot(0, widget, [this, view, docked] {
+          if (!docked || Find(view) != docked || !docked->isVisible()) return;
+          const PMRect frame = view->GetFrame();
+          const QSize size = docked->size();
+          if (size.width() == std::lround(frame.Width().GetValue()) &&
+              size.height() == std::lround(frame.Height().GetValue()))
+            return;
+          userResizing_ = true;
+          Guarded([&] { HostWidgets::UserResize(view, PMPoint(size.width(), size.height())); });
+          userResizing_ = false;
+        });
+        return;
+      }
     if (!window || window == widget) return;
     const PMRect frame = view->GetFrame();
     const QSize size(static_cast<int>(std::lround(frame.Width().GetValue())),
@@ -1083,15 +1101,33 @@ class QtBackend : public HostUIBackend {
     for (auto& [panel, window] : palettes_) {
       if (!window || qobject_cast<QDockWidget*>(window.data())) continue;
       const bool shown = window->isVisible();
+      // The palette showed as a window of its own before the application
+      // window opened (the workspace put it back at start). Its parts move
+      // into a new container, docked as a palette opened now is: the old
+      // one keeps the platform window it had as a window, and Qt would go on
+      // delivering the mouse there, to a window no longer on the screen, so
+      // nothing in the dock would answer a click.
+      auto* content = new QWidget;
+      auto* layout = new QVBoxLayout(content);
+      layout->setContentsMargins(4, 4, 4, 4);
+      if (QLayout* old = window->layout()) {
+        while (QLayoutItem* item = old->takeAt(0)) {
+          QWidget* part = item->widget();
+          const Qt::Alignment alignment = item->alignment();
+          delete item;
+          if (part) layout->addWidget(part, 0, alignment);
+        }
+      }
       auto* dock = new QDockWidget(window->windowTitle(), main);
       dock->setObjectName(QString("palette-%1").arg(panel->GetWidgetID(), 0, 16));
-      window->setWindowFlags(Qt::Widget);
-      dock->setWidget(window);
+      dock->setWidget(new PaletteScroll(content));
       main->addDockWidget(Qt::RightDockWidgetArea, dock);
-      window->show();
       dock->setVisible(shown);
       if (pending_.isEmpty()) OpenAtDeclaredWidth(main, dock);
+      window->hide();
+      window->deleteLater();
       window = dock;
+      Count(dock);
     }
     // A new window: the arrangement an earlier run left, once; the panel
     // manager still says which palettes show.

@@ -6,10 +6,14 @@
 #include <ostream>
 #include <string>
 
+#include "ComponentModel.h"
+#include "HostIDs.h"
 #include "HostPaletteWorkspace.h"
 #include "HostSession.h"
 #include "HostWidgets.h"
 #include "IControlView.h"
+#include "IIDXMLDOMNode.h"
+#include "IPMStream.h"
 #include "IPanelMgr.h"
 #include "InterfacePtr.h"
 #include "TestSupport.h"
@@ -108,6 +112,27 @@ TEST(PaletteWorkspaceTest, AFileThatCannotBeReadLeavesThePalettesAsTheyAre) {
   }
   EXPECT_EQ(HostWorkspace::RestorePalettes(""), 0);
   EXPECT_NE(HostWorkspace::SavePalettes((folder / "no-such-folder" / "w.xml").string()), kSuccess);
+}
+
+// The plug-ins read XML through the host long before the host puts its
+// palettes back (their start-up, their preferences): the host's XML reader
+// refuses every outside resource once in use, and the workspace file must
+// still be read.
+TEST(PaletteWorkspaceTest, TheFileIsReadOnceThePlugInsHaveReadXML) {
+  qztest::TempDir folder;
+  const std::string file = (folder / "workspace.xml").string();
+  const std::string id = std::to_string(kFirst);
+  qztest::WriteFile(file, "<workspace><dock active-palette=\"" + id + "\"><palette id=\"" + id +
+                              "\" shown=\"true\" left=\"40\" top=\"50\"/></dock></workspace>");
+  ScopedHostSession session;
+  const std::string xml = "<preferences/>";
+  InterfacePtr<IIDXMLDOMParser> parser(CreateObject2<IIDXMLDOMParser>(kXMLParserServiceBoss, IID_IXMLDOMPARSER));
+  ASSERT_TRUE(parser);
+  InterfacePtr<IPMStream> stream(StreamUtil::CreatePointerStreamRead(xml.data(), xml.size()));
+  delete parser->Parse(stream.get(), 0, 0, 0);
+  RegisterPanels({kFirst});
+  EXPECT_EQ(HostWorkspace::RestorePalettes(file), 1);
+  EXPECT_EQ(PlaceOf(kFirst), (Place{true, 40, 50}));
 }
 
 }  // namespace palette_workspace_test

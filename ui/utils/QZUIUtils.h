@@ -216,6 +216,10 @@ class QZUIUtils {
   // Reports the failure; true when the session was renewed and the caller
   // is to run its operation again.
   static bool16 HandleException(const std::exception& failure);
+  // Tells the user of a failure that ended a live session because the
+  // server could not be reached: the failure's message and that they were
+  // logged out, in one message box.
+  static void ShowLostConnectionLogout(const std::string& failureText);
   // Asks the open job dialogs (of that job; "" all) to close, from the
   // command queue.
   static void NotifyCloseDialog(PMString jobID);
@@ -299,10 +303,23 @@ class QZUIUtils {
   static void FetchFilters();
   static void SetActiveDocumentPanel();
   // The stored panel preferences applied; when none could be read, the
-  // filter panels closed and the default panel set up.
-  static void LoadPanelPreferences();
+  // filter panels closed and the default panel set up, unless (with
+  // `keepThisRunsPanels`) the user has panels in this run of the host
+  // already: a login after a lost connection or a renewed session keeps
+  // them and stores them again. A tenant switch starts afresh.
+  static void LoadPanelPreferences(bool16 keepThisRunsPanels = kTrue);
   // Titles and filters the panels of the stored active-panel entries.
   static void SetActiveFilters();
+  // After the stored panels are restored at a login: a shown filter panel
+  // left without a filter (the host's workspace showed it, no stored entry
+  // named it) takes the user's jobs when no panel has a filter, else is
+  // closed; each panel with a filter is listed in the panel menus; and the
+  // open panels are recorded in the preferences on the server at once, so
+  // a session that ends without a logout leaves them for the next.
+  static void SettleRestoredPanels();
+  // The open panels recorded on the workspace and stored on the server at
+  // once (a failed request is thrown on), noted as the session user's.
+  static void RecordOpenPanels();
   static K2Vector<PMString> GetActivePanels();
   static void SetActivePanels(K2Vector<PMString> panels);
   static void UpdateActivePanels(K2Vector<PMString> panels);

@@ -102,6 +102,7 @@ void QZUIUtils::PostLoginProcess() {
   SetActiveDocumentPanel();
   LoadPanelPreferences();
   SetActiveFilters();
+  SettleRestoredPanels();
   SetLinkWarningFlag(kTrue);
   // The jobs panels set up their column headers again.
   utils->Broadcast(kQZMInitializeHeaderMsg, PMString());
@@ -136,11 +137,12 @@ void QZUIUtils::PostSwitchTenantProcess() {
   utils->PostLoginProcess();
   FetchFilters();
   utils->CheckFrontDocumentTenant();
-  LoadPanelPreferences();
+  LoadPanelPreferences(kFalse);
   // The new tenant's toolbox, read afresh.
   AddToolBoxMenu();
   LoadToolboxMenu();
   SetActiveFilters();
+  SettleRestoredPanels();
   utils->StartAutoRefreshTimer(kTrue);
 }
 
@@ -286,7 +288,7 @@ void QZUIUtils::SavePreferenceAndUserWorkspace() {
 void QZUIUtils::PreLogoutProcess() {
   LogInfo(kQZUIUtilsLoginClassName, "PreLogoutProcess", "");
   try {
-    CJobsPanelUtils::SetActivePanels();
+    RecordOpenPanels();
     CJobsPanelUtils::SaveAllActivePanelPreferences();
     SavePreferenceAndUserWorkspace();
   } catch (const std::exception& failure) {
@@ -329,13 +331,33 @@ bool16 QZUIUtils::HandleException(const std::exception& failure) {
   if (code == 412) {
     // Renewed: the caller repeats its operation, nothing is reported.
     if (HandleSessionExpired()) return kTrue;
+  } else if (code == 100) {
+    // The server could not be reached: the session is over. The user is
+    // told so with the failure, in one message, so that the emptied panels
+    // and the Log in command that follow are not a silent logout.
+    InterfacePtr<IQZUtils> utils = Utils();
+    const bool sessionWasLive = utils && !utils->GetTenantID().IsEmpty();
+    if (sessionWasLive)
+      ShowLostConnectionLogout(failure.what());
+    else
+      ShowErrorMessage(failure.what());
+    Logout();
   } else {
     ShowErrorMessage(failure.what());
-    // The server could not be reached: the session is over.
-    if (code == 100) Logout();
   }
   NotifyCloseDialog(PMString());
   return kFalse;
+}
+
+void QZUIUtils::ShowLostConnectionLogout(const std::string& failureText) {
+  PMString message = CQZMXmlUtils::GetMessage(PMString::Verbatim(failureText));
+  if (message.IsEmpty()) message = PMString("0x1aa100kQZUIServerUnreachableMsgKey", PMString::kTranslateDuringCall);
+  message.Append("\n\n");
+  message.Append(PMString("0x1aa100kQZUILostConnectionLogoutMsgKey", PMString::kTranslateDuringCall));
+  // The server's words are shown as they are, never looked up as a key.
+  message.SetTranslatable(kFalse);
+  ShowMessageDialog(PMString("0x1aa100kQZUILostConnectionLogoutTitleKey", PMString::kTranslateDuringCall), message,
+                    kQZUIMessageDialogRsrcID);
 }
 
 void QZUIUtils::NotifyCloseDialog(PMString jobID) {

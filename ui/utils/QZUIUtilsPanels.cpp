@@ -6,12 +6,14 @@
 // model's data on the workspace.
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 
 #include "CJobsPanelUtils.h"
 #include "IPanelMgr.h"
 #include "IQZJobGridColumnInfo.h"
+#include "IQZJobsModel.h"
 #include "IQZUtils.h"
 #include "IQuzaraFilterData.h"
 #include "ISession.h"
@@ -86,6 +88,26 @@ void KeepOnAScreen(IPanelMgr& panels, WidgetID widgetID) {
   if (reachable.X() != where.X() || reachable.Y() != where.Y()) panels.SetPalettePosition(widgetID, reachable);
 }
 
+// Whether the filter panel's jobs model runs a filter (the active-document
+// panel's is not one of them).
+bool QZUIUtilsPanelsHasFilter(WidgetID widgetID) {
+  InterfacePtr<IQZJobsModel> model(CJobsPanelUtils::GetJobsPanelView(widgetID), IID_IQZJOBSMODEL);
+  return model && !model->GetFilterID().IsEmpty() && !model->IsNoFilterSelected();
+}
+
+// The user and tenant of the session now ("" for either that is unknown).
+std::string QZUIUtilsPanelsSessionOwner() {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  return utils ? utils->GetUsername().GetUTF8String() + "\n" + utils->GetTenantName().GetUTF8String() : std::string();
+}
+
+// Whose panels the workspace's active-panel list holds when this UI
+// recorded it last: another user's panels are not kept for a login.
+std::string& QZUIUtilsPanelsRecordedOwner() {
+  static std::string owner;
+  return owner;
+}
+
 void PostPanelNotification(PMString& text) {
   ISession* session = GetExecutionContextSession();
   if (!session) return;
@@ -115,12 +137,28 @@ void QZUIUtils::SetActiveDocumentPanel() {
   CJobsPanelUtils::NotifyActiveDocPanelObserver();
 }
 
-void QZUIUtils::LoadPanelPreferences() {
+void QZUIUtils::LoadPanelPreferences(bool16 keepThisRunsPanels) {
   LogInfo(kQZUIUtilsPanelsClassName, "LoadPanelPreferences", "");
   InterfacePtr<IQZJobGridColumnInfo> columns(QueryWorkspaceData<IQZJobGridColumnInfo>());
   if (!columns) return;
-  // 2: nothing stored could be read; the user starts from the default panel.
+  // The panels the user has in this run of the host: those showing a filter
+  // now (a session renewed), else those recorded at the last logout.
+  K2Vector<PMString> thisRunsPanels;
+  if (keepThisRunsPanels) {
+    thisRunsPanels = CJobsPanelUtils::GetActivePanels();
+    if (thisRunsPanels.empty() && QZUIUtilsPanelsRecordedOwner() == QZUIUtilsPanelsSessionOwner())
+      thisRunsPanels = columns->GetActivePanels();
+  }
+  // 2: nothing stored could be read.
   if (columns->ProcessPreferences() != 2) return;
+  if (!thisRunsPanels.empty()) {
+    // A server that lost what it kept (started afresh while the user worked)
+    // does not take the user's panels away: they stay as they stand, in
+    // their places, and are stored again for the next session.
+    columns->SetActivePanels(thisRunsPanels);
+    return;
+  }
+  // The user starts from the default panel.
   CJobsPanelUtils::CloseAllPanels();
   CJobsPanelUtils::SetDefaultPanel();
 }
@@ -142,6 +180,49 @@ void QZUIUtils::SetActiveFilters() {
     SetPanelTitleAndMenuName(widgetID, filterName);
     CJobsPanelUtils::SetFilter(widgetID, filterName);
   }
+}
+
+void QZUIUtils::SettleRestoredPanels() {
+  LogInfo(kQZUIUtilsPanelsClassName, "SettleRestoredPanels", "");
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels) return;
+  bool anyFiltered = false;
+  K2Vector<WidgetID> withoutFilter;
+  for (WidgetID widgetID = kFirstFilterPanelWidgetID; widgetID <= kLastFilterPanelWidgetID; ++widgetID) {
+    if (!panels->IsPanelRegistered(widgetID)) continue;
+    if (QZUIUtilsPanelsHasFilter(widgetID)) {
+      anyFiltered = true;
+      CJobsPanelUtils::RepositionMenuItem(widgetID);
+    } else if (panels->IsPanelShown(widgetID)) {
+      withoutFilter.push_back(widgetID);
+    }
+  }
+  // A panel without a filter lists nothing and its commands do nothing: the
+  // first one shows the user's jobs when nothing else would, the others go.
+  for (WidgetID widgetID : withoutFilter) {
+    if (anyFiltered) {
+      panels->HidePanel(widgetID);
+      continue;
+    }
+    PMString myJobs("0x1a4f00kQZMyJobsFilterKey");
+    myJobs.Translate();
+    myJobs.SetTranslatable(kFalse);
+    SetPanelTitleAndMenuName(widgetID, myJobs);
+    CJobsPanelUtils::SetFilter(widgetID, myJobs);
+    CJobsPanelUtils::RepositionMenuItem(widgetID);
+    anyFiltered = true;
+  }
+  try {
+    RecordOpenPanels();
+  } catch (const std::exception& failure) {
+    // The panels stand as restored; they are recorded again at the logout.
+    LogError(kQZUIUtilsPanelsClassName, "SettleRestoredPanels", PMString::Verbatim(failure.what()));
+  }
+}
+
+void QZUIUtils::RecordOpenPanels() {
+  QZUIUtilsPanelsRecordedOwner() = QZUIUtilsPanelsSessionOwner();
+  CJobsPanelUtils::SetActivePanels();
 }
 
 K2Vector<PMString> QZUIUtils::GetActivePanels() {

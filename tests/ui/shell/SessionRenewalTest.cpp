@@ -310,7 +310,12 @@ TEST_F(SessionRenewalTest, FailuresAreToldOnceAndCloseTheJobDialogsUnlessTheSess
   } cases[] = {
       {"not XML", "", 0, false, "", true},
       {"a refusal", errorReply(500, "Job 7 is locked."), 0, false, "Job 7 is locked.", true},
-      {"server gone", errorReply(100, "Could not connect."), 0, false, "Could not connect.", false},
+      // The session ends with it: said in the same message (the record
+      // shows its line breaks as "\n").
+      {"server gone", errorReply(100, "Could not connect."), 0, false,
+       "Could not connect.\\n\\nYou have been logged out: your session cannot go on without the server. Log in "
+       "again from the Quzara menu once the server can be reached; your panels come back as you left them.",
+       false},
       {"expired, renewed", errorReply(412, "Expired."), kOKButtonWidgetID, true, "", true},
       {"expired, declined", errorReply(412, "Expired."), kCancelButtonWidgetID, false, "", false},
   };

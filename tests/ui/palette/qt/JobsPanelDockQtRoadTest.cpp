@@ -1,7 +1,10 @@
 // The jobs panel docked in the application window and made as narrow as the
 // dock lets a person make it: its toolbar's buttons (refresh, new job) and
 // the palette's menu button are still wholly in view, inside the panel and
-// not cut off by the dock's edge.
+// not cut off by the dock's edge. A panel shown before the window opened
+// (the workspace put it back at start) is docked as one opened later and
+// answers the mouse there. A panel its code resizes (its stored layout
+// applied) keeps the size of its dock.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,11 +12,15 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <QMouseEvent>
 #include <QToolButton>
+#include <QTreeView>
+#include <QWindow>
 #include <QWidget>
 #include <string>
 
 #include "HostUIUser.h"
+#include "IJobsPanelController.h"
 #include "IPanelMgr.h"
 #include "IStartupShutdownService.h"
 #include "QZUIPaletteIDs.h"
@@ -120,6 +127,73 @@ TEST_F(JobsPanelDockQtRoadTest, AtTheNarrowestDockTheToolbarButtonsLieWholeInThe
           << "x " << inPanel.left() << " to " << inPanel.right() << " in a panel " << panel->width() << " wide";
     }
   }
+}
+
+// The panel shows as a window of its own before the application window
+// opens, then moves into a dock there. A click the window system hands the
+// application window over the panel's first row selects that row's job, and
+// a click on its menu button pops the panel's menu up.
+TEST_F(JobsPanelDockQtRoadTest, APanelShownBeforeTheWindowOpensAnswersTheMouseInItsDock) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  ASSERT_TRUE(started.panels->IsPanelShown(kQZUIFilterPanel1WidgetID));
+  window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window_);
+  HostUIQt::SyncApplicationWindow();
+  auto* dock = window_->findChild<QDockWidget*>(QString("palette-%1").arg(kQZUIFilterPanel1WidgetID, 0, 16));
+  ASSERT_NE(dock, nullptr) << "the panel is docked in the application window";
+  QTreeView* tree = nullptr;
+  ASSERT_TRUE(Settle([&] {
+    tree = dock->findChild<QTreeView*>();
+    return dock->isVisible() && tree && tree->isVisible() && tree->model() && tree->model()->rowCount() > 0;
+  })) << "the panel lists its jobs in the dock";
+  // Where the window system delivers a click: to the application window,
+  // at a point of it.
+  const auto click = [&](QWidget* on, const QPoint& at) {
+    QWindow* handle = window_->windowHandle();
+    const QPointF where(on->mapTo(window_.data(), at));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, where, handle->mapToGlobal(where), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(handle, &event);
+    }
+  };
+  const QRect row = tree->visualRect(tree->model()->index(0, 1));
+  click(tree->viewport(), row.center());
+  EXPECT_TRUE(Settle([&] { return !started.controller->GetSelectedJobs(0, 1).empty(); }))
+      << "a click on a row selects its job";
+
+  auto* menu = dock->findChild<QToolButton*>(QString("palette-menu-%1").arg(kQZUIFilterPanel1WidgetID, 0, 16));
+  ASSERT_TRUE(menu && menu->isVisible());
+  HostUIUser::QueueMenuChoice(PMString());
+  const size_t popped = HostUIUser::GetPoppedMenus().size();
+  click(menu, menu->rect().center());
+  EXPECT_TRUE(Settle([&] { return HostUIUser::GetPoppedMenus().size() > popped; })) << "the panel's menu pops up";
+}
+
+// The person made the dock wider than the panel is declared; then the
+// panel's stored layout is applied, which sizes the panel from its code.
+// The dock keeps its width, and the panel lays itself out at that width.
+TEST_F(JobsPanelDockQtRoadTest, APanelSizedByItsCodeKeepsTheSizeOfItsDock) {
+  window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window_);
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  started.panels->ShowPanel(kQZUIFilterPanel1WidgetID);
+  HostUIQt::SyncApplicationWindow();
+  auto* dock = window_->findChild<QDockWidget*>(QString("palette-%1").arg(kQZUIFilterPanel1WidgetID, 0, 16));
+  ASSERT_NE(dock, nullptr);
+  ASSERT_TRUE(Settle([] { return ShownWidget(kQZUIFilterPanel1WidgetID) != nullptr; }));
+  QWidget* panel = ShownWidget(kQZUIFilterPanel1WidgetID);
+  const auto frameWidth = [&] { return int(started.panel->GetFrame().Width().GetValue()); };
+  window_->resizeDocks({dock}, {dock->width() + 120}, Qt::Horizontal);
+  ASSERT_TRUE(Settle([&] { return panel->width() == frameWidth(); }));
+  const int widened = panel->width();
+
+  started.controller->ProcessLoadPreferences();
+  EXPECT_TRUE(Settle([&] { return frameWidth() == panel->width(); }))
+      << "the panel " << panel->width() << " wide shows a view laid out " << frameWidth() << " wide";
+  EXPECT_EQ(panel->width(), widened) << "the dock keeps its width";
 }
 
 }  // namespace
