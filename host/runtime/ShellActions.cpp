@@ -294,6 +294,7 @@ void InstallFileMenu() {
     menus->AddMenuItem(kHostAddPageActionID, PMString("Main:Layout:Add Page"), 1.0);
   }
   if (InterfacePtr<IShortcutManager> shortcuts = QuerySessionInterface<IShortcutManager>()) {
+    shortcuts->AddShortcut(kHostSaveActionID, 'S', IShortcutManager::kCommand, PMString("DefaultContext"));
     shortcuts->AddShortcut(kHostCopyActionID, 'C', IShortcutManager::kCommand, PMString("DefaultContext"));
     shortcuts->AddShortcut(kHostPasteActionID, 'V', IShortcutManager::kCommand, PMString("DefaultContext"));
     shortcuts->AddShortcut(kHostUndoActionID, 'Z', IShortcutManager::kCommand, PMString("DefaultContext"));
