@@ -19,6 +19,10 @@
 
 #include <xcb/xcb.h>
 
+#include <gtest/gtest.h>
+
+#include "MainLoop.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -205,7 +209,8 @@ inline void CloseEverythingOpen() {
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) dialog->reject();
 }
-// The steps in turn, each once it is ready, from whatever event loop runs
+// The steps in turn, each once it is ready and the host is not waiting for
+// the server, from whatever event loop runs
 // then (a step's hand may open a menu or a modal dialog whose own loop runs
 // the next steps). A step not ready within `ms` ends the chain.
 inline void Chain(std::vector<Step> steps, int ms = 10000) {
@@ -225,7 +230,9 @@ inline void Chain(std::vector<Step> steps, int ms = 10000) {
       CloseEverythingOpen();
       return;
     }
-    if (!all->front().ready()) return;
+    // While the main thread waits for the server, the windows take no
+    // input (the host keeps it off them): the hand waits too.
+    if (HostMainLoop::IsWaiting() || !all->front().ready()) return;
     timer->stop();
     timer->deleteLater();
     const Step step = all->front();
@@ -333,14 +340,28 @@ inline bool ClickMenuBar(QMenuBar* bar, const QString& title) {
   return false;
 }
 
-// Opens the drop-down list with the mouse and clicks the item `text`.
-inline bool ChooseInList(QComboBox* combo, const QString& text) {
+// Opens the drop-down list with the mouse and picks the item `text`: the
+// button goes down on the list's box, the list opens, the hand moves to the
+// item and comes up there (a release too soon after the list opened is
+// ignored by the list, so the item is then clicked).
+inline ::testing::AssertionResult ChooseInList(QComboBox* combo, const QString& text) {
   const int index = combo ? combo->findText(text) : -1;
-  if (index < 0 || !Click(combo)) return false;
+  if (index < 0) return ::testing::AssertionFailure() << "no item " << text.toStdString();
+  if (!combo->isVisible() || !combo->isEnabled()) return ::testing::AssertionFailure() << "the list is not shown";
+  QWidget* top = combo->window();
+  QTest::mousePress(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, combo->mapTo(top, combo->rect().center()));
   QAbstractItemView* list = combo->view();
-  if (!RunUntil([list] { return list->isVisible(); }, 3000)) return false;
-  const QRect item = list->visualRect(list->model()->index(index, combo->modelColumn()));
-  return Click(list->viewport(), Qt::LeftButton, item.center());
+  if (!RunUntil([list] { return list->isVisible() && QApplication::activePopupWidget(); }, 3000))
+    return ::testing::AssertionFailure() << "pressing the box does not open the list";
+  QWidget* popup = QApplication::activePopupWidget();
+  const QPoint at = list->viewport()->mapTo(popup, list->visualRect(list->model()->index(index, combo->modelColumn())).center());
+  QTest::mouseMove(popup->windowHandle(), at);
+  QTest::mouseRelease(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  if (list->isVisible() && !Click(list->viewport(), Qt::LeftButton, list->viewport()->mapFrom(popup, at)))
+    return ::testing::AssertionFailure() << "the open list is not shown";
+  if (!RunUntil([combo, index, list] { return combo->currentIndex() == index && !list->isVisible(); }, 3000))
+    return ::testing::AssertionFailure() << "picking " << text.toStdString() << " does not choose it";
+  return ::testing::AssertionSuccess();
 }
 
 // A button of a window by its words (a message box's, a file dialog's).

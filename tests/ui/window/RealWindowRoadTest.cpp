@@ -40,6 +40,7 @@
 #include "HostCommands.h"
 #include "HostLayoutView.h"
 #include "HostPaletteWorkspace.h"
+#include "HostSession.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
 #include "IDataBase.h"
@@ -75,6 +76,13 @@ using namespace real_display;
 // Steps that wait for a mend another change brings: they run once this is
 // true (the lead turns them on when those changes are in).
 constexpr bool kAwaitedMendsAreIn = false;
+// The check-in dialog's faults this road found, which no change mends yet:
+// its title names no check-in, its Note box lies below the end of its
+// scrolled form, and its Assign to list shows nobody for an assigned job.
+constexpr bool kCheckInDialogIsMended = false;
+
+// The jobs panel's Refresh Panel button.
+constexpr int kRefreshButtonWidgetID = 0x1AA158;
 
 constexpr const char* kUser = "editor";
 constexpr const char* kPassword = "editor-Pass1";
@@ -168,7 +176,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     stray_ = std::make_unique<QTimer>();
     QObject::connect(stray_.get(), &QTimer::timeout, [this] {
       std::vector<QDialog*> open = ShownWindows<QDialog>();
-      if (!Pending().empty() || open.empty()) {
+      if (!Pending().empty() || open.empty() || HostMainLoop::IsWaiting()) {
         strayClock_.invalidate();
         return;
       }
@@ -200,7 +208,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
 
   // A picture of the whole screen (the X root window) after a step.
   void Shot(const std::string& step) {
-    if (screens_.empty()) return;
+    if (screens_.empty() || step.empty()) return;
     QApplication::processEvents();
     std::error_code ignored;
     std::filesystem::create_directories(screens_, ignored);
@@ -463,11 +471,10 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
                           ASSERT_TRUE(status);
                           EXPECT_EQ(status->currentText().toStdString(), *chosen) << "the job's status is shown";
                           if (changeStatus) {
-                            for (int i = 0; i < status->count() && *chosen == status->currentText().toStdString(); ++i)
-                              if (status->itemText(i) != status->currentText()) {
-                                *chosen = status->itemText(i).toStdString();
-                                ASSERT_TRUE(ChooseInList(status, status->itemText(i)));
-                              }
+                            const int other = status->currentIndex() == 0 ? 1 : 0;
+                            ASSERT_LT(other, status->count()) << "another status to choose";
+                            *chosen = status->itemText(other).toStdString();
+                            ASSERT_TRUE(ChooseInList(status, status->itemText(other)));
                           }
                           if (!note.isEmpty()) {
                             ASSERT_NO_FATAL_FAILURE(TypeNote(dialog, note));
@@ -522,6 +529,27 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     EXPECT_EQ(box->text(), note);
   }
 
+  // The host quits and starts again as qzhost --gui does: the window
+  // closes, the palettes' places are written, the plug-ins shut down and the
+  // session ends; a new session starts the plug-ins and the window again.
+  void RestartHost() {
+    const std::string workspace = (documents_.path() / "workspace.xml").string();
+    CloseWindow();
+    ASSERT_EQ(HostWorkspace::SavePalettes(workspace), kSuccess);
+    HostStartup::Shutdown();
+    utils_.reset();
+    prefs_.reset();
+    HostSession::Stop();
+    HostSession::Start();
+    utils_ = qztest::Utils();
+    prefs_ = qztest::WorkspaceData<IQZMPrefData>();
+    HostStartup::Startup();
+    HostWorkspace::RestorePalettes(workspace);
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+  }
+  // The panel's Refresh button, clicked.
+  bool RefreshThePanel() { return Click(Shown(kRefreshButtonWidgetID, PanelDock())); }
+
   qzserver::PublishedFileHost regions_;
   std::string screens_;
   QPointer<QMainWindow> window_;
@@ -570,6 +598,153 @@ TEST_F(RealWindowRoadTest, LogInCheckOutEditSaveAndCheckInWithANewStatus) {
   EXPECT_NE(bytes.find("Ferry times change"), std::string::npos) << bytes;
   EXPECT_NE(bytes.find(kMovedFrame), std::string::npos) << bytes;
   EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The check-in's details dialog says it is a check-in, shows the job's
+// assignee, and its Note box can be reached and typed into; the note goes
+// to the server with the new revision.
+TEST_F(RealWindowRoadTest, TheCheckInDialogSaysSoShowsTheAssigneeAndTakesANote) {
+  if (!kCheckInDialogIsMended)
+    GTEST_SKIP() << "waits for the check-in dialog's mends: a title naming the check-in, the job's assignee "
+                    "shown, and a Note box inside its scrolled form";
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  Chain({{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
+          [] {
+            QDialog* dialog = DetailsDialog();
+            EXPECT_NE(dialog->windowTitle().toLower().indexOf("check in"), -1) << dialog->windowTitle().toStdString();
+            auto* assignee = qobject_cast<QComboBox*>(Shown(kQZUIJobDlgAssigneeWidgetID, dialog));
+            ASSERT_TRUE(assignee);
+            EXPECT_EQ(assignee->currentText().toStdString(), kUserName);
+            // Closed with Escape: the check-in below types its note.
+            Key(Qt::Key_Escape);
+          }}});
+  ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Check In..."));
+  ASSERT_TRUE(RunUntil([] { return Pending().empty() && Dialogs().empty(); }));
+  EXPECT_EQ(Stored().checkedOutByName, kUserName) << "Escape checks nothing in";
+  CheckIn("2-checked-in", false, "Times for the winter");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A plain check-in (no change of status) keeps the job's status, and the job
+// can be checked out again at once; the check-in and the layout's closing
+// are repeated twenty times in a row.
+TEST_F(RealWindowRoadTest, APlainCheckInKeepsTheStatusAndTheJobComesOutAgainTwentyTimes) {
+  if (!kAwaitedMendsAreIn)
+    GTEST_SKIP() << "waits for the mends of a plain check-in that sets the status to Draft (the job cannot be "
+                    "checked out again) and of the crash as the layout closes after a check-in";
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  const std::string status = CheckIn("2-checked-in-with-a-status", true, QString());
+  ASSERT_NE(status, "Draft");
+  const std::string statusID = Stored().statusID;
+  for (int round = 1; round <= 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_NO_FATAL_FAILURE(CheckOut(round == 1 ? "3-checked-out-again" : ""));
+    EXPECT_EQ(CheckIn(round == 1 ? "4-checked-in-plainly" : "", false, QString()), status);
+    EXPECT_EQ(Stored().statusID, statusID);
+    ASSERT_TRUE(Window() && Window()->isVisible()) << "the host is still there";
+    ASSERT_FALSE(HasFailure());
+  }
+  EXPECT_EQ(strays_, std::vector<std::string>{}) << "no New Assignments window after the user's own check-ins";
+}
+
+// Quit and start again: after the login the panel comes back docked, under
+// its filter's name, with the user's rows, and its row menu works.
+TEST_F(RealWindowRoadTest, AfterARestartThePanelComesBackWithItsNameAndRows) {
+  if (!kAwaitedMendsAreIn) GTEST_SKIP() << "waits for the mend of panels that come back dead (\"Filter\", empty) after a restart";
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(RestartHost());
+  Shot("1-restarted");
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in after the restart"));
+  Shot("2-panel-again");
+  ASSERT_NO_FATAL_FAILURE(CheckOut("3-checked-out"));
+  CheckIn("4-checked-in", false, QString());
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The server goes away: the user is told (a dialog in front, still logged
+// in), the panel stays; the server back, the panel refreshes and the row
+// menu checks the job out.
+TEST_F(RealWindowRoadTest, ALostServerIsToldAndThePanelWorksOnceItIsBack) {
+  if (!kAwaitedMendsAreIn) GTEST_SKIP() << "waits for the mend of the silent log-out when the server is lost";
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  server_->Stop();
+  auto told = std::make_shared<std::string>();
+  Chain({{"the user is told the server is gone", [] { return !ShownWindows<QDialog>().empty(); },
+          [this, told] {
+            QDialog* dialog = ShownWindows<QDialog>().front();
+            *told = dialog->windowTitle().toStdString() + " " + DialogText(dialog);
+            Shot("1-told");
+            Key(Qt::Key_Return);
+          }}});
+  ASSERT_TRUE(RefreshThePanel());
+  EXPECT_TRUE(RunUntil([] { return Pending().empty() && ShownWindows<QDialog>().empty(); }))
+      << "waiting for " << Pending();
+  EXPECT_NE(*told, "") << "the user is told";
+  EXPECT_TRUE(utils_->IsLoggedIn()) << "a lost server logs nobody out";
+  ASSERT_TRUE(PanelDock() && PanelDock()->isVisible());
+  server_->Start();
+  ASSERT_TRUE(RefreshThePanel());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("the server back"));
+  Shot("2-back");
+  ASSERT_NO_FATAL_FAILURE(CheckOut("3-checked-out"));
+}
+
+// A stored document opened from File > Open, changed, and the window closed
+// with File > Quit: the prompt's Cancel keeps the window and the document,
+// Don't Save quits and leaves the file as it was.
+TEST_F(RealWindowRoadTest, QuitWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
+  if (!kAwaitedMendsAreIn) GTEST_SKIP() << "waits for the quit prompt for unsaved documents (Save, Don't Save, Cancel)";
+  const std::filesystem::path welcome = documents_.path() / "Welcome.indd";
+  std::filesystem::copy_file(qztest::FixturePath("../../examples/layout/Welcome.indd"), welcome);
+  const std::string stored = qztest::ReadFile(welcome);
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  Chain({{"the file dialog", [] { return !ShownWindows<QFileDialog>().empty(); },
+          [this, welcome] {
+            QFileDialog* files = ShownWindows<QFileDialog>().front();
+            ASSERT_TRUE(RunUntil([files] { return files->isActiveWindow(); }, 3000));
+            auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(name);
+            ASSERT_TRUE(Click(name));
+            ASSERT_TRUE(Type(QString::fromStdString(welcome.string())));
+            Shot("1-open");
+            Key(Qt::Key_Return);
+          }}});
+  ASSERT_TRUE(ChooseFromMenuBar("File", "Open..."));
+  ASSERT_TRUE(RunUntil([this] { return DocCount() == 1 && LayoutView() && Pending().empty(); })) << Pending();
+  ASSERT_TRUE(ChooseFromMenuBar("Layout", "Add Page"));
+  Shot("2-changed");
+  const auto quitAnswering = [this](const QString& answer) {
+    Chain({{"the quit prompt", [] { return !ShownWindows<QMessageBox>().empty() || !Dialogs().empty(); },
+            [this, answer] {
+              QWidget* prompt = !ShownWindows<QMessageBox>().empty() ? static_cast<QWidget*>(ShownWindows<QMessageBox>().front())
+                                                                     : Dialogs().front();
+              for (const char* button : {"Save", "Don't Save", "Cancel"})
+                EXPECT_TRUE(Button(prompt, button)) << "the prompt offers " << button;
+              Shot("prompt-" + answer.toStdString());
+              ASSERT_TRUE(Click(Button(prompt, answer)));
+            }}});
+    return ChooseFromMenuBar("File", "Quit");
+  };
+  ASSERT_TRUE(quitAnswering("Cancel"));
+  ASSERT_TRUE(RunUntil([] { return Pending().empty(); })) << "waiting for " << Pending();
+  EXPECT_TRUE(Window() && Window()->isVisible()) << "Cancel keeps the window";
+  EXPECT_EQ(DocCount(), 1) << "and the document";
+  EXPECT_FALSE(HostCommands::HasQuit());
+  ASSERT_TRUE(quitAnswering("Don't Save"));
+  EXPECT_TRUE(RunUntil([this] { return Pending().empty() && !Window(); })) << "Don't Save quits";
+  EXPECT_TRUE(HostCommands::HasQuit());
+  EXPECT_EQ(qztest::ReadFile(welcome), stored) << "nothing was saved";
 }
 
 }  // namespace
