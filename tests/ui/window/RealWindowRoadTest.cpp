@@ -297,12 +297,15 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
                ? dialogs.front()
                : nullptr;
   }
-  // The person types into the box: a click in it, then the keys.
+  // The person types into the box: a click in it, Ctrl+A over what it
+  // holds (a remembered user name), then the keys.
   static void TypeInto(int widgetID, const QString& text) {
-    QWidget* box = Shown(widgetID);
+    auto* box = qobject_cast<QLineEdit*>(Shown(widgetID));
     ASSERT_TRUE(box) << std::hex << widgetID << " is not shown";
     ASSERT_TRUE(Click(box));
+    ASSERT_TRUE(Key(Qt::Key_A, Qt::ControlModifier));
     ASSERT_TRUE(Type(text));
+    EXPECT_EQ(box->text(), text);
   }
   static void PressOK() {
     const std::vector<QDialog*> dialogs = Dialogs();
@@ -629,8 +632,8 @@ TEST_F(RealWindowRoadTest, TheCheckInDialogSaysSoShowsTheAssigneeAndTakesANote) 
 }
 
 // A plain check-in (no change of status) keeps the job's status, and the job
-// can be checked out again at once; the check-in and the layout's closing
-// are repeated twenty times in a row.
+// can be checked out again at once: check-out, check-in and the layout's
+// closing, twenty times in a row.
 TEST_F(RealWindowRoadTest, APlainCheckInKeepsTheStatusAndTheJobComesOutAgainTwentyTimes) {
   if (!kAwaitedMendsAreIn)
     GTEST_SKIP() << "waits for the mends of a plain check-in that sets the status to Draft (the job cannot be "
@@ -638,18 +641,16 @@ TEST_F(RealWindowRoadTest, APlainCheckInKeepsTheStatusAndTheJobComesOutAgainTwen
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
-  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
-  const std::string status = CheckIn("2-checked-in-with-a-status", true, QString());
-  ASSERT_NE(status, "Draft");
-  const std::string statusID = Stored().statusID;
+  const qzserver::StoredJob before = Stored();
   for (int round = 1; round <= 20; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    ASSERT_NO_FATAL_FAILURE(CheckOut(round == 1 ? "3-checked-out-again" : ""));
-    EXPECT_EQ(CheckIn(round == 1 ? "4-checked-in-plainly" : "", false, QString()), status);
-    EXPECT_EQ(Stored().statusID, statusID);
+    ASSERT_NO_FATAL_FAILURE(CheckOut(round == 1 ? "1-checked-out" : ""));
+    EXPECT_EQ(CheckIn(round == 1 ? "2-checked-in" : "", false, QString()), before.statusName);
+    EXPECT_EQ(Stored().statusID, before.statusID) << "a plain check-in keeps the status";
     ASSERT_TRUE(Window() && Window()->isVisible()) << "the host is still there";
     ASSERT_FALSE(HasFailure());
   }
+  EXPECT_EQ(Stored().revisions.size(), before.revisions.size() + 20);
   EXPECT_EQ(strays_, std::vector<std::string>{}) << "no New Assignments window after the user's own check-ins";
 }
 
