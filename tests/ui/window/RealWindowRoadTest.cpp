@@ -154,9 +154,13 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
 
   // The host starts as qzhost --gui does: the plug-ins' start-up services,
   // then the application window, its event loop turning the host's loop.
-  void StartHost() {
+  // With a workspace file, the palettes come back where it says, as
+  // qzhost --gui brings them back from the last run's.
+  void StartHost(const std::string& workspace = std::string()) {
     HostStartup::Startup();
-    HostMainLoop::RunUntil([] { return false; }, 0);
+    while (HostMainLoop::RunOnce(0) > 0) {
+    }
+    if (!workspace.empty()) HostWorkspace::RestorePalettes(workspace);
     window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost (indesign)"), PMString("Plug-ins loaded"));
     ASSERT_TRUE(window_);
     window_->resize(1500, 900);
@@ -437,8 +441,12 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   // The panel is docked in the window under its filter's name and lists
   // the user's jobs, ours among them.
   void ExpectThePanel(const std::string& when) {
-    ASSERT_TRUE(RunUntil([this] { return PanelDock() && PanelDock()->isVisible() && RowOf(kJobName).isValid(); }))
-        << when << ": rows " << ::testing::PrintToString(RowTexts());
+    const bool shown = RunUntil([this] { return PanelDock() && PanelDock()->isVisible() && RowOf(kJobName).isValid(); });
+    if (!shown) Shot("no-panel");
+    ASSERT_TRUE(shown && RunUntil([this] { return PanelDock() && PanelDock()->isVisible() && RowOf(kJobName).isValid(); }))
+        << when << ": " << (PanelDock() ? "the panel \"" + PanelDock()->windowTitle().toStdString() + "\"" : "no panel")
+        << (PanelDock() && PanelDock()->isVisible() ? " shown" : " not shown") << ", rows "
+        << ::testing::PrintToString(RowTexts());
     EXPECT_EQ(PanelDock()->windowTitle().toStdString(), "Quzara: My Jobs") << when;
     EXPECT_EQ(RowTexts().size(), 4u) << when << ": " << ::testing::PrintToString(RowTexts());
   }
@@ -546,9 +554,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     HostSession::Start();
     utils_ = qztest::Utils();
     prefs_ = qztest::WorkspaceData<IQZMPrefData>();
-    HostStartup::Startup();
-    HostWorkspace::RestorePalettes(workspace);
-    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_NO_FATAL_FAILURE(StartHost(workspace));
   }
   // The panel's Refresh button, clicked.
   bool RefreshThePanel() { return Click(Shown(kRefreshButtonWidgetID, PanelDock())); }
