@@ -168,17 +168,38 @@ class UserRoadTest : public qztest::LoggedInTest {
   // The rows the jobs tree shows a person (the toolkit's view when there is
   // one) must be the widget model's rows, one for one: a row left over from
   // before a change shows a job twice.
+  // A list that arrives on an idle task's thread changes the widget model
+  // there, and the toolkit's view hears of it at the main loop's next turn:
+  // the rows are compared once the loop has had the time to tell it, so a
+  // row left over stays a difference while a view that is merely a turn
+  // behind does not.
   void ExpectShownRowsAreTheTreesRows(const std::string& when) {
+    std::vector<std::string> model, shown;
+    const auto read = [&] {
+      model = TreeRows();
+      shown = ShownRows();
+      return !model.empty() && shown == model;
+    };
+    HostMainLoop::RunUntil(read, 5000);
+    read();
+    EXPECT_EQ(shown, model) << when;
+  }
+  // The rows of the jobs tree's widget model, and those its toolkit's view
+  // shows (the same when there is no toolkit), as "ID@name".
+  std::vector<std::string> TreeRows() {
+    std::vector<std::string> model;
     IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
     InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
-    ASSERT_TRUE(rows) << when;
-    std::vector<std::string> model;
+    if (!rows) return model;
     for (int32 row = 0, count = rows->GetShownRowCount(); row < count; ++row)
       model.push_back(rows->GetNodeAtRow(row).GetDescription().GetUTF8String());
+    return model;
+  }
+  std::vector<std::string> ShownRows() {
     std::vector<std::string> shown;
     for (const NodeID& node : HostUIUser::ShownTreeRows(kQZUIJobsTreeWidgetID, panel_))
       shown.push_back(node.GetDescription().GetUTF8String());
-    EXPECT_EQ(shown, model) << when;
+    return shown;
   }
   IControlView* Row(const PMString& id) {
     return HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(id), panel_);
@@ -217,6 +238,9 @@ class UserRoadTest : public qztest::LoggedInTest {
     model_ = InterfacePtr<IQZJobsModel>(panel_, IID_IQZJOBSMODEL);
     ASSERT_TRUE(controller_ && model_);
     ASSERT_TRUE(Until([&] { return Row(job_) != nullptr; })) << HostUIUser::Dump(panel_);
+    // What the user reads is the window's rows, a turn of the loop behind
+    // the widget model's when the list came in on an idle task's thread.
+    ExpectShownRowsAreTheTreesRows("once the panel filled");
     Shot("2-panel", panel_);
   }
   // The user picks the job and double-clicks its row.
