@@ -75,7 +75,7 @@ using namespace real_display;
 
 // Steps that wait for a mend another change brings: they run once this is
 // true (the lead turns them on when those changes are in).
-constexpr bool kAwaitedMendsAreIn = false;
+constexpr bool kAwaitedMendsAreIn = true;
 // The check-in dialog's faults this road found, which no change mends yet:
 // its title names no check-in, its Note box lies below the end of its
 // scrolled form, and its Assign to list shows nobody for an assigned job.
@@ -347,7 +347,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
            PressOK();
          }},
     });
-    ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log in"));
+    ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log In..."));
     ASSERT_TRUE(RunUntil([this] { return utils_->IsLoggedIn() && Pending().empty(); })) << "waiting for " << Pending();
     EXPECT_EQ(qztest::U8(utils_->GetTenantID()), kTenantID);
     EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
@@ -461,7 +461,8 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     EXPECT_EQ(Stored().revisions.size(), revisions) << "a check-out adds no revision";
     auto* area = Window()->findChild<QMdiArea*>();
     ASSERT_TRUE(area && area->activeSubWindow());
-    EXPECT_EQ(area->activeSubWindow()->windowTitle().toStdString(), kFileName);
+    EXPECT_EQ(area->activeSubWindow()->windowTitle().remove("[*]").toStdString(), kFileName)
+        << "the tab names the document (\"[*]\" is where a modified one shows its mark)";
     EXPECT_TRUE(RunUntil([this] { return RowMarked(RowTexts()); }, 5000)) << RowOfTheJob();
     EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
     Shot(step);
@@ -677,9 +678,10 @@ TEST_F(RealWindowRoadTest, AfterARestartThePanelComesBackWithItsNameAndRows) {
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
-// The server goes away: the user is told (a dialog in front, still logged
-// in), the panel stays; the server back, the panel refreshes and the row
-// menu checks the job out.
+// The server goes away: the user is told, in a dialog in front, that the
+// session could not go on and they were logged out; the panel stays docked.
+// The server back, a new log-in brings the panel back with its name and rows,
+// and the row menu checks the job out.
 TEST_F(RealWindowRoadTest, ALostServerIsToldAndThePanelWorksOnceItIsBack) {
   if (!kAwaitedMendsAreIn) GTEST_SKIP() << "waits for the mend of the silent log-out when the server is lost";
   ASSERT_NO_FATAL_FAILURE(StartHost());
@@ -697,11 +699,11 @@ TEST_F(RealWindowRoadTest, ALostServerIsToldAndThePanelWorksOnceItIsBack) {
   ASSERT_TRUE(RefreshThePanel());
   EXPECT_TRUE(RunUntil([] { return Pending().empty() && ShownWindows<QDialog>().empty(); }))
       << "waiting for " << Pending();
-  EXPECT_NE(*told, "") << "the user is told";
-  EXPECT_TRUE(utils_->IsLoggedIn()) << "a lost server logs nobody out";
-  ASSERT_TRUE(PanelDock() && PanelDock()->isVisible());
+  EXPECT_NE(told->find("logged out"), std::string::npos) << "the user is told, and why: " << *told;
+  EXPECT_FALSE(utils_->IsLoggedIn());
+  ASSERT_TRUE(PanelDock() && PanelDock()->isVisible()) << "the panel stays where it was";
   server_->Start();
-  ASSERT_TRUE(RefreshThePanel());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("the server back"));
   Shot("2-back");
   ASSERT_NO_FATAL_FAILURE(CheckOut("3-checked-out"));
