@@ -14,6 +14,9 @@ void RegisterQuzaraModelStrings() {
        "The server's certificate is not trusted, so no connection was made."},
       {"0x1a4f00kQZMServerTimedOutErrorKey", "The server stopped answering; the request timed out."},
       {"0x1a4f00kQZMConnectionCutErrorKey", "The connection to the server was cut off."},
+      {"0x1aad00kQZMReplyTooLargeErrorKey",
+       "The server sent far more than expected (more than the file's size or the largest reply taken), so the "
+       "transfer was stopped and nothing of it was kept."},
       {"0x1a4f00kQZMRequestCancelledErrorKey",
        "You cancelled the request before the server answered; it may have been carried out all the same."},
       {"0x1a4f00kQZMDownloadStalledMessageKey",

@@ -368,5 +368,57 @@ TEST_F(DownloadTest, AWorkingFileIsFetchedOnlyWhenMissingOrForced) {
   EXPECT_TRUE(CJobFileManager::Download(job, -1, kTrue).IsEmpty());
 }
 
+// A server that sends far more than the job's record says: announced (a
+// 44-byte file whose reply claims 4 GiB) or unannounced and without end. The
+// download stops at once, keeps nothing of it, leaves the working file as it
+// was and says why; without a size in the record the transport's maximum
+// holds instead.
+TEST_F(DownloadTest, ADownloadPastTheRecordsSizeStopsAndKeepsNothing) {
+  const std::string id = GeneratedFileID(44, 23);
+  qzserver::Fault announced;
+  announced.inflateTo = 4LL << 30;
+  qzserver::Fault endless;
+  endless.endless = true;
+  struct Case {
+    const char* name;
+    qzserver::Fault fault;
+    int64 recordSize;
+  };
+  const Case cases[] = {
+      {"announced 4 GiB", announced, 44},
+      {"without end", endless, 44},
+      {"without end, no size in the record", endless, 0},
+  };
+  QZTransport::SetMaxDownloadBytes(8 << 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().ClearRequests();
+    Server().SetFault(kFileStreamPath + id, c.fault);
+    WriteFile(Destination(), "older content");
+    CQZJobTO job;
+    job.SetJobID("J23");
+    job.SetFileIdentifier(PMString(id));
+    job.SetTrueFileSize(c.recordSize);
+    job.SetLocalFile(PMString(Destination()));
+    const auto start = std::chrono::steady_clock::now();
+    const std::string thrown = ThrownText([&] { CJobFileManager::Download(job, -1, kTrue); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
+    EXPECT_EQ(MessageOf(thrown), "0x1aad00kQZMReplyTooLargeErrorKey");
+    EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), 1u);
+    EXPECT_EQ(ReadFile(Destination()), "older content");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"work file.indd"});
+  }
+  // The same file sent as the record says still comes.
+  Server().ClearFaults();
+  CQZJobTO job;
+  job.SetJobID("J23");
+  job.SetFileIdentifier(PMString(id));
+  job.SetTrueFileSize(44);
+  job.SetLocalFile(PMString(Destination()));
+  EXPECT_EQ(CJobFileManager::Download(job, -1, kTrue), PMString(Destination()));
+  EXPECT_TRUE(FileHoldsGenerated(Destination(), 23, 44));
+}
+
 }  // namespace
 }  // namespace qztest
