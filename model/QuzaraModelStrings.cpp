@@ -60,6 +60,9 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMCheckInNotKnownYetMsgKey",
        "The server did not answer in time, so whether these jobs were checked in is not known yet. "
        "Their files are kept; refresh the job list in a moment to see:"},
+      {"0x1aad00kQZMCheckInOutcomeLostMsgKey",
+       "The server's answer to the check-in was lost and the job could not be read back, so whether these jobs "
+       "were checked in is not known yet. Their files are kept; refresh the job list in a moment to see:"},
       {"0x1a4f00kQZMCheckInFailedJobsMsgKey",
        "These jobs were not checked in; they stay checked out to you and their files are kept:"},
       {"0x1a4f00kQZMCannotCheckInDeletedJobsMsgKey", "These jobs were deleted on the server and cannot be checked in:"},
