@@ -54,11 +54,16 @@ void RegisterQuzaraModelStrings() {
        "The check-out stopped because the server could not be reached any more. These jobs were not checked out "
        "completely: their files did not come, your own copies were left as they were, and the server may still show "
        "them as checked out to you. Check them out again when the server is back: "},
+      {"0x1aad00kQZMCheckOutReplyUnreadableMsgKey",
+       "The server's answer to the check-out could not be read. Refresh the job list to see which jobs are checked "
+       "out to you."},
       {"0x1a4f00kQZMCheckOutNotKnownYetMsgKey",
-       "The server did not answer in time, so whether these jobs were checked out to you is not known yet. "
+       "The server did not answer in time (or a gateway before it gave up), so whether these jobs were checked out "
+       "to you is not known yet. "
        "Refresh the job list in a moment to see:"},
       {"0x1a4f00kQZMCheckInNotKnownYetMsgKey",
-       "The server did not answer in time, so whether these jobs were checked in is not known yet. "
+       "The server did not answer in time (or a gateway before it gave up), so whether these jobs were checked in "
+       "is not known yet. "
        "Their files are kept; refresh the job list in a moment to see:"},
       {"0x1aad00kQZMCheckInOutcomeLostMsgKey",
        "The server's answer to the check-in was lost and the job could not be read back, so whether these jobs "

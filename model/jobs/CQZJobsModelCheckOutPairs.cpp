@@ -186,7 +186,14 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
     if (!settled.granted || !warning.IsEmpty()) {
       refused = refused || !settled.granted;
       warnings.Append(warning);
-      messages.Append(CQZMXmlUtils::GetMessage(reply));
+      // A reply that names no reason (JSON, cut short, not the server's) is
+      // still told as what it is: the check-out was not granted.
+      PMString reason = CQZMXmlUtils::GetMessage(reply);
+      if (reason.IsEmpty()) reason = utils->GetErrorMessage(reply);
+      if (reason.IsEmpty() && !settled.granted)
+        reason = HostStrings::Translate("0x1aad00kQZMCheckOutReplyUnreadableMsgKey");
+      if (!reason.IsEmpty() && !messages.IsEmpty()) messages.Append("\n");
+      messages.Append(reason);
     }
   }
   if (!undecided.IsEmpty()) {

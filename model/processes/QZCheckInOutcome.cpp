@@ -102,6 +102,11 @@ Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<
       const std::unique_ptr<CQZJobTO> known(IQZJobsModel::Known(model->FindJob(jobID)));
       if (known && !known->GetJobName().IsEmpty()) name = known->GetJobName();
     }
+    // The job with what cut the exchange off, when it was the transport.
+    if (exchangeFailed && outcome.reason != PMString(kOutcomeLostKey)) {
+      name.Append(": ");
+      name.Append(HostStrings::Translate(outcome.reason));
+    }
     ReportNotKnownYet(name, kOutcomeLostKey);
     return outcome;
   }

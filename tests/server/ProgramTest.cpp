@@ -323,6 +323,30 @@ TEST(QzdemoRunTest, AFailedCheckOutIsToldInPlainWords) {
   EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
 }
 
+// The server refuses the check-in before anything is sent: the dialog the
+// user answers names the job and gives the server's reason, whole (a name in
+// quotes once cut the message short).
+TEST(QzdemoRunTest, ARefusedCheckInIsToldWithTheJobsNameAndTheServersReason) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  const ServerProgram program =
+      StartServerProgram(dir, {"--fault", "/home/rest/job/canCheckIn.xml=envelope=4009:Held by someone else"});
+  StopOnExit stop{program.pid};
+  ASSERT_GT(program.pid, 0);
+  ASSERT_GT(program.port, 0);
+  const auto out = dir / "out.txt";
+  const pid_t demo = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
+                            "http://127.0.0.1:" + std::to_string(program.port)},
+                           out.string(), true);
+  ASSERT_GT(demo, 0);
+  WaitForExit(demo, std::chrono::seconds(120));
+  const std::string printed = ReadFile(out);
+  EXPECT_NE(printed.find("the UI asks: Warning: The job \"Harbour Spread\" is no longer checked out to you.\n"
+                         "Held by someone else (answered OK)"),
+            std::string::npos)
+      << printed;
+}
+
 // Why the demo could not log in, in words that fit the cause: a server that
 // is not there, or that cut the sign-in off, could not be reached; only a
 // password the server turned down is "refused".
