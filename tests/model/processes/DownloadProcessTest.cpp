@@ -584,6 +584,9 @@ TEST_F(DownloadProcessTest, ServerFileNamesStayInsideTheJobFolder) {
     EXPECT_EQ(local.parent_path(), folder.parent_path()) << local;
     EXPECT_EQ(ReadFile(local), "contents");
     EXPECT_FALSE(fs::exists(folder.parent_path().parent_path() / "escape.txt"));
+    // The file opened from there is known as the job's working file by the
+    // name it was written under.
+    EXPECT_EQ(U8(utils_->GetWorkingFileName(PMString(id.c_str()))), local.filename().string());
   }
 }
 

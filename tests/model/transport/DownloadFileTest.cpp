@@ -335,7 +335,7 @@ TEST_F(DownloadTest, PreviewNamesAndIDsCannotLeaveTheirPlaces) {
   const std::string id = GeneratedFileID(2048, 15);
   const PMString path = CJobFileManager::GetJobPreviewFile("../../outside/page 1.jpg", PMString(id), kTrue, modified);
   ASSERT_FALSE(path.IsEmpty());
-  EXPECT_EQ(fs::path(path.GetUTF8String()).filename(), "page 1.jpg");
+  EXPECT_EQ(fs::path(path.GetUTF8String()).filename(), ".._.._outside_page 1.jpg");
   EXPECT_EQ(fs::path(path.GetUTF8String()).parent_path().filename(), "preview");
   EXPECT_TRUE(FileHoldsGenerated(path.GetUTF8String(), 15, 2048));
   IDTime stamp;
@@ -346,7 +346,7 @@ TEST_F(DownloadTest, PreviewNamesAndIDsCannotLeaveTheirPlaces) {
   EXPECT_THROW(CJobFileManager::GetJobPreviewFile("p.jpg", "a/../b", kTrue, modified), QuzaraException);
   EXPECT_EQ(RequestsTo(std::string(kFileStreamPath) + "a/../b").size(), 1u);
 
-  EXPECT_TRUE(CJobFileManager::GetJobPreviewFile("..", "x", kFalse, 0).IsEmpty());
+  EXPECT_EQ(fs::path(CJobFileManager::GetJobPreviewFile("..", "x", kFalse, 0).GetUTF8String()).filename(), "__");
   EXPECT_TRUE(CJobFileManager::GetJobPreviewFile("", "x", kFalse, 0).IsEmpty());
 }
 
