@@ -54,6 +54,9 @@ void RegisterQuzaraModelStrings() {
        "The check-out stopped because the server could not be reached any more. These jobs were not checked out "
        "completely: their files did not come, your own copies were left as they were, and the server may still show "
        "them as checked out to you. Check them out again when the server is back: "},
+      {"0x1aad00kQZMJobIDNotNumericMsgKey",
+       "These jobs were not checked out: the server gives them IDs that are not numbers, and a job with such an ID "
+       "could not be checked in again:"},
       {"0x1aad00kQZMCheckOutReplyUnreadableMsgKey",
        "The server's answer to the check-out could not be read. Refresh the job list to see which jobs are checked "
        "out to you."},

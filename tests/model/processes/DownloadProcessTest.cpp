@@ -569,6 +569,30 @@ TEST_F(DownloadProcessTest, CheckOutsWithinTheirBudgetsAreNeverStopped) {
   }
 }
 
+// A job whose ID is not a number could never be checked in again: it is not
+// checked out at all (nothing is asked of the server for it), and the user is
+// told which; the jobs beside it are checked out as usual.
+TEST_F(DownloadProcessTest, AJobWhoseIDIsNotANumberIsNotCheckedOut) {
+  Seed("5401", "a.txt", "numbered");
+  Seed("J-5402", "b.txt", "lettered");
+  // As a jobs panel hands them over: the records the list holds.
+  Start({Record("5401"), Record("J-5402")}, IQZMProcessData::kCheckOutMode);
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(RunningProcesses(), 0);
+  EXPECT_EQ(Store().Get("5401")->checkedOutByID, "1");
+  EXPECT_EQ(ReadFile(U8(Record("5401").GetLocalFile())), "numbered");
+  EXPECT_EQ(Store().Get("J-5402")->checkedOutByID, "") << "never held, so never left unreturnable";
+  for (const auto& request : run.To(qzserver::kCheckOutPairsPath))
+    EXPECT_EQ(request.body.find("J-5402"), std::string::npos) << request.body;
+  EXPECT_FALSE(fs::exists(U8(Record("J-5402").GetLocalFile())));
+  EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString("J-5402")));
+  ASSERT_EQ(run.alerts.size(), 1u);
+  const std::string told = U8(run.alerts[0].message);
+  EXPECT_EQ(told.rfind("0x1aad00kQZMJobIDNotNumericMsgKey", 0), 0u) << told;
+  EXPECT_NE(told.find("Job J-5402"), std::string::npos) << told;
+}
+
 // Names the server gives become names inside the job's folder only.
 TEST_F(DownloadProcessTest, ServerFileNamesStayInsideTheJobFolder) {
   const char* names[] = {"../../escape.txt", "a/b.txt", "..\\up.txt", ".."};
