@@ -347,6 +347,35 @@ TEST(QzdemoRunTest, ARefusedCheckInIsToldWithTheJobsNameAndTheServersReason) {
       << printed;
 }
 
+// The layout's check-in went in, but the demo's read of the job after it
+// fails: a gateway's page, the server's error envelope, a reply cut off.
+// That read says nothing of the check-in, so the demo says the outcome is not
+// known, never that the check-in did not go through.
+TEST(QzdemoRunTest, AFailedReadAfterACheckInLeavesItsOutcomeOpen) {
+  // The second read of the job's details is the one after the layout's check-in.
+  const char* const faults[] = {"html=502", "envelope=5000:Busy", "cut=20"};
+  for (const char* fault : faults) {
+    SCOPED_TRACE(fault);
+    TempDir dir;
+    ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+    const ServerProgram program = StartServerProgram(
+        dir, {"--fault", std::string("/home/rest/job/details.xml=") + fault + ",after=1,times=1"});
+    StopOnExit stop{program.pid};
+    ASSERT_GT(program.pid, 0);
+    ASSERT_GT(program.port, 0);
+    const auto out = dir / "out.txt";
+    const pid_t demo = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
+                              "http://127.0.0.1:" + std::to_string(program.port)},
+                             out.string(), true);
+    ASSERT_GT(demo, 0);
+    EXPECT_EQ(WaitForExit(demo, std::chrono::seconds(120)), 1);
+    const std::string printed = ReadFile(out);
+    EXPECT_NE(printed.find("qzdemo: check-in: whether the check-in went through is not known"), std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("did not go through"), std::string::npos) << printed;
+  }
+}
+
 // Why the demo could not log in, in words that fit the cause: a server that
 // is not there, or that cut the sign-in off, could not be reached; only a
 // password the server turned down is "refused".

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -392,8 +393,26 @@ bool CheckIn(Road& road, const CQZJobTO& held) {
     std::fprintf(stderr, "qzdemo: check-in: the check-in process %s\n", started ? "did not end" : "did not start");
     return false;
   }
-  const K2Vector<CQZJobTO> fresh = road.controller->GetJobDetails(K2Vector<PMString>{held.GetJobID()});
-  if (fresh.empty() || fresh[0].IsJobCheckedOut()) {
+  // The job as the server holds it now. A read that fails says nothing of
+  // the check-in: the server may hold the new revision already.
+  K2Vector<CQZJobTO> fresh;
+  std::string unread;
+  try {
+    fresh = road.controller->GetJobDetails(K2Vector<PMString>{held.GetJobID()});
+    if (fresh.empty()) unread = "the server gave no record of the job";
+  } catch (const std::exception& e) {
+    unread = QzDemo::Describe(CQZMXmlUtils::GetMessage(PMString(e.what())).IsEmpty()
+                                  ? std::string(e.what())
+                                  : CQZMXmlUtils::GetMessage(PMString(e.what())).GetUTF8String());
+  }
+  if (!unread.empty()) {
+    std::fprintf(stderr,
+                 "qzdemo: check-in: whether the check-in went through is not known: the job could not be read back "
+                 "from the server (%s); refresh the job list to see\n",
+                 unread.c_str());
+    return false;
+  }
+  if (fresh[0].IsJobCheckedOut()) {
     const std::string told = AlertsSince(alertsBefore);
     std::fprintf(stderr, "qzdemo: check-in: the check-in did not go through%s\n",
                  told.empty() ? " (the job is still checked out on the server)" : (": " + told).c_str());
