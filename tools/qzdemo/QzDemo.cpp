@@ -126,9 +126,11 @@ std::string Describe(const std::string& text) {
     std::string message = CQZMXmlUtils::GetMessage(reply).GetUTF8String();
     const int32 code = CQZMXmlUtils::GetErrorCode(reply);
     if (message.empty()) message = "no reason given";
-    // The transport's own failures: nothing reached the server, or its
-    // answer did not come back whole.
-    if (code == 100 || code == -1) return "the server could not be reached (" + message + ")";
+    // The transport's own failures: no connection to the server (100), or
+    // no usable answer from it (-1: cut, timed out, not the server's reply),
+    // which does not mean it was not there.
+    if (code == 100) return "the server could not be reached (" + message + ")";
+    if (code == -1) return "no usable answer came from the server (" + message + ")";
     if (code >= 500 && code <= 599) return "the server failed (" + message + ")";
     return "the server refused (" + message + ")";
   }
@@ -142,9 +144,11 @@ std::string Describe(const std::string& text) {
 std::string LoginFailure(int code, std::string message) {
   if (message.empty()) message = "no reason given";
   // The login records the transport's failures as 100 (no connection) or -1
-  // (cut, timed out), a server's or proxy's failure as its HTTP status, and
-  // a refusal with the server's own code: only a refusal is one.
-  if (code == 100 || code == -1) return "login: the server could not be reached (" + message + ")";
+  // (cut, timed out, a reply that is not the server's), a server's or
+  // proxy's failure as its HTTP status, and a refusal with the server's own
+  // code: only a refusal is one, and only 100 is a server not reached.
+  if (code == 100) return "login: the server could not be reached (" + message + ")";
+  if (code == -1) return "login: no usable answer came from the server (" + message + ")";
   if (code == 408 || (code >= 500 && code <= 599)) return "login: the server failed (" + message + ")";
   return "login refused: " + message;
 }
