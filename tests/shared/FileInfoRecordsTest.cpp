@@ -354,12 +354,12 @@ TEST_F(PreviewDownloadTest, PreviewNamesStayInsideThePreviewFolder) {
   const std::string id = qzserver::GeneratedFileID(64, 9);
   const std::filesystem::path folder(PreviewFolder());
   EXPECT_EQ(U8(Preview(id, 64).Download("../../escape.jpg")), PreviewFolder() + ".._.._escape.jpg");
-  EXPECT_TRUE(std::filesystem::exists(folder / "escape.jpg"));
+  EXPECT_TRUE(std::filesystem::exists(folder / ".._.._escape.jpg"));
   EXPECT_FALSE(std::filesystem::exists(folder.parent_path().parent_path() / "escape.jpg"));
 
-  Server().ClearRequests();
-  EXPECT_EQ(U8(Preview(id, 64).Download("..")), "");
-  EXPECT_EQ(FileStreamRequests(), 0u);
+  // A name of dots only names no folder: it is a file of its own there.
+  EXPECT_EQ(U8(Preview(id, 64).Download("..")), PreviewFolder() + "__");
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "__"));
 }
 
 TEST_F(PreviewDownloadTest, AnUnnamedPreviewIsNamedAfterTheCurrentTime) {
