@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -591,6 +592,35 @@ TEST_F(DownloadProcessTest, AJobWhoseIDIsNotANumberIsNotCheckedOut) {
   const std::string told = U8(run.alerts[0].message);
   EXPECT_EQ(told.rfind("0x1aad00kQZMJobIDNotNumericMsgKey", 0), 0u) << told;
   EXPECT_NE(told.find("Job J-5402"), std::string::npos) << told;
+}
+
+// A server that streams a job's file without end: the download stops soon
+// after the size the job's record gives, nothing of it is kept, the check-out
+// is given back, and the user reads why with the job's name.
+TEST_F(DownloadProcessTest, AFileThatStreamsPastItsRecordsSizeIsStoppedAndTold) {
+  Seed("5501", "endless.txt", "forty-four bytes of a story that never ends..");
+  const CQZJobTO record = Record("5501");
+  qzserver::Fault endless;
+  endless.endless = true;
+  server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor("5501", 1), endless);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(model_->Checkout(Ids({"5501"}), 0), 1);
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(RunningProcesses(), 0);
+  const fs::path folder = fs::path(U8(record.GetJobIDFolderPath()));
+  if (fs::exists(folder)) {
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_TRUE(entry.path().extension() != ".txt" &&
+                  entry.path().filename().string().find("qzdownload") == std::string::npos)
+          << "kept: " << entry.path();
+  }
+  EXPECT_EQ(Store().Get("5501")->checkedOutByID, "") << "the check-out is given back";
+  ASSERT_EQ(run.alerts.size(), 1u);
+  const std::string told = U8(run.alerts[0].message);
+  EXPECT_EQ(told.rfind("0x1aad00kQZMReplyTooLargeErrorKey\n0x1a4f00kQZMDownloadFailureMessageKey", 0), 0u) << told;
+  EXPECT_NE(told.find("Job 5501"), std::string::npos) << told;
 }
 
 // Names the server gives become names inside the job's folder only.
