@@ -14,6 +14,9 @@ void RegisterQuzaraModelStrings() {
        "The server's certificate is not trusted, so no connection was made."},
       {"0x1a4f00kQZMServerTimedOutErrorKey", "The server stopped answering; the request timed out."},
       {"0x1a4f00kQZMConnectionCutErrorKey", "The connection to the server was cut off."},
+      {"0x1aad00kQZMReplyTooLargeErrorKey",
+       "The server sent far more than expected (more than the file's size or the largest reply taken), so the "
+       "transfer was stopped and nothing of it was kept."},
       {"0x1a4f00kQZMRequestCancelledErrorKey",
        "You cancelled the request before the server answered; it may have been carried out all the same."},
       {"0x1a4f00kQZMDownloadStalledMessageKey",
@@ -51,12 +54,23 @@ void RegisterQuzaraModelStrings() {
        "The check-out stopped because the server could not be reached any more. These jobs were not checked out "
        "completely: their files did not come, your own copies were left as they were, and the server may still show "
        "them as checked out to you. Check them out again when the server is back: "},
+      {"0x1aad00kQZMJobIDNotNumericMsgKey",
+       "These jobs were not checked out: the server gives them IDs that are not numbers, and a job with such an ID "
+       "could not be checked in again:"},
+      {"0x1aad00kQZMCheckOutReplyUnreadableMsgKey",
+       "The server's answer to the check-out could not be read. Refresh the job list to see which jobs are checked "
+       "out to you."},
       {"0x1a4f00kQZMCheckOutNotKnownYetMsgKey",
-       "The server did not answer in time, so whether these jobs were checked out to you is not known yet. "
+       "The server did not answer in time (or a gateway before it gave up), so whether these jobs were checked out "
+       "to you is not known yet. "
        "Refresh the job list in a moment to see:"},
       {"0x1a4f00kQZMCheckInNotKnownYetMsgKey",
-       "The server did not answer in time, so whether these jobs were checked in is not known yet. "
+       "The server did not answer in time (or a gateway before it gave up), so whether these jobs were checked in "
+       "is not known yet. "
        "Their files are kept; refresh the job list in a moment to see:"},
+      {"0x1aad00kQZMCheckInOutcomeLostMsgKey",
+       "The server's answer to the check-in was lost and the job could not be read back, so whether these jobs "
+       "were checked in is not known yet. Their files are kept; refresh the job list in a moment to see:"},
       {"0x1a4f00kQZMCheckInFailedJobsMsgKey",
        "These jobs were not checked in; they stay checked out to you and their files are kept:"},
       {"0x1a4f00kQZMCannotCheckInDeletedJobsMsgKey", "These jobs were deleted on the server and cannot be checked in:"},

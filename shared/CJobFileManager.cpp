@@ -275,19 +275,10 @@ PMString CJobFileManager::GetFileExtension(const PMString& path) {
   return extension;
 }
 
-PMString CJobFileManager::GetSafeFileName(const PMString& name) {
-  std::u16string units = name.GetUTF16();
-  const size_t cut = units.find_last_of(u"/\\:");
-  if (cut != std::u16string::npos) units.erase(0, cut + 1);
-  if (units.empty() || units == u"." || units == u"..") return PMString();
-  // A line feed or another control character in a preview's or an icon's
-  // name would reach the file system, the logs and the server's file URL.
-  for (char16_t& c : units)
-    if (IsControl(c)) c = u'_';
-  PMString safe(std::move(units));
-  safe.SetTranslatable(kFalse);
-  return safe;
-}
+// One rule for every name a server gives a file (working files, previews,
+// icons): the local name of a file is then always the same for the same
+// server name, whoever builds the path and whoever looks for it.
+PMString CJobFileManager::GetSafeFileName(const PMString& name) { return GetSafePathSegment(name); }
 
 PMString CJobFileManager::GetSafePathSegment(const PMString& text) {
   std::u16string units = text.GetUTF16();

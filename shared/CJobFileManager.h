@@ -206,10 +206,10 @@ class CJobFileManager {
 
   // --- server data in paths ---
 
-  // A name a server gave for a file, reduced to a plain file name: the part
-  // after the last separator ("/", "\\" or ":"), with control characters
-  // (line feeds too) made "_" as GetSafePathSegment does; "" when nothing
-  // usable is left ("", "." or "..").
+  // A name a server gave for a file (a working file, a preview, an icon) as
+  // the one file name it has here: GetSafePathSegment's rule, the same for
+  // every such name, so that a file is found under the name it was written
+  // with ("../a.indd" is ".._a.indd" everywhere); "" only for "".
   static PMString GetSafeFileName(const PMString& name);
   // A text from outside (a job ID, a tenant ID, a server domain, a file
   // name) made fit to be exactly one folder or file name in the tree: "/",

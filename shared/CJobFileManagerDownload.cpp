@@ -243,7 +243,7 @@ bool16 CJobFileManager::TryDownload(CQZJobTO& job, int32 panelWidgetID) {
     FetchedFile fetched(FetchPathBeside(target));
     bool16 done = kFalse;
     try {
-      done = facade->DownloadFile(url, fetched.path(), job.GetJobID(), panelWidgetID);
+      done = facade->DownloadFileOfSize(url, fetched.path(), job.GetJobID(), panelWidgetID, job.GetTrueFileSize());
     } catch (const QuzaraException& failure) {
       // The server no longer knows the file: the job may have a newer one.
       if (CQZMXmlUtils::GetErrorCode(PMString(failure.what())) == 404 && fetches == 0) {

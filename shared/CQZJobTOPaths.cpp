@@ -4,7 +4,8 @@
 //
 // Job IDs, file names and version texts come from the server; each becomes
 // exactly one folder or file name (a job ID through
-// CJobFileManager::GetJobFolderName, the rest through GetSafePathSegment), so
+// CJobFileManager::GetJobFolderName, file names through GetSafeFileName, the
+// rest through GetSafePathSegment: the same rule), so
 // no value can lead a path out of the job's folder, and no two jobs share a
 // folder. A job without an ID has no folder: its files would otherwise land
 // in the tenant work folder among the template, the temporary and the preview
@@ -34,7 +35,7 @@ void LogInfo(const CQZJobTO& job, const char* method, const PMString& text) {
 
 PMString CQZJobTOPathsSeparator() { return FileUtils::GetDirectorySeparator(); }
 
-PMString SafeName(const PMString& name) { return CJobFileManager::GetSafePathSegment(name); }
+PMString SafeName(const PMString& name) { return CJobFileManager::GetSafeFileName(name); }
 
 // A job's folder: one to one, so no two jobs ever share one.
 PMString FolderName(const PMString& jobID) { return CJobFileManager::GetJobFolderName(jobID); }

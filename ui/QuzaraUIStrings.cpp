@@ -56,6 +56,9 @@ void RegisterQuzaraUIStrings() {
        "The server is older than this plug-in needs. Ask your administrator to update the server."},
       {"0x1aa100kQZUIUserNameRequiredKey", "Please enter your user name."},
       {"0x1aa100kQZUIPasswordRequiredKey", "Please enter your password."},
+      {"0x1aa100kQZUIServerAnswerUnreadableMsgKey",
+       "The Quzara server answered, but its answer could not be read. Try again in a moment; if it goes on, tell "
+       "your administrator."},
       {"0x1aa100kQZUIServerUnreachableMsgKey",
        "The Quzara server could not be reached. Check the server address and your network connection, then try again."},
       {"0x1aa100kQZUILostConnectionLogoutTitleKey", "Logged Out"},

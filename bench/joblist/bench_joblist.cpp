@@ -420,6 +420,7 @@ class ReplyFacade : public CPMUnknown<IQZServerFacade> {
   }
   void SetConnected() override {}
   bool16 DownloadFile(PMString, PMString, PMString, int32) override { return kFalse; }
+  bool16 DownloadFileOfSize(PMString, PMString, PMString, int32, int64) override { return kFalse; }
   PMString GetCurlVersion() override { return PMString(); }
   bool16 IsConnected() override { return kTrue; }
   void ResetCookie() override {}

@@ -2,6 +2,7 @@
 // The palettes' places kept between runs of the host: written when the host
 // quits, read back at the next start once the plug-ins registered their
 // panels.
+#include <cstdint>
 #include <string>
 
 #include "PMTypes.h"
@@ -21,7 +22,10 @@ ErrorCode SavePalettes(const std::string& path);
 // Puts each palette registered now where the file says it was, shown or
 // hidden as it was, and hands the back end its arrangement of the docks.
 // A missing or unreadable file, and palettes the file does not name, leave
-// things as they are. Answers how many palettes were restored.
+// things as they are. A file larger than kMaxWorkspaceFileBytes is not read:
+// it is renamed aside (PATH.set-aside, or .set-aside-N when that is taken)
+// and nothing is restored. Answers how many palettes were restored.
+constexpr std::uintmax_t kMaxWorkspaceFileBytes = 1u << 20;
 int32 RestorePalettes(const std::string& path);
 
 }  // namespace HostWorkspace

@@ -1,10 +1,13 @@
 // The running application's state on the session: active or in the
 // background, modal dialogs, and the palette and dock layout it writes.
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <system_error>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -138,6 +141,21 @@ bool Number(const std::string& text, int64* value) {
 
 int32 RestorePalettes(const std::string& path) {
   if (path.empty()) return 0;
+  // The host's own file holds a few kilobytes. One far larger is not its
+  // own (or no longer what it wrote): read whole into a tree it would hold
+  // the window back for seconds and take hundreds of megabytes. It is set
+  // aside, kept for whoever wants it, and the host starts with the defaults.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error && size > kMaxWorkspaceFileBytes) {
+    std::string aside = path + ".set-aside";
+    for (int n = 2; std::filesystem::exists(aside, error) && n < 100; ++n)
+      aside = path + ".set-aside-" + std::to_string(n);
+    std::filesystem::rename(path, aside, error);
+    std::fprintf(stderr, "qzhost: the workspace file %s is %ju bytes, too large to be the host's own; %s\n",
+                 path.c_str(), size, error ? "not read" : ("set aside as " + aside).c_str());
+    return 0;
+  }
   // Read here and parsed from memory: the host's XML reader refuses to load
   // any external resource once it is in use, the document's own file
   // included, so a file name handed to the parser would read as nothing.

@@ -190,7 +190,18 @@ std::string FrontDialogText() {
   const std::string dump = Dump();
   const size_t quote = dump.find('"');
   if (quote == std::string::npos) return "";
-  return dump.substr(quote + 1, dump.find('"', quote + 1) - quote - 1);
+  // The dump escapes quotes, backslashes and line ends inside its quotes: a
+  // message that quotes a job's name is read whole, as the dialog shows it.
+  std::string text;
+  for (size_t i = quote + 1; i < dump.size() && dump[i] != '"'; ++i) {
+    if (dump[i] == '\\' && i + 1 < dump.size()) {
+      ++i;
+      text += dump[i] == 'n' ? '\n' : dump[i];
+    } else {
+      text += dump[i];
+    }
+  }
+  return text;
 }
 
 bool16 Screenshot(const std::string& pngPath, IControlView* where) {

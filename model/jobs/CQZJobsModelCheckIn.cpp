@@ -297,7 +297,7 @@ bool16 CQZJobsModel::CheckIn(const CQZMCreateOrUpdateJobData& request) {
     // that did not open) the upload would send the old working file and the
     // user's file would be lost.
     const PMString given = data.GetWorkFile();
-    if (!given.IsEmpty() && job.GetTrueFileName() != IDFile(given).GetFileName()) {
+    if (!given.IsEmpty() && CJobFileManager::GetSafeFileName(job.GetTrueFileName()) != IDFile(given).GetFileName()) {
       if (!job.SetWorkFile(given)) {
         ModelLogError(ClassName(), "CheckInInDesignJob", "The given file could not be copied to the job; nothing was sent");
         utils->ShowAlert(kWarningTitle, HostStrings::Translate("0x1a4f00kQZMUploadNotStartedMsgKey"), kMessageDialog);

@@ -100,6 +100,32 @@ void SetNewerLocalFileAside(const CQZJobTO& job) {
 bool16 CQZJobsModel::CheckoutJobs(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& checkedOut) {
   ModelLogInfo(ClassName(), "CheckoutJobs", PMString());
   InterfacePtr<IQZUtils> utils(Utils());
+  // A job whose ID is not a number could be checked out but never checked in
+  // again (the server's job details, which the check-in reads, take numbers
+  // only): it is not checked out, and the user is told which and why.
+  if (utils) {
+    PMString refused;
+    for (auto it = jobs.begin(); it != jobs.end();) {
+      PMString id = it->GetTrueJobID();
+      const int32 at = id.IndexOfString("@");
+      if (at >= 0) id = id.Substring(0, at);
+      if (!id.IsEmpty() && utils->IsNumeric(id)) {
+        ++it;
+        continue;
+      }
+      ModelLogError(ClassName(), "CheckoutJobs", PMString("Not checking out a job whose ID is not a number: ") + it->GetJobID());
+      refused.Append("\n");
+      refused.Append(it->GetJobName().IsEmpty() ? it->GetJobID() : it->GetJobName());
+      utils->RemoveFromCheckoutProcess(it->GetJobID());
+      it = jobs.erase(it);
+    }
+    if (!refused.IsEmpty()) {
+      PMString message = HostStrings::Translate("0x1aad00kQZMJobIDNotNumericMsgKey");
+      message.Append(refused);
+      message.SetTranslatable(kFalse);
+      utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMCheckoutWarningKey"), kMessageDialogID);
+    }
+  }
   K2Vector<CQZJobTO> returned;
   const bool16 ok = MakeServerCall(jobs, returned);
   // Only a job the server handed out has its stray local copy set aside: a
@@ -186,7 +212,14 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
     if (!settled.granted || !warning.IsEmpty()) {
       refused = refused || !settled.granted;
       warnings.Append(warning);
-      messages.Append(CQZMXmlUtils::GetMessage(reply));
+      // A reply that names no reason (JSON, cut short, not the server's) is
+      // still told as what it is: the check-out was not granted.
+      PMString reason = CQZMXmlUtils::GetMessage(reply);
+      if (reason.IsEmpty()) reason = utils->GetErrorMessage(reply);
+      if (reason.IsEmpty() && !settled.granted)
+        reason = HostStrings::Translate("0x1aad00kQZMCheckOutReplyUnreadableMsgKey");
+      if (!reason.IsEmpty() && !messages.IsEmpty()) messages.Append("\n");
+      messages.Append(reason);
     }
   }
   if (!undecided.IsEmpty()) {

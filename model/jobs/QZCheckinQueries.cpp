@@ -64,7 +64,12 @@ K2Vector<CQZJobTO*> GetLatestJobTOFromServer(const PMString& jobID) {
 
 CQZJobTO ValidateCanCheckin(const PMString& jobID) {
   CQZJobTO job;
-  return JobOf("ValidateCanCheckin", AskCanCheckIn("ValidateCanCheckin", jobID), job) ? job : CQZJobTO();
+  const PMString reply = AskCanCheckIn("ValidateCanCheckin", jobID);
+  if (JobOf("ValidateCanCheckin", reply, job)) return job;
+  // The server's reason for the refusal is what the user reads with it.
+  if (InterfacePtr<IQZUtils> utils = QZServices::Utils())
+    utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+  return CQZJobTO();
 }
 
 K2Vector<CQZJobTO> GetNewJobAssignments(int64 afterTimeMs) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
 #include "IDataBase.h"
 #include "IIDXMLDOMNode.h"
@@ -93,7 +94,10 @@ PMString GetJobName(const PMString& jobID) {
 
 PMString GetWorkingFileName(const PMString& jobID) {
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-  return jobsModel ? jobsModel->GetTrueFileName(jobID) : PMString();
+  // The name the working file has on disk: the server's name through the one
+  // rule every server-given file name goes through, so that an opened layout
+  // is recognised as the job's whatever the server called its file.
+  return jobsModel ? CJobFileManager::GetSafeFileName(jobsModel->GetTrueFileName(jobID)) : PMString();
 }
 
 PMString GetWorkingFileExtension(const PMString& jobID) {

@@ -409,6 +409,9 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
   // Failed downloads are told together at the end, in the one message of
   // the run, with the jobs a server that went away or a spent budget left.
   K2Vector<PMString> failedHere;
+  // Why, where it says more than that the file did not come: a server that
+  // sent far more than the file's size was stopped on purpose.
+  K2Vector<PMString> reasons;
   for (size_t i = jobs.size(); i-- > 0;) {
     if (jobs[i].IsVornithProfile()) continue;
     size_t announced = 0;
@@ -433,13 +436,19 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
       if (facade && facade->IsConnected()) {
         jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
         failedHere.push_back(id);
+        const PMString reason = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
+        if (reason == PMString("0x1aad00kQZMReplyTooLargeErrorKey") ||
+            reason == HostStrings::Translate(PMString("0x1aad00kQZMReplyTooLargeErrorKey"))) {
+          const PMString line = HostStrings::Translate(reason);
+          if (std::find(reasons.begin(), reasons.end(), line) == reasons.end()) reasons.push_back(line);
+        }
         continue;
       }
       StopOnServerGone(jobs, i, failure, failedHere);
       return;
     }
   }
-  ReportDownloadFailure(failedHere);
+  ReportDownloadFailure(failedHere, reasons);
 }
 
 void CQZMDownloadProcess::StopOnServerGone(K2Vector<CQZJobTO>& jobs, size_t failed, const QuzaraException& failure,
@@ -553,11 +562,13 @@ void CQZMDownloadProcess::RemoveFromTransferData(const K2Vector<CQZJobTO>& jobs)
   }
 }
 
-void CQZMDownloadProcess::ReportDownloadFailure(const K2Vector<PMString>& jobIDs) {
+void CQZMDownloadProcess::ReportDownloadFailure(const K2Vector<PMString>& jobIDs, const K2Vector<PMString>& reasons) {
   if (jobIDs.empty()) return;
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
-  TellDownloadFailure(*utils, {FailureLine(*utils, jobIDs, kDownloadFailureKey)});
+  std::vector<PMString> lines(reasons.begin(), reasons.end());
+  lines.push_back(FailureLine(*utils, jobIDs, kDownloadFailureKey));
+  TellDownloadFailure(*utils, lines);
   GiveBackCheckouts(jobIDs);
 }
 

@@ -46,7 +46,8 @@ class CQZMDownloadProcess : public CIdleTaskThread {
   void UpdateJobs(K2Vector<CQZJobTO>& jobs);
   void OpenFiles(const K2Vector<CQZJobTO>& jobs);
   void RemoveFromTransferData(const K2Vector<CQZJobTO>& jobs);
-  void ReportDownloadFailure(const K2Vector<PMString>& jobIDs);
+  // `reasons`: why, where the transport said (one line each, before the jobs).
+  void ReportDownloadFailure(const K2Vector<PMString>& jobIDs, const K2Vector<PMString>& reasons = {});
 
   // The panel the process downloads for; -1 for none.
   int32 GetPanelID() const;

@@ -60,6 +60,7 @@ void CQZMMultiJobCheckInProcess::ProcessJobs() {
   SetupMultiJobTransferData(jobIDs);
   K2Vector<CQZJobTO> checkedIn;
   fFailureLines.clear();
+  fFailedOutcomeUnknown = false;
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
   // What every job that went in gets, whether the list ran to its end or
@@ -106,7 +107,7 @@ void CQZMMultiJobCheckInProcess::ProcessJobs() {
     ended = Ended::kArticles;
     articles();
   } catch (const std::exception& e) {
-    PMString message = utils->BuildCheckinAbortedMessage(index, jobIDs, e);
+    PMString message = utils->BuildCheckinAbortedMessage(fFailedOutcomeUnknown ? index + 1 : index, jobIDs, e);
     if (!reported && !fFailureLines.empty()) {
       // The jobs the server refused before the list stopped were not
       // checked in either: the one message names them too, in the words of
@@ -175,11 +176,13 @@ void CQZMMultiJobCheckInProcess::SetupMultiJobTransferData(const K2Vector<PMStri
 void CQZMMultiJobCheckInProcess::Failed(const CQZJobTO& job, const char* method, const qzcheckin::Outcome& outcome) {
   ModelLogError(ClassName(), method, PMString(" - strResponse : ") + outcome.reply);
   // Not known yet whether it went in: the user was told so already.
-  if (outcome.unknown) return;
+  if (outcome.unknown && !outcome.unreachable) return;
   // The server is out of reach, or the run is out of time: the list ends
   // here. The message gives this job's name with the reason, then the
-  // aborted message names the jobs from this one on as not checked in.
+  // aborted message names the jobs from this one on as not checked in (from
+  // the next one when this one's outcome is not known).
   if (outcome.unreachable || QZProcessBudget::CurrentSpent()) {
+    fFailedOutcomeUnknown = outcome.unknown;
     const PMString line = qzcheckin::FailureLine(job, HostStrings::Translate(outcome.reason));
     InterfacePtr<IQZUtils> utils(Utils());
     throw QuzaraException((utils ? utils->GetErrorResponse(line, -1) : line).GetUTF8String());

@@ -40,4 +40,7 @@ class CQZMMultiJobCheckInProcess : public CQZMSingleInDesignJobCheckInProcess {
 
   K2Vector<CQZJobTO> fJobs;
   PMString fCheckInText;
+  // The job that stopped the list has an outcome not known yet (told on its
+  // own): the aborted message names the jobs after it.
+  bool fFailedOutcomeUnknown = false;
 };

@@ -19,6 +19,7 @@ namespace qzcheckin {
 namespace {
 
 constexpr const char* kClass = "QZCheckInOutcome";
+constexpr const char* kOutcomeLostKey = "0x1aad00kQZMCheckInOutcomeLostMsgKey";
 
 // The job as the server holds it now; false when it could not be read.
 bool ReadBack(const PMString& jobID, CQZJobTO& job) {
@@ -39,10 +40,10 @@ bool ReadBack(const PMString& jobID, CQZJobTO& job) {
 
 // Told at once and on its own: the failure summary's heading says the jobs
 // stay checked out, which is not known here.
-void ReportNotKnownYet(const PMString& jobName) {
+void ReportNotKnownYet(const PMString& jobName, const char* key) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
-  PMString message = HostStrings::Translate("0x1a4f00kQZMCheckInNotKnownYetMsgKey");
+  PMString message = HostStrings::Translate(key);
   message.Append("\n");
   message.Append(jobName);
   message.SetTranslatable(kFalse);
@@ -93,7 +94,23 @@ Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<
     read = ReadBack(jobID, now);
   }
   if (!read) {
+    // Neither the reply nor the job's state says what the server did: it may
+    // have committed the check-in, so "not checked in" would be a guess.
+    ModelLogError(kClass, "CheckIn", PMString("Not known whether the server checked in ") + jobID);
     outcome.unreachable = exchangeFailed;
+    outcome.unknown = true;
+    if (outcome.reason.IsEmpty()) outcome.reason = PMString(kOutcomeLostKey);
+    PMString name = jobID;
+    if (model) {
+      const std::unique_ptr<CQZJobTO> known(IQZJobsModel::Known(model->FindJob(jobID)));
+      if (known && !known->GetJobName().IsEmpty()) name = known->GetJobName();
+    }
+    // The job with what cut the exchange off, when it was the transport.
+    if (exchangeFailed && outcome.reason != PMString(kOutcomeLostKey)) {
+      name.Append(": ");
+      name.Append(HostStrings::Translate(outcome.reason));
+    }
+    ReportNotKnownYet(name, kOutcomeLostKey);
     return outcome;
   }
   // After a time-out the server may still apply the check-in: a job still
@@ -113,7 +130,7 @@ Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<
       ModelLogError(kClass, "CheckIn", PMString("Not known yet whether the server checks in ") + jobID);
       outcome.unknown = true;
       outcome.reason = PMString("0x1a4f00kQZMCheckInNotKnownYetMsgKey");
-      ReportNotKnownYet(now.GetJobName().IsEmpty() ? jobID : now.GetJobName());
+      ReportNotKnownYet(now.GetJobName().IsEmpty() ? jobID : now.GetJobName(), "0x1a4f00kQZMCheckInNotKnownYetMsgKey");
       return outcome;
     }
   }

@@ -3,7 +3,8 @@
 // gateway or not the server's may hide a check-in the server committed; so
 // before anyone is told, the job's state is read back from the server: a job
 // the user no longer holds was checked in, a job still held was not (and
-// stays checked out). A clean refusal (the server's error code) needs no
+// stays checked out); a job that cannot be read back has an outcome not
+// known yet. A clean refusal (the server's error code) needs no
 // reading back.
 #include <functional>
 
@@ -24,11 +25,12 @@ struct Outcome {
   // Why it failed, for the user: the server's message or the transport's.
   PMString reason;
   // The exchange failed and the job's state could not be read back either:
-  // the server is out of reach.
+  // the server is out of reach (and `unknown` is set: it may have committed).
   bool unreachable = false;
-  // The server did not answer in time and still held the job when last
-  // asked: whether it checks the job in is not known. The user has been told
-  // so; callers report no failure of their own for it.
+  // Whether the server checks the job in is not known: it did not answer in
+  // time and still held the job when last asked, or neither its reply nor
+  // the job's state read back says. The user has been told so; callers report
+  // no failure of their own for it (a list may still stop when `unreachable`).
   bool unknown = false;
 };
 

@@ -178,7 +178,6 @@ bool16 QZSessionService::Login(const PMString& userName, const PMString& passwor
   IQZServerFacade::ParameterMap parameters = SignInParameters(userName, tenantName);
   parameters["j_password"] = password.GetUTF8String();
   std::string reply;
-  bool failedOnTheWay = false;
   const PMString sessionBefore = GetCookieValue(PMString("QUZARA_SESSION"));
   try {
     reply = CallSignIn("/home/signIn", std::move(parameters));
@@ -187,14 +186,14 @@ bool16 QZSessionService::Login(const PMString& userName, const PMString& passwor
     // error reply (the transport logged it): it goes into the login record
     // like a refusal, so the dialog and a script show its words, not nothing.
     reply = e.what();
-    failedOnTheWay = true;
   }
   // UTF-8 both ways: a non-ASCII message reaches the dialog as the server wrote it.
   const bool16 loggedIn = HandleSignInReply(FromUTF8(reply));
-  if (failedOnTheWay && !loggedIn) {
+  if (!loggedIn) {
     // The server may have opened the session before its reply was lost (a
-    // reply cut short): the session cookie came, the reply did not. That
-    // session is nobody's; it is ended on the server rather than left open.
+    // reply cut short, on the wire or passed on as complete by a proxy): the
+    // session cookie came, a readable reply did not. That session is
+    // nobody's; it is ended on the server rather than left open.
     const PMString sessionAfter = GetCookieValue(PMString("QUZARA_SESSION"));
     if (!sessionAfter.IsEmpty() && sessionAfter != sessionBefore) EndSessionOpenedOnTheWay();
     InterfacePtr<IQZServerResponseData> login(Workspace<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));

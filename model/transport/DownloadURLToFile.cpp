@@ -12,6 +12,7 @@
 #include "QZDownloadTemporaries.h"
 #include "QZProcessBudget.h"
 #include "QZRemoveUnlessKept.h"
+#include "QZTransportSettings.h"
 #include "QZVerboseSwitch.h"
 
 namespace {
@@ -21,8 +22,22 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-size_t WriteToStream(char* data, size_t size, size_t count, void* stream) {
-  return std::fwrite(data, size, count, static_cast<std::FILE*>(stream));
+// The file being written and how much of it the body may fill.
+struct DownloadURLToFileSink {
+  std::FILE* stream;
+  long long left;
+  bool passed = false;
+};
+
+size_t WriteToStream(char* data, size_t size, size_t count, void* target) {
+  auto* sink = static_cast<DownloadURLToFileSink*>(target);
+  const size_t total = size * count;
+  if (static_cast<long long>(total) > sink->left) {
+    sink->passed = true;
+    return 0;  // libcurl ends the transfer; the caller names the cause
+  }
+  sink->left -= static_cast<long long>(total);
+  return std::fwrite(data, 1, total, sink->stream);
 }
 
 // A new, empty temporary file beside `target` (the model's download
@@ -63,6 +78,10 @@ int32 DownloadURLToFile(const PMString& url, const PMString& localPath, const st
 
   CURLcode result = CURLE_OK;
   long status = 0;
+  // An icon or a region list is small: a body past the reply limit is a
+  // server that does not stop, and is not written on.
+  const long long limit = QZTransport::GetReplyLimitBytes();
+  DownloadURLToFileSink sink{stream.get(), limit};
   const std::string address = url.GetUTF8String();
   try {
     QZCurl::EasyOptions options;
@@ -73,10 +92,12 @@ int32 DownloadURLToFile(const PMString& url, const PMString& localPath, const st
     QZCurl::SetOption(handle.get(), CURLOPT_URL, address.c_str());
     QZCurl::SetOption(handle.get(), CURLOPT_HTTPGET, 1L);
     QZCurl::SetOption(handle.get(), CURLOPT_WRITEFUNCTION, &WriteToStream);
-    QZCurl::SetOption(handle.get(), CURLOPT_WRITEDATA, stream.get());
+    QZCurl::SetOption(handle.get(), CURLOPT_WRITEDATA, &sink);
+    QZCurl::SetOption(handle.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
     // An error page is no file: refuse it before any of it is written.
     QZCurl::SetOption(handle.get(), CURLOPT_FAILONERROR, 1L);
     result = curl_easy_perform(handle.get());
+    if (sink.passed) result = CURLE_FILESIZE_EXCEEDED;
     curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
   } catch (const QZCurl::OptionError& e) {
     NativeLogError("DownloadURLToFile", "DownloadURLToFile", e.what());

@@ -16,5 +16,6 @@
 // gives CURLE_HTTP_RETURNED_ERROR (22); a target that cannot be written (its
 // folder is missing, say) gives CURLE_WRITE_ERROR (23) and no transfer;
 // setting `abort` (from any thread) ends the transfer with
-// CURLE_ABORTED_BY_CALLBACK (42).
+// CURLE_ABORTED_BY_CALLBACK (42); a body longer than the transport's reply
+// limit (announced, or streaming past it) gives CURLE_FILESIZE_EXCEEDED (63).
 int32 DownloadURLToFile(const PMString& url, const PMString& localPath, const std::atomic<bool>* abort = nullptr);

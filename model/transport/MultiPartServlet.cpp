@@ -23,6 +23,7 @@
 #include "QZVerboseSwitch.h"
 #include "QZLogRedaction.h"
 #include "QZProcessTimer.h"
+#include "QZTransportSettings.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
@@ -254,6 +255,8 @@ void MultiPartServlet::Perform() {
     QZCurl::SetOption(transfer, CURLOPT_MIMEPOST, fHandles->form.get());
     QZCurl::SetOption(transfer, CURLOPT_WRITEFUNCTION, &MultiPartServlet::WriteCallback);
     QZCurl::SetOption(transfer, CURLOPT_WRITEDATA, this);
+    QZCurl::SetOption(transfer, CURLOPT_MAXFILESIZE_LARGE,
+                      static_cast<curl_off_t>(QZTransport::GetReplyLimitBytes()));
     fHandles->membership = QZCurl::MultiMembership(multi, transfer);
   } catch (const QZCurl::OptionError& e) {
     ModelLogError(PMString(typeid(*this).name()), "Perform", PMString(e.what()));
@@ -315,6 +318,7 @@ void MultiPartServlet::Perform() {
     if (!cancelled && !outOfTime && message->msg == CURLMSG_DONE && message->easy_handle == transfer)
       fTransferResult = message->data.result;
   }
+  if (fReplyTooLarge) fTransferResult = CURLE_FILESIZE_EXCEEDED;
   curl_easy_getinfo(transfer, CURLINFO_RESPONSE_CODE, &fHTTPStatus);
   fHandles->membership.Reset();
   // The gzip copies have been sent (or never will be): they are not kept
@@ -363,6 +367,10 @@ int MultiPartServlet::ProgressCallback(void* servlet, int64 /*downloadTotal*/, i
 size_t MultiPartServlet::WriteCallback(char* data, size_t size, size_t count, void* servlet) {
   auto* self = static_cast<MultiPartServlet*>(servlet);
   const size_t length = size * count;
+  if (self->fReplyText.size() + length > static_cast<size_t>(QZTransport::GetReplyLimitBytes())) {
+    self->fReplyTooLarge = true;
+    return 0;
+  }
   try {
     self->fReplyText.append(data, length);
   } catch (...) {

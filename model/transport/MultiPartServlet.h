@@ -98,6 +98,8 @@ class MultiPartServlet {
   struct Handles;
   std::unique_ptr<Handles> fHandles;
   std::string fReplyText;
+  // The reply went past the transport's reply limit and was stopped there.
+  bool fReplyTooLarge = false;
   int32 fTransferResult = 0;
   long fHTTPStatus = 0;
 

@@ -343,6 +343,8 @@ namespace {
 struct ReplySink {
   std::string* reply;
   QZCurl::CallbackGuard guard;
+  // The reply went past the transport's reply limit and was stopped there.
+  bool tooLarge = false;
 };
 
 // Points libcurl at a buffer of this frame, and away from it on every exit.
@@ -369,6 +371,8 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
   ReplySink sink{&outcome.reply, {}};
   QZCurl::SetOption(handle, CURLOPT_WRITEFUNCTION, &QZServerFacade::writeStringResponse);
   QZCurl::SetOption(handle, CURLOPT_WRITEDATA, &sink);
+  // A reply announced past the limit is refused before a byte of it is held.
+  QZCurl::SetOption(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(QZTransport::GetReplyLimitBytes()));
   ErrorBufferScope errorScope(handle, errorBuffer);
   if (IsVerboseCurlWanted()) {
     QZCurl::SetOption(handle, CURLOPT_DEBUGFUNCTION, &QZServerFacade::VerboseLoggingCallback);
@@ -387,6 +391,8 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     const auto attemptStart = std::chrono::steady_clock::now();
     outcome.status = 0;
     outcome.reply.clear();
+    outcome.reply.shrink_to_fit();
+    sink.tooLarge = false;
     errorBuffer[0] = '\0';
     InterfacePtr<IQZUtils> utils(Utils());
     const int64 start = utils ? utils->GetServerTime(utils->GetCurrentTimeInMilliseconds()) : 0;
@@ -396,6 +402,11 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     outcome.code = PerformWaiting(handle);
     // What a callback threw goes on to the caller, as if libcurl were not between.
     sink.guard.RethrowIfAny();
+    if (sink.tooLarge) {
+      outcome.code = CURLE_FILESIZE_EXCEEDED;
+      outcome.reply.clear();
+      outcome.reply.shrink_to_fit();
+    }
     if (outcome.code != CURLE_OK) LogCurlError(outcome.code, "ExecuteCurl", errorBuffer);
 
     const int64 end = utils ? utils->GetServerTime(utils->GetCurrentTimeInMilliseconds()) : 0;
@@ -467,6 +478,10 @@ CURLcode QZServerFacade::PerformWaiting(CURL* handle) {
 size_t QZServerFacade::writeStringResponse(char* data, size_t size, size_t count, void* target) {
   auto* sink = static_cast<ReplySink*>(target);
   const size_t total = size * count;
+  if (sink->reply->size() + total > static_cast<size_t>(QZTransport::GetReplyLimitBytes())) {
+    sink->tooLarge = true;
+    return 0;  // libcurl ends the transfer; ExecuteCurl names the cause
+  }
   try {
     ModelLogInfo("QZServerFacade", "writeStringResponse", PMString("Bytes to Write : ") + NumberText(total));
     sink->reply->append(data, total);
@@ -580,6 +595,8 @@ PMString QZServerFacade::MapTransportError(CURLcode code) {
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
       return Key("0x1a4f00kQZMConnectionCutErrorKey");
+    case CURLE_FILESIZE_EXCEEDED:
+      return Key("0x1aad00kQZMReplyTooLargeErrorKey");
     default:
       return Key("0x1a4f00kCommunicatingErrorKey");
   }

@@ -37,6 +37,8 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
                                    K2Vector<PMString> files, const CQZJobTO* job) override;
   void SetConnected() override;
   bool16 DownloadFile(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state) override;
+  bool16 DownloadFileOfSize(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state,
+                            int64 expectedBytes) override;
   // Announces a download that is to come after the next one: the next
   // DownloadFile queues its transfer right behind its own, so that the
   // transfer thread goes on to it at once instead of waiting for its caller

@@ -73,6 +73,11 @@ class AbandonedTransferScope {
 }  // namespace
 
 bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state) {
+  return DownloadFileOfSize(sourceURL, destination, jobIdentifier, state, 0);
+}
+
+bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destination, PMString jobIdentifier,
+                                          int32 state, int64 expectedBytes) {
   ModelLogInfo(ClassName(), "DownloadFile",
                PMString("strSourceURL = ") + sourceURL + " jobIdentifier=" + jobIdentifier);
   if (!fConnected) return kFalse;
@@ -125,6 +130,9 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
     const bool takenOver = attempt == 1 && ahead;
     std::shared_ptr<TransferInfo> record =
         takenOver ? std::move(ahead) : std::make_shared<TransferInfo>(url, temporaryPath, verbose);
+    // A server that sends far more than the file's record says (or than it
+    // announced) fills no disk: the transfer stops soon after.
+    record->setByteLimit(QZTransport::DownloadByteLimit(expectedBytes));
     abandoned.Watch(record);
     const int64 start = utils->GetServerTime(utils->GetCurrentTimeInMilliseconds());
     ModelLogInfo(ClassName(), "DownloadFile", PMString("Attempt # ") + utils->ConvertInt64ToString(attempt));

@@ -17,6 +17,11 @@ constexpr long kDefaultStallBudgetMs = 120L * 1000L;
 // default windows, and room for a large check-out on a fair line.
 constexpr long kDefaultProcessBudgetMs = 900L * 1000L;
 constexpr int kDefaultDownloadPollsPerTurn = 20;
+// A list of 100,000 jobs from the stand-in server is about 260 MB; a real
+// reply never comes near this.
+constexpr long long kDefaultReplyLimitBytes = 1LL << 30;
+constexpr long long kDefaultMaxDownloadBytes = 64LL << 30;
+constexpr long long kDownloadMarginBytes = 1LL << 20;
 // libcurl's CURL_SSLVERSION_TLSv1_2 (kept out of this header-light file).
 constexpr long kDefaultTlsVersionOption = 6;
 
@@ -38,6 +43,8 @@ std::atomic<long> gTlsVersionOption{kDefaultTlsVersionOption};
 std::atomic<long> gStallBudgetMs{kDefaultStallBudgetMs};
 std::atomic<long> gProcessBudgetMs{kDefaultProcessBudgetMs};
 std::atomic<int> gDownloadPollsPerTurn{kDefaultDownloadPollsPerTurn};
+std::atomic<long long> gReplyLimitBytes{kDefaultReplyLimitBytes};
+std::atomic<long long> gMaxDownloadBytes{kDefaultMaxDownloadBytes};
 
 // A positive whole number from the environment, or 0.
 long FromEnvironment(const char* name) {
@@ -99,6 +106,18 @@ long GetProcessBudgetMs() { return gProcessBudgetMs; }
 void SetDownloadPollsPerTurn(int polls) { gDownloadPollsPerTurn = polls > 0 ? polls : kDefaultDownloadPollsPerTurn; }
 int GetDownloadPollsPerTurn() { return gDownloadPollsPerTurn; }
 
+void SetReplyLimitBytes(long long bytes) { gReplyLimitBytes = bytes > 0 ? bytes : kDefaultReplyLimitBytes; }
+long long GetReplyLimitBytes() { return gReplyLimitBytes; }
+
+void SetMaxDownloadBytes(long long bytes) { gMaxDownloadBytes = bytes > 0 ? bytes : kDefaultMaxDownloadBytes; }
+long long GetMaxDownloadBytes() { return gMaxDownloadBytes; }
+
+long long DownloadByteLimit(long long expectedBytes) {
+  const long long maximum = GetMaxDownloadBytes();
+  if (expectedBytes <= 0 || expectedBytes >= maximum) return maximum;
+  return std::min(maximum, expectedBytes + expectedBytes / 4 + kDownloadMarginBytes);
+}
+
 bool MayRetryTimeOut(long long stalledMs, long long lastStallMs) {
   const long long next =
       std::max<long long>({GetLowSpeedSeconds() * 1000LL, static_cast<long long>(GetConnectTimeoutMs()), lastStallMs});
@@ -118,6 +137,8 @@ void ResetSettings() {
   gStallBudgetMs = kDefaultStallBudgetMs;
   gProcessBudgetMs = kDefaultProcessBudgetMs;
   gDownloadPollsPerTurn = kDefaultDownloadPollsPerTurn;
+  gReplyLimitBytes = kDefaultReplyLimitBytes;
+  gMaxDownloadBytes = kDefaultMaxDownloadBytes;
 }
 
 }  // namespace QZTransport

@@ -52,6 +52,23 @@ long GetProcessBudgetMs();
 // user's cancel is heard while files come in. Values below 1 take the default.
 void SetDownloadPollsPerTurn(int polls);
 int GetDownloadPollsPerTurn();
+// The most bytes a reply held in memory may have (default 1 GiB, four times
+// the list of a hundred thousand jobs): a reply that announces more is
+// refused at once, one that streams past it is stopped there, and the
+// request fails with CURLE_FILESIZE_EXCEEDED and no retry. Values below 1
+// take the default.
+void SetReplyLimitBytes(long long bytes);
+long long GetReplyLimitBytes();
+// The most bytes a file download may have when the job's record gives no
+// size (default 64 GiB); one whose record gives a size stops soon after it
+// (DownloadByteLimit). Values below 1 take the default.
+void SetMaxDownloadBytes(long long bytes);
+long long GetMaxDownloadBytes();
+// The bytes a download of a file whose record gives `expectedBytes` may take
+// before it is stopped: the record's size with a margin for a record a little
+// behind its file (a quarter more and a mebibyte), never more than the
+// download maximum; the maximum when the record gives no size (0 or less).
+long long DownloadByteLimit(long long expectedBytes);
 // Whether another attempt may follow a time-out, after `stalledMs` spent
 // stalled in all, `lastStallMs` of it in the attempt that just ended.
 bool MayRetryTimeOut(long long stalledMs, long long lastStallMs);

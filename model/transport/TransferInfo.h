@@ -42,6 +42,13 @@ class TransferInfo {
   // Empty: the body goes to the response text.
   const std::string& localPath() const { return fLocalPath; }
   bool verbose() const { return fVerbose; }
+  // The most bytes the body may have before the transfer stops with
+  // CURLE_FILESIZE_EXCEEDED; 0 (the default) takes the transport's maximum
+  // for a download, its reply limit for a body held in memory. A limit set
+  // after the transfer began holds for the bytes still to come (a download
+  // queued ahead learns its record's size only when it is taken over).
+  void setByteLimit(int64 bytes) { fByteLimit.store(bytes > 0 ? bytes : 0, std::memory_order_relaxed); }
+  int64 byteLimit() const { return fByteLimit.load(std::memory_order_relaxed); }
 
   int32 state() const { return fState.load(std::memory_order_acquire); }
   bool isActive() const;
@@ -87,6 +94,7 @@ class TransferInfo {
   const std::string fURL;
   const std::string fLocalPath;
   const bool fVerbose;
+  std::atomic<int64> fByteLimit{0};
   int32 fLastPolledState = kQueued;
   std::atomic<int32> fState{kQueued};
   std::atomic<int64> fDownloadTotal{0};

@@ -11,6 +11,7 @@
 #include "QZShareHandle.h"
 #include "TransferInfo.h"
 #include "QZTransferDiagnostics.h"
+#include "QZTransportSettings.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ TransferWorker::TransferWorker(CURLM* multi, std::shared_ptr<QZShareHandle> shar
     SetOption(fEasy.get(), CURLOPT_HEADER, 0L);
     SetOption(fEasy.get(), CURLOPT_URL, fRecord->url().c_str());
     SetOption(fEasy.get(), CURLOPT_PRIVATE, this);
+    // A body bigger than the limit is refused as soon as its length is
+    // announced; one that goes past it unannounced stops in onWrite.
+    SetOption(fEasy.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(byteLimit()));
   } catch (const QZCurl::OptionError& e) {
     failConstruction(e.code(), e.what());
   }
@@ -154,6 +158,9 @@ void TransferWorker::finish() {
 
 void TransferWorker::fail(CURLcode code) {
   if (fFinished) return;
+  // The write callback's refusal of a body past its limit reaches libcurl as
+  // a write error; the cause is the size.
+  if (fLimitPassed) code = CURLE_FILESIZE_EXCEEDED;
   if (failOnCaughtException(code)) return;
   TransferDiagnostic("Worker: Transfer to/from \"%s\" failed: %d.\n", fRecord->url().c_str(), code);
   const bool opened = fFile != nullptr;
@@ -170,6 +177,13 @@ size_t TransferWorker::onWrite(const char* data, size_t total) {
   if (fRecord->verbose()) {
     TransferDiagnostic("Worker: %s: accepted content: %zu bytes.\n", fRecord->url().c_str(), total);
   }
+  const int64 limit = byteLimit();
+  if (fRecord->downloaded() + static_cast<int64>(total) > limit) {
+    TransferDiagnostic("Worker: %s: the body passes its limit of %lld bytes; stopped.\n", fRecord->url().c_str(),
+                       static_cast<long long>(limit));
+    fLimitPassed = true;
+    return 0;
+  }
   if (fFile) {
     const size_t written = std::fwrite(data, 1, total, fFile);
     if (written != total) {
@@ -183,6 +197,12 @@ size_t TransferWorker::onWrite(const char* data, size_t total) {
   }
   fRecord->addDownloaded(static_cast<int64>(total));
   return total;
+}
+
+int64 TransferWorker::byteLimit() const {
+  if (fRecord->byteLimit() > 0) return fRecord->byteLimit();
+  return fRecord->localPath().empty() ? static_cast<int64>(QZTransport::GetReplyLimitBytes())
+                                      : static_cast<int64>(QZTransport::GetMaxDownloadBytes());
 }
 
 size_t TransferWorker::WriteCallback(char* data, size_t size, size_t count, void* self) {

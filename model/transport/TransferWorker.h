@@ -41,6 +41,8 @@ class TransferWorker {
                               curl_off_t uploadTotal, curl_off_t uploadNow);
 
   size_t onWrite(const char* data, size_t total);
+  // The record's byte limit, else the transport's for this kind of body.
+  int64 byteLimit() const;
   // Releases the easy handle and closes the file; false when closing the
   // file lost data.
   bool release();
@@ -59,4 +61,6 @@ class TransferWorker {
   QZCurl::CallbackGuard fCallbackGuard;
   bool fFinished = false;
   bool fWriteFailed = false;
+  // Whether the body went past its most bytes.
+  bool fLimitPassed = false;
 };

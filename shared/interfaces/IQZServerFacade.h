@@ -49,6 +49,11 @@ class IQZServerFacade : public IPMUnknown {
   // failure throws QuzaraException with the error reply that names the cause;
   // an abort and a destination that cannot be written answer false.
   virtual bool16 DownloadFile(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state) = 0;
+  // DownloadFile of a file whose record gives its size: the transfer stops
+  // (and throws the error reply that says so) soon after it passes that
+  // size, whatever length the server announces. 0: no size known.
+  virtual bool16 DownloadFileOfSize(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state,
+                                    int64 expectedBytes) = 0;
   virtual PMString GetCurlVersion() = 0;
   virtual bool16 IsConnected() = 0;
   // Drops the shared cookies, DNS entries and TLS sessions.

@@ -121,6 +121,11 @@ bool ParseFaultEntry(const std::string& entry, ScheduledFault* out, std::string*
     } else if (name == "shorten") {
       if (!needNumber(0, LONG_MAX)) return false;
       fault.shortenTo = number;
+    } else if (name == "inflate") {
+      if (!needNumber(0, LONG_MAX)) return false;
+      fault.inflateTo = number;
+    } else if (name == "endless" && !hasValue) {
+      fault.endless = true;
     } else if (name == "late") {
       if (!needNumber(1, INT_MAX)) return false;
       fault.applyLate = static_cast<int>(number);

@@ -114,6 +114,11 @@ struct Fault {
   int applyLate = -1;        // >= 1 with status: the status answers at once and the route runs, its
                              // own reply dropped, just before the server serves the applyLate-th
                              // request after this one (a frozen server behind a gateway that gave up)
+  long long inflateTo = -1;  // >= 0: the route runs; its reply is announced as this many bytes and goes
+                             // out followed by filler up to that length (a reply far longer than the
+                             // file or the job's record says)
+  bool endless = false;      // the route runs; its reply goes out without a length, followed by filler
+                             // that never ends until the client goes away or the server stops
 };
 
 }  // namespace qzserver

@@ -25,6 +25,7 @@
 #include "RemarkRoutes.h"
 #include "WorldRoutes.h"
 
+#include <cstring>
 #include <dirent.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -235,6 +236,9 @@ class StandInServer::Impl {
   void Route(Request& request, Response& response);
   void Write(const Response& response, const Fault* fault, const httplib::Request& in, httplib::Response& out);
   static void WriteStream(const Response& response, long truncateAfter, httplib::Response& out);
+  // A reply announced longer than it is (or unannounced and without end),
+  // the route's bytes first, then filler.
+  static void WriteOverlong(const Response& response, const Fault& fault, httplib::Response& out);
 };
 
 Request StandInServer::Impl::Parse(const httplib::Request& in, std::string body, std::vector<FormPart> parts) const {
@@ -416,6 +420,10 @@ void StandInServer::Impl::Write(const Response& response, const Fault* fault, co
                              });
     return;
   }
+  if (fault && (fault->inflateTo >= 0 || fault->endless)) {
+    WriteOverlong(response, *fault, out);
+    return;
+  }
   if (fault && fault->stallAfter >= 0) {
     // Headers and the first bytes go out, then nothing: the client must give
     // up on its own. The worker waits for that (or for Stop), then cuts.
@@ -475,6 +483,44 @@ void StandInServer::Impl::RunDueLateRequests() {
     Route(request, dropped);
     if (options.afterWrite && request.method != "GET" && request.method != "HEAD") options.afterWrite();
   }
+}
+
+void StandInServer::Impl::WriteOverlong(const Response& response, const Fault& fault, httplib::Response& out) {
+  // The route's own bytes first, then filler: what a client that believes
+  // the announced length (or waits for the end) would take for the body.
+  auto body = std::make_shared<std::string>(response.body);
+  Response::StreamFunction stream = response.stream;
+  const uint64_t own = stream ? response.streamLength : body->size();
+  auto buffer = std::make_shared<std::vector<char>>(256 * 1024);
+  auto fill = [body, stream, own, buffer](uint64_t offset, uint64_t end, httplib::DataSink& sink) {
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(buffer->size(), end - offset));
+    size_t filled = 0;
+    if (offset < own) {
+      const size_t wanted = static_cast<size_t>(std::min<uint64_t>(length, own - offset));
+      if (stream) {
+        filled = stream(offset, buffer->data(), wanted);
+        if (filled == 0) return false;
+      } else {
+        std::memcpy(buffer->data(), body->data() + offset, wanted);
+        filled = wanted;
+      }
+    } else {
+      std::memset(buffer->data(), 'x', length);
+      filled = length;
+    }
+    return sink.write(buffer->data(), filled);
+  };
+  if (fault.endless) {
+    out.set_chunked_content_provider(response.contentType, [fill](size_t offset, httplib::DataSink& sink) {
+      return fill(offset, offset + (1u << 20), sink);
+    });
+    return;
+  }
+  const uint64_t announced = static_cast<uint64_t>(fault.inflateTo);
+  out.set_content_provider(static_cast<size_t>(announced), response.contentType,
+                           [fill, announced](size_t offset, size_t, httplib::DataSink& sink) {
+                             return fill(offset, announced, sink);
+                           });
 }
 
 void StandInServer::Impl::WriteStream(const Response& response, long truncateAfter, httplib::Response& out) {

@@ -37,6 +37,8 @@ void Usage(std::FILE* out) {
       "  --fault PATH=...   a fault on that route (repeat for more routes):\n"
       "                     status=N, html=N (a proxy's error page), envelope=CODE[:MESSAGE],\n"
       "                     notxml, delay=MS, cut=BYTES, stall=BYTES, bodystall=BYTES, close, times=N,\n"
+      "                     shorten=BYTES, late=N, inflate=BYTES (the reply announced as that long and\n"
+      "                     padded to it), endless (the reply unannounced and padded without end),\n"
       "                     after=N (let N requests through first: after=1,times=1 refuses only the second)\n"
       "The data folder's world.xml gives the jobs, profiles and saved filters the server lists\n"
       "and works on; users.xml its users; QuzaraRegions.xml the region list it also publishes at\n"

@@ -2,6 +2,7 @@
 // back by the next once its panels are registered again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -133,6 +134,34 @@ TEST(PaletteWorkspaceTest, TheFileIsReadOnceThePlugInsHaveReadXML) {
   RegisterPanels({kFirst});
   EXPECT_EQ(HostWorkspace::RestorePalettes(file), 1);
   EXPECT_EQ(PlaceOf(kFirst), (Place{true, 40, 50}));
+}
+
+// A file far larger than the host ever writes is not read into memory: it is
+// refused at once (however well-formed), kept aside under a name of its own
+// beside an earlier one, and the palettes start from the defaults.
+TEST(PaletteWorkspaceTest, AFileTooLargeToBeTheHostsOwnIsSetAsideUnread) {
+  qztest::TempDir folder;
+  ScopedHostSession session;
+  RegisterPanels({kFirst});
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->ShowPanel(kFirst);
+  panels->SetPalettePosition(kFirst, PMPoint(5, 6));
+  const std::string file = (folder / "workspace.xml").string();
+  const std::string valid = "<workspace><dock><palette id=\"" + std::to_string(kFirst) +
+                            "\" left=\"1\" top=\"2\" shown=\"false\"/></dock></workspace>";
+  // Well-formed, padded with blanks past the limit.
+  const std::string large = valid + std::string(HostWorkspace::kMaxWorkspaceFileBytes, ' ');
+  qztest::WriteFile(file + ".set-aside", "an earlier one");
+  qztest::WriteFile(file, large);
+  EXPECT_EQ(HostWorkspace::RestorePalettes(file), 0);
+  EXPECT_EQ(PlaceOf(kFirst), (Place{true, 5, 6}));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(qztest::ReadFile(file + ".set-aside"), "an earlier one");
+  EXPECT_EQ(std::filesystem::file_size(file + ".set-aside-2"), large.size());
+  // The same text within the limit is read as ever.
+  qztest::WriteFile(file, valid);
+  EXPECT_EQ(HostWorkspace::RestorePalettes(file), 1);
+  EXPECT_EQ(PlaceOf(kFirst), (Place{false, 1, 2}));
 }
 
 }  // namespace palette_workspace_test

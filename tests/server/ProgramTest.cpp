@@ -323,8 +323,62 @@ TEST(QzdemoRunTest, AFailedCheckOutIsToldInPlainWords) {
   EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
 }
 
+// The server refuses the check-in before anything is sent: the dialog the
+// user answers names the job and gives the server's reason, whole (a name in
+// quotes once cut the message short).
+TEST(QzdemoRunTest, ARefusedCheckInIsToldWithTheJobsNameAndTheServersReason) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  const ServerProgram program =
+      StartServerProgram(dir, {"--fault", "/home/rest/job/canCheckIn.xml=envelope=4009:Held by someone else"});
+  StopOnExit stop{program.pid};
+  ASSERT_GT(program.pid, 0);
+  ASSERT_GT(program.port, 0);
+  const auto out = dir / "out.txt";
+  const pid_t demo = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
+                            "http://127.0.0.1:" + std::to_string(program.port)},
+                           out.string(), true);
+  ASSERT_GT(demo, 0);
+  WaitForExit(demo, std::chrono::seconds(120));
+  const std::string printed = ReadFile(out);
+  EXPECT_NE(printed.find("the UI asks: Warning: The job \"Harbour Spread\" is no longer checked out to you.\n"
+                         "Held by someone else (answered OK)"),
+            std::string::npos)
+      << printed;
+}
+
+// The layout's check-in went in, but the demo's read of the job after it
+// fails: a gateway's page, the server's error envelope, a reply cut off.
+// That read says nothing of the check-in, so the demo says the outcome is not
+// known, never that the check-in did not go through.
+TEST(QzdemoRunTest, AFailedReadAfterACheckInLeavesItsOutcomeOpen) {
+  // The second read of the job's details is the one after the layout's check-in.
+  const char* const faults[] = {"html=502", "envelope=5000:Busy", "cut=20"};
+  for (const char* fault : faults) {
+    SCOPED_TRACE(fault);
+    TempDir dir;
+    ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+    const ServerProgram program = StartServerProgram(
+        dir, {"--fault", std::string("/home/rest/job/details.xml=") + fault + ",after=1,times=1"});
+    StopOnExit stop{program.pid};
+    ASSERT_GT(program.pid, 0);
+    ASSERT_GT(program.port, 0);
+    const auto out = dir / "out.txt";
+    const pid_t demo = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
+                              "http://127.0.0.1:" + std::to_string(program.port)},
+                             out.string(), true);
+    ASSERT_GT(demo, 0);
+    EXPECT_EQ(WaitForExit(demo, std::chrono::seconds(120)), 1);
+    const std::string printed = ReadFile(out);
+    EXPECT_NE(printed.find("qzdemo: check-in: whether the check-in went through is not known"), std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("did not go through"), std::string::npos) << printed;
+  }
+}
+
 // Why the demo could not log in, in words that fit the cause: a server that
-// is not there, or that cut the sign-in off, could not be reached; only a
+// is not there could not be reached; one that cut the sign-in off or answered
+// with what is not its reply gave no usable answer (it was reached); only a
 // password the server turned down is "refused".
 TEST(QzdemoRunTest, AFailedLoginSaysWhetherTheServerRefusedItOrWasNotReached) {
   TempDir dir;
@@ -333,20 +387,30 @@ TEST(QzdemoRunTest, AFailedLoginSaysWhetherTheServerRefusedItOrWasNotReached) {
   server.Start();
   qzserver::Fault cut;
   cut.closeConnection = true;
+  qzserver::Fault shortened;
+  shortened.shortenTo = 30;
+  qzserver::Fault notXml;
+  notXml.status = 200;
+  notXml.body = "{\"unexpected\": true}";
+  notXml.contentType = "application/json";
   struct Case {
     const char* name;
     const char* password;
-    bool cutSignIn;
+    const qzserver::Fault* signInFault;
     bool stopServer;
     const char* told;
   } cases[] = {
-      {"wrong password", "not-the-password", false, false, "qzdemo: login refused: "},
-      {"sign-in cut off", "editor-Pass1", true, false, "qzdemo: login: the server could not be reached ("},
-      {"server not running", "editor-Pass1", false, true, "the server could not be reached ("},
+      {"wrong password", "not-the-password", nullptr, false, "qzdemo: login refused: "},
+      {"sign-in cut off", "editor-Pass1", &cut, false, "qzdemo: login: no usable answer came from the server ("},
+      {"sign-in reply cut, passed on whole", "editor-Pass1", &shortened, false,
+       "qzdemo: login: no usable answer came from the server ("},
+      {"sign-in answered with JSON", "editor-Pass1", &notXml, false,
+       "qzdemo: login: no usable answer came from the server ("},
+      {"server not running", "editor-Pass1", nullptr, true, "the server could not be reached ("},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.cutSignIn) server.SetFault(qzserver::StandInServer::kLoginPath, cut);
+    if (c.signInFault) server.SetFault(qzserver::StandInServer::kLoginPath, *c.signInFault);
     if (c.stopServer) server.Stop();
     const auto out = dir / "out.txt";
     const pid_t pid = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server", server.BaseURL(), "--user",
@@ -361,6 +425,32 @@ TEST(QzdemoRunTest, AFailedLoginSaysWhetherTheServerRefusedItOrWasNotReached) {
     }
     for (const char* raw : {"<", "error ", "0x1a4f00k"}) EXPECT_EQ(printed.find(raw), std::string::npos) << raw << "\n" << printed;
     server.ClearFaults();
+  }
+}
+
+// A job list the server answered but that came cut off or not as its reply
+// is told as no usable answer, never as a server that could not be reached.
+TEST(QzdemoRunTest, AJobListThatCameUnusableIsNotToldAsAServerNotReached) {
+  for (const char* fault : {"cut=30", "shorten=30", "notxml"}) {
+    SCOPED_TRACE(fault);
+    TempDir dir;
+    ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+    const ServerProgram program =
+        StartServerProgram(dir, {"--fault", std::string("/home/rest/job/forUser.xml=") + fault});
+    StopOnExit stop{program.pid};
+    ASSERT_GT(program.pid, 0);
+    ASSERT_GT(program.port, 0);
+    const auto out = dir / "out.txt";
+    const pid_t demo = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
+                              "http://127.0.0.1:" + std::to_string(program.port)},
+                             out.string(), true);
+    ASSERT_GT(demo, 0);
+    EXPECT_EQ(WaitForExit(demo, std::chrono::seconds(60)), 1);
+    const std::string printed = ReadFile(out);
+    EXPECT_NE(printed.find("list jobs: the list could not be fetched: no usable answer came from the server ("),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("could not be reached"), std::string::npos) << printed;
   }
 }
 

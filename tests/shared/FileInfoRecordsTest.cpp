@@ -166,9 +166,9 @@ TEST_F(FileInfoRecordsTest, PreviewFileNamesAreOnlyPlainNames) {
     const char* serverName;
     const char* fileName;
   } cases[] = {
-      {"p1.jpg", "J_p1.jpg"},          {"../../outside.jpg", "J_outside.jpg"}, {"a/b/c.jpg", "J_c.jpg"},
-      {"..\\win.jpg", "J_win.jpg"},    {"..", ""},                               {"dir/", ""},
-      {".", ""},                        {"..jpg", "J_..jpg"},
+      {"p1.jpg", "J_p1.jpg"},          {"../../outside.jpg", "J_.._.._outside.jpg"}, {"a/b/c.jpg", "J_a_b_c.jpg"},
+      {"..\\win.jpg", "J_.._win.jpg"}, {"..", "J___"},                              {"dir/", "J_dir_"},
+      {".", "J__"},                     {"..jpg", "J_..jpg"},
   };
   for (const auto& c : cases) {
     CQZFileInfoTO info;
@@ -353,13 +353,13 @@ TEST_F(PreviewDownloadTest, AFailedOrRefusedDownloadLeavesNoPreviewBehind) {
 TEST_F(PreviewDownloadTest, PreviewNamesStayInsideThePreviewFolder) {
   const std::string id = qzserver::GeneratedFileID(64, 9);
   const std::filesystem::path folder(PreviewFolder());
-  EXPECT_EQ(U8(Preview(id, 64).Download("../../escape.jpg")), PreviewFolder() + "escape.jpg");
-  EXPECT_TRUE(std::filesystem::exists(folder / "escape.jpg"));
+  EXPECT_EQ(U8(Preview(id, 64).Download("../../escape.jpg")), PreviewFolder() + ".._.._escape.jpg");
+  EXPECT_TRUE(std::filesystem::exists(folder / ".._.._escape.jpg"));
   EXPECT_FALSE(std::filesystem::exists(folder.parent_path().parent_path() / "escape.jpg"));
 
-  Server().ClearRequests();
-  EXPECT_EQ(U8(Preview(id, 64).Download("..")), "");
-  EXPECT_EQ(FileStreamRequests(), 0u);
+  // A name of dots only names no folder: it is a file of its own there.
+  EXPECT_EQ(U8(Preview(id, 64).Download("..")), PreviewFolder() + "__");
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "__"));
 }
 
 TEST_F(PreviewDownloadTest, AnUnnamedPreviewIsNamedAfterTheCurrentTime) {

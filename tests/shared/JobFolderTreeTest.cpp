@@ -199,6 +199,8 @@ TEST_F(JobFolderTreeTest, EveryJobIDHasAFolderOfItsOwnThatReadsBackAsTheID) {
   }
 }
 
+// Every name a server gives a file becomes one file name by one rule, the
+// working file's as a preview's or an icon's.
 TEST_F(JobFolderTreeTest, ServerFileNamesBecomePlainNamesWithoutControlCharacters) {
   const struct {
     std::string in;
@@ -206,22 +208,28 @@ TEST_F(JobFolderTreeTest, ServerFileNamesBecomePlainNamesWithoutControlCharacter
   } cases[] = {
       {"page.jpg", "page.jpg"},
       {"Übersicht 2.jpg", "Übersicht 2.jpg"},
-      {"../../etc/passwd", "passwd"},
-      {"a\\b\\c.jpg", "c.jpg"},
-      {"Disk:x:y.jpg", "y.jpg"},
+      {"../../etc/passwd", ".._.._etc_passwd"},
+      {"a\\b\\c.jpg", "a_b_c.jpg"},
+      {"Disk:x:y.jpg", "Disk_x_y.jpg"},
       {"line\nbreak.jpg", "line_break.jpg"},
       {"cr\r\n.png", "cr__.png"},
       {"tab\tdel\x7f.png", "tab_del_.png"},
       {std::string("nul\0.png", 8), "nul_.png"},
-      {"dir/\nicon.png", "_icon.png"},
+      {"dir/\nicon.png", "dir__icon.png"},
       {"\n", "_"},
-      {"..", ""},
-      {".", ""},
-      {"dir/", ""},
+      {"..", "__"},
+      {".", "_"},
+      {"dir/", "dir_"},
       {"", ""},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(U8(CJobFileManager::GetSafeFileName(PMString(c.in))), c.out) << "'" << c.in << "'";
+    if (c.in.empty()) continue;
+    CQZJobTO job;
+    job.SetJobID("J9");
+    job.SetTrueFileName(PMString(c.in));
+    EXPECT_EQ(fs::path(U8(job.GetLocalFile())).filename().string(), c.out) << "the working file, '" << c.in << "'";
+  }
 }
 
 // The previews' and the icons' names reach the file system through the safe
@@ -236,17 +244,17 @@ TEST_F(JobFolderTreeTest, PreviewAndIconFilesGetTheSafeName) {
   ASSERT_TRUE(xml.ok());
   const CQZPreviewFiles previews(xml.Root());
   EXPECT_EQ(U8(previews.GetPreviewFileName("J7", kTrue)), "J7_p1_big.jpg");
-  EXPECT_EQ(U8(previews.GetPreviewFileName("J7", kFalse)), "J7_p1_small.jpg");
+  EXPECT_EQ(U8(previews.GetPreviewFileName("J7", kFalse)), "J7_sub_p1_small.jpg");
 
   // An icon already fetched is found under its safe name, with no request.
   const std::string icons = Docs() + "/icons/";
   WriteFile(icons + "asset_.png", "png");
-  WriteFile(icons + "none_.png", "png");
+  WriteFile(icons + ".._none_.png", "png");
   CQZDNATO profile;
   profile.SetAssetImageFileName("asset\r.png");
   profile.SetNoAssetImageFileName("../none\n.png");
   EXPECT_EQ(U8(profile.GetJobIcon(PMString(icons), kTrue, kFalse)), icons + "asset_.png");
-  EXPECT_EQ(U8(profile.GetJobIcon(PMString(icons), kFalse, kFalse)), icons + "none_.png");
+  EXPECT_EQ(U8(profile.GetJobIcon(PMString(icons), kFalse, kFalse)), icons + ".._none_.png");
 }
 
 TEST_F(JobFolderTreeTest, HostileServerAndTenantStayInsideTheWorkTree) {

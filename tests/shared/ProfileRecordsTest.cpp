@@ -429,22 +429,32 @@ TEST_F(JobIconFetchTest, AnIconTheServerRefusesLeavesNoFileAndIsAskedForAgain) {
   EXPECT_EQ(RequestPaths().size(), 2u) << "tried again, not taken for present";
 }
 
+// An icon's name from the server is one file name by the rule every
+// server-given file name follows: in the folder, and asked for under that
+// one name, never a path that climbs on the server or here.
 TEST_F(JobIconFetchTest, AServerIconNameCannotReachOutsideTheFolder) {
   const std::filesystem::path inner = icons_ / "inner";
   std::filesystem::create_directories(inner);
   CQZDNATO p;
-  p.SetAssetImageFileName("../job-asset.png");
-  const PMString path = p.GetJobIcon(PMString(inner.string() + "/"), kTrue, kFalse);
-  EXPECT_EQ(U8(path), inner.string() + "/job-asset.png");
-  EXPECT_TRUE(std::filesystem::exists(inner / "job-asset.png")) << "fetched under its plain name";
-  EXPECT_FALSE(std::filesystem::exists(icons_ / "job-asset.png")) << "nothing lands beside the folder";
-
-  Server().ClearRequests();
-  for (const char* name : {"..", "sub/", ""}) {
-    p.SetAssetImageFileName(name);
-    EXPECT_EQ(U8(p.GetJobIcon(PMString(inner.string() + "/"), kTrue, kFalse)), inner.string() + "/") << name;
+  const struct {
+    const char* name;
+    const char* local;  // "" for none
+  } cases[] = {{"../job-asset.png", ".._job-asset.png"}, {"..", "__"}, {"sub/", "sub_"}, {"", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().ClearRequests();
+    p.SetAssetImageFileName(c.name);
+    EXPECT_EQ(U8(p.GetJobIcon(PMString(inner.string() + "/"), kTrue, kFalse)), inner.string() + "/" + c.local);
+    for (const std::string& asked : RequestPaths()) {
+      if (asked == qzserver::kIconPartialPathServlet) continue;
+      EXPECT_EQ(asked, std::string("/home") + qzserver::kIconPartialPath + c.local);
+    }
+    if (!*c.local) {
+      EXPECT_TRUE(RequestPaths().empty()) << "no name, nothing asked";
+    }
   }
-  EXPECT_TRUE(RequestPaths().empty()) << "a name without a plain file name is not fetched";
+  for (const auto& entry : std::filesystem::directory_iterator(icons_.path()))
+    EXPECT_EQ(entry.path().filename(), "inner") << "beside the folder: " << entry.path();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -125,9 +126,11 @@ std::string Describe(const std::string& text) {
     std::string message = CQZMXmlUtils::GetMessage(reply).GetUTF8String();
     const int32 code = CQZMXmlUtils::GetErrorCode(reply);
     if (message.empty()) message = "no reason given";
-    // The transport's own failures: nothing reached the server, or its
-    // answer did not come back whole.
-    if (code == 100 || code == -1) return "the server could not be reached (" + message + ")";
+    // The transport's own failures: no connection to the server (100), or
+    // no usable answer from it (-1: cut, timed out, not the server's reply),
+    // which does not mean it was not there.
+    if (code == 100) return "the server could not be reached (" + message + ")";
+    if (code == -1) return "no usable answer came from the server (" + message + ")";
     if (code >= 500 && code <= 599) return "the server failed (" + message + ")";
     return "the server refused (" + message + ")";
   }
@@ -141,9 +144,11 @@ std::string Describe(const std::string& text) {
 std::string LoginFailure(int code, std::string message) {
   if (message.empty()) message = "no reason given";
   // The login records the transport's failures as 100 (no connection) or -1
-  // (cut, timed out), a server's or proxy's failure as its HTTP status, and
-  // a refusal with the server's own code: only a refusal is one.
-  if (code == 100 || code == -1) return "login: the server could not be reached (" + message + ")";
+  // (cut, timed out, a reply that is not the server's), a server's or
+  // proxy's failure as its HTTP status, and a refusal with the server's own
+  // code: only a refusal is one, and only 100 is a server not reached.
+  if (code == 100) return "login: the server could not be reached (" + message + ")";
+  if (code == -1) return "login: no usable answer came from the server (" + message + ")";
   if (code == 408 || (code >= 500 && code <= 599)) return "login: the server failed (" + message + ")";
   return "login refused: " + message;
 }
@@ -392,8 +397,26 @@ bool CheckIn(Road& road, const CQZJobTO& held) {
     std::fprintf(stderr, "qzdemo: check-in: the check-in process %s\n", started ? "did not end" : "did not start");
     return false;
   }
-  const K2Vector<CQZJobTO> fresh = road.controller->GetJobDetails(K2Vector<PMString>{held.GetJobID()});
-  if (fresh.empty() || fresh[0].IsJobCheckedOut()) {
+  // The job as the server holds it now. A read that fails says nothing of
+  // the check-in: the server may hold the new revision already.
+  K2Vector<CQZJobTO> fresh;
+  std::string unread;
+  try {
+    fresh = road.controller->GetJobDetails(K2Vector<PMString>{held.GetJobID()});
+    if (fresh.empty()) unread = "the server gave no record of the job";
+  } catch (const std::exception& e) {
+    unread = QzDemo::Describe(CQZMXmlUtils::GetMessage(PMString(e.what())).IsEmpty()
+                                  ? std::string(e.what())
+                                  : CQZMXmlUtils::GetMessage(PMString(e.what())).GetUTF8String());
+  }
+  if (!unread.empty()) {
+    std::fprintf(stderr,
+                 "qzdemo: check-in: whether the check-in went through is not known: the job could not be read back "
+                 "from the server (%s); refresh the job list to see\n",
+                 unread.c_str());
+    return false;
+  }
+  if (fresh[0].IsJobCheckedOut()) {
     const std::string told = AlertsSince(alertsBefore);
     std::fprintf(stderr, "qzdemo: check-in: the check-in did not go through%s\n",
                  told.empty() ? " (the job is still checked out on the server)" : (": " + told).c_str());

@@ -214,9 +214,12 @@ int32 QZUIUtils::GetLoginType(PMString userName, PMString tenantName) {
     if (!CQZMXmlUtils::IsSuccess(reply)) {
       PMString message = CQZMXmlUtils::GetMessage(reply);
       message.SetTranslatable(kFalse);
-      // An empty or unreadable reply is a server that could not be reached,
-      // not a refusal: the user is told so in plain words.
-      if (message.IsEmpty()) message = PMString("0x1aa100kQZUIServerUnreachableMsgKey");
+      // No reply is a server that could not be reached; a reply that is not
+      // the server's (cut, another format) came from a server that was
+      // reached. Neither is a refusal: the user is told which in plain words.
+      if (message.IsEmpty())
+        message = PMString(reply.IsEmpty() ? "0x1aa100kQZUIServerUnreachableMsgKey"
+                                           : "0x1aa100kQZUIServerAnswerUnreadableMsgKey");
       ShowMessageDialog("0x1aa100kQZUILoginErrorTitlekey", message, kQZUIMessageDialogRsrcID);
       return 0;
     }

@@ -366,7 +366,7 @@ TEST_F(JobDocumentTest, TheServersLargePreviewIsFetchedOnceIntoThePreviewFolder)
   EXPECT_EQ(job.GetPreviewCount(1), 1);
   EXPECT_EQ(U8(job.GetPreviewFileIdentifier(1)), id);
 
-  const std::string expected = U8(CJobFileManager::GetPreviewPath()) + "V1_cover.jpg";
+  const std::string expected = U8(CJobFileManager::GetPreviewPath()) + "V1_.._cover.jpg";
   EXPECT_EQ(U8(job.GetJobPreviewFile(1)), expected) << "the server's name kept inside the preview folder";
   EXPECT_EQ(qztest::ReadFile(expected).size(), 4000u);
   server_->ClearRequests();

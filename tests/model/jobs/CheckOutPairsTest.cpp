@@ -125,18 +125,26 @@ TEST_F(CheckOutPairsTest, JobsGoInRequestsOfTwentyPairs) {
 }
 
 // Each ID and context is encoded on its own; the separators are not, so the
-// server takes the pair apart as it was meant.
+// server takes the pair apart as it was meant. (An ID that is not a number
+// is not checked out at all: such a job could not be checked in again.)
 TEST_F(CheckOutPairsTest, EachPairIsEncodedPartByPart) {
+  Seed("41", "");
   Seed("a,b:c d&x=1", "");
-  CQZJobTO job = Record("a,b:c d&x=1");
-  job.SetCheckoutContext(PMString("L 1/2"));
+  CQZJobTO job = Record("41");
+  job.SetCheckoutContext(PMString("a,b:c d&x=1 L 1/2"));
   K2Vector<CQZJobTO> jobs;
   jobs.push_back(job);
+  jobs.push_back(Record("a,b:c d&x=1"));
   K2Vector<CQZJobTO> out;
   EXPECT_TRUE(model_->CheckoutJobs(jobs, out));
   ASSERT_EQ(Bodies().size(), 1u);
-  EXPECT_EQ(Bodies()[0], "jobContextPair=a%2Cb%3Ac%20d%26x%3D1:L%201%2F2&filterLinks=false");
-  EXPECT_EQ(Holder("a,b:c d&x=1"), "1");
+  EXPECT_EQ(Bodies()[0], "jobContextPair=41:a%2Cb%3Ac%20d%26x%3D1%20L%201%2F2&filterLinks=false");
+  EXPECT_EQ(Holder("41"), "1");
+  EXPECT_EQ(Holder("a,b:c d&x=1"), "");
+  ASSERT_EQ(Alerts().size(), 1u);
+  const std::string told = Alerts()[0].message.GetUTF8String();
+  EXPECT_EQ(told.rfind("0x1aad00kQZMJobIDNotNumericMsgKey", 0), 0u) << told;
+  EXPECT_NE(told.find("a,b:c d&x=1"), std::string::npos) << told;
 }
 
 TEST_F(CheckOutPairsTest, NoJobsAskNothing) {

@@ -263,11 +263,16 @@ TEST_F(CheckInProcessTest, AServerOutOfReachEndsTheListWithTheAbortedMessage) {
   EXPECT_FALSE(utils_->IsCheckinInProcess("7301"));
   EXPECT_FALSE(utils_->IsCheckinInProcess("7302"));
   EXPECT_EQ(RunningProcesses(), 0);
-  // The failing job with the reason, then every job left out, it included.
+  // The failing job with the reason, then every job left out after it: the
+  // server may have committed the first job's check-in before its answer was
+  // lost, and it could not be read back, so that one is told as not known
+  // yet, never as not checked in.
   const std::string told = HandedText(run);
   EXPECT_EQ(told.rfind("Job 7301: ", 0), 0u) << told;
-  EXPECT_NE(told.find("\n" + Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7301, Job 7302"), std::string::npos)
-      << told;
+  EXPECT_NE(told.find("\n" + Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7302\n"), std::string::npos) << told;
+  const std::string alerts = AlertText(run);
+  EXPECT_EQ(alerts.rfind(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\nJob 7301", 0), 0u) << alerts;
+  EXPECT_EQ(alerts.find(Text("0x1a4f00kQZMCheckInFailedJobsMsgKey")), std::string::npos) << alerts;
 }
 
 // The server goes out of reach after the first job of the list went in: that
@@ -300,8 +305,10 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayFinishesTheJobsThatWentIn) {
   ASSERT_TRUE(cut) << "the layout never went in";
   EXPECT_EQ(Holder("7322"), "1");
   EXPECT_EQ(qztest::ReadFile(b.GetLocalFile().GetUTF8String()), "edited b");
-  EXPECT_NE(HandedText(run).find(Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7322"), std::string::npos)
-      << HandedText(run);
+  // Its answer was lost and it could not be read back: not known yet, not "not checked in".
+  const std::string told = HandedText(run) + AlertText(run);
+  EXPECT_NE(told.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\nJob 7322"), std::string::npos) << told;
+  EXPECT_EQ(told.find(Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7322"), std::string::npos) << told;
   EXPECT_TRUE(run.Broadcast(kJobsCheckedInMsg));
   EXPECT_EQ(qztest::TestUI().adornedJobs, std::vector<std::string>{"7321"});
   EXPECT_EQ(relinks(), relinksBefore + 1) << "the relink of the jobs that went in ran from the queue";
@@ -416,7 +423,9 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayQueuesTheArticlesThatWentInAndRepo
     EXPECT_EQ(Holder("7330"), c.articleHolder);
     EXPECT_EQ(qztest::ToStrings(utils_->GetArticleCheckInQueue()), c.queued);
     const std::string told = HandedText(run) + AlertText(run);
-    EXPECT_NE(told.find(Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7333"), std::string::npos) << told;
+    // The layout's answer was lost and it could not be read back: not known yet.
+    EXPECT_NE(told.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\nJob 7333"), std::string::npos) << told;
+    EXPECT_EQ(told.find(Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7333"), std::string::npos) << told;
     EXPECT_NE(told.find(Text("0x1a4f00kQZMCheckInFailedJobsMsgKey") + "\nJob 7332: "), std::string::npos) << told;
     EXPECT_EQ(told.find("S1"), std::string::npos) << "the story went in: " << told;
     for (const char* id : {"7330", "7331", "7332", "7333"}) EXPECT_FALSE(utils_->IsCheckinInProcess(id)) << id;
@@ -470,8 +479,8 @@ TEST_F(CheckInProcessTest, AJobRefusedBeforeTheServerWentOutOfReachIsNamedInTheS
   EXPECT_EQ(qztest::ReadFile(a.GetLocalFile().GetUTF8String()), "edited a");
   const std::string told = HandedText(run) + AlertText(run);
   EXPECT_EQ(told.rfind("Job 7312: ", 0), 0u) << told;
-  EXPECT_NE(told.find("\n" + Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7312, Job 7313"), std::string::npos)
-      << told;
+  EXPECT_NE(told.find("\n" + Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7313"), std::string::npos) << told;
+  EXPECT_NE(told.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\nJob 7312"), std::string::npos) << told;
   EXPECT_NE(told.find("\n" + Text("0x1a4f00kQZMCheckInFailedJobsMsgKey") + "\nJob 7311: The job changed on the server"),
             std::string::npos)
       << "the refused job: " << told;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -569,6 +570,59 @@ TEST_F(DownloadProcessTest, CheckOutsWithinTheirBudgetsAreNeverStopped) {
   }
 }
 
+// A job whose ID is not a number could never be checked in again: it is not
+// checked out at all (nothing is asked of the server for it), and the user is
+// told which; the jobs beside it are checked out as usual.
+TEST_F(DownloadProcessTest, AJobWhoseIDIsNotANumberIsNotCheckedOut) {
+  Seed("5401", "a.txt", "numbered");
+  Seed("J-5402", "b.txt", "lettered");
+  // As a jobs panel hands them over: the records the list holds.
+  Start({Record("5401"), Record("J-5402")}, IQZMProcessData::kCheckOutMode);
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(RunningProcesses(), 0);
+  EXPECT_EQ(Store().Get("5401")->checkedOutByID, "1");
+  EXPECT_EQ(ReadFile(U8(Record("5401").GetLocalFile())), "numbered");
+  EXPECT_EQ(Store().Get("J-5402")->checkedOutByID, "") << "never held, so never left unreturnable";
+  for (const auto& request : run.To(qzserver::kCheckOutPairsPath))
+    EXPECT_EQ(request.body.find("J-5402"), std::string::npos) << request.body;
+  EXPECT_FALSE(fs::exists(U8(Record("J-5402").GetLocalFile())));
+  EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString("J-5402")));
+  ASSERT_EQ(run.alerts.size(), 1u);
+  const std::string told = U8(run.alerts[0].message);
+  EXPECT_EQ(told.rfind("0x1aad00kQZMJobIDNotNumericMsgKey", 0), 0u) << told;
+  EXPECT_NE(told.find("Job J-5402"), std::string::npos) << told;
+}
+
+// A server that streams a job's file without end: the download stops soon
+// after the size the job's record gives, nothing of it is kept, the check-out
+// is given back, and the user reads why with the job's name.
+TEST_F(DownloadProcessTest, AFileThatStreamsPastItsRecordsSizeIsStoppedAndTold) {
+  Seed("5501", "endless.txt", "forty-four bytes of a story that never ends..");
+  const CQZJobTO record = Record("5501");
+  qzserver::Fault endless;
+  endless.endless = true;
+  server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor("5501", 1), endless);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(model_->Checkout(Ids({"5501"}), 0), 1);
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(RunningProcesses(), 0);
+  const fs::path folder = fs::path(U8(record.GetJobIDFolderPath()));
+  if (fs::exists(folder)) {
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_TRUE(entry.path().extension() != ".txt" &&
+                  entry.path().filename().string().find("qzdownload") == std::string::npos)
+          << "kept: " << entry.path();
+  }
+  EXPECT_EQ(Store().Get("5501")->checkedOutByID, "") << "the check-out is given back";
+  ASSERT_EQ(run.alerts.size(), 1u);
+  const std::string told = U8(run.alerts[0].message);
+  EXPECT_EQ(told.rfind("0x1aad00kQZMReplyTooLargeErrorKey\n0x1a4f00kQZMDownloadFailureMessageKey", 0), 0u) << told;
+  EXPECT_NE(told.find("Job 5501"), std::string::npos) << told;
+}
+
 // Names the server gives become names inside the job's folder only.
 TEST_F(DownloadProcessTest, ServerFileNamesStayInsideTheJobFolder) {
   const char* names[] = {"../../escape.txt", "a/b.txt", "..\\up.txt", ".."};
@@ -584,6 +638,9 @@ TEST_F(DownloadProcessTest, ServerFileNamesStayInsideTheJobFolder) {
     EXPECT_EQ(local.parent_path(), folder.parent_path()) << local;
     EXPECT_EQ(ReadFile(local), "contents");
     EXPECT_FALSE(fs::exists(folder.parent_path().parent_path() / "escape.txt"));
+    // The file opened from there is known as the job's working file by the
+    // name it was written under.
+    EXPECT_EQ(U8(utils_->GetWorkingFileName(PMString(id.c_str()))), local.filename().string());
   }
 }
 

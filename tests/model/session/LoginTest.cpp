@@ -522,19 +522,35 @@ TEST_F(LoginTest, ASignInThatFailsOnTheWayNamesTheFailure) {
 }
 
 // A sign-in whose reply is cut short after the server opened the session
-// leaves no session open on the server: the client ends it.
+// leaves no session open on the server: the client ends it, whether the cut
+// showed on the wire or a proxy passed the cut reply on as complete.
 TEST_F(LoginTest, ACutSignInReplyLeavesNoSessionOpenOnTheServer) {
   qzserver::Fault cut;
   cut.truncateAfter = 10;
   cut.times = 1;
-  server_->SetFault("/home/signIn", cut);
-  EXPECT_FALSE(utils_->Login("demo", "demo", ""));
-  EXPECT_FALSE(utils_->IsLoggedIn());
-  EXPECT_EQ(U8(utils_->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA)), Text("0x1a4f00kQZMConnectionCutErrorKey"));
-  EXPECT_EQ(server_->Sessions().Size(), 0u) << "the session the server opened is ended";
-  // The next sign-in is the user's one session.
-  EXPECT_TRUE(utils_->Login("demo", "demo", ""));
-  EXPECT_EQ(server_->Sessions().Size(), 1u);
+  qzserver::Fault shortened;
+  shortened.shortenTo = 10;
+  shortened.times = 1;
+  const struct {
+    const char* name;
+    qzserver::Fault fault;
+    std::string message;
+  } cases[] = {
+      {"cut on the wire", cut, Text("0x1a4f00kQZMConnectionCutErrorKey")},
+      {"cut and passed on as complete", shortened, Text("0x1a4f00kCommunicatingErrorKey")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_->SetFault("/home/signIn", c.fault);
+    EXPECT_FALSE(utils_->Login("demo", "demo", ""));
+    EXPECT_FALSE(utils_->IsLoggedIn());
+    EXPECT_EQ(U8(utils_->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA)), c.message);
+    EXPECT_EQ(server_->Sessions().Size(), 0u) << "the session the server opened is ended";
+    // The next sign-in is the user's one session.
+    EXPECT_TRUE(utils_->Login("demo", "demo", ""));
+    EXPECT_EQ(server_->Sessions().Size(), 1u);
+    utils_->Logout();
+  }
 }
 
 TEST_F(LoginTest, SingleSignOnContinuesWithAnEncodedOneTimeValue) {

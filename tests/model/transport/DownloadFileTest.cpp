@@ -335,7 +335,7 @@ TEST_F(DownloadTest, PreviewNamesAndIDsCannotLeaveTheirPlaces) {
   const std::string id = GeneratedFileID(2048, 15);
   const PMString path = CJobFileManager::GetJobPreviewFile("../../outside/page 1.jpg", PMString(id), kTrue, modified);
   ASSERT_FALSE(path.IsEmpty());
-  EXPECT_EQ(fs::path(path.GetUTF8String()).filename(), "page 1.jpg");
+  EXPECT_EQ(fs::path(path.GetUTF8String()).filename(), ".._.._outside_page 1.jpg");
   EXPECT_EQ(fs::path(path.GetUTF8String()).parent_path().filename(), "preview");
   EXPECT_TRUE(FileHoldsGenerated(path.GetUTF8String(), 15, 2048));
   IDTime stamp;
@@ -346,7 +346,7 @@ TEST_F(DownloadTest, PreviewNamesAndIDsCannotLeaveTheirPlaces) {
   EXPECT_THROW(CJobFileManager::GetJobPreviewFile("p.jpg", "a/../b", kTrue, modified), QuzaraException);
   EXPECT_EQ(RequestsTo(std::string(kFileStreamPath) + "a/../b").size(), 1u);
 
-  EXPECT_TRUE(CJobFileManager::GetJobPreviewFile("..", "x", kFalse, 0).IsEmpty());
+  EXPECT_EQ(fs::path(CJobFileManager::GetJobPreviewFile("..", "x", kFalse, 0).GetUTF8String()).filename(), "__");
   EXPECT_TRUE(CJobFileManager::GetJobPreviewFile("", "x", kFalse, 0).IsEmpty());
 }
 
@@ -366,6 +366,58 @@ TEST_F(DownloadTest, AWorkingFileIsFetchedOnlyWhenMissingOrForced) {
 
   job.SetRevisionFiles(CQZRevisionFiles());  // no revision file: nothing to fetch
   EXPECT_TRUE(CJobFileManager::Download(job, -1, kTrue).IsEmpty());
+}
+
+// A server that sends far more than the job's record says: announced (a
+// 44-byte file whose reply claims 4 GiB) or unannounced and without end. The
+// download stops at once, keeps nothing of it, leaves the working file as it
+// was and says why; without a size in the record the transport's maximum
+// holds instead.
+TEST_F(DownloadTest, ADownloadPastTheRecordsSizeStopsAndKeepsNothing) {
+  const std::string id = GeneratedFileID(44, 23);
+  qzserver::Fault announced;
+  announced.inflateTo = 4LL << 30;
+  qzserver::Fault endless;
+  endless.endless = true;
+  struct Case {
+    const char* name;
+    qzserver::Fault fault;
+    int64 recordSize;
+  };
+  const Case cases[] = {
+      {"announced 4 GiB", announced, 44},
+      {"without end", endless, 44},
+      {"without end, no size in the record", endless, 0},
+  };
+  QZTransport::SetMaxDownloadBytes(8 << 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().ClearRequests();
+    Server().SetFault(kFileStreamPath + id, c.fault);
+    WriteFile(Destination(), "older content");
+    CQZJobTO job;
+    job.SetJobID("J23");
+    job.SetFileIdentifier(PMString(id));
+    job.SetTrueFileSize(c.recordSize);
+    job.SetLocalFile(PMString(Destination()));
+    const auto start = std::chrono::steady_clock::now();
+    const std::string thrown = ThrownText([&] { CJobFileManager::Download(job, -1, kTrue); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
+    EXPECT_EQ(MessageOf(thrown), "0x1aad00kQZMReplyTooLargeErrorKey");
+    EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), 1u);
+    EXPECT_EQ(ReadFile(Destination()), "older content");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"work file.indd"});
+  }
+  // The same file sent as the record says still comes.
+  Server().ClearFaults();
+  CQZJobTO job;
+  job.SetJobID("J23");
+  job.SetFileIdentifier(PMString(id));
+  job.SetTrueFileSize(44);
+  job.SetLocalFile(PMString(Destination()));
+  EXPECT_EQ(CJobFileManager::Download(job, -1, kTrue), PMString(Destination()));
+  EXPECT_TRUE(FileHoldsGenerated(Destination(), 23, 44));
 }
 
 }  // namespace

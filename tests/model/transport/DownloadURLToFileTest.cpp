@@ -65,12 +65,22 @@ TEST_F(DownloadURLToFileTest, AFailedDownloadLeavesNothingPartialAndTheOldFileAs
   truncated.body = std::string(200000, 'p');
   truncated.contentType = "image/png";
   truncated.truncateAfter = 1000;
+  qzserver::Fault endless = truncated;
+  endless.truncateAfter = -1;
+  endless.endless = true;
+  qzserver::Fault announcedHuge = truncated;
+  announcedHuge.truncateAfter = -1;
+  announcedHuge.inflateTo = 4LL << 30;
   const std::vector<Case> cases = {
       {"error page", StatusFault(404, "<html>Not here</html>"), 22},
       {"server error", StatusFault(500, "<ServerResponse><success>false</success></ServerResponse>"), 22},
       {"cut before the reply", CutFault(), -1},
       {"cut mid-body", truncated, 18},
+      // Stopped at the limit (a mebibyte here) rather than when the server stops.
+      {"without end", endless, 63},
+      {"announced past the limit", announcedHuge, 63},
   };
+  QZTransport::SetReplyLimitBytes(1 << 20);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(target, "previous icon");

@@ -53,8 +53,9 @@ TEST_F(JobFileManagerTest, ServerNamesAreReducedToPlainNames) {
     const char* in;
     const char* out;
   };
-  const Case cases[] = {{"page.jpg", "page.jpg"}, {"../../etc/passwd", "passwd"}, {"a\\b\\c.jpg", "c.jpg"},
-                        {"Disk:x:y.jpg", "y.jpg"},  {"..", ""},                   {"dir/", ""}};
+  const Case cases[] = {{"page.jpg", "page.jpg"},         {"../../etc/passwd", ".._.._etc_passwd"},
+                        {"a\\b\\c.jpg", "a_b_c.jpg"},       {"Disk:x:y.jpg", "Disk_x_y.jpg"},
+                        {"..", "__"},                       {"dir/", "dir_"}};
   for (const Case& c : cases) EXPECT_EQ(CJobFileManager::GetSafeFileName(c.in).GetUTF8String(), c.out) << c.in;
 }
 

@@ -297,6 +297,10 @@ TEST_F(RequestTest, EachTransportFailureNamesItsCause) {
   truncated.status = 200;
   truncated.body = std::string(4000, 'x');
   truncated.truncateAfter = 20;
+  qzserver::Fault endless;
+  endless.endless = true;
+  qzserver::Fault announcedHuge;
+  announcedHuge.inflateTo = 4LL << 30;
   struct Case {
     const char* name;
     std::string base;  // "": the stand-in server
@@ -311,7 +315,12 @@ TEST_F(RequestTest, EachTransportFailureNamesItsCause) {
       {"time-out", "", slow, false, -1, "0x1a4f00kQZMServerTimedOutErrorKey"},
       {"cut before the reply", "", CutFault(), false, -1, "0x1a4f00kQZMConnectionCutErrorKey"},
       {"cut reply", "", truncated, false, -1, "0x1a4f00kQZMConnectionCutErrorKey"},
+      {"reply without end", "", endless, false, -1, "0x1aad00kQZMReplyTooLargeErrorKey"},
+      {"reply announced past the limit", "", announcedHuge, false, -1, "0x1aad00kQZMReplyTooLargeErrorKey"},
   };
+  // Limits far below the defaults, so that a reply without end meets them at once.
+  QZTransport::SetReplyLimitBytes(4 << 20);
+  QZTransport::SetMaxDownloadBytes(4 << 20);
   const auto destination = documents_.path() / "file.bin";
   for (const bool download : {false, true}) {
     for (const Case& c : cases) {
@@ -321,6 +330,8 @@ TEST_F(RequestTest, EachTransportFailureNamesItsCause) {
       Server().SetFault(kEchoPath, c.fault);
       QZTransport::SetTransferTimeoutMs(c.fault.delayMs > 0 ? 300 : 10000);
       const PMString base = c.base.empty() ? Base() : PMString(c.base);
+      Server().ClearRequests();
+      const auto start = std::chrono::steady_clock::now();
       const std::string thrown = ThrownText([&] {
         if (download) {
           Facade()->DownloadFile(base + kEchoPath, PMString(destination.string()), "J1", -1);
@@ -330,6 +341,12 @@ TEST_F(RequestTest, EachTransportFailureNamesItsCause) {
       });
       EXPECT_EQ(ErrorCodeOf(thrown), c.errCode) << thrown;
       EXPECT_EQ(MessageOf(thrown), c.message) << thrown;
+      if (c.fault.endless || c.fault.inflateTo >= 0) {
+        // Stopped at the limit, not at the server's leisure, and not asked again.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(RequestsTo(kEchoPath).size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(destination));
+      }
       if (c.serverDown) Server().Start();
       Facade()->SetConnected();
     }

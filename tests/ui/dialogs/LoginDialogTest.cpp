@@ -313,6 +313,35 @@ TEST_F(LoginDialogTest, AFailedLoginSaysInPlainWordsWhetherThePasswordWasRefused
   EXPECT_FALSE(utils_->IsLoggedIn());
 }
 
+// A server that answers the start of the login with what is not its reply
+// (another format, a reply cut off but passed on whole) was reached: the user
+// is not sent to check the address and the network.
+TEST_F(LoginDialogTest, AnUnreadableAnswerIsNotToldAsAServerNotReached) {
+  StartServer();
+  qzserver::Fault json;
+  json.status = 200;
+  json.body = "{\"unexpected\": true}";
+  json.contentType = "application/json";
+  qzserver::Fault shortened;
+  shortened.shortenTo = 30;
+  for (const qzserver::Fault& fault : {json, shortened}) {
+    server_->SetFault("/home/login/start.xml", fault);
+    RunLogin(
+        [&] {
+          ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "demo"));
+          ASSERT_TRUE(HostUIUser::PressOK());
+        },
+        kCancelButtonWidgetID);
+    server_->ClearFaults();
+  }
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  for (const std::string& message : messages)
+    EXPECT_EQ(message, "Login failed: The Quzara server answered, but its answer could not be read. Try again in a "
+                       "moment; if it goes on, tell your administrator.");
+  EXPECT_FALSE(utils_->IsLoggedIn());
+}
+
 TEST_F(LoginDialogTest, TheTenantViewRestartsOrStaysByTheServersErrorCode) {
   const struct {
     int errCode;

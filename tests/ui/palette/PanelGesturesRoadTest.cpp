@@ -123,19 +123,19 @@ TEST_F(PanelGesturesRoadTest, ADoubleClickOnARowChecksItsOneJobOutAndTwoSelected
   // The panel lists a draft job with a working file on the server, held by
   // nobody, and a second job.
   qzserver::StoredJob stored;
-  stored.id = "GX-1";
+  stored.id = "9101";
   stored.name = "Harbour";
   stored.statusID = "S1";
   server_->Jobs().Put(stored);
-  server_->Jobs().AddRevision("GX-1", "harbour.txt", "The harbour.", 1767225600000LL);
+  server_->Jobs().AddRevision("9101", "harbour.txt", "The harbour.", 1767225600000LL);
   std::string list = "<ServerResponse><success>true</success><resultList>";
-  for (const char* id : {"GX-1", "GX-2"})
+  for (const char* id : {"9101", "9102"})
     list += std::string("<modelObjectTO class=\"JobTO\"><name>") + id + "</name><uniqueIdentifier>" + id +
             "</uniqueIdentifier><workflowStatusRef><name>Draft</name><uniqueIdentifier>S1</uniqueIdentifier>"
             "</workflowStatusRef></modelObjectTO>";
   model_->Create(PMString(list + "</resultList></ServerResponse>"));
-  const PMString candidate("GX-1");
-  const PMString other("GX-2");
+  const PMString candidate("9101");
+  const PMString other("9102");
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return Row(candidate) != nullptr; }, 5000));
   Select({candidate});
   ASSERT_NE(controller_->CanCheckout(), 0) << "the demo user may check the job out";
@@ -159,16 +159,16 @@ TEST_F(PanelGesturesRoadTest, ADoubleClickOnARowChecksItsOneJobOutAndTwoSelected
 // and the row shows it checked out to them.
 TEST_F(PanelGesturesRoadTest, CheckOutChosenFromARowsMenuChecksTheJobOutToTheUser) {
   qzserver::StoredJob stored;
-  stored.id = "GM-1";
+  stored.id = "9201";
   stored.name = "Timetable";
   stored.statusID = "S1";
   server_->Jobs().Put(stored);
-  server_->Jobs().AddRevision("GM-1", "timetable.txt", "Ferries leave every hour.", 1767225600000LL);
+  server_->Jobs().AddRevision("9201", "timetable.txt", "Ferries leave every hour.", 1767225600000LL);
   model_->Create(PMString(
       "<ServerResponse><success>true</success><resultList><modelObjectTO class=\"JobTO\"><name>Timetable</name>"
-      "<uniqueIdentifier>GM-1</uniqueIdentifier><workflowStatusRef><name>Draft</name><uniqueIdentifier>S1"
+      "<uniqueIdentifier>9201</uniqueIdentifier><workflowStatusRef><name>Draft</name><uniqueIdentifier>S1"
       "</uniqueIdentifier></workflowStatusRef></modelObjectTO></resultList></ServerResponse>"));
-  const PMString job("GM-1");
+  const PMString job("9201");
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return Row(job) != nullptr; }, 5000));
   server_->ClearRequests();
 
@@ -178,7 +178,7 @@ TEST_F(PanelGesturesRoadTest, CheckOutChosenFromARowsMenuChecksTheJobOutToTheUse
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_EQ(menus[0].chosen.GetUTF8String(), "0x1aa100kQZUICheckOutMenuKey") << "Check Out was enabled and chosen";
   ASSERT_TRUE(HostMainLoop::RunUntil(
-      [&] { return server_->Jobs().Get("GM-1")->checkedOutByName == "Demo User" && CmdUtils::CountScheduledCmds() == 0; },
+      [&] { return server_->Jobs().Get("9201")->checkedOutByName == "Demo User" && CmdUtils::CountScheduledCmds() == 0; },
       5000));
   EXPECT_EQ(RequestsTo("/home/rest/job/checkOutJobContextPairs.xml"), 1u);
   EXPECT_TRUE(model_->IsJobCheckedOut(job)) << "the panel's model holds the job as the user's";

@@ -101,12 +101,15 @@ TEST_F(UINotificationObserverTest, EachModelNotificationStartsItsUIWorkOnce) {
     const char* path;
     const char* job;
   } cases[] = {
-      {kQZMCheckOutJobMsg, "A", "/home/rest/job/checkOutJobContextPairs.xml", "A"},
+      // A check-out needs a job whose ID is a number: one of another ID
+      // could never be checked in again, so it is not checked out.
+      {kQZMCheckOutJobMsg, "7", "/home/rest/job/checkOutJobContextPairs.xml", "7"},
       {PMIID(kQZMOpenJobsMsg), "B", "/home/rest/job/details.xml", nullptr},
       {PMIID(kQZMOpenReadOnlyJobsMsg), "B", "/home/rest/job/details.xml", nullptr},
       {PMIID(kQZUIOpenPrevVersionJobsMsg), "B~2~Cover v2.indd", "/home/rest/job/details.xml", nullptr},
       {kQZMPostLoginMsg, nullptr, "/home/user/rest/sessionInfo.xml", nullptr},
   };
+  SeedIn("S1", "7", "", "Cover.indd");
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.protocol.Get()));
     server_->ClearRequests();
