@@ -2,7 +2,11 @@
 // The object store of one document. Every object of a document (the document
 // itself, its page items, its links) is a boss named by a UID in the
 // document's database; code reaches an object's interfaces by instantiating
-// its UID. A database lives as long as its document is open.
+// its UID. A database holds its objects as long as its document is open;
+// once the document closed, its database stays at its address, empty, for
+// the rest of the process: a UIDRef kept past the close (by a paint, an
+// observer, an idle task) names no object any more and resolves to nil, and
+// no document opened later answers for it.
 #include "IDFile.h"
 #include "InterfacePtr.h"
 #include "PMTypes.h"
@@ -52,7 +56,7 @@ class IDataBase {
 };
 
 // The interface `iid` of the object `ref` names, held; null when the database
-// is null, the UID names nothing or the object lacks the interface.
+// is null or closed, the UID names nothing or the object lacks the interface.
 template <class T>
 InterfacePtr<T> InstantiateInterface(const UIDRef& ref, PMIID iid = PMIID(T::kDefaultIID)) {
   IDataBase* db = ref.GetDataBase();

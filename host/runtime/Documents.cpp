@@ -722,7 +722,12 @@ class DocumentList : public CPMUnknown<IDocumentList> {
   using CPMUnknown::CPMUnknown;
   ~DocumentList() override {
     fFront = nullptr;
-    while (!fDocs.empty()) fDocs.pop_back();  // the last opened goes first
+    // The last opened goes first.
+    while (!fDocs.empty()) {
+      std::unique_ptr<DataBase> closing = std::move(fDocs.back());
+      fDocs.pop_back();
+      Retire(std::move(closing));
+    }
   }
 
   int32 GetDocCount() const override { return static_cast<int32>(fDocs.size()); }
@@ -751,7 +756,7 @@ class DocumentList : public CPMUnknown<IDocumentList> {
     std::unique_ptr<DataBase> closing = std::move(fDocs[static_cast<size_t>(index)]);
     fDocs.erase(fDocs.begin() + index);
     if (wasFront) fFront = fDocs.empty() ? nullptr : fDocs.back().get();
-    closing.reset();
+    Retire(std::move(closing));
     return kSuccess;
   }
 
@@ -888,7 +893,11 @@ DataBase::DataBase(const PMString& name, Kind kind, bool firstPage) : fKind(kind
   fModified = false;
 }
 
-DataBase::~DataBase() {
+DataBase::~DataBase() { Close(); }
+
+void DataBase::Close() {
+  if (fClosed) return;
+  fClosed = true;
   // A closing document tells its observers nothing.
   fObservers = nullptr;
   // The undo history holds objects of this document: let go while they are
@@ -912,9 +921,45 @@ DataBase::~DataBase() {
       boss->Release();
     }
   }
+  // What is left describes no document: a kept reference reads nothing of
+  // it, and the shell holds on to no memory but its own.
+  std::unordered_map<int32, Object>().swap(fObjects);
+  std::map<uint32, std::set<int32>>().swap(fByClass);
+  std::vector<UID>().swap(fLinkUIDs);
+  fLinkUIDsKept = false;
+  ++fGeneration;
+  std::unordered_map<std::u16string, LabelKeyIndex>().swap(fLabels);
+  std::map<int32, std::map<uint32, std::string>>().swap(fKeptData);
+  std::vector<UndoStep_>().swap(fUndo);
+  std::vector<UndoStep_>().swap(fRedo);
+  std::vector<std::function<void()>>().swap(fPendingUndos);
+  std::vector<std::shared_ptr<PayloadFile>>().swap(fReplaced);
+  fFile = IDFile();
+  fModified = false;
+  fReadOnly = false;
+  fTransactionDepth = 0;
+  fTransactionChanged = false;
   // Last: a reference taken while the objects went still names this
   // database, and so fails once it is gone.
   Unregister(this);
+}
+
+void Retire(std::unique_ptr<DataBase> db) {
+  if (!db) return;
+  db->Close();
+  // Kept for the rest of the process, and its address with it: a UIDRef
+  // kept past the close (a paint of the document's view, an observer, an
+  // idle task) reaches this empty database and finds no object, where freed
+  // memory would crash, and no document opened later can take the address
+  // and answer for it. Each costs the few hundred bytes of the shell.
+  struct Closed {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<DataBase>> shells;
+  };
+  // Never destroyed: a session may end while the process exits.
+  static auto* closed = new Closed;
+  std::lock_guard<std::mutex> lock(closed->mutex);
+  closed->shells.push_back(std::move(db));
 }
 
 bool16 DataBase::IsValidUID(UID uid) const { return fObjects.count(uid.Get()) ? kTrue : kFalse; }
@@ -936,7 +981,7 @@ UID DataBase::NewUID(ClassID cls) {
 }
 
 bool DataBase::NewUIDAt(UID uid, ClassID cls) {
-  if (uid.Get() <= 0 || fObjects.count(uid.Get())) return false;
+  if (fClosed || uid.Get() <= 0 || fObjects.count(uid.Get())) return false;
   IPMUnknown* boss = CreateBoss(cls);
   if (!boss) return false;
   fObjects.emplace(uid.Get(), Object{boss, cls});
@@ -976,6 +1021,7 @@ ErrorCode DataBase::DeleteUID(UID uid) {
 }
 
 void DataBase::SetModified(bool16 modified) {
+  if (fClosed) return;
   fModified = modified != kFalse;
   TellModified();
 }

@@ -39,6 +39,10 @@ class DataBase final : public IDataBase {
   DataBase(const PMString& name, Kind kind, bool firstPage);
   ~DataBase() override;
   DataBase(const DataBase&) = delete;
+  // Releases every object and leaves the database empty for good: nothing
+  // is made in it any more, and every UID names nothing. Its serial ends.
+  void Close();
+  bool IsClosed() const { return fClosed; }
   DataBase& operator=(const DataBase&) = delete;
 
   bool16 IsValidUID(UID uid) const override;
@@ -104,7 +108,7 @@ class DataBase final : public IDataBase {
   // it goes later, when that wait is over.
   void KeepReplacedFiles(std::vector<std::shared_ptr<PayloadFile>> files) { fReplaced = std::move(files); }
   void Touch() {
-    if (fLoading) return;
+    if (fLoading || fClosed) return;
     ++fChangesInStep;
     const bool was = fModified;
     fModified = true;
@@ -205,6 +209,7 @@ class DataBase final : public IDataBase {
   std::vector<std::function<void()>>* fCollecting = nullptr;
   bool RunStep(std::vector<UndoStep_>& from, std::vector<UndoStep_>& to, int32 stepDelta);
   DatabaseObservers* fObservers = nullptr;
+  bool fClosed = false;
 
   void TellModified();
   std::vector<std::shared_ptr<PayloadFile>> fReplaced;
@@ -215,6 +220,11 @@ class DataBase final : public IDataBase {
 // command's document) can tell that the database now at its address is
 // another document's. 0 for an address where no database is open.
 uint64 SerialOf(const IDataBase* db);
+
+// Closes a document's database and keeps its empty shell at its address
+// for the rest of the process, so that references kept past the close
+// resolve to nothing (IDataBase.h).
+void Retire(std::unique_ptr<DataBase> db);
 
 // The database an object of a document belongs to; nullptr for a boss that
 // is no object of an open document's database.

@@ -46,9 +46,10 @@ bool IsLayout(const UIDRef& doc) {
 }
 
 ViewState* StateOf(const UIDRef& doc) {
-  if (!doc.GetDataBase() || !IsLayout(doc)) return nullptr;
+  // A document closed has no view: its database is asked nothing.
   const uint64 serial = HostDocs::SerialOf(doc.GetDataBase());
-  return serial == 0 ? nullptr : &Views()[serial];
+  if (serial == 0 || !IsLayout(doc)) return nullptr;
+  return &Views()[serial];
 }
 
 UIDRef FrontDoc() {

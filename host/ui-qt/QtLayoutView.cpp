@@ -120,6 +120,13 @@ LayoutView::LayoutView(const UIDRef& doc, QWidget* parent) : QWidget(parent), do
 
 QSize LayoutView::sizeHint() const { return QSize(700, 560); }
 
+bool LayoutView::IsOpen() const {
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  for (int32 i = 0; docs && i < docs->GetDocCount(); ++i)
+    if (docs->GetNthDoc(i) == doc_) return true;
+  return false;
+}
+
 void LayoutView::MakeFront() {
   InterfacePtr<IDocumentList> docs(QueryDocumentList());
   if (docs && docs->GetFrontDoc() != doc_) docs->SetFrontDoc(doc_);
@@ -128,7 +135,7 @@ void LayoutView::MakeFront() {
 void LayoutView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), QColor(0xC8, 0xC8, 0xC8));  // the pasteboard
-  if (!HostLayoutView::HasView(doc_)) return;
+  if (!IsOpen() || !HostLayoutView::HasView(doc_)) return;
   painter.setRenderHint(QPainter::Antialiasing, false);
   const PMReal zoom = HostLayoutView::GetZoom(doc_);
   const PMPoint scroll = HostLayoutView::GetScroll(doc_);
@@ -151,7 +158,7 @@ PMPoint Where(const QPointF& p) { return PMPoint(p.x(), p.y()); }
 }  // namespace
 
 void LayoutView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
+  if (event->button() != Qt::LeftButton || !IsOpen()) return;
   MakeFront();
   HostTools::MouseDown(Where(event->position()), ModifiersOf(event->modifiers()));
   // A press of the selection tool that leaves frames selected moves them.
@@ -175,6 +182,7 @@ bool LayoutView::DragFramesOut(const QPointF& where) {
 }
 
 void LayoutView::mouseMoveEvent(QMouseEvent* event) {
+  if (!IsOpen()) return;
   if ((event->buttons() & Qt::LeftButton) && DragFramesOut(event->position())) return;
   if (event->buttons() & Qt::LeftButton) HostTools::MouseDrag(Where(event->position()));
   else HostTools::MouseMove(Where(event->position()));
@@ -185,11 +193,16 @@ void LayoutView::mouseMoveEvent(QMouseEvent* event) {
 void LayoutView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   moving_ = false;
+  if (!IsOpen()) return;
   HostTools::MouseUp(Where(event->position()));
   update();
 }
 
 void LayoutView::keyPressEvent(QKeyEvent* event) {
+  if (!IsOpen()) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
   const bool editing = HostSelection::GetKind() == HostSelection::Kind::kText &&
                        HostSelection::GetTextStory().GetDataBase() == doc_.GetDataBase();
   // Backspace and Delete take text out of the story at the caret; with Ctrl
@@ -226,6 +239,7 @@ void LayoutView::keyPressEvent(QKeyEvent* event) {
 }
 
 void LayoutView::wheelEvent(QWheelEvent* event) {
+  if (!IsOpen()) return;
   const double steps = event->angleDelta().y() / 120.0;
   if (event->modifiers() & Qt::ControlModifier) {
     HostLayoutView::SetZoom(doc_, HostLayoutView::GetZoom(doc_) * (steps > 0 ? 1.25 : 0.8));
@@ -239,6 +253,10 @@ void LayoutView::wheelEvent(QWheelEvent* event) {
 }
 
 void LayoutView::dragEnterEvent(QDragEnterEvent* event) {
+  if (!IsOpen()) {
+    event->ignore();
+    return;
+  }
   if (!event->mimeData()->hasFormat(kHostDragMime)) {
     // Files from the desktop start the host's drag as they come in.
     const std::vector<IDFile> files = DesktopFiles(event->mimeData());
@@ -252,6 +270,10 @@ void LayoutView::dragEnterEvent(QDragEnterEvent* event) {
 
 void LayoutView::dragMoveEvent(QDragMoveEvent* event) {
   const QPointF at = event->position();
+  if (!IsOpen()) {
+    event->ignore();
+    return;
+  }
   const bool accepts = HostLayoutDragDrop::DragOver(doc_, Where(at)).Accepts();
   ShowHostDragCursor();
   if (accepts)
@@ -266,6 +288,10 @@ void LayoutView::dragLeaveEvent(QDragLeaveEvent*) {
 }
 
 void LayoutView::dropEvent(QDropEvent* event) {
+  if (!IsOpen()) {
+    event->ignore();
+    return;
+  }
   MakeFront();
   HostLayoutDragDrop::DragOver(doc_, Where(event->position()));
   if (HostDragDrop::Drop())

@@ -59,6 +59,11 @@ class LayoutView : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Whether the document is still open. Its window goes only when the
+  // application window next follows the host, which it does not while the
+  // program waits: until then the view paints and takes events of a
+  // document that may have closed, and must touch nothing of it.
+  bool IsOpen() const;
   void MakeFront();
   // Selected frames moved with the selection tool out of the view are
   // dragged out of it: they go back where they were and a frame drag

@@ -172,7 +172,8 @@ class Signals {
   }
 
   // The observers of the workspace hear of it at once, before the host's
-  // operation ends; the text lives until they have all returned.
+  // operation ends; the text is this sender's and lives until they have all
+  // returned (an observer copies what it keeps and frees nothing).
   void NotifyWorkspace(const PMString& text, int32 messageID) {
     InterfacePtr<ISubject> subject(QueryWorkspaceData<ISubject>(IID_ISUBJECT));
     if (!subject) return;

@@ -4,6 +4,8 @@
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
+#include "IGeometry.h"
+#include "HostLayoutView.h"
 #include "IScriptLabel.h"
 #include "TestSupport.h"
 
@@ -121,16 +123,52 @@ TEST_F(DocumentsTest, ClosingADocumentReleasesItsObjects) {
   EXPECT_EQ(HostDiagnostics::LiveBossCount(), before);
 }
 
+// What kept a document's reference past its close (a paint of its view, an
+// observer, an idle task, an adornment) finds nothing there: every call on
+// the closed database answers "no object", never memory of the document
+// gone, also once other documents open after it.
+TEST_F(DocumentsTest, AReferenceKeptPastTheCloseResolvesToNothing) {
+  InterfacePtr<IDocumentList> list = List();
+  const UIDRef doc = list->NewDoc("Closing.indd");
+  IDataBase* db = doc.GetDataBase();
+  const UIDRef frame(db, db->NewUID(kPageItemBoss));
+  ASSERT_TRUE(InstantiateInterface<IGeometry>(frame));
+  ASSERT_EQ(list->CloseDoc(doc), kSuccess);
+  // Documents opened after it take memory of their own: none of them
+  // answers for the closed one's references.
+  std::vector<UIDRef> later;
+  for (int i = 0; i < 8; ++i) later.push_back(list->NewDoc("Later.indd"));
+  for (const UIDRef& other : later) EXPECT_NE(other.GetDataBase(), db);
+
+  for (const UIDRef& kept : {doc, frame}) {
+    SCOPED_TRACE(kept.GetUID().Get());
+    EXPECT_FALSE(InstantiateInterface<IDocument>(kept));
+    EXPECT_FALSE(InstantiateInterface<IGeometry>(kept));
+    EXPECT_FALSE(db->IsValidUID(kept.GetUID()));
+    EXPECT_EQ(db->GetClass(kept.GetUID()), kInvalidClass);
+    EXPECT_EQ(db->DeleteUID(kept.GetUID()), kFailure);
+  }
+  EXPECT_EQ(db->NewUID(kPageItemBoss), kInvalidUID) << "nothing is made in a closed document";
+  db->SetModified(kTrue);
+  EXPECT_FALSE(db->IsModified());
+  EXPECT_TRUE(db->GetSysFile().IsEmpty());
+  EXPECT_FALSE(HostLayoutView::HasView(doc)) << "the view of a closed document draws nothing";
+  EXPECT_EQ(list->CloseDoc(doc), kFailure);
+  for (const UIDRef& other : later) EXPECT_EQ(NameOf(other).GetUTF8String(), "Later.indd");
+}
+
 TEST(DocumentsSessionTest, TheSessionsEndClosesItsDocuments) {
   const int before = HostDiagnostics::LiveBossCount();
+  UIDRef kept;
   {
     ScopedHostSession session;
     InterfacePtr<IDocumentList> list = QueryDocumentList();
     ASSERT_TRUE(list);
     list->NewDoc("A").GetDataBase()->NewUID(kPlacedFileLinkBoss);
-    list->NewDoc("B");
+    kept = list->NewDoc("B");
   }
   EXPECT_EQ(HostDiagnostics::LiveBossCount(), before);
+  EXPECT_FALSE(InstantiateInterface<IDocument>(kept)) << "a document of the ended session resolves to nothing";
   EXPECT_FALSE(QueryDocumentList()) << "no session, no documents";
 }
 

@@ -76,8 +76,8 @@ class CQZUIRemarksPaletteObserver : public CPMUnknown<IObserver> {
 
   void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) override {
     if (protocol == kQZUIUpdateRemarksPanelMsg) {
-      // The sender made the page for this receiver alone.
-      std::unique_ptr<UIDRef> page(static_cast<UIDRef*>(changedBy));
+      // The page is the sender's: copied for the work, never freed here.
+      const auto* page = static_cast<const UIDRef*>(changedBy);
       const UIDRef target = page ? *page : kInvalidUIDRef;
       Run([this, target] { palette_->HandleUpdateRemarksPanel(target); });
     } else if (protocol == kQZUIRemarksPanelObserverMsg) {

@@ -2,7 +2,6 @@
 // its buttons, check in and save version start their work for the chosen
 // jobs, and documents the model closes while the prompt is open join its
 // list.
-#include <memory>
 
 #include "CDialogObserver.h"
 #include "CJobsPanelUtils.h"
@@ -76,10 +75,11 @@ class CQZUISaveOnExitDialogObserver : public CDialogObserver {
   }
 
   // The model closes another managed document while this prompt is open:
-  // its job joins the list once. The job ID is a heap string made for this
-  // one receiver.
-  void AddAndRefreshList(void* changedBy) {
-    std::unique_ptr<PMString> jobID(static_cast<PMString*>(changedBy));
+  // its job joins the list once. The job ID stays the sender's (ISubject's
+  // rule for change data): it is read here, copied into the list, never
+  // freed.
+  void AddAndRefreshList(const void* changedBy) {
+    const auto* jobID = static_cast<const PMString*>(changedBy);
     if (!jobID || !AddToDocumentList(*jobID)) return;
     if (CQZUISaveOnExitDialogController* controller = Controller()) controller->BuildDocumentList();
     ResizeWindowSize();

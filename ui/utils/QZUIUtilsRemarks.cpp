@@ -122,7 +122,12 @@ void QZUIUtils::NotifyRefreshRemarksPanel() { Signal(kQZUIRefreshRemarksPanelMsg
 
 void QZUIUtils::NotifyRemarksPanelObserver() { Signal(kQZUIRemarksPanelObserverMsg, nullptr); }
 
-void QZUIUtils::NotifyUpdateRemarksPanel(const UIDRef& page) { Signal(kQZUIUpdateRemarksPanelMsg, new UIDRef(page)); }
+void QZUIUtils::NotifyUpdateRemarksPanel(const UIDRef& page) {
+  // The page stays this sender's while the observers are told (ISubject's
+  // rule): told to no one or to several, it is freed once.
+  UIDRef told(page);
+  Signal(kQZUIUpdateRemarksPanelMsg, &told);
+}
 
 void QZUIUtils::RebuildRemarks() {
   InterfacePtr<IDocumentList> docs(QueryDocumentList());

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QWheelEvent>
 #include <QPointer>
 #include <cstdio>
 #include <filesystem>
@@ -403,8 +404,6 @@ TEST_F(QtShellTest, BackspaceAndDeletePressedOnTheLayoutViewTakeTextFromTheStory
   delete window;
 }
 
-// A palette a person docked on the left of the application window is docked
-// there again at the next start, and one the person closed stays closed.
 // A dialog opened while the application's window is up belongs to that
 // window, so the window system shows it in front of it, never behind; a
 // second one opened over the first does too, and closing the first leaves
@@ -450,6 +449,66 @@ TEST_F(QtShellTest, DialogsOpenInFrontOfTheApplicationWindow) {
   second->Close(kFalse);
   delete window.data();
 }
+
+// A layout closed while the program waits (the check-in closes the layout,
+// then waits for the server): the window follows the host only once the wait
+// is over, but paints meanwhile, as when the wait's indicator goes and the
+// window shows again. The closed layout's view, with an adornment on its
+// frame, paints the bare pasteboard and takes no input; the other layout's
+// view draws on, and after the wait the closed layout's window is gone.
+TEST_F(QtShellTest, AViewWhoseLayoutClosedDuringAWaitPaintsNothingOfItAndGoesAfterTheWait) {
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  const UIDRef kept = docs->NewDoc("Kept.indd");
+  InterfacePtr<IPageList> keptPages = InstantiateInterface<IPageList>(kept);
+  HostLayout::CreateFrame(UIDRef(kept.GetDataBase(), keptPages->GetNthPageUID(0)), PMRect(100, 200, 300, 400));
+  const UIDRef closing = docs->NewDoc("Closing.indd");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(closing);
+  const UIDRef page(closing.GetDataBase(), pages->GetNthPageUID(0));
+  const UIDRef frame(closing.GetDataBase(), HostLayout::CreateFrame(page, PMRect(100, 200, 300, 400)));
+  InstantiateInterface<IAdornmentList>(frame)->AddAdornment(kSquareAdornmentBoss, 1);
+  HostUIQt::SyncApplicationWindow();
+  QApplication::processEvents();
+  HostUIQt::LayoutView* closingView = nullptr;
+  HostUIQt::LayoutView* keptView = nullptr;
+  for (auto* view : window->findChildren<HostUIQt::LayoutView*>("layoutview"))
+    (view->Document() == closing ? closingView : keptView) = view;
+  ASSERT_TRUE(closingView && keptView);
+  const PMPoint onPage = HostLayoutView::PasteboardToView(closing, PMPoint(50, 50));
+  ASSERT_EQ(closingView->grab().toImage().pixel(int(onPage.X()), int(onPage.Y())), qRgb(255, 255, 255));
+  // Over the frame of the layout still open, where the closing one has its own.
+  const PMPoint onFrame = HostLayoutView::PasteboardToView(closing, PMPoint(200, 300));
+  const PMPoint keptPage = HostLayoutView::PasteboardToView(kept, PMPoint(50, 50));
+
+  {
+    HostMainLoop::Wait wait;
+    ASSERT_EQ(HostCommands::CloseDocument(closing), kSuccess);
+    ASSERT_EQ(docs->GetDocCount(), 1);
+    wait.Turn(0);
+    closingView->repaint();
+    keptView->repaint();
+    const QImage shown = closingView->grab().toImage();
+    EXPECT_EQ(shown.pixel(int(onPage.X()), int(onPage.Y())), qRgb(0xC8, 0xC8, 0xC8)) << "the pasteboard alone";
+    const QPointF at(onFrame.X(), onFrame.Y());
+    QMouseEvent press(QEvent::MouseButtonPress, at, closingView->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(closingView, &press);
+    QWheelEvent wheel(at, closingView->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(closingView, &wheel);
+    EXPECT_EQ(HostSelection::GetSelectedItems().Length(), 0) << "a press on the closed layout's view selects nothing";
+    EXPECT_EQ(keptView->grab().toImage().pixel(int(keptPage.X()), int(keptPage.Y())), qRgb(255, 255, 255));
+  }
+  HostUIQt::SyncApplicationWindow();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const auto views = window->findChildren<HostUIQt::LayoutView*>("layoutview");
+  ASSERT_EQ(views.size(), 1);
+  EXPECT_EQ(views.front()->Document(), kept);
+  delete window;
+}
+
+// A palette a person docked on the left of the application window is docked
+// there again at the next start, and one the person closed stays closed.
 
 TEST(QtPaletteWorkspaceTest, ADockMovedByThePersonIsWhereItWasAfterARestart) {
   constexpr int32 kMoved = 0x7B0A01;

@@ -34,6 +34,7 @@
 #include "HostUIUser.h"
 #include "IActionManager.h"
 #include "IDataBase.h"
+#include "IDocument.h"
 #include "IDocumentList.h"
 #include "IGeometry.h"
 #include "IJobsPanelController.h"
@@ -622,6 +623,49 @@ TEST_F(UserRoadTest, AJobInAFolderShowsOnceWithItsMarkAfterItsCheckOut) {
   ExpectShownRowsAreTheTreesRows("after the check-out");
   EXPECT_EQ(rowsOf("7002"), before) << "the job shows once, in its row";
   EXPECT_TRUE(CheckedOutMark(row)) << HostUIUser::Dump(Row(row));
+}
+
+// Twenty check-outs and check-ins of the layout in a row, each with an edit:
+// every check-in takes the edit up and closes the layout, and what kept the
+// reference of the last round's layout (as a paint, an observer or an idle
+// task may) finds nothing there, never the layout opened after it.
+TEST_F(UserRoadTest, TwentyCheckInsInARowEachTakeTheEditUpAndCloseTheLayout) {
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  std::vector<UIDRef> closed;
+  for (int round = 1; round <= 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_NO_FATAL_FAILURE(DoubleClickTheJob());
+    ASSERT_TRUE(Until([&] { return documents->GetDocCount() == 1 && CmdUtils::CountScheduledCmds() == 0; }));
+    const UIDRef doc = documents->GetFrontDoc();
+    for (const UIDRef& gone : closed) {
+      EXPECT_FALSE(InstantiateInterface<IDocument>(gone)) << "an earlier round's layout answers no more";
+      EXPECT_FALSE(HostLayoutView::HasView(gone));
+    }
+    // The frame one point further right each round.
+    const UIDRef frame(doc.GetDataBase(), UID(6));
+    const PMRect before = HostLayoutView::GetPasteboardBounds(frame);
+    const PMPoint from((before.Left() + before.Right()) / 2, (before.Top() + before.Bottom()) / 2);
+    ASSERT_TRUE(HostUIUser::PressDragRelease(from, {PMPoint(from.X() + 0.5, from.Y())}, PMPoint(from.X() + 1, from.Y())));
+    ASSERT_NO_FATAL_FAILURE(CheckInThroughDetails());
+    ASSERT_TRUE(Until([&] {
+      return server_->Jobs().Get(kJobID)->checkedOutByName.empty() && documents->GetDocCount() == 0 &&
+             CmdUtils::CountScheduledCmds() == 0;
+    })) << "checked in and closed";
+    const auto stored = server_->Jobs().Get(kJobID);
+    ASSERT_EQ(stored->revisions.size(), static_cast<size_t>(round + 1));
+    const std::string left = "left=\"" + std::to_string(72 + round) + "\"";
+    EXPECT_NE(stored->revisions.back().bytes.find(left), std::string::npos) << stored->revisions.back().bytes;
+    closed.push_back(doc);
+    // The check-in moved the job to a status the server's world lets no one
+    // check out in; it goes back to the first, and the user refreshes the
+    // panels to see it.
+    server_->Jobs().Update(kJobID, [](qzserver::StoredJob& job) { job.statusID = "S1"; });
+    ASSERT_TRUE(HostUIUser::ChooseMenuItem(
+        PMString((std::string(QZUIMenus::kPluginMenu) + ":0x1aa100kQZUIRefreshAllPanelsMenuKey").c_str())));
+    ASSERT_TRUE(Until([&] { return !CheckedOutMark(job_) && model_->CanCheckout(K2Vector<PMString>{job_}) == 1; }));
+  }
+  EXPECT_EQ(Told(), std::vector<std::string>{}) << "nothing went wrong to tell";
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "IQZRemarksUtil.h"
 #include "IScriptLabel.h"
 #include "ISpread.h"
+#include "ISubject.h"
 #include "ITextControlData.h"
 #include "QZRemarksPalette.h"
 #include "QZUIID.h"
@@ -600,6 +601,29 @@ TEST_F(RemarksPanelRoadTest, ARemarkTypedInAReadOnlyCopyReachesTheServerWithItsT
   EXPECT_EQ(stored[0].GetRemarks().GetUTF8String(), typed);
   EXPECT_EQ(ShownText(kQZUIRemarkTextWidgetID), typed);
   EXPECT_TRUE(HostUIUser::Press(kQZUIRemarkReplyButtonWidgetID, shown_)) << "stored by the server: it can be answered";
+}
+
+// The page told to the panel (a click of the Remarks Tool) stays the
+// sender's: a second watcher of the message, told after the panel, reads the
+// same page, and told with the panel hidden it is left to no one.
+TEST_F(RemarksPanelRoadTest, ThePageToldToThePanelStaysTheSendersForEveryWatcher) {
+  struct PageWatch : CObserver {
+    void Update(ClassID, ISubject*, PMIID, void* changedBy) override {
+      seen.push_back(changedBy ? *static_cast<const UIDRef*>(changedBy) : kInvalidUIDRef);
+    }
+    std::vector<UIDRef> seen;
+  } watch;
+  const UIDRef doc = Open("Copy.indd", "L1", 1, true);
+  panels_->ShowPanel(kQZUIRemarksPanelWidget);
+  InterfacePtr<ISubject> workspace(qztest::WorkspaceData<ISubject>(IID_ISUBJECT));
+  workspace->AttachObserver(&watch, kQZUIUpdateRemarksPanelMsg);
+  const UIDRef page = PageRef(doc, 0);
+  Page(doc, 0)->SetPosition(OnPasteboard(page, 120, 80));
+  QZUIUtils::NotifyUpdateRemarksPanel(page);
+  panels_->HidePanel(kQZUIRemarksPanelWidget);
+  QZUIUtils::NotifyUpdateRemarksPanel(page);
+  workspace->DetachObserver(&watch, kQZUIUpdateRemarksPanelMsg);
+  EXPECT_EQ(watch.seen, (std::vector<UIDRef>{page, page}));
 }
 
 TEST_F(RemarksPanelRoadTest, ARemarkThePostFailedForStaysShownAndOnThePage) {

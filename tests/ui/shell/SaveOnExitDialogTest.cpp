@@ -338,8 +338,10 @@ TEST_F(SaveOnExitDialogTest, EachOtherAnswerOnCloseLeavesTheServerAndTheFilesAsI
 TEST_F(SaveOnExitDialogTest, JobsArrivingWhileOpenJoinTheListOnce) {
   InterfacePtr<ISubject> subject(qztest::WorkspaceData<ISubject>());
   ASSERT_TRUE(subject);
+  // As the model sends it: the job ID stays the sender's.
   auto arrive = [&](const char* id) {
-    subject->Change(ClassID(kQZUISaveOnCloseDocumentMsg.Get()), kQZUISaveOnCloseDocumentMsg, new PMString(id));
+    PMString jobID(id);
+    subject->Change(ClassID(kQZUISaveOnCloseDocumentMsg.Get()), kQZUISaveOnCloseDocumentMsg, &jobID);
   };
   HostUIUser::QueueTurn({kQZUISaveOnExitDialogRsrcID,
                          [&] {
@@ -358,6 +360,42 @@ TEST_F(SaveOnExitDialogTest, JobsArrivingWhileOpenJoinTheListOnce) {
                          },
                          kOKButtonWidgetID});
   EXPECT_TRUE(CJobsUIUtils::ShowSaveDocPrompt(IDList({"7101"}), kTrue));
+}
+
+// The model closes a managed layout while the prompt is open: the close's
+// own road puts the layout's job on the list, its ID as the model sends it
+// (its own, for the call), and the prompt goes on with both jobs.
+TEST_F(SaveOnExitDialogTest, ALayoutTheModelClosesWhileOpenJoinsTheList) {
+  qzserver::StoredJob job;
+  job.id = "7105";
+  job.name = "Cover";
+  job.statusID = "S1";
+  server_->Jobs().Put(job);
+  server_->Jobs().AddRevision("7105", "cover.indd", "layout", 1767225600000LL);
+  InterfacePtr<IQZJobsController> controller = qztest::WorkspaceData<IQZJobsController>();
+  qztest::HoldJobs(model_.get(), controller->GetJobDetails(IDList({"7105"})));
+  ASSERT_EQ(model_->Checkout(IDList({"7105"}), 0), 1);
+  Pump();
+  const std::string local = LocalFile("7105");
+  const UIDRef draft = QueryDocumentList()->NewDoc("cover.indd");
+  InstantiateInterface<IScriptLabel>(draft)->SetTag("com.corvash.quzara.jobid", "7105");
+  ASSERT_EQ(HostDocumentFile::Write(draft, IDFile(local)), kSuccess);
+  QueryDocumentList()->CloseDoc(draft);
+  InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
+  UIDRef doc = kInvalidUIDRef;
+  ASSERT_EQ(commands->Open(&doc, IDFile(local), K2::kSuppressUI, 0, 0, kTrue, 0), kSuccess);
+  HostUIUser::Reset();
+
+  std::vector<std::string> listed;
+  HostUIUser::QueueTurn({kQZUISaveOnExitDialogRsrcID,
+                         [&] {
+                           ASSERT_EQ(commands->Close(doc, K2::kFullUI), kSuccess);
+                           listed = ListedJobs();
+                         },
+                         kCancelButtonWidgetID});
+  CJobsUIUtils::ShowSaveDocPrompt(IDList({"7101"}), kTrue);
+  EXPECT_EQ(listed, std::vector<std::string>({"7101", "7105"}));
+  EXPECT_EQ(QueryDocumentList()->GetDocCount(), 0) << "the layout closed";
 }
 
 // A layout among the jobs at quit: its document, with a story placed in it,
