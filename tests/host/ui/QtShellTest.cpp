@@ -509,7 +509,6 @@ TEST_F(QtShellTest, AViewWhoseLayoutClosedDuringAWaitPaintsNothingOfItAndGoesAft
 
 // A palette a person docked on the left of the application window is docked
 // there again at the next start, and one the person closed stays closed.
-
 TEST(QtPaletteWorkspaceTest, ADockMovedByThePersonIsWhereItWasAfterARestart) {
   constexpr int32 kMoved = 0x7B0A01;
   constexpr int32 kClosed = 0x7B0A02;
