@@ -406,21 +406,9 @@ class CQZUI_CMD_DateTimePickerEditControl : public CQZUICMDEditControlBase {
  protected:
   WidgetID ValueWidgetID() const override { return kQZUICMD_DateTimeGroupWidgetID; }
   void Fill(CQZJobTO* job, IObserver* observer) override {
-    const struct {
-      WidgetID id;
-      int32 first, last;
-    } ranges[] = {{kQZUICMD_MonthWidgetID, 1, 12},
-                  {kQZUICMD_DayWidgetID, 1, 31},
-                  {kQZUICMD_HourWidgetID, 1, 12},
-                  {kQZUICMD_MinuteWidgetID, 0, 59},
-                  {kQZUICMD_SecondWidgetID, 0, 59}};
-    for (const auto& range : ranges) {
-      InterfacePtr<IStringListControlData> list(Find(range.id), IID_ISTRINGLISTCONTROLDATA);
-      if (!list) continue;
-      list->Clear(kFalse, kFalse);
-      for (int32 n = range.first; n <= range.last; ++n)
-        list->AddString(Plain(PMString(Number(n).c_str())), IStringListControlData::kEnd, kFalse, kFalse);
-    }
+    QZUIUtils::FillDatePartEntries(Find(kQZUICMD_DayWidgetID), Find(kQZUICMD_MonthWidgetID),
+                                   Find(kQZUICMD_HourWidgetID), Find(kQZUICMD_MinuteWidgetID),
+                                   Find(kQZUICMD_SecondWidgetID));
     AttachToObserver(observer);
     InterfacePtr<Data> data = DataOf();
     if (!data) return;

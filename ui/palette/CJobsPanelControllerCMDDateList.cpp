@@ -68,22 +68,9 @@ void CJobsPanelController::InitializeCustomMetaDataDateEditField(const CQZCustom
   int32 year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   if (show) GetDateValues(millis, year, month, day, hour, minute, second);
   // Each part offers its numbers (the year is typed).
-  const struct {
-    WidgetID id;
-    int32 first, last;
-  } ranges[] = {{kQZUICMDDayWidgetID, 1, 31},
-                {kQZUICMDMonthWidgetID, 1, 12},
-                {kQZUICMDYearWidgetID, 1, 0},
-                {kQZUICMDHourWidgetID, 1, 12},
-                {kQZUICMDMinuteWidgetID, 0, 59},
-                {kQZUICMDSecondWidgetID, 0, 59}};
-  for (const auto& range : ranges) {
-    InterfacePtr<IStringListControlData> list(Part(date.get(), range.id), IID_ISTRINGLISTCONTROLDATA);
-    if (!list) continue;
-    list->Clear(kFalse, kFalse);
-    for (int32 n = range.first; n <= range.last; ++n)
-      list->AddString(Decimal(n), IStringListControlData::kEnd, kFalse, kFalse);
-  }
+  QZUIUtils::FillDatePartEntries(Part(date.get(), kQZUICMDDayWidgetID), Part(date.get(), kQZUICMDMonthWidgetID),
+                                 Part(date.get(), kQZUICMDHourWidgetID), Part(date.get(), kQZUICMDMinuteWidgetID),
+                                 Part(date.get(), kQZUICMDSecondWidgetID));
   const struct {
     WidgetID id;
     int32 part;

@@ -84,6 +84,11 @@ class QZUIUtils {
   // list, -1 (the list's answer) for a name it does not hold.
   static int32 GetDropDownIndex(PMString name, IControlView* dropDown);
   static PMString GetDDSelectedName(IControlView* dropDown);
+  // The numbers a date's parts offer, as their boxes' entries: day 1 to 31,
+  // month 1 to 12, hour 1 to 12 (a twelve-hour clock), minute and second 0
+  // to 59. A missing box is passed over.
+  static void FillDatePartEntries(IControlView* day, IControlView* month, IControlView* hour, IControlView* minute,
+                                  IControlView* second);
   // An empty title keeps the resource's own.
   static void SetDialogTitle(IDialog* dialog, PMString title);
   static void SetTristateControlData(IControlView* checkBox, ITriStateControlData::TriState state);

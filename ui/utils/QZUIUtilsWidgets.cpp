@@ -94,3 +94,22 @@ void QZUIUtils::HandleNotifyAssigneeChkBox(IControlView* assigneeDropDown, ICont
                          selected ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected);
   notifyCheckBox->Enable(enabled ? kTrue : kFalse, kTrue);
 }
+
+void QZUIUtils::FillDatePartEntries(IControlView* day, IControlView* month, IControlView* hour, IControlView* minute,
+                                    IControlView* second) {
+  const struct {
+    IControlView* box;
+    int32 first, last;
+  } parts[] = {{day, 1, 31}, {month, 1, 12}, {hour, 1, 12}, {minute, 0, 59}, {second, 0, 59}};
+  for (const auto& part : parts) {
+    InterfacePtr<IStringListControlData> list(part.box, IID_ISTRINGLISTCONTROLDATA);
+    if (!list) continue;
+    list->Clear(kFalse, kFalse);
+    for (int32 n = part.first; n <= part.last; ++n) {
+      PMString entry;
+      entry.AppendNumber(n);
+      entry.SetTranslatable(kFalse);
+      list->AddString(entry, IStringListControlData::kEnd, kFalse, kFalse);
+    }
+  }
+}
