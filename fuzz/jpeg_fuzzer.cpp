@@ -5,8 +5,6 @@
 // Checked: a file the reader cannot read leaves the caller's buffer as it
 // was; none is read past its end. A crash, a sanitizer report, an
 // allocation past the fuzzer's limit or a time-out is a fault too.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,14 +24,9 @@ namespace {
 }
 
 // The reader opens files by path: one file, rewritten for each input, in a
-// private folder (a memory file system when there is one, so an input costs
-// no disk write).
+// private folder (in memory where there is one: see PrivateFolder).
 const std::string& InputPath() {
-  static const std::string* path = [] {
-    const char* shm = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : nullptr;
-    if (shm) setenv("TMPDIR", shm, 0);
-    return new std::string(qzfuzz::PrivateFolder("qz-jpeg-fuzzer") + "/preview.jpg");
-  }();
+  static const std::string* path = new std::string(qzfuzz::PrivateFolder("qz-jpeg-fuzzer") + "/preview.jpg");
   return *path;
 }
 

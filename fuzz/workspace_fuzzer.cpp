@@ -7,8 +7,6 @@
 // restored, written back (HostWorkspace::SavePalettes) and read again by the
 // next start, comes back as it was. A crash or sanitizer report is a fault
 // too.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -70,9 +68,8 @@ QZ_FUZZ_UBSAN_OPTIONS
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Once: the session, its palettes, and the two files in a private folder
-  // (a memory file system when there is one).
+  // (in memory where there is one: see PrivateFolder).
   static IPanelMgr* panels = [] {
-    if (access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 0);
     qzfuzz::StartSessionOnce("qz-workspace-fuzzer");
     IPanelMgr* held = QueryPanelMgr();  // held for the life of the process
     if (!held) Fail("no panel manager", "");
