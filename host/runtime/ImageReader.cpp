@@ -14,6 +14,10 @@
 
 namespace {
 
+// Sixteen million pixels (48 MB decoded): a 32000-pixel-wide picture shown
+// small, decoded at an eighth of its size, still fits.
+constexpr uint64 kImageReaderMostDecodedPixels = uint64(16) << 20;
+
 struct ImageReaderJpegErrorExit {
   jpeg_error_mgr base;
   std::jmp_buf jump;
@@ -56,16 +60,23 @@ bool Decode(FILE* file, int32 wantWidth, int32 wantHeight, Decoded& out) {
           break;
         }
       }
-      jpeg_start_decompress(&info);
-      out.width = int32(info.output_width);
-      out.height = int32(info.output_height);
-      out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
-      while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out.rgb.data() + size_t(info.output_scanline) * size_t(out.width) * 3;
-        jpeg_read_scanlines(&info, &row, 1);
+      // A header may claim any size up to 65535 pixels a side, in a file of
+      // a few hundred bytes: decoding what it claims would take hundreds of
+      // megabytes and seconds for a preview. A picture larger than this at
+      // the scale the size asked for needs is refused.
+      jpeg_calc_output_dimensions(&info);
+      if (uint64(info.output_width) * uint64(info.output_height) <= kImageReaderMostDecodedPixels) {
+        jpeg_start_decompress(&info);
+        out.width = int32(info.output_width);
+        out.height = int32(info.output_height);
+        out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
+        while (info.output_scanline < info.output_height) {
+          JSAMPROW row = out.rgb.data() + size_t(info.output_scanline) * size_t(out.width) * 3;
+          jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        ok = true;
       }
-      jpeg_finish_decompress(&info);
-      ok = true;
     }
   }
   jpeg_destroy_decompress(&info);

@@ -65,6 +65,27 @@ TEST(HostImageReaderTest, WhatIsNoJpegIsRefusedAndTheRasterLeftAlone) {
   EXPECT_EQ(pixels[0], 7);
 }
 
+// A header that claims a picture far larger than its file (a few hundred
+// bytes saying 60000 pixels a side) is refused before anything is decoded,
+// instead of a raster of hundreds of megabytes being filled for a preview.
+TEST(HostImageReaderTest, APictureTooLargeToDecodeIsRefused) {
+  qztest::TempDir dir;
+  std::string bytes = TwoHalves(16, 16);
+  const size_t frame = bytes.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos) << "a baseline frame header";
+  // The frame header: marker, length (2), precision (1), height (2), width (2).
+  for (size_t at : {frame + 5, frame + 7}) {
+    bytes[at] = static_cast<char>(60000 >> 8);
+    bytes[at + 1] = static_cast<char>(60000 & 0xFF);
+  }
+  const std::string path = (dir / "claims-too-much.jpg").string();
+  qztest::WriteFile(path, bytes);
+  ASSERT_TRUE(HostImageReader::CanRead(path));
+  std::vector<unsigned char> pixels(3, 7);
+  EXPECT_FALSE(HostImageReader::ReadRGB(path, 1, 1, pixels.data()));
+  EXPECT_EQ(pixels, std::vector<unsigned char>(3, 7));
+}
+
 }  // namespace
 
 }  // namespace host_image_reader_test
