@@ -176,6 +176,14 @@ CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs whi
   CQZJobListReply reply;
   reply.jobs = std::move(room);
   if (replyBytes.empty() || replyBytes.front() != '<' || replyBytes.substr(0, 9) == "<!DOCTYPE") return reply;
+  // A NUL byte is no part of UTF-8 text; from its first bytes the parser
+  // would read such a reply as one of two or four bytes a character, which
+  // the document road, reading UTF-8, refuses.
+  if (replyBytes.find('\0') != std::string_view::npos) {
+    reply.error = PMString("the reply is not UTF-8 text");
+    LogParseError(reply, replyBytes.size());
+    return reply;
+  }
   std::unique_ptr<XmlElementStream> stream = XmlElementStream::OverBuffer(replyBytes.data(), replyBytes.size());
   if (!stream) return reply;
 

@@ -26,7 +26,8 @@ bool WorkflowLoggedIn() {
   return utils && utils->IsLoggedIn();
 }
 
-// A check-in process queued or running in the session's idle tasks.
+// A process of the model (a check-in, an upload) queued or running in the
+// session's idle tasks.
 bool QZMScriptWorkflowProcessRuns() {
   ISession* session = GetExecutionContextSession();
   if (!session) return false;
