@@ -216,7 +216,8 @@ TEST_F(JobListReaderTest, AGeneratedTreeGivesTheRecordsOfTheDocumentRoad) {
 // A reply that breaks off after some jobs must not pass for a shorter list,
 // neither here nor for a parent's children; nor does one that is no UTF-8
 // text (a NUL byte in it, as in a reply of four bytes a character, which the
-// parser would otherwise take for that encoding from its first bytes).
+// parser would otherwise take for that encoding from its first bytes, or a
+// declaration of another encoding).
 TEST_F(JobListReaderTest, ABrokenReplyGivesNoJobsAtAll) {
   const std::string good = Fixture("job-hierarchy.xml");
   const size_t secondJob = good.find("<modelObjectTO", good.find("</modelObjectTO>"));
@@ -234,6 +235,9 @@ TEST_F(JobListReaderTest, ABrokenReplyGivesNoJobsAtAll) {
       "",
       fourBytesEach,
       "<" + std::string(17, '\0') + good.substr(good.find("ServerResponse")),
+      // Decoded as declared, the byte after the declaration ended the
+      // parse as if the document were whole, with nothing in it.
+      "<?xml version=\"1.0\" encoding=\"UTF7\"?>\xFF",
   };
   for (const std::string& xml : cases) {
     SCOPED_TRACE(xml.size());
