@@ -63,9 +63,14 @@ bool Decode(FILE* file, int32 wantWidth, int32 wantHeight, Decoded& out) {
       // A header may claim any size up to 65535 pixels a side, in a file of
       // a few hundred bytes: decoding what it claims would take hundreds of
       // megabytes and seconds for a preview. A picture larger than this at
-      // the scale the size asked for needs is refused.
+      // the scale the size asked for needs is refused; so is one of several
+      // scans (progressive) larger than this at full size, since the decoder
+      // keeps all of such a picture's coefficients, whatever the scale.
       jpeg_calc_output_dimensions(&info);
-      if (uint64(info.output_width) * uint64(info.output_height) <= kImageReaderMostDecodedPixels) {
+      const uint64 kept = jpeg_has_multiple_scans(&info)
+                              ? uint64(info.image_width) * uint64(info.image_height)
+                              : uint64(info.output_width) * uint64(info.output_height);
+      if (kept <= kImageReaderMostDecodedPixels) {
         jpeg_start_decompress(&info);
         out.width = int32(info.output_width);
         out.height = int32(info.output_height);
