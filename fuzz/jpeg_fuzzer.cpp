@@ -1,6 +1,6 @@
 // Arbitrary bytes as a preview file through the host's image reader
 // (HostImageReader::CanRead and ReadRGB), which the jobs panels' preview
-// shows: decoded at a size below, at and above the picture's own.
+// shows: decoded at a size below, at or above the picture's own.
 //
 // Checked: a file the reader cannot read leaves the caller's buffer as it
 // was; none is read past its end. A crash, a sanitizer report, an
@@ -45,10 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteInput(data, size);
   const bool jpeg = size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
   if (HostImageReader::CanRead(InputPath()) != (jpeg ? kTrue : kFalse)) Fail("CanRead differs from the JPEG mark");
+  // One size an input, below, at or above the picture's own (chosen by the
+  // input's last byte): a header that claims a large picture costs a decode
+  // for each size asked.
   static const struct {
     int32 width, height;
   } sizes[] = {{1, 1}, {16, 12}, {120, 90}};
-  for (const auto& s : sizes) {
+  for (const auto& s : {sizes[size ? data[size - 1] % 3 : 0]}) {
     const size_t bytes = size_t(s.width) * size_t(s.height) * 3;
     std::vector<unsigned char> pixels(bytes, 0xA5);
     if (!HostImageReader::ReadRGB(InputPath(), s.width, s.height, pixels.data())) {

@@ -14,9 +14,10 @@
 
 namespace {
 
-// Sixteen million pixels (48 MB decoded): a 32000-pixel-wide picture shown
-// small, decoded at an eighth of its size, still fits.
-constexpr uint64 kImageReaderMostDecodedPixels = uint64(16) << 20;
+// Four million pixels (12 MB decoded): a 16000-pixel-wide picture shown
+// small, decoded at an eighth of its size, still fits; a preview asks for a
+// few hundred pixels a side.
+constexpr uint64 kImageReaderMostDecodedPixels = uint64(4) << 20;
 
 struct ImageReaderJpegErrorExit {
   jpeg_error_mgr base;
