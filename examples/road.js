@@ -44,11 +44,12 @@ var before = page.allPageItems.length;
 page.PlaceJobOnPage(text.jobID, '(72,400)');
 layout.save();
 print('edited: ' + text.jobName + ' placed, ' + before + ' -> ' + page.allPageItems.length + ' page items');
-print('check-in started: ' +
+// CheckIn returns once the check-in has ended (a refused one throws): the
+// job is no longer the user's. Logged in again, the job's properties show
+// what the server made of it.
+print('checked in: ' +
       job.CheckIn(file, name + ' (edited)', 'Approved', '', false, false, [], 'edited from a script'));
-
-// The check-in goes on after CheckIn returned. Logout waits for it to end;
-// logged in again, the job's properties tell how it ended.
+print('holder: ' + job.isCheckedOutByCurrentUser);
 app.WriteToLog('road script done');
 print('logged out: ' + app.Logout());
 app.Login(user, password, tenant);

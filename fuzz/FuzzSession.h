@@ -4,6 +4,7 @@
 // folder (model logs, job folders) in a private temporary folder removed at a
 // normal exit, unless the caller names one in QZ_DOCUMENTS_DIR.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,10 +17,15 @@
 namespace qzfuzz {
 
 // A new private folder below the temporary folder, removed at a normal exit.
+// Without $TMPDIR, in memory (/dev/shm) where there is such a folder: a
+// session's start writes its files through a temporary and a rename, synced
+// to disk, which on a disk took more time than the input itself.
 inline std::string PrivateFolder(const char* prefix) {
   static std::string* owned = new std::string;  // one per process is all the targets need
   std::error_code ec;
-  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::filesystem::path base =
+      (!tmpdir || !*tmpdir) && access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path(ec);
   if (ec) base = "/tmp";
   std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) {

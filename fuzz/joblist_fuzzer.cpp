@@ -8,6 +8,7 @@
 // the record writes, the envelope answers and the list flags must be those of
 // the document road; a reply broken off anywhere keeps no job; and a crash or
 // sanitizer report is a fault too.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -98,17 +99,24 @@ void Compare(const std::string& bytes, CQZJobListReader::Jobs shape) {
 
 // Depth the fuzzer cannot reach byte by byte within its input length: an
 // input that begins with kDeepMark is a recipe for a deeply nested reply.
-// After the mark, two bytes give a count (up to 65535, times 2 for up to
-// 131070 levels), and the rest splits at NUL bytes into a prefix, an opening
+// After the mark, two bytes give a count (times 2, at most kMostRepeats),
+// and the rest splits at NUL bytes into a prefix, an opening
 // text, a middle, a closing text and a suffix; the reply is the prefix, the
 // opening text count times, the middle, the closing text count times and the
 // suffix ("<a><children>" and "</children></a>" around a job give a chain of
 // jobs that deep). Seeds in fuzz/seeds/joblist start there.
 constexpr char kDeepMark = '\x01';
+// Well past the deepest nesting either road reads (libxml2's limit: 256
+// levels, 2048 for documents it is told are huge), so a road that stopped
+// refusing the depth is still caught; deeper replies only cost the time to
+// build them (most mutations of a recipe stay recipes), which had held the
+// target to some sixty inputs a second.
+constexpr size_t kMostRepeats = 8192;
 
 bool ExpandDeepRecipe(const std::string& recipe, std::string* reply) {
   if (recipe.size() < 3 || recipe[0] != kDeepMark) return false;
-  const size_t count = 2 * ((static_cast<unsigned char>(recipe[1]) << 8) | static_cast<unsigned char>(recipe[2]));
+  const size_t count = std::min<size_t>(
+      kMostRepeats, 2 * ((static_cast<unsigned char>(recipe[1]) << 8) | static_cast<unsigned char>(recipe[2])));
   std::string parts[5];
   size_t part = 0;
   for (size_t at = 3; at < recipe.size(); ++at) {
@@ -118,8 +126,8 @@ bool ExpandDeepRecipe(const std::string& recipe, std::string* reply) {
     }
     parts[part].push_back(recipe[at]);
   }
-  // A reply of at most some 16 MB: the depth, not the size, is the point.
-  if (count * (parts[1].size() + parts[3].size()) > (16u << 20)) return false;
+  // A reply of at most some 2 MB: the depth, not the size, is the point.
+  if (count * (parts[1].size() + parts[3].size()) > (2u << 20)) return false;
   reply->clear();
   reply->reserve(parts[0].size() + count * (parts[1].size() + parts[3].size()) + parts[2].size() + parts[4].size());
   reply->append(parts[0]);

@@ -25,6 +25,7 @@
 #include "IQZServerResponseData.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "MainLoop.h"
 #include "PMString.h"
 #include "QZJson.h"
 #include "QZMID.h"
@@ -178,5 +179,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
   }
   login->Reset();
+  // The model told its observers of each new list by a command queued for
+  // the host's main loop; run them as the host would between replies, or
+  // they would pile up for the whole run, and every input, having kept
+  // memory, would cost the fuzzer a leak scan of the whole heap.
+  while (HostMainLoop::RunOnce(0) > 0) {
+  }
   return 0;
 }

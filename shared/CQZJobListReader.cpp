@@ -1,5 +1,6 @@
 #include "CQZJobListReader.h"
 
+#include <cctype>
 #include <deque>
 #include <optional>
 #include <string>
@@ -47,6 +48,21 @@ constexpr size_t kSpareRecords = 16;
 // room is many times what was read (a hierarchy's few roots), where the move
 // is cheap and the room large.
 bool RoomWorthGivingBack(size_t capacity, size_t size) { return capacity > 4 * size + kSpareRecords; }
+
+// Whether the reply's XML declaration, when it has one, names UTF-8 (or no
+// encoding, which is UTF-8).
+bool CQZJobListReaderDeclaresUTF8(std::string_view bytes) {
+  if (bytes.substr(0, 5) != "<?xml") return true;
+  const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+  const size_t name = declaration.find("encoding");
+  if (name == std::string_view::npos) return true;
+  const size_t quote = declaration.find_first_of("\"'", name);
+  if (quote == std::string_view::npos) return true;
+  const size_t end = declaration.find(declaration[quote], quote + 1);
+  std::string value(declaration.substr(quote + 1, end == std::string_view::npos ? 0 : end - quote - 1));
+  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return value == "utf-8" || value == "utf8";
+}
 
 void LogParseError(const CQZJobListReply& reply, size_t bytes) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
@@ -176,6 +192,15 @@ CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs whi
   CQZJobListReply reply;
   reply.jobs = std::move(room);
   if (replyBytes.empty() || replyBytes.front() != '<' || replyBytes.substr(0, 9) == "<!DOCTYPE") return reply;
+  // The server writes UTF-8. A NUL byte is no part of UTF-8 text (from its
+  // first bytes the parser would read such a reply as one of two or four
+  // bytes a character), and a declaration of another encoding would have the
+  // parser decode the reply otherwise than the document road does.
+  if (replyBytes.find('\0') != std::string_view::npos || !CQZJobListReaderDeclaresUTF8(replyBytes)) {
+    reply.error = PMString("the reply is not UTF-8 text");
+    LogParseError(reply, replyBytes.size());
+    return reply;
+  }
   std::unique_ptr<XmlElementStream> stream = XmlElementStream::OverBuffer(replyBytes.data(), replyBytes.size());
   if (!stream) return reply;
 

@@ -1,5 +1,6 @@
 // The running application's state on the session: active or in the
 // background, modal dialogs, and the palette and dock layout it writes.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -129,12 +130,16 @@ bool IsElement(xmlNode* node, const char* name) {
   return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
 }
 
-// A whole number, or false for anything else (a file edited by hand).
+// A whole number of the 32-bit range, or false for anything else (a file
+// edited by hand): a wider one would name another palette once cut to a
+// widget ID, and as a place it could not be written back.
 bool Number(const std::string& text, int64* value) {
   if (text.empty()) return false;
   char* end = nullptr;
+  errno = 0;
   *value = std::strtoll(text.c_str(), &end, 10);
-  return end && *end == '\0';
+  return end && *end == '\0' && errno == 0 && *value >= std::numeric_limits<int32>::min() &&
+         *value <= std::numeric_limits<int32>::max();
 }
 
 }  // namespace

@@ -14,6 +14,11 @@
 
 namespace {
 
+// Four million pixels (12 MB decoded): a 16000-pixel-wide picture shown
+// small, decoded at an eighth of its size, still fits; a preview asks for a
+// few hundred pixels a side.
+constexpr uint64 kImageReaderMostDecodedPixels = uint64(4) << 20;
+
 struct ImageReaderJpegErrorExit {
   jpeg_error_mgr base;
   std::jmp_buf jump;
@@ -56,16 +61,28 @@ bool Decode(FILE* file, int32 wantWidth, int32 wantHeight, Decoded& out) {
           break;
         }
       }
-      jpeg_start_decompress(&info);
-      out.width = int32(info.output_width);
-      out.height = int32(info.output_height);
-      out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
-      while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out.rgb.data() + size_t(info.output_scanline) * size_t(out.width) * 3;
-        jpeg_read_scanlines(&info, &row, 1);
+      // A header may claim any size up to 65535 pixels a side, in a file of
+      // a few hundred bytes: decoding what it claims would take hundreds of
+      // megabytes and seconds for a preview. A picture larger than this at
+      // the scale the size asked for needs is refused; so is one of several
+      // scans (progressive) larger than this at full size, since the decoder
+      // keeps all of such a picture's coefficients, whatever the scale.
+      jpeg_calc_output_dimensions(&info);
+      const uint64 kept = jpeg_has_multiple_scans(&info)
+                              ? uint64(info.image_width) * uint64(info.image_height)
+                              : uint64(info.output_width) * uint64(info.output_height);
+      if (kept <= kImageReaderMostDecodedPixels) {
+        jpeg_start_decompress(&info);
+        out.width = int32(info.output_width);
+        out.height = int32(info.output_height);
+        out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
+        while (info.output_scanline < info.output_height) {
+          JSAMPROW row = out.rgb.data() + size_t(info.output_scanline) * size_t(out.width) * 3;
+          jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        ok = true;
       }
-      jpeg_finish_decompress(&info);
-      ok = true;
     }
   }
   jpeg_destroy_decompress(&info);

@@ -20,6 +20,11 @@ namespace {
 
 bool HasFileThatIsMissing(const IDFile& file) { return !file.IsEmpty() && !FileExists(file); }
 
+bool QZMScriptValidatorsHeldByUser(const PMString& jobID) {
+  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  return model && model->IsJobCheckedOutByCurrentUser(jobID);
+}
+
 bool ProfilePresent(const PMString& profile) {
   if (profile.IsEmpty()) return false;
   std::string lower = profile.GetUTF8String();
@@ -114,7 +119,9 @@ ErrorCode QZMScriptProvider::CanProcessCheckin(const PMString& jobID, const IDFi
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   ErrorCode code = kSuccess;
   if (!utils) code = kFailure;
-  else if (!utils->IsJobCheckedOut(jobID)) code = kJobNotCheckedOutError;
+  // A job another user holds is not the script user's to check in: refused
+  // here as not checked out, before the model would answer a bare false.
+  else if (!QZMScriptValidatorsHeldByUser(jobID)) code = kJobNotCheckedOutError;
   else if (!status.IsEmpty() && !utils->IsStatusTransitionValid(status, jobID)) code = kInvalidStatusTransitionError;
   else if (!assignee.IsEmpty() && !IsAssigneeAccepted(assignee, isGroup, jobID)) code = kInvalidAssigneeError;
   else if (!assignee.IsEmpty() && !IsFlaggedAssigneeAccepted(assignee, isGroup, jobID)) code = kInvalidFlaggedAssigneeError;

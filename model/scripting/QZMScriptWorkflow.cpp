@@ -3,7 +3,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "CIdleTaskThread.h"
 #include "CQZJobTO.h"
+#include "IQZJobsModel.h"
+#include "QZMID.h"
+#include "QZWorkspaceData.h"
+#include "ISession.h"
+#include "MainLoop.h"
 #include "HostScriptProvider.h"
 #include "IQZUIFacade.h"
 #include "ModelLog.h"
@@ -18,6 +24,27 @@ namespace {
 bool WorkflowLoggedIn() {
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   return utils && utils->IsLoggedIn();
+}
+
+// A process of the model (a check-in, an upload) queued or running in the
+// session's idle tasks.
+bool QZMScriptWorkflowProcessRuns() {
+  ISession* session = GetExecutionContextSession();
+  if (!session) return false;
+  InterfacePtr<IIdleTaskMgr> tasks(session, IID_IIDLETASKMGR);
+  if (!tasks) return false;
+  InterfacePtr<IPMUnknown> process(tasks->QueryTask(IID_IQZMPROCESSTASK));
+  return static_cast<bool>(process);
+}
+
+// As long as a logout lets a check-in finish: a large file over a slow line.
+// The script's own time limit still counts the wait.
+constexpr int64 kQZMScriptWorkflowCheckInMs = 5 * 60 * 1000;
+
+void QZMScriptWorkflowWaitForCheckIn(IQZUtils& utils, const PMString& jobID) {
+  const bool ended = HostMainLoop::RunUntil(
+      [&] { return !utils.IsCheckinInProcess(jobID) && !QZMScriptWorkflowProcessRuns(); }, kQZMScriptWorkflowCheckInMs);
+  if (!ended) ModelLogError("QZMScriptProvider", "CheckIn", "The check-in still runs; the script goes on without it");
 }
 }  // namespace
 
@@ -219,9 +246,22 @@ ErrorCode QZMScriptProvider::CheckIn(IScriptRequestData* request, IScript* targe
   const PMString mediaTypes = JoinStringList(list);
   const ErrorCode code = CanProcessCheckin(jobID, file, status, assignee, isGroup, mediaTypes);
   if (code != kSuccess) return code;
-  const int16 started =
-      utils->CheckInJobForScriptCall(jobID, name, status, assignee, isGroup, notify, file, mediaTypes, note);
-  AppendBool(request, target, method, started != 0 ? kTrue : kFalse);
+  if (!utils->CheckInJobForScriptCall(jobID, name, status, assignee, isGroup, notify, file, mediaTypes, note)) {
+    // Nothing went up: an error the script can catch, as every refused
+    // method answers, with the server's reason where it gave one.
+    return GetErrorResponse();
+  }
+  // The check-in goes on in the model's idle tasks, which never run while
+  // script code runs: a script that polled the job would wait for nothing
+  // until its time limit. The method therefore runs the host's loop until
+  // the check-in has ended, and answers how it ended.
+  QZMScriptWorkflowWaitForCheckIn(*utils, jobID);
+  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (model && model->IsJobCheckedOutByCurrentUser(jobID)) {
+    Debug("CheckIn", Text("The check-in did not go through"));
+    return GetErrorResponse();
+  }
+  AppendBool(request, target, method, kTrue);
   return kSuccess;
 }
 

@@ -65,6 +65,44 @@ TEST(HostImageReaderTest, WhatIsNoJpegIsRefusedAndTheRasterLeftAlone) {
   EXPECT_EQ(pixels[0], 7);
 }
 
+// A header that claims a picture far larger than its file (a few hundred
+// bytes saying thousands of pixels a side) is refused before anything is
+// decoded, instead of hundreds of megabytes being filled for a preview: a
+// baseline picture by its size at the scale asked for, a progressive one
+// (whose coefficients the decoder keeps whole) by its full size.
+TEST(HostImageReaderTest, APictureTooLargeToDecodeIsRefused) {
+  qztest::TempDir dir;
+  const struct {
+    const char* name;
+    bool progressive;
+    int32 side;   // claimed, pixels
+    int32 asked;  // the raster's side
+  } cases[] = {
+      {"baseline", false, 60000, 1},
+      {"progressive", true, 12000, 1500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<unsigned char> encoded;
+    ASSERT_TRUE(JPEGEncoder::EncodeRGBRows(
+        16, 16, 90, c.progressive, [](int32, unsigned char* row) { std::fill(row, row + 48, 128); }, &encoded));
+    std::string bytes(encoded.begin(), encoded.end());
+    const size_t frame = bytes.find(c.progressive ? "\xFF\xC2" : "\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos) << "the frame header";
+    // The frame header: marker, length (2), precision (1), height (2), width (2).
+    for (size_t at : {frame + 5, frame + 7}) {
+      bytes[at] = static_cast<char>(c.side >> 8);
+      bytes[at + 1] = static_cast<char>(c.side & 0xFF);
+    }
+    const std::string path = (dir / (std::string(c.name) + ".jpg")).string();
+    qztest::WriteFile(path, bytes);
+    ASSERT_TRUE(HostImageReader::CanRead(path));
+    std::vector<unsigned char> pixels(size_t(c.asked) * size_t(c.asked) * 3, 7);
+    EXPECT_FALSE(HostImageReader::ReadRGB(path, c.asked, c.asked, pixels.data()));
+    EXPECT_EQ(pixels[0], 7);
+  }
+}
+
 }  // namespace
 
 }  // namespace host_image_reader_test

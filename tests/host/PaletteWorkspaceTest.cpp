@@ -104,6 +104,14 @@ TEST(PaletteWorkspaceTest, AFileThatCannotBeReadLeavesThePalettesAsTheyAre) {
       {"another root", "<palettes><palette id=\"" + id + "\" shown=\"false\"/></palettes>", 0, {true, 5, 6}},
       {"not numbers", "<workspace><dock><palette id=\"" + id + "\" left=\"x\" top=\"7\" shown=\"maybe\"/></dock></workspace>",
        1, {true, 5, 6}},
+      // Numbers past 32 bits: a place that could not be written back, an ID
+      // that cut to 32 bits would name this palette.
+      {"a place too far", "<workspace><dock><palette id=\"" + id +
+                              "\" left=\"9223372036854775807\" top=\"7\" shown=\"true\"/></dock></workspace>",
+       1, {true, 5, 6}},
+      {"an ID too wide", "<workspace><dock><palette id=\"" + std::to_string(int64(kFirst) + (int64(1) << 32)) +
+                             "\" left=\"1\" top=\"2\" shown=\"false\"/></dock></workspace>",
+       0, {true, 5, 6}},
   };
   for (const auto& c : cases) {
     const std::string file = (folder / (std::string(c.name) + ".xml")).string();

@@ -561,10 +561,10 @@ TEST(QzdemoRunTest, AHeldJobsMissingFileThatCannotBeFetchedIsToldWithoutItsPath)
   EXPECT_EQ(printed.find("working file: "), std::string::npos) << printed;
 }
 
-// The example road script under qzhost against the server program: the
-// check-in goes on after CheckIn returned, the script learns how it ended,
-// and qzhost exits 1 with the plug-ins' message when it failed.
-TEST(QzhostScriptTest, ABackgroundCheckInThatFailsFailsTheRun) {
+// The example road script under qzhost against the server program: CheckIn
+// returns once the check-in has ended, so the script learns at once how it
+// ended; a refused one is a script error, and qzhost exits 1 with it.
+TEST(QzhostScriptTest, ACheckInThatFailsFailsTheRun) {
   struct Case {
     const char* name;
     std::vector<std::string> faults;
@@ -572,11 +572,11 @@ TEST(QzhostScriptTest, ABackgroundCheckInThatFailsFailsTheRun) {
     const char* outcome;
   };
   const Case cases[] = {
-      {"the server takes it", {}, 0, "checked in: true"},
+      {"the server takes it", {}, 0, "checked in: true\nholder: false\n"},
       {"the server refuses it",
        {"--fault", "/home/rest/job/unifiedSave.xml=status=500", "--fault", "/home/rest/job/unifiedCheckin.xml=status=500"},
        1,
-       "checked in: false"},
+       "examples/road.js:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -600,7 +600,7 @@ TEST(QzhostScriptTest, ABackgroundCheckInThatFailsFailsTheRun) {
     ASSERT_GT(host, 0);
     EXPECT_EQ(WaitForExit(host, std::chrono::seconds(120)), c.exitCode);
     const std::string printed = ReadFile(out);
-    EXPECT_NE(printed.find("check-in started: true\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(" page items\n"), std::string::npos) << "the script reached the check-in\n" << printed;
     EXPECT_NE(printed.find(c.outcome), std::string::npos) << printed;
     EXPECT_EQ(printed.find("qzhost: ") != std::string::npos, c.exitCode != 0) << "the failure is told\n" << printed;
     EXPECT_EQ(printed.find("Worker: "), std::string::npos) << "no transfer diagnostics\n" << printed;
@@ -718,7 +718,7 @@ TEST(QzhostScriptTest, TheScriptingReferencesExamplesRunAgainstTheStandInServer)
     EXPECT_NE(printed.find("example " + std::to_string(i + 1) + " ran\n"), std::string::npos)
         << "example " << i + 1 << ":\n" << examples[i] << "\n" << printed;
   // What the examples print and leave behind.
-  for (const char* line : {"Tenant A\n", "Spring issue ", "checked in\n", "Layout\n", "3600\n"})
+  for (const char* line : {"Tenant A\n", "Spring issue ", "checked in: true\n", "Layout\n", "3600\n"})
     EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
   EXPECT_TRUE(std::filesystem::exists(folder / "out.zip"));
   bool restored = false;

@@ -214,11 +214,16 @@ TEST_F(JobListReaderTest, AGeneratedTreeGivesTheRecordsOfTheDocumentRoad) {
 }
 
 // A reply that breaks off after some jobs must not pass for a shorter list,
-// neither here nor for a parent's children.
+// neither here nor for a parent's children; nor does one that is no UTF-8
+// text (a NUL byte in it, as in a reply of four bytes a character, which the
+// parser would otherwise take for that encoding from its first bytes, or a
+// declaration of another encoding).
 TEST_F(JobListReaderTest, ABrokenReplyGivesNoJobsAtAll) {
   const std::string good = Fixture("job-hierarchy.xml");
   const size_t secondJob = good.find("<modelObjectTO", good.find("</modelObjectTO>"));
   ASSERT_NE(secondJob, std::string::npos);
+  std::string fourBytesEach;
+  for (const char c : good) fourBytesEach += std::string(1, c) + std::string(3, '\0');
   const std::string cases[] = {
       good.substr(0, good.rfind(">")),
       good.substr(0, good.rfind("</resultList>")),
@@ -228,6 +233,11 @@ TEST_F(JobListReaderTest, ABrokenReplyGivesNoJobsAtAll) {
       " " + good,
       "<!DOCTYPE r []>" + good.substr(good.find("<ServerResponse")),
       "",
+      fourBytesEach,
+      "<" + std::string(17, '\0') + good.substr(good.find("ServerResponse")),
+      // Decoded as declared, the byte after the declaration ended the
+      // parse as if the document were whole, with nothing in it.
+      "<?xml version=\"1.0\" encoding=\"UTF7\"?>\xFF",
   };
   for (const std::string& xml : cases) {
     SCOPED_TRACE(xml.size());

@@ -329,7 +329,7 @@ TEST_F(ScriptRoadTest, TheExampleRoadScriptRuns) {
   EXPECT_NE(out.find("logged in: true, tenant: Tenant B & Co\n"), std::string::npos) << out;
   EXPECT_NE(out.find("profiles: Folder, Article, Layout, Image\n"), std::string::npos) << out;
   EXPECT_NE(out.find("holder: true\nedited: "), std::string::npos) << out;
-  EXPECT_NE(out.find(" page items\ncheck-in started: true\nlogged out: true\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" page items\nchecked in: true\nholder: false\nlogged out: true\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("editor-Pass1"), std::string::npos) << "the password is not printed";
   // The job came from the list, and the script read how its check-in ended.
   const size_t named = out.find("job: ");
@@ -523,19 +523,23 @@ TEST_F(ScriptRoadTest, TheReadOnlyFlagNeedsAFrontDocument) {
 
 namespace {
 
-// A script that starts check-ins and logs out at once: the logout waits for
-// them, so each goes up in the session it was started in, and a check-in the
-// server refuses or answers slowly still lets the logout end.
+// A script that checks jobs in and logs out at once: each check-in has gone
+// up in the session it was started in before the logout is sent, and a
+// check-in the server refuses is an error the script catches, the job left
+// with the user; the logout still ends.
 TEST_F(ScriptRoadTest, ALogoutLetsTheCheckInsStartedBeforeItReachTheServer) {
   struct Case {
     const char* name;
     qzserver::Fault fault;
     bool handedBack;
+    const char* out;
   };
   const Case cases[] = {
-      {"the server takes them", qzserver::Fault{}, true},
-      {"the server answers slowly", qzserver::Fault{0, "", "application/xml; charset=UTF-8", 300}, true},
-      {"the server refuses them", qzserver::Fault{500, qzserver::ErrorEnvelopeXml(500, "Speicher voll")}, false},
+      {"the server takes them", qzserver::Fault{}, true, "true\ntrue\ntrue\ntrue\nfalse\n"},
+      {"the server answers slowly", qzserver::Fault{0, "", "application/xml; charset=UTF-8", 300}, true,
+       "true\ntrue\ntrue\ntrue\nfalse\n"},
+      {"the server refuses them", qzserver::Fault{500, qzserver::ErrorEnvelopeXml(500, "Speicher voll")}, false,
+       "true\nrefused\nrefused\ntrue\nfalse\n"},
   };
   // Every job of the store is one the script made: no world's jobs beside them.
   serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kOwnJobs;
@@ -548,11 +552,13 @@ TEST_F(ScriptRoadTest, ALogoutLetsTheCheckInsStartedBeforeItReachTheServer) {
         "var a = app.CreateJob('/', 'Early').GetJobDetails();\n"
         "var b = app.CreateJob('/', 'Late').GetJobDetails();\n"
         "print(a.CheckOut() && b.CheckOut());\n"
-        "print(a.CheckIn() && b.CheckIn());\n"
+        "function checkIn(job) { try { return job.CheckIn(); } catch (e) { return 'refused'; } }\n"
+        "print(checkIn(a));\n"
+        "print(checkIn(b));\n"
         "print(app.Logout());\n"
         "print(app.IsLoggedIn());\n");
     ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
-    EXPECT_EQ(run.Out(), "true\ntrue\ntrue\nfalse\n");
+    EXPECT_EQ(run.Out(), c.out);
     // Both check-ins were sent before the logout request, none after it.
     std::vector<std::string> paths;
     for (const auto& request : server_->Requests())
@@ -562,6 +568,23 @@ TEST_F(ScriptRoadTest, ALogoutLetsTheCheckInsStartedBeforeItReachTheServer) {
     for (const auto& job : server_->Jobs().All())
       EXPECT_EQ(job.checkedOutByID.empty(), c.handedBack) << job.name;
   }
+}
+
+// A script reads how its check-in ended right after the call, without a
+// logout: the job is no longer its own.
+TEST_F(ScriptRoadTest, AScriptSeesItsCheckInEndedWhenTheCallReturns) {
+  serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kOwnJobs;
+  LogInToNewServer();
+  const ScriptRun run = RunScript(
+      "app.Login('demo', 'demo');\n"
+      "var job = app.CreateJob('/', 'Quay').GetJobDetails();\n"
+      "print(job.CheckOut());\n"
+      "print(job.isCheckedOutByCurrentUser);\n"
+      "print(job.CheckIn());\n"
+      "print(job.isCheckedOut + ' ' + job.isCheckedOutByCurrentUser);\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "true\ntrue\ntrue\nfalse false\n");
+  for (const auto& job : server_->Jobs().All()) EXPECT_TRUE(job.checkedOutByID.empty()) << job.name;
 }
 
 }  // namespace

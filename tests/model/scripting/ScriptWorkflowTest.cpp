@@ -17,10 +17,12 @@
 #include "IQZMPrefData.h"
 #include "JobTreeRoutes.h"
 #include "MainLoop.h"
+#include "CheckinRoutes.h"
 #include "ModelTestSupport.h"
 #include "QZMScriptIDs.h"
 #include "QZMScriptProvider.h"
 #include "RemarkRoutes.h"
+#include "ServerEnvelope.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -129,11 +131,11 @@ TEST_F(ScriptWorkflowTest, CheckOutTakesTheJobOnTheServer) {
 }
 
 // A job the user holds, checked in from a script: a file that is not there
-// is refused first; the edited file then reaches the server.
+// is refused first; the edited file then reaches the server, and the call
+// returns once it has: the job reads as checked in at once, since the model's
+// idle tasks never run while the script's own code runs.
 TEST_F(ScriptWorkflowTest, CheckInSendsTheFileAndReleasesTheJob) {
   server_->Jobs().Update("601", [](qzserver::StoredJob& j) { j.checkedOutByID = "1", j.checkedOutByName = "Demo User"; });
-  // The check-in's idle task runs on the virtual clock, turn by turn.
-  HostClock::UseVirtualClock();
   EXPECT_EQ(OnJob(ID("qzFt"), "601", Request().Set(ID("qzPr"), FileValue(documents_ / "none.indd"))).code,
             kCheckInFileNotFoundError);
   // The edited working file, under its own name, kept outside the job folder.
@@ -144,17 +146,35 @@ TEST_F(ScriptWorkflowTest, CheckInSendsTheFileAndReleasesTheJob) {
       OnJob(ID("qzFt"), "601", Request().Set(ID("qzPr"), FileValue(edited)).Set(ID("qzQw"), Text("from a script")));
   ASSERT_EQ(checkIn.code, kSuccess);
   EXPECT_EQ(checkIn.Flag(), "true");
-  // The check-in runs on: it ends with the job released and the edited file
-  // its working file.
-  bool released = false;
-  for (int turn = 0; turn < 1000 && !released; ++turn) {
-    HostClock::Advance(100);
-    HostMainLoop::RunOnce(0);
-    released = Stored("601").checkedOutByID.empty();
-  }
-  ASSERT_TRUE(released);
+  EXPECT_TRUE(Stored("601").checkedOutByID.empty());
   ASSERT_NE(Stored("601").Current(), nullptr);
   EXPECT_EQ(Stored("601").Current()->bytes, "edited bytes");
+  IScript* job = QZMScriptProvider::CreateJobObject(PMString("601"));
+  EXPECT_EQ(Property(ID("qzQi"), job).Flag(), "false");
+  job->Release();
+}
+
+// A check-in that cannot be made, or that the server refuses, is an error
+// the script can catch, never a bare false: another user's job is refused as
+// not checked out before anything is sent; a refused upload leaves the job
+// with the user.
+TEST_F(ScriptWorkflowTest, ACheckInThatFailsIsAnError) {
+  PutJob("602", "Held");
+  server_->Jobs().Update("602", [](qzserver::StoredJob& j) { j.checkedOutByID = "9", j.checkedOutByName = "Other"; });
+  server_->ClearRequests();
+  const Answer held = OnJob(ID("qzFt"), "602");
+  EXPECT_EQ(held.code, kJobNotCheckedOutError);
+  EXPECT_EQ(held.Flag(), "none");
+  for (const auto& request : server_->Requests())
+    EXPECT_EQ(request.method, "GET") << "sent to the server: " << request.path;
+  EXPECT_EQ(Stored("602").checkedOutByID, "9");
+
+  server_->Jobs().Update("601", [](qzserver::StoredJob& j) { j.checkedOutByID = "1", j.checkedOutByName = "Demo User"; });
+  server_->SetFault(qzserver::kUnifiedSavePath, qzserver::Fault{500, qzserver::ErrorEnvelopeXml(500, "Speicher voll")});
+  const Answer refused = OnJob(ID("qzFt"), "601");
+  EXPECT_NE(refused.code, kSuccess);
+  EXPECT_EQ(refused.Flag(), "none");
+  EXPECT_EQ(Stored("601").checkedOutByID, "1");
 }
 
 TEST_F(ScriptWorkflowTest, ExportWorkingFileDownloadsIntoTheFolderNamed) {
@@ -270,7 +290,6 @@ TEST_F(ScriptWorkflowTest, CreateNewRevisionUploadsTheFileAsTheJobsNextRevision)
 // revision goes up first) as for any other job; for a job the model already
 // lists (a held job is in "My Jobs") as for one it fetches.
 TEST_F(ScriptWorkflowTest, CheckInSendsTheAssigneeAndTheNotifyFlag) {
-  HostClock::UseVirtualClock();
   // The user may change the assignee of a job in its status.
   InterfacePtr<IQZMPrefData> prefs = qztest::WorkspaceData<IQZMPrefData>();
   ASSERT_TRUE(prefs);
@@ -325,13 +344,7 @@ TEST_F(ScriptWorkflowTest, CheckInSendsTheAssigneeAndTheNotifyFlag) {
                                      .Set(ID("qzQt"), Bool(c.group))
                                      .Set(ID("qzQu"), Bool(c.notify)));
     ASSERT_EQ(checkIn.code, kSuccess);
-    bool released = false;
-    for (int turn = 0; turn < 1000 && !released; ++turn) {
-      HostClock::Advance(100);
-      HostMainLoop::RunOnce(0);
-      released = Stored(c.job).checkedOutByID.empty();
-    }
-    ASSERT_TRUE(released);
+    ASSERT_TRUE(Stored(c.job).checkedOutByID.empty()) << "the call returns once the check-in went through";
     std::string assignee = "<none>", notify = "<none>";
     for (const auto& upload : server_->Jobs().Uploads())
       for (const auto& part : upload.parts) {

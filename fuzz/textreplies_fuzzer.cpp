@@ -1,0 +1,96 @@
+// Arbitrary bytes as the server's plain-text replies: its version and the
+// version of its interface ("/home/info/version.txt", "apiVersion.txt"),
+// which the model hands on unjudged (IQZUtils::GetServerVersion,
+// GetServerAPIVersion) for the log-in's version gate and the version report;
+// served by the stand-in server on loopback.
+//
+// Checked: the text the model hands on is the reply, byte for byte, for
+// every reply that is well-formed UTF-8 without a NUL. A crash or sanitizer
+// report is a fault too.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "FuzzSession.h"
+#include "IQZMPrefData.h"
+#include "IQZServerFacade.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "PMString.h"
+#include "QZServices.h"
+#include "QZWorkspaceData.h"
+#include "StandInServer.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::string& input) {
+  std::fprintf(stderr, "textreplies_fuzzer: %s\nreply: %s\n", what.c_str(), input.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+std::mutex gTextReplyMutex;
+std::string gTextReply;
+
+bool WellFormedUTF8WithoutNul(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0) return false;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    if (length == 0 || c > 0xF4 || i + length > text.size()) return false;
+    uint32_t point = c & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      point = point << 6 | (next & 0x3F);
+    }
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+QZ_FUZZ_UBSAN_OPTIONS
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  qzfuzz::StartSessionOnce("qz-textreplies-fuzzer");
+  static IQZUtils* utils = [] {
+    qzserver::StandInServer::Options options;
+    options.threads = 2;
+    auto* server = new qzserver::StandInServer(options);  // held for the life of the process
+    for (const char* path : {"/home/info/version.txt", "/home/info/apiVersion.txt"})
+      server->AddGet(path, [](const qzserver::Request&, qzserver::Response& response) {
+        std::lock_guard<std::mutex> lock(gTextReplyMutex);
+        response.body = gTextReply;
+        response.contentType = "text/plain; charset=UTF-8";
+      });
+    server->Start();
+    InterfacePtr<IQZMPrefData> prefs = QueryWorkspaceData<IQZMPrefData>();
+    if (!prefs) Fail("no session preference data", "");
+    prefs->SetServerURL(PMString(server->BaseURL()));
+    InterfacePtr<IQZUtils> service = QZServices::Utils();
+    if (!service) Fail("no utility service", "");
+    return service.forget();
+  }();
+  const std::string reply(reinterpret_cast<const char*>(data), size);
+  {
+    std::lock_guard<std::mutex> lock(gTextReplyMutex);
+    gTextReply = reply;
+  }
+  if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) facade->SetConnected();
+  const std::string version = utils->GetServerVersion().GetUTF8String();
+  const std::string api = utils->GetServerAPIVersion().GetUTF8String();
+  if (WellFormedUTF8WithoutNul(reply) && (version != reply || api != reply))
+    Fail("the model hands on \"" + version + "\" and \"" + api + "\"", reply);
+  return 0;
+}
