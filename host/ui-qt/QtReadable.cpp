@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -122,14 +123,16 @@ class QtReadableCheck {
   }
 
   void CheckTitle() {
-    const QString title = window_->windowTitle();
-    if (title.isEmpty()) return;
-    // The title bar holds the window's icon and its buttons beside the title.
-    const int chrome = 4 * window_->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window_);
-    const int needed = QFontMetrics(QApplication::font()).horizontalAdvance(title) + chrome;
+    const int needed = TitleBarWidth(window_);
     if (window_->width() < needed)
       Add(window_, "window title is cut: needs " + std::to_string(needed) + " px, the window is " +
                        std::to_string(window_->width()));
+    if (const QScreen* screen = window_->screen()) {
+      const QSize room = screen->availableGeometry().size();
+      if (window_->width() > room.width() || window_->height() > room.height())
+        Add(window_, "window is larger than its screen: " + QtReadableSize(window_->size()) + " on " +
+                         QtReadableSize(room));
+    }
   }
 
   void Walk(QWidget* parent) {
@@ -239,6 +242,14 @@ class QtReadableCheck {
 };
 
 }  // namespace
+
+int TitleBarWidth(const QWidget* window) {
+  const QString title = window->windowTitle();
+  if (title.isEmpty()) return 0;
+  // The title bar holds the window's icon and its buttons beside the title.
+  const int chrome = 4 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+  return QFontMetrics(QApplication::font()).horizontalAdvance(title) + chrome;
+}
 
 std::vector<ReadableProblem> CheckReadable(QWidget* window) {
   if (!window) return {};

@@ -19,11 +19,16 @@ struct ReadableProblem {
   std::string Describe() const;
 };
 
+// The width a window needs for its whole title to show in its title bar
+// (the title in the application's font, beside the bar's icon and buttons).
+int TitleBarWidth(const QWidget* window);
+
 // Checks one top-level window as it is shown now:
 //  - a visible widget lies inside its parent's visible area, unless a
 //    scroll area it is in can bring it into view;
 //  - no label, button, check box, column header or the window's title is
-//    cut or elided at the window's present size;
+//    cut or elided at the window's present size, and the window fits on its
+//    screen (what lies past the screen's edge nobody can scroll to);
 //  - every enabled input is reached by Tab from the window's first one;
 //  - no two visible sibling controls overlap.
 // Empty when all is well.

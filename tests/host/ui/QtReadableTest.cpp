@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
@@ -155,5 +156,37 @@ TEST_P(QtReadableTest, TheCheckNamesTheFaultyWidgetOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, QtReadableTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
+
+// An alert's message box as a person is asked: its whole title shows, and
+// a long text scrolls within the screen, its buttons in view below it.
+TEST(QtAlertBoxTest, TheBoxIsAsWideAsItsTitleAndALongTextScrolls) {
+  HostUIQt::EnsureApplication();
+  // Taller than the offscreen screen (800 high) at the box's width.
+  QString longText;
+  for (int i = 1; i <= 150; ++i) longText += QString("Sentence %1 of a long message about the job. ").arg(i);
+  const struct {
+    const char* name;
+    QString title;
+    QString text;
+  } cases[] = {
+      {"a long title over a short text", "System messages from the server about your jobs", "Done."},
+      {"a long text", "Quzara", longText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QMessageBox box;
+    box.setWindowTitle(c.title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(c.text);
+    HostUIQt::FitAlertBox(&box);
+    box.addButton("Keep Check-Out", QMessageBox::RejectRole);
+    box.addButton("Cancel Check-Out", QMessageBox::AcceptRole);
+    box.show();
+    QApplication::processEvents();
+    std::string said;
+    for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(&box)) said += problem.Describe() + "\n";
+    EXPECT_EQ(said, "");
+  }
+}
 
 }  // namespace qt_readable_test
