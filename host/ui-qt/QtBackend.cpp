@@ -1710,6 +1710,17 @@ class QtBackend : public HostUIBackend {
     tree->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
   }
 
+  // A text is at least as tall as a line of the font it is drawn in,
+  // measured here: a declared height a pixel short of it cuts the letters'
+  // feet. The declared height is the least; 0 for what is no text.
+  static int LeastTextHeight(IControlView* view, QWidget* widget) {
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (!label || label->property("qzImage").toBool()) return 0;
+    const QMargins margins = label->contentsMargins();
+    return QFontMetrics(HostUIQt::FontOf(view->GetFontID())).height() + 2 * label->margin() + margins.top() +
+           margins.bottom();
+  }
+
   static void ApplyFrame(IControlView* view, QWidget* widget) {
     const PMRect frame = view->GetFrame();
     const int left = static_cast<int>(std::lround(frame.Left().GetValue()));
@@ -1723,7 +1734,8 @@ class QtBackend : public HostUIBackend {
       // The frame is the size, smaller than before included.
       widget->setMinimumSize(0, 0);
       widget->setProperty("qzSized", width > 0 && height > 0);
-      widget->setGeometry(left, top, width > 0 ? width : hint.width(), height > 0 ? height : hint.height());
+      widget->setGeometry(left, top, width > 0 ? width : hint.width(),
+                          height > 0 ? std::max(height, LeastTextHeight(view, widget)) : hint.height());
       // A text given room for one line only would wrap into a second line
       // cut off at the frame's bottom (stray marks under the first).
       if (auto* label = dynamic_cast<SelectableLabel*>(widget); label && height > 0)

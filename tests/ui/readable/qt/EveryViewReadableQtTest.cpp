@@ -17,6 +17,8 @@
 #include "IDialog.h"
 #include "IDialogMgr.h"
 #include "IHostApplication.h"
+#include "IPanelControlData.h"
+#include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "PublishedFileHost.h"
 #include "QZExternalHost.h"
@@ -170,6 +172,38 @@ TEST_F(EveryViewReadableQtTest, ReadOnlyTextsAreDrawnInTheNormalTextColour) {
     dialog->Close(kFalse);
     QApplication::processEvents();
   }
+}
+
+// A text's preview with its counts shown: each count is a whole line of its
+// font tall, though declared a pixel shorter.
+TEST_F(EveryViewReadableQtTest, ATextPreviewShowsItsCountsWhole) {
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  ASSERT_TRUE(mgr);
+  const std::set<QWidget*> before = ShownWindows();
+  InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, kQZUIPluginID, 0x56494557, kQZUIPreviewWidgetRsrcID}));
+  ASSERT_TRUE(dialog);
+  dialog->Open(nullptr, kFalse);
+  InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(panel);
+  IControlView* text = panel->FindWidget(kQZUITextPreviewPanelWidgetID);
+  ASSERT_TRUE(text);
+  // As a text job's preview shows: its text in place of the picture.
+  panel->FindWidget(kQZUIPreviewImageWidgetID)->Hide();
+  text->Show(kTrue);
+  for (WidgetID id : {kQZUITextPreviewCharactersWidgetID, kQZUITextPreviewWordsWidgetID}) {
+    InterfacePtr<ITextControlData> count(panel->FindWidget(id), IID_ITEXTCONTROLDATA);
+    ASSERT_TRUE(count);
+    count->SetString(PMString::Verbatim("1234"), kTrue, kTrue);
+  }
+  QApplication::processEvents();
+  std::string said;
+  for (QWidget* window : ShownWindows())
+    if (!before.count(window))
+      for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window))
+        said += "  " + problem.Describe() + "\n";
+  EXPECT_EQ(said, "");
+  dialog->Close(kFalse);
+  QApplication::processEvents();
 }
 
 }  // namespace every_view_readable_qt_test
