@@ -87,7 +87,10 @@ TEST_F(EveryViewReadableQtTest, EachDeclaredViewAsItFirstShows) {
     ++checked;
     const auto known = kStillFailing.find(rsrc);
     if (known != kStillFailing.end()) {
-      if (!said.empty()) std::printf("view %d (still failing: %s):\n%s", static_cast<int>(rsrc), known->second, said.c_str());
+      if (said.empty())
+        std::printf("view %d passes now: its entry in the list of views still failing can go\n", static_cast<int>(rsrc));
+      else
+        std::printf("view %d (still failing: %s):\n%s", static_cast<int>(rsrc), known->second, said.c_str());
       continue;
     }
     EXPECT_EQ(said, "") << "view " << rsrc << " of plug-in 0x" << std::hex << plugIn << ":\n" << said;
