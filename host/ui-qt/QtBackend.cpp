@@ -30,7 +30,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QThread>
 #include <QPainter>
 #include <QPixmap>
@@ -67,6 +69,7 @@
 #include "InterfacePtr.h"
 #include "QtBackend.h"
 #include "QtLayoutView.h"
+#include "QtReadable.h"
 #include "MainLoop.h"
 #include "QtTreeModel.h"
 #include "QtDragDrop.h"
@@ -340,7 +343,7 @@ class QtBackend : public HostUIBackend {
     Syncing syncing(this);
     switch (aspect) {
       case WidgetAspect::kValue: ShowValue(view, widget); break;
-      case WidgetAspect::kEnabled: widget->setEnabled(view->IsEnabled()); break;
+      case WidgetAspect::kEnabled: ShowEnabled(view, widget); break;
       case WidgetAspect::kVisible:
         if (!widget->isWindow()) widget->setVisible(view->IsVisible());
         break;
@@ -691,14 +694,54 @@ class QtBackend : public HostUIBackend {
     if (InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA); panel)
       if (auto* ok = qobject_cast<QPushButton*>(Find(panel->FindWidget(kOKButtonWidgetID)))) ok->setDefault(true);
     // However long a text, the dialog stays within the screen: texts wrap.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) window->setMaximumWidth(screen->availableGeometry().width());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) window->setMaximumWidth(screen->availableGeometry().width());
     window->adjustSize();
+    // Wide enough for its whole title: a title bar cut short names nothing.
+    if (const int titled = std::min(HostUIQt::TitleBarWidth(window), window->maximumWidth()); window->width() < titled)
+      window->resize(titled, window->height());
+    if (screen) ScrollWithinScreen(window, screen->availableGeometry().size());
     window->show();
     // In front and with the keyboard, as the person expects of what they
     // (or the plug-ins for them) just opened.
     window->raise();
     window->activateWindow();
     ProcessEvents();
+  }
+
+  // A dialog's texts take the height they need at its width; adjustSize
+  // holds a window to two thirds of the screen, so a long message lost its
+  // last lines. One taller than the screen itself scrolls its panel within
+  // a window as tall as the screen allows.
+  static void ScrollWithinScreen(QDialog* window, const QSize& room) {
+    auto* layout = qobject_cast<QVBoxLayout*>(window->layout());
+    QWidget* panel = layout && layout->count() == 1 ? layout->itemAt(0)->widget() : nullptr;
+    if (!panel) return;
+    const int width = window->width();
+    const int needed =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    if (needed <= window->height()) return;
+    const QSize frame = window->frameGeometry().size() - window->size();
+    if (needed + frame.height() <= room.height()) {
+      window->resize(width, needed);
+      return;
+    }
+    // The panel keeps the height its texts take at this width: the scroll
+    // area would otherwise squeeze it into its view.
+    const QMargins margins = layout->contentsMargins();
+    const int inner = width - margins.left() - margins.right();
+    panel->setMinimumHeight(panel->hasHeightForWidth() ? panel->heightForWidth(inner) : panel->sizeHint().height());
+    layout->removeWidget(panel);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(panel);
+    panel->show();
+    layout->addWidget(scroll);
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    window->setMinimumHeight(0);
+    window->resize(std::min(width + bar, room.width() - frame.width()), room.height() - frame.height());
   }
 
   void DialogClosed(IDialog* dialog) override {
@@ -734,6 +777,7 @@ class QtBackend : public HostUIBackend {
     box.setWindowTitle(QtBackendToQString(HostUI::ShownText(title)));
     box.setTextFormat(Qt::PlainText);
     box.setText(QtBackendToQString(HostUI::ShownText(message)));
+    HostUIQt::FitAlertBox(&box);
     std::vector<QPushButton*> pressed;
     for (const PMString& label : buttons) {
       pressed.push_back(box.addButton(NoMnemonic(label), QMessageBox::AcceptRole));
@@ -1399,7 +1443,7 @@ class QtBackend : public HostUIBackend {
     widget->setObjectName(QString::number(view->GetWidgetID(), 16));
     ShowValue(view, widget);
     ApplyFrame(view, widget);
-    widget->setEnabled(view->IsEnabled());
+    ShowEnabled(view, widget);
     if (!view->IsVisible()) widget->hide();
     // A font set again unchanged would lay a tree's rows out once more.
     if (const QFont font = HostUIQt::FontOf(view->GetFontID());
@@ -1635,6 +1679,18 @@ class QtBackend : public HostUIBackend {
     }
   }
 
+  // A multi-line text the model disables is one a person reads but does not
+  // type in (a remark, a reply, a text's preview): shown read-only, in the
+  // normal text colour and still selectable, not greyed out as disabled.
+  static void ShowEnabled(IControlView* view, QWidget* widget) {
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+      edit->setReadOnly(!view->IsEnabled());
+      edit->setEnabled(true);
+      return;
+    }
+    widget->setEnabled(view->IsEnabled());
+  }
+
   void ShowScroll(IControlView* view, QWidget* widget) {
     Syncing syncing(this);
     HostUIQt::ShowScroll(view, widget);
@@ -1654,6 +1710,17 @@ class QtBackend : public HostUIBackend {
     tree->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
   }
 
+  // A text is at least as tall as a line of the font it is drawn in,
+  // measured here: a declared height a pixel short of it cuts the letters'
+  // feet. The declared height is the least; 0 for what is no text.
+  static int LeastTextHeight(IControlView* view, QWidget* widget) {
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (!label || label->property("qzImage").toBool()) return 0;
+    const QMargins margins = label->contentsMargins();
+    return QFontMetrics(HostUIQt::FontOf(view->GetFontID())).height() + 2 * label->margin() + margins.top() +
+           margins.bottom();
+  }
+
   static void ApplyFrame(IControlView* view, QWidget* widget) {
     const PMRect frame = view->GetFrame();
     const int left = static_cast<int>(std::lround(frame.Left().GetValue()));
@@ -1667,7 +1734,8 @@ class QtBackend : public HostUIBackend {
       // The frame is the size, smaller than before included.
       widget->setMinimumSize(0, 0);
       widget->setProperty("qzSized", width > 0 && height > 0);
-      widget->setGeometry(left, top, width > 0 ? width : hint.width(), height > 0 ? height : hint.height());
+      widget->setGeometry(left, top, width > 0 ? width : hint.width(),
+                          height > 0 ? std::max(height, LeastTextHeight(view, widget)) : hint.height());
       // A text given room for one line only would wrap into a second line
       // cut off at the frame's bottom (stray marks under the first).
       if (auto* label = dynamic_cast<SelectableLabel*>(widget); label && height > 0)
@@ -1741,4 +1809,35 @@ void SetMenusChangedCallback(std::function<void()> callback) { Backend().SetMenu
 bool CanAskAPerson() { return Backend().CanAskAPerson(); }
 void DockPalettes() { Backend().DockPalettes(); }
 void KeepDockLayout() { Backend().SaveDockLayout(); }
+
+void FitAlertBox(QMessageBox* box) {
+  auto* grid = qobject_cast<QGridLayout*>(box->layout());
+  if (!grid) return;
+  // The box sizes itself from its layout's least width as it shows: a row
+  // as wide as the title (less the box's margins) keeps it from cutting it.
+  const QMargins margins = grid->contentsMargins();
+  const int titled = TitleBarWidth(box) - margins.left() - margins.right();
+  if (titled > 0) grid->addItem(new QSpacerItem(titled, 0), grid->rowCount(), 0, 1, grid->columnCount());
+  // A text taller than a third of the screen scrolls in a view of that
+  // height; the box's buttons stay in view below it.
+  auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+  QScreen* screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
+  const int index = label ? grid->indexOf(label) : -1;
+  if (!screen || index < 0) return;
+  const QSize room = screen->availableGeometry().size();
+  const int width = std::min(room.width() / 2, 600);
+  label->setWordWrap(true);
+  if (label->heightForWidth(width) <= room.height() / 3) return;
+  int row = 0, column = 0, rows = 0, columns = 0;
+  grid->getItemPosition(index, &row, &column, &rows, &columns);
+  grid->removeWidget(label);
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(label);
+  scroll->setFixedSize(width + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll),
+                       room.height() / 3);
+  grid->addWidget(scroll, row, column, rows, columns);
+}
 }  // namespace HostUIQt

@@ -6,6 +6,7 @@
 #include "PMString.h"
 
 class QMainWindow;
+class QMessageBox;
 
 namespace HostUIQt {
 // Creates the QApplication when there is none yet (offscreen without a display).
@@ -29,4 +30,8 @@ void KeepDockLayout();
 QMainWindow* OpenApplicationWindow(const PMString& title, const PMString& text);
 void SyncApplicationWindow();
 int RunApplicationWindow(const PMString& title, const PMString& text, const std::string& screenshotPath);
+// Makes an alert's message box, its title and text set, readable: as wide
+// as its title needs, and its text scrolling where it would not fit on the
+// screen. Called before the box is shown.
+void FitAlertBox(QMessageBox* box);
 }  // namespace HostUIQt

@@ -388,7 +388,7 @@ double ModelScrollPosition(const QScrollBar* bar, double modelRange) {
 
 bool16 UserSetTextOnKind(QWidget* widget, const PMString& text) {
   if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
-    if (!edit->isEnabled()) return kFalse;
+    if (!edit->isEnabled() || edit->isReadOnly()) return kFalse;
     edit->setPlainText(QtWidgetKindsToQString(text));  // textChanged carries it into the model
     edit->moveCursor(QTextCursor::End);    // as after typing it: more keys go on at the end
     return kTrue;

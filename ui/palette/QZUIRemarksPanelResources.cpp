@@ -57,7 +57,8 @@ WidgetSpec RemarksPanel() {
   root.children.push_back(
       Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIRemarkStatusLabelKey"), status}));
   // The replies of the shown remark, in a panel that scrolls them.
-  WidgetSpec replies = QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollPanel, kQZUIRemarkReplyPanelWidgetID), 0, 0, 280, 120);
+  // Beside its scroll bar, not under it.
+  WidgetSpec replies = QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollPanel, kQZUIRemarkReplyPanelWidgetID), 18, 0, 298, 120);
   replies.boss = kQZUIRemarksReplyPanelBoss;
   replies.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUIRemarkReplyListWidgetID), 0, 0, 280, 0));
   root.children.push_back(Row({QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIRemarkReplyScrollBarWidgetID), 0, 0, 16, 120),

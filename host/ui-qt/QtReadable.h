@@ -1,0 +1,37 @@
+#pragma once
+// Inside libQuzaraHostUI: whether a person can read and reach everything a
+// window shows at its present size. The check reads the Qt widgets as they
+// are laid out, so it sees what a picture of the window shows, not what the
+// widget model declares.
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace HostUIQt {
+
+// One thing a person could not read or reach: the widget (its ID as the
+// back end names it, its Qt class, its text) and what is wrong with it.
+struct ReadableProblem {
+  std::string widget;
+  std::string problem;
+  // "<widget>: <problem>", as a failing check prints it.
+  std::string Describe() const;
+};
+
+// The width a window needs for its whole title to show in its title bar
+// (the title in the application's font, beside the bar's icon and buttons).
+int TitleBarWidth(const QWidget* window);
+
+// Checks one top-level window as it is shown now:
+//  - a visible widget lies inside its parent's visible area, unless a
+//    scroll area it is in can bring it into view;
+//  - no label, button, check box, column header or the window's title is
+//    cut or elided at the window's present size, and the window fits on its
+//    screen (what lies past the screen's edge nobody can scroll to);
+//  - every enabled input is reached by Tab from the window's first one;
+//  - no two visible sibling controls overlap.
+// Empty when all is well.
+std::vector<ReadableProblem> CheckReadable(QWidget* window);
+
+}  // namespace HostUIQt

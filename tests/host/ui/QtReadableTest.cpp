@@ -1,0 +1,192 @@
+// The readability check on small windows made of plain Qt widgets: each
+// case a window a person could read and reach, or one with a single fault
+// the check must name (the widget and what is wrong).
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "QtBackend.h"
+#include "QtReadable.h"
+
+namespace qt_readable_test {
+
+// A window 400x300 with the widgets the case puts in it, placed by hand.
+using Build = std::function<void(QWidget* window)>;
+
+struct Case {
+  const char* name;
+  Build build;
+  // What the check must say, in one problem's description; "" for none.
+  const char* expected;
+};
+
+QLabel* Label(QWidget* parent, const char* id, const QString& text, const QRect& at) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(id);
+  label->setGeometry(at);
+  return label;
+}
+
+template <class W>
+W* Placed(W* widget, const char* id, const QRect& at) {
+  widget->setObjectName(id);
+  widget->setGeometry(at);
+  return widget;
+}
+
+int TextWidth(const QString& text) { return QFontMetrics(QApplication::font()).horizontalAdvance(text); }
+
+const Case kCases[] = {
+    {"fitting label, buttons and fields",
+     [](QWidget* w) {
+       Label(w, "1", "Name:", QRect(10, 10, TextWidth("Name:") + 10, 24));
+       Placed(new QLineEdit(w), "2", QRect(100, 10, 200, 24));
+       Placed(new QPushButton("OK", w), "3", QRect(200, 250, 90, 30));
+       Placed(new QPushButton("Cancel", w), "4", QRect(300, 250, 90, 30));
+     },
+     ""},
+    {"content larger than its scroll area's view is reached by scrolling",
+     [](QWidget* w) {
+       auto* area = Placed(new QScrollArea(w), "5", QRect(0, 0, 200, 100));
+       auto* content = new QWidget;
+       content->resize(180, 600);
+       Placed(new QLineEdit(content), "6", QRect(10, 550, 100, 24));
+       area->setWidget(content);
+     },
+     ""},
+    {"a long text wrapped over lines it has room for",
+     [](QWidget* w) {
+       Label(w, "7", "One two three four five six seven eight nine ten eleven twelve.", QRect(10, 10, 120, 200))
+           ->setWordWrap(true);
+     },
+     ""},
+    {"a disabled field out of the Tab round is no fault",
+     [](QWidget* w) {
+       auto* edit = Placed(new QLineEdit(w), "8", QRect(10, 10, 100, 24));
+       edit->setFocusPolicy(Qt::NoFocus);
+       edit->setEnabled(false);
+     },
+     ""},
+    {"a label narrower than its text",
+     [](QWidget* w) { Label(w, "a1", "System messages", QRect(10, 10, TextWidth("System messages") / 2, 24)); },
+     "a1 QLabel \"System messages\": text is cut"},
+    {"a wrapped text with too little height for its lines",
+     [](QWidget* w) {
+       Label(w, "a2", "One two three four five six seven eight nine ten eleven twelve.", QRect(10, 10, 120, 20))
+           ->setWordWrap(true);
+     },
+     "a2 QLabel \"One two three four five six seven eight nine ten eleven t...\": text is cut"},
+    {"a button narrower than its text",
+     [](QWidget* w) { Placed(new QPushButton("Cancel Check-Out", w), "a3", QRect(10, 10, 60, 30)); },
+     "a3 QPushButton \"Cancel Check-Out\": text is cut"},
+    {"a check box narrower than its text",
+     [](QWidget* w) { Placed(new QCheckBox("Keep the working file", w), "a4", QRect(10, 10, 60, 24)); },
+     "a4 QCheckBox \"Keep the working file\": text is cut"},
+    {"a control past its parent's edge",
+     [](QWidget* w) {
+       auto* group = Placed(new QWidget(w), "b0", QRect(0, 0, 200, 100));
+       Placed(new QPushButton("OK", group), "b1", QRect(150, 60, 90, 30));
+     },
+     "b1 QPushButton \"OK\": lies outside its parent b0 QWidget"},
+    {"two controls on top of each other",
+     [](QWidget* w) {
+       Placed(new QLineEdit(w), "c1", QRect(10, 10, 200, 24));
+       Placed(new QLineEdit(w), "c2", QRect(100, 20, 200, 24));
+     },
+     "c1 QLineEdit: overlaps its sibling c2 QLineEdit"},
+    {"an enabled field Tab never reaches",
+     [](QWidget* w) {
+       Placed(new QLineEdit(w), "d1", QRect(10, 10, 100, 24));
+       Placed(new QLineEdit(w), "d2", QRect(10, 50, 100, 24))->setFocusPolicy(Qt::ClickFocus);
+     },
+     "d2 QLineEdit: takes no Tab focus"},
+    {"a column header narrower than its title",
+     [](QWidget* w) {
+       auto* model = new QStandardItemModel(1, 2, w);
+       model->setHorizontalHeaderLabels({"Name", "Date of the last change"});
+       auto* tree = Placed(new QTreeView(w), "e1", QRect(0, 0, 380, 200));
+       tree->setModel(model);
+       tree->header()->setStretchLastSection(false);
+       tree->header()->resizeSection(1, 40);
+     },
+     "QHeaderView: column header \"Date of the last change\" is cut"},
+    {"a window narrower than its title",
+     [](QWidget* w) {
+       w->setWindowTitle("Cancel Check-Out of the layout and every story in it");
+       w->resize(120, 300);
+     },
+     "QWidget \"Cancel Check-Out of the layout and every story in it\": window title is cut"},
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class QtReadableTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(QtReadableTest, TheCheckNamesTheFaultyWidgetOrNone) {
+  HostUIQt::EnsureApplication();
+  const Case& c = GetParam();
+  auto window = std::make_unique<QWidget>();
+  window->setObjectName("w");
+  window->resize(400, 300);
+  c.build(window.get());
+  window->show();
+  QApplication::processEvents();
+  std::string said;
+  for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window.get()))
+    said += problem.Describe() + "\n";
+  if (*c.expected == '\0') {
+    EXPECT_EQ(said, "");
+  } else {
+    EXPECT_NE(said.find(c.expected), std::string::npos) << "expected: " << c.expected << "\nsaid:\n" << said;
+    // The one fault is told once, and nothing else is.
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, QtReadableTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
+
+// An alert's message box as a person is asked: its whole title shows, and
+// a long text scrolls within the screen, its buttons in view below it.
+TEST(QtAlertBoxTest, TheBoxIsAsWideAsItsTitleAndALongTextScrolls) {
+  HostUIQt::EnsureApplication();
+  // Taller than the offscreen screen (800 high) at the box's width.
+  QString longText;
+  for (int i = 1; i <= 150; ++i) longText += QString("Sentence %1 of a long message about the job. ").arg(i);
+  const struct {
+    const char* name;
+    QString title;
+    QString text;
+  } cases[] = {
+      {"a long title over a short text", "System messages from the server about your jobs", "Done."},
+      {"a long text", "Quzara", longText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QMessageBox box;
+    box.setWindowTitle(c.title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(c.text);
+    HostUIQt::FitAlertBox(&box);
+    box.addButton("Keep Check-Out", QMessageBox::RejectRole);
+    box.addButton("Cancel Check-Out", QMessageBox::AcceptRole);
+    box.show();
+    QApplication::processEvents();
+    std::string said;
+    for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(&box)) said += problem.Describe() + "\n";
+    EXPECT_EQ(said, "");
+  }
+}
+
+}  // namespace qt_readable_test

@@ -1,0 +1,212 @@
+// Every dialog and panel the UI plug-in declares, opened as it first shows on
+// the offscreen platform (as scripts/screens pictures it), must be readable
+// and reachable by a person: nothing cut, elided, hidden past its parent's
+// edge or lying over a sibling, and every enabled input reached by Tab.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <map>
+#include <set>
+#include <string>
+
+#include "HostUIUser.h"
+#include "HostWidgets.h"
+#include "IDialog.h"
+#include "IDialogMgr.h"
+#include "IHostApplication.h"
+#include "IPanelControlData.h"
+#include "ITextControlData.h"
+#include "InterfacePtr.h"
+#include "PublishedFileHost.h"
+#include "QZExternalHost.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIPreviewIDs.h"
+#include "QZUIRemarksIDs.h"
+#include "QZUIUtils.h"
+#include "QtReadable.h"
+#include "UITestSupport.h"
+
+namespace every_view_readable_qt_test {
+
+// Views another change is mending now; each names what is still wrong.
+// Their problems are printed, not failed. An entry goes once its view passes.
+const std::map<int32, const char*> kStillFailing = {
+    {301, "jobs panel: its jobs tree takes no Tab focus, so Tab never reaches it"},
+    {401, "jobs panel of the front document: its jobs tree takes no Tab focus, so Tab never reaches it"},
+    {40200, "jobs panel's row: its columns lie over the row's icon"},
+    {40800, "detail pane's custom metadata row: its value text lies over the value's editor"},
+};
+
+class EveryViewReadableQtTest : public qzuitest::UISessionTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterModelStrings();
+    HostUIUser::Reset();
+    // The login dialog reads its region list from here as it opens.
+    QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
+  }
+  void TearDown() override {
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString());
+  }
+
+  qzserver::PublishedFileHost regions_;
+};
+
+std::set<QWidget*> ShownWindows() {
+  std::set<QWidget*> shown;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible()) shown.insert(top);
+  return shown;
+}
+
+TEST_F(EveryViewReadableQtTest, EachDeclaredViewAsItFirstShows) {
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  ASSERT_TRUE(mgr);
+  int checked = 0;
+  for (const auto& [plugIn, rsrc] : HostWidgets::ListViewResources()) {
+    SCOPED_TRACE("view " + std::to_string(rsrc));
+    const std::set<QWidget*> before = ShownWindows();
+    InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, plugIn, 0x56494557, rsrc}));
+    ASSERT_TRUE(dialog);
+    dialog->Open(nullptr, kFalse);
+    ASSERT_TRUE(dialog->IsOpen());
+    QApplication::processEvents();
+    std::string said;
+    for (QWidget* window : ShownWindows()) {
+      if (before.count(window)) continue;
+      for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window))
+        said += "  " + problem.Describe() + "\n";
+    }
+    dialog->Close(kFalse);
+    QApplication::processEvents();
+    ++checked;
+    const auto known = kStillFailing.find(rsrc);
+    if (known != kStillFailing.end()) {
+      if (said.empty())
+        std::printf("view %d passes now: its entry in the list of views still failing can go\n", static_cast<int>(rsrc));
+      else
+        std::printf("view %d (still failing: %s):\n%s", static_cast<int>(rsrc), known->second, said.c_str());
+      continue;
+    }
+    EXPECT_EQ(said, "") << "view " << rsrc << " of plug-in 0x" << std::hex << plugIn << ":\n" << said;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// The messages as the road shows them, holding their texts: a long message
+// scrolls within the screen instead of losing its last lines past its edge,
+// and each box is as wide as its title.
+TEST_F(EveryViewReadableQtTest, MessagesHoldingTheirTextsAsTheRoadShowsThem) {
+  // Sixty sentences took more than the two thirds of the screen a window
+  // first gets; three hundred more than the whole screen.
+  std::string sixty, more;
+  for (int i = 1; i <= 300; ++i)
+    (i <= 60 ? sixty : more) += "Sentence " + std::to_string(i) + " of a long message the server sent about the job. ";
+  const struct {
+    const char* name;
+    int32 rsrcID;
+    PMString message;
+  } cases[] = {
+      {"a message of sixty sentences", kQZUIMessageDialogRsrcID, PMString::Verbatim(sixty)},
+      {"a message longer than the screen", kQZUIMessageDialogRsrcID, PMString::Verbatim(sixty + more)},
+      {"the system messages", kQZUISystemMessagesDialogRsrcID, PMString::Verbatim("The server is down for upkeep.")},
+      {"the cancel check-out prompt", kQZUICancelCheckOutPromptRsrcID,
+       PMString::Verbatim("Cancel the check-out of \"Front page\"? Your changes are lost.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string said;
+    bool shown = false;
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = c.rsrcID;
+    turn.actions = [&] {
+      QApplication::processEvents();
+      for (QWidget* window : ShownWindows()) {
+        if (!qobject_cast<QDialog*>(window)) continue;
+        shown = true;
+        for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window))
+          said += "  " + problem.Describe() + "\n";
+      }
+    };
+    turn.end = kCancelButtonWidgetID;
+    HostUIUser::QueueTurn(turn);
+    QZUIUtils::ShowMessageDialog("", c.message, c.rsrcID);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(said, "");
+  }
+}
+
+// Texts a person reads but does not type in (a remark, a reply, a text's
+// preview) are drawn in the normal text colour: read-only, not disabled.
+TEST_F(EveryViewReadableQtTest, ReadOnlyTextsAreDrawnInTheNormalTextColour) {
+  const struct {
+    const char* name;
+    int32 rsrcID;
+    WidgetID text;
+  } cases[] = {
+      {"a remark", kQZUIRemarksPanelRsrcID, kQZUIRemarkTextWidgetID},
+      {"a reply", kQZUIRemarkReplyNodeRsrcID, kQZUIReplyTextWidgetID},
+      {"a text's preview", kQZUIPreviewWidgetRsrcID, kQZUITextPreviewWidgetID},
+  };
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  ASSERT_TRUE(mgr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::set<QWidget*> before = ShownWindows();
+    InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, kQZUIPluginID, 0x56494557, c.rsrcID}));
+    ASSERT_TRUE(dialog);
+    dialog->Open(nullptr, kFalse);
+    QApplication::processEvents();
+    QPlainTextEdit* edit = nullptr;
+    for (QWidget* window : ShownWindows())
+      if (!before.count(window) && !edit) edit = window->findChild<QPlainTextEdit*>(QString::number(c.text, 16));
+    ASSERT_TRUE(edit);
+    edit->setPlainText("A remark to read.");
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_NE(edit->palette().currentColorGroup(), QPalette::Disabled);
+    // A person's typing does not reach it.
+    EXPECT_FALSE(HostUIUser::SetText(c.text, PMString("typed"), dialog->GetDialogPanel()));
+    dialog->Close(kFalse);
+    QApplication::processEvents();
+  }
+}
+
+// A text's preview with its counts shown: each count is a whole line of its
+// font tall, though declared a pixel shorter.
+TEST_F(EveryViewReadableQtTest, ATextPreviewShowsItsCountsWhole) {
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  ASSERT_TRUE(mgr);
+  const std::set<QWidget*> before = ShownWindows();
+  InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, kQZUIPluginID, 0x56494557, kQZUIPreviewWidgetRsrcID}));
+  ASSERT_TRUE(dialog);
+  dialog->Open(nullptr, kFalse);
+  InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(panel);
+  IControlView* text = panel->FindWidget(kQZUITextPreviewPanelWidgetID);
+  ASSERT_TRUE(text);
+  // As a text job's preview shows: its text in place of the picture.
+  panel->FindWidget(kQZUIPreviewImageWidgetID)->Hide();
+  text->Show(kTrue);
+  for (WidgetID id : {kQZUITextPreviewCharactersWidgetID, kQZUITextPreviewWordsWidgetID}) {
+    InterfacePtr<ITextControlData> count(panel->FindWidget(id), IID_ITEXTCONTROLDATA);
+    ASSERT_TRUE(count);
+    count->SetString(PMString::Verbatim("1234"), kTrue, kTrue);
+  }
+  QApplication::processEvents();
+  std::string said;
+  for (QWidget* window : ShownWindows())
+    if (!before.count(window))
+      for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window))
+        said += "  " + problem.Describe() + "\n";
+  EXPECT_EQ(said, "");
+  dialog->Close(kFalse);
+  QApplication::processEvents();
+}
+
+}  // namespace every_view_readable_qt_test
