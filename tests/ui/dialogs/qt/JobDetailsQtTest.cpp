@@ -1,0 +1,210 @@
+// The job-details dialog as a person meets it on the Qt back end, read from
+// the real widgets offscreen: a check-in says so in its title and default
+// button, shows the job's assignee with the list's groups set apart by
+// separators that cannot be chosen, keeps its Note box within reach of the
+// form's scrolling, and lets Tab visit only controls that can be seen.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CmdUtils.h"
+#include "HostUIUser.h"
+#include "IQZUIJobDetailsDlgData.h"
+#include "QZUIJobDetailsDialog.h"
+#include "QZJobDetailsConfirmation.h"
+#include "QZUIJobDetailsDialogIDs.h"
+#include "UITestSupport.h"
+#include "WidgetIDs.h"
+
+namespace job_details_qt_test {
+
+using Data = IQZUIJobDetailsDlgData;
+
+QWidget* ShownIn(QWidget* within, int widgetID) {
+  const QString name = QString::number(widgetID, 16);
+  for (QWidget* widget : within->findChildren<QWidget*>())
+    if (widget->objectName() == name && widget->isVisibleTo(within)) return widget;
+  return nullptr;
+}
+
+QDialog* DetailsDialog() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible() &&
+                                                    ShownIn(dialog, kQZUIJobDlgStatusWidgetID))
+      return dialog;
+  return nullptr;
+}
+
+// What and where, for a failure's message.
+std::string Describe(QWidget* widget) {
+  const QRect at(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+  return std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString() + " at (" +
+         std::to_string(at.x()) + ", " + std::to_string(at.y()) + ") " + std::to_string(at.width()) + "x" +
+         std::to_string(at.height()) + " in " + widget->parentWidget()->metaObject()->className() + " " +
+         widget->parentWidget()->objectName().toStdString();
+}
+
+// Seen: a part of it shows; or it lies whole inside a scrolled form, which
+// scrolls it into view when it takes the focus.
+bool SeenOrScrolledTo(QWidget* widget) {
+  for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+    QWidget* viewport = up->parentWidget();
+    if (viewport && qobject_cast<QScrollArea*>(viewport->parentWidget()) &&
+        qobject_cast<QScrollArea*>(viewport->parentWidget())->widget() == up)
+      return widget->width() > 0 && widget->height() > 0 &&
+             up->rect().contains(QRect(widget->mapTo(up, QPoint(0, 0)), widget->size()));
+  }
+  // A scrolled form itself shows no focus: its fields take it.
+  if (qobject_cast<QScrollArea*>(widget)) return false;
+  // What its parents' rectangles leave of it.
+  QRect left(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+  for (QWidget* up = widget->parentWidget(); up && !left.isEmpty(); up = up->parentWidget())
+    left &= QRect(up->mapTo(widget->window(), QPoint(0, 0)), up->size());
+  return !left.isEmpty();
+}
+
+class JobDetailsQtTest : public qztest::LoggedInTest {
+ protected:
+  JobDetailsQtTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kOwnJobs; }
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    qzuitest::RegisterModelStrings();
+    HostUIUser::Reset();
+    LogInToNewServer([](qzserver::StandInServer& server) {
+      server.Data().profiles = {{"P-STORY", "Story", {}, false, true}};
+    });
+    utils_->PostLoginProcess();
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    // Held by the user for its check-in, assigned to someone the server's
+    // assignment list does not name.
+    qzserver::StoredJob held;
+    held.id = "940";
+    held.name = "Quay at Dusk";
+    held.profileID = "P-STORY";
+    held.profileName = "Story";
+    held.checkedOutByID = "1";
+    held.checkedOutByName = "demo";
+    held.assigneeID = "2";
+    held.assigneeName = "Erin Editor";
+    server_->Jobs().Put(held);
+  }
+  void TearDown() override {
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    HostUIUser::Reset();
+  }
+  // Opens the dialog for the type, runs the look at its widgets, cancels.
+  void Look(Data::FunctionType type, const std::function<void(QDialog*)>& look) {
+    InterfacePtr<IDialog> dialog(QZUIJobDetailsDialog::Create(type, PMString("940"), PMString(), UIDRef(), PMString()));
+    ASSERT_TRUE(dialog);
+    bool looked = false;
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             QApplication::processEvents();
+                             QDialog* shown = DetailsDialog();
+                             ASSERT_TRUE(shown) << "the dialog is shown";
+                             looked = true;
+                             look(shown);
+                           },
+                           kCancelButtonWidgetID});
+    QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString());
+    EXPECT_TRUE(looked);
+  }
+};
+
+TEST_F(JobDetailsQtTest, ACheckInNamesItselfInTheDefaultButton) {
+  Look(Data::kCheckInJobFunction, [](QDialog* dialog) {
+    auto* ok = qobject_cast<QPushButton*>(ShownIn(dialog, kOKButtonWidgetID));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->text().toStdString(), "Check In");
+    EXPECT_TRUE(ok->isDefault()) << "Return presses it";
+  });
+}
+
+// The job's assignee is shown though the list does not name it; the "-"
+// entries set groups apart and cannot be chosen.
+TEST_F(JobDetailsQtTest, TheAssigneeIsShownAndTheListsSeparatorsCannotBeChosen) {
+  Look(Data::kCheckInJobFunction, [](QDialog* dialog) {
+    auto* assignee = qobject_cast<QComboBox*>(ShownIn(dialog, kQZUIJobDlgAssigneeWidgetID));
+    ASSERT_TRUE(assignee);
+    EXPECT_EQ(assignee->currentText().toStdString(), "Erin Editor");
+    int separators = 0;
+    auto* model = qobject_cast<QStandardItemModel*>(assignee->model());
+    ASSERT_TRUE(model);
+    for (int i = 0; i < assignee->count(); ++i) {
+      EXPECT_NE(assignee->itemText(i).toStdString(), "-") << "entry " << i << " is shown as an item";
+      if (assignee->itemData(i, Qt::AccessibleDescriptionRole).toString() == "separator") {
+        ++separators;
+        EXPECT_FALSE(model->item(i)->isEnabled()) << "separator " << i << " can be chosen";
+        EXPECT_FALSE(HostUIUser::Choose(kQZUIJobDlgAssigneeWidgetID, i)) << "separator " << i << " is chosen";
+      }
+    }
+    EXPECT_GT(separators, 0) << "groups and users are set apart";
+    EXPECT_EQ(assignee->currentText().toStdString(), "Erin Editor");
+  });
+}
+
+// With no custom fields to fill the form, the Note box still lies inside
+// what the form shows, or scrolls into it.
+TEST_F(JobDetailsQtTest, TheNoteBoxCanBeBroughtIntoViewForEachUse) {
+  for (Data::FunctionType type : {Data::kNewJobFunction, Data::kEditJobFunction, Data::kCheckInJobFunction}) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    Look(type, [](QDialog* dialog) {
+      auto* note = qobject_cast<QLineEdit*>(ShownIn(dialog, kQZUIJobDlgNoteWidgetID));
+      ASSERT_TRUE(note);
+      auto* area = qobject_cast<QScrollArea*>(ShownIn(dialog, kQZUIJobDlgMetaDataScrollPanelWidgetID));
+      ASSERT_TRUE(area);
+      area->ensureWidgetVisible(note, 0, 0);
+      QApplication::processEvents();
+      const QRect inView(note->mapTo(area->viewport(), QPoint(0, 0)), note->size());
+      EXPECT_TRUE(area->viewport()->rect().contains(inView))
+          << "the Note box at y " << inView.top() << " to " << inView.bottom() << " of a view "
+          << area->viewport()->height() << " high, the form scrolling " << area->verticalScrollBar()->maximum();
+      const QRect inDialog(note->mapTo(dialog, QPoint(0, 0)), note->size());
+      EXPECT_TRUE(dialog->rect().contains(inDialog));
+    });
+  }
+}
+
+// From the name box, Tab goes round every control a person can see and
+// use, and never into one that cannot be seen.
+TEST_F(JobDetailsQtTest, TabVisitsTheSeenControlsFromTheFirstField) {
+  Look(Data::kCheckInJobFunction, [](QDialog* dialog) {
+    QWidget* first = ShownIn(dialog, kQZUIJobDlgJobNameWidgetID);
+    ASSERT_TRUE(first);
+    std::vector<QWidget*> visited;
+    std::vector<std::string> unseen;
+    QWidget* at = first;
+    for (int step = 0; step < 500; ++step) {
+      at = at->nextInFocusChain();
+      if (at == first) break;
+      if (!dialog->isAncestorOf(at) || !(at->focusPolicy() & Qt::TabFocus) || !at->isEnabled() ||
+          !at->isVisibleTo(dialog))
+        continue;
+      visited.push_back(at);
+      if (!SeenOrScrolledTo(at)) unseen.push_back(Describe(at));
+    }
+    EXPECT_EQ(at, first) << "the chain comes round";
+    EXPECT_EQ(unseen, std::vector<std::string>{}) << "Tab stops a person cannot see";
+    for (int id : {kQZUIJobDlgStatusWidgetID, kQZUIJobDlgAssigneeWidgetID, kQZUIJobDlgNoteWidgetID,
+                   kOKButtonWidgetID, kCancelButtonWidgetID}) {
+      QWidget* control = ShownIn(dialog, id);
+      ASSERT_TRUE(control) << std::hex << id;
+      if (!control->isEnabled()) continue;
+      EXPECT_NE(std::find(visited.begin(), visited.end(), control), visited.end()) << "Tab reaches " << Describe(control);
+    }
+  });
+}
+
+}  // namespace job_details_qt_test
