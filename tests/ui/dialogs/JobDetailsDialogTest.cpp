@@ -615,6 +615,36 @@ TEST_F(JobDetailsDialogTest, ARefusedCreateIsReopenedWithTheAttemptAndSavedOnThe
   EXPECT_EQ(Store().All().back().name, "Second try");
 }
 
+// A job assigned to someone the server's assignment list does not name shows
+// that assignee, and saving without touching it keeps the assignment in
+// what is sent.
+TEST_F(JobDetailsDialogTest, AnAssigneeOutsideTheListIsShownAndKept) {
+  for (Data::FunctionType type : {Data::kEditJobFunction, Data::kCheckInJobFunction}) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    const std::string id = "96" + std::to_string(type);
+    qzserver::StoredJob held;
+    held.id = id;
+    held.name = "Assigned story";
+    held.checkedOutByID = "1";
+    held.checkedOutByName = "demo";
+    held.assigneeID = "2";
+    held.assigneeName = "Erin Editor";
+    Store().Put(held);
+    InterfacePtr<IDialog> dialog(QZUIJobDetailsDialog::Create(type, PMString(id.c_str()), PMString(), UIDRef(),
+                                                              UserFile(id + ".txt", "edited\n")));
+    ASSERT_TRUE(dialog);
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                             IControlView* assignee = Widget(kQZUIJobDlgAssigneeWidgetID);
+                             EXPECT_EQ(U8(QZUIUtils::GetDDSelectedName(assignee)), "Erin Editor");
+                           }});
+    EXPECT_TRUE(QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString()));
+    Pump();
+    CQZJobTO sent = QZUIJobDetailsDialog::GetData(dialog.get())->GetJobTO();
+    EXPECT_EQ(U8(sent.GetAssignedTo()->GetAssignedToID()), "2");
+    EXPECT_EQ(U8(sent.GetAssigneeName()), "Erin Editor");
+  }
+}
+
 // A check-in the server refused is reopened with its note in the Note box:
 // the note sent is the one the box shows when the user checks in again,
 // none when the user emptied it.
