@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -196,6 +197,16 @@ TEST_F(JobDetailsQtTest, TabVisitsTheSeenControlsFromTheFirstField) {
       if (!SeenOrScrolledTo(at)) unseen.push_back(Describe(at));
     }
     EXPECT_EQ(at, first) << "the chain comes round";
+    // In the form, reading order: each field's row at or below the last.
+    auto* area = qobject_cast<QScrollArea*>(ShownIn(dialog, kQZUIJobDlgMetaDataScrollPanelWidgetID));
+    ASSERT_TRUE(area);
+    int lastTop = first->mapTo(area->widget(), QPoint(0, 0)).y();
+    for (QWidget* control : visited) {
+      if (!area->widget()->isAncestorOf(control)) continue;
+      const int top = control->mapTo(area->widget(), QPoint(0, 0)).y();
+      EXPECT_GE(top, lastTop) << Describe(control) << " comes after a field below it";
+      lastTop = top;
+    }
     EXPECT_EQ(unseen, std::vector<std::string>{}) << "Tab stops a person cannot see";
     for (int id : {kQZUIJobDlgStatusWidgetID, kQZUIJobDlgAssigneeWidgetID, kQZUIJobDlgNoteWidgetID,
                    kOKButtonWidgetID, kCancelButtonWidgetID}) {
@@ -205,6 +216,41 @@ TEST_F(JobDetailsQtTest, TabVisitsTheSeenControlsFromTheFirstField) {
       EXPECT_NE(std::find(visited.begin(), visited.end(), control), visited.end()) << "Tab reaches " << Describe(control);
     }
   });
+}
+
+// The keys a person expects of a dialog, typed into its first field:
+// Escape cancels, Return presses the default button.
+TEST_F(JobDetailsQtTest, EscapeCancelsAndReturnPressesTheDefaultButton) {
+  const struct {
+    Qt::Key key;
+    bool16 applied;
+    IDialog::Result result;
+  } cases[] = {{Qt::Key_Escape, kFalse, IDialog::kClosedCancelled}, {Qt::Key_Return, kTrue, IDialog::kClosedOK}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key == Qt::Key_Escape ? "Escape" : "Return");
+    HostUIUser::ClearRecord();
+    InterfacePtr<IDialog> dialog(
+        QZUIJobDetailsDialog::Create(Data::kEditJobFunction, PMString("940"), PMString(), UIDRef(), PMString()));
+    ASSERT_TRUE(dialog);
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             QApplication::processEvents();
+                             QDialog* shown = DetailsDialog();
+                             ASSERT_TRUE(shown);
+                             QWidget* first = ShownIn(shown, kQZUIJobDlgJobNameWidgetID);
+                             ASSERT_TRUE(first);
+                             first->setFocus();
+                             QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+                             QApplication::sendEvent(first, &press);
+                             QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier);
+                             QApplication::sendEvent(first, &release);
+                           },
+                           kInvalidWidgetID});
+    EXPECT_EQ(QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString()), c.applied);
+    const std::vector<HostUIUser::DialogRecord> record = HostUIUser::GetRecord();
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(record.front().result, c.result);
+  }
 }
 
 }  // namespace job_details_qt_test
