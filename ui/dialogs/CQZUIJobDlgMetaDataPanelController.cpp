@@ -731,7 +731,10 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     in.assigneeEligible = !assignee.IsEmpty() && assignee != PMString(kUnassignedKey) && assignee != PMString("-");
     const QZJobMetaDataWidgetStates states = QZJobMetaDataWidgetStatesFor(in);
     Enable(kQZUIJobDlgProfileWidgetID, states.profileEnabled);
-    Enable(kQZUIJobDlgStatusWidgetID, states.statusEnabled);
+    // A profile whose workflow lists no status offers nothing to choose: an
+    // empty drop-down is not left enabled.
+    InterfacePtr<IStringListControlData> statuses(FindWidget(kQZUIJobDlgStatusWidgetID), IID_ISTRINGLISTCONTROLDATA);
+    Enable(kQZUIJobDlgStatusWidgetID, states.statusEnabled && statuses && statuses->Length() > 0);
     Enable(kQZUIJobDlgAssigneeWidgetID, states.assigneeEnabled);
     Enable(kQZUIJobDlgNotifyAssigneeWidgetID, states.notifyEnabled);
     Enable(kQZUIJobDlgMediaTypeListWidgetID, states.mediaEnabled);

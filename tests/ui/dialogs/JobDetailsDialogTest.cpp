@@ -46,6 +46,7 @@
 #include "QZUIID.h"
 #include "QZUIJobDetailsDialogIDs.h"
 #include "QZUIJobDlgLinksPanel.h"
+#include "IStringListControlData.h"
 #include "IViewListBoxControlData.h"
 #include "QZUIUtils.h"
 #include "ServerEnvelope.h"
@@ -613,6 +614,23 @@ TEST_F(JobDetailsDialogTest, ARefusedCreateIsReopenedWithTheAttemptAndSavedOnThe
   Pump();
   ASSERT_EQ(Store().All().size(), before + 1);
   EXPECT_EQ(Store().All().back().name, "Second try");
+}
+
+// A profile whose workflow lists no status leaves the Status drop-down
+// disabled: nothing in it to choose.
+TEST_F(JobDetailsDialogTest, AnEmptyStatusListIsNotOffered) {
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           InterfacePtr<IStringListControlData> statuses(Widget(kQZUIJobDlgStatusWidgetID),
+                                                                         IID_ISTRINGLISTCONTROLDATA);
+                           ASSERT_TRUE(statuses);
+                           EXPECT_EQ(statuses->Length(), 0) << "the stand-in's Story lists no status";
+                           EXPECT_FALSE(Enabled(kQZUIJobDlgStatusWidgetID));
+                         },
+                         kCancelButtonWidgetID});
+  EXPECT_FALSE(CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(),
+                                               UserFile("status.txt", "text")));
 }
 
 // A job assigned to someone the server's assignment list does not name shows
