@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "CmdUtils.h"
+#include "CQZMCreateOrUpdateJobData.h"
+#include "QZUIJobDlgLinksPanel.h"
 #include "HostUIUser.h"
 #include "IQZUIJobDetailsDlgData.h"
 #include "QZUIJobDetailsDialog.h"
@@ -251,6 +253,55 @@ TEST_F(JobDetailsQtTest, EscapeCancelsAndReturnPressesTheDefaultButton) {
     ASSERT_FALSE(record.empty());
     EXPECT_EQ(record.front().result, c.result);
   }
+}
+
+// The links page of a layout with two links: the dialog keeps its size as
+// the pages switch (its buttons stay where they are), the page's parts
+// start under its title, and a link's row is one line of controls.
+TEST_F(JobDetailsQtTest, TheLinksPageKeepsTheDialogsSizeAndStartsAtTheTop) {
+  InterfacePtr<IDialog> dialog(QZUIJobDetailsDialog::Create(Data::kNewJobFromDocumentFunction, PMString(), PMString(),
+                                                            UIDRef(), PMString()));
+  ASSERT_TRUE(dialog);
+  CQZMCreateOrUpdateJobData attempt;
+  K2Vector<CUnmanagedLinkInfo> links(2);
+  links[0].SetLinkName(PMString("harbour.jpg"));
+  links[1].SetLinkName(PMString("mayor.jpg"));
+  attempt.SetAllUnManagedLinks(links);
+  QZUIJobDetailsDialog::GetData(dialog.get())->ResetJobDetails(attempt);
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           QApplication::processEvents();
+                           QDialog* shown = DetailsDialog();
+                           ASSERT_TRUE(shown);
+                           const QSize jobPage = shown->size();
+                           QWidget* form = ShownIn(shown, kQZUIJobDlgMetaDataPanelWidgetID);
+                           ASSERT_TRUE(form);
+                           const int top = form->mapTo(shown, QPoint(0, 0)).y();
+                           ASSERT_TRUE(HostUIUser::ChoosePanel(kQZUIJobDlgLinksPanelWidgetID));
+                           QApplication::processEvents();
+                           EXPECT_EQ(shown->width(), jobPage.width()) << "the dialog keeps its width";
+                           EXPECT_EQ(shown->height(), jobPage.height()) << "the dialog keeps its height";
+                           QWidget* page = ShownIn(shown, kQZUIJobDlgLinksPanelWidgetID);
+                           ASSERT_TRUE(page);
+                           QWidget* first = nullptr;
+                           for (QWidget* part : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                             if (part->isVisible() && (!first || part->y() < first->y())) first = part;
+                           ASSERT_TRUE(first);
+                           EXPECT_LE(first->mapTo(shown, QPoint(0, 0)).y(), top + 8)
+                               << "the page's first part starts where the Job page's form does: " << Describe(first);
+                           QWidget* list = ShownIn(shown, kQZUIJobDlgLinksListWidgetID);
+                           ASSERT_TRUE(list);
+                           int rows = 0;
+                           for (QWidget* row : list->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                             if (!row->isVisible()) continue;
+                             ++rows;
+                             EXPECT_LE(row->height(), 2 * row->fontMetrics().height()) << "a row of one line";
+                             EXPECT_TRUE(list->rect().contains(row->geometry())) << Describe(row);
+                           }
+                           EXPECT_EQ(rows, 2);
+                         },
+                         kCancelButtonWidgetID});
+  QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString());
 }
 
 }  // namespace job_details_qt_test
