@@ -10,17 +10,24 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "CmdUtils.h"
+#include "CQZMXmlUtils.h"
+#include "IIDXMLDOMNode.h"
+#include "IQZConfigurationData.h"
+#include "IQZUI_CMD_EditControl.h"
 #include "CQZMCreateOrUpdateJobData.h"
 #include "QZUIJobDlgLinksPanel.h"
 #include "HostUIUser.h"
@@ -299,6 +306,70 @@ TEST_F(JobDetailsQtTest, TheLinksPageKeepsTheDialogsSizeAndStartsAtTheTop) {
                              EXPECT_TRUE(list->rect().contains(row->geometry())) << Describe(row);
                            }
                            EXPECT_EQ(rows, 2);
+                         },
+                         kCancelButtonWidgetID});
+  QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString());
+}
+
+// A custom field as the server describes it, for the profile "Story".
+CQZCustomMetaDataFieldTO StoryField(const std::string& name, int uiType, bool multiple, bool nullable,
+                                    const std::string& values) {
+  const std::string xml = "<f><name>" + name + "</name><uniqueIdentifier>F-" + name +
+                          "</uniqueIdentifier><uiDataType>" + std::to_string(uiType) +
+                          "</uiDataType><dataType>1</dataType><multiple>" + (multiple ? "true" : "false") +
+                          "</multiple><nullable>" + (nullable ? "true" : "false") +
+                          "</nullable><visible>true</visible><defaultValue></defaultValue><valueList>" + values +
+                          "</valueList><DNARef><r><name>Story</name><uniqueIdentifier>P-STORY</uniqueIdentifier>"
+                          "</r></DNARef></f>";
+  std::unique_ptr<IIDXMLDOMDocument> doc(CQZMXmlUtils::ParseXML(PMString(xml)));
+  return CQZCustomMetaDataFieldTO(doc ? doc->GetDocumentElement() : nullptr);
+}
+
+// A list of check boxes shows each value's text right beside its box, and
+// a required field's mark right beside the field's name.
+TEST_F(JobDetailsQtTest, CustomFieldTextsSitBesideWhatTheyName) {
+  K2Vector<CQZCustomMetaDataFieldTO> fields;
+  fields.push_back(StoryField("Topics", 99, true, true, "<v>Sea</v><v>Rail</v>"));
+  fields.push_back(StoryField("Shift", 3, false, false, "<v>Early</v><v>Late</v>"));
+  InterfacePtr<IQZConfigurationData> configuration(qztest::WorkspaceData<IQZConfigurationData>());
+  ASSERT_TRUE(configuration);
+  configuration->SetCustomMetaDataFields(fields);
+  InterfacePtr<IDialog> dialog(
+      QZUIJobDetailsDialog::Create(Data::kNewJobFunction, PMString(), PMString(), UIDRef(), PMString()));
+  ASSERT_TRUE(dialog);
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           QApplication::processEvents();
+                           QDialog* shown = DetailsDialog();
+                           ASSERT_TRUE(shown);
+                           // Where a text begins, against the right edge of what it names
+                           // as drawn (a box without words draws its box at the left of
+                           // however wide a widget).
+                           const auto gap = [shown](QWidget* named, QWidget* text) {
+                             const int drawn = std::min(named->width(), named->sizeHint().width());
+                             return text->mapTo(shown, QPoint(0, 0)).x() - named->mapTo(shown, QPoint(drawn, 0)).x();
+                           };
+                           int rows = 0;
+                           for (QWidget* row : shown->findChildren<QWidget*>()) {
+                             QWidget* box = ShownIn(row, kQZUICMD_ListRowCheckBoxWidgetID);
+                             QWidget* text = ShownIn(row, kQZUICMD_ListRowTextWidgetID);
+                             if (!box || !text || box->parentWidget() != row) continue;
+                             ++rows;
+                             EXPECT_LE(std::abs(gap(box, text)), 12) << Describe(box) << " / " << Describe(text);
+                           }
+                           EXPECT_EQ(rows, 2) << "the Topics list's rows";
+                           int marks = 0;
+                           for (QWidget* mark : shown->findChildren<QWidget*>()) {
+                             if (mark->objectName() != QString::number(kQZUICMD_RequiredMarkWidgetID, 16)) continue;
+                             auto* shownMark = qobject_cast<QLabel*>(mark);
+                             if (!shownMark || shownMark->text().isEmpty()) continue;
+                             ++marks;
+                             QWidget* label = ShownIn(mark->parentWidget(), kQZUICMD_LabelWidgetID);
+                             ASSERT_TRUE(label);
+                             EXPECT_LE(std::abs(gap(mark, label)), 12) << Describe(mark) << " / " << Describe(label);
+                           }
+                           EXPECT_EQ(marks, 1) << "Shift is required";
                          },
                          kCancelButtonWidgetID});
   QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString());
