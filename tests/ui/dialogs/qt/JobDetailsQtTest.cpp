@@ -30,11 +30,13 @@
 #include "IQZUI_CMD_EditControl.h"
 #include "CQZMCreateOrUpdateJobData.h"
 #include "QZUIJobDlgLinksPanel.h"
+#include "HostSession.h"
 #include "HostUIUser.h"
 #include "IQZUIJobDetailsDlgData.h"
 #include "QZUIJobDetailsDialog.h"
 #include "QZJobDetailsConfirmation.h"
 #include "QZUIJobDetailsDialogIDs.h"
+#include "SelectableDialogs.h"
 #include "UITestSupport.h"
 #include "WidgetIDs.h"
 
@@ -91,6 +93,7 @@ class JobDetailsQtTest : public qztest::LoggedInTest {
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     qzuitest::RegisterModelStrings();
+    HostSession::SetApplicationName("Adobe InDesign");
     HostUIUser::Reset();
     LogInToNewServer([](qzserver::StandInServer& server) {
       server.Data().profiles = {{"P-STORY", "Story", {}, false, true}};
@@ -260,6 +263,24 @@ TEST_F(JobDetailsQtTest, EscapeCancelsAndReturnPressesTheDefaultButton) {
     ASSERT_FALSE(record.empty());
     EXPECT_EQ(record.front().result, c.result);
   }
+}
+
+// Without links to make jobs of, the page list's Links entry looks as it
+// is: disabled, not to be chosen.
+TEST_F(JobDetailsQtTest, TheLinksEntryLooksDisabledWithoutLinks) {
+  Look(Data::kNewJobFunction, [](QDialog* dialog) {
+    auto* pages = qobject_cast<QAbstractItemView*>(ShownIn(dialog, kSelectableDialogListWidgetID));
+    ASSERT_TRUE(pages);
+    std::vector<std::string> entries;
+    for (int row = 0; row < pages->model()->rowCount(); ++row) {
+      const QModelIndex index = pages->model()->index(row, 0);
+      const std::string text = index.data().toString().toStdString();
+      entries.push_back(text);
+      const bool enabled = (pages->model()->flags(index) & Qt::ItemIsEnabled) != 0;
+      EXPECT_EQ(enabled, text.find("Links") == std::string::npos) << text;
+    }
+    EXPECT_EQ(entries.size(), 2u);
+  });
 }
 
 // The links page of a layout with two links: the dialog keeps its size as
