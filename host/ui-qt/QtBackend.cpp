@@ -95,6 +95,11 @@ QString QtBackendToQString(const PMString& text) {
   return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
 
+// An entry QComboBox::insertSeparator made.
+bool QtBackendIsSeparator(const QComboBox* combo, int index) {
+  return combo->itemData(index, Qt::AccessibleDescriptionRole).toString() == QStringLiteral("separator");
+}
+
 // The greyed hint of an empty text box, translated.
 QString QtBackendPlaceholder(IControlView* view) {
   auto* own = dynamic_cast<DVControlView*>(view);
@@ -824,6 +829,7 @@ class QtBackend : public HostUIBackend {
   bool16 UserChoose(IControlView* view, int32 index) override {
     auto* combo = qobject_cast<QComboBox*>(Find(view));
     if (!combo || !combo->isEnabled() || index < 0 || index >= combo->count()) return kFalse;
+    if (QtBackendIsSeparator(combo, index)) return kFalse;
     combo->setCurrentIndex(index);
     emit combo->activated(index);
     return kTrue;
@@ -1661,11 +1667,18 @@ class QtBackend : public HostUIBackend {
       QStringList texts;
       for (int32 i = 0; strings && i < strings->Length(); ++i)
         texts << QtBackendToQString(HostUI::ShownText(strings->GetString(i)));
+      // A "-" entry is a separator, as in the host's menus: it keeps its
+      // index (the list's and the model's stay one to one) and cannot be
+      // chosen.
       QStringList now;
-      for (int i = 0; i < combo->count(); ++i) now << combo->itemText(i);
+      for (int i = 0; i < combo->count(); ++i) now << (QtBackendIsSeparator(combo, i) ? QStringLiteral("-") : combo->itemText(i));
       if (now != texts) {
         combo->clear();
-        combo->addItems(texts);
+        for (const QString& text : texts)
+          if (text == QStringLiteral("-"))
+            combo->insertSeparator(combo->count());
+          else
+            combo->addItem(text);
       }
       if (combo->isEditable()) {
         // The text is the value; the list only offers entries.

@@ -357,6 +357,14 @@ QVariant QtTreeModel::data(const QModelIndex& index, int role) const {
   return QtTreeModelToQString(HostUI::ShownText(cells_->GetCellText(node, index.column())));
 }
 
+// A row whose widget the code disabled looks disabled and cannot be
+// chosen, as the widget itself.
+Qt::ItemFlags QtTreeModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+  if (IControlView* row = RowWidgetAt(index); row && !row->IsEnabled()) flags &= ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  return flags;
+}
+
 QVariant QtTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !cells_) return QVariant();
   return QtTreeModelToQString(HostUI::ShownText(cells_->GetColumnTitle(section)));

@@ -200,6 +200,9 @@ QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing) {
     case WidgetKind::kScrollPanel: {
       auto* area = new QScrollArea;
       area->setFrameShape(QFrame::NoFrame);
+      // The form shows no focus of its own: Tab goes to its fields, and the
+      // area scrolls the one that takes the focus into view.
+      area->setFocusPolicy(Qt::NoFocus);
       // The panel's own scroll bars are widgets of the model (a syncer
       // couples them); Qt's would be a second pair.
       area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -263,6 +263,12 @@ CREATE_PMINTERFACE(CQZUIGenericJobDialogController, kQZUIGenericJobDialogControl
 
 // --- controller -------------------------------------------------------------
 
+const char* JobDetailsDialogDefaultButtonKey(const IQZUIJobDetailsDlgData* data) {
+  if (data->IsCheckInFunctionType()) return "0x1aa100kQZUIJobDetailsCheckInButtonKey";
+  if (data->IsNewJobFunctionType()) return "0x1aa100kQZUIJobDetailsCreateButtonKey";
+  return "0x1aa100kQZUIJobDetailsSaveButtonKey";
+}
+
 class CQZUIJobDetailsDialogController : public CGenericJobDialogController, private QZJobDetailsSteps {
  public:
   using CGenericJobDialogController::CGenericJobDialogController;
@@ -270,6 +276,9 @@ class CQZUIJobDetailsDialogController : public CGenericJobDialogController, priv
   void InitializeDialogFields(IActiveContext*) override {
     QZUIUtils::LogInfo(kControllerName, "InitializeDialogFields", "");
     SetFlag(IID_IQZUIDIALOGAPPLIEDDATA, kFalse);
+    // The default button names what it does with the job, not "OK".
+    InterfacePtr<IQZUIJobDetailsDlgData> data(this, IID_IQZUIJOBDETAILSDLGDATA);
+    if (data) SetTextControlData(kOKButtonWidgetID, PMString(JobDetailsDialogDefaultButtonKey(data.get()), PMString::kTranslateDuringCall));
   }
   WidgetID ValidateDialogFields(IActiveContext* context) override {
     fContext = context;

@@ -212,6 +212,9 @@ void CQZUIJobDetailsDlgData::SetProfile() {
 
 void CQZUIJobDetailsDlgData::SetAssignee(const PMString& name) {
   const PMString id = fAssignmentData.GetUserID(name);
+  // The job's own assignee, shown though the assignment list does not name
+  // it, keeps its assignment: left as it was, it is not cleared.
+  if (id.IsEmpty() && !name.IsEmpty() && name == fJob.GetAssigneeName()) return;
   fJob.GetAssignedTo()->SetAssignedToName(id.IsEmpty() ? PMString() : name);
   fJob.GetAssignedTo()->SetAssignedToID(id);
 }
@@ -228,7 +231,12 @@ void CQZUIJobDetailsDlgData::SetMediaTypes(const K2Vector<PMString>& names) {
 }
 
 void CQZUIJobDetailsDlgData::SetNote(const PMString& note) {
-  if (!QZUIUtils::IsValidString(note)) return;
+  // A box the user emptied (or left blank) sends no note: a note restored
+  // from a refused attempt is sent only while the box still shows it.
+  if (!QZUIUtils::IsValidString(note)) {
+    fNote = PMString();
+    return;
+  }
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   fNote = utils ? utils->StripInvalidXMLCharacters(note) : note;
   // A new job carries its note as a new note of its record. The panels write

@@ -156,6 +156,13 @@ bool AddLinkNodeWidget(IViewListBoxControlData* rows, const CUnmanagedLinkInfo& 
   InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobDlgLinkRowRsrcID));
   InterfacePtr<IQZUIJobDlgLinksNodeController> node(row.get(), IID_IQZUIJOBDLGLINKSNODECONTROLLER);
   if (!node) return false;
+  // A row as tall as one line of controls, below the rows before it: rows
+  // without a place of their own would be spread over the list's height.
+  constexpr double kRowHeight = 26;
+  const double top = rows->Length() * kRowHeight;
+  InterfacePtr<IControlView> list(rows, IID_ICONTROLVIEW);
+  const double width = list ? list->GetFrame().Width().GetValue() : 0;
+  if (width > 0) row->SetFrame(PMRect(0, top, width, top + kRowHeight), kFalse);
   rows->Add(row.get(), IViewListBoxControlData::kEnd, kTrue, kTrue);
   node->BuildLinkNode(link, profiles);
   if (InterfacePtr<IObserver> observer(row.get(), IID_IOBSERVER); observer) observer->AutoAttach();

@@ -362,16 +362,13 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     // height stays its rows': a frame of no height is measured from them.
     if (content->GetFrame().Width() != frame.Width())
       content->SetFrame(PMRect(0, 0, frame.Width(), 0), kTrue);
-    const PMRect contentFrame(0, 0, frame.Width(), QZUIJobDlgMeasuredHeight(content));
-    // The metadata panel's own frame has no height of its own (it takes
-    // what it holds); its room is the scroll panel's declared height.
+    // The scroll panel keeps the metadata panel's whole room, its declared
+    // height, whatever the content measures: the measure follows the
+    // model's row heights, and a window's rows may be taller, so a panel cut
+    // to the measure would hide its last row (the Note box) with nothing to
+    // scroll. A shorter content shows whole in it.
     const PMRect panelFrame(0, 0, frame.Width(), kQZUIJobDlgMetaDataScrollPanelHeight);
-    if (contentFrame.Height().GetValue() <= 0)
-      ResizePanel(kQZUIJobDlgMetaDataScrollPanelWidgetID, panelFrame);
-    else if (panelFrame.Height().GetValue() - 1e-8 > contentFrame.Height().GetValue())
-      ResizePanel(kQZUIJobDlgMetaDataScrollPanelWidgetID, contentFrame);
-    else
-      ResizePanel(kQZUIJobDlgMetaDataScrollPanelWidgetID, panelFrame);
+    ResizePanel(kQZUIJobDlgMetaDataScrollPanelWidgetID, panelFrame);
     NotifyPanelScrollEvent(scroll);
   }
 
@@ -623,6 +620,12 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
       name = utils->GetSessionInfoTO();
     }
     name.SetTranslatable(kFalse);
+    // The job's assignee is shown even when the server's list does not name
+    // it (a user of another group, say): a blank choice would read as
+    // unassigned, and saving it would clear the assignment.
+    if (InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
+        list && !name.IsEmpty() && list->GetIndex(name) < 0)
+      list->AddString(name, IStringListControlData::kEnd, kFalse, kFalse);
     QZUIUtils::SelectIndex(dropDown, QZUIUtils::GetDropDownIndex(name, dropDown), kFalse);
     const Data::FunctionType type = data->GetFunctionType();
     if (type == Data::kEditJobAltFunction || type == Data::kCheckInFailedFunction || Restored(data))
@@ -728,7 +731,10 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     in.assigneeEligible = !assignee.IsEmpty() && assignee != PMString(kUnassignedKey) && assignee != PMString("-");
     const QZJobMetaDataWidgetStates states = QZJobMetaDataWidgetStatesFor(in);
     Enable(kQZUIJobDlgProfileWidgetID, states.profileEnabled);
-    Enable(kQZUIJobDlgStatusWidgetID, states.statusEnabled);
+    // A profile whose workflow lists no status offers nothing to choose: an
+    // empty drop-down is not left enabled.
+    InterfacePtr<IStringListControlData> statuses(FindWidget(kQZUIJobDlgStatusWidgetID), IID_ISTRINGLISTCONTROLDATA);
+    Enable(kQZUIJobDlgStatusWidgetID, states.statusEnabled && statuses && statuses->Length() > 0);
     Enable(kQZUIJobDlgAssigneeWidgetID, states.assigneeEnabled);
     Enable(kQZUIJobDlgNotifyAssigneeWidgetID, states.notifyEnabled);
     Enable(kQZUIJobDlgMediaTypeListWidgetID, states.mediaEnabled);

@@ -47,9 +47,13 @@ void Declare(int32 rsrcID, WidgetSpec root) {
 WidgetSpec Control(ClassID boss, std::vector<WidgetSpec> values) {
   WidgetSpec control = Widget(WidgetKind::kPanel, kInvalidWidgetID);
   control.boss = boss;
-  std::vector<WidgetSpec> heading = {Widget(WidgetKind::kStaticText, kQZUICMD_LabelWidgetID),
-                                     Widget(WidgetKind::kStaticText, kQZUICMD_RequiredMarkWidgetID)};
-  control.children = {Row(heading)};
+  // Placed, not spread over the row: the mark stays right before the name
+  // it marks, whatever the row's width.
+  WidgetSpec mark = Widget(WidgetKind::kStaticText, kQZUICMD_RequiredMarkWidgetID);
+  mark.frame = PMRect(0, 0, 10, 20);
+  WidgetSpec label = Widget(WidgetKind::kStaticText, kQZUICMD_LabelWidgetID);
+  label.frame = PMRect(12, 0, 380, 20);
+  control.children = {Row({mark, label})};
   for (WidgetSpec& value : values) control.children.push_back(std::move(value));
   return control;
 }
@@ -101,8 +105,14 @@ const bool gResources = [] {
   // hidden text.
   WidgetSpec initialState = Widget(WidgetKind::kStaticText, kQZUIRowInitialStateWidgetID);
   initialState.visible = kFalse;
-  WidgetSpec row = Row({Widget(WidgetKind::kCheckBox, kQZUICMD_ListRowCheckBoxWidgetID),
-                        Widget(WidgetKind::kStaticText, kQZUICMD_ListRowTextWidgetID), initialState});
+  initialState.frame = PMRect(0, 0, 1, 1);
+  // The box and its text placed side by side, as a check box with its
+  // label: a row spread over the list's width parted them.
+  WidgetSpec rowBox = Widget(WidgetKind::kCheckBox, kQZUICMD_ListRowCheckBoxWidgetID);
+  rowBox.frame = PMRect(2, 0, 22, 20);
+  WidgetSpec rowText = Widget(WidgetKind::kStaticText, kQZUICMD_ListRowTextWidgetID);
+  rowText.frame = PMRect(24, 0, 236, 20);
+  WidgetSpec row = Row({rowBox, rowText, initialState});
   Declare(kQZUI_CMD_ListRowRsrcID, row);
   return true;
 }();

@@ -185,18 +185,25 @@ const bool gQZUIJobDetailsDialogResourcesResources = [] {
   choice.horizontal = kTrue;
   choice.children = {Widget(WidgetKind::kRadioButton, kQZUIJobDlgLinksAddNowWidgetID, "0x1aa100kQZUIJobDlgAddNowKey"),
                      Widget(WidgetKind::kRadioButton, kQZUIJobDlgLinksAskLaterWidgetID, "0x1aa100kQZUIJobDlgAskLaterKey")};
+  // The links panel takes the metadata panel's room, no more and no less:
+  // the dialog keeps its size (and its buttons their places) as the pages
+  // switch, and its parts are placed from the top, not spread over the
+  // room.
+  constexpr double kLinksWidth = 414;
+  links.frame = PMRect(0, 0, kLinksWidth, kQZUIJobDlgMetaDataScrollPanelHeight);
+  WidgetSpec text = Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIJobDlgLinksPanelTextKey");
+  text.frame = PMRect(0, 0, kLinksWidth, 20);
+  choice.frame = PMRect(0, 24, kLinksWidth, 46);
+  WidgetSpec allRow = Row({Widget(WidgetKind::kCheckBox, kQZUIJobDlgLinksCreateForAllWidgetID, "0x1aa100kQZUIJobDlgCreateAllKey"),
+                           Widget(WidgetKind::kDropDown, kQZUIJobDlgLinksProfileForAllWidgetID),
+                           Widget(WidgetKind::kCheckBox, kQZUIJobDlgLinksCheckOutForAllWidgetID,
+                                  "0x1aa100kQZUIJobDlgCheckOutAllKey")});
+  allRow.frame = PMRect(0, 0, kLinksWidth, 24);
   WidgetSpec linkList = Widget(WidgetKind::kListBox, kQZUIJobDlgLinksListWidgetID);
-  linkList.frame = PMRect(0, 0, 420, 200);
-  links.children = {
-      Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIJobDlgLinksPanelTextKey"),
-      choice,
-      Panel(kQZUIJobDlgLinksListGroupWidgetID,
-            {Row({Widget(WidgetKind::kCheckBox, kQZUIJobDlgLinksCreateForAllWidgetID, "0x1aa100kQZUIJobDlgCreateAllKey"),
-                  Widget(WidgetKind::kDropDown, kQZUIJobDlgLinksProfileForAllWidgetID),
-                  Widget(WidgetKind::kCheckBox, kQZUIJobDlgLinksCheckOutForAllWidgetID,
-                         "0x1aa100kQZUIJobDlgCheckOutAllKey")}),
-             linkList}),
-  };
+  linkList.frame = PMRect(0, 30, kLinksWidth, kQZUIJobDlgMetaDataScrollPanelHeight - 52);
+  WidgetSpec group = Panel(kQZUIJobDlgLinksListGroupWidgetID, {allRow, linkList});
+  group.frame = PMRect(0, 52, kLinksWidth, kQZUIJobDlgMetaDataScrollPanelHeight);
+  links.children = {text, choice, group};
   QZUIJobDetailsDialogResourcesDeclare(kQZUIJobDlgLinksPanelRsrcID, links);
   // One link: make a job of it, its name, the job's profile, check it out.
   WidgetSpec linkRow = WithBoss(Widget(WidgetKind::kPanel, kInvalidWidgetID), kQZUIJobDlgLinkRowBoss);

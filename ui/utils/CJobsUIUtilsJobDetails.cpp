@@ -112,7 +112,18 @@ IDialog* CJobsUIUtils::CreateJobDetailsDlg() {
 
 PMString CJobsUIUtils::GetJobDlgTitle(int32 functionType, PMString jobID, PMString parentJobID,
                                       IControlView* panelView) {
-  PMString title = HostStrings::Translate(PMString("0x1aa100kQZUIJobDetailsDialogTitleKey"));
+  // The title says what the dialog will do with the job, as its default
+  // button does.
+  const char* key = "0x1aa100kQZUIJobDetailsDialogTitleKey";
+  if (functionType >= 0 && functionType <= 2)
+    key = "0x1aa100kQZUIJobDetailsNewJobTitleKey";
+  else if (functionType >= 3 && functionType <= 5)
+    key = "0x1aa100kQZUIJobDetailsNewChildJobTitleKey";
+  else if (functionType == 6 || functionType == 7)
+    key = "0x1aa100kQZUIJobDetailsEditJobTitleKey";
+  else if (functionType == 8 || functionType == 9)
+    key = "0x1aa100kQZUIJobDetailsCheckInTitleKey";
+  PMString title = HostStrings::Translate(PMString(key));
   InterfacePtr<IQZJobsController> controller;
   if (panelView) controller = InterfacePtr<IQZJobsController>(panelView, IID_IQZJOBSCONTROLLER);
   PMString path("/");

@@ -834,9 +834,12 @@ TEST_F(JobDetailsCMDDialogTest, TheMetadataPanelScrollsItsContentBetweenItsEnds)
                            kCancelButtonWidgetID});
     CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
     EXPECT_EQ(barEnabled, withFields) << withFields;
-    // The scroll panel is as tall as its content, never taller than the
-    // metadata panel's room.
-    EXPECT_EQ(scrollHeight, withFields ? kQZUIJobDlgMetaDataScrollPanelHeight : contentHeight) << withFields;
+    // The scroll panel keeps the metadata panel's room: a shorter content
+    // shows whole in it, a taller one scrolls.
+    EXPECT_EQ(scrollHeight, kQZUIJobDlgMetaDataScrollPanelHeight) << withFields;
+    if (!withFields) {
+      EXPECT_LT(contentHeight, scrollHeight);
+    }
     EXPECT_EQ(position, withFields ? 20 : 0) << "a line is 20";
     if (withFields) {
       EXPECT_EQ(last, 0) << "exactly at the end";

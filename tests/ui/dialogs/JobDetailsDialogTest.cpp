@@ -46,6 +46,7 @@
 #include "QZUIID.h"
 #include "QZUIJobDetailsDialogIDs.h"
 #include "QZUIJobDlgLinksPanel.h"
+#include "IStringListControlData.h"
 #include "IViewListBoxControlData.h"
 #include "QZUIUtils.h"
 #include "ServerEnvelope.h"
@@ -334,7 +335,7 @@ TEST_F(JobDetailsDialogTest, AJobIsCreatedWithItsWorkingFileFromTheDialog) {
   const std::vector<HostUIUser::DialogRecord> record = HostUIUser::GetRecord();
   ASSERT_FALSE(record.empty());
   EXPECT_EQ(record.front().result, IDialog::kClosedOK);
-  EXPECT_EQ(U8(record.front().title), "Job details - /");
+  EXPECT_EQ(U8(record.front().title), "New Job - /");
 }
 
 TEST_F(JobDetailsDialogTest, AJobIsEditedAndCheckedInThroughTheDialog) {
@@ -521,17 +522,18 @@ TEST_F(JobDetailsDialogTest, EachFunctionTypeOpensOnTheMetadataPanelWithItsWidge
     const char* name;     // the name box's text
     bool profile;         // the profile drop-down may be changed
     bool checkOutShown;   // the check-out box is offered
+    const char* button;   // the default button names what it does
   } cases[] = {
-      {Data::kNewJobFunction, "", true, true},
-      {Data::kNewJobFromDocumentFunction, "story", true, true},
-      {Data::kCreateJobFailedFunction, "Refused before", true, true},
-      {Data::kNewChildJobFunction, "story", true, true},
-      {Data::kNewChildJobForPageItemFunction, "", true, true},
-      {Data::kCreateChildJobFailedFunction, "Refused before", true, true},
-      {Data::kEditJobFunction, "Quay at Dusk", false, false},
-      {Data::kEditJobAltFunction, "Quay at Dusk", false, false},
-      {Data::kCheckInJobFunction, "Quay at Dusk", false, false},
-      {Data::kCheckInFailedFunction, "Quay at Dusk", false, false},
+      {Data::kNewJobFunction, "", true, true, "Create"},
+      {Data::kNewJobFromDocumentFunction, "story", true, true, "Create"},
+      {Data::kCreateJobFailedFunction, "Refused before", true, true, "Create"},
+      {Data::kNewChildJobFunction, "story", true, true, "Create"},
+      {Data::kNewChildJobForPageItemFunction, "", true, true, "Create"},
+      {Data::kCreateChildJobFailedFunction, "Refused before", true, true, "Create"},
+      {Data::kEditJobFunction, "Quay at Dusk", false, false, "Save"},
+      {Data::kEditJobAltFunction, "Quay at Dusk", false, false, "Save"},
+      {Data::kCheckInJobFunction, "Quay at Dusk", false, false, "Check In"},
+      {Data::kCheckInFailedFunction, "Quay at Dusk", false, false, "Check In"},
   };
   const PMString file = UserFile("story.txt", "text");
   for (const auto& c : cases) {
@@ -561,6 +563,7 @@ TEST_F(JobDetailsDialogTest, EachFunctionTypeOpensOnTheMetadataPanelWithItsWidge
                              EXPECT_EQ(Enabled(kQZUIJobDlgProfileWidgetID), c.profile) << c.type;
                              IControlView* group = Widget(kQZUIJobDlgCheckOutGroupWidgetID);
                              EXPECT_EQ(group && group->IsVisible(), c.checkOutShown) << c.type;
+                             EXPECT_EQ(qzuitest::TextOf(kOKButtonWidgetID), c.button) << c.type;
                              if (screens && *screens)
                                HostUIUser::Screenshot(std::string(screens) + "/1AA100-62000-type" +
                                                       std::to_string(c.type) + ".png");
@@ -611,6 +614,98 @@ TEST_F(JobDetailsDialogTest, ARefusedCreateIsReopenedWithTheAttemptAndSavedOnThe
   Pump();
   ASSERT_EQ(Store().All().size(), before + 1);
   EXPECT_EQ(Store().All().back().name, "Second try");
+}
+
+// A profile whose workflow lists no status leaves the Status drop-down
+// disabled: nothing in it to choose.
+TEST_F(JobDetailsDialogTest, AnEmptyStatusListIsNotOffered) {
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           InterfacePtr<IStringListControlData> statuses(Widget(kQZUIJobDlgStatusWidgetID),
+                                                                         IID_ISTRINGLISTCONTROLDATA);
+                           ASSERT_TRUE(statuses);
+                           EXPECT_EQ(statuses->Length(), 0) << "the stand-in's Story lists no status";
+                           EXPECT_FALSE(Enabled(kQZUIJobDlgStatusWidgetID));
+                         },
+                         kCancelButtonWidgetID});
+  EXPECT_FALSE(CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(),
+                                               UserFile("status.txt", "text")));
+}
+
+// A job assigned to someone the server's assignment list does not name shows
+// that assignee, and saving without touching it keeps the assignment in
+// what is sent.
+TEST_F(JobDetailsDialogTest, AnAssigneeOutsideTheListIsShownAndKept) {
+  for (Data::FunctionType type : {Data::kEditJobFunction, Data::kCheckInJobFunction}) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    const std::string id = "96" + std::to_string(type);
+    qzserver::StoredJob held;
+    held.id = id;
+    held.name = "Assigned story";
+    held.checkedOutByID = "1";
+    held.checkedOutByName = "demo";
+    held.assigneeID = "2";
+    held.assigneeName = "Erin Editor";
+    Store().Put(held);
+    InterfacePtr<IDialog> dialog(QZUIJobDetailsDialog::Create(type, PMString(id.c_str()), PMString(), UIDRef(),
+                                                              UserFile(id + ".txt", "edited\n")));
+    ASSERT_TRUE(dialog);
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                             IControlView* assignee = Widget(kQZUIJobDlgAssigneeWidgetID);
+                             EXPECT_EQ(U8(QZUIUtils::GetDDSelectedName(assignee)), "Erin Editor");
+                           }});
+    EXPECT_TRUE(QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString()));
+    Pump();
+    CQZJobTO sent = QZUIJobDetailsDialog::GetData(dialog.get())->GetJobTO();
+    EXPECT_EQ(U8(sent.GetAssignedTo()->GetAssignedToID()), "2");
+    EXPECT_EQ(U8(sent.GetAssigneeName()), "Erin Editor");
+  }
+}
+
+// A check-in the server refused is reopened with its note in the Note box:
+// the note sent is the one the box shows when the user checks in again,
+// none when the user emptied it.
+TEST_F(JobDetailsDialogTest, AReopenedCheckInSendsTheNoteTheBoxShows) {
+  const struct {
+    const char* typed;  // nullptr: the box is left as restored
+    const char* sent;
+  } cases[] = {{nullptr, "from the refused try"}, {"", ""}, {"a new word", "a new word"}};
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed ? c.typed : "(left)");
+    const std::string id = "95" + std::to_string(round++);
+    qzserver::StoredJob held;
+    held.id = id;
+    held.name = "Refused check-in";
+    held.checkedOutByID = "1";
+    held.checkedOutByName = "demo";
+    Store().Put(held);
+    std::unique_ptr<CQZJobTO> job(CJobsUIUtils::FetchJobDetails(PMString(id.c_str()), nullptr));
+    ASSERT_TRUE(job);
+    CQZMCreateOrUpdateJobData attempt;
+    attempt.AddJobTO(*job);
+    attempt.SetNote(PMString("from the refused try"));
+    const PMString file = UserFile(id + ".txt", "edited\n");
+    attempt.SetWorkFile(file);
+    InterfacePtr<IDialog> dialog(
+        QZUIJobDetailsDialog::Create(Data::kCheckInFailedFunction, PMString(id.c_str()), PMString(), UIDRef(), file));
+    ASSERT_TRUE(dialog);
+    QZUIJobDetailsDialog::GetData(dialog.get())->ResetJobDetails(attempt);
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                             EXPECT_EQ(qzuitest::TextOf(kQZUIJobDlgNoteWidgetID), "from the refused try");
+                             if (c.typed) {
+                               EXPECT_TRUE(HostUIUser::SetText(kQZUIJobDlgNoteWidgetID, PMString(c.typed)));
+                             }
+                           }});
+    EXPECT_TRUE(QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString()));
+    Pump();
+    const auto stored = Store().Get(id);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->checkedOutByID.empty()) << "checked in";
+    ASSERT_FALSE(stored->revisions.empty());
+    EXPECT_EQ(stored->revisions.back().note, c.sent);
+  }
 }
 
 // Working-file links without jobs: confirming warns, and the go-to-links

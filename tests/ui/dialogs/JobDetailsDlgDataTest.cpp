@@ -371,7 +371,9 @@ TEST_F(JobDetailsDlgDataTest, ANewJobTakesEachNoteTextOnceHoweverOftenItIsConfir
       // OK pressed three times after refusals: one note.
       {Data::kNewJobFunction, {"Call the desk", "Call the desk", "Call the desk"}, "Call the desk", 1},
       {Data::kNewChildJobFunction, {"first", "second"}, "second", 2},
-      {Data::kNewJobFunction, {"first", " \t\r\n"}, "first", 1},
+      // A box emptied after a refusal sends no note text of its own.
+      {Data::kNewJobFunction, {"first", " \t\r\n"}, "", 1},
+      {Data::kCheckInFailedFunction, {"restored", ""}, "", 0},
       {Data::kEditJobFunction, {"edit note", "edit note"}, "edit note", 0},
       {Data::kCheckInJobFunction, {"check-in note"}, "check-in note", 0},
   };

@@ -47,14 +47,24 @@ TEST_F(UIJobDetailsLaunchTest, TheTitleShowsThePathTheDialogWorksAt) {
   const std::string pathP = Record("P").GetJobPath("/").GetUTF8String();
   const std::string pathC = Record("C").GetJobPath("/").GetUTF8String();
   ASSERT_FALSE(pathP.empty());
+  // The title says what the dialog does: a check-in is not shown as plain
+  // job details.
   const struct {
     int32 type;
-    std::string path;
-  } cases[] = {{0, "/"}, {1, "/"}, {2, "/"}, {3, pathP + "/"}, {5, pathP + "/"},
-               {6, pathC},   {7, pathC},   {8, pathC},   {9, pathC},        {12, "/"}};
+    std::string title;
+  } cases[] = {{0, "New Job - /"},
+               {1, "New Job - /"},
+               {2, "New Job - /"},
+               {3, "New Child Job - " + pathP + "/"},
+               {5, "New Child Job - " + pathP + "/"},
+               {6, "Edit Job - " + pathC},
+               {7, "Edit Job - " + pathC},
+               {8, "Check In - " + pathC},
+               {9, "Check In - " + pathC},
+               {12, "Job details - /"}};
   for (const auto& c : cases) {
     const PMString title = CJobsUIUtils::GetJobDlgTitle(c.type, PMString("C"), PMString("P"), nullptr);
-    EXPECT_EQ(title.GetUTF8String(), "Job details - " + c.path) << "type " << c.type;
+    EXPECT_EQ(title.GetUTF8String(), c.title) << "type " << c.type;
   }
 }
 

@@ -79,7 +79,7 @@ constexpr bool kAwaitedMendsAreIn = true;
 // The check-in dialog's faults this road found, which no change mends yet:
 // its title names no check-in, its Note box lies below the end of its
 // scrolled form, and its Assign to list shows nobody for an assigned job.
-constexpr bool kCheckInDialogIsMended = false;
+constexpr bool kCheckInDialogIsMended = true;
 
 // The jobs panel's Refresh Panel button.
 constexpr int kRefreshButtonWidgetID = 0x1AA158;
