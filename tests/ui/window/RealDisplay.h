@@ -310,6 +310,12 @@ inline bool Type(const QString& text) {
   return true;
 }
 inline bool Key(Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+  // A modal window just shown gets the keyboard only once the window manager
+  // activated it, later on a loaded machine: the key waits for that, as a
+  // person's would land in the window in front.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal->isVisible() && !QApplication::activePopupWidget())
+    (void)QTest::qWaitFor([modal] { return !modal->isVisible() || modal->isActiveWindow(); }, 10000);
   QWidget* top = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeWindow();
   if (!top || !top->windowHandle()) return false;
   QTest::keyClick(top->windowHandle(), key, keys);

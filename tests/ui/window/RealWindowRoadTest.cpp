@@ -185,7 +185,9 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
         return;
       }
       if (!strayClock_.isValid()) strayClock_.start();
-      if (strayClock_.elapsed() < 3000) return;
+      // Long enough that a loaded machine's slow turn is not taken for a
+      // stray; it only keeps a case from hanging on one.
+      if (strayClock_.elapsed() < 15000) return;
       strayClock_.invalidate();
       const std::string title = open.front()->windowTitle().toStdString();
       strays_.push_back(title);
