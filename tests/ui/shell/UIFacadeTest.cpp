@@ -132,6 +132,28 @@ TEST_F(UIFacadeTest, AGivenUpReopenedEditUnlocksTheJob) {
   EXPECT_EQ(Count("/home/rest/job/cancelCheckout.xml"), 0u) << "a plain edit leaves the lock alone";
   facade_->OpenJobDetailsDlg(data, 7);
   EXPECT_EQ(Count("/home/rest/job/cancelCheckout.xml"), 1u);
+  EXPECT_TRUE(HostUIUser::GetRecord().empty() ||
+              HostUIUser::GetRecord().back().rsrcID != kQZUIMessageDialogRsrcID)
+      << "a freed job is no failure to report";
+
+  // The server keeps the lock: the user learns that the job stays locked.
+  ASSERT_EQ(controller->Lock(IDList({"A"})), 1);
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body =
+      "<ServerResponse><success>false</success><errorCode>17</errorCode><message>The job is held by another user."
+      "</message></ServerResponse>";
+  server_->SetFault("/home/rest/job/cancelCheckout.xml", refused);
+  HostUIUser::Reset();
+  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
+  facade_->OpenJobDetailsDlg(data, 7);
+  server_->ClearFaults();
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the refused unlock was told";
+  bool told = false;
+  for (const auto& record : HostUIUser::GetRecord())
+    told = told || (record.rsrcID == kQZUIMessageDialogRsrcID &&
+                    record.dumpWhenOpened.find("held by another user") != std::string::npos);
+  EXPECT_TRUE(told);
 }
 
 // The facade's other operations, each called once as the model calls it:
@@ -186,7 +208,7 @@ TEST_F(UIFacadeTest, EveryOtherOperationIsAnsweredByTheUI) {
          std::runtime_error failure(
              "<ServerResponse><success>false</success><errorCode>500</errorCode><message>The disk is full."
              "</message></ServerResponse>");
-         facade_->HandleException(failure);
+         EXPECT_FALSE(facade_->HandleException(failure)) << "a failure the session does not renew is not repeated";
        },
        {kQZUIMessageDialogRsrcID}},
       {"ShowErrorMessage of nothing", [&] { facade_->ShowErrorMessage(""); }, {}},
