@@ -20,6 +20,7 @@
 #include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUIShellIDs.h"
+#include "ServerEnvelope.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
 #include "jobs/JobStateTestSupport.h"
@@ -154,6 +155,30 @@ TEST_F(UIFacadeTest, AGivenUpReopenedEditUnlocksTheJob) {
     told = told || (record.rsrcID == kQZUIMessageDialogRsrcID &&
                     record.dumpWhenOpened.find("held by another user") != std::string::npos);
   EXPECT_TRUE(told);
+}
+
+// A failure of an expired session: the facade answers whether the user
+// renewed it, so that the model repeats its operation only then.
+TEST_F(UIFacadeTest, AnExpiredSessionsFailureIsAnsweredWithWhetherItWasRenewed) {
+  const std::string expired = qzserver::ErrorEnvelopeXml(412, "Your session has expired.");
+  for (const bool renew : {true, false}) {
+    SCOPED_TRACE(renew ? "renewed" : "not renewed");
+    HostUIUser::Reset();
+    utils_->SetUserDataCommand("demo", kTrue);
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = kQZUIRenewLoginDialogRsrcID;
+    turn.end = renew ? kOKButtonWidgetID : kCancelButtonWidgetID;
+    if (renew) turn.actions = [] { ASSERT_TRUE(HostUIUser::SetText(kQZUIRenewLoginPasswordWidgetID, "demo")); };
+    HostUIUser::QueueTurn(turn);
+    // Whatever the renewed login shows next is acknowledged.
+    HostUIUser::SetTurnPolicy([](int32, HostUIUser::Turn* next) {
+      next->end = kOKButtonWidgetID;
+      return kTrue;
+    });
+    std::runtime_error failure(expired);
+    EXPECT_EQ(facade_->HandleException(failure), renew ? kTrue : kFalse);
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the user was asked to renew";
+  }
 }
 
 // The facade's other operations, each called once as the model calls it:
