@@ -150,4 +150,12 @@ void DrawPage(const UIDRef& page, IGraphicsPort* port, int32 flags);
 // hears each invalidation (doc, paint now).
 int32 CountInvalidations(const UIDRef& doc);
 void SetInvalidateCallback(std::function<void(const UIDRef&, bool16)> callback);
+// Invalidates the document's views (nothing for a document without one).
+void InvalidateViews(const UIDRef& doc, bool16 now);
+
+// The document's frame-edges display option (View > Show/Hide Frame Edges):
+// whether the edges of its frames are drawn. Shown until hidden; a document
+// without a layout view answers shown. Changing it redraws the views.
+bool16 AreFrameEdgesShown(const UIDRef& doc);
+void ShowFrameEdges(const UIDRef& doc, bool16 shown);
 }  // namespace HostLayoutView

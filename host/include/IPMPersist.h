@@ -24,6 +24,15 @@ class IPMPersist {
   virtual void ReadWrite(IPMStream* stream, ImplementationID implementation) = 0;
 };
 
+class IPMUnknown;
+
+namespace PersistUtil {
+// Before an implementation changes its data: the object's document is
+// modified (for saving and the document's observers) and its views redraw
+// the object. Nothing for an object of no document.
+void PreDirty(const IPMUnknown* object);
+}  // namespace PersistUtil
+
 namespace StreamUtil {
 // One value to or from a stream, by the stream's direction. Reading past
 // the end leaves the value as it was.

@@ -17,6 +17,7 @@
 #include "IHierarchy.h"
 #include "ILink.h"
 #include "IPageItem.h"
+#include "IPMPersist.h"
 #include "IPageList.h"
 #include "ISpread.h"
 #include "IStory.h"
@@ -29,6 +30,8 @@ struct ViewState {
   PMReal zoom = 1.0;
   PMPoint scroll{0.0, 0.0};
   int32 invalidations = 0;
+  // View > Show/Hide Frame Edges: shown until the person hides them.
+  bool16 frameEdges = kTrue;
 };
 
 std::map<uint64, ViewState>& Views() {
@@ -173,8 +176,10 @@ void DrawItem(IDataBase* db, UID item, GraphicsData* gd, int32 flags, const UIDL
     } else if (!file.empty()) {
       port->drawimagefile(file, b);
     }
-    port->setrgbcolor(0.2, 0.2, 0.2);
-    port->strokerect(b, 0.5);
+    if (HostLayoutView::AreFrameEdgesShown(UIDRef(db, db->GetRootUID()))) {
+      port->setrgbcolor(0.2, 0.2, 0.2);
+      port->strokerect(b, 0.5);
+    }
   }
   if (selected.Contains(item)) {
     // Handles: the frame's edge and its corners in the selection's blue,
@@ -260,12 +265,7 @@ class LayoutUIUtils : public CPMUnknown<ILayoutUIUtils> {
     return UIDRef(doc.GetDataBase(), found);
   }
 
-  static void Invalidate(const UIDRef& doc, bool16 now) {
-    ViewState* state = StateOf(doc);
-    if (!state) return;
-    ++state->invalidations;
-    if (InvalidateCallback()) InvalidateCallback()(doc, now);
-  }
+  static void Invalidate(const UIDRef& doc, bool16 now) { HostLayoutView::InvalidateViews(doc, now); }
 };
 CREATE_PMINTERFACE(LayoutUIUtils, kLayoutUIUtilsImpl)
 
@@ -394,7 +394,37 @@ void SetInvalidateCallback(std::function<void(const UIDRef&, bool16)> callback) 
   InvalidateCallback() = std::move(callback);
 }
 
+void InvalidateViews(const UIDRef& doc, bool16 now) {
+  ViewState* state = StateOf(doc);
+  if (!state) return;
+  ++state->invalidations;
+  if (InvalidateCallback()) InvalidateCallback()(doc, now);
+}
+
+bool16 AreFrameEdgesShown(const UIDRef& doc) {
+  const ViewState* state = StateOf(LayoutViewRootOf(doc.GetDataBase()));
+  return state ? state->frameEdges : kTrue;
+}
+
+void ShowFrameEdges(const UIDRef& doc, bool16 shown) {
+  const UIDRef root = LayoutViewRootOf(doc.GetDataBase());
+  ViewState* state = StateOf(root);
+  if (!state || state->frameEdges == shown) return;
+  state->frameEdges = shown;
+  InvalidateViews(root, kFalse);
+}
+
 }  // namespace HostLayoutView
+
+namespace PersistUtil {
+void PreDirty(const IPMUnknown* object) {
+  UID uid = kInvalidUID;
+  HostDocs::DataBase* db = HostDocs::OwnerOf(object, &uid);
+  if (!db) return;
+  HostDocs::Touch(object);
+  HostLayoutView::InvalidateViews(LayoutViewRootOf(db), kFalse);
+}
+}  // namespace PersistUtil
 
 namespace HostRuntime {
 void ResetLayoutViews() { Views().clear(); }

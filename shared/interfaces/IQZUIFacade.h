@@ -44,7 +44,8 @@ class IQZUIFacade : public IPMUnknown {
   virtual int16 ShowDialog(int32 dialogID) = 0;
   virtual void ShowErrorMessage(const std::string& text) = 0;
   virtual void ShowOutputPlacementWarning() = 0;
-  virtual void HandleException(std::exception& error) = 0;
+  // Whether the session was renewed, so that the caller may repeat its operation.
+  virtual bool16 HandleException(std::exception& error) = 0;
   // functionType: 0-2 new job, 3-5 new child job, 6-7 edit, 8-9 check-in.
   virtual void OpenJobDetailsDlg(const CQZMCreateOrUpdateJobData& data, int32 functionType) = 0;
   virtual PMString SelectLayout(const PMString& jobName, const PMString& jobID, int16& openAll) = 0;

@@ -542,10 +542,11 @@ class RecordingPort : public IGraphicsPort {
     if (red_)
       red.push_back(PMRect(r.Left() + offset_.X(), r.Top() + offset_.Y(), r.Right() + offset_.X(), r.Bottom() + offset_.Y()));
   }
-  void strokerect(const PMRect&, PMReal) override {}
+  void strokerect(const PMRect&, PMReal) override { ++strokes; }
   void drawtext(const PMRect&, const PMString&, PMReal) override {}
   bool16 drawimagefile(const std::string&, const PMRect&) override { return kFalse; }
   std::vector<PMRect> red;
+  int strokes = 0;  // pages' and frames' edges
 
  private:
   PMPoint offset_{0.0, 0.0};
@@ -578,6 +579,29 @@ TEST_F(ShellTest, AnAdornmentIsDrawnAtItsOffsetOnlyWhereItIsAddedAndNotPrintedUn
     }
   }
   gAdornmentPrints = kFalse;
+}
+
+// View > Hide Frame Edges: the document's three frames are drawn without
+// their edges, and its views redraw; another document keeps its own.
+TEST_F(ShellTest, HiddenFrameEdgesAreNotDrawnAndOnlyInTheirDocument) {
+  const auto strokes = [](const UIDRef& doc) {
+    RecordingPort port;
+    HostLayoutView::Draw(doc, &port, 0);
+    return port.strokes;
+  };
+  const UIDRef other = docs_->NewDoc("Other.indd");
+  const int shown = strokes(doc_);
+  const int otherShown = strokes(other);
+  EXPECT_TRUE(HostLayoutView::AreFrameEdgesShown(doc_)) << "shown until hidden";
+  const int32 before = HostLayoutView::CountInvalidations(doc_);
+  HostLayoutView::ShowFrameEdges(UIDRef(db_, text_), kFalse);  // any object of the document
+  EXPECT_FALSE(HostLayoutView::AreFrameEdgesShown(doc_));
+  EXPECT_GT(HostLayoutView::CountInvalidations(doc_), before);
+  EXPECT_EQ(strokes(doc_), shown - 3) << "the pages' edges stay";
+  EXPECT_EQ(strokes(other), otherShown);
+  HostLayoutView::ShowFrameEdges(doc_, kTrue);
+  EXPECT_EQ(strokes(doc_), shown);
+  docs_->CloseDoc(other);
 }
 
 // --- copies: the duplicate command and the clipboard ---

@@ -85,7 +85,10 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   }
   void ShowErrorMessage(const std::string& text) override { Called("ShowErrorMessage " + text); }
   void ShowOutputPlacementWarning() override { Called("ShowOutputPlacementWarning"); }
-  void HandleException(std::exception& error) override { Called(std::string("HandleException ") + error.what()); }
+  bool16 HandleException(std::exception& error) override {
+    Called(std::string("HandleException ") + error.what());
+    return kFalse;
+  }
   void OpenJobDetailsDlg(const CQZMCreateOrUpdateJobData& data, int32 functionType) override {
     TestUI().jobDetailsDialogs.push_back({functionType, data.GetParentJobID()});
   }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CJobsPanelUtils.h"
+#include "CJobsUIUtils.h"
 #include "CQZUIJobDetailsDlgData.h"
 #include "CmdUtils.h"
 #include "IBoolData.h"
@@ -116,15 +117,9 @@ int16 CQZUIJobDetailsDlgData::CheckInJob() {
     return kFalse;
   }
   if (fJob.IsArticleTypeJob()) {
-    // The article's components the user holds go in first, in the
-    // background.
-    K2Vector<PMString> components;
-    std::unique_ptr<CQZJobTO> article(model->FindJob(fJob.GetJobID()));
-    if (article) {
-      article->ProcessSubJobs();
-      for (const CQZJobTO& child : article->GetChildJobs())
-        if (child.CanCheckIn()) components.push_back(child.GetJobID());
-    }
+    // The article's stories the user holds and may check in go in first, in
+    // the background; its other children (a layout among them) stay out.
+    K2Vector<PMString> components = CJobsUIUtils::GetAllCheckedOutComponentJobs(fJob.GetJobID(), kTrue, kFalse);
     if (!components.empty()) model->CheckIn(components, -1, fJob.GetJobID());
   }
   const CQZMCreateOrUpdateJobData record = BuildSaveRecord(kCheckInRoute);
@@ -132,7 +127,10 @@ int16 CQZUIJobDetailsDlgData::CheckInJob() {
   // starts.
   QZUIUtils::NotifyCloseDialog(PMString());
   CmdUtils::ProcessScheduledCmds(ICommand::kHighPriority);
-  const int16 checkedIn = model->CheckIn(record);
+  // The jobs controller of the dialog's model starts the check-in; an
+  // answer with text is a check-in that never started.
+  InterfacePtr<IQZJobsController> controller(model.get(), IID_IQZJOBSCONTROLLER);
+  const int16 checkedIn = CJobsUIUtils::CheckIn(record, controller.get()).IsEmpty() ? kTrue : kFalse;
   // This dialog closed before it could be applied: its outcome is the
   // check-in's, for the opener to read.
   if (InterfacePtr<IBoolData> applied(this, IID_IQZUIDIALOGAPPLIEDDATA); applied) applied->Set(checkedIn);

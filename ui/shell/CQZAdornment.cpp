@@ -47,10 +47,16 @@ class CQZAdornments : public CPMUnknown<IQZAdornments>, public IPMPersist {
     StreamUtil::XferString(stream, path_);
     StreamUtil::XferBool(stream, visible_);
   }
-  void SetVisible(bool16 visible) override { visible_ = visible; }
+  // A change is the document's: saved with it and redrawn in its views.
+  void SetVisible(bool16 visible) override {
+    PersistUtil::PreDirty(GetBoss());
+    visible_ = visible;
+  }
   bool16 IsVisible() const override { return visible_; }
   void SetIconPath(const PMString& path) override {
-    if (path != path_) path_ = path;
+    if (path == path_) return;
+    PersistUtil::PreDirty(GetBoss());
+    path_ = path;
   }
   PMString GetIconPath() const override { return path_; }
 
@@ -236,6 +242,8 @@ class CQZAdornment : public CPMUnknown<IAdornmentShape> {
     if (drawOrder != kAfterShape || (flags & (kPrinting | kSnapshot)) || !gd) return;
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (!utils || !utils->IsLoggedIn()) return;
+    // The person hid frame edges: the frame's state and remarks go with them.
+    if (!HostLayoutView::AreFrameEdgesShown(shape)) return;
     InterfacePtr<IQZAdornmentUtils> adornments(UtilsBoss::Query<IQZAdornmentUtils>(IID_IQZADORNMENTUTILS));
     if (!adornments) return;
     if (adornments->GetAdornmentVisibility(shape)) {

@@ -20,7 +20,6 @@
 #include "IQZRemarksUtil.h"
 #include "IQZUIFacade.h"
 #include "IQZUtils.h"
-#include "ISession.h"
 #include "QZServices.h"
 #include "QZUILayoutChoice.h"
 #include "QZUIRemarksIDs.h"
@@ -85,7 +84,7 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
   int16 ShowDialog(int32 dialogID) override { return QZUIUtils::ShowDialog(dialogID); }
   void ShowErrorMessage(const std::string& text) override { QZUIUtils::ShowErrorMessage(text); }
   void ShowOutputPlacementWarning() override { QZUIUtils::ShowOutputPlacementWarning(); }
-  void HandleException(std::exception& error) override { QZUIUtils::HandleException(error); }
+  bool16 HandleException(std::exception& error) override { return QZUIUtils::HandleException(error); }
 
   void OpenJobDetailsDlg(const CQZMCreateOrUpdateJobData& data, int32 functionType) override {
     const CQZMCreateOrUpdateJobData copy(data);
@@ -94,13 +93,10 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
     // The edit the model reopened was given up: the job it locked is freed.
     const K2Vector<CQZJobTO> jobs = copy.GetJobTOs();
     if (jobs.empty()) return;
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
-    InterfacePtr<IQZJobsController> controller(workspace.get(), IID_IQZJOBSCONTROLLER);
-    if (!controller) return;
+    // Through the UI's unlock, which tells the user when the server refuses.
     K2Vector<PMString> one;
     one.push_back(jobs[0].GetJobID());
-    controller->UnLock(one);
+    CJobsUIUtils::UnLock(one, InterfacePtr<IQZJobsController>());
   }
   PMString SelectLayout(const PMString& jobName, const PMString& jobID, int16& openAll) override {
     return QZUILayoutChoice::SelectLayout(jobName, jobID, openAll);

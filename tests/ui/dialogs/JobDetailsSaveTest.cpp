@@ -19,6 +19,7 @@
 #include "IDocumentList.h"
 #include "CIdleTaskThread.h"
 #include "IBoolData.h"
+#include "IQZConfigurationData.h"
 #include "ISession.h"
 #include "ILink.h"
 #include "IPageList.h"
@@ -275,6 +276,61 @@ TEST_F(JobDetailsSaveTest, CheckingAJobInThroughTheDialogReturnsItToTheServer) {
   InterfacePtr<IBoolData> applied(data.get(), IID_IQZUIDIALOGAPPLIEDDATA);
   ASSERT_TRUE(applied);
   EXPECT_TRUE(applied->Get()) << "the dialog closed before the check-in: its outcome is the check-in's";
+}
+
+// An article checked in through the dialog takes along the stories under it
+// that the user holds, and only those: a layout under the same article,
+// though the user holds it too, stays checked out with its edits.
+TEST_F(JobDetailsSaveTest, AnArticleCheckedInTakesItsHeldStoriesAndNoLayout) {
+  InterfacePtr<IQZConfigurationData> configuration(qztest::WorkspaceData<IQZConfigurationData>());
+  ASSERT_TRUE(configuration);
+  K2Vector<CQZDNATO> profiles = configuration->GetDNAList();
+  CQZDNATO articleProfile;
+  articleProfile.SetDNA_ID(PMString("P-ARTICLE"));
+  articleProfile.SetPrimaryType(3);
+  articleProfile.SetSubType(-1);
+  profiles.push_back(articleProfile);
+  configuration->SetDNAList(profiles);
+  const struct {
+    const char* id;
+    const char* parent;
+    const char* file;
+  } jobs[] = {{"930", "", ""}, {"931", "930", "lead.icml"}, {"932", "930", "spread.indd"}};
+  for (const auto& job : jobs) {
+    qzserver::StoredJob stored;
+    stored.id = job.id;
+    stored.name = std::string("Job ") + job.id;
+    stored.parentID = job.parent;
+    stored.checkedOutByID = "1";
+    stored.checkedOutByName = "demo";
+    if (!*job.parent) stored.profileID = "P-ARTICLE";
+    Store().Put(stored);
+    if (*job.file) Store().AddRevision(job.id, job.file, "original", 1767225600000LL);
+  }
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>());
+  std::unique_ptr<CQZJobTO> article(model->FindJob(PMString("930")));
+  ASSERT_TRUE(article);
+  ASSERT_TRUE(article->IsArticleTypeJob());
+  ASSERT_EQ(model->GetChildrenJobIDs(PMString("930")).size(), 2u);
+  for (const char* id : {"931", "932"}) {
+    const CQZJobTO* child = model->PeekJob(PMString(id));
+    ASSERT_TRUE(child) << id;
+    ASSERT_TRUE(child->CanCheckIn()) << id << ": the user may check each child in";
+    const std::filesystem::path local(child->GetLocalFile().GetUTF8String());
+    std::filesystem::create_directories(local.parent_path());
+    qztest::WriteFile(local, std::string("edited ") + id);
+  }
+  InterfacePtr<Data> data = NewData(Data::kCheckInJobFunction);
+  data->SetJobID(PMString("930"));
+  data->SetJobTO(*article);
+  server_->ClearRequests();
+  ASSERT_TRUE(data->Save()) << ::testing::PrintToString(Paths());
+  Pump();
+  EXPECT_TRUE(Store().Get("930")->checkedOutByID.empty()) << ::testing::PrintToString(Paths());
+  EXPECT_TRUE(Store().Get("931")->checkedOutByID.empty()) << "the held story went in with its article";
+  EXPECT_EQ(Store().Get("931")->Current()->bytes, "edited 931");
+  EXPECT_EQ(Store().Get("932")->checkedOutByID, "1") << "a layout is no story of the article";
+  EXPECT_EQ(Store().Get("932")->Current()->bytes, "original");
 }
 
 // A child job made for a frame: the frame's link carries the new job's ID

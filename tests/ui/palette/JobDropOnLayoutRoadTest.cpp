@@ -150,6 +150,21 @@ TEST_F(JobDropOnLayoutRoadTest, OneJobLetGoOverAFrameIsPlacedIntoItAndLinked) {
   EXPECT_TRUE(Alerts().empty()) << (Alerts().empty() ? "" : Alerts()[0]);
 }
 
+// Zoomed in and scrolled, a job let go just past the edge between two
+// frames lands in the frame under the pointer, not in the one the point would
+// name if it were taken for a layout point.
+TEST_F(JobDropOnLayoutRoadTest, AJobLetGoNearTheEdgeBetweenTwoFramesOfAZoomedScrolledViewGoesIntoTheOneUnderIt) {
+  const UID right = HostLayout::CreateFrame(page_, PMRect(276, 72, 476, 222));
+  HostLayoutView::SetZoom(layout_, 2.0);
+  HostLayoutView::SetScroll(layout_, PMPoint(200, 100));
+  const PMRect b = HostLayoutView::GetPasteboardBounds(UIDRef(layout_.GetDataBase(), right));
+  const PMPoint justPastTheEdge(b.Left() + 2, (b.Top() + b.Bottom()) / 2);
+  ASSERT_TRUE(DropOnLayout({"801"}, justPastTheEdge));
+  EXPECT_EQ(FrameJobs(right), std::vector<std::string>{"801"});
+  EXPECT_TRUE(FrameJobs(frame_).empty()) << "the frame left of the edge takes nothing";
+  EXPECT_EQ(GunItems(), 0);
+}
+
 TEST_F(JobDropOnLayoutRoadTest, JobsLetGoOverThePasteboardLoadThePlaceGunAndThoseThatCannotBePlacedAreNamed) {
   ASSERT_TRUE(DropOnLayout({"801", "803", "802"}, Pasteboard()));
   EXPECT_EQ(GunItems(), 2) << "801 and 802 wait in the place gun";

@@ -17,6 +17,7 @@
 #include "IActionManager.h"
 #include "ICommand.h"
 #include "IJobsPanelController.h"
+#include "ISplitterPanelControlData.h"
 #include "IPanelMgr.h"
 #include "IPanelControlData.h"
 #include "HostWidgets.h"
@@ -204,6 +205,44 @@ TEST_F(PanelsStartupRoadTest, APalettesMenuButtonOpensItsFilterMenuAndRunsTheCho
   // The active-document panel follows the front document: no filter menu.
   panels->ShowPanel(kQZUIActiveDocumentPanelWidgetID);
   EXPECT_FALSE(HostUIUser::PressPanelMenuButton(kQZUIActiveDocumentPanelWidgetID));
+}
+
+// After a filter runs, the panel's detail pane is put back as the user had
+// it, shown and in its orientation, with the panel's size unchanged and the
+// pane given its share of it again, wherever the user had dragged the
+// splitter since.
+TEST_F(PanelsStartupRoadTest, ChoosingAFilterPutsTheDetailPaneBackAsTheUserHadIt) {
+  StartHost();
+  utils_->LoadFilters();
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->ShowPanel(kPanel1);
+  InterfacePtr<IJobsPanelController> controller(Panel(kPanel1), IID_IJOBSPANELCONTROLLER);
+  ASSERT_TRUE(controller);
+  for (const int32 orientation : {0, 1}) {
+    SCOPED_TRACE(orientation == 1 ? "beside the list" : "below the list");
+    controller->SetDetailPanelOrientation(orientation);
+    controller->SetDetailPanelState(1);
+    controller->RestoreDetailPanelState();
+    IControlView* splitterView = controller->GetWidgetControlView(kQZUIDetailSplitterWidgetID);
+    ASSERT_TRUE(splitterView);
+    InterfacePtr<ISplitterControl> splitter(splitterView, IID_ISPLITTERCONTROL);
+    InterfacePtr<ISplitterPanelControlData> splitterData(splitterView, IID_ISPLITTERPANELCONTROLDATA);
+    ASSERT_TRUE(splitter && splitterData);
+    const int32 restored = splitterData->GetSplitterPosition();
+    splitter->SetSplitterPosition(restored - 40);  // the user drags the splitter
+    splitter->Layout(kTrue, kFalse);
+    ASSERT_NE(splitterData->GetSplitterPosition(), restored);
+    const PMRect frame = Panel(kPanel1)->GetFrame();
+    server_->ClearRequests();
+
+    OpenFilterMenu(kPanel1, orientation == 1 ? "\u2022 Drafts" : "\u2022 Free to check out");
+    ASSERT_TRUE(ServerRanQuery(orientation == 1 ? "Q-DRAFT" : "Q-FREE")) << "the filter ran";
+    EXPECT_EQ(controller->GetDetailPanelState(), 1);
+    EXPECT_EQ(controller->GetDetailPanelOrientation(), orientation);
+    EXPECT_TRUE(controller->IsWidgetVisible(kQZUIDetailPaneWidgetID));
+    EXPECT_EQ(splitterData->GetSplitterPosition(), restored) << "the pane has its share again";
+    EXPECT_EQ(Panel(kPanel1)->GetFrame(), frame) << "the panel keeps its size";
+  }
 }
 
 TEST_F(PanelsStartupRoadTest, TwoSavedFiltersOfOneNameEachRunTheirOwnQuery) {

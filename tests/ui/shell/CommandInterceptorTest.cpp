@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BroadcastRecorder.h"
 #include "CQZJobTO.h"
 #include "CmdUtils.h"
+#include "CheckOutRoutes.h"
+#include "CIdleTaskThread.h"
 #include "ErrorUtils.h"
 #include "HostAlerts.h"
 #include "HostClock.h"
@@ -32,6 +36,9 @@
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "IScriptLabel.h"
+#include "ISession.h"
+#include "MainLoop.h"
+#include "TestSupport.h"
 #include "ModelTestSupport.h"
 #include "QZMID.h"
 #include "QZUICommandInterception.h"
@@ -394,6 +401,109 @@ TEST_F(InterceptorCommandTest, TheOtherHostCommandsArePassedOnHandledOrRefusedBy
     EXPECT_TRUE(Dialogs().empty()) << "none of these asks the user anything";
     docs_->CloseDoc(doc);
     if (!c.loggedIn) LogInToNewServer();
+  }
+}
+
+// The host's own check-out and check-in of a job's story, decided by what
+// the stand-in server answers: a story whose job the server would not check
+// out to the user is not checked out by the host, and the interceptor hands
+// to the server's check-in the stories the user may check in here, and only
+// those.
+struct StoryRoadCase {
+  const char* name;
+  bool checkIn;            // the host's check-in (else its check-out)
+  bool serverRefuses;      // the server's check-out answers with a refusal
+  const char* heldInHostBy;  // check-in: the story's holder as the host shows it ("" the user here)
+  bool hostHoldsAfter;     // check-out: the story checked out in the host afterwards
+  const char* serverHolderAfter;
+  const char* serverFileAfter;  // the story's current file on the server afterwards
+};
+
+TEST_F(InterceptorCommandTest, AStorysCheckOutAndCheckInFollowWhatTheServerAnswers) {
+  const StoryRoadCase cases[] = {
+      {"a story job the server refuses stays checked in", false, true, "", false, "", "<story/>"},
+      {"the user's story job is checked in on the server with its edits", true, false, "", false, "",
+       "<story edited/>"},
+      {"a story held by another user in the host is left out of the check-in", true, false, "Someone Else", false,
+       "1", "<story/>"},
+  };
+  // What the UI runs once the login is through: the user's status rights.
+  utils_->PostLoginProcess();
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  for (const StoryRoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    const std::string jobID = std::to_string(7101 + (&c - cases));
+    qzserver::StoredJob stored;
+    stored.id = jobID;
+    stored.name = "Story " + jobID;
+    stored.statusID = "S1";  // a status the user may check jobs out in
+    if (c.checkIn) {
+      stored.checkedOutByID = "1";
+      stored.checkedOutByName = "demo";
+    }
+    server_->Jobs().Put(stored);
+    server_->Jobs().AddRevision(jobID, "story.icml", "<story/>", 1767225600000LL);
+    const UIDRef doc = SavedDoc("Road" + jobID + ".indd", "L1", false);
+    IDataBase* db = doc.GetDataBase();
+    const UID story = HostLayout::PlaceStory(page_, PMRect(10, 10, 200, 200), PMString("Text"),
+                                             URI("file:///tmp/story.icml"));
+    InterfacePtr<IStoryState> state(static_cast<IStoryState*>(db->Instantiate(story, IID_ISTORYSTATE)));
+    ASSERT_TRUE(state);
+    // A story of the companion editor's workflow in this layout.
+    InterfacePtr<IInCopyStoryList> workflowStories = InstantiateInterface<IInCopyStoryList>(doc);
+    ASSERT_TRUE(workflowStories);
+    ASSERT_EQ(workflowStories->AddUID(story), kSuccess);
+    if (c.checkIn) {
+      state->SetCheckedOut(kTrue);
+      state->SetCheckedOutBy(PMString(c.heldInHostBy));
+      // The model knows the job as the user's, with its edited file.
+      InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+      ASSERT_TRUE(model);
+      std::unique_ptr<CQZJobTO> job(model->FindJob(PMString(jobID.c_str())));
+      ASSERT_TRUE(job);
+      const std::filesystem::path local(job->GetLocalFile().GetUTF8String());
+      std::filesystem::create_directories(local.parent_path());
+      qztest::WriteFile(local, "<story edited/>");
+    }
+    if (c.serverRefuses) {
+      qzserver::Fault refused;
+      refused.status = 200;
+      refused.body =
+          "<ServerResponse><success>false</success><errorCode>17</errorCode><message>The job is held elsewhere."
+          "</message></ServerResponse>";
+      server_->SetFault(qzserver::kCheckOutPairsPath, refused);
+    }
+    QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
+    seam.GetIncopyJobID = [&](const UIDRef& item) {
+      return item.GetUID() == story ? PMString(jobID.c_str()) : PMString();
+    };
+    QZUIInterceptorSeamScope scope(seam);
+    // Whatever the user is told on the way is answered.
+    for (int i = 0; i < 4; ++i) HostUIUser::QueueTurn({0, nullptr, kOKButtonWidgetID});
+
+    const ErrorCode result = c.checkIn ? HostCommands::CheckInStories(UIDList(UIDRef(db, story)))
+                                       : HostCommands::CheckOutStories(UIDList(UIDRef(db, story)));
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    // The model's check-out and check-in run on as its processes: done once
+    // the server holds what it answered and no process or command is left.
+    InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+    ASSERT_TRUE(HostMainLoop::RunUntil(
+        [&] {
+          return server_->Jobs().Get(jobID)->checkedOutByID == c.serverHolderAfter &&
+                 CmdUtils::CountScheduledCmds() == 0 && (!tasks || tasks->GetNumTasks() == 0);
+        },
+        5000))
+        << "the server's holder: " << server_->Jobs().Get(jobID)->checkedOutByID;
+    server_->ClearFaults();
+    EXPECT_EQ(server_->Jobs().Get(jobID)->Current()->bytes, c.serverFileAfter);
+    if (!c.checkIn) {
+      EXPECT_EQ(state->IsCheckedOut() ? true : false, c.hostHoldsAfter);
+      EXPECT_EQ(result, c.hostHoldsAfter ? kSuccess : kFailure) << "the host's command ends as it went";
+    } else {
+      EXPECT_EQ(result, kSuccess) << "the check-in was taken over: the host's own does not run";
+    }
+    docs_->CloseDoc(doc);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -477,6 +478,59 @@ TEST_F(JobStateAdornmentTest, TheOffsetCommandMovesEveryIconAndTheStartUpCommand
     const std::vector<Picture> drawn = DrawPage(page1_);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].at, c.icon);
+  }
+}
+
+// Hiding frame edges hides what the adornment draws with them: the job's
+// icon and the remarks of the frame's spread; showing them brings both back.
+TEST_F(JobStateAdornmentTest, HiddenFrameEdgesHideTheIconAndTheRemarksOfTheFrame) {
+  CQZJobTO mine = Job("J-ME");
+  mine.SetJobLock(1);
+  qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{mine});
+  const UID frame = PlacedFrame(page1_, PMRect(72, 72, 200, 200), "J-ME");
+  InterfacePtr<IQZPageRemarksData> remarks = InstantiateInterface<IQZPageRemarksData>(page1_);
+  ASSERT_TRUE(remarks);
+  remarks->SetRemarks(K2Vector<CQZRemarksTO>{Remark(1, 100, 100)});
+  const auto adornmentPictures = [&] {
+    return DrawPage(page1_).size();
+  };
+  const size_t shown = adornmentPictures();
+  ASSERT_GE(shown, 2u) << "the icon and the remark, with frame edges shown";
+
+  const int32 before = HostLayoutView::CountInvalidations(doc_);
+  HostLayoutView::ShowFrameEdges(doc_, kFalse);
+  EXPECT_GT(HostLayoutView::CountInvalidations(doc_), before) << "the views redraw without the edges";
+  EXPECT_EQ(adornmentPictures(), 0u) << "neither icon nor remark while frame edges are hidden";
+  HostLayoutView::ShowFrameEdges(doc_, kTrue);
+  EXPECT_EQ(adornmentPictures(), shown);
+  (void)frame;
+}
+
+// A change of a frame's adornment data is a change of its document: the
+// document counts as modified and its views redraw. Setting the icon path it
+// already has changes nothing.
+TEST_F(JobStateAdornmentTest, ChangingAFramesAdornmentDataModifiesTheDocumentAndRedrawsIt) {
+  const UIDRef frame(db_, HostLayout::CreateFrame(page1_, PMRect(10, 10, 60, 60)));
+  InterfacePtr<IQZAdornmentUtils> utils(UtilsBoss::Query<IQZAdornmentUtils>(IID_IQZADORNMENTUTILS));
+  ASSERT_TRUE(utils);
+  const PMString icon = QZUIUtils::GetAdornmentIconPath(0);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    bool modifies;
+  } cases[] = {
+      {"a new icon path", [&] { utils->SetIconFilePath(frame, icon); }, true},
+      {"the same icon path again", [&] { utils->SetIconFilePath(frame, icon); }, false},
+      {"the icon hidden", [&] { utils->SetAdornmentVisibility(frame, kFalse); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_->SetModified(kFalse);
+    const int32 before = HostLayoutView::CountInvalidations(doc_);
+    c.change();
+    CmdUtils::ProcessScheduledCmds();
+    EXPECT_EQ(db_->IsModified(), c.modifies ? kTrue : kFalse);
+    EXPECT_EQ(HostLayoutView::CountInvalidations(doc_) > before, c.modifies);
   }
 }
 

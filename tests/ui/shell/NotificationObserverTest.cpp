@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,6 +128,59 @@ TEST_F(UINotificationObserverTest, EachModelNotificationStartsItsUIWorkOnce) {
       EXPECT_TRUE(named) << "the request names job " << c.job;
     }
     HostMainLoop::RunUntil([] { return false; }, 0);
+  }
+}
+
+// A read-only open is followed by the prompt of what was opened: the job's
+// current copy for the one notification, a previous version for the other.
+// The model has fetched the copy and marked the job as it does before it
+// sends either.
+TEST_F(UINotificationObserverTest, AReadOnlyOpenPromptsForACopyOrForAPreviousVersion) {
+  const std::string layout = qztest::ReadFile(qztest::FixturePath("../../examples/layout/Welcome.indd"));
+  Seed("R", "", "Cover.indd", layout);
+  qzserver::StoredJob readable = *Store().Get("R");
+  readable.statusID = "S2";
+  Store().Put(readable);
+  const struct {
+    PMIID protocol;
+    const char* keys;
+    const char* version;
+    const char* titleStart;
+  } cases[] = {
+      {PMIID(kQZMOpenReadOnlyJobsMsg), "R", "", "Open \""},
+      {PMIID(kQZUIOpenPrevVersionJobsMsg), "R~1~Cover.indd", "1", "Open a version of \""},
+  };
+  InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  ASSERT_TRUE(model);
+  qztest::HoldJobs(model.get(), Records({"A", "B", "R"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    std::unique_ptr<CQZJobTO> job(model->FindJob(PMString("R")));
+    ASSERT_TRUE(job);
+    ASSERT_EQ(job->GetJobID().GetUTF8String(), "R");
+    const bool previous = *c.version != 0;
+    if (previous) {
+      job->SetVersionNumber(PMString(c.version));
+      utils_->AddToOpenReadOnlyVersionJobs(PMString("R"));
+    } else {
+      utils_->AddToOpenReadOnlyJobs(PMString("R"));
+    }
+    const std::filesystem::path copy(
+        (previous ? job->GetReadOnlyPrevVersionFilePath() : job->GetReadOnlyFilePath()).GetUTF8String());
+    std::filesystem::create_directories(copy.parent_path());
+    qztest::WriteFile(copy, layout);
+    HostUIUser::Reset();
+    HostUIUser::QueueTurn({kQZUIAlertWithDoNotShowAgainDialogRsrcID, nullptr, kOKButtonWidgetID});
+    PMString value(c.keys);
+    Tell(c.protocol, &value);
+    CmdUtils::ProcessScheduledCmds();
+    ASSERT_TRUE(HostMainLoop::RunUntil([] { return HostUIUser::CountQueuedTurns() == 0; }, 5000))
+        << "no prompt after the open";
+    const auto record = HostUIUser::GetRecord();
+    ASSERT_EQ(record.size(), 1u);
+    EXPECT_EQ(record[0].title.GetUTF8String().rfind(c.titleStart, 0), 0u) << record[0].title.GetUTF8String();
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    while (documents && documents->GetDocCount() > 0) documents->CloseDoc(documents->GetNthDoc(0));
   }
 }
 

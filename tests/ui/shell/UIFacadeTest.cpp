@@ -20,6 +20,7 @@
 #include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUIShellIDs.h"
+#include "ServerEnvelope.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
 #include "jobs/JobStateTestSupport.h"
@@ -132,6 +133,52 @@ TEST_F(UIFacadeTest, AGivenUpReopenedEditUnlocksTheJob) {
   EXPECT_EQ(Count("/home/rest/job/cancelCheckout.xml"), 0u) << "a plain edit leaves the lock alone";
   facade_->OpenJobDetailsDlg(data, 7);
   EXPECT_EQ(Count("/home/rest/job/cancelCheckout.xml"), 1u);
+  EXPECT_TRUE(HostUIUser::GetRecord().empty() ||
+              HostUIUser::GetRecord().back().rsrcID != kQZUIMessageDialogRsrcID)
+      << "a freed job is no failure to report";
+
+  // The server keeps the lock: the user learns that the job stays locked.
+  ASSERT_EQ(controller->Lock(IDList({"A"})), 1);
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body =
+      "<ServerResponse><success>false</success><errorCode>17</errorCode><message>The job is held by another user."
+      "</message></ServerResponse>";
+  server_->SetFault("/home/rest/job/cancelCheckout.xml", refused);
+  HostUIUser::Reset();
+  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
+  facade_->OpenJobDetailsDlg(data, 7);
+  server_->ClearFaults();
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the refused unlock was told";
+  bool told = false;
+  for (const auto& record : HostUIUser::GetRecord())
+    told = told || (record.rsrcID == kQZUIMessageDialogRsrcID &&
+                    record.dumpWhenOpened.find("held by another user") != std::string::npos);
+  EXPECT_TRUE(told);
+}
+
+// A failure of an expired session: the facade answers whether the user
+// renewed it, so that the model repeats its operation only then.
+TEST_F(UIFacadeTest, AnExpiredSessionsFailureIsAnsweredWithWhetherItWasRenewed) {
+  const std::string expired = qzserver::ErrorEnvelopeXml(412, "Your session has expired.");
+  for (const bool renew : {true, false}) {
+    SCOPED_TRACE(renew ? "renewed" : "not renewed");
+    HostUIUser::Reset();
+    utils_->SetUserDataCommand("demo", kTrue);
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = kQZUIRenewLoginDialogRsrcID;
+    turn.end = renew ? kOKButtonWidgetID : kCancelButtonWidgetID;
+    if (renew) turn.actions = [] { ASSERT_TRUE(HostUIUser::SetText(kQZUIRenewLoginPasswordWidgetID, "demo")); };
+    HostUIUser::QueueTurn(turn);
+    // Whatever the renewed login shows next is acknowledged.
+    HostUIUser::SetTurnPolicy([](int32, HostUIUser::Turn* next) {
+      next->end = kOKButtonWidgetID;
+      return kTrue;
+    });
+    std::runtime_error failure(expired);
+    EXPECT_EQ(facade_->HandleException(failure), renew ? kTrue : kFalse);
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the user was asked to renew";
+  }
 }
 
 // The facade's other operations, each called once as the model calls it:
@@ -186,7 +233,7 @@ TEST_F(UIFacadeTest, EveryOtherOperationIsAnsweredByTheUI) {
          std::runtime_error failure(
              "<ServerResponse><success>false</success><errorCode>500</errorCode><message>The disk is full."
              "</message></ServerResponse>");
-         facade_->HandleException(failure);
+         EXPECT_FALSE(facade_->HandleException(failure)) << "a failure the session does not renew is not repeated";
        },
        {kQZUIMessageDialogRsrcID}},
       {"ShowErrorMessage of nothing", [&] { facade_->ShowErrorMessage(""); }, {}},
