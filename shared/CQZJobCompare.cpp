@@ -1,6 +1,7 @@
 #include "CQZJobCompare.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <numeric>
 #include <string>
@@ -90,10 +91,13 @@ Rule RuleOf(Column column) {
 //    case is comparing the texts ignoring case: the host folds each
 //    character to lower case for both;
 //  - value: the job's value of a custom-metadata field;
-//  - name: the job's name lower-cased, for the name column and every tie.
+//  - name: the job's name lower-cased, for the name column and every tie;
+//    the record keeps it (GetSortName), so a list sorted again reads no
+//    name anew, and the sort points at it rather than copying it.
 // Texts stay host strings: a lower-cased copy of a getter's result is the
 // only copy made.
 using Text = PMString;
+using Name = const PMString*;
 using FieldValue = CQZCustomMetaDataValueTO::SortKey;
 
 uint64 SignedNumber(int64 value) { return static_cast<uint64>(value) ^ (uint64{1} << 63); }
@@ -104,13 +108,21 @@ Text Lowered(PMString text) {
 }
 
 int Compare3(uint64 a, uint64 b) { return a < b ? -1 : (b < a ? 1 : 0); }
-int Compare3(const Text& a, const Text& b) { return a.GetUTF16().compare(b.GetUTF16()); }
+int Compare3(Name a, Name b) { return a->GetUTF16().compare(b->GetUTF16()); }
 int Compare3(const FieldValue& a, const FieldValue& b) { return CQZCustomMetaDataValueTO::CompareSortKeys(a, b); }
 
 // The type of a rule's values.
 template <Rule rule>
 struct ValueOf {
-  using Type = Text;  // the name column's value is the name
+  using Type = Text;
+};
+template <>
+struct ValueOf<Rule::kName> {
+  using Type = Name;
+};
+template <>
+struct ValueOf<Rule::kText> {
+  using Type = Name;
 };
 template <>
 struct ValueOf<Rule::kNumber> {
@@ -128,7 +140,7 @@ class ValueReader {
  public:
   ValueReader(Column column, const PMString& fieldID) : fColumn(column), fFieldID(fieldID) {}
 
-  static Text Name(const CQZJobTO& job) { return Lowered(job.GetJobName()); }
+  static Name NameOf(const CQZJobTO& job) { return &job.GetSortName(); }
 
   uint64 Number(const CQZJobTO& job) {
     switch (fColumn) {
@@ -145,7 +157,7 @@ class ValueReader {
 
   Text TextOf(const CQZJobTO& job) {
     switch (fColumn) {
-      case Column::kName: return Name(job);
+      case Column::kName: return *NameOf(job);
       case Column::kProfile: return Lowered(job.GetProfileName());
       case Column::kStatus: return Lowered(job.GetStatusName());
       case Column::kAssignee: return Lowered(job.GetAssigneeName());
@@ -168,11 +180,25 @@ class ValueReader {
 
   FieldValue FieldValueOf(const CQZJobTO& job) { return job.GetCustomMetaDataValue().GetSortKey(fFieldID); }
 
+  // The column's text for the sort, uncopied: a text that depends on the
+  // record alone is kept with the record (a list is sorted again and again
+  // by the same column); any other is kept by the reader.
+  Name TextRef(const CQZJobTO& job) {
+    const int32 column = static_cast<int32>(fColumn);
+    if (IsRecordOnly(fColumn)) {
+      if (const PMString* kept = job.PeekSortText(column)) return kept;
+      if (const PMString* kept = job.KeepSortText(column, TextOf(job))) return kept;
+    }
+    fOwned.push_back(TextOf(job));
+    return &fOwned.back();
+  }
+
   template <Rule rule>
   typename ValueOf<rule>::Type Value(const CQZJobTO& job) {
     if constexpr (rule == Rule::kNumber) return Number(job);
     else if constexpr (rule == Rule::kCustomMetaData) return FieldValueOf(job);
-    else return TextOf(job);
+    else if constexpr (rule == Rule::kName) return NameOf(job);
+    else return TextRef(job);
   }
 
  private:
@@ -205,8 +231,25 @@ class ValueReader {
     return documentUtils ? documentUtils->GetItemJobID(front) : PMString();
   }
 
+  // Whether the column's text is read from the record alone: no setting,
+  // document or selection of the moment goes into it.
+  static bool IsRecordOnly(Column column) {
+    switch (column) {
+      case Column::kProfile:
+      case Column::kStatus:
+      case Column::kAssignee:
+      case Column::kCheckedOutBy:
+      case Column::kMediaType:
+      case Column::kPlacedInJob: return true;
+      default: return false;
+    }
+  }
+
   const Column fColumn;
   const PMString fFieldID;
+  // Texts read for this reader's sort; a deque, so that each stays where it
+  // was put while more are added.
+  std::deque<Text> fOwned;
   std::map<PMString, bool16> fContainerOnly;
   bool fHaveActiveJobID = false;
   PMString fActiveJobID;
@@ -221,7 +264,7 @@ bool GoesBefore(ValueReader& reader, bool descending, const CQZJobTO& a, const C
   const int order = Compare3(reader.Value<rule>(a), reader.Value<rule>(b));
   if constexpr (rule == Rule::kName) return Before(order, descending);
   if (order != 0) return Before(order, descending);
-  return Compare3(ValueReader::Name(a), ValueReader::Name(b)) < 0;
+  return Compare3(ValueReader::NameOf(a), ValueReader::NameOf(b)) < 0;
 }
 
 template <Rule rule>
@@ -252,9 +295,9 @@ void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending
       }
       begin = end;
     }
-    std::vector<Text> names(count);
+    std::vector<Name> names(count, nullptr);
     for (size_t i = 0; i < count; ++i)
-      if (tied[i]) names[i] = ValueReader::Name(jobs[i]);
+      if (tied[i]) names[i] = ValueReader::NameOf(jobs[i]);
     for (const auto& [begin, end] : runs) {
       std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin), order.begin() + static_cast<std::ptrdiff_t>(end),
                 [&names](uint32 a, uint32 b) { return Compare3(names[a], names[b]) < 0; });
@@ -359,7 +402,7 @@ bool CQZJobCompare::ComparePlacedInThisJob(const CQZJobTO& a, const CQZJobTO& b)
 }
 
 bool CQZJobCompare::CompareNameAscending(const CQZJobTO& a, const CQZJobTO& b) const {
-  return Compare3(ValueReader::Name(a), ValueReader::Name(b)) < 0;
+  return Compare3(ValueReader::NameOf(a), ValueReader::NameOf(b)) < 0;
 }
 
 bool CQZJobCompare::Compare(PMString x, PMString y, const CQZJobTO& a, const CQZJobTO& b) const {

@@ -122,6 +122,26 @@ PMString CQZJobTO::GetJobName() const {
   return CQZMXmlUtils::DecodeXMlEscapeChars(M().fJobName);
 }
 
+const PMString& CQZJobTO::GetSortName() const {
+  // A record never written has the initial values, whose name is empty.
+  static const PMString kNoName;
+  if (!fData) return kNoName;
+  Data& values = *fData;
+  if (!values.fHaveSortName) {
+    values.fSortName = GetJobName();
+    values.fSortName.ToLower();
+    values.fHaveSortName = true;
+  }
+  return values.fSortName;
+}
+
+const PMString* CQZJobTO::KeepSortText(int32 column, PMString text) const {
+  if (!fData) return nullptr;
+  fData->fSortText = std::move(text);
+  fData->fSortTextColumn = column;
+  return &fData->fSortText;
+}
+
 void CQZJobTO::SetAssignedTo(const CQZAssignedTo* assignedTo) {
   if (!assignedTo) return;
   M().fAssignedTo.SetAssignedToName(assignedTo->GetAssignedToName());
