@@ -12,10 +12,13 @@
 #include "CQZNoteTO.h"
 #include "IDocumentList.h"
 #include "IQZJobsModel.h"
+#include "IQZMCheckinJobsData.h"
+#include "IQZMCheckoutJobsData.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZServices.h"
+#include "QZWorkspaceData.h"
 
 namespace {
 
@@ -144,7 +147,7 @@ class ValueReader {
 
   uint64 Number(const CQZJobTO& job) {
     switch (fColumn) {
-      case Column::kCheckoutState: return SignedNumber(job.GetJobCheckedoutState(0, kInvalidUIDRef));
+      case Column::kCheckoutState: return SignedNumber(CheckoutState(job));
       case Column::kFileSize: return SignedNumber(job.GetUITrueFileSize());
       case Column::kPlacementStatus: return SignedNumber(PlacementOrder(PlacementState(job)));
       case Column::kNotes: {
@@ -213,6 +216,21 @@ class ValueReader {
     return containerOnly;
   }
 
+  // CQZJobTO::GetJobCheckedoutState(0, ...) with the session's queues and
+  // the user's ID reached once.
+  int32 CheckoutState(const CQZJobTO& job) {
+    if (!fHaveSession) {
+      fCheckIns = QueryWorkspaceData<IQZMCheckinJobsData>(IID_IQZMCHECKINJOBSDATA);
+      fCheckOuts = QueryWorkspaceData<IQZMCheckoutJobsData>(IID_IQZMCHECKOUTJOBSDATA);
+      InterfacePtr<IQZUtils> utils(QZServices::Utils());
+      if (utils) fUserID = utils->GetUserID();
+      fHaveSession = true;
+    }
+    const PMString& id = job.PeekJobID();
+    return job.GetListCheckedoutState(fCheckIns && fCheckIns->ContainsJob(id), fCheckOuts && fCheckOuts->ContainsJob(id),
+                                      fUserID);
+  }
+
   // CQZJobTO::GetPlacementState with the front document's job and the
   // profile's flag taken once.
   PMString PlacementState(const CQZJobTO& job) {
@@ -251,6 +269,10 @@ class ValueReader {
   // was put while more are added.
   std::deque<Text> fOwned;
   std::map<PMString, bool16> fContainerOnly;
+  bool fHaveSession = false;
+  InterfacePtr<IQZMCheckinJobsData> fCheckIns;
+  InterfacePtr<IQZMCheckoutJobsData> fCheckOuts;
+  PMString fUserID;
   bool fHaveActiveJobID = false;
   PMString fActiveJobID;
 };

@@ -86,7 +86,7 @@ class CQZJobTO final {
   // that column; and the text kept (null when a record that was never
   // written cannot keep it).
   const PMString* PeekSortText(int32 column) const {
-    return fData && fData->fSortTextColumn == column ? &fData->fSortText : nullptr;
+    return fData && fData->fSortKeys.textColumn == column ? &fData->fSortKeys.text : nullptr;
   }
   const PMString* KeepSortText(int32 column, PMString text) const;
   virtual void SetJobName(const PMString& name) { M().fJobName = name; }
@@ -293,6 +293,11 @@ class CQZJobTO final {
   // not readable). `contextTest` 0 with the invalid UIDRef asks about the job
   // alone.
   virtual int32 GetJobCheckedoutState(int16 contextTest, const UIDRef& item) const;
+  // GetJobCheckedoutState(0, ...) with what it asks the session given by
+  // the caller: whether the job is in a running check-in or check-out, and
+  // the user's ID. A list sorted by the state asks the session once, not
+  // once per job.
+  int32 GetListCheckedoutState(bool16 inCheckIn, bool16 inCheckOut, const PMString& userID) const;
   // The check-out state of the job as placed in `document` (through the
   // frame of its first link there); 0 when the job has no link there.
   virtual int32 GetCheckoutState(const UIDRef& document) const;
@@ -963,13 +968,22 @@ class CQZJobTO final {
     PMString fCreatorVersion;
     int16 fJobOpened = 0;
     qz::CopiedPart<RareMembers> fRare;
-    // The name as sorts compare it (GetSortName), kept with the values it
-    // was read from until they are written (M()).
-    PMString fSortName;
-    bool fHaveSortName = false;
-    // One column's text as sorts compare it (KeepSortText); 0: none kept.
-    int32 fSortTextColumn = 0;
-    PMString fSortText;
+    // What sorts keep (GetSortName, KeepSortText), until the values are
+    // written (M()). Never copied: values are copied only to be written.
+    struct SortKeys {
+      SortKeys() = default;
+      SortKeys(const SortKeys&) {}
+      SortKeys& operator=(const SortKeys&) {
+        haveName = false;
+        textColumn = 0;
+        return *this;
+      }
+      PMString name;
+      bool haveName = false;
+      int32 textColumn = 0;  // 0: no column's text kept
+      PMString text;
+    };
+    SortKeys fSortKeys;
   };
   // The values to read: a record never written (made or moved from) reads
   // the initial values.
@@ -983,8 +997,8 @@ class CQZJobTO final {
     else if (fData.use_count() > 1)
       fData = std::make_shared<Data>(*fData);
     // Whoever writes may change the name.
-    fData->fHaveSortName = false;
-    fData->fSortTextColumn = 0;
+    fData->fSortKeys.haveName = false;
+    fData->fSortKeys.textColumn = 0;
     return *fData;
   }
   static const Data& Initial();

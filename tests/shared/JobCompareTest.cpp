@@ -26,6 +26,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "PMRect.h"
+#include "QZServices.h"
 #include "RecordTestSupport.h"
 #include "UtilsBoss.h"
 
@@ -509,7 +510,21 @@ TEST_F(JobSortTest, CheckOutStateCodes) {
     if (c.locked) job.SetJobLock(1);
     EXPECT_EQ(job.GetJobCheckedoutState(0, kInvalidUIDRef), c.code)
         << U8(c.holder->GetCheckOutByID()) << " locked " << c.locked << " deleted " << c.deleted;
+    EXPECT_EQ(job.GetListCheckedoutState(kFalse, kFalse, "U1"), c.code) << "what a sort reads";
   }
+  // A sort asks the session's queues once: a job being checked in (4) or
+  // checked out (5) still sorts by its own state.
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  ASSERT_TRUE(utils);
+  utils->AddJobToCheckinProcess("J02");
+  utils->AddJobToCheckoutProcess("J01");
+  SortBy("0x1a4f00kQZMColumnHeaderCheckoutStateKey", 0);
+  K2Vector<CQZJobTO> sorted = jobs_;
+  CQZJobCompare(jobsModel_.get()).Sort(sorted);
+  const std::vector<std::string> ids = IDs(sorted);
+  EXPECT_EQ(Joined(std::vector<std::string>(ids.end() - 3, ids.end())), "J20 J02 J01 ");
+  utils->RemoveFromCheckinProcess("J02");
+  utils->RemoveFromCheckoutProcess("J01");
 }
 
 // Without a session there is no workspace and so no jobs model: SortJobs
