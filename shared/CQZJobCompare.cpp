@@ -5,6 +5,7 @@
 #include <map>
 #include <numeric>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -173,7 +174,7 @@ class ValueReader {
         return file.IsEmpty() ? Text(u"!") : file;
       }
       case Column::kMediaType: return Lowered(job.GetMediaTypeValues());
-      case Column::kLinked: return Text(job.GetLinkedElementState().IsEmpty() ? u"0" : u"1");
+      case Column::kLinked: return Text(IsElementSelected(job) ? u"1" : u"0");
       // Compared ignoring case, as every text column.
       case Column::kPlacedInJob: return Lowered(job.GetPlacedInJob());
       case Column::kPlacedInThisJob: return Lowered(job.GetPlacedInThisJob());
@@ -214,6 +215,19 @@ class ValueReader {
     const bool16 containerOnly = job.IsContainerOnly();
     fContainerOnly.emplace(profileID, containerOnly);
     return containerOnly;
+  }
+
+  // CQZJobTO::IsJobElementSelected (what GetLinkedElementState tells) with
+  // the front document's selected jobs read once.
+  bool IsElementSelected(const CQZJobTO& job) {
+    if (!fHaveSelection) {
+      InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+      if (documents)
+        for (const PMString& id : documents->GetSelectedJobIDs()) fSelected.insert(id.GetUTF16());
+      fHaveSelection = true;
+    }
+    const PMString& id = job.PeekJobID();
+    return !id.IsEmpty() && fSelected.count(id.GetUTF16()) != 0;
   }
 
   // CQZJobTO::GetJobCheckedoutState(0, ...) with the session's queues and
@@ -269,6 +283,8 @@ class ValueReader {
   // was put while more are added.
   std::deque<Text> fOwned;
   std::map<PMString, bool16> fContainerOnly;
+  bool fHaveSelection = false;
+  std::unordered_set<std::u16string> fSelected;
   bool fHaveSession = false;
   InterfacePtr<IQZMCheckinJobsData> fCheckIns;
   InterfacePtr<IQZMCheckoutJobsData> fCheckOuts;
