@@ -1,9 +1,11 @@
 #include "CQZJobCompare.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <numeric>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -11,10 +13,13 @@
 #include "CQZNoteTO.h"
 #include "IDocumentList.h"
 #include "IQZJobsModel.h"
+#include "IQZMCheckinJobsData.h"
+#include "IQZMCheckoutJobsData.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZServices.h"
+#include "QZWorkspaceData.h"
 
 namespace {
 
@@ -90,10 +95,13 @@ Rule RuleOf(Column column) {
 //    case is comparing the texts ignoring case: the host folds each
 //    character to lower case for both;
 //  - value: the job's value of a custom-metadata field;
-//  - name: the job's name lower-cased, for the name column and every tie.
+//  - name: the job's name lower-cased, for the name column and every tie;
+//    the record keeps it (GetSortName), so a list sorted again reads no
+//    name anew, and the sort points at it rather than copying it.
 // Texts stay host strings: a lower-cased copy of a getter's result is the
 // only copy made.
 using Text = PMString;
+using Name = const PMString*;
 using FieldValue = CQZCustomMetaDataValueTO::SortKey;
 
 uint64 SignedNumber(int64 value) { return static_cast<uint64>(value) ^ (uint64{1} << 63); }
@@ -104,13 +112,21 @@ Text Lowered(PMString text) {
 }
 
 int Compare3(uint64 a, uint64 b) { return a < b ? -1 : (b < a ? 1 : 0); }
-int Compare3(const Text& a, const Text& b) { return a.GetUTF16().compare(b.GetUTF16()); }
+int Compare3(Name a, Name b) { return a->GetUTF16().compare(b->GetUTF16()); }
 int Compare3(const FieldValue& a, const FieldValue& b) { return CQZCustomMetaDataValueTO::CompareSortKeys(a, b); }
 
 // The type of a rule's values.
 template <Rule rule>
 struct ValueOf {
-  using Type = Text;  // the name column's value is the name
+  using Type = Text;
+};
+template <>
+struct ValueOf<Rule::kName> {
+  using Type = Name;
+};
+template <>
+struct ValueOf<Rule::kText> {
+  using Type = Name;
 };
 template <>
 struct ValueOf<Rule::kNumber> {
@@ -128,11 +144,11 @@ class ValueReader {
  public:
   ValueReader(Column column, const PMString& fieldID) : fColumn(column), fFieldID(fieldID) {}
 
-  static Text Name(const CQZJobTO& job) { return Lowered(job.GetJobName()); }
+  static Name NameOf(const CQZJobTO& job) { return &job.GetSortName(); }
 
   uint64 Number(const CQZJobTO& job) {
     switch (fColumn) {
-      case Column::kCheckoutState: return SignedNumber(job.GetJobCheckedoutState(0, kInvalidUIDRef));
+      case Column::kCheckoutState: return SignedNumber(CheckoutState(job));
       case Column::kFileSize: return SignedNumber(job.GetUITrueFileSize());
       case Column::kPlacementStatus: return SignedNumber(PlacementOrder(PlacementState(job)));
       case Column::kNotes: {
@@ -145,7 +161,7 @@ class ValueReader {
 
   Text TextOf(const CQZJobTO& job) {
     switch (fColumn) {
-      case Column::kName: return Name(job);
+      case Column::kName: return *NameOf(job);
       case Column::kProfile: return Lowered(job.GetProfileName());
       case Column::kStatus: return Lowered(job.GetStatusName());
       case Column::kAssignee: return Lowered(job.GetAssigneeName());
@@ -158,7 +174,7 @@ class ValueReader {
         return file.IsEmpty() ? Text(u"!") : file;
       }
       case Column::kMediaType: return Lowered(job.GetMediaTypeValues());
-      case Column::kLinked: return Text(job.GetLinkedElementState().IsEmpty() ? u"0" : u"1");
+      case Column::kLinked: return Text(IsElementSelected(job) ? u"1" : u"0");
       // Compared ignoring case, as every text column.
       case Column::kPlacedInJob: return Lowered(job.GetPlacedInJob());
       case Column::kPlacedInThisJob: return Lowered(job.GetPlacedInThisJob());
@@ -168,11 +184,25 @@ class ValueReader {
 
   FieldValue FieldValueOf(const CQZJobTO& job) { return job.GetCustomMetaDataValue().GetSortKey(fFieldID); }
 
+  // The column's text for the sort, uncopied: a text that depends on the
+  // record alone is kept with the record (a list is sorted again and again
+  // by the same column); any other is kept by the reader.
+  Name TextRef(const CQZJobTO& job) {
+    const int32 column = static_cast<int32>(fColumn);
+    if (IsRecordOnly(fColumn)) {
+      if (const PMString* kept = job.PeekSortText(column)) return kept;
+      if (const PMString* kept = job.KeepSortText(column, TextOf(job))) return kept;
+    }
+    fOwned.push_back(TextOf(job));
+    return &fOwned.back();
+  }
+
   template <Rule rule>
   typename ValueOf<rule>::Type Value(const CQZJobTO& job) {
     if constexpr (rule == Rule::kNumber) return Number(job);
     else if constexpr (rule == Rule::kCustomMetaData) return FieldValueOf(job);
-    else return TextOf(job);
+    else if constexpr (rule == Rule::kName) return NameOf(job);
+    else return TextRef(job);
   }
 
  private:
@@ -185,6 +215,34 @@ class ValueReader {
     const bool16 containerOnly = job.IsContainerOnly();
     fContainerOnly.emplace(profileID, containerOnly);
     return containerOnly;
+  }
+
+  // CQZJobTO::IsJobElementSelected (what GetLinkedElementState tells) with
+  // the front document's selected jobs read once.
+  bool IsElementSelected(const CQZJobTO& job) {
+    if (!fHaveSelection) {
+      InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+      if (documents)
+        for (const PMString& id : documents->GetSelectedJobIDs()) fSelected.insert(id.GetUTF16());
+      fHaveSelection = true;
+    }
+    const PMString& id = job.PeekJobID();
+    return !id.IsEmpty() && fSelected.count(id.GetUTF16()) != 0;
+  }
+
+  // CQZJobTO::GetJobCheckedoutState(0, ...) with the session's queues and
+  // the user's ID reached once.
+  int32 CheckoutState(const CQZJobTO& job) {
+    if (!fHaveSession) {
+      fCheckIns = QueryWorkspaceData<IQZMCheckinJobsData>(IID_IQZMCHECKINJOBSDATA);
+      fCheckOuts = QueryWorkspaceData<IQZMCheckoutJobsData>(IID_IQZMCHECKOUTJOBSDATA);
+      InterfacePtr<IQZUtils> utils(QZServices::Utils());
+      if (utils) fUserID = utils->GetUserID();
+      fHaveSession = true;
+    }
+    const PMString& id = job.PeekJobID();
+    return job.GetListCheckedoutState(fCheckIns && fCheckIns->ContainsJob(id), fCheckOuts && fCheckOuts->ContainsJob(id),
+                                      fUserID);
   }
 
   // CQZJobTO::GetPlacementState with the front document's job and the
@@ -205,9 +263,32 @@ class ValueReader {
     return documentUtils ? documentUtils->GetItemJobID(front) : PMString();
   }
 
+  // Whether the column's text is read from the record alone: no setting,
+  // document or selection of the moment goes into it.
+  static bool IsRecordOnly(Column column) {
+    switch (column) {
+      case Column::kProfile:
+      case Column::kStatus:
+      case Column::kAssignee:
+      case Column::kCheckedOutBy:
+      case Column::kMediaType:
+      case Column::kPlacedInJob: return true;
+      default: return false;
+    }
+  }
+
   const Column fColumn;
   const PMString fFieldID;
+  // Texts read for this reader's sort; a deque, so that each stays where it
+  // was put while more are added.
+  std::deque<Text> fOwned;
   std::map<PMString, bool16> fContainerOnly;
+  bool fHaveSelection = false;
+  std::unordered_set<std::u16string> fSelected;
+  bool fHaveSession = false;
+  InterfacePtr<IQZMCheckinJobsData> fCheckIns;
+  InterfacePtr<IQZMCheckoutJobsData> fCheckOuts;
+  PMString fUserID;
   bool fHaveActiveJobID = false;
   PMString fActiveJobID;
 };
@@ -221,7 +302,7 @@ bool GoesBefore(ValueReader& reader, bool descending, const CQZJobTO& a, const C
   const int order = Compare3(reader.Value<rule>(a), reader.Value<rule>(b));
   if constexpr (rule == Rule::kName) return Before(order, descending);
   if (order != 0) return Before(order, descending);
-  return Compare3(ValueReader::Name(a), ValueReader::Name(b)) < 0;
+  return Compare3(ValueReader::NameOf(a), ValueReader::NameOf(b)) < 0;
 }
 
 template <Rule rule>
@@ -252,9 +333,9 @@ void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending
       }
       begin = end;
     }
-    std::vector<Text> names(count);
+    std::vector<Name> names(count, nullptr);
     for (size_t i = 0; i < count; ++i)
-      if (tied[i]) names[i] = ValueReader::Name(jobs[i]);
+      if (tied[i]) names[i] = ValueReader::NameOf(jobs[i]);
     for (const auto& [begin, end] : runs) {
       std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin), order.begin() + static_cast<std::ptrdiff_t>(end),
                 [&names](uint32 a, uint32 b) { return Compare3(names[a], names[b]) < 0; });
@@ -359,7 +440,7 @@ bool CQZJobCompare::ComparePlacedInThisJob(const CQZJobTO& a, const CQZJobTO& b)
 }
 
 bool CQZJobCompare::CompareNameAscending(const CQZJobTO& a, const CQZJobTO& b) const {
-  return Compare3(ValueReader::Name(a), ValueReader::Name(b)) < 0;
+  return Compare3(ValueReader::NameOf(a), ValueReader::NameOf(b)) < 0;
 }
 
 bool CQZJobCompare::Compare(PMString x, PMString y, const CQZJobTO& a, const CQZJobTO& b) const {

@@ -122,6 +122,27 @@ PMString CQZJobTO::GetJobName() const {
   return CQZMXmlUtils::DecodeXMlEscapeChars(M().fJobName);
 }
 
+const PMString& CQZJobTO::GetSortName() const {
+  // A record never written has the initial values, whose name is empty.
+  static const PMString kNoName;
+  if (!fData) return kNoName;
+  Data::SortKeys& kept = fData->fSortKeys;
+  if (!kept.haveName) {
+    kept.name = GetJobName();
+    kept.name.ToLower();
+    kept.haveName = true;
+  }
+  return kept.name;
+}
+
+const PMString* CQZJobTO::KeepSortText(int32 column, PMString text) const {
+  if (!fData) return nullptr;
+  Data::SortKeys& kept = fData->fSortKeys;
+  kept.text = std::move(text);
+  kept.textColumn = column;
+  return &kept.text;
+}
+
 void CQZJobTO::SetAssignedTo(const CQZAssignedTo* assignedTo) {
   if (!assignedTo) return;
   M().fAssignedTo.SetAssignedToName(assignedTo->GetAssignedToName());
@@ -270,6 +291,15 @@ int32 CQZJobTO::GetJobCheckedoutState(int16 contextTest, const UIDRef& item) con
     if (context != PlacedLinkID(item)) return 1;
   }
   return 0;
+}
+
+int32 CQZJobTO::GetListCheckedoutState(bool16 inCheckIn, bool16 inCheckOut, const PMString& userID) const {
+  if (inCheckIn) return 4;
+  if (inCheckOut) return 5;
+  if (IsJobDeleted()) return 3;
+  if (M().fJobLocked) return 0;
+  if (M().fCheckOutBy.GetCheckOutByName().IsEmpty()) return 2;
+  return userID.IsEmpty() || userID != M().fCheckOutBy.GetCheckOutByID() ? 1 : 0;
 }
 
 int32 CQZJobTO::CompareCMDValues(const CQZJobTO& other, const PMString& fieldID, IQZJobsModel* jobsModel) const {

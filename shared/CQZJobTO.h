@@ -66,12 +66,29 @@ class CQZJobTO final {
 
   // ---- the job's own values ---------------------------------------------
   virtual PMString GetJobID() const { return M().fJobID; }
+  // The ID in place, uncopied: for walks that compare the IDs of thousands
+  // of records (removals, indexes).
+  const PMString& PeekJobID() const { return M().fJobID; }
   virtual void SetJobID(const PMString& id) { M().fJobID = id; }
   // The job ID without its version suffix (from the first "~" on); an ID
   // that begins with "~" is its own true ID.
   virtual PMString GetTrueJobID() const;
   // The name with the XML entities the server leaves in it decoded.
   virtual PMString GetJobName() const;
+  // The name as the job lists sort it: decoded and lower-cased. Read once
+  // and kept with the record's values, which its copies share, until they
+  // change: a list is sorted again at every change and by every panel that
+  // shows it, and each sort would otherwise read and lower every name anew.
+  // Sorts run on the main thread only (the value is filled in on a read).
+  const PMString& GetSortName() const;
+  // The same for one column's text that depends on the record alone (a sort
+  // names the column, never 0): the kept text, null when none is kept for
+  // that column; and the text kept (null when a record that was never
+  // written cannot keep it).
+  const PMString* PeekSortText(int32 column) const {
+    return fData && fData->fSortKeys.textColumn == column ? &fData->fSortKeys.text : nullptr;
+  }
+  const PMString* KeepSortText(int32 column, PMString text) const;
   virtual void SetJobName(const PMString& name) { M().fJobName = name; }
   virtual PMString GetJobGUID() const { return M().fJobGUID; }
   virtual void SetJobGUID(const PMString& guid) { M().fJobGUID = guid; }
@@ -276,6 +293,11 @@ class CQZJobTO final {
   // not readable). `contextTest` 0 with the invalid UIDRef asks about the job
   // alone.
   virtual int32 GetJobCheckedoutState(int16 contextTest, const UIDRef& item) const;
+  // GetJobCheckedoutState(0, ...) with what it asks the session given by
+  // the caller: whether the job is in a running check-in or check-out, and
+  // the user's ID. A list sorted by the state asks the session once, not
+  // once per job.
+  int32 GetListCheckedoutState(bool16 inCheckIn, bool16 inCheckOut, const PMString& userID) const;
   // The check-out state of the job as placed in `document` (through the
   // frame of its first link there); 0 when the job has no link there.
   virtual int32 GetCheckoutState(const UIDRef& document) const;
@@ -946,6 +968,22 @@ class CQZJobTO final {
     PMString fCreatorVersion;
     int16 fJobOpened = 0;
     qz::CopiedPart<RareMembers> fRare;
+    // What sorts keep (GetSortName, KeepSortText), until the values are
+    // written (M()). Never copied: values are copied only to be written.
+    struct SortKeys {
+      SortKeys() = default;
+      SortKeys(const SortKeys&) {}
+      SortKeys& operator=(const SortKeys&) {
+        haveName = false;
+        textColumn = 0;
+        return *this;
+      }
+      PMString name;
+      bool haveName = false;
+      int32 textColumn = 0;  // 0: no column's text kept
+      PMString text;
+    };
+    SortKeys fSortKeys;
   };
   // The values to read: a record never written (made or moved from) reads
   // the initial values.
@@ -958,6 +996,9 @@ class CQZJobTO final {
       fData = std::make_shared<Data>();
     else if (fData.use_count() > 1)
       fData = std::make_shared<Data>(*fData);
+    // Whoever writes may change the name.
+    fData->fSortKeys.haveName = false;
+    fData->fSortKeys.textColumn = 0;
     return *fData;
   }
   static const Data& Initial();

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -136,14 +138,65 @@ int SelectionChangeVsCopy(int jobs, int fields, int runs) {
                                               IID_IPANELCONTROLDATA);
     rows = container ? size_t(container->Length()) : 0;
   });
-  size_t copied = 0;
-  const double copy = Median(runs, [&] {
-    K2Vector<CQZJobTO> copies(records.begin(), records.end());
-    copied = copies.size();
+  // The reference: the same work done plainly. Each selected job's record
+  // looked up by ID in a hash map built here; each standard field compared
+  // across the jobs; each custom field's value compared across them; the
+  // rows made from their resource in name order, their texts set and
+  // their value or multiple-values widget shown, in a loop.
+  size_t built = 0, alike = 0;
+  const PMString multiple("several values");
+  const double plain = Median(runs, [&] {
+    std::unordered_map<std::u16string, const CQZJobTO*> byID;
+    byID.reserve(records.size());
+    for (const CQZJobTO& record : records) byID.emplace(record.GetJobID().GetUTF16(), &record);
+    std::vector<const CQZJobTO*> selected;
+    selected.reserve(ids.size());
+    for (const PMString& id : ids) selected.push_back(byID.at(id.GetUTF16()));
+    const CQZJobTO& first = *selected[0];
+    size_t same = 0;
+    for (PMString (CQZJobTO::*field)() const :
+         {&CQZJobTO::GetJobName, &CQZJobTO::GetProfileName, &CQZJobTO::GetAssigneeName, &CQZJobTO::GetStatusName,
+          &CQZJobTO::GetUITrueFileName, &CQZJobTO::GetMediaTypeValues, &CQZJobTO::GetCheckedOutByUserName}) {
+      const PMString value = (first.*field)();
+      bool all = true;
+      for (const CQZJobTO* job : selected) all = all && (job->*field)() == value;
+      same += all;
+    }
+    // Each job's values read once.
+    std::vector<K2Vector<CQZCustomMetaDataValueTO>> lists;
+    lists.reserve(selected.size());
+    for (const CQZJobTO* job : selected) lists.push_back(job->GetCustomMetaDataValue().GetCustomMetaData());
+    const K2Vector<CQZCustomMetaDataValueTO>& values = lists[0];
+    std::vector<size_t> order(values.size());
+    for (size_t f = 0; f < order.size(); ++f) order[f] = f;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return values[a].GetName().GetUTF16() < values[b].GetName().GetUTF16();
+    });
+    std::vector<InterfacePtr<IControlView>> made;
+    for (size_t f : order) {
+      const PMString value = values[f].GetValueAsString();
+      bool all = true;
+      for (const K2Vector<CQZCustomMetaDataValueTO>& theirs : lists)
+        all = all && f < theirs.size() && theirs[f].GetValueAsString() == value;
+      made.emplace_back(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUICustomMetaDataRowRsrcID));
+      IControlView* row = made.back().get();
+      row->MoveTo(PMPoint(0, 18 * PMReal(made.size() - 1)));
+      QZUIUtils::SetText(row, kQZUICMDLabelWidgetID, values[f].GetName());
+      QZUIUtils::SetText(row, kQZUICMDValueWidgetID, value);
+      QZUIUtils::SetText(row, kQZUICMDMultipleValuesWidgetID, multiple);
+      QZUIUtils::SetText(row, kQZUICMDNameWidgetID, values[f].GetCustomMetaDataFieldRef().GetID());
+      InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
+      if (IControlView* shown = parts ? parts->FindWidget(kQZUICMDValueWidgetID, 9999) : nullptr) shown->Show(all);
+      if (IControlView* shown = parts ? parts->FindWidget(kQZUICMDMultipleValuesWidgetID, 9999) : nullptr)
+        shown->Show(!all);
+    }
+    built = made.size();
+    alike = same;
   });
-  std::printf("selection change: %.4f s for %d jobs (%zu rows), one copy: %.4f s (%zu records)\n", refresh, jobs, rows,
-              copy, copied);
-  std::printf("selection_change_vs_copy: %.2f\n", copy > 0 ? refresh / copy : 0.0);
+  std::printf("selection change: %.4f s for %d jobs (%zu rows), the same rows built plainly: %.4f s (%zu rows, "
+              "%zu standard fields alike)\n",
+              refresh, jobs, rows, plain, built, alike);
+  std::printf("selection_change_vs_plain: %.2f\n", plain > 0 ? refresh / plain : 0.0);
   utils->Logout();
   return rows == size_t(fields) ? 0 : 1;
 }

@@ -7,11 +7,14 @@
 #   notes_layout_vs_rects: R  (500 notes listed on a real panel / the same
 #                              500 note widgets made, filled and placed at
 #                              their rectangles in a loop; goal R <= 5)
-#   selection_change_vs_copy: R (a logged-in panel's pane refreshed for 2,000
+#   selection_change_vs_plain: R (a logged-in panel's pane refreshed for 2,000
 #                              selected jobs with 20 custom fields each:
 #                              standard fields and rows, each record fetched
-#                              from the panel's model / one copy of the same
-#                              records; goal R <= 3, growing linearly)
+#                              from the panel's model / the same work done
+#                              plainly: the records looked up in a hash map,
+#                              the fields compared across the jobs and the
+#                              same rows made and filled in a loop; goal
+#                              R <= 3)
 #   filter_menu_vs_append: R  (a jobs panel's filter menu rebuilt for 500
 #                              saved filters / 500 names appended to a
 #                              vector; the goal is filter_menu_us_per_filter

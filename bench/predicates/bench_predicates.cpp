@@ -1,6 +1,7 @@
 // Times the utility service's per-ID job questions (IsJobCheckedOut,
 // CanCheckIn, GetJobCheckedoutState) for a sample of IDs over a job tree held
-// by the workspace jobs model, against a reference that walks the same tree
+// by the workspace jobs model (its list read from a list reply, as the
+// product reads it), against a reference that walks the same tree
 // once, builds an ID index and answers the same questions from the records.
 // Both must give the same answers (the run fails otherwise). Prints
 //   predicates_vs_index: R      (ours / reference, medians of the runs)
@@ -37,37 +38,53 @@ using qzbench::Median;
 
 using Clock = std::chrono::steady_clock;
 
-// Roots of 100 jobs each, every tenth of them a folder of ten more; one job
+// The user's job list as the server replies to the list request (a
+// hierarchy below one view root): roots of 100 jobs each, every tenth of
+// them a folder of ten more; numeric IDs, as the server gives them; one job
 // in three held by the user, one in five by somebody else.
-K2Vector<CQZJobTO> MakeTree(int count, std::vector<std::string>* ids) {
-  K2Vector<CQZJobTO> roots;
+std::string MakeReply(int count, std::vector<std::string>* ids) {
   int made = 0;
-  auto job = [&](int n) {
-    CQZJobTO record;
-    const std::string id = "J" + std::to_string(n);
-    record.SetJobID(PMString(id));
-    record.SetJobName(PMString("Job " + std::to_string(n)));
-    record.SetTrueFileName("file.indd");
-    CQZCheckOutBy holder;
+  auto job = [&](int n, const std::string& path, const std::string& children) {
+    const std::string id = std::to_string(1000 + n);
     const char* who = n % 3 == 0 ? "U-1" : n % 5 == 0 ? "U-2" : "";
-    holder.SetCheckOutByID(who);
-    holder.SetCheckOutByName(who);
-    record.SetCheckOutBy(holder);
-    ids->push_back(id);
-    ++made;
-    return record;
+    std::string xml = "<modelObjectTO><name>Job " + std::to_string(n) + "</name><uniqueIdentifier>" + id +
+                      "</uniqueIdentifier>";
+    if (!children.empty()) xml += "<children>" + children + "</children>";
+    xml += "<details><hasSubJobs>" + std::string(children.empty() ? "false" : "true") + "</hasSubJobs>";
+    if (*who)
+      xml += std::string("<checkOutBy><name>") + who + "</name><uniqueIdentifier>" + who + "</uniqueIdentifier></checkOutBy>";
+    xml += "<revisionFiles><name>r</name><uniqueIdentifier>R" + id +
+           "</uniqueIdentifier><fileInfos><FileInfoTO><name>file.indd</name><uniqueIdentifier>F" + id +
+           "</uniqueIdentifier><size>10</size></FileInfoTO></fileInfos></revisionFiles><jobPath>" + path +
+           "</jobPath></details></modelObjectTO>";
+    return xml;
   };
+  auto ref = [](int n) {
+    return "<ReferenceTO><name>Job " + std::to_string(n) + "</name><uniqueIdentifier>" + std::to_string(1000 + n) +
+           "</uniqueIdentifier></ReferenceTO>";
+  };
+  std::string roots;
   while (made < count) {
-    CQZJobTO root = job(made);
+    const int root = made++;
+    ids->push_back(std::to_string(1000 + root));
+    std::string children;
     for (int i = 0; i < 99 && made < count; ++i) {
-      CQZJobTO child = job(made);
+      const int child = made++;
+      ids->push_back(std::to_string(1000 + child));
+      std::string grandchildren;
       if (i % 10 == 0)
-        for (int k = 0; k < 10 && made < count; ++k) child.AddChildJob(job(made));
-      root.AddChildJob(child);
+        for (int k = 0; k < 10 && made < count; ++k) {
+          const int grandchild = made++;
+          ids->push_back(std::to_string(1000 + grandchild));
+          grandchildren += job(grandchild, ref(root) + ref(child), "");
+        }
+      children += job(child, ref(root), grandchildren);
     }
-    roots.push_back(root);
+    roots += job(root, "", children);
   }
-  return roots;
+  return "<ServerResponse><success>true</success><resultList><modelObjectTO><name>All Jobs</name>"
+         "<uniqueIdentifier>ROOT</uniqueIdentifier><children>" +
+         roots + "</children></modelObjectTO></resultList></ServerResponse>";
 }
 
 struct Answers {
@@ -127,8 +144,15 @@ int main(int argc, char** argv) {
         "<ServerResponse><success>true</success><resultList><SessionInfoTO><userName>me</userName>"
         "<userID>U-1</userID></SessionInfoTO></resultList></ServerResponse>");
     std::vector<std::string> ids;
-    const K2Vector<CQZJobTO> tree = MakeTree(count, &ids);
-    jobsModel->UpdateJobs(tree);
+    // Loaded as the user's list is: the list request's reply, the jobs
+    // assigned to the user below others added as root copies.
+    jobsModel->CreateFromHierarchy(PMString(MakeReply(count, &ids)), kTrue, kTrue);
+    // The reference indexes the same records.
+    const K2Vector<CQZJobTO> tree = jobsModel->GetJobList();
+    if (tree.empty()) {
+      std::fprintf(stderr, "bench_predicates: the model took no list\n");
+      status = 1;
+    }
     std::mt19937 random(7);
     std::vector<std::string> questions;
     for (int i = 0; i < asked; ++i) questions.push_back(ids[random() % ids.size()]);

@@ -531,7 +531,13 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   const CQZJobTO* ReadInIndex(const PMString& jobID);
   void BuildIndex();
   void IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uint32_t>& path);
+  // Both indexes, the list's and the extra list's.
   void InvalidateIndex();
+  // The extra list's record of the job from its index (built when missing),
+  // to read or to write as above.
+  const CQZJobTO* ReadInExtraIndex(const PMString& jobID);
+  CQZJobTO* FindInExtraIndex(const PMString& jobID);
+  void IndexExtraTree(const CQZJobTO& job, uint32_t root, std::vector<uint32_t>& path);
   // The model's own record of the job, in its list or its extra list; never
   // another model's copy, never fetched.
   CQZJobTO* HeldJob(const PMString& requestedID);
@@ -681,6 +687,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     const IndexSlot* slot = FindIndexSlot(id);
     return slot ? &slot->entry : nullptr;
   }
+  const IndexEntry* FindExtraIndexEntry(const PMString& jobID);
   // False, and nothing stored, when the ID has a slot already.
   bool AddIndexEntry(const std::u16string& id, const IndexEntry& entry, bool pathIsID);
   std::vector<IndexSlot> fIndex;
@@ -688,6 +695,13 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   std::vector<uint32_t> fIndexHashes;
   std::vector<uint32_t> fIndexPaths;
   bool fIndexValid = false;
+  // The extra list's own index, apart from the list's: a lookup that finds a
+  // job beyond the list adds it there, and that must not rebuild the list's
+  // index (nor change its version, which the panels' trees go by). Entries'
+  // roots are positions in fExtraJobList; first node of each ID wins.
+  std::unordered_map<std::u16string, IndexEntry> fExtraIndex;
+  std::vector<uint32_t> fExtraIndexPaths;
+  bool fExtraIndexValid = false;
   // Given anew at each build, unique across models.
   uint64 fIndexVersion = 0;
   bool fActiveDocModel = false;

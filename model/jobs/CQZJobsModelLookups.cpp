@@ -104,20 +104,25 @@ PMString CQZJobsModel::GetJobID(int32 index, const PMString& parentID) {
   return parent ? parent->GetChildJobID(index) : PMString();
 }
 
+// Both answer for the ID's first node in a depth-first walk of the roots in
+// order, which is the node the index holds: a panel asks them row by row, and
+// a walk per row would make a big list's rows cost the square of its size.
 PMString CQZJobsModel::GetParentByID(const PMString& jobID) {
-  CQZJobTO placeholder;
-  placeholder.SetJobID(PMString());
-  for (CQZJobTO& root : fJobList)
-    if (CQZJobTO* parent = root.GetParentByID(jobID, &placeholder)) return parent->GetJobID();
-  return PMString();
+  if (!fIndexValid) BuildIndex();
+  const IndexEntry* found = FindIndexEntry(jobID.GetUTF16());
+  // A top-level job's parent is the list itself, which has no ID.
+  if (!found || found->length == 0) return PMString();
+  const CQZJobTO* parent = &fJobList[found->root];
+  for (uint32_t step = 0; step + 1 < found->length; ++step)
+    parent = &parent->GetChildJobs()[fIndexPaths[found->start + step]];
+  return parent->GetJobID();
 }
 
 int32 CQZJobsModel::GetJobIndex(const PMString& jobID) {
-  for (size_t i = 0; i < fJobList.size(); ++i) {
-    const int32 found = fJobList[i].GetJobIndex(jobID, static_cast<int32>(i));
-    if (found != -1) return found;
-  }
-  return -1;
+  if (!fIndexValid) BuildIndex();
+  const IndexEntry* found = FindIndexEntry(jobID.GetUTF16());
+  if (!found) return -1;
+  return static_cast<int32>(found->length == 0 ? found->root : fIndexPaths[found->start + found->length - 1]);
 }
 
 int32 CQZJobsModel::GetChildIndex(const PMString& parentID, const PMString& childID) {
@@ -538,13 +543,61 @@ void CQZJobsModel::InvalidateIndex() {
   fIndex.clear();
   fIndexHashes.clear();
   fIndexPaths.clear();
+  fExtraIndexValid = false;
+  fExtraIndex.clear();
+  fExtraIndexPaths.clear();
+}
+
+void CQZJobsModel::IndexExtraTree(const CQZJobTO& job, uint32_t root, std::vector<uint32_t>& path) {
+  const IndexEntry entry{root, static_cast<uint32_t>(fExtraIndexPaths.size()), static_cast<uint32_t>(path.size())};
+  if (fExtraIndex.emplace(job.GetJobID().GetUTF16(), entry).second)
+    fExtraIndexPaths.insert(fExtraIndexPaths.end(), path.begin(), path.end());
+  const K2Vector<CQZJobTO>& children = job.GetChildJobs();
+  for (size_t i = 0; i < children.size(); ++i) {
+    path.push_back(static_cast<uint32_t>(i));
+    IndexExtraTree(children[i], root, path);
+    path.pop_back();
+  }
+}
+
+const CQZJobsModel::IndexEntry* CQZJobsModel::FindExtraIndexEntry(const PMString& jobID) {
+  if (!fExtraIndexValid) {
+    fExtraIndex.clear();
+    fExtraIndexPaths.clear();
+    std::vector<uint32_t> path;
+    for (size_t root = 0; root < fExtraJobList.size(); ++root)
+      IndexExtraTree(fExtraJobList[root], static_cast<uint32_t>(root), path);
+    fExtraIndexValid = true;
+  }
+  if (fExtraIndex.empty()) return nullptr;
+  const auto found = fExtraIndex.find(jobID.GetUTF16());
+  return found == fExtraIndex.end() ? nullptr : &found->second;
+}
+
+const CQZJobTO* CQZJobsModel::ReadInExtraIndex(const PMString& jobID) {
+  const IndexEntry* found = FindExtraIndexEntry(jobID);
+  if (!found) return nullptr;
+  const CQZJobTO* job = &fExtraJobList[found->root];
+  for (uint32_t step = 0; step < found->length; ++step)
+    job = &job->GetChildJobs()[fExtraIndexPaths[found->start + step]];
+  return job;
+}
+
+CQZJobTO* CQZJobsModel::FindInExtraIndex(const PMString& jobID) {
+  const IndexEntry* found = FindExtraIndexEntry(jobID);
+  if (!found) return nullptr;
+  CQZJobTO& root = fExtraJobList[found->root];
+  if (found->length == 0) return &root;
+  const std::vector<size_t> path(fExtraIndexPaths.begin() + found->start,
+                                 fExtraIndexPaths.begin() + found->start + found->length);
+  return root.EditAt(path);
 }
 
 CQZJobTO* CQZJobsModel::HeldJob(const PMString& requestedID) {
   const PMString jobID = WithoutAtSuffix(requestedID);
   if (jobID.IsEmpty()) return nullptr;
   if (CQZJobTO* found = FindInIndex(jobID)) return found;
-  return qzjobs::FindInTrees(fExtraJobList, jobID);
+  return FindInExtraIndex(jobID);
 }
 
 const CQZJobTO* CQZJobsModel::ReadHeldJob(const PMString& requestedID) {
@@ -553,9 +606,7 @@ const CQZJobTO* CQZJobsModel::ReadHeldJob(const PMString& requestedID) {
   const PMString& jobID = requestedID.IndexOfCharacter(u'@') < 0 ? requestedID : (cut = WithoutAtSuffix(requestedID));
   if (jobID.IsEmpty()) return nullptr;
   if (const CQZJobTO* found = ReadInIndex(jobID)) return found;
-  for (const CQZJobTO& root : fExtraJobList)
-    if (const CQZJobTO* found = root.PeekJobByID(jobID)) return found;
-  return nullptr;
+  return ReadInExtraIndex(jobID);
 }
 
 const CQZJobTO* CQZJobsModel::ReadJob(const PMString& requestedID, bool16 fetch) {
@@ -575,8 +626,18 @@ CQZJobTO* CQZJobsModel::LookUpJob(const PMString& requestedID, bool16 fetch) {
     candidate.reset(FetchJobDetails(jobID));
   }
   if (!candidate) return nullptr;
-  if (fExtraJobList.size() >= kExtraJobLimit) fExtraJobList.erase(fExtraJobList.begin());
+  if (fExtraJobList.size() >= kExtraJobLimit) {
+    // Every root after the first moves up one place.
+    fExtraJobList.erase(fExtraJobList.begin());
+    fExtraIndexValid = false;
+  }
   fExtraJobList.push_back(std::move(*candidate));
+  // A selection of jobs the list lacks finds them one by one: each find is
+  // added to the extra index, which is not built again for it.
+  if (fExtraIndexValid) {
+    std::vector<uint32_t> path;
+    IndexExtraTree(fExtraJobList.back(), static_cast<uint32_t>(fExtraJobList.size() - 1), path);
+  }
   return &fExtraJobList.back();
 }
 

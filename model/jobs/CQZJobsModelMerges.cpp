@@ -232,17 +232,31 @@ void CQZJobsModel::NotifyNewJobAssignments(int64 lastResultTime) {
 
 K2Vector<CQZJobTO> CQZJobsModel::GetNewJobAssignments() { return fNewAssignmentList; }
 
+namespace {
+// A record's true ID (its ID up to a "~" past the start), read in place into
+// `scratch`, whose room is reused: a removal asks it of every record of
+// every list, and a copy of each ID would cost an allocation per record.
+const std::u16string& CQZJobsModelMergesTrueID(const CQZJobTO& job, std::u16string& scratch) {
+  const std::u16string& id = job.PeekJobID().GetUTF16();
+  const size_t tilde = id.find(u'~');
+  if (tilde == std::u16string::npos || tilde == 0) return id;
+  scratch.assign(id, 0, tilde);
+  return scratch;
+}
+}  // namespace
+
 void CQZJobsModel::FindFirstNodes(const K2Vector<CQZJobTO>& jobs, FirstNodes& wanted) {
   for (const CQZJobTO& job : jobs) {
-    const auto hit = wanted.find(job.GetJobID().GetUTF16());
+    const auto hit = wanted.find(job.PeekJobID().GetUTF16());
     if (hit != wanted.end() && !hit->second) hit->second = &job;
     FindFirstNodes(job.GetChildJobs(), wanted);
   }
 }
 
 void CQZJobsModel::CountDescendants(const CQZJobTO& job, RemovalCounts& removals) {
+  std::u16string scratch;
   for (const CQZJobTO& child : job.GetChildJobs()) {
-    ++removals[child.GetTrueJobID().GetUTF16()];
+    ++removals[CQZJobsModelMergesTrueID(child, scratch)];
     CountDescendants(child, removals);
   }
 }
@@ -257,17 +271,17 @@ void CQZJobsModel::RemoveFromRoots(K2Vector<CQZJobTO>& roots, const RemovalCount
     return taken == rootsTaken.end() || taken->second < times;
   };
   std::vector<bool> erased(roots.size(), false);
+  std::u16string scratch;
   for (size_t i = roots.size(); i-- > 0;) {
     CQZJobTO& root = roots[i];
-    const PMString rootID = root.GetTrueJobID();
-    const auto hit = removals.find(rootID.GetUTF16());
+    const auto hit = removals.find(CQZJobsModelMergesTrueID(root, scratch));
     if (hit != removals.end() && removable(hit->first, hit->second)) {
       erased[i] = true;
       ++rootsTaken[hit->first];
       continue;
     }
     root.RemoveDescendantsIf([&](const CQZJobTO& job) {
-      const auto found = removals.find(job.GetTrueJobID().GetUTF16());
+      const auto found = removals.find(CQZJobsModelMergesTrueID(job, scratch));
       return found != removals.end() && removable(found->first, found->second);
     });
   }

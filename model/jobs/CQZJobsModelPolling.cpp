@@ -63,12 +63,7 @@ const CQZJobTO* CQZJobsModel::GetEarliestJobCopy(const PMString& jobID,
       consider(copies.back().get());
     }
   }
-  if (!jobID.IsEmpty())
-    for (const CQZJobTO& root : fExtraJobList)
-      if (const CQZJobTO* found = root.PeekJobByID(jobID)) {
-        consider(found);
-        break;
-      }
+  if (!jobID.IsEmpty()) consider(ReadInExtraIndex(jobID));
   for (auto& copy : copies)
     if (copy.get() == kept) held = std::move(copy);
   return kept;

@@ -37,13 +37,13 @@ class RootIndex {
   // The root and everything below it, once more.
   void AddRoot(size_t root) {
     const CQZJobTO& job = roots_[root];
-    const PMString id = job.GetJobID();
-    if (id.IndexOfCharacter(u'~') > 0) Link(copies_, job.GetTrueJobID().GetUTF16(), root);
+    if (job.PeekJobID().IndexOfCharacter(u'~') > 0) Link(copies_, job.GetTrueJobID().GetUTF16(), root);
     AddTree(job, root);
   }
-  // A job (with its subtree) now below the root.
+  // A job (with its subtree) now below the root. The IDs are read in place:
+  // a merge indexes every job of the list.
   void AddTree(const CQZJobTO& job, size_t root) {
-    Link(nodes_, job.GetJobID().GetUTF16(), root);
+    Link(nodes_, job.PeekJobID().GetUTF16(), root);
     for (const CQZJobTO& child : job.GetChildJobs()) AddTree(child, root);
   }
 
@@ -106,7 +106,9 @@ bool ReplaceInJobList(K2Vector<CQZJobTO>& jobList, RootIndex& index, const PMStr
       // job to every lookup and tree node.
       const PMString heldID = root.GetJobID();
       root = job;
-      root.SetJobID(heldID);
+      // Nearly always the same ID: the record then stays one with the
+      // given one (and with each panel's), not a copy of its values.
+      if (root.PeekJobID() != heldID) root.SetJobID(heldID);
       rootHit = true;
       if (bringsTree) index.AddRoot(r);
       if (!everyRoot) break;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -25,6 +26,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "PMRect.h"
+#include "QZServices.h"
 #include "RecordTestSupport.h"
 #include "UtilsBoss.h"
 
@@ -443,6 +445,48 @@ TEST_F(JobSortTest, SortJobsSortsTheWholeSubtree) {
 }
 
 // Step by step, the first rule that applies decides.
+// A sort keeps each record's name, and the text of a column that depends on
+// the record alone, with the values the record shares with its copies. A
+// write must drop what was kept, for the written record only, and a kept
+// text of one column must never stand for another's.
+TEST_F(JobSortTest, KeptSortKeysFollowChangesOfTheRecord) {
+  const auto firstAndLast = [&](const K2Vector<CQZJobTO>& list) {
+    K2Vector<CQZJobTO> sorted = list;
+    CQZJobCompare(jobsModel_.get()).Sort(sorted);
+    const std::vector<std::string> ids = IDs(sorted);
+    return ids.front() + ".." + ids.back();
+  };
+  const struct {
+    const char* what;
+    const char* column;
+    std::function<void(CQZJobTO&)> change;  // of J15 or J07, on a copy of the list
+    std::string changed, original;
+  } cases[] = {
+      {"a renamed job sorts by its new name", "0x1a4f00kQZMColumnHeaderNameKey",
+       [](CQZJobTO& job) { job.SetJobName("Aardvark"); }, "J15..J06", "J01..J06"},
+      {"a job of a new status sorts by it", "0x1a4f00kQZMColumnHeaderStatusKey",
+       [](CQZJobTO& job) {
+         CQZWorkflowStatusRef status;
+         status.SetName("Zzz");
+         job.SetWorkflowStatusRef(status);
+       },
+       "J02..J07", "J07..J13"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SortBy(c.column, 0);
+    ASSERT_EQ(firstAndLast(jobs_), c.original) << "the keys are kept now";
+    K2Vector<CQZJobTO> copy = jobs_;
+    for (CQZJobTO& job : copy)
+      if (job.GetJobID() == (std::string(c.column).find("Name") != std::string::npos ? "J15" : "J07")) c.change(job);
+    EXPECT_EQ(firstAndLast(copy), c.changed);
+    EXPECT_EQ(firstAndLast(jobs_), c.original) << "the record the copy shared its values with is unchanged";
+  }
+  // Sorted by status just above: the assignee column reads its own texts.
+  SortBy("0x1a4f00kQZMColumnHeaderAssigneeKey", 0);
+  EXPECT_EQ(firstAndLast(jobs_), "J04..J06");
+}
+
 TEST_F(JobSortTest, CheckOutStateCodes) {
   CQZCheckOutBy me, other, nobody;
   me.SetCheckOutByName("Me");
@@ -466,7 +510,21 @@ TEST_F(JobSortTest, CheckOutStateCodes) {
     if (c.locked) job.SetJobLock(1);
     EXPECT_EQ(job.GetJobCheckedoutState(0, kInvalidUIDRef), c.code)
         << U8(c.holder->GetCheckOutByID()) << " locked " << c.locked << " deleted " << c.deleted;
+    EXPECT_EQ(job.GetListCheckedoutState(kFalse, kFalse, "U1"), c.code) << "what a sort reads";
   }
+  // A sort asks the session's queues once: a job being checked in (4) or
+  // checked out (5) still sorts by its own state.
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  ASSERT_TRUE(utils);
+  utils->AddJobToCheckinProcess("J02");
+  utils->AddJobToCheckoutProcess("J01");
+  SortBy("0x1a4f00kQZMColumnHeaderCheckoutStateKey", 0);
+  K2Vector<CQZJobTO> sorted = jobs_;
+  CQZJobCompare(jobsModel_.get()).Sort(sorted);
+  const std::vector<std::string> ids = IDs(sorted);
+  EXPECT_EQ(Joined(std::vector<std::string>(ids.end() - 3, ids.end())), "J20 J02 J01 ");
+  utils->RemoveFromCheckinProcess("J02");
+  utils->RemoveFromCheckoutProcess("J01");
 }
 
 // Without a session there is no workspace and so no jobs model: SortJobs

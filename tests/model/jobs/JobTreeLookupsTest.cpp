@@ -325,6 +325,62 @@ TEST_F(JobTreeLookupsTest, RemovingAJobFromTheRoots) {
   EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 0u) << "the extra list kept its job";
 }
 
+// Jobs held outside the list (the extra list: what lookups fetch and merges
+// bring that the list does not take) are found through an index of their
+// own. After each change of that list every ID must find its own record
+// without asking the server, and an ID the list lost must be fetched anew:
+// an entry left at an old place would hand out another job, or read past
+// the list. Y (702) the server holds checked out by the user.
+TEST_F(JobTreeLookupsTest, JobsHeldOutsideTheListAreFoundAfterEachChange) {
+  Seed("702", "1");
+  const auto job = [](const std::string& id) {
+    CQZJobTO record;
+    record.SetJobID(PMString(id));
+    record.SetJobName(PMString("Job " + id));
+    return record;
+  };
+  const struct {
+    const char* what;
+    std::function<void(IQZJobsModel&)> change;
+    std::vector<const char*> held;  // each finds itself, no request
+    std::vector<const char*> fetched;  // each found again through the server
+  } steps[] = {
+      {"two jobs fetched into the extra list", [](IQZJobsModel&) {}, {}, {"700", "702"}},
+      {"the first removed: the second moved up one place, the first is fetched again",
+       [](IQZJobsModel& m) { m.RemoveJobs(List({"700"})); }, {"702"}, {"700"}},
+      {"one renamed by a merge: the new ID finds it, the old one is fetched again",
+       [&](IQZJobsModel& m) {
+         CQZJobTO renamed = Record("702");
+         renamed.SetJobID("702~5");
+         m.UpdateJob(renamed);
+       },
+       {"702~5", "700"}, {"702"}},
+      {"a merge filled the extra list: the oldest went",
+       [&](IQZJobsModel& m) {
+         K2Vector<CQZJobTO> many;
+         for (int n = 0; n < 256; ++n) many.push_back(job(std::to_string(9000 + n)));
+         m.UpdateJobs(many);
+       },
+       {"9000", "9255"}, {"700"}},
+      {"a fetch into the full list dropped its first root: the others moved up one place",
+       [](IQZJobsModel&) {}, {"9001", "9100", "9255", "700"}, {}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(*model_);
+    server_->ClearRequests();
+    for (const char* id : step.held) EXPECT_EQ(IDOf(model_->PeekJob(id)), id);
+    EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 0u);
+    for (const char* id : step.fetched) EXPECT_EQ(IDOf(model_->PeekJob(id)), id);
+    EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), step.fetched.size());
+  }
+  EXPECT_EQ(IDOf(model_->PeekJob("9000")), "<none>") << "the dropped root is no longer held, and the server has none";
+  EXPECT_TRUE(model_->IsJobCheckedOut("702")) << "the fetched record answers";
+  model_->SetJobCheckedOutBy("702", CQZCheckOutBy());
+  EXPECT_FALSE(model_->IsJobCheckedOut("702")) << "a change reaches the held record the lookups find";
+  EXPECT_EQ(RootIDs(), "111~0,100") << "the list itself never changed";
+}
+
 TEST_F(JobTreeLookupsTest, RemovingTheRootWithTheNestedJobLeavesTheCopy) {
   model_->RemoveJobFromRoot("100");
   EXPECT_EQ(RootIDs(), "111~0");
