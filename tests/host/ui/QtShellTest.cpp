@@ -175,6 +175,41 @@ TEST_F(QtShellTest, ALayoutOpenedFromTheFileMenuIsShownAClickSelectsAFrameAndQui
   EXPECT_TRUE(window.isNull()) << "the window closed with the quit";
 }
 
+// The example layout as shipped names its picture by a reference relative to
+// its own folder: a copy of the two, anywhere, draws the picture, opened by
+// an absolute path or one relative to the working folder.
+TEST_F(QtShellTest, TheExampleLayoutDrawsThePictureBesideItWhereverItIsCopied) {
+  for (const bool relativePath : {false, true}) {
+    SCOPED_TRACE(relativePath ? "opened by a relative path" : "opened by an absolute path");
+    const std::filesystem::path dir = std::filesystem::path(TempDir()) / (relativePath ? "copy-relative" : "copy-absolute");
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"Welcome.indd", "picture.png"})
+      std::filesystem::copy_file(std::filesystem::path(QZ_EXAMPLES_DIR "/layout") / name, dir / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    if (relativePath) std::filesystem::current_path(dir.parent_path());
+    HostShell::QueueChosenFile(relativePath ? (dir.filename() / "Welcome.indd").string() : (dir / "Welcome.indd").string());
+    QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+    const bool opened = HostUIUser::ChooseMenuItem(PMString("Main:File:Open..."));
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(opened);
+    HostUIQt::SyncApplicationWindow();
+    QApplication::processEvents();
+    auto* view = window->findChild<HostUIQt::LayoutView*>("layoutview");
+    ASSERT_NE(view, nullptr);
+    const UIDRef doc = view->Document();
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+    const QImage page = HostUIQt::RenderPage(UIDRef(doc.GetDataBase(), pages->GetNthPageUID(0)), 1.0, 0);
+    // The picture frame's corner: the picture's blue-green, not the frame's grey.
+    const QRgb picture = page.pixel(72 + 5, 260 + 5);
+    EXPECT_LT(qRed(picture), 90);
+    EXPECT_GT(qBlue(picture), 150);
+    InterfacePtr<IDocumentList> docs(QueryDocumentList());
+    docs->CloseDoc(doc);
+    delete window;
+  }
+}
+
 // With the Type Tool a click in the layout's text frame puts the caret in
 // its story, and the keys a person presses on the layout's view go into the
 // story there; a key with Ctrl (a menu's shortcut) is no text.
