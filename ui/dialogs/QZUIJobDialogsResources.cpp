@@ -50,11 +50,12 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
 
   DeclareDialog(kQZUIManageVersionsDialogRsrcID, kQZUIManageVersionsDialogBoss,
                 "0x1aa100kQZUIManageVersionsDialogTitleKey",
-                {Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionNameColumnKey"),
+                {Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionNumberColumnKey"),
+                      Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionNameColumnKey"),
                       Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionLastModifiedColumnKey"),
                       Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionCreatedByColumnKey"),
                       Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionWorkingFileColumnKey")}),
-                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 520, 160),
+                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 660, 160),
                  Row({Widget(WidgetKind::kButton, kQZUIViewVersionButtonWidgetID, "0x1aa100kQZUIViewVersionButtonKey"),
                       Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
                       Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIRestoreVersionButtonKey")})});
@@ -67,8 +68,9 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
     text.frame = PMRect(left, 1, left + width, 19);
     return text;
   };
-  row.root = Row({cell(kQZUIVersionNameWidgetID, 0, 128), cell(kQZUIVersionLastModifiedWidgetID, 132, 180),
-                  cell(kQZUIVersionCreatedByWidgetID, 316, 100), cell(kQZUIVersionWorkingFileWidgetID, 420, 100)});
+  row.root = Row({cell(kQZUIVersionNumberWidgetID, 0, 48), cell(kQZUIVersionNameWidgetID, 56, 150),
+                  cell(kQZUIVersionLastModifiedWidgetID, 214, 150), cell(kQZUIVersionCreatedByWidgetID, 372, 110),
+                  cell(kQZUIVersionWorkingFileWidgetID, 490, 170)});
   HostWidgets::RegisterViewResource(row);
 
   DeclareDialog(kQZUIRenameWorkingFileDialogRsrcID, kQZUIRenameWorkingFileDialogBoss,
