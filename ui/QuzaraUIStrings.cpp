@@ -350,6 +350,8 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUILinkedKey", "Linked"},
       {"0x1aa100kQZUIPrefNewAssignmentNotificationKey", "Tell me of jobs newly assigned to me"},
       {"0x1aa100kQZUIPrefVerboseLoggingKey", "Log communications in detail"},
+      {"0x1aa100kQZUIPrefLogInToChangeKey",
+       "Log in to change these preferences: they are kept with your account. Detailed logging is kept on this computer."},
       {"0x1aa100kQZUIPrefLayoutClosingLabelKey", "When a layout closes:"},
       {"0x1aa100kQZUIPrefLayoutClosingOption0Key", "Ask what to do with its stories"},
       {"0x1aa100kQZUIPrefLayoutClosingOption1Key", "Check its stories in"},

@@ -53,7 +53,8 @@ const bool gQZUIPrefPanelResourcesDeclared = [] {
   namespace values = QZUIPrefPanelValues;
   DeclarePanel(
       kQZUIPrefPanelRsrcID, kQZUIPrefPanelBoss, "0x1aa100kQZUIPreferencesPanelTitleKey",
-      {Selected(Widget(WidgetKind::kCheckBox, kQZUIPrefShowJobToolTipsWidgetID, "0x1aa100kQZUIPrefShowJobToolTipsKey")),
+      {Widget(WidgetKind::kStaticText, kQZUIPrefLogInToChangeWidgetID, "0x1aa100kQZUIPrefLogInToChangeKey"),
+       Selected(Widget(WidgetKind::kCheckBox, kQZUIPrefShowJobToolTipsWidgetID, "0x1aa100kQZUIPrefShowJobToolTipsKey")),
        Widget(WidgetKind::kCheckBox, kQZUIPrefLaunchDocumentPanelWidgetID, "0x1aa100kQZUIPrefLaunchDocumentPanelKey"),
        Panel(kQZUIPrefInDesignOnlyWidgetID,
              {Labelled("0x1aa100kQZUIPrefPlacedAssetsLabelKey",

@@ -379,6 +379,9 @@ constexpr int32 kQZUIPrefInDesignOnlyWidgetID = 0x1B55F2;
 constexpr int32 kQZUIPrefInCopyOnly1WidgetID = 0x1B55C1;
 constexpr int32 kQZUIPrefInCopyOnly2WidgetID = 0x1B55C2;
 constexpr int32 kQZUIPrefLoggedInOnlyWidgetID = 0x1B55C5;
+// The line that says, while nobody is logged in, why the preferences kept on
+// the server cannot be changed.
+constexpr int32 kQZUIPrefLogInToChangeWidgetID = 0x1B55F3;  // no fixed number elsewhere
 // The same buttons as the panel's observer knows them.
 constexpr int32 kQZUIPrefModifyUserPreferencesButtonWidgetID = kQZUIPrefUserProfileButtonWidgetID;
 constexpr int32 kQZUIPrefResetLocalPreferencesButtonWidgetID = kQZUIPrefResetServerButtonWidgetID;
