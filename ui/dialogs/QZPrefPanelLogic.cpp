@@ -12,7 +12,9 @@ const WidgetID QZPrefPanelLogic::kAccountPreferenceWidgets[] = {
     kQZUIPrefPlacedAssetsOption0WidgetID,  kQZUIPrefPlacedAssetsOption1WidgetID,
     kQZUIPrefRefreshIntervalWidgetID,      kQZUIPrefPasteBehaviourWidgetID,
     kQZUIPrefNewAssignmentNotificationWidgetID, kQZUIPrefLayoutClosingOption0WidgetID,
-    kQZUIPrefLayoutClosingOption1WidgetID, kQZUIPrefLayoutClosingOption2WidgetID};
+    kQZUIPrefLayoutClosingOption1WidgetID, kQZUIPrefLayoutClosingOption2WidgetID,
+    kQZUIPrefPlacedAssetsRowWidgetID,      kQZUIPrefRefreshIntervalRowWidgetID,
+    kQZUIPrefPasteBehaviourRowWidgetID};
 
 void QZPrefPanelLogic::InitializeDialogFields() {
   const bool16 loggedIn = IsLoggedIn();

@@ -26,9 +26,9 @@ class QZPrefPanelLogic {
   virtual ~QZPrefPanelLogic() = default;
 
   // The controls of the preferences kept with the user's account (stored on
-  // the server), apart from the text fields of the logged-in group: enabled
-  // only while logged in.
-  static const WidgetID kAccountPreferenceWidgets[10];
+  // the server), apart from the text fields of the logged-in group, and the
+  // rows that label them: enabled only while logged in.
+  static const WidgetID kAccountPreferenceWidgets[13];
 
   // Shows each program's groups and the session's buttons; logged in, fills
   // the widgets from the stored preferences (a value the widgets do not

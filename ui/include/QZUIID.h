@@ -382,6 +382,10 @@ constexpr int32 kQZUIPrefLoggedInOnlyWidgetID = 0x1B55C5;
 // The line that says, while nobody is logged in, why the preferences kept on
 // the server cannot be changed.
 constexpr int32 kQZUIPrefLogInToChangeWidgetID = 0x1B55F3;  // no fixed number elsewhere
+// The rows of a label and its control, greyed with the control.
+constexpr int32 kQZUIPrefPlacedAssetsRowWidgetID = 0x1B55F4;  // no fixed number elsewhere
+constexpr int32 kQZUIPrefRefreshIntervalRowWidgetID = 0x1B55F5;  // no fixed number elsewhere
+constexpr int32 kQZUIPrefPasteBehaviourRowWidgetID = 0x1B55F6;  // no fixed number elsewhere
 // The same buttons as the panel's observer knows them.
 constexpr int32 kQZUIPrefModifyUserPreferencesButtonWidgetID = kQZUIPrefUserProfileButtonWidgetID;
 constexpr int32 kQZUIPrefResetLocalPreferencesButtonWidgetID = kQZUIPrefResetServerButtonWidgetID;
