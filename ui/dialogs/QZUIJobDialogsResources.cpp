@@ -10,6 +10,13 @@ namespace {
 using HostWidgets::Widget;
 using namespace QZUIResources;
 
+// A column's title over a list whose rows place their cells by frame.
+WidgetSpec QZUIJobDialogsResourcesColumnTitle(const char* key, PMReal left, PMReal width) {
+  WidgetSpec title = Widget(WidgetKind::kStaticText, kInvalidWidgetID, key);
+  title.frame = PMRect(left, 0, left + width, 18);
+  return title;
+}
+
 WidgetSpec QZUIJobDialogsResourcesSized(WidgetSpec spec, PMReal width, PMReal height) {
   spec.frame = PMRect(0, 0, width, height);
   return spec;
@@ -50,11 +57,12 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
 
   DeclareDialog(kQZUIManageVersionsDialogRsrcID, kQZUIManageVersionsDialogBoss,
                 "0x1aa100kQZUIManageVersionsDialogTitleKey",
-                {Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionNumberColumnKey"),
-                      Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionNameColumnKey"),
-                      Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionLastModifiedColumnKey"),
-                      Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionCreatedByColumnKey"),
-                      Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionWorkingFileColumnKey")}),
+                // Each title at its column's place in the rows below.
+                {Row({QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionNumberColumnKey", 0, 48),
+                      QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionNameColumnKey", 56, 150),
+                      QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionLastModifiedColumnKey", 214, 150),
+                      QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionCreatedByColumnKey", 372, 110),
+                      QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionWorkingFileColumnKey", 490, 170)}),
                  QZUIJobDialogsResourcesSized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 660, 160),
                  Row({Widget(WidgetKind::kButton, kQZUIViewVersionButtonWidgetID, "0x1aa100kQZUIViewVersionButtonKey"),
                       Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
