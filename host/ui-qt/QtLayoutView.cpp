@@ -206,6 +206,7 @@ QRect LayoutView::CaretRect() const {
   // Inside the frame: a caret past its right edge stands at the edge.
   const qreal caretX = std::min(area.left() + x, area.right());
   const qreal caretTop = area.top() + top;
+  // The frame's text is clipped at its foot: a caret in text past it is not drawn.
   const qreal caretBottom = std::min(caretTop + height, area.bottom());
 
   const PMPoint from = HostLayoutView::PasteboardToView(doc_, PMPoint(caretX, caretTop));

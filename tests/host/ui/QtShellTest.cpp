@@ -336,6 +336,23 @@ TEST_F(QtShellTest, TheTypeToolsCaretIsDrawnWhereTheKeysGoAndFollowsTypingAndCli
   EXPECT_TRUE(erased.top() < typed.top() || (erased.top() == typed.top() && erased.left() < typed.left()))
       << "and back with the key taken back";
 
+  // A story longer than its frame is cut at the frame's foot: a caret in the
+  // text cut off is not drawn below the frame.
+  const UIDRef welcome(doc.GetDataBase(), UID(5));
+  std::string longer;
+  for (int i = 0; i < 120; ++i) longer += "words ";
+  longer += "end";
+  InstantiateInterface<IStoryText>(welcome)->SetText(PMString(longer.c_str()));
+  HostSelection::SelectText(welcome, RangeData(int32(longer.size()), int32(longer.size())));
+  EXPECT_TRUE(view->CaretRect().isEmpty());
+  const QImage cut = view->grab().toImage();
+  EXPECT_FALSE(InkBeside(cut, QRect(int(frameTopLeft.X()), int(frameBottomRight.Y()) + 2, 1, 40), int(frameTopLeft.X()),
+                         int(frameBottomRight.X())))
+      << "nothing drawn below the frame";
+  InstantiateInterface<IStoryText>(welcome)->SetText(PMString("Short again."));
+  HostSelection::SelectText(welcome, RangeData(12, 12));
+  const QRect back = expectCaretAfterText("the story short again");
+
   // An empty frame clicked becomes a text frame with the caret at its start.
   InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
   HostLayout::CreateFrame(UIDRef(doc.GetDataBase(), pages->GetNthPageUID(0)), PMRect(400, 260, 540, 400));
@@ -347,7 +364,7 @@ TEST_F(QtShellTest, TheTypeToolsCaretIsDrawnWhereTheKeysGoAndFollowsTypingAndCli
   EXPECT_NEAR(empty.left(), start.X(), 1.5);
   EXPECT_NEAR(empty.top(), start.Y(), 1.5);
   EXPECT_FALSE(InkBeside(shown, empty, empty.right() + 2, empty.right() + 14)) << "an empty story";
-  EXPECT_FALSE(CaretDrawnAt(shown, erased)) << "the caret left the first story";
+  EXPECT_FALSE(CaretDrawnAt(shown, back)) << "the caret left the first story";
 
   // With a range selected there is no caret to draw.
   HostSelection::SelectText(UIDRef(doc.GetDataBase(), UID(5)), RangeData(0, 4));
