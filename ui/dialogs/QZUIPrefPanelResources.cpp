@@ -35,7 +35,7 @@ WidgetSpec Selected(WidgetSpec widget) {
 
 // A label and its control in a row of its own ID: disabling the row greys
 // the label with the control.
-WidgetSpec LabelledRow(WidgetID rowID, const char* label, WidgetSpec field) {
+WidgetSpec QZUIPrefPanelResourcesLabelledRow(WidgetID rowID, const char* label, WidgetSpec field) {
   WidgetSpec row = Labelled(label, std::move(field));
   row.widgetID = rowID;
   return row;
@@ -65,16 +65,16 @@ const bool gQZUIPrefPanelResourcesDeclared = [] {
        Selected(Widget(WidgetKind::kCheckBox, kQZUIPrefShowJobToolTipsWidgetID, "0x1aa100kQZUIPrefShowJobToolTipsKey")),
        Widget(WidgetKind::kCheckBox, kQZUIPrefLaunchDocumentPanelWidgetID, "0x1aa100kQZUIPrefLaunchDocumentPanelKey"),
        Panel(kQZUIPrefInDesignOnlyWidgetID,
-             {LabelledRow(kQZUIPrefPlacedAssetsRowWidgetID, "0x1aa100kQZUIPrefPlacedAssetsLabelKey",
+             {QZUIPrefPanelResourcesLabelledRow(kQZUIPrefPlacedAssetsRowWidgetID, "0x1aa100kQZUIPrefPlacedAssetsLabelKey",
                        Radios({Selected(Widget(WidgetKind::kRadioButton, kQZUIPrefPlacedAssetsOption0WidgetID,
                                                "0x1aa100kQZUIPrefPlacedAssetsOption0Key")),
                                Widget(WidgetKind::kRadioButton, kQZUIPrefPlacedAssetsOption1WidgetID,
                                       "0x1aa100kQZUIPrefPlacedAssetsOption1Key")}))}),
-       LabelledRow(kQZUIPrefRefreshIntervalRowWidgetID, "0x1aa100kQZUIPrefRefreshIntervalLabelKey",
+       QZUIPrefPanelResourcesLabelledRow(kQZUIPrefRefreshIntervalRowWidgetID, "0x1aa100kQZUIPrefRefreshIntervalLabelKey",
                 DropDown(kQZUIPrefRefreshIntervalWidgetID,
                          {PMString(values::kRefreshOffKey), PMString(values::kRefreshFiveMinutesKey),
                           PMString(values::kRefreshTenMinutesKey), PMString(values::kRefreshThirtyMinutesKey)})),
-       LabelledRow(kQZUIPrefPasteBehaviourRowWidgetID, "0x1aa100kQZUIPrefPasteBehaviourLabelKey",
+       QZUIPrefPanelResourcesLabelledRow(kQZUIPrefPasteBehaviourRowWidgetID, "0x1aa100kQZUIPrefPasteBehaviourLabelKey",
                 DropDown(kQZUIPrefPasteBehaviourWidgetID, {PMString(values::kUnlinkedKey), PMString(values::kLinkedKey)})),
        Selected(Widget(WidgetKind::kCheckBox, kQZUIPrefNewAssignmentNotificationWidgetID,
                        "0x1aa100kQZUIPrefNewAssignmentNotificationKey")),
