@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <map>
 #include <optional>
@@ -18,7 +19,9 @@
 
 #include "AtomicWrite.h"
 #include "ComponentModel.h"
+#include "FileUtils.h"
 #include "IPMPersist.h"
+#include "IDFile.h"
 #include "DocumentsInternal.h"
 #include "HostDocumentFile.h"
 #include "IDocument.h"
@@ -32,12 +35,34 @@
 #include "IPageList.h"
 #include "IScriptLabel.h"
 #include "IStory.h"
+#include "URI.h"
 
 namespace {
 
 using HostDocs::DataBase;
 
 constexpr const char* kRoot = "hostdocument";
+
+// A link stored as a reference without a scheme ("picture.png",
+// "art/logo%20blue.png") names its file from the document's folder, as a
+// layout moved with its pictures beside it keeps them: the link is given the
+// file address of that file. An absolute path becomes its address; an
+// address stays as it is.
+URI DocumentFileLinkAddress(const std::string& stored, const std::string& documentFolder) {
+  const URI asStored(stored);
+  if (stored.empty() || asStored.IsValid()) return asStored;
+  const std::string decoded = FileUtils::URLToPMString(PMString(stored)).GetUTF8String();
+  if (decoded.empty()) return asStored;
+  std::filesystem::path path(decoded);
+  if (path.is_relative()) {
+    if (documentFolder.empty()) return asStored;
+    std::error_code error;
+    path = std::filesystem::absolute(std::filesystem::path(documentFolder) / path, error);
+    if (error) return asStored;
+  }
+  const URI address = URI::FromFile(IDFile(path.lexically_normal().string()));
+  return address.IsEmpty() ? asStored : address;
+}
 
 // Whether XML 1.0 can carry the UTF-8 text: valid UTF-8 of characters that
 // XML allows (no C0 controls but tab, line feed and carriage return; no
@@ -487,6 +512,8 @@ xmlNodePtr Section(xmlNodePtr root, const char* name) {
 class Reader {
  public:
   explicit Reader(DataBase* db) : db_(db) {}
+  // The folder that links stored as relative references are read from.
+  void SetDocumentFolder(std::string folder) { documentFolder_ = std::move(folder); }
   // The file's payload section: where it starts and how long it is.
   void SetPayload(std::shared_ptr<HostDocs::PayloadFile> file, uint64 start, uint64 length) {
     payload_ = std::move(file);
@@ -725,7 +752,7 @@ class Reader {
         InterfacePtr<ILink> link = InstantiateInterface<ILink>(UIDRef(db_, uid));
         if (!link) return false;
         link->SetObject(UID(*object));
-        link->SetResourceURI(URI(*uri));
+        link->SetResourceURI(DocumentFileLinkAddress(*uri, documentFolder_));
         link->SetStoredState(*state);
         link->SetResourceModTime(IDTime(*modTime));
         if (RawAttr(l, "cache") || RawAttr(l, "cachehex")) {
@@ -759,6 +786,7 @@ class Reader {
     std::string members;
   };
   DataBase* db_;
+  std::string documentFolder_;
   std::map<ClassID, std::map<uint32, ImplementationID>> plugInInterfaces_;
   std::shared_ptr<HostDocs::PayloadFile> payload_;
   uint64 payloadStart_ = 0;
@@ -847,6 +875,12 @@ std::unique_ptr<DataBase> ReadDocumentFile(const IDFile& file, bool storyFile) {
                                        false);
   db->SetLoading(true);
   Reader reader(db.get());
+  {
+    // A document opened by a path relative to the working folder (qzhost --open) reads its links from its own.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(file.GetPath(), error);
+    if (!error) reader.SetDocumentFolder(absolute.parent_path().string());
+  }
   if (payload) {
     // The section stands last in the document, as written.
     xmlNodePtr last = xmlLastElementChild(root);

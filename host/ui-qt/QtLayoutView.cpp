@@ -10,10 +10,13 @@
 #include <QMimeData>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QWheelEvent>
+#include <cmath>
 #include <map>
 
 #include "HostDragDrop.h"
@@ -25,6 +28,9 @@
 #include "UtilsBoss.h"
 #include "IGeometry.h"
 #include "IDataBase.h"
+#include "IPageItem.h"
+#include "IPageList.h"
+#include "IStory.h"
 #include <algorithm>
 #include "IDocumentList.h"
 #include "InterfacePtr.h"
@@ -37,6 +43,32 @@ QString QtLayoutViewToQString(const PMString& text) {
   return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
 QRectF ToQRect(const PMRect& r) { return QRectF(r.Left(), r.Top(), r.Width(), r.Height()); }
+
+// A frame's text: its inset and size, as the host's layout view draws it.
+constexpr double kQtLayoutViewTextInset = 3.0;
+constexpr double kQtLayoutViewTextSize = 10.0;
+constexpr Qt::Alignment kQtLayoutViewTextAlignment = Qt::AlignTop | Qt::AlignLeft;
+
+// Lays `text` out in `width` as QPainter::drawText does with word wrap: lines
+// one under the other, the font's leading between them.
+void QtLayoutViewLayOut(QTextLayout* layout, const QString& text, qreal width, QPaintDevice* device) {
+  QString shown = text;
+  shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  layout->setText(shown);
+  QTextOption option(kQtLayoutViewTextAlignment);
+  option.setWrapMode(QTextOption::WordWrap);
+  layout->setTextOption(option);
+  const qreal leading = QFontMetricsF(layout->font(), device).leading();
+  qreal y = -leading;
+  layout->beginLayout();
+  for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    line.setLineWidth(width);
+    y += leading;
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+  }
+  layout->endLayout();
+}
 
 // Placed images are read once and kept while the file does not change.
 struct CachedImage {
@@ -71,7 +103,8 @@ void QtGraphicsPort::drawtext(const PMRect& rect, const PMString& text, PMReal s
   font.setPointSizeF(size);
   painter_->setFont(font);
   painter_->setPen(color_);
-  painter_->drawText(ToQRect(rect), Qt::TextWordWrap | Qt::AlignTop | Qt::AlignLeft, QtLayoutViewToQString(text));
+  // The caret is placed by the same layout (LayoutView::CaretRect).
+  painter_->drawText(ToQRect(rect), Qt::TextWordWrap | kQtLayoutViewTextAlignment, QtLayoutViewToQString(text));
   painter_->restore();
 }
 bool16 QtGraphicsPort::drawimagefile(const std::string& path, const PMRect& rect) {
@@ -132,6 +165,60 @@ void LayoutView::MakeFront() {
   if (docs && docs->GetFrontDoc() != doc_) docs->SetFrontDoc(doc_);
 }
 
+QRect LayoutView::CaretRect() const {
+  if (!IsOpen() || !HostLayoutView::HasView(doc_) || HostSelection::GetKind() != HostSelection::Kind::kText)
+    return QRect();
+  const UIDRef story = HostSelection::GetTextStory();
+  const RangeData range = HostSelection::GetTextRange();
+  IDataBase* db = doc_.GetDataBase();
+  if (story.GetDataBase() != db || !range.IsCaret()) return QRect();
+  // The first frame, in page and drawing order, that shows the story.
+  UIDRef frame = kInvalidUIDRef;
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc_);
+  for (int32 p = 0; pages && p < pages->GetPageCount() && frame == kInvalidUIDRef; ++p) {
+    const UIDList items = HostLayoutView::GetItemsInDrawOrder(UIDRef(db, pages->GetNthPageUID(p)));
+    for (int32 i = 0; i < items.Length() && frame == kInvalidUIDRef; ++i) {
+      InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(items.GetRef(i));
+      if (item && item->GetContentUID() == story.GetUID()) frame = items.GetRef(i);
+    }
+  }
+  InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(story);
+  if (frame == kInvalidUIDRef || !text) return QRect();
+  const PMRect bounds = HostLayoutView::GetPasteboardBounds(frame);
+  const QRectF area(bounds.Left() + kQtLayoutViewTextInset, bounds.Top() + kQtLayoutViewTextInset,
+                    bounds.Width() - 2 * kQtLayoutViewTextInset, bounds.Height() - 2 * kQtLayoutViewTextInset);
+  if (area.width() <= 0 || area.height() <= 0) return QRect();
+
+  // The text laid out in pasteboard points on this widget, as painting it
+  // through the zoomed painter does.
+  QFont font = this->font();
+  font.setPointSizeF(kQtLayoutViewTextSize);
+  auto* device = const_cast<LayoutView*>(this);
+  QTextLayout layout(QString(), font, device);
+  const QString shown = QtLayoutViewToQString(text->GetText());
+  QtLayoutViewLayOut(&layout, shown, area.width(), device);
+  const int position = std::clamp<int>(range.End(), 0, static_cast<int>(shown.size()));
+  QTextLine line = layout.lineForTextPosition(position);
+  if (!line.isValid() && layout.lineCount() > 0) line = layout.lineAt(layout.lineCount() - 1);
+  const qreal x = line.isValid() ? line.cursorToX(position) : 0;
+  const qreal top = line.isValid() ? line.y() : 0;
+  const qreal height = line.isValid() ? line.height() : QFontMetricsF(font, device).height();
+  // Inside the frame: a caret past its right edge stands at the edge.
+  const qreal caretX = std::min(area.left() + x, area.right());
+  const qreal caretTop = area.top() + top;
+  // The frame's text is clipped at its foot: a caret in text past it is not drawn.
+  const qreal caretBottom = std::min(caretTop + height, area.bottom());
+
+  const PMPoint from = HostLayoutView::PasteboardToView(doc_, PMPoint(caretX, caretTop));
+  const PMPoint to = HostLayoutView::PasteboardToView(doc_, PMPoint(caretX, caretBottom));
+  // At least a pixel wide, two at high zooms, so it is seen over the text.
+  const int width = HostLayoutView::GetZoom(doc_) >= 2.0 ? 2 : 1;
+  const int left = static_cast<int>(std::floor(double(from.X())));
+  const int y0 = static_cast<int>(std::floor(double(from.Y())));
+  const int y1 = static_cast<int>(std::ceil(double(to.Y())));
+  return y1 > y0 ? QRect(left, y0, width, y1 - y0) : QRect();
+}
+
 void LayoutView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), QColor(0xC8, 0xC8, 0xC8));  // the pasteboard
@@ -144,6 +231,12 @@ void LayoutView::paintEvent(QPaintEvent*) {
   painter.translate(-scroll.X(), -scroll.Y());
   QtGraphicsPort port(&painter);
   HostLayoutView::Draw(doc_, &port, 0);
+  // The caret, steady, over everything drawn: where the keys typed go.
+  const QRect caret = CaretRect();
+  if (!caret.isEmpty()) {
+    painter.resetTransform();
+    painter.fillRect(caret, Qt::black);
+  }
 }
 
 namespace {

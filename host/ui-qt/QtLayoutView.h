@@ -2,6 +2,7 @@
 // Inside libQuzaraHostUI: the layout view of one document, painting what
 // the host's layout view draws and feeding the mouse to the host's tools.
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 
 #include "HostLayoutView.h"
@@ -42,6 +43,12 @@ class LayoutView : public QWidget {
   explicit LayoutView(const UIDRef& doc, QWidget* parent = nullptr);
   const UIDRef& Document() const { return doc_; }
   QSize sizeHint() const override;
+  // Where the text tool's caret is drawn, in the view's pixels: at the
+  // insertion point of the story being typed into, in the first frame that
+  // shows it, laid out as the frame's text is drawn. Empty while no caret of
+  // this document's story is there (a range selected, another document's
+  // story, the frame gone).
+  QRect CaretRect() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -29,7 +29,7 @@ struct StoredRevision {
   std::string bytes;
   int64_t modifiedMs = 0;  // the file's modification time on the server, ms since 1970
   std::string note;
-  std::string userID;      // who uploaded it ("" for seeded revisions)
+  std::string userID;      // who uploaded it (a seeded revision: the job's assignee)
   // The size the job's record gives for the file when it is not the bytes'
   // own: a seeded world's big files (a video of gigabytes) keep a few bytes.
   int64_t declaredSize = -1;

@@ -301,6 +301,8 @@ std::string VersionsXml(const StoredJob& job, const std::vector<UserRecord>& use
     std::string createdBy;
     for (const UserRecord& user : users)
       if (!revision.userID.empty() && user.userID == revision.userID) createdBy = user.displayName;
+    // A seeded revision is the assignee's, who need not be a user of the data folder.
+    if (createdBy.empty() && !revision.userID.empty() && revision.userID == job.assigneeID) createdBy = job.assigneeName;
     StoredJob asItWas = job;
     asItWas.revisions.resize(kept);
     asItWas.lastModifiedMs = revision.modifiedMs;
@@ -357,6 +359,8 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
         revision.bytes = seed.bytes;
         revision.modifiedMs = seed.fileModified;
         revision.declaredSize = seed.fileSize;
+        // The world's files are its assignees' work: their versions name them as who saved them.
+        revision.userID = seed.job.assigneeID;
         seed.job.revisions.push_back(std::move(revision));
       }
     }

@@ -213,6 +213,43 @@ TEST_F(DocumentFileTest, UnreadableFilesOpenNothing) {
   EXPECT_EQ(Open(s.file, &doc), kSuccess) << "the good file still opens";
 }
 
+// A link stored as a reference without a scheme is read from the
+// document's own folder, whatever folder the program runs in; addresses and
+// absolute paths are what they say.
+TEST_F(DocumentFileTest, LinksStoredRelativeToTheDocumentAreReadFromItsFolder) {
+  const Saved s = MakeSavedLayout("Linked.indd");
+  const std::string saved = qztest::ReadFile(s.file.GetPath());
+  const std::string stored = "uri=\"weblink://12345/photo.jpg\"";
+  ASSERT_NE(saved.find(stored), std::string::npos);
+  const fs::path folder = documents_.path() / "layouts";
+  fs::create_directories(folder);
+  const std::string here = "file://" + folder.string();
+  const std::string above = "file://" + documents_.path().string();
+  const struct {
+    const char* uri;
+    std::string read;
+  } rows[] = {
+      {"picture.png", here + "/picture.png"},
+      {"art/logo%20blue.png", here + "/art/logo%20blue.png"},
+      {"./art/../picture.png", here + "/picture.png"},
+      {"../pics/x.png", above + "/pics/x.png"},
+      {"/elsewhere/x.png", "file:///elsewhere/x.png"},
+      {"file:///elsewhere/y.png", "file:///elsewhere/y.png"},
+      {"weblink://12345/photo.jpg", "weblink://12345/photo.jpg"},
+  };
+  for (const auto& row : rows) {
+    std::string text = saved;
+    text.replace(text.find(stored), stored.size(), std::string("uri=\"") + row.uri + "\"");
+    qztest::WriteFile(folder / "Linked.indd", text);
+    UIDRef doc;
+    ASSERT_EQ(Open(IDFile((folder / "Linked.indd").string()), &doc), kSuccess) << row.uri;
+    InterfacePtr<ILink> link = InstantiateInterface<ILink>(UIDRef(doc.GetDataBase(), s.imageLink));
+    ASSERT_TRUE(link) << row.uri;
+    EXPECT_EQ(link->GetResourceURI().GetURI(), row.read) << row.uri;
+    EXPECT_EQ(files_->CloseDocument(doc, kFalse, K2::kSuppressUI, kFalse, 1), kSuccess);
+  }
+}
+
 TEST_F(DocumentFileTest, WhatOpensAsADocument) {
   qztest::WriteFile(documents_.path() / "photo.jpg", "not a document");
   fs::create_directory(documents_.path() / "folder.indd");

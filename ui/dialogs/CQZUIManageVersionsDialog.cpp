@@ -116,7 +116,9 @@ class CQZUIManageVersionsDialogController : public CGenericJobDialogController {
       text.SetTranslatable(kFalse);
       if (data) data->SetString(text, kFalse, kFalse);
     };
-    set(kQZUIVersionNameWidgetID, version.GetVersionName());
+    const QZJobDialogRules::VersionLabels labels = QZJobDialogRules::SplitVersionName(version.GetVersionName());
+    set(kQZUIVersionNumberWidgetID, labels.number);
+    set(kQZUIVersionNameWidgetID, labels.name);
     set(kQZUIVersionLastModifiedWidgetID, version.GetLastModified());
     set(kQZUIVersionCreatedByWidgetID, version.GetCreatedBy());
     set(kQZUIVersionWorkingFileWidgetID, version.GetWorkingFile());

@@ -42,6 +42,22 @@ bool CanViewVersion(const ViewVersionFacts& facts) {
   return facts.hasAssets && facts.readOnlyAccess && !facts.storyInLayoutProgram && !facts.alreadyOpen;
 }
 
+VersionLabels SplitVersionName(const PMString& versionName) {
+  const std::u16string& text = versionName.GetUTF16();
+  size_t digits = 0;
+  while (digits < text.size() && text[digits] >= u'0' && text[digits] <= u'9') ++digits;
+  VersionLabels labels;
+  if (digits == 0 || digits == text.size() || text[digits] != u' ') {
+    labels.name = versionName;
+    return labels;
+  }
+  size_t nameStart = digits;
+  while (nameStart < text.size() && text[nameStart] == u' ') ++nameStart;
+  labels.number = PMString(text.substr(0, digits));
+  labels.name = PMString(text.substr(nameStart));
+  return labels;
+}
+
 PMString GetFileExtension(const PMString& name) {
   const std::u16string& text = name.GetUTF16();
   const size_t slash = text.find_last_of(u"/\\");

@@ -40,6 +40,14 @@ struct ViewVersionFacts {
   bool alreadyOpen = false;           // its read-only copy is an open document
 };
 bool CanViewVersion(const ViewVersionFacts& facts);
+// A row shows a version's number and its name in columns of their own: the
+// server's version name is the number, a space and the job's name then
+// ("2 Homepage Banner"). A name that does not start so is all name.
+struct VersionLabels {
+  PMString number;
+  PMString name;
+};
+VersionLabels SplitVersionName(const PMString& versionName);
 
 // --- the rename working file dialog ---
 // The text after the last dot of the name's last path part, "" without one.

@@ -7,6 +7,15 @@
 
 namespace values = QZUIPrefPanelValues;
 
+const WidgetID QZPrefPanelLogic::kAccountPreferenceWidgets[] = {
+    kQZUIPrefShowJobToolTipsWidgetID,      kQZUIPrefLaunchDocumentPanelWidgetID,
+    kQZUIPrefPlacedAssetsOption0WidgetID,  kQZUIPrefPlacedAssetsOption1WidgetID,
+    kQZUIPrefRefreshIntervalWidgetID,      kQZUIPrefPasteBehaviourWidgetID,
+    kQZUIPrefNewAssignmentNotificationWidgetID, kQZUIPrefLayoutClosingOption0WidgetID,
+    kQZUIPrefLayoutClosingOption1WidgetID, kQZUIPrefLayoutClosingOption2WidgetID,
+    kQZUIPrefPlacedAssetsRowWidgetID,      kQZUIPrefRefreshIntervalRowWidgetID,
+    kQZUIPrefPasteBehaviourRowWidgetID};
+
 void QZPrefPanelLogic::InitializeDialogFields() {
   const bool16 loggedIn = IsLoggedIn();
   const bool16 inCopy = IsInCopy();
@@ -16,6 +25,11 @@ void QZPrefPanelLogic::InitializeDialogFields() {
   EnableOrDisableWidget(kQZUIPrefModifyUserPreferencesButtonWidgetID, loggedIn);
   EnableOrDisableWidget(kQZUIPrefLoggedInOnlyWidgetID, loggedIn);
   EnableOrDisableWidget(kQZUIPrefResetLocalPreferencesButtonWidgetID, loggedIn ? kFalse : kTrue);
+  // Logged out, only detailed logging can be kept (on this computer): the
+  // controls of the preferences kept with the account take no change that
+  // would be dropped when the panel is applied, and a line says why.
+  for (const WidgetID kept : kAccountPreferenceWidgets) EnableOrDisableWidget(kept, loggedIn);
+  ShowOrHideWidget(kQZUIPrefLogInToChangeWidgetID, loggedIn ? kFalse : kTrue);
   if (loggedIn) Fill(ReadPreferences());
 }
 

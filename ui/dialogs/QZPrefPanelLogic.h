@@ -25,10 +25,15 @@ class QZPrefPanelLogic {
 
   virtual ~QZPrefPanelLogic() = default;
 
+  // The controls of the preferences kept with the user's account (stored on
+  // the server), apart from the text fields of the logged-in group, and the
+  // rows that label them: enabled only while logged in.
+  static const WidgetID kAccountPreferenceWidgets[13];
+
   // Shows each program's groups and the session's buttons; logged in, fills
   // the widgets from the stored preferences (a value the widgets do not
   // offer shows as its default); logged out, they keep their resource
-  // states.
+  // states, disabled but for detailed logging, under a line asking to log in.
   void InitializeDialogFields();
   // Applies the workstation's verbose logging at once; logged in, stores
   // the rest too. A store the server refuses is dropped: the dialog closes

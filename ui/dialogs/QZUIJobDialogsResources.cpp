@@ -10,6 +10,13 @@ namespace {
 using HostWidgets::Widget;
 using namespace QZUIResources;
 
+// A column's title over a list whose rows place their cells by frame.
+WidgetSpec QZUIJobDialogsResourcesColumnTitle(const char* key, PMReal left, PMReal width) {
+  WidgetSpec title = Widget(WidgetKind::kStaticText, kInvalidWidgetID, key);
+  title.frame = PMRect(left, 0, left + width, 18);
+  return title;
+}
+
 WidgetSpec QZUIJobDialogsResourcesSized(WidgetSpec spec, PMReal width, PMReal height) {
   spec.frame = PMRect(0, 0, width, height);
   return spec;
@@ -50,11 +57,13 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
 
   DeclareDialog(kQZUIManageVersionsDialogRsrcID, kQZUIManageVersionsDialogBoss,
                 "0x1aa100kQZUIManageVersionsDialogTitleKey",
-                {Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionNameColumnKey"),
-                      Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionLastModifiedColumnKey"),
-                      Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionCreatedByColumnKey"),
-                      Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionWorkingFileColumnKey")}),
-                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 520, 160),
+                // Each title at its column's place in the rows below.
+                {Row({QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionNumberColumnKey", 0, 48),
+                      QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionNameColumnKey", 56, 150),
+                      QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionLastModifiedColumnKey", 214, 150),
+                      QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionCreatedByColumnKey", 372, 110),
+                      QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionWorkingFileColumnKey", 490, 170)}),
+                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 660, 160),
                  Row({Widget(WidgetKind::kButton, kQZUIViewVersionButtonWidgetID, "0x1aa100kQZUIViewVersionButtonKey"),
                       Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
                       Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIRestoreVersionButtonKey")})});
@@ -67,8 +76,9 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
     text.frame = PMRect(left, 1, left + width, 19);
     return text;
   };
-  row.root = Row({cell(kQZUIVersionNameWidgetID, 0, 128), cell(kQZUIVersionLastModifiedWidgetID, 132, 180),
-                  cell(kQZUIVersionCreatedByWidgetID, 316, 100), cell(kQZUIVersionWorkingFileWidgetID, 420, 100)});
+  row.root = Row({cell(kQZUIVersionNumberWidgetID, 0, 48), cell(kQZUIVersionNameWidgetID, 56, 150),
+                  cell(kQZUIVersionLastModifiedWidgetID, 214, 150), cell(kQZUIVersionCreatedByWidgetID, 372, 110),
+                  cell(kQZUIVersionWorkingFileWidgetID, 490, 170)});
   HostWidgets::RegisterViewResource(row);
 
   DeclareDialog(kQZUIRenameWorkingFileDialogRsrcID, kQZUIRenameWorkingFileDialogBoss,

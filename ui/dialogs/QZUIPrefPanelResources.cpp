@@ -33,6 +33,14 @@ WidgetSpec Selected(WidgetSpec widget) {
   return widget;
 }
 
+// A label and its control in a row of its own ID: disabling the row greys
+// the label with the control.
+WidgetSpec QZUIPrefPanelResourcesLabelledRow(WidgetID rowID, const char* label, WidgetSpec field) {
+  WidgetSpec row = Labelled(label, std::move(field));
+  row.widgetID = rowID;
+  return row;
+}
+
 WidgetSpec TextBox(WidgetID id) {
   WidgetSpec box = Widget(WidgetKind::kEditBox, id);
   box.frame = PMRect(0, 0, 240, 22);
@@ -53,19 +61,20 @@ const bool gQZUIPrefPanelResourcesDeclared = [] {
   namespace values = QZUIPrefPanelValues;
   DeclarePanel(
       kQZUIPrefPanelRsrcID, kQZUIPrefPanelBoss, "0x1aa100kQZUIPreferencesPanelTitleKey",
-      {Selected(Widget(WidgetKind::kCheckBox, kQZUIPrefShowJobToolTipsWidgetID, "0x1aa100kQZUIPrefShowJobToolTipsKey")),
+      {Widget(WidgetKind::kStaticText, kQZUIPrefLogInToChangeWidgetID, "0x1aa100kQZUIPrefLogInToChangeKey"),
+       Selected(Widget(WidgetKind::kCheckBox, kQZUIPrefShowJobToolTipsWidgetID, "0x1aa100kQZUIPrefShowJobToolTipsKey")),
        Widget(WidgetKind::kCheckBox, kQZUIPrefLaunchDocumentPanelWidgetID, "0x1aa100kQZUIPrefLaunchDocumentPanelKey"),
        Panel(kQZUIPrefInDesignOnlyWidgetID,
-             {Labelled("0x1aa100kQZUIPrefPlacedAssetsLabelKey",
+             {QZUIPrefPanelResourcesLabelledRow(kQZUIPrefPlacedAssetsRowWidgetID, "0x1aa100kQZUIPrefPlacedAssetsLabelKey",
                        Radios({Selected(Widget(WidgetKind::kRadioButton, kQZUIPrefPlacedAssetsOption0WidgetID,
                                                "0x1aa100kQZUIPrefPlacedAssetsOption0Key")),
                                Widget(WidgetKind::kRadioButton, kQZUIPrefPlacedAssetsOption1WidgetID,
                                       "0x1aa100kQZUIPrefPlacedAssetsOption1Key")}))}),
-       Labelled("0x1aa100kQZUIPrefRefreshIntervalLabelKey",
+       QZUIPrefPanelResourcesLabelledRow(kQZUIPrefRefreshIntervalRowWidgetID, "0x1aa100kQZUIPrefRefreshIntervalLabelKey",
                 DropDown(kQZUIPrefRefreshIntervalWidgetID,
                          {PMString(values::kRefreshOffKey), PMString(values::kRefreshFiveMinutesKey),
                           PMString(values::kRefreshTenMinutesKey), PMString(values::kRefreshThirtyMinutesKey)})),
-       Labelled("0x1aa100kQZUIPrefPasteBehaviourLabelKey",
+       QZUIPrefPanelResourcesLabelledRow(kQZUIPrefPasteBehaviourRowWidgetID, "0x1aa100kQZUIPrefPasteBehaviourLabelKey",
                 DropDown(kQZUIPrefPasteBehaviourWidgetID, {PMString(values::kUnlinkedKey), PMString(values::kLinkedKey)})),
        Selected(Widget(WidgetKind::kCheckBox, kQZUIPrefNewAssignmentNotificationWidgetID,
                        "0x1aa100kQZUIPrefNewAssignmentNotificationKey")),

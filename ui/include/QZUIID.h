@@ -343,6 +343,7 @@ constexpr int32 kQZUIVersionNameWidgetID = 0x1AA1DE;
 constexpr int32 kQZUIVersionLastModifiedWidgetID = 0x1AA1DF;
 constexpr int32 kQZUIVersionCreatedByWidgetID = 0x1AA1E0;
 constexpr int32 kQZUIVersionWorkingFileWidgetID = 0x1AA1E1;
+constexpr int32 kQZUIVersionNumberWidgetID = 0x1AA1E2;  // no fixed number elsewhere
 // --- new assignments, the preferences panel, the resize, view-version and
 // check-out-all-stories commands, the rename dialog's observer ---
 // The new-assignments dialog: its job records (IID_IQZUIJOBTOLISTDATA), the
@@ -378,6 +379,13 @@ constexpr int32 kQZUIPrefInDesignOnlyWidgetID = 0x1B55F2;
 constexpr int32 kQZUIPrefInCopyOnly1WidgetID = 0x1B55C1;
 constexpr int32 kQZUIPrefInCopyOnly2WidgetID = 0x1B55C2;
 constexpr int32 kQZUIPrefLoggedInOnlyWidgetID = 0x1B55C5;
+// The line that says, while nobody is logged in, why the preferences kept on
+// the server cannot be changed.
+constexpr int32 kQZUIPrefLogInToChangeWidgetID = 0x1B55F3;  // no fixed number elsewhere
+// The rows of a label and its control, greyed with the control.
+constexpr int32 kQZUIPrefPlacedAssetsRowWidgetID = 0x1B55F4;  // no fixed number elsewhere
+constexpr int32 kQZUIPrefRefreshIntervalRowWidgetID = 0x1B55F5;  // no fixed number elsewhere
+constexpr int32 kQZUIPrefPasteBehaviourRowWidgetID = 0x1B55F6;  // no fixed number elsewhere
 // The same buttons as the panel's observer knows them.
 constexpr int32 kQZUIPrefModifyUserPreferencesButtonWidgetID = kQZUIPrefUserProfileButtonWidgetID;
 constexpr int32 kQZUIPrefResetLocalPreferencesButtonWidgetID = kQZUIPrefResetServerButtonWidgetID;

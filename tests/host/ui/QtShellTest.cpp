@@ -175,6 +175,41 @@ TEST_F(QtShellTest, ALayoutOpenedFromTheFileMenuIsShownAClickSelectsAFrameAndQui
   EXPECT_TRUE(window.isNull()) << "the window closed with the quit";
 }
 
+// The example layout as shipped names its picture by a reference relative to
+// its own folder: a copy of the two, anywhere, draws the picture, opened by
+// an absolute path or one relative to the working folder.
+TEST_F(QtShellTest, TheExampleLayoutDrawsThePictureBesideItWhereverItIsCopied) {
+  for (const bool relativePath : {false, true}) {
+    SCOPED_TRACE(relativePath ? "opened by a relative path" : "opened by an absolute path");
+    const std::filesystem::path dir = std::filesystem::path(TempDir()) / (relativePath ? "copy-relative" : "copy-absolute");
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"Welcome.indd", "picture.png"})
+      std::filesystem::copy_file(std::filesystem::path(QZ_EXAMPLES_DIR "/layout") / name, dir / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    if (relativePath) std::filesystem::current_path(dir.parent_path());
+    HostShell::QueueChosenFile(relativePath ? (dir.filename() / "Welcome.indd").string() : (dir / "Welcome.indd").string());
+    QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+    const bool opened = HostUIUser::ChooseMenuItem(PMString("Main:File:Open..."));
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(opened);
+    HostUIQt::SyncApplicationWindow();
+    QApplication::processEvents();
+    auto* view = window->findChild<HostUIQt::LayoutView*>("layoutview");
+    ASSERT_NE(view, nullptr);
+    const UIDRef doc = view->Document();
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+    const QImage page = HostUIQt::RenderPage(UIDRef(doc.GetDataBase(), pages->GetNthPageUID(0)), 1.0, 0);
+    // The picture frame's corner: the picture's blue-green, not the frame's grey.
+    const QRgb picture = page.pixel(72 + 5, 260 + 5);
+    EXPECT_LT(qRed(picture), 90);
+    EXPECT_GT(qBlue(picture), 150);
+    InterfacePtr<IDocumentList> docs(QueryDocumentList());
+    docs->CloseDoc(doc);
+    delete window;
+  }
+}
+
 // With the Type Tool a click in the layout's text frame puts the caret in
 // its story, and the keys a person presses on the layout's view go into the
 // story there; a key with Ctrl (a menu's shortcut) is no text.
@@ -217,6 +252,123 @@ TEST_F(QtShellTest, KeysPressedOnTheLayoutViewTypeIntoTheStoryAtTheCaret) {
   const RangeData caret = HostSelection::GetTextRange();
   EXPECT_TRUE(caret.IsCaret());
   EXPECT_EQ(caret.End(), static_cast<int32>(PMString((before + " Ok").c_str()).GetUTF16().size()));
+  delete window;
+}
+
+// Whether every pixel of `area` is the caret's black.
+bool CaretDrawnAt(const QImage& image, const QRect& area) {
+  if (area.isEmpty()) return false;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixel(x, y) != qRgb(0, 0, 0)) return false;
+  return true;
+}
+// Whether any pixel of the columns [left, right] of the caret's rows is
+// dark (text).
+bool InkBeside(const QImage& image, const QRect& caret, int left, int right) {
+  for (int y = caret.top(); y <= caret.bottom(); ++y)
+    for (int x = left; x <= right; ++x)
+      if (qGray(image.pixel(x, y)) < 128) return true;
+  return false;
+}
+
+// With the Type Tool the view draws a caret where the keys typed go: after
+// the story's last character when a click puts it there, moving with each
+// key typed or taken back, and at the start of an empty frame clicked. The
+// text drawn ends just left of it, none lies right of it.
+TEST_F(QtShellTest, TheTypeToolsCaretIsDrawnWhereTheKeysGoAndFollowsTypingAndClicks) {
+  const std::string path = TempDir() + "/Caret.indd";
+  std::filesystem::copy_file(QZ_EXAMPLES_DIR "/layout/Welcome.indd", path,
+                             std::filesystem::copy_options::overwrite_existing);
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  HostShell::QueueChosenFile(path);
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Open...")));
+  HostUIQt::SyncApplicationWindow();
+  QApplication::processEvents();
+  auto* view = window->findChild<HostUIQt::LayoutView*>("layoutview");
+  ASSERT_NE(view, nullptr);
+  const UIDRef doc = view->Document();
+  const auto click = [view, doc](PMReal x, PMReal y) {
+    const PMPoint at = HostLayoutView::PasteboardToView(doc, PMPoint(x, y));
+    const QPointF where(at.X(), at.Y());
+    QMouseEvent press(QEvent::MouseButtonPress, where, view->mapToGlobal(where), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, where, view->mapToGlobal(where), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    QApplication::sendEvent(view, &release);
+  };
+  const auto key = [view](int code, const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &down);
+  };
+  // The caret is drawn at its place, a line with the text's last glyph
+  // just before it and nothing after it.
+  const auto expectCaretAfterText = [view](const char* step) -> QRect {
+    SCOPED_TRACE(step);
+    const QRect caret = view->CaretRect();
+    const QImage shown = view->grab().toImage();
+    EXPECT_TRUE(CaretDrawnAt(shown, caret)) << caret.x() << "," << caret.y() << " " << caret.width() << "x"
+                                            << caret.height();
+    EXPECT_TRUE(InkBeside(shown, caret, caret.left() - 7, caret.left() - 1)) << "the last character before it";
+    EXPECT_FALSE(InkBeside(shown, caret, caret.right() + 2, caret.right() + 14)) << "no text after it";
+    return caret;
+  };
+
+  EXPECT_TRUE(view->CaretRect().isEmpty()) << "no caret with the Selection Tool";
+  ASSERT_TRUE(HostUIUser::ChooseTool(kTextToolBoss));
+  click(300, 140);
+  ASSERT_EQ(HostSelection::GetTextStory(), UIDRef(doc.GetDataBase(), UID(5)));
+  const QRect atEnd = expectCaretAfterText("clicked into the story");
+  const PMPoint frameTopLeft = HostLayoutView::PasteboardToView(doc, PMPoint(72, 72));
+  const PMPoint frameBottomRight = HostLayoutView::PasteboardToView(doc, PMPoint(540, 216));
+  EXPECT_TRUE(QRectF(QPointF(frameTopLeft.X(), frameTopLeft.Y()), QPointF(frameBottomRight.X(), frameBottomRight.Y()))
+                  .contains(QRectF(atEnd)))
+      << "inside the story's frame";
+
+  key(Qt::Key_O, "O");
+  key(Qt::Key_K, "k");
+  const QRect typed = expectCaretAfterText("typed Ok");
+  EXPECT_TRUE(typed.top() > atEnd.top() || (typed.top() == atEnd.top() && typed.left() > atEnd.left()))
+      << "the caret moves on with the keys typed";
+  key(Qt::Key_Backspace, QString());
+  const QRect erased = expectCaretAfterText("took back the k");
+  EXPECT_TRUE(erased.top() < typed.top() || (erased.top() == typed.top() && erased.left() < typed.left()))
+      << "and back with the key taken back";
+
+  // A story longer than its frame is cut at the frame's foot: a caret in the
+  // text cut off is not drawn below the frame.
+  const UIDRef welcome(doc.GetDataBase(), UID(5));
+  std::string longer;
+  for (int i = 0; i < 120; ++i) longer += "words ";
+  longer += "end";
+  InstantiateInterface<IStoryText>(welcome)->SetText(PMString(longer.c_str()));
+  HostSelection::SelectText(welcome, RangeData(int32(longer.size()), int32(longer.size())));
+  EXPECT_TRUE(view->CaretRect().isEmpty());
+  const QImage cut = view->grab().toImage();
+  EXPECT_FALSE(InkBeside(cut, QRect(int(frameTopLeft.X()), int(frameBottomRight.Y()) + 2, 1, 40), int(frameTopLeft.X()),
+                         int(frameBottomRight.X())))
+      << "nothing drawn below the frame";
+  InstantiateInterface<IStoryText>(welcome)->SetText(PMString("Short again."));
+  HostSelection::SelectText(welcome, RangeData(12, 12));
+  const QRect back = expectCaretAfterText("the story short again");
+
+  // An empty frame clicked becomes a text frame with the caret at its start.
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  HostLayout::CreateFrame(UIDRef(doc.GetDataBase(), pages->GetNthPageUID(0)), PMRect(400, 260, 540, 400));
+  click(470, 330);
+  const QRect empty = view->CaretRect();
+  const QImage shown = view->grab().toImage();
+  const PMPoint start = HostLayoutView::PasteboardToView(doc, PMPoint(400 + 3, 260 + 3));
+  EXPECT_TRUE(CaretDrawnAt(shown, empty));
+  EXPECT_NEAR(empty.left(), start.X(), 1.5);
+  EXPECT_NEAR(empty.top(), start.Y(), 1.5);
+  EXPECT_FALSE(InkBeside(shown, empty, empty.right() + 2, empty.right() + 14)) << "an empty story";
+  EXPECT_FALSE(CaretDrawnAt(shown, back)) << "the caret left the first story";
+
+  // With a range selected there is no caret to draw.
+  HostSelection::SelectText(UIDRef(doc.GetDataBase(), UID(5)), RangeData(0, 4));
+  EXPECT_TRUE(view->CaretRect().isEmpty());
   delete window;
 }
 

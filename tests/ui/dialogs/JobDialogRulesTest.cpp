@@ -72,6 +72,25 @@ TEST(JobDialogRulesTest, RestoreNeedsARowAfterTheCurrentVersionAPermittingPanelA
   EXPECT_FALSE(QZJobDialogRules::CanViewVersion(Facts{true, true, false, true})) << "already open";
 }
 
+TEST(JobDialogRulesTest, AVersionsNumberAndNameAreShownApart) {
+  const struct {
+    const char* versionName;
+    const char* number;
+    const char* name;
+  } cases[] = {{"2 Homepage Banner", "2", "Homepage Banner"},
+               {"12  Two spaces", "12", "Two spaces"},
+               {"2024 Budget", "2024", "Budget"},
+               {"Final", "", "Final"},
+               {"3", "", "3"},
+               {"3rd draft", "", "3rd draft"},
+               {"", "", ""}};
+  for (const auto& c : cases) {
+    const QZJobDialogRules::VersionLabels labels = QZJobDialogRules::SplitVersionName(PMString(c.versionName));
+    EXPECT_EQ(labels.number.GetUTF8String(), c.number) << c.versionName;
+    EXPECT_EQ(labels.name.GetUTF8String(), c.name) << c.versionName;
+  }
+}
+
 TEST(JobDialogRulesTest, ARenamedWorkingFileKeepsItsExtensionAndAtMost256Characters) {
   const std::string longBase(296, 'x');  // with ".indd" 300 characters
   const std::string exact(251, 'y');     // with ".indd" 256 characters

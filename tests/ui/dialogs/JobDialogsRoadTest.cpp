@@ -225,7 +225,15 @@ TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked
     ASSERT_TRUE(HostUIUser::PressOK());
   });
   EXPECT_EQ(RequestsTo("/home/rest/job/fetchAllVersions.xml").size(), 1u);
-  EXPECT_NE(dump.find("1 Homepage Banner"), std::string::npos) << dump;
+  // The older version's row: its number and name apart, who saved it, its whole working file.
+  EXPECT_NE(dump.find("0x1AA1E2 StaticText \"1\" enabled visible\n"
+                      "      0x1AA1DE StaticText \"Homepage Banner\" enabled visible\n"),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("0x1AA1E0 StaticText \"Carol Diaz\" enabled visible\n"
+                      "      0x1AA1E1 StaticText \"homepage banner.psd\""),
+            std::string::npos)
+      << dump;
   EXPECT_FALSE(okAtFirstRow) << "the first row is the current version";
   EXPECT_TRUE(okAtSecondRow);
   const auto restored = RequestsTo("/home/rest/job/restoreToVersion.xml");

@@ -207,6 +207,12 @@ TEST(PreferencesPanelLogicTest, TheSessionAndTheProgramDecideWhatIsShownFilledAn
     EXPECT_EQ(panel.enabled[kQZUIPrefModifyUserPreferencesButtonWidgetID], c.profile);
     EXPECT_EQ(panel.enabled[kQZUIPrefLoggedInOnlyWidgetID], c.loggedInGroup);
     EXPECT_EQ(panel.enabled[kQZUIPrefResetLocalPreferencesButtonWidgetID], c.resetServer);
+    // Logged out, a change of the account's preferences could not be kept:
+    // their controls take none, and a line says to log in.
+    for (const WidgetID kept : QZPrefPanelLogic::kAccountPreferenceWidgets)
+      EXPECT_EQ(panel.enabled[kept], c.loggedIn) << "widget 0x" << std::hex << kept;
+    EXPECT_EQ(panel.visible[kQZUIPrefLogInToChangeWidgetID], !c.loggedIn);
+    EXPECT_EQ(panel.enabled.count(kQZUIPrefVerboseLoggingWidgetID), 0u) << "detailed logging is kept either way";
     EXPECT_EQ(panel.readStored, c.filled);
     EXPECT_EQ(panel.selected.empty(), !c.filled) << "logged out the widgets keep their resource states";
     panel.selected[kQZUIPrefVerboseLoggingWidgetID] = kTrue;
@@ -386,8 +392,9 @@ TEST_F(PreferencesPanelControllerTest, LoggedOutOnlyTheWorkstationsSettingIsOffe
   preferences_->SetAutomaticallyRefreshPanelTimer(2);
   preferences_->SetTextFramePasteBehaviour(1);
   preferences_->SetVerboseCommunicationsLoggingEnabled(kFalse);
-  bool profile = true, loggedInGroup = true, resetServer = false;
-  std::string title, listed;
+  bool profile = true, loggedInGroup = true, resetServer = false, verboseOffered = false, noteShown = false;
+  std::vector<WidgetID> offered;
+  std::string title, listed, note;
   Shown shown{};
   InPanel([&] {
     title = Shows(Find(kSelectableDialogTitleWidgetID));
@@ -398,8 +405,20 @@ TEST_F(PreferencesPanelControllerTest, LoggedOutOnlyTheWorkstationsSettingIsOffe
     loggedInGroup = Enabled(kQZUIPrefLoggedInOnlyWidgetID);
     resetServer = Enabled(kQZUIPrefResetLocalPreferencesButtonWidgetID);
     shown = Read();
+    for (const WidgetID kept : QZPrefPanelLogic::kAccountPreferenceWidgets)
+      if (Enabled(kept)) offered.push_back(kept);
+    verboseOffered = Enabled(kQZUIPrefVerboseLoggingWidgetID);
+    noteShown = Visible(kQZUIPrefLogInToChangeWidgetID);
+    note = Shows(Find(kQZUIPrefLogInToChangeWidgetID));
+    // A person cannot change what would not be kept.
+    EXPECT_FALSE(HostUIUser::Tick(kQZUIPrefShowJobToolTipsWidgetID, kFalse));
+    EXPECT_FALSE(HostUIUser::Choose(kQZUIPrefRefreshIntervalWidgetID, 2));
     ASSERT_TRUE(HostUIUser::Tick(kQZUIPrefVerboseLoggingWidgetID, kTrue));
   });
+  EXPECT_TRUE(offered.empty()) << "the account's preferences are offered logged out: " << offered.size();
+  EXPECT_TRUE(verboseOffered);
+  EXPECT_TRUE(noteShown);
+  EXPECT_NE(note.find("Log in"), std::string::npos) << note;
   EXPECT_EQ(title, "Quzara") << "the panel is named over it";
   EXPECT_EQ(listed, "Quzara") << "and in the dialog's list of panels";
   EXPECT_FALSE(profile);
