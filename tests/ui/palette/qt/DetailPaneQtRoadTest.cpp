@@ -2,12 +2,14 @@
 // job selected and the pane shown at the panel's default size, beside the
 // tree and below it, every row of the job's standard fields lies whole in
 // the visible pane, under nothing else the pane shows (its previews), and no
-// two rows overlap.
+// two rows overlap. A note written and added shows in the notes list at once,
+// where a person can read it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "ComponentModel.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
+#include "MainLoop.h"
 #include "IActionComponent.h"
 #include "IActiveContext.h"
 #include "IStartupShutdownService.h"
@@ -147,6 +150,55 @@ TEST_F(DetailPaneQtRoadTest, EveryRowOfTheSelectedJobLiesWholeInTheShownPane) {
     QApplication::processEvents();
     ExpectRowsWholeInThePane();
   }
+}
+
+TEST_F(DetailPaneQtRoadTest, ANoteAddedShowsInTheNotesListAtOnce) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  IJobsPanelController* controller = started.controller.get();
+  const PMString pier = Listed(started.model.get(), "8102");
+  ASSERT_FALSE(pier.IsEmpty());
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(pier)}, started.panel));
+  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
+    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+  }
+  if (controller->IsWidgetVisible(kQZUIExpandNotesWidgetID) &&
+      controller->GetWidgetControlView(kQZUIExpandNotesWidgetID)->IsEnabled()) {
+    ASSERT_TRUE(HostUIUser::Press(kQZUIExpandNotesWidgetID, started.panel));
+  }
+  QApplication::processEvents();
+  constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
+  constexpr WidgetID kAddNoteWidgetID = 0x1AA199;
+  ASSERT_TRUE(HostUIUser::TypeKeys(kNoteEditWidgetID, PMString("Check the tide times"), started.panel));
+  ASSERT_TRUE(HostUIUser::Press(kAddNoteWidgetID, started.panel));
+  // The widget that shows the note's text, as a label or a read-only box.
+  const QString note = QStringLiteral("Check the tide times");
+  QWidget* shown = nullptr;
+  HostMainLoop::RunUntil(
+      [&] {
+        QApplication::processEvents();
+        for (QWidget* widget : ShownWidget(kQZUIDetailPaneWidgetID)->findChildren<QWidget*>()) {
+          // The box the note was written in is no place it is listed.
+          if (!widget->isVisible() || widget->objectName() == QString::number(kNoteEditWidgetID, 16)) continue;
+          auto* label = qobject_cast<QLabel*>(widget);
+          auto* box = qobject_cast<QPlainTextEdit*>(widget);
+          if ((label && label->text() == note) || (box && box->toPlainText() == note)) shown = widget;
+        }
+        return shown != nullptr;
+      },
+      5000);
+  ASSERT_NE(shown, nullptr) << "the note added is in no shown widget of the pane";
+  QWidget* list = ShownWidget(kQZUINewNoteWidgetID);
+  ASSERT_NE(list, nullptr) << "the notes list is shown";
+  EXPECT_TRUE(list->isAncestorOf(shown)) << "the note is shown outside the notes list, in " << shown->objectName().toStdString();
+  // Whole across the list, and where the pane shows it (the pane's own
+  // scrolling aside).
+  const QRect inList(shown->mapTo(list, QPoint(0, 0)), shown->size());
+  EXPECT_LE(inList.right(), list->rect().right()) << "the note runs past its list's right edge";
+  EXPECT_FALSE(shown->visibleRegion().isEmpty()) << "the note's text is hidden";
+  EXPECT_EQ(shown->visibleRegion().boundingRect().width(), shown->width()) << "the note is cut across";
 }
 
 }  // namespace
