@@ -3,7 +3,8 @@
 // tree and below it, every row of the job's standard fields lies whole in
 // the visible pane, under nothing else the pane shows (its previews), and no
 // two rows overlap. A note written and added shows in the notes list at once,
-// where a person can read it.
+// where a person can read it. Each section's open or close toggle has the
+// section's name beside it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -149,6 +150,43 @@ TEST_F(DetailPaneQtRoadTest, EveryRowOfTheSelectedJobLiesWholeInTheShownPane) {
     ASSERT_EQ(controller->GetDetailPanelOrientation(), where.orientation);
     QApplication::processEvents();
     ExpectRowsWholeInThePane();
+  }
+}
+
+TEST_F(DetailPaneQtRoadTest, EachSectionToggleHasTheSectionsNameBesideIt) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  IJobsPanelController* controller = started.controller.get();
+  const PMString tide = Listed(started.model.get(), "8101");
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(tide)}, started.panel));
+  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
+    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+  }
+  QApplication::processEvents();
+  QWidget* pane = ShownWidget(kQZUIDetailPaneWidgetID);
+  ASSERT_NE(pane, nullptr);
+  // Open or closed, whichever toggle of the section shows.
+  struct Section {
+    const char* name;
+    WidgetID open, close;
+  } const sections[] = {{"Previews", 0x1AA188, 0x1AA189},
+                        {"Metadata", kQZUIExpandMetaDataWidgetID, kQZUICollapseMetaDataWidgetID},
+                        {"Notes", kQZUIExpandNotesWidgetID, kQZUICollapseNotesWidgetID}};
+  for (const Section& section : sections) {
+    SCOPED_TRACE(section.name);
+    QWidget* toggle = ShownWidget(section.open) ? ShownWidget(section.open) : ShownWidget(section.close);
+    ASSERT_NE(toggle, nullptr) << "no toggle shows";
+    const QRect at(toggle->mapTo(pane, QPoint(0, 0)), toggle->size());
+    bool captioned = false;
+    for (QLabel* label : pane->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->text() != QString::fromUtf8(section.name)) continue;
+      const QRect caption(label->mapTo(pane, QPoint(0, 0)), label->size());
+      // On the toggle's row, right of it.
+      captioned |= caption.left() >= at.right() && caption.top() < at.bottom() && caption.bottom() > at.top();
+    }
+    EXPECT_TRUE(captioned) << "the toggle at (" << at.left() << ", " << at.top() << ") has no caption beside it";
   }
 }
 
