@@ -624,6 +624,8 @@ void QZUIJobsPaletteObserver::AutoAttach() {
     } else {
       logic_->ClearPanelName();
       logic_->ProcessRefresh(-1);
+      // Says at once, not after the count runs, how to fill the panel.
+      logic_->SetJobsCount();
     }
     logic_->HandleAutoRefreshPanel();
   } catch (const std::exception& error) {
