@@ -7,7 +7,6 @@
 
 #include "IPanelControlData.h"
 #include "IQZJobsController.h"
-#include "IStringListControlData.h"
 #include "ISplitterPanelControlData.h"
 #include "ISubject.h"
 #include "QZDetailPaneLayout.h"
@@ -149,28 +148,7 @@ int32 CJobsPanelController::GetAssigneeDDIndex(IControlView* dropDown) {
   if (selected.empty()) return 0;
   const PMString assignee = GetJobAssignee(selected[0]);
   if (!IsSameAssignee(selected, assignee)) return 0;
-  const int32 index = QZUIUtils::GetDropDownIndex(assignee, dropDown);
-  if (index >= 0) return index;
-  // The server's list may name a user otherwise than the job does (by login
-  // name, not full name): the entry of the same ID is the same person.
-  const K2Vector<CQZJobTO*> jobs = GetSelectedJobTOs();
-  const PMString assigneeID = jobs.empty() ? PMString() : jobs[0]->GetAssignedTo()->GetAssignedToID();
-  ReleaseJobs(jobs);
-  InterfacePtr<IStringListControlData> names(dropDown, IID_ISTRINGLISTCONTROLDATA);
-  if (!assigneeID.IsEmpty() && names) {
-    for (const K2Vector<CQZReferenceTO>& references : {fAssignmentData.GetUsers(), fAssignmentData.GetGroups()})
-      for (const CQZReferenceTO& reference : references)
-        if (reference.GetReferenceID() == assigneeID && names->GetIndex(reference.GetReferenceName()) >= 0)
-          return names->GetIndex(reference.GetReferenceName());
-  }
-  // Not among those the server offers now: the job's assignee is still the
-  // job's, shown as the editor's choice, which a save reads as no change
-  // (never as a wish to unassign).
-  if (!names || assignee.IsEmpty()) return 0;
-  PMString shown(assignee);
-  shown.SetTranslatable(kFalse);
-  names->AddString(shown, IStringListControlData::kEnd, kFalse, kFalse);
-  return names->Length() - 1;
+  return QZUIUtils::GetDropDownIndex(assignee, dropDown);
 }
 
 bool16 CJobsPanelController::IsSameAssignee(const K2Vector<PMString>& jobIDs, const PMString& assignee) {
