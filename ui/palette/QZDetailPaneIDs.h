@@ -64,6 +64,9 @@ namespace qzdetail {
 // The standard fields' rows and the metadata section's edit buttons, for
 // the jobs panel's resource.
 WidgetSpec StandardMetaDataFields(int32 width);
+// The metadata section's Edit, Save and Cancel: a row this wide at the
+// section header's right end.
+constexpr int32 kMetaDataButtonsWidth = 160;
 WidgetSpec MetaDataEditButtons(int32 width);
 // The new note's text and its cancel and add buttons (shown while it has text).
 std::vector<WidgetSpec> NewNoteEditor(int32 width);

@@ -89,7 +89,7 @@ WidgetSpec DetailPaneSections() {
   // The section's name beside its toggle: a toggle alone tells nothing.
   header.children.push_back(QZUIPanelResourcesBound(
       QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIMetaDataSectionKey"), 20, 0,
-                           kWidth - 124, 18),
+                           kWidth - qzdetail::kMetaDataButtonsWidth - 4, 18),
       kWidthBound));
   header.children.push_back(QZUIPanelResourcesBound(qzdetail::MetaDataEditButtons(kWidth), kBindRight));
   metadata.children.push_back(header);

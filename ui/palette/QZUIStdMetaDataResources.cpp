@@ -120,11 +120,13 @@ WidgetSpec StandardMetaDataFields(int32 width) {
 }
 
 WidgetSpec MetaDataEditButtons(int32 width) {
-  WidgetSpec buttons = QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), width - 120, 0, width, 18);
+  // Save and Cancel apart, each wide enough for its word; Edit at the right
+  // edge, under the name's own Edit, beside the section's caption.
+  WidgetSpec buttons = QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), width - qzdetail::kMetaDataButtonsWidth, 0, width, 18);
   buttons.horizontal = kTrue;
-  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kEditMetaDataWidgetID, "Edit"), 0, 0, 40, 18)));
-  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kSaveMetaDataWidgetID, "Save"), 40, 0, 80, 18)));
-  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kCancelMetaDataWidgetID, "Cancel"), 80, 0, 120, 18)));
+  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kEditMetaDataWidgetID, "Edit"), 102, 0, 160, 18)));
+  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kSaveMetaDataWidgetID, "Save"), 40, 0, 98, 18)));
+  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kCancelMetaDataWidgetID, "Cancel"), 102, 0, 160, 18)));
   return buttons;
 }
 

@@ -4,13 +4,15 @@
 // the visible pane, under nothing else the pane shows (its previews), and no
 // two rows overlap. A note written and added shows in the notes list at once,
 // where a person can read it. Each section's open or close toggle has the
-// section's name beside it.
+// section's name beside it; in edit mode Save and Cancel stand apart, each
+// wide enough for its word and inside the pane.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -188,6 +190,36 @@ TEST_F(DetailPaneQtRoadTest, EachSectionToggleHasTheSectionsNameBesideIt) {
     }
     EXPECT_TRUE(captioned) << "the toggle at (" << at.left() << ", " << at.top() << ") has no caption beside it";
   }
+}
+
+TEST_F(DetailPaneQtRoadTest, SaveAndCancelStandApartWholeInsideThePane) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  IJobsPanelController* controller = started.controller.get();
+  const PMString tide = Listed(started.model.get(), "8101");
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(tide)}, started.panel));
+  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
+    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+  }
+  if (controller->IsWidgetVisible(kQZUIExpandMetaDataWidgetID)) {
+    ASSERT_TRUE(HostUIUser::Press(kQZUIExpandMetaDataWidgetID, started.panel));
+  }
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditMetaDataWidgetID, started.panel));
+  QApplication::processEvents();
+  QWidget* pane = ShownWidget(kQZUIDetailPaneWidgetID);
+  ASSERT_NE(pane, nullptr);
+  const auto rectOf = [&](QWidget* widget) { return QRect(widget->mapTo(pane, QPoint(0, 0)), widget->size()); };
+  auto* save = qobject_cast<QPushButton*>(ShownWidget(qzdetail::kSaveMetaDataWidgetID));
+  auto* cancel = qobject_cast<QPushButton*>(ShownWidget(qzdetail::kCancelMetaDataWidgetID));
+  ASSERT_TRUE(save && cancel) << "Save and Cancel show while editing";
+  for (QPushButton* button : {save, cancel}) {
+    SCOPED_TRACE(button->text().toStdString());
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width()) << "its word is cut";
+    EXPECT_LE(rectOf(button).right(), pane->rect().right()) << "past the pane's right edge";
+  }
+  EXPECT_GE(rectOf(cancel).left() - rectOf(save).right(), 3) << "Save and Cancel touch";
 }
 
 TEST_F(DetailPaneQtRoadTest, ANoteAddedShowsInTheNotesListAtOnce) {
