@@ -32,7 +32,8 @@ WidgetSpec AtRight(WidgetSpec spec) {
   return spec;
 }
 
-constexpr int32 kLabelWidth = 96;
+// As wide as the longest row name, "Checked out by", in the panel's font.
+constexpr int32 kLabelWidth = 110;
 constexpr int32 kQZUIStdMetaDataResourcesRowHeight = 18;
 
 struct Field {

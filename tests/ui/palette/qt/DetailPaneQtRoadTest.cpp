@@ -192,6 +192,41 @@ TEST_F(DetailPaneQtRoadTest, EachSectionToggleHasTheSectionsNameBesideIt) {
   }
 }
 
+// Each standard row's name reads whole, the longest ("Checked out by")
+// included.
+TEST_F(DetailPaneQtRoadTest, EachRowsNameReadsWhole) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  IJobsPanelController* controller = started.controller.get();
+  const PMString tide = Listed(started.model.get(), "8101");
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(tide)}, started.panel));
+  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
+    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+  }
+  if (controller->IsWidgetVisible(kQZUIExpandMetaDataWidgetID)) {
+    ASSERT_TRUE(HostUIUser::Press(kQZUIExpandMetaDataWidgetID, started.panel));
+  }
+  QApplication::processEvents();
+  for (WidgetID id : {qzdetail::kNameRowWidgetID, qzdetail::kProfileRowWidgetID, qzdetail::kAssigneeRowWidgetID,
+                      qzdetail::kStatusRowWidgetID, qzdetail::kWorkingFileRowWidgetID, qzdetail::kFileSizeRowWidgetID,
+                      qzdetail::kMediaTypeRowWidgetID, qzdetail::kCheckedOutByRowWidgetID}) {
+    QWidget* row = ShownWidget(id);
+    if (!row) continue;
+    // The row's name: its leftmost label.
+    QLabel* name = nullptr;
+    for (QLabel* label : row->findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty() &&
+          (!name || label->mapTo(row, QPoint(0, 0)).x() < name->mapTo(row, QPoint(0, 0)).x()))
+        name = label;
+    if (!name) continue;
+    const QString whole = name->toolTip().isEmpty() ? name->text() : name->toolTip();
+    EXPECT_EQ(name->text().toStdString(), whole.toStdString()) << "a row's name is cut";
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(whole), name->width()) << whole.toStdString();
+  }
+}
+
 TEST_F(DetailPaneQtRoadTest, SaveAndCancelStandApartWholeInsideThePane) {
   qzuitest::StartedFilterPanel started;
   ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
