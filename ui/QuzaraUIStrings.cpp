@@ -21,6 +21,8 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIJobCountOneKey", "job"},
       {"0x1aa100kQZUIMetaDataSectionKey", "Metadata"},
       {"0x1aa100kQZUINotesSectionKey", "Notes"},
+      {"0x1aa100kQZUIEditNameTipKey", "Edit the job's name"},
+      {"0x1aa100kQZUIEditMetaDataTipKey", "Edit the job's metadata"},
       {"0x1aa100kQZUIJobCountManyKey", "jobs"},
       {"0x1aa100kQZUILogInToListJobsKey", "Log in from the Quzara menu to list your jobs"},
       {"0x1aa100kQZUIDatePartDayKey", "Day"},
