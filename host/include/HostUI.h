@@ -107,6 +107,13 @@ class HostUIBackend {
   // The lines `text` takes in the toolkit's rendering of the font wrapped
   // at `width`; -1 when the back end cannot say (the host then estimates).
   virtual int32 CountTextLines(const PMString& text, const InterfaceFontInfo& font, int32 width) = 0;
+  // The width of one line of `text` as the toolkit draws it in the font;
+  // -1 when the back end cannot say (the host then estimates).
+  virtual int32 MeasureTextWidth(const PMString& text, const InterfaceFontInfo& font) {
+    (void)text;
+    (void)font;
+    return -1;
+  }
   // Asks a person for a file to open: kTrue with its path in *path when
   // one was chosen; kFalse when cancelled or nobody can be asked.
   virtual bool16 AskFile(const PMString& title, std::string* path) = 0;

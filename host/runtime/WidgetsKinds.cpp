@@ -297,6 +297,10 @@ class TextMeasure : public CPMUnknown<ITextMeasure> {
     return CountLinesHeadless(text.GetUTF16(), std::max(font.GetFontHeight(), 1), width);
   }
   int32 MeasureWidth(const PMString& text, const InterfaceFontInfo& font) const override {
+    if (HostUIBackend* backend = HostUI::GetBackend()) {
+      const int32 width = backend->MeasureTextWidth(text, font);
+      if (width >= 0) return width;
+    }
     int32 total = 0;
     for (char16_t c : text.GetUTF16()) total += CharWidth(c, std::max(font.GetFontHeight(), 1));
     return total;

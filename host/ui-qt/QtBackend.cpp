@@ -1123,6 +1123,16 @@ class QtBackend : public HostUIBackend {
     if (!QApplication::instance()) return -1;
     return HostUIQt::CountTextLines(text, font, width);
   }
+  int32 MeasureTextWidth(const PMString& text, const InterfaceFontInfo& font) override {
+    if (!QApplication::instance()) return -1;
+    // In the font a widget of that font draws with (HostUIQt::FontOf).
+    QFont qfont = QApplication::font();
+    if (font.IsValid()) {
+      qfont.setPixelSize(font.GetFontHeight());
+      qfont.setBold(font.GetFontName().GetUTF8String().find("Bold") != std::string::npos);
+    }
+    return QFontMetrics(qfont).horizontalAdvance(QtBackendToQString(HostUI::ShownText(text)));
+  }
   bool16 AskFile(const PMString& title, std::string* path) override {
     if (!CanAskAPerson()) return kFalse;
     const QString chosen = QFileDialog::getOpenFileName(nullptr, QtBackendToQString(HostUI::ShownText(title)));

@@ -241,7 +241,30 @@ void CJobsPanelController::PoulateAssigneeDropDownList() {
   SetAssignmentData(*assignments);
   IControlView* dropDown = GetWidgetControlView(kAssigneeWidgetID);
   CJobsUIUtils::PopulateAssignToDropDown(dropDown, *assignments);
-  QZUIUtils::SelectIndex(dropDown, GetAssigneeDDIndex(dropDown), kFalse);
+  int32 index = GetAssigneeDDIndex(dropDown);
+  InterfacePtr<IStringListControlData> names(dropDown, IID_ISTRINGLISTCONTROLDATA);
+  if (index < 0 && names) {
+    // The server's list may name a user otherwise than the job does (by
+    // login name, not full name): the entry of the same ID is the same person.
+    const K2Vector<CQZJobTO*> jobs = GetSelectedJobTOs();
+    const PMString assigneeID = jobs.empty() ? PMString() : jobs[0]->GetAssignedTo()->GetAssignedToID();
+    const PMString assignee = jobs.empty() ? PMString() : jobs[0]->GetAssigneeName();
+    ReleaseJobs(jobs);
+    for (const K2Vector<CQZReferenceTO>& references : {assignments->GetUsers(), assignments->GetGroups()})
+      for (const CQZReferenceTO& reference : references)
+        if (index < 0 && !assigneeID.IsEmpty() && reference.GetReferenceID() == assigneeID)
+          index = names->GetIndex(reference.GetReferenceName());
+    // Not among those the server offers now: the job's assignee is still
+    // the job's, shown as the editor's choice, which a save reads as no
+    // change (never as a wish to unassign).
+    if (index < 0 && !assignee.IsEmpty()) {
+      PMString shown(assignee);
+      shown.SetTranslatable(kFalse);
+      names->AddString(shown, IStringListControlData::kEnd, kFalse, kFalse);
+      index = names->Length() - 1;
+    }
+  }
+  QZUIUtils::SelectIndex(dropDown, index, kFalse);
 }
 
 void CJobsPanelController::PopulateStatusDropDownList() {

@@ -85,6 +85,13 @@ void CJobsPanelController::SetNoteFields(IControlView* noteWidget, const CQZNote
   QZUIUtils::SetText(noteWidget, kQZUINoteIDWidgetID, noteID);
   InterfacePtr<IPanelControlData> panel(noteWidget, IID_IPANELCONTROLDATA);
   if (panel) {
+    // The text spans the note as wide as the list made it, no wider: its
+    // lines are counted at that width, and nothing of it lies past the
+    // list's edge.
+    if (IControlView* textView = panel->FindWidget(kQZUINoteTextWidgetID, kCJobsPanelControllerNotesWholeTree)) {
+      const PMReal width = noteWidget->GetFrame().Width() - textView->GetFrame().Left();
+      if (width > 1) SetWidgetWidth(textView, width);
+    }
     ResizeMultiLineTextWidget(kQZUINoteTextWidgetID, text, *panel);
     ReformatNoteHeaderDetails(*panel, noteWidget->GetFrame());
   }

@@ -64,6 +64,14 @@ namespace qzdetail {
 // The standard fields' rows and the metadata section's edit buttons, for
 // the jobs panel's resource.
 WidgetSpec StandardMetaDataFields(int32 width);
+// The pane's Edit buttons (the name's and the metadata's): buttons whose tip
+// says which of the job's details each edits (their boss and tip have no
+// fixed numbers elsewhere).
+constexpr ClassID kEditButtonBoss{0x1AA4B0};
+constexpr ImplementationID kEditButtonTipImpl{0x1AA3B0};
+// The metadata section's Edit, Save and Cancel: a row this wide at the
+// section header's right end.
+constexpr int32 kMetaDataButtonsWidth = 160;
 WidgetSpec MetaDataEditButtons(int32 width);
 // The new note's text and its cancel and add buttons (shown while it has text).
 std::vector<WidgetSpec> NewNoteEditor(int32 width);

@@ -21,12 +21,18 @@ bool QZDetailSave::ConfirmMultipleValuesEditChanges() {
 bool QZDetailSave::IsAssigneeEdited(const K2Vector<CQZJobTO>& jobs) {
   if (!HasAssigneeEditor()) return false;
   const PMString chosen = ChosenAssignee();
-  PMString common;
+  PMString common, commonID;
   if (!jobs.empty()) {
     CQZJobTO first = jobs[0];
-    if (CJobsPanelUtils::IsSameAssignee(first.GetAssigneeName(), Pointers(jobs))) common = first.GetAssigneeName();
+    if (CJobsPanelUtils::IsSameAssignee(first.GetAssigneeName(), Pointers(jobs))) {
+      common = first.GetAssigneeName();
+      commonID = first.GetAssignedTo()->GetAssignedToID();
+    }
   }
-  return !chosen.IsEmpty() && chosen != common;
+  if (chosen.IsEmpty() || chosen == common) return false;
+  // The same person under the name the server's list gives them is no new
+  // assignment.
+  return commonID.IsEmpty() || AssigneeID(chosen) != commonID;
 }
 
 bool QZDetailSave::IsStatusEdited(const K2Vector<CQZJobTO>& jobs) {

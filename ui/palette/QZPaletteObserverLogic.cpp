@@ -254,7 +254,15 @@ void QZPaletteObserverLogic::SelectJobs(const PMString* jobIDs) {
 void QZPaletteObserverLogic::SetJobsCount() {
   PMString text;
   int32 count = 0;
-  if (IsLoggedIn() && JobsCount(count)) text = PMString::Verbatim(std::to_string(count));
+  if (!IsLoggedIn()) {
+    // Logged out the panel lists nothing: it says why, and where to begin.
+    text = HostStrings::Translate(PMString("0x1aa100kQZUILogInToListJobsKey"));
+  } else if (JobsCount(count)) {
+    // A bare number above the columns says nothing of what it counts.
+    const PMString noun = HostStrings::Translate(PMString(count == 1 ? "0x1aa100kQZUIJobCountOneKey" : "0x1aa100kQZUIJobCountManyKey"));
+    text = PMString::Verbatim(std::to_string(count) + " " + noun.GetUTF8String());
+  }
+  text.SetTranslatable(kFalse);
   SetWidgetText(kQZPaletteObserverLogicJobsCountWidgetID, text);
 }
 

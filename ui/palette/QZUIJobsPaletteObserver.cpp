@@ -44,6 +44,27 @@
 #include "WidgetIDs.h"
 
 namespace {
+// Opens every row of a search's result that has rows under it: the server
+// lists the hits with the jobs above them, and a hit inside a closed row is
+// a hit nobody sees. Only what the result holds is walked (nothing is
+// fetched); the depth bound keeps a looped parent chain from running away.
+void QZUIJobsPaletteObserverOpenRowsAbove(IQZJobsModel* model, ITreeViewMgr* tree, const PMString& jobID,
+                                          const PMString& nodePath, int32 depth) {
+  const int32 children = model->GetJobCount(jobID, kFalse);
+  if (children <= 0 || depth > 64) return;
+  tree->ExpandNode(QZJobsTONodeID::Create(nodePath), kTrue);
+  for (int32 i = 0; i < children; ++i) {
+    const PMString child = model->GetJobID(i, jobID);
+    if (child.IsEmpty()) continue;
+    PMString childPath = child;
+    childPath += "@";
+    childPath += nodePath;
+    QZUIJobsPaletteObserverOpenRowsAbove(model, tree, child, childPath, depth + 1);
+  }
+}
+}  // namespace
+
+namespace {
 
 constexpr WidgetID kActiveDocumentPanelWidgetID = 0x1B551A;
 constexpr PMIID kTreeViewProtocol{0x66A};
@@ -214,7 +235,17 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     IControlView* tree = Widget(kQZUIJobsTreeWidgetID);
     if (!Controller() || !tree) return;
     InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
-    if (rows) rows->ChangeRoot(kFalse);
+    if (!rows) return;
+    rows->ChangeRoot(kFalse);
+    // A search's list holds its hits and the jobs above them, the rows
+    // made anew closed: they open, so that the hits show.
+    InterfacePtr<IQZJobsModel> model = Model();
+    if (!model || model->GetSearchString().IsEmpty()) return;
+    const int32 topLevel = model->GetJobCount(PMString(), kFalse);
+    for (int32 i = 0; i < topLevel; ++i) {
+      const PMString jobID = model->GetJobID(i, PMString());
+      if (!jobID.IsEmpty()) QZUIJobsPaletteObserverOpenRowsAbove(model.get(), rows.get(), jobID, jobID, 0);
+    }
   }
   void ChangeTreeSubject(uint32 change, const PMString* data) override {
     IControlView* tree = Widget(kQZUIJobsTreeWidgetID);
@@ -593,6 +624,8 @@ void QZUIJobsPaletteObserver::AutoAttach() {
     } else {
       logic_->ClearPanelName();
       logic_->ProcessRefresh(-1);
+      // Says at once, not after the count runs, how to fill the panel.
+      logic_->SetJobsCount();
     }
     logic_->HandleAutoRefreshPanel();
   } catch (const std::exception& error) {

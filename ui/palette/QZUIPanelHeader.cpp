@@ -5,6 +5,7 @@
 #include "HostWidgets.h"
 #include "IColumnHeaderData.h"
 #include "IControlView.h"
+#include "IInterfaceFonts.h"
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
 #include "IQZJobGridColumnInfo.h"
@@ -15,6 +16,25 @@
 #include "QZUIColumnHeaderIDs.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
+
+namespace {
+// What a header column needs to show its title whole: the title in the
+// font it is drawn in, and room for the sort arrow the header draws at the
+// column's right end (any column may be the sorted one). An icon column
+// shows its icon, not its title: nothing asked of it.
+int32 QZUIPanelHeaderTitleRoom(IControlView* column) {
+  if (!column) return 0;
+  InterfacePtr<IPanelControlData> parts(column, IID_IPANELCONTROLDATA);
+  if (parts && parts->FindWidget(kQZUIColumnHeaderIconWidgetID)) return 0;
+  InterfacePtr<ITextControlData> text(column, IID_ITEXTCONTROLDATA);
+  InterfacePtr<ITextMeasure> measure(column, IID_ITEXTMEASURE);
+  if (!text || !measure || text->GetString().IsEmpty()) return 0;
+  const InterfaceFontInfo font = QZUIUtils::GetInterfaceFontInfo(column);
+  constexpr int32 kGaps = 8;  // before the title, between it and the arrow, after the arrow
+  return measure->MeasureWidth(text->GetString(), font) + measure->MeasureWidth(PMString::Verbatim("\u25B2"), font) +
+         kGaps;
+}
+}  // namespace
 
 namespace QZUIPanelHeader {
 
@@ -37,8 +57,12 @@ void AddHeaderColumnWidgets(IControlView* header, IQZJobGridColumnInfo* columns,
     PMString name = columns->GetColumnName(index);
     // A field's name is the server's: shown as it stands.
     if (columns->IsCustomMetaDataColumn(index)) name.SetTranslatable(kFalse);
+    // An icon column shows its icon alone: its name, cut to the icon's
+    // narrow column, would be drawn over it. Its tip names it.
+    InterfacePtr<IPanelControlData> parts(column.get(), IID_IPANELCONTROLDATA);
+    const bool icon = parts && parts->FindWidget(kQZUIColumnHeaderIconWidgetID);
     InterfacePtr<ITextControlData> text(column.get(), IID_ITEXTCONTROLDATA);
-    if (text) text->SetString(name, kFalse, kFalse);
+    if (text && !icon) text->SetString(name, kFalse, kFalse);
     InterfacePtr<IStringData> columnName(column.get(), IID_IQZUICOLUMNNAMEDATA);
     if (columnName) columnName->Set(name);
     data->AddWidget(column.get(), -1, kFalse);
@@ -55,6 +79,17 @@ void Initialize(IPMUnknown* panelBoss) {
   if (columns) {
     K2Vector<int32> widths;
     columns->GetHeaderColumnsWidth(widths);
+    // A column narrower than its title is widened to it: its stored width
+    // is a person's choice only down to where the title still reads whole.
+    InterfacePtr<IPanelControlData> shown(header, IID_IPANELCONTROLDATA);
+    bool widened = false;
+    for (int32 i = 0; shown && i < shown->Length() && i < widths.Length(); ++i) {
+      const int32 room = QZUIPanelHeaderTitleRoom(shown->GetWidget(i));
+      if (widths[i] >= room) continue;
+      widths[i] = room;
+      widened = true;
+    }
+    if (widened) columns->SetHeaderColumnsWidth(widths);
     InterfacePtr<IColumnHeaderData> data(header, IID_ICOLUMNHEADERDATA);
     if (data) data->SetColumnWidths(std::vector<int32>(widths.begin(), widths.end()), kTrue, kFalse);
   }

@@ -86,6 +86,11 @@ WidgetSpec DetailPaneSections() {
   expandMetaData.visible = kFalse;
   header.children.push_back(expandMetaData);
   header.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
+  // The section's name beside its toggle: a toggle alone tells nothing.
+  header.children.push_back(QZUIPanelResourcesBound(
+      QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIMetaDataSectionKey"), 20, 0,
+                           kWidth - qzdetail::kMetaDataButtonsWidth - 4, 18),
+      kWidthBound));
   header.children.push_back(QZUIPanelResourcesBound(qzdetail::MetaDataEditButtons(kWidth), kBindRight));
   metadata.children.push_back(header);
   metadata.children.push_back(QZUIPanelResourcesBound(qzdetail::StandardMetaDataFields(kWidth), kWidthBound));
@@ -101,7 +106,9 @@ WidgetSpec DetailPaneSections() {
   notes.children.push_back(expand);
   notes.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUICollapseNotesWidgetID, "v"), 0, 0, 16, 18));
   notes.children.push_back(QZUIPanelResourcesBound(
-      QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kQZUINotesHeaderWidgetID), 20, 0, kWidth, 18), kWidthBound));
+      QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kQZUINotesHeaderWidgetID, "0x1aa100kQZUINotesSectionKey"), 20, 0,
+                           kWidth, 18),
+      kWidthBound));
   // The new note's editor under the header, the notes listed below it.
   for (WidgetSpec& editor : qzdetail::NewNoteEditor(kWidth)) notes.children.push_back(editor);
   notes.children.push_back(QZUIPanelResourcesBound(

@@ -3,7 +3,12 @@
 // multiple-values text and, hidden until edited, the editor), the name's
 // edit buttons in its row, the metadata's edit buttons in the section's
 // header, and the media type rows' resource.
+#include "ComponentModel.h"
+#include "HostIDs.h"
 #include "HostWidgets.h"
+#include "IControlView.h"
+#include "ITip.h"
+#include "InterfacePtr.h"
 #include "QZDetailPaneIDs.h"
 #include "QZUIDetailPaneEventHandlers.h"
 #include "QZUIID.h"
@@ -32,7 +37,8 @@ WidgetSpec AtRight(WidgetSpec spec) {
   return spec;
 }
 
-constexpr int32 kLabelWidth = 96;
+// As wide as the longest row name, "Checked out by", in the panel's font.
+constexpr int32 kLabelWidth = 110;
 constexpr int32 kQZUIStdMetaDataResourcesRowHeight = 18;
 
 struct Field {
@@ -69,6 +75,42 @@ const bool gQZUIStdMetaDataResourcesDeclared = [] {
 }();
 }  // namespace
 
+namespace {
+// Two buttons read "Edit": the tip says which of the job's details each one
+// edits.
+class QZUIStdMetaDataResourcesEditTip : public AbstractTip {
+ public:
+  using AbstractTip::AbstractTip;
+  PMString GetTipText(const PMPoint&) override {
+    InterfacePtr<IControlView> view(this, IID_ICONTROLVIEW);
+    if (!view) return PMString();
+    if (view->GetWidgetID() == qzdetail::kEditNameWidgetID) return HostStrings::Translate(PMString("0x1aa100kQZUIEditNameTipKey"));
+    if (view->GetWidgetID() == qzdetail::kEditMetaDataWidgetID) return HostStrings::Translate(PMString("0x1aa100kQZUIEditMetaDataTipKey"));
+    return PMString();
+  }
+};
+
+const bool gQZUIStdMetaDataResourcesEditBoss = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI detail pane edit buttons",
+      {{qzdetail::kEditButtonBoss,
+        "kQZUIDetailPaneEditButtonBoss",
+        {{IID_ICONTROLVIEW, kControlViewImpl}, {IID_ISUBJECT, kSubjectImpl}, {IID_IWIDGETPARENT, kWidgetParentImpl},
+         {IID_ITEXTCONTROLDATA, kTextControlDataImpl}, {IID_ITIP, qzdetail::kEditButtonTipImpl}}}});
+  return true;
+}();
+}  // namespace
+
+CREATE_PMINTERFACE(QZUIStdMetaDataResourcesEditTip, qzdetail::kEditButtonTipImpl)
+
+namespace {
+WidgetSpec QZUIStdMetaDataResourcesEditButton(WidgetID id) {
+  WidgetSpec button = HostWidgets::Widget(WidgetKind::kButton, id, "Edit");
+  button.boss = qzdetail::kEditButtonBoss;
+  return button;
+}
+}  // namespace
+
 namespace qzdetail {
 
 WidgetSpec StandardMetaDataFields(int32 width) {
@@ -82,7 +124,7 @@ WidgetSpec StandardMetaDataFields(int32 width) {
   WidgetSpec nameBox = Stretched(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kEditBox, kJobNameEditWidgetID), kLabelWidth, 0, editorRight, kQZUIStdMetaDataResourcesRowHeight)));
   nameBox.boss = kQZUIJobNameEditBoxBoss;
   name.children.push_back(nameBox);
-  name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kEditNameWidgetID, "Edit"), editorRight + 2, 0, width, kQZUIStdMetaDataResourcesRowHeight))));
+  name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(QZUIStdMetaDataResourcesEditButton(kEditNameWidgetID), editorRight + 2, 0, width, kQZUIStdMetaDataResourcesRowHeight))));
   name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kSaveNameWidgetID, "Save"), editorRight + 2, 0, editorRight + 30, kQZUIStdMetaDataResourcesRowHeight))));
   name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kCancelNameWidgetID, "x"), editorRight + 32, 0, width, kQZUIStdMetaDataResourcesRowHeight))));
   // The selected jobs' IDs, which the tree observer writes.
@@ -120,11 +162,13 @@ WidgetSpec StandardMetaDataFields(int32 width) {
 }
 
 WidgetSpec MetaDataEditButtons(int32 width) {
-  WidgetSpec buttons = QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), width - 120, 0, width, 18);
+  // Save and Cancel apart, each wide enough for its word; Edit at the right
+  // edge, under the name's own Edit, beside the section's caption.
+  WidgetSpec buttons = QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), width - qzdetail::kMetaDataButtonsWidth, 0, width, 18);
   buttons.horizontal = kTrue;
-  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kEditMetaDataWidgetID, "Edit"), 0, 0, 40, 18)));
-  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kSaveMetaDataWidgetID, "Save"), 40, 0, 80, 18)));
-  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kCancelMetaDataWidgetID, "Cancel"), 80, 0, 120, 18)));
+  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(QZUIStdMetaDataResourcesEditButton(kEditMetaDataWidgetID), 102, 0, 160, 18)));
+  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kSaveMetaDataWidgetID, "Save"), 40, 0, 98, 18)));
+  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kCancelMetaDataWidgetID, "Cancel"), 102, 0, 160, 18)));
   return buttons;
 }
 

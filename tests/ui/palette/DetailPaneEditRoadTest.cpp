@@ -19,6 +19,7 @@
 #include "HostWidgets.h"
 #include "IActionComponent.h"
 #include "IActiveContext.h"
+#include "IDropDownListController.h"
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
@@ -166,6 +167,38 @@ TEST_F(DetailPaneEditRoadTest, EditLocksOnceChosenStatusIsSavedAndTheEditorClose
   EXPECT_EQ(latest[0]->GetStatusName().GetUTF8String(), chosen);
   for (CQZJobTO* job : latest) delete job;
   EXPECT_TRUE(controller->GetWidgetControlView(kQZUISearchTextWidgetID)->IsEnabled());
+}
+
+// The assignee's drop-down opens on the job's assignee, and a save that
+// changes something else leaves the job assigned to them.
+TEST_F(DetailPaneEditRoadTest, TheAssigneeEditorShowsTheAssigneeAndASaveKeepsIt) {
+  PMString jobID;
+  IControlView* panel = OpenPanelOnAJob(jobID);
+  ASSERT_TRUE(panel);
+  InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
+  ASSERT_TRUE(Stored(jobID));
+  const qzserver::StoredJob before = *Stored(jobID);
+  ASSERT_FALSE(before.assigneeName.empty()) << "the world's first job has an assignee";
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditMetaDataWidgetID, panel));
+  IControlView* dropDown = controller->GetWidgetControlView(qzdetail::kAssigneeWidgetID);
+  InterfacePtr<IStringListControlData> names(dropDown, IID_ISTRINGLISTCONTROLDATA);
+  InterfacePtr<IDropDownListController> chosen(dropDown, IID_IDROPDOWNLISTCONTROLLER);
+  ASSERT_TRUE(names && chosen);
+  ASSERT_GE(chosen->GetSelected(), 0);
+  EXPECT_EQ(names->GetString(chosen->GetSelected()).GetUTF8String(), before.assigneeName)
+      << "the job's assignee is not shown";
+
+  InterfacePtr<IStringListControlData> statuses(controller->GetWidgetControlView(qzdetail::kStatusWidgetID),
+                                                IID_ISTRINGLISTCONTROLDATA);
+  int32 other = -1;
+  for (int32 i = 0; statuses && i < statuses->Length() && other < 0; ++i)
+    if (statuses->GetString(i).GetUTF8String() != before.statusName) other = i;
+  ASSERT_GE(other, 0);
+  ASSERT_TRUE(HostUIUser::Choose(qzdetail::kStatusWidgetID, other, panel));
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kSaveMetaDataWidgetID, panel));
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return !controller->IsMetaDataInEditMode(); }, 5000));
+  EXPECT_NE(Stored(jobID)->statusName, before.statusName) << "the save went through";
+  EXPECT_EQ(Stored(jobID)->assigneeID, before.assigneeID) << "the save cleared or changed the assignment";
 }
 
 TEST_F(DetailPaneEditRoadTest, ACancelledEditGivesTheLockBackAndRestoresThePane) {

@@ -18,6 +18,7 @@
 #include "QZMID.h"
 #include "QZServices.h"
 #include "HostUIUser.h"
+#include "HostWidgets.h"
 #include "IActionComponent.h"
 #include "IActiveContext.h"
 #include "IEvent.h"
@@ -156,6 +157,22 @@ class DetailPaneNameRoadTest : public qztest::LoggedInTest {
   InterfacePtr<IJobsPanelController> controller_;
   InterfacePtr<IQZJobsModel> model_;
 };
+
+// The pane's two Edit buttons say in their tips which of the job's details
+// each edits.
+TEST_F(DetailPaneNameRoadTest, EachEditButtonsTipSaysWhatItEdits) {
+  Select({"8001"});
+  const struct {
+    WidgetID id;
+    const char* tip;
+  } buttons[] = {{qzdetail::kEditNameWidgetID, "Edit the job's name"},
+                 {qzdetail::kEditMetaDataWidgetID, "Edit the job's metadata"}};
+  for (const auto& button : buttons) {
+    IControlView* widget = controller_->GetWidgetControlView(button.id);
+    ASSERT_NE(widget, nullptr) << button.tip;
+    EXPECT_EQ(HostWidgets::GetTipText(widget).GetUTF8String(), button.tip);
+  }
+}
 
 TEST_F(DetailPaneNameRoadTest, EachFieldShowsItsValueOrTheMultipleValuesText) {
   struct Field {

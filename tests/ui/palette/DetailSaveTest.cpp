@@ -226,6 +226,32 @@ TEST(DetailSaveTest, TheWarningComesOnlyForChangesThatApplyToEveryJob) {
   }
 }
 
+// The editor lists people as the server's assignment list names them,
+// which may differ from the name the job carries: the same ID is no new
+// assignment, another is.
+TEST(DetailSaveTest, AnAssigneeOfTheJobsOwnIDUnderAnotherNameIsNoEdit) {
+  struct Case {
+    const char* chosen;
+    int asked;
+    const char* sentName;
+  } const cases[] = {{"ann", 0, "Ann Lee"}, {"dan", 1, "dan"}};
+  for (const Case& c : cases) {
+    FakeSave save;
+    TwoJobs(save);
+    for (CQZJobTO& job : save.edited) {
+      job.GetAssignedTo()->SetAssignedToName(PMString("Ann Lee"));
+      job.GetAssignedTo()->SetAssignedToID(PMString("u-ann"));
+      save.server[job.GetJobID().GetUTF8String()] = job;
+    }
+    save.chosenAssignee = c.chosen;
+    save.chosenStatus = "Draft";
+    save.SaveJobDetails(false);
+    EXPECT_EQ(save.asked, c.asked) << c.chosen;
+    ASSERT_EQ(save.sent.size(), 1u) << c.chosen;
+    EXPECT_EQ(CQZJobTO(save.sent[0].GetJobTOs()[0]).GetAssigneeName().GetUTF8String(), c.sentName) << c.chosen;
+  }
+}
+
 TEST(DetailSaveTest, StatusChangesOnlyForJobsOfOneStatusAndAssigneesOfMixedJobsCountAsEdits) {
   FakeSave save;
   TwoJobs(save);

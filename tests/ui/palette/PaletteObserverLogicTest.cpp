@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QZPaletteObserverLogic.h"
+#include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace palette_observer_logic_test {
@@ -26,6 +27,7 @@ class FakePanel : public QZPaletteObserverLogic {
   PMString broadcastText;
   PMString frontJob = PMString("L1");
   int64 assigneeTime = 5;
+  int32 jobs = 6;  // what JobsCount answers
   int failuresLeft = 0;        // HandleRefreshPanelAction throws this many times
   int selectFailuresLeft = 0;  // SelectJobIDs throws this many times
   bool retry = true;
@@ -117,7 +119,7 @@ class FakePanel : public QZPaletteObserverLogic {
   void SaveEdit() override { Add("SaveEdit"); }
   void FollowFrontDocument() override { Add("FollowFrontDocument"); }
   bool JobsCount(int32& count) override {
-    count = 6;
+    count = jobs;
     return true;
   }
   PMString GetWidgetText(WidgetID id) override { return PMString(id == 0x1AA153 ? "query" : ""); }
@@ -234,6 +236,7 @@ TEST(PaletteObserverLogicTest, TheSelectJobsTextStaysTheSendersThroughRetriesAnd
 }
 
 TEST(PaletteObserverLogicTest, NotificationsReachTheirDepth) {
+  qzuitest::RegisterUIStrings();
   struct Case {
     const char* name;
     uint32 change, protocol;
@@ -252,7 +255,7 @@ TEST(PaletteObserverLogicTest, NotificationsReachTheirDepth) {
       {"panel preferences", 0, 0x1A4F0E, false, PMString("L1"), {"HandleInitializeHeader", "RefreshTree"}},
       {"auto-refresh tick", 0, 0x1A4F3E, false, PMString("L1"), {"Refresh auto -1", "ResetAutoRefreshTimer"}},
       {"the count arrived, whatever the protocol", 0x1AA119, 0x1001, false, PMString("L1"),
-       {"Text " + std::to_string(0x1AA168) + " '6'"}},
+       {"Text " + std::to_string(0x1AA168) + " '6 jobs'"}},
       {"save edits", 0, 0x1A4F54, false, PMString("L1"), {"SaveEdit"}},
       {"preview magnified", 0x1AA12B, 0x601, false, PMString("L1"), {"MagnifyFocusedPreview"}},
       {"other control-view change", 0x1234, 0x601, false, PMString("L1"), {"RefreshPreviews"}},
@@ -264,6 +267,29 @@ TEST(PaletteObserverLogicTest, NotificationsReachTheirDepth) {
     panel.frontJob = c.front;
     panel.HandleSelectionUpdate(ClassID(c.change), PMIID(c.protocol), nullptr);
     EXPECT_EQ(panel.calls, c.expected) << c.name;
+  }
+}
+
+// The line above the columns names what it counts, and while nobody is
+// logged in (the tree empty) says how to fill the panel.
+TEST(PaletteObserverLogicTest, TheCountLineSaysWhatItCountsOrHowToLogIn) {
+  qzuitest::RegisterUIStrings();
+  struct Case {
+    bool loggedIn;
+    int32 jobs;
+    const char* shown;
+  } const cases[] = {
+      {true, 3, "3 jobs"},
+      {true, 1, "1 job"},
+      {true, 0, "0 jobs"},
+      {false, 3, "Log in from the Quzara menu to list your jobs"},
+  };
+  for (const Case& c : cases) {
+    FakePanel panel;
+    panel.loggedIn = c.loggedIn;
+    panel.jobs = c.jobs;
+    panel.HandleSelectionUpdate(ClassID(0x1AA119), PMIID(0x1001), nullptr);
+    EXPECT_EQ(panel.calls, Calls({"Text " + std::to_string(0x1AA168) + " '" + c.shown + "'"})) << c.jobs;
   }
 }
 

@@ -4,6 +4,8 @@
 // search box's keys, the panel's size limits and the info panel's wheel.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -382,7 +384,8 @@ TEST_F(PanelGesturesRoadTest, HeaderColumnsMoveResizeAndSortThePanel) {
   std::swap(moved[2], moved[3]);
   EXPECT_EQ(columns_->GetVisibleColumnIDs(), moved);
 
-  // The first column snaps back to 20; the name column stays at least 45.
+  // The first column snaps back to 20; the name column stays at least 45,
+  // and never narrower than its title.
   ASSERT_TRUE(HostUIUser::ResizeHeaderColumn(kQZUIColumnHeaderWidgetID, 0, 60, panel_));
   EXPECT_EQ(data->GetColumnWidths()[0], 20);
   const int32 name = columns_->GetVisibleColumnIndex(PMString("0x1a4f00kQZMColumnHeaderNameKey"));
@@ -390,7 +393,8 @@ TEST_F(PanelGesturesRoadTest, HeaderColumnsMoveResizeAndSortThePanel) {
   ASSERT_TRUE(HostUIUser::ResizeHeaderColumn(kQZUIColumnHeaderWidgetID, name, 30, panel_));
   K2Vector<int32> widths;
   columns_->GetHeaderColumnsWidth(widths);
-  EXPECT_EQ(widths[static_cast<size_t>(name)], 45);
+  EXPECT_GE(widths[static_cast<size_t>(name)], 45);
+  EXPECT_LT(widths[static_cast<size_t>(name)], 160) << "narrowed";
 
   // Clicking the sorted column flips the direction; another keeps it.
   ASSERT_TRUE(HostUIUser::ClickHeaderColumn(kQZUIColumnHeaderWidgetID, name, panel_));
@@ -455,6 +459,29 @@ TEST_F(PanelGesturesRoadTest, TheSearchBoxSearchesOnReturnClearsOnEscapeAndItsBu
   EXPECT_EQ(qzuitest::TextOf(kQZUISearchTextWidgetID, panel_), "");
   EXPECT_FALSE(clear->IsVisible());
   EXPECT_FALSE(HostUIUser::TypeKeys(kQZUISearchTextWidgetID, PMString("x"), panel_)) << "a disabled box takes no keys";
+}
+
+// A search's hit deep in the tree shows: the rows above it open, not
+// only the closed top row that holds it.
+TEST_F(PanelGesturesRoadTest, ASearchOpensTheRowsAboveItsHits) {
+  // The hit, three rows down, is the user's (the panel searches their jobs).
+  std::optional<qzserver::StoredJob> hit = server_->Jobs().Get("H1111");
+  ASSERT_TRUE(hit);
+  hit->assigneeID = "1";
+  server_->Jobs().Put(*hit);
+  ASSERT_TRUE(HostUIUser::TypeKeys(kQZUISearchTextWidgetID, PMString("Mayor"), panel_));
+  ASSERT_TRUE(HostUIUser::PressKey(kQZUISearchTextWidgetID, kVirtualReturnKey, 0, panel_));
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return RequestsTo(qzserver::kJobSearchPath) > 0; }, 5000));
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  for (const char* above : {"H1", "H11", "H111"})
+    EXPECT_TRUE(controller_->IsNodeExpanded(PMString(above))) << above << " stays closed over the hit";
+  EXPECT_TRUE(HostMainLoop::RunUntil(
+      [&] {
+        return HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(PMString("H1111@H111@H11@H1")),
+                                     panel_) != nullptr;
+      },
+      5000))
+      << "the hit's row is not shown";
 }
 
 // The panel's toolbar: each button shows its own text as tooltip; refresh

@@ -335,6 +335,26 @@ TEST_F(PanelsStartupRoadTest, RunningAFilterDuringAnEditAsksFirstAndADeclineChan
   EXPECT_EQ(U8(model->GetFilterID()), "Q-DRAFT");
 }
 
+// A panel a person opens before logging in says so at once, in the line
+// above its (empty) tree, and says what to do; once logged in the same line
+// counts the jobs.
+TEST_F(PanelsStartupRoadTest, APanelOpenedLoggedOutSaysHowToLogInAtOnce) {
+  ASSERT_TRUE(utils_->Logout());
+  StartHost();
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->ShowPanel(kPanel1);
+  InterfacePtr<IJobsPanelController> controller(Panel(kPanel1), IID_IJOBSPANELCONTROLLER);
+  ASSERT_TRUE(controller);
+  const auto line = [&] {
+    InterfacePtr<ITextControlData> data(controller->GetWidgetControlView(0x1AA168), IID_ITEXTCONTROLDATA);
+    return data ? U8(data->GetString()) : std::string("(none)");
+  };
+  EXPECT_TRUE(controller->IsWidgetVisible(0x1AA168));
+  EXPECT_EQ(line(), "Log in from the Quzara menu to list your jobs") << "as the panel first shows";
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  EXPECT_EQ(line(), "Log in from the Quzara menu to list your jobs") << "once the count has run";
+}
+
 TEST_F(PanelsStartupRoadTest, TheBreadcrumbLineFollowsTheSelection) {
   StartHost();
   // The user has the panel in front, where its rows can be clicked.

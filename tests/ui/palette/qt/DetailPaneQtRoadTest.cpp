@@ -2,12 +2,17 @@
 // job selected and the pane shown at the panel's default size, beside the
 // tree and below it, every row of the job's standard fields lies whole in
 // the visible pane, under nothing else the pane shows (its previews), and no
-// two rows overlap.
+// two rows overlap. A note written and added shows in the notes list at once,
+// where a person can read it. Each section's open or close toggle has the
+// section's name beside it; in edit mode Save and Cancel stand apart, each
+// wide enough for its word and inside the pane.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -15,6 +20,7 @@
 #include "ComponentModel.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
+#include "MainLoop.h"
 #include "IActionComponent.h"
 #include "IActiveContext.h"
 #include "IStartupShutdownService.h"
@@ -147,6 +153,157 @@ TEST_F(DetailPaneQtRoadTest, EveryRowOfTheSelectedJobLiesWholeInTheShownPane) {
     QApplication::processEvents();
     ExpectRowsWholeInThePane();
   }
+}
+
+TEST_F(DetailPaneQtRoadTest, EachSectionToggleHasTheSectionsNameBesideIt) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  IJobsPanelController* controller = started.controller.get();
+  const PMString tide = Listed(started.model.get(), "8101");
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(tide)}, started.panel));
+  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
+    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+  }
+  QApplication::processEvents();
+  QWidget* pane = ShownWidget(kQZUIDetailPaneWidgetID);
+  ASSERT_NE(pane, nullptr);
+  // Open or closed, whichever toggle of the section shows.
+  struct Section {
+    const char* name;
+    WidgetID open, close;
+  } const sections[] = {{"Previews", 0x1AA188, 0x1AA189},
+                        {"Metadata", kQZUIExpandMetaDataWidgetID, kQZUICollapseMetaDataWidgetID},
+                        {"Notes", kQZUIExpandNotesWidgetID, kQZUICollapseNotesWidgetID}};
+  for (const Section& section : sections) {
+    SCOPED_TRACE(section.name);
+    QWidget* toggle = ShownWidget(section.open) ? ShownWidget(section.open) : ShownWidget(section.close);
+    ASSERT_NE(toggle, nullptr) << "no toggle shows";
+    const QRect at(toggle->mapTo(pane, QPoint(0, 0)), toggle->size());
+    bool captioned = false;
+    for (QLabel* label : pane->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->text() != QString::fromUtf8(section.name)) continue;
+      const QRect caption(label->mapTo(pane, QPoint(0, 0)), label->size());
+      // On the toggle's row, right of it.
+      captioned |= caption.left() >= at.right() && caption.top() < at.bottom() && caption.bottom() > at.top();
+    }
+    EXPECT_TRUE(captioned) << "the toggle at (" << at.left() << ", " << at.top() << ") has no caption beside it";
+  }
+}
+
+// Each standard row's name reads whole, the longest ("Checked out by")
+// included.
+TEST_F(DetailPaneQtRoadTest, EachRowsNameReadsWhole) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  IJobsPanelController* controller = started.controller.get();
+  const PMString tide = Listed(started.model.get(), "8101");
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(tide)}, started.panel));
+  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
+    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+  }
+  if (controller->IsWidgetVisible(kQZUIExpandMetaDataWidgetID)) {
+    ASSERT_TRUE(HostUIUser::Press(kQZUIExpandMetaDataWidgetID, started.panel));
+  }
+  QApplication::processEvents();
+  for (WidgetID id : {qzdetail::kNameRowWidgetID, qzdetail::kProfileRowWidgetID, qzdetail::kAssigneeRowWidgetID,
+                      qzdetail::kStatusRowWidgetID, qzdetail::kWorkingFileRowWidgetID, qzdetail::kFileSizeRowWidgetID,
+                      qzdetail::kMediaTypeRowWidgetID, qzdetail::kCheckedOutByRowWidgetID}) {
+    QWidget* row = ShownWidget(id);
+    if (!row) continue;
+    // The row's name: its leftmost label.
+    QLabel* name = nullptr;
+    for (QLabel* label : row->findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty() &&
+          (!name || label->mapTo(row, QPoint(0, 0)).x() < name->mapTo(row, QPoint(0, 0)).x()))
+        name = label;
+    if (!name) continue;
+    const QString whole = name->toolTip().isEmpty() ? name->text() : name->toolTip();
+    EXPECT_EQ(name->text().toStdString(), whole.toStdString()) << "a row's name is cut";
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(whole), name->width()) << whole.toStdString();
+  }
+}
+
+TEST_F(DetailPaneQtRoadTest, SaveAndCancelStandApartWholeInsideThePane) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  IJobsPanelController* controller = started.controller.get();
+  const PMString tide = Listed(started.model.get(), "8101");
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(tide)}, started.panel));
+  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
+    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+  }
+  if (controller->IsWidgetVisible(kQZUIExpandMetaDataWidgetID)) {
+    ASSERT_TRUE(HostUIUser::Press(kQZUIExpandMetaDataWidgetID, started.panel));
+  }
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditMetaDataWidgetID, started.panel));
+  QApplication::processEvents();
+  QWidget* pane = ShownWidget(kQZUIDetailPaneWidgetID);
+  ASSERT_NE(pane, nullptr);
+  const auto rectOf = [&](QWidget* widget) { return QRect(widget->mapTo(pane, QPoint(0, 0)), widget->size()); };
+  auto* save = qobject_cast<QPushButton*>(ShownWidget(qzdetail::kSaveMetaDataWidgetID));
+  auto* cancel = qobject_cast<QPushButton*>(ShownWidget(qzdetail::kCancelMetaDataWidgetID));
+  ASSERT_TRUE(save && cancel) << "Save and Cancel show while editing";
+  for (QPushButton* button : {save, cancel}) {
+    SCOPED_TRACE(button->text().toStdString());
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width()) << "its word is cut";
+    EXPECT_LE(rectOf(button).right(), pane->rect().right()) << "past the pane's right edge";
+  }
+  EXPECT_GE(rectOf(cancel).left() - rectOf(save).right(), 3) << "Save and Cancel touch";
+}
+
+TEST_F(DetailPaneQtRoadTest, ANoteAddedShowsInTheNotesListAtOnce) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  IJobsPanelController* controller = started.controller.get();
+  const PMString pier = Listed(started.model.get(), "8102");
+  ASSERT_FALSE(pier.IsEmpty());
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(pier)}, started.panel));
+  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
+    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+  }
+  if (controller->IsWidgetVisible(kQZUIExpandNotesWidgetID) &&
+      controller->GetWidgetControlView(kQZUIExpandNotesWidgetID)->IsEnabled()) {
+    ASSERT_TRUE(HostUIUser::Press(kQZUIExpandNotesWidgetID, started.panel));
+  }
+  QApplication::processEvents();
+  constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
+  constexpr WidgetID kAddNoteWidgetID = 0x1AA199;
+  ASSERT_TRUE(HostUIUser::TypeKeys(kNoteEditWidgetID, PMString("Check the tide times"), started.panel));
+  ASSERT_TRUE(HostUIUser::Press(kAddNoteWidgetID, started.panel));
+  // The widget that shows the note's text, as a label or a read-only box.
+  const QString note = QStringLiteral("Check the tide times");
+  QWidget* shown = nullptr;
+  HostMainLoop::RunUntil(
+      [&] {
+        QApplication::processEvents();
+        for (QWidget* widget : ShownWidget(kQZUIDetailPaneWidgetID)->findChildren<QWidget*>()) {
+          // The box the note was written in is no place it is listed.
+          if (!widget->isVisible() || widget->objectName() == QString::number(kNoteEditWidgetID, 16)) continue;
+          auto* label = qobject_cast<QLabel*>(widget);
+          auto* box = qobject_cast<QPlainTextEdit*>(widget);
+          if ((label && label->text() == note) || (box && box->toPlainText() == note)) shown = widget;
+        }
+        return shown != nullptr;
+      },
+      5000);
+  ASSERT_NE(shown, nullptr) << "the note added is in no shown widget of the pane";
+  QWidget* list = ShownWidget(kQZUINewNoteWidgetID);
+  ASSERT_NE(list, nullptr) << "the notes list is shown";
+  EXPECT_TRUE(list->isAncestorOf(shown)) << "the note is shown outside the notes list, in " << shown->objectName().toStdString();
+  // Whole across the list, and where the pane shows it (the pane's own
+  // scrolling aside).
+  const QRect inList(shown->mapTo(list, QPoint(0, 0)), shown->size());
+  EXPECT_LE(inList.right(), list->rect().right()) << "the note runs past its list's right edge";
+  EXPECT_FALSE(shown->visibleRegion().isEmpty()) << "the note's text is hidden";
+  EXPECT_EQ(shown->visibleRegion().boundingRect().width(), shown->width()) << "the note is cut across";
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The jobs panel's column header as a person reads it on the Qt back end:
 // the titles the header's widgets show, read from the Qt labels themselves,
-// are the columns' names, not the keys of the string table that names them.
+// are the columns' names, not the keys of the string table that names them;
+// each title reads whole in its column, clear of the sort arrow, and the
+// line above the columns says what it counts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
@@ -68,6 +71,35 @@ TEST_F(JobsHeaderQtRoadTest, TheHeaderShowsTheColumnNames) {
   for (const std::string& title : titles) EXPECT_NE(title.rfind("0x", 0), 0u) << "a key shown as a title: " << title;
   for (const char* name : {"Name", "Profile", "Status"})
     EXPECT_NE(std::find(titles.begin(), titles.end(), name), titles.end()) << name << " is not among the titles";
+}
+
+TEST_F(JobsHeaderQtRoadTest, EveryTitleReadsWholeBesideTheSortArrow) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  QApplication::processEvents();
+  QWidget* header = ShownWidget(kQZUIColumnHeaderWidgetID);
+  ASSERT_NE(header, nullptr);
+  auto* arrow = header->findChild<QLabel*>("qzSortArrow", Qt::FindDirectChildrenOnly);
+  const int arrowWidth = arrow ? arrow->fontMetrics().horizontalAdvance(QStringLiteral("\u25B2")) : 0;
+  int titles = 0;
+  for (QLabel* label : header->findChildren<QLabel*>()) {
+    if (label == arrow || !label->isVisible() || label->text().isEmpty()) continue;
+    const QString title = label->toolTip().isEmpty() ? label->text() : label->toolTip();
+    SCOPED_TRACE(title.toStdString());
+    const QRect inHeader(label->mapTo(header, QPoint(0, 0)), label->size());
+    EXPECT_GE(inHeader.left(), 0) << "a column's start lies left of the header";
+    // The check-out mark and the other icons are one glyph; a title is a
+    // column's name, the arrow at its right end when it is the sorted one.
+    if (title.size() == 1) {
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(title), label->width()) << "an icon cut";
+      continue;
+    }
+    ++titles;
+    EXPECT_EQ(label->text().toStdString(), title.toStdString()) << "shown cut short";
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(title) + arrowWidth, label->width())
+        << "the title and the sort arrow overlap or are cut";
+  }
+  EXPECT_GE(titles, 3) << "the titles were read";
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // not cut off by the dock's edge. A panel shown before the window opened
 // (the workspace put it back at start) is docked as one opened later and
 // answers the mouse there. A panel its code resizes (its stored layout
-// applied) keeps the size of its dock.
+// applied) keeps the size of its dock. Showing the job details beside the
+// tree leaves the toolbar in view and gives the pane room to read.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,7 +21,13 @@
 #include <string>
 
 #include "HostUIUser.h"
+#include "IActionComponent.h"
+#include "IActiveContext.h"
 #include "IJobsPanelController.h"
+#include "ComponentModel.h"
+#include "HostUI.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIID.h"
 #include "IPanelMgr.h"
 #include "IStartupShutdownService.h"
 #include "QZUIPaletteIDs.h"
@@ -194,6 +201,50 @@ TEST_F(JobsPanelDockQtRoadTest, APanelSizedByItsCodeKeepsTheSizeOfItsDock) {
   EXPECT_TRUE(Settle([&] { return frameWidth() == panel->width(); }))
       << "the panel " << panel->width() << " wide shows a view laid out " << frameWidth() << " wide";
   EXPECT_EQ(panel->width(), widened) << "the dock keeps its width";
+}
+
+TEST_F(JobsPanelDockQtRoadTest, ShowingTheDetailsKeepsTheToolbarInViewAndGivesThePaneRoom) {
+  window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window_);
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  started.panels->ShowPanel(kQZUIFilterPanel1WidgetID);
+  HostUIQt::SyncApplicationWindow();
+  auto* dock = window_->findChild<QDockWidget*>(QString("palette-%1").arg(kQZUIFilterPanel1WidgetID, 0, 16));
+  ASSERT_NE(dock, nullptr);
+  ASSERT_TRUE(Settle([] { return ShownWidget(kQZUIFilterPanel1WidgetID) && ShownWidget(kNewJobButtonWidgetID); }));
+  IJobsPanelController* controller = started.controller.get();
+  const PMString first = started.model->GetJobID(0, PMString());
+  ASSERT_FALSE(first.IsEmpty());
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(first)}, started.panel));
+  if (controller->GetDetailPanelOrientation() != 1) controller->SetSwitchOrientation();
+  ASSERT_FALSE(controller->IsWidgetVisible(kQZUIDetailPaneWidgetID));
+  InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+  IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+  actions->DoAction(HostUI::GetActiveContext(tree), 0x1AA10E, GSysPoint(), tree);
+  ASSERT_TRUE(controller->IsWidgetVisible(kQZUIDetailPaneWidgetID));
+  HostUIQt::SyncApplicationWindow();
+  // What of a widget the dock shows: its rect within the dock's scrolling
+  // viewport, cut to that viewport (children drawn over it do not count).
+  QWidget* viewport = ShownWidget(kQZUIFilterPanel1WidgetID)->parentWidget();
+  while (viewport && viewport->objectName() != QStringLiteral("qt_scrollarea_viewport")) viewport = viewport->parentWidget();
+  ASSERT_NE(viewport, nullptr) << "the dock scrolls its panel";
+  const auto inView = [&](QWidget* widget) {
+    return widget ? QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()).intersected(viewport->rect()) : QRect();
+  };
+  const auto whole = [&](WidgetID id) {
+    QWidget* widget = ShownWidget(id);
+    return widget && inView(widget).size() == widget->size();
+  };
+  // Once Qt has laid the panel out with its pane (or given up trying).
+  Settle([&] {
+    return inView(ShownWidget(kQZUIDetailPaneWidgetID)).width() >= 150 && whole(kNewJobButtonWidgetID) &&
+           whole(kRefreshPanelButtonWidgetID);
+  });
+  EXPECT_TRUE(whole(kRefreshPanelButtonWidgetID)) << "Refresh Panel is cut or out of view";
+  EXPECT_TRUE(whole(kNewJobButtonWidgetID)) << "New Job... is cut or out of view";
+  EXPECT_GE(inView(ShownWidget(kQZUIDetailPaneWidgetID)).width(), 150)
+      << "the pane is squeezed in a dock " << dock->width() << " wide";
 }
 
 }  // namespace
