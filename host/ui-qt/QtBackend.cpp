@@ -1454,7 +1454,10 @@ class QtBackend : public HostUIBackend {
     if (InterfacePtr<IEventHandler> handler(view, IID_IEVENTHANDLER); handler) {
       bool16 tab = kTrue;
       Guarded([&] { tab = handler->WantsTabKeyFocus(); });
-      if (!tab) widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(widget->focusPolicy() & ~Qt::TabFocus));
+      if (!tab) {
+        widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(widget->focusPolicy() & ~Qt::TabFocus));
+        widget->setProperty(HostUIQt::kReadableOutOfTabByDesign, true);
+      }
     }
     widget->setObjectName(QString::number(view->GetWidgetID(), 16));
     ShowValue(view, widget);

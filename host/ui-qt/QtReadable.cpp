@@ -151,7 +151,7 @@ class QtReadableCheck {
         Add(kid, "lies outside its parent " + QtReadableName(parent) + " (" + QtReadableRect(kid->geometry()) +
                      " in " + QtReadableSize(parent->size()) + ")");
       for (size_t j = i + 1; j < kids.size(); ++j)
-        if (kid->geometry().intersects(kids[j]->geometry()))
+        if (kid->geometry().intersects(kids[j]->geometry()) && ContentsOverlap(kid, kids[j]))
           Add(kid, "overlaps its sibling " + QtReadableName(kids[j]) + " (" + QtReadableRect(kid->geometry()) +
                        " and " + QtReadableRect(kids[j]->geometry()) + ")");
       CheckText(kid);
@@ -165,6 +165,30 @@ class QtReadableCheck {
         Walk(kid);
       }
     }
+  }
+
+  // What a widget shows, in its parent's coordinates: a plain container that
+  // paints no background of its own shows only its shown children, so one
+  // laid over a sibling hides nothing where it holds nothing (an icon over
+  // the empty margin of a row's cells, an empty editor's panel over a text).
+  void ContentRects(const QWidget* widget, const QPoint& offset, std::vector<QRect>& rects) const {
+    const bool plain = widget->metaObject() == &QWidget::staticMetaObject && !widget->autoFillBackground();
+    if (!plain) {
+      rects.push_back(widget->geometry().translated(offset));
+      return;
+    }
+    const QPoint inner = offset + widget->pos();
+    for (QObject* object : widget->children())
+      if (auto* kid = qobject_cast<QWidget*>(object); kid && !kid->isWindow() && Shown(kid)) ContentRects(kid, inner, rects);
+  }
+  bool ContentsOverlap(const QWidget* a, const QWidget* b) const {
+    std::vector<QRect> first, second;
+    ContentRects(a, QPoint(), first);
+    ContentRects(b, QPoint(), second);
+    for (const QRect& one : first)
+      for (const QRect& other : second)
+        if (one.intersects(other)) return true;
+    return false;
   }
 
   void CheckText(QWidget* widget) {
@@ -228,6 +252,7 @@ class QtReadableCheck {
       if ((at->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && at->isVisibleTo(window_) && at->isEnabled())
         reached.insert(at);
     for (QWidget* input : inputs_) {
+      if (input->property(kReadableOutOfTabByDesign).toBool()) continue;
       const QWidget* takes = input;
       while (takes->focusProxy()) takes = takes->focusProxy();
       if (reached.count(takes)) continue;

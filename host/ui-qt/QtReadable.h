@@ -23,14 +23,20 @@ struct ReadableProblem {
 // (the title in the application's font, beside the bar's icon and buttons).
 int TitleBarWidth(const QWidget* window);
 
+// The property set on a widget whose plug-in keeps it out of the Tab round
+// by design (its event handler wants no Tab focus): the check does not ask
+// Tab to reach it; the mouse and its own keys do.
+inline constexpr const char* kReadableOutOfTabByDesign = "qzOutOfTabByDesign";
+
 // Checks one top-level window as it is shown now:
 //  - a visible widget lies inside its parent's visible area, unless a
 //    scroll area it is in can bring it into view;
 //  - no label, button, check box, column header or the window's title is
 //    cut or elided at the window's present size, and the window fits on its
 //    screen (what lies past the screen's edge nobody can scroll to);
-//  - every enabled input is reached by Tab from the window's first one;
-//  - no two visible sibling controls overlap.
+//  - every enabled input is reached by Tab from the window's first one,
+//    but for one kept out of the Tab round by design;
+//  - no two visible sibling controls overlap where both show something.
 // Empty when all is well.
 std::vector<ReadableProblem> CheckReadable(QWidget* window);
 

@@ -78,6 +78,23 @@ const Case kCases[] = {
        edit->setEnabled(false);
      },
      ""},
+    {"an icon over the empty margin of a row's cells, an empty panel over a text",
+     [](QWidget* w) {
+       auto* cells = Placed(new QWidget(w), "f0", QRect(0, 0, 300, 20));
+       Label(cells, "f1", "Harbour", QRect(40, 2, TextWidth("Harbour") + 10, 16));
+       Label(w, "f2", "*", QRect(20, 2, 16, 16));
+       Label(w, "f3", "Sea", QRect(10, 40, TextWidth("Sea") + 10, 18));
+       auto* editor = Placed(new QWidget(w), "f4", QRect(10, 40, 180, 60));
+       Placed(new QLineEdit(editor), "f5", QRect(0, 0, 100, 18))->hide();
+     },
+     ""},
+    {"a label over a text inside a panel",
+     [](QWidget* w) {
+       auto* cells = Placed(new QWidget(w), "g0", QRect(0, 0, 300, 20));
+       Label(cells, "g1", "Harbour", QRect(10, 2, TextWidth("Harbour") + 10, 16));
+       Label(w, "g2", "*", QRect(12, 2, 16, 16));
+     },
+     "g0 QWidget: overlaps its sibling g2 QLabel"},
     {"a label narrower than its text",
      [](QWidget* w) { Label(w, "a1", "System messages", QRect(10, 10, TextWidth("System messages") / 2, 24)); },
      "a1 QLabel \"System messages\": text is cut"},

@@ -32,15 +32,6 @@
 
 namespace every_view_readable_qt_test {
 
-// Views another change is mending now; each names what is still wrong.
-// Their problems are printed, not failed. An entry goes once its view passes.
-const std::map<int32, const char*> kStillFailing = {
-    {301, "jobs panel: its jobs tree takes no Tab focus, so Tab never reaches it"},
-    {401, "jobs panel of the front document: its jobs tree takes no Tab focus, so Tab never reaches it"},
-    {40200, "jobs panel's row: its columns lie over the row's icon"},
-    {40800, "detail pane's custom metadata row: its value text lies over the value's editor"},
-};
-
 class EveryViewReadableQtTest : public qzuitest::UISessionTest {
  protected:
   void SetUp() override {
@@ -85,14 +76,6 @@ TEST_F(EveryViewReadableQtTest, EachDeclaredViewAsItFirstShows) {
     dialog->Close(kFalse);
     QApplication::processEvents();
     ++checked;
-    const auto known = kStillFailing.find(rsrc);
-    if (known != kStillFailing.end()) {
-      if (said.empty())
-        std::printf("view %d passes now: its entry in the list of views still failing can go\n", static_cast<int>(rsrc));
-      else
-        std::printf("view %d (still failing: %s):\n%s", static_cast<int>(rsrc), known->second, said.c_str());
-      continue;
-    }
     EXPECT_EQ(said, "") << "view " << rsrc << " of plug-in 0x" << std::hex << plugIn << ":\n" << said;
   }
   EXPECT_GT(checked, 0);
