@@ -2,13 +2,14 @@
 // start. Only reports on other libraries' own stacks are left out, so anything
 // the sanitizers still report is ours:
 // - the system's font configuration library, which the UI toolkit loads, keeps
-//   allocations for the life of the process by design;
+//   allocations for the life of the process by design; so does the system's
+//   message-bus library, which the toolkit opens on a real display;
 // - the UI toolkit's libraries are not built with the thread sanitizer, so
 //   what their own worker threads share is invisible to it and reads as races;
 // - the stand-in server's HTTP library shares a buffer between two of its own
 //   worker threads when a client drops an upload halfway through its body.
 extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
 extern "C" const char* __tsan_default_suppressions();
 extern "C" const char* __tsan_default_suppressions() {
