@@ -16,6 +16,7 @@
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
+#include "MainLoop.h"
 #include "QZLabelKeys.h"
 #include "QZServices.h"
 #include "QZUIID.h"
@@ -28,6 +29,9 @@ namespace {
 const char* const kClass = "CQZUICommandInterceptor";
 // The model's broadcast that the placed stories' state is to be read again.
 constexpr int32 kQZMPlacedICMLStateChangedMsg = 0x1A4F2C;
+// How long the host's check-out of a story waits for the model's check-out of
+// its job: a story's file is small, but the line may be slow.
+constexpr int64 kQZUIStoryCheckOutWaitMs = 120 * 1000;
 
 QZUIInterceptorSeam& CurrentSeam() {
   static QZUIInterceptorSeam* seam = new QZUIInterceptorSeam(QZUIInterceptorSeam::Product());
@@ -226,6 +230,11 @@ bool16 QZUICommandInterception::HandleIncopyCheckout(ICommand* cmd) {
       if (utils->VerifyInCopyCheckout(list, controller.get()) == 0) {
         model->SetCheckoutContext(jobID, docs->GetStoryFrameRef(story), doc);
         model->Checkout(list, 0);
+        // The model checks the job out on the server from its download
+        // process: the host's own check-out follows only once that process
+        // has said whether the server gave the job to the user.
+        HostMainLoop::RunUntil([&] { return !utils->IsCheckoutInProcess(jobID) && !utils->IsJobDownloading(jobID); },
+                               kQZUIStoryCheckOutWaitMs);
       }
     }
   } else if (!model->IsJobCheckedOutByCurrentUser(jobID) && InDesign()) {

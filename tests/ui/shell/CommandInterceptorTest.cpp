@@ -422,6 +422,7 @@ struct StoryRoadCase {
 TEST_F(InterceptorCommandTest, AStorysCheckOutAndCheckInFollowWhatTheServerAnswers) {
   const StoryRoadCase cases[] = {
       {"a story job the server refuses stays checked in", false, true, "", false, "", "<story/>"},
+      {"a story job the server gives the user is checked out by the host", false, false, "", true, "1", "<story/>"},
       {"the user's story job is checked in on the server with its edits", true, false, "", false, "",
        "<story edited/>"},
       {"a story held by another user in the host is left out of the check-in", true, false, "Someone Else", false,
