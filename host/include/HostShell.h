@@ -43,6 +43,9 @@ constexpr ActionID kHostDeleteActionID = 0x0D48;
 // "Main:Layout:Add Page": a page after the front layout's last one
 // (HostCommands::AddPage).
 constexpr ActionID kHostAddPageActionID = 0x0D4B;
+// "Main:View:Frame Edges": shows or hides the front layout's frame edges
+// (HostLayoutView::ShowFrameEdges); checked while they show.
+constexpr ActionID kHostFrameEdgesActionID = 0x0D4C;
 
 // Host action components.
 constexpr ClassID kHostInCopyActionComponentBoss{0x18F01};   // story check-out, check-in, cancel

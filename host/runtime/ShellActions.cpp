@@ -12,6 +12,7 @@
 #include "HostAlerts.h"
 #include "HostClipboard.h"
 #include "HostCommands.h"
+#include "HostLayoutView.h"
 #include "HostSelection.h"
 #include "HostSession.h"
 #include "IActionComponent.h"
@@ -93,6 +94,10 @@ class FileActions : public CActionComponent {
         const IDataBase* db = ShellActionsFrontDoc().GetDataBase();
         enabled = id == kHostUndoActionID ? HostUndo::CanUndo(db) : HostUndo::CanRedo(db);
       }
+      if (id == kHostFrameEdgesActionID && hasDoc && HostLayoutView::AreFrameEdgesShown(ShellActionsFrontDoc())) {
+        list->SetNthActionState(i, IActionStateList::kEnabledAction | IActionStateList::kSelectedAction);
+        continue;
+      }
       if (id == kHostPasteActionID) {
         InterfacePtr<IClipboardController> clipboard(GetExecutionContextSession(),
                                                      PMIID(IClipboardController::kDefaultIID));
@@ -131,6 +136,8 @@ class FileActions : public CActionComponent {
       HostCommands::DeletePageItems(HostSelection::GetSelectedItems());
     } else if (actionID == kHostAddPageActionID && front.GetDataBase()) {
       if (HostCommands::AddPage(front) != kSuccess) Tell("No page could be added to the document.");
+    } else if (actionID == kHostFrameEdgesActionID && front.GetDataBase()) {
+      HostLayoutView::ShowFrameEdges(front, HostLayoutView::AreFrameEdgesShown(front) ? kFalse : kTrue);
     }
   }
 };
@@ -351,6 +358,10 @@ void InstallFileMenu() {
     name.SetTranslatable(kFalse);
     actions->AddAction(kHostFileActionComponentBoss, kHostAddPageActionID, name, PMString("KBSCE Layout"));
     menus->AddMenuItem(kHostAddPageActionID, PMString("Main:Layout:Add Page"), 1.0);
+    PMString edges("Frame Edges");
+    edges.SetTranslatable(kFalse);
+    actions->AddAction(kHostFileActionComponentBoss, kHostFrameEdgesActionID, edges, PMString("KBSCE View"));
+    menus->AddMenuItem(kHostFrameEdgesActionID, PMString("Main:View:Frame Edges"), 2.0);
   }
   // The host's own output, display and story actions, each carried out by
   // its component of the host (a plug-in's action filter may route it

@@ -602,6 +602,19 @@ TEST_F(ShellTest, HiddenFrameEdgesAreNotDrawnAndOnlyInTheirDocument) {
   HostLayoutView::ShowFrameEdges(doc_, kTrue);
   EXPECT_EQ(strokes(doc_), shown);
   docs_->CloseDoc(other);
+
+  // A person turns them off and on with View > Frame Edges, checked while
+  // they show.
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  ASSERT_TRUE(actions);
+  ASSERT_EQ(docs_->SetFrontDoc(doc_), kSuccess);
+  EXPECT_EQ(actions->UpdateActionState(kHostFrameEdgesActionID) & IActionStateList::kSelectedAction,
+            IActionStateList::kSelectedAction);
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:View:Frame Edges")));
+  EXPECT_FALSE(HostLayoutView::AreFrameEdgesShown(doc_));
+  EXPECT_EQ(actions->UpdateActionState(kHostFrameEdgesActionID) & IActionStateList::kSelectedAction, 0);
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:View:Frame Edges")));
+  EXPECT_TRUE(HostLayoutView::AreFrameEdgesShown(doc_));
 }
 
 // --- copies: the duplicate command and the clipboard ---
