@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <cstdlib>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -92,6 +93,12 @@ TEST_F(HostMenusQtRoadTest, OutputDisplayAndPDFExportItemsRunThroughThePlugInsCo
   window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
   ASSERT_TRUE(window_);
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  // With QZ_SCREENS_DIR set (scripts/screens), the host's File and View
+  // menus are pictured open, a layout in front.
+  if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+    EXPECT_TRUE(HostUIUser::ScreenshotMenu(PMString("Main:File"), std::string(screens) + "/host-menu-file.png"));
+    EXPECT_TRUE(HostUIUser::ScreenshotMenu(PMString("Main:View"), std::string(screens) + "/host-menu-view.png"));
+  }
   const struct Case {
     std::vector<QString> path;
     ClassID component;  // the host's component the plug-in passed it back to
