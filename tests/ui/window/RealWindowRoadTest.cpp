@@ -691,9 +691,16 @@ TEST_F(RealWindowRoadTest, ALostServerIsToldAndThePanelWorksOnceItIsBack) {
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
   server_->Stop();
   auto told = std::make_shared<std::string>();
-  Chain({{"the user is told the server is gone", [] { return !ShownWindows<QDialog>().empty(); },
-          [this, told] {
-            QDialog* dialog = ShownWindows<QDialog>().front();
+  // The message itself, not the window that shows while the request waits
+  // for the gone server (a slow build shows that one first).
+  const auto toldWindow = []() -> QDialog* {
+    for (QDialog* dialog : ShownWindows<QDialog>())
+      if (DialogText(dialog).find("logged out") != std::string::npos) return dialog;
+    return nullptr;
+  };
+  Chain({{"the user is told the server is gone", [toldWindow] { return toldWindow() != nullptr; },
+          [this, told, toldWindow] {
+            QDialog* dialog = toldWindow();
             *told = dialog->windowTitle().toStdString() + " " + DialogText(dialog);
             Shot("1-told");
             Key(Qt::Key_Return);
