@@ -30,27 +30,6 @@ const char* const kNameHolder = "=name";
   std::abort();
 }
 
-bool WellFormedUTF8(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    if (length == 0 || c > 0xF4 || i + length > text.size()) return false;
-    uint32_t point = c & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      point = point << 6 | (next & 0x3F);
-    }
-    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -78,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const HostScripts::Result result = HostScripts::RunJavaScript(PMString(
       "var n = app.scriptArgs.get('=name'); app.scriptArgs.isDefined(n) ? app.scriptArgs.get(n) : '<undefined>';"));
   if (result.error != kSuccess) Fail("the script failed: " + result.value.GetUTF8String(), input);
-  if (WellFormedUTF8(input) && result.value.GetUTF8String() != value)
+  if (qzfuzz::WellFormedUTF8(input) && result.value.GetUTF8String() != value)
     Fail("the script reads \"" + result.value.GetUTF8String() + "\"", input);
   HostScripts::Reset();
   return 0;

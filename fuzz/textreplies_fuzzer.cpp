@@ -35,28 +35,6 @@ namespace {
 std::mutex gTextReplyMutex;
 std::string gTextReply;
 
-bool WellFormedUTF8WithoutNul(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == 0) return false;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    if (length == 0 || c > 0xF4 || i + length > text.size()) return false;
-    uint32_t point = c & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      point = point << 6 | (next & 0x3F);
-    }
-    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -90,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) facade->SetConnected();
   const std::string version = utils->GetServerVersion().GetUTF8String();
   const std::string api = utils->GetServerAPIVersion().GetUTF8String();
-  if (WellFormedUTF8WithoutNul(reply) && (version != reply || api != reply))
+  if (reply.find('\0') == std::string::npos && qzfuzz::WellFormedUTF8(reply) && (version != reply || api != reply))
     Fail("the model hands on \"" + version + "\" and \"" + api + "\"", reply);
   return 0;
 }

@@ -337,14 +337,23 @@ bool16 QZUIUtils::HandleException(const std::exception& failure) {
   } else if (code == 100) {
     // The server could not be reached: the session is over. The user is
     // told so with the failure, in one message, so that the emptied panels
-    // and the Log in command that follow are not a silent logout.
-    InterfacePtr<IQZUtils> utils = Utils();
-    const bool sessionWasLive = utils && !utils->GetTenantID().IsEmpty();
-    if (sessionWasLive)
-      ShowLostConnectionLogout(failure.what());
-    else
-      ShowErrorMessage(failure.what());
-    Logout();
+    // and the Log in command that follow are not a silent logout. Another
+    // request failing the same way while that message is up (its dialog
+    // turns the loop) is told by it already, and its log-out follows.
+    static bool telling = false;
+    if (!telling) {
+      struct Telling {
+        Telling() { telling = true; }
+        ~Telling() { telling = false; }
+      } scope;
+      InterfacePtr<IQZUtils> utils = Utils();
+      const bool sessionWasLive = utils && !utils->GetTenantID().IsEmpty();
+      if (sessionWasLive)
+        ShowLostConnectionLogout(failure.what());
+      else
+        ShowErrorMessage(failure.what());
+      Logout();
+    }
   } else {
     ShowErrorMessage(failure.what());
   }

@@ -290,6 +290,22 @@ TEST_F(SessionRenewalTest, ASingleSignOnUserIsToldAndGivenTheFullLogin) {
   EXPECT_FALSE(utils_->IsLoggedIn());
 }
 
+// Two requests losing the server together (the message's dialog turns the
+// loop, so a second may fail while the first is being told): one message, one
+// log-out.
+TEST_F(SessionRenewalTest, ASecondLostConnectionWhileTheMessageIsUpIsNotToldAgain) {
+  const std::string gone = qzserver::EnvelopeXml(Envelope{false, "Could not connect.", "", "", "", 100});
+  LogInAsEditor();
+  HostUIUser::Reset();
+  Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID,
+        [&] { EXPECT_FALSE(QZUIUtils::HandleException(std::runtime_error(gone))); });
+  EXPECT_FALSE(QZUIUtils::HandleException(std::runtime_error(gone)));
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(RecordsOf(kQZUIMessageDialogRsrcID).size(), 1u);
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+  EXPECT_FALSE(utils_->IsLoggedIn());
+}
+
 }  // namespace
 
 namespace {
