@@ -703,7 +703,9 @@ TEST_F(RealWindowRoadTest, ALostServerIsToldAndThePanelWorksOnceItIsBack) {
             QDialog* dialog = toldWindow();
             *told = dialog->windowTitle().toStdString() + " " + DialogText(dialog);
             Shot("1-told");
-            Key(Qt::Key_Return);
+            // Its button, clicked: a loaded window manager may not have
+            // given the message the keyboard yet.
+            ASSERT_TRUE(Click(Shown(kOKButtonWidgetID, dialog)));
           }}});
   ASSERT_TRUE(RefreshThePanel());
   EXPECT_TRUE(RunUntil([] { return Pending().empty() && ShownWindows<QDialog>().empty(); }))
