@@ -94,11 +94,17 @@ class JobDialogsRoadTest : public qztest::LoggedInTest {
     QZExternalHost::SetAddress(PMString());
   }
 
+  // The rows chosen as a person would; the Qt view hears of rows the model
+  // has just shown a turn of the loop later, so the choice waits for them.
+  bool SelectRows(const std::vector<NodeID>& nodes) {
+    return HostMainLoop::RunUntil(
+        [&] { return HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, nodes, panel_) != kFalse; }, 5000);
+  }
   // Selects the panel's rows of these jobs (top-level rows).
   void SelectJobs(const std::vector<PMString>& ids) {
     std::vector<NodeID> nodes;
     for (const PMString& id : ids) nodes.push_back(QZJobsTONodeID::Create(id));
-    ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, nodes, panel_));
+    ASSERT_TRUE(SelectRows(nodes));
   }
   PMString FirstJob() { return model_->GetJobID(0, PMString()); }
   // The user opens the parent's row.
@@ -126,8 +132,7 @@ class JobDialogsRoadTest : public qztest::LoggedInTest {
   // widgets shows the new rows from the main loop: the row is waited for.
   void SelectChild(const PMString& childID, const PMString& parentID) {
     const NodeID row = QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(childID, parentID));
-    ASSERT_TRUE(HostMainLoop::RunUntil(
-        [&] { return bool(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {row}, panel_)); }, 5000));
+    ASSERT_TRUE(SelectRows({row}));
   }
 
   // The menu action for the panel; `turn` runs in the dialog it opens.
@@ -403,11 +408,8 @@ TEST_F(JobDialogsRoadTest, AssignProposesTheAssigneeTheSelectedJobsShareIgnoring
 
   // The assign dialog's proposal: the shared name's entry (-1 in a
   // drop-down without it), the first entry when the names differ.
-  ASSERT_TRUE(HostUIUser::SelectTreeRows(
-      kQZUIJobsTreeWidgetID,
-      {QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H11"), PMString("H1"))),
-       QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H12"), PMString("H1")))},
-      panel_));
+  ASSERT_TRUE(SelectRows({QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H11"), PMString("H1"))),
+       QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H12"), PMString("H1")))}));
   InterfacePtr<IControlView> dropDown(HostWidgets::CreateWidget(HostWidgets::Widget(WidgetKind::kDropDown, 0x7F0001)));
   EXPECT_EQ(controller_->GetAssigneeDDIndex(dropDown.get()), -1) << "the same assignee, not in the drop-down";
   assign("Carol Diaz", "H12");
@@ -419,11 +421,8 @@ TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUse
   ShowChildren(PMString("H1"));
   ShowChildren(PMString("H2"));
   // The spring issue's status gives no right to delete; the banner's does.
-  ASSERT_TRUE(HostUIUser::SelectTreeRows(
-      kQZUIJobsTreeWidgetID,
-      {QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H11"), PMString("H1"))),
-       QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H21"), PMString("H2")))},
-      panel_));
+  ASSERT_TRUE(SelectRows({QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H11"), PMString("H1"))),
+       QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H21"), PMString("H2")))}));
   // The menu action tells first that one job may not be deleted.
   std::string denial;
   // With QZ_SCREENS_DIR set (scripts/screens), each of the dialogs is
@@ -489,11 +488,8 @@ TEST_F(JobDialogsRoadTest, DeleteTakesOnlyTheTopLevelJobAndAssignSendsEachJobOnc
       "</StatusRightsTO></statusRights></SessionInfoTO></resultList></reply>"));
   ShowChildren(PMString("H2"));
   const auto selectParentAndChild = [&] {
-    ASSERT_TRUE(HostUIUser::SelectTreeRows(
-        kQZUIJobsTreeWidgetID,
-        {QZJobsTONodeID::Create(PMString("H2")),
-         QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H21"), PMString("H2")))},
-        panel_));
+    ASSERT_TRUE(SelectRows({QZJobsTONodeID::Create(PMString("H2")),
+         QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H21"), PMString("H2")))}));
   };
 
   selectParentAndChild();
