@@ -134,11 +134,8 @@ class HostCommand : public Command {
       if (!docs || docs->GetDocCount() == 0) break;
       const UIDRef front = docs->GetFrontDoc();
       docs.reset();
-      if (HostCommands::CloseDocument(front, HostCommands::kCloseAskingToSave) != kSuccess || IsOpen(front)) {
-        if (InterfacePtr<ICommand> cancelled{CmdUtils::CreateCommand(kQuitCancelledCmdBoss)})
-          CmdUtils::ProcessCommand(cancelled.get());
+      if (HostCommands::CloseDocument(front, HostCommands::kCloseAskingToSave) != kSuccess || IsOpen(front))
         return Fail();
-      }
     }
     HostStartup::Shutdown();
     gQuit = true;
@@ -183,7 +180,6 @@ const bool gHostCommandBossesRegistered = [] {
                    {{IID_ICOMMAND, kHostCommandImpl}, {IID_IINTDATA, kIntDataImpl}}},
                   {kEmbedLinkCmdBoss, "kEmbedLinkCmdBoss", plain},
                   {kQuitCmdBoss, "kQuitCmdBoss", plain},
-                  {kQuitCancelledCmdBoss, "kQuitCancelledCmdBoss", plain},
                   {kCheckOutStoryCmdBoss, "kCheckOutStoryCmdBoss", plain},
                   {kCheckInStoryCmdBoss, "kCheckInStoryCmdBoss", plain},
                   {kAddPageCmdBoss, "kAddPageCmdBoss", plain},
