@@ -6,6 +6,7 @@
 #include "CIdleTaskThread.h"
 #include "CQZJobTO.h"
 #include "IQZJobsModel.h"
+#include "IQZMProcessTask.h"
 #include "QZMID.h"
 #include "QZWorkspaceData.h"
 #include "ISession.h"
@@ -26,24 +27,13 @@ bool WorkflowLoggedIn() {
   return utils && utils->IsLoggedIn();
 }
 
-// A process of the model (a check-in, an upload) queued or running in the
-// session's idle tasks.
-bool QZMScriptWorkflowProcessRuns() {
-  ISession* session = GetExecutionContextSession();
-  if (!session) return false;
-  InterfacePtr<IIdleTaskMgr> tasks(session, IID_IIDLETASKMGR);
-  if (!tasks) return false;
-  InterfacePtr<IPMUnknown> process(tasks->QueryTask(IID_IQZMPROCESSTASK));
-  return static_cast<bool>(process);
-}
-
 // As long as a logout lets a check-in finish: a large file over a slow line.
 // The script's own time limit still counts the wait.
 constexpr int64 kQZMScriptWorkflowCheckInMs = 5 * 60 * 1000;
 
 void QZMScriptWorkflowWaitForCheckIn(IQZUtils& utils, const PMString& jobID) {
   const bool ended = HostMainLoop::RunUntil(
-      [&] { return !utils.IsCheckinInProcess(jobID) && !QZMScriptWorkflowProcessRuns(); }, kQZMScriptWorkflowCheckInMs);
+      [&] { return !utils.IsCheckinInProcess(jobID) && !IsModelProcessQueued(); }, kQZMScriptWorkflowCheckInMs);
   if (!ended) ModelLogError("QZMScriptProvider", "CheckIn", "The check-in still runs; the script goes on without it");
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "CQZMXmlUtils.h"
 #include "CIdleTaskThread.h"
 #include "CmdUtils.h"
+#include "IQZMProcessTask.h"
 #include "FileUtils.h"
 #include "HostSession.h"
 #include "IControlView.h"
@@ -103,17 +104,6 @@ PMString FromUTF8(const std::string& bytes) {
   return text;
 }
 
-// A check-in or upload process still queued or running: it needs the
-// session that a logout ends.
-bool IsUploadProcessRunning() {
-  ISession* session = GetExecutionContextSession();
-  if (!session) return false;
-  InterfacePtr<IIdleTaskMgr> tasks(session, IID_IIDLETASKMGR);
-  if (!tasks) return false;
-  InterfacePtr<IPMUnknown> process(tasks->QueryTask(IID_IQZMPROCESSTASK));
-  return static_cast<bool>(process);
-}
-
 // Long enough for a large check-in over a slow line; a process that never
 // ends must still not keep the user from logging out.
 constexpr int64 kUploadsFinishMs = 5 * 60 * 1000;
@@ -124,9 +114,9 @@ constexpr int64 kUploadsFinishMs = 5 * 60 * 1000;
 // the server. The logout lets them finish first: it runs the main loop, and
 // with it the processes' idle tasks, until none is left or the bound passes.
 void LetUploadsFinish() {
-  if (!IsUploadProcessRunning()) return;
+  if (!IsModelProcessQueued()) return;
   LogInfo("Logout", "Waiting for the running check-ins and uploads to finish");
-  if (!HostMainLoop::RunUntil([] { return !IsUploadProcessRunning(); }, kUploadsFinishMs))
+  if (!HostMainLoop::RunUntil([] { return !IsModelProcessQueued(); }, kUploadsFinishMs))
     ModelLogError(kClassName, "Logout", "A check-in or upload still runs; the session ends under it");
 }
 
