@@ -17,6 +17,10 @@ constexpr ClassID kCloseDocCmdBoss{0x16444};        // IID_ICLOSEDOCCMDDATA: the
 constexpr ClassID kDeletePageItemCmdBoss{0x0F02};   // items: the page items; IIntData: how many
 constexpr ClassID kEmbedLinkCmdBoss{0x8C56};        // items: the link
 constexpr ClassID kQuitCmdBoss{0x012E};             // no arguments
+// Processed by the host when a quit stopped at a document it could not close
+// (the person cancelled): interceptors that prepared for the quit hear that
+// the session goes on. No arguments; it changes nothing itself.
+constexpr ClassID kQuitCancelledCmdBoss{0x012F};
 constexpr ClassID kCheckOutStoryCmdBoss{0x18E34};   // items: the stories
 constexpr ClassID kCheckInStoryCmdBoss{0x18E36};    // items: the stories
 constexpr ClassID kAddPageCmdBoss{0x1AA6B0};        // items: the document

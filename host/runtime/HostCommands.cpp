@@ -134,8 +134,11 @@ class HostCommand : public Command {
       if (!docs || docs->GetDocCount() == 0) break;
       const UIDRef front = docs->GetFrontDoc();
       docs.reset();
-      if (HostCommands::CloseDocument(front, HostCommands::kCloseAskingToSave) != kSuccess || IsOpen(front))
+      if (HostCommands::CloseDocument(front, HostCommands::kCloseAskingToSave) != kSuccess || IsOpen(front)) {
+        if (InterfacePtr<ICommand> cancelled{CmdUtils::CreateCommand(kQuitCancelledCmdBoss)})
+          CmdUtils::ProcessCommand(cancelled.get());
         return Fail();
+      }
     }
     HostStartup::Shutdown();
     gQuit = true;
@@ -180,6 +183,7 @@ const bool gHostCommandBossesRegistered = [] {
                    {{IID_ICOMMAND, kHostCommandImpl}, {IID_IINTDATA, kIntDataImpl}}},
                   {kEmbedLinkCmdBoss, "kEmbedLinkCmdBoss", plain},
                   {kQuitCmdBoss, "kQuitCmdBoss", plain},
+                  {kQuitCancelledCmdBoss, "kQuitCancelledCmdBoss", plain},
                   {kCheckOutStoryCmdBoss, "kCheckOutStoryCmdBoss", plain},
                   {kCheckInStoryCmdBoss, "kCheckInStoryCmdBoss", plain},
                   {kAddPageCmdBoss, "kAddPageCmdBoss", plain},

@@ -346,8 +346,9 @@ TEST_F(ShellTest, AnInterceptedCommandIsPassedOnHandledOrRefusedByTheInterceptio
   EXPECT_EQ(OpenDocs(), 1);
   EXPECT_EQ(HostCommands::Quit(), kSuccess);
   CmdUtils::ProcessScheduledCmds();
-  EXPECT_EQ(Log(), (std::vector<std::string>{"process 0x16444", "schedule 0x12E", "dynamic 0x12E", "process 0x16444"}))
-      << "the quit tried the close, which was refused";
+  EXPECT_EQ(Log(), (std::vector<std::string>{"process 0x16444", "schedule 0x12E", "dynamic 0x12E", "process 0x16444",
+                                             "process 0x12F"}))
+      << "the quit tried the close, which was refused, and told the interceptors the quit is off";
   EXPECT_FALSE(HostCommands::HasQuit()) << "a refused close stops the quit";
   EXPECT_EQ(OpenDocs(), 1);
 

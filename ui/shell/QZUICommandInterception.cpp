@@ -130,6 +130,10 @@ const QZUIInterceptorSeam& QZUICommandInterception::Seam() { return CurrentSeam(
 QZUICommandInterception::Result QZUICommandInterception::InterceptProcessCommand(ICommand* cmd) {
   if (!cmd) return ICommandInterceptor::kCmdNotHandled;
   const ClassID cls = cmd->GetClass();
+  if (cls == kQuitCancelledCmdBoss) {
+    HandleQuitCancelled();
+    return ICommandInterceptor::kCmdNotHandled;
+  }
   if (cls == kCheckOutStoryCmdBoss) return ResultOf(RunHandler([&] { return HandleIncopyCheckout(cmd); }));
   if (cls == kCheckInStoryCmdBoss) return ResultOf(RunHandler([&] { return HandleInCopyCheckIn(cmd); }));
   if (cls == kPrintActionCmdBoss) return ResultOf(RunHandler([&] { return bool16(HandlePrintAction() != 0); }));

@@ -92,6 +92,7 @@ class QZUICommandInterception {
   static int16 HandleEmbeddLinkCommand(ICommand* cmd);
   // False when the user cancelled the quit at the save-on-exit prompt.
   static bool16 HandleBeforeQuit();
+  static void HandleQuitCancelled();
   static K2Vector<PMString> RemoveCheckedInJobs(const K2Vector<PMString>& jobIDs);
   // Handed to the session's idle-task manager for the quit: no user events
   // are pending, so the check-in chosen at quit runs to its end undisturbed.

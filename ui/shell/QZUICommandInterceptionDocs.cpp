@@ -307,6 +307,15 @@ int16 QZUICommandInterception::HandleEmbeddLinkCommand(ICommand* cmd) {
 
 // --- quit ---
 
+namespace {
+// What the idle tasks asked for pending events before a quit replaced it,
+// for when the quit does not happen after all.
+IIdleTaskMgr::EventsPendingProc& QZUICommandInterceptionDocsEventsBeforeQuit() {
+  static IIdleTaskMgr::EventsPendingProc before = nullptr;
+  return before;
+}
+}  // namespace
+
 bool16 QZUICommandInterception::HandleBeforeQuit() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return kTrue;
@@ -314,6 +323,7 @@ bool16 QZUICommandInterception::HandleBeforeQuit() {
   if (!utils->IsLoggedIn()) return kTrue;
   InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
   const IIdleTaskMgr::EventsPendingProc previous = tasks ? tasks->GetEventsPendingFunction() : nullptr;
+  QZUICommandInterceptionDocsEventsBeforeQuit() = previous;
   if (tasks) tasks->SetEventsPendingFunction(&QZUICommandInterception::EventsPendingFunction);
   // Whatever the user answers below, the edits of the open job documents are
   // in their working files first: a check-in sends them, and a job kept
@@ -336,6 +346,18 @@ bool16 QZUICommandInterception::HandleBeforeQuit() {
 }
 
 int32 QZUICommandInterception::EventsPendingFunction() { return 0; }
+
+// The host stopped the quit at a document the person would not close: the
+// session goes on as before the quit was asked for (its save-on-close
+// questions and the user's events included).
+void QZUICommandInterception::HandleQuitCancelled() {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils || !utils->IsQuitting()) return;
+  utils->SetQuitting(0);
+  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+  if (tasks && tasks->GetEventsPendingFunction() == &QZUICommandInterception::EventsPendingFunction)
+    tasks->SetEventsPendingFunction(QZUICommandInterceptionDocsEventsBeforeQuit());
+}
 
 K2Vector<PMString> QZUICommandInterception::RemoveCheckedInJobs(const K2Vector<PMString>& jobIDs) {
   K2Vector<PMString> remaining;

@@ -662,6 +662,30 @@ TEST_F(InterceptorCommandTest, APersonsCloseAndQuitAskAboutEachModifiedDocumentO
   HostAlerts::Reset();
 }
 
+// A quit the person cancels at the host's question about a document of no
+// job: the session goes on, no longer quitting, so the plug-in's own
+// save-on-close questions come back for the next close.
+TEST_F(InterceptorCommandTest, AQuitCancelledAtTheHostsQuestionLeavesTheSessionAsItWas) {
+  HostShell::InstallFileMenu();
+  QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
+  seam.ShowSaveDocPrompt = [](const K2Vector<PMString>&, bool16) { return kTrue; };
+  QZUIInterceptorSeamScope scope(seam);
+  HostAlerts::Reset();
+  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+  ASSERT_TRUE(tasks);
+  const IIdleTaskMgr::EventsPendingProc before = tasks->GetEventsPendingFunction();
+  const UIDRef other = SavedDoc("Cancelled.indd", nullptr, true);
+  HostAlerts::QueueAnswer({HostShell::kSaveChangesCancel, {}});
+  ASSERT_TRUE(HostUIUser::Quit());
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_FALSE(HostCommands::HasQuit());
+  EXPECT_EQ(docs_->GetDocCount(), 1) << "the document stays open";
+  EXPECT_FALSE(utils_->IsQuitting()) << "the session goes on";
+  EXPECT_EQ(tasks->GetEventsPendingFunction(), before) << "the user's events count again";
+  HostAlerts::Reset();
+  docs_->CloseDoc(other);
+}
+
 TEST_F(InterceptorCommandTest, QuittingWhileLoggedOutOnlyMarksTheQuit) {
   utils_->Logout();
   int32 prompts = 0;
