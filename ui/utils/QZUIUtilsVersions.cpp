@@ -1,6 +1,7 @@
 // The version gates a login passes first (the server's API and this plug-in
 // must fit together) and the version report the log gets at every login.
-#include <cstdio>
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "HostSession.h"
@@ -44,14 +45,30 @@ PMString PluginVersionToCompare() {
 }
 }  // namespace
 
+// Reads up to three dot-separated numbers from the start of the text, stopping
+// at the first part that is not digits. A part too wide for 32 bits reads as
+// the largest number: a server naming a huge version is newer, never older
+// (scanf's %d gives an undefined value there, in practice a negative one).
 int32 QZUIUtils::GetVersionValue(PMString text, int32& major, int32& minor, int32& patch) {
   major = minor = patch = 0;
-  int a = 0, b = 0, c = 0;
-  const int read = std::sscanf(text.GetUTF8String().c_str(), "%d.%d.%d", &a, &b, &c);
-  if (read >= 1) major = a;
-  if (read >= 2) minor = b;
-  if (read >= 3) patch = c;
-  return read > 0 ? read : 0;
+  int32* parts[] = {&major, &minor, &patch};
+  const std::string s = text.GetUTF8String();
+  size_t at = 0;
+  int32 read = 0;
+  while (read < 3) {
+    while (read == 0 && at < s.size() && (s[at] == ' ' || s[at] == '\t')) ++at;
+    size_t end = at;
+    int64 value = 0;
+    while (end < s.size() && s[end] >= '0' && s[end] <= '9') {
+      value = std::min<int64>(value * 10 + (s[end] - '0'), std::numeric_limits<int32>::max());
+      ++end;
+    }
+    if (end == at) break;
+    *parts[read++] = int32(value);
+    if (end >= s.size() || s[end] != '.') break;
+    at = end + 1;
+  }
+  return read;
 }
 
 bool16 QZUIUtils::IsVersionGreater(PMString a, PMString b) { return Compare(a, b) > 0; }

@@ -36,6 +36,9 @@ TEST(VersionTextTest, ComparesMajorMinorAndPatchAsNumbers) {
       {"6.0", "5.99.99", true, false, false},  // the major decides first
       {"", "0.0.0", false, true, false},
       {"5.x.9", "5", false, true, false},      // reading stops at the first misfit
+      // a part too wide for 32 bits is the largest, not a wrapped negative
+      {"5.99999999999", "5.20", true, false, false},
+      {"99999999999", "2147483647.0.0", false, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " against " + c.b);
