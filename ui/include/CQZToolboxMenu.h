@@ -29,6 +29,10 @@ class CQZToolboxMenu {
   virtual PMString GetActivation() const { return fActivation; }
   virtual ActionID GetActionID() const { return fActionID; }
   virtual void SetActionID(ActionID actionID) { fActionID = actionID; }
+  // Where the entry stands in the list it was read into (-1: in none), so a
+  // copy finds its own entry again even where two share a script name.
+  int32 GetListIndex() const { return fListIndex; }
+  void SetListIndex(int32 index) { fListIndex = index; }
   // The script name holds one of the exports and settings the companion
   // text editor has no use for.
   virtual bool16 IsMenuDisabledForIncopy() const;
@@ -70,5 +74,6 @@ class CQZToolboxMenu {
   PMString fActivation;
   bool16 fSeparator = kFalse;
   ActionID fActionID = 0;
+  int32 fListIndex = -1;
   K2Vector<PMString> fSetNames;
 };

@@ -49,6 +49,7 @@ class CQZToolboxMenuData : public CPMUnknown<IQZToolboxMenuData> {
         QZUIUtils::LogError(PMString("CQZToolboxMenuData"), PMString("Create"), message);
         continue;
       }
+      menu.SetListIndex(static_cast<int32>(fMenus.size()));
       fMenus.push_back(menu);
     }
   }
@@ -80,9 +81,19 @@ class CQZToolboxMenuData : public CPMUnknown<IQZToolboxMenuData> {
   }
 
  private:
-  // The first stored entry of the same script name.
+  // The stored entry the copy was made from. Entries may share a script name
+  // (every separator has none; one script may stand under two labels), so
+  // the copy's place in the list decides; an entry made elsewhere falls back
+  // to the first of its script name.
   CQZToolboxMenu* Stored(const CQZToolboxMenu& menu) {
     const PMString name = menu.GetScriptName();
+    const int32 index = menu.GetListIndex();
+    if (index >= 0 && static_cast<size_t>(index) < fMenus.size()) {
+      CQZToolboxMenu& stored = fMenus[static_cast<size_t>(index)];
+      if (stored.GetScriptName() == name && stored.GetMenuLabel() == menu.GetMenuLabel() &&
+          stored.IsSeparator() == menu.IsSeparator())
+        return &stored;
+    }
     for (CQZToolboxMenu& stored : fMenus)
       if (stored.GetScriptName() == name) return &stored;
     return nullptr;

@@ -226,6 +226,34 @@ TEST_F(ToolboxMenuTest, EntriesBuildWithConsecutiveIDsAndTheEditorSkipsLayoutExp
   EXPECT_EQ(list_->GetMenuData(0x1B559C).GetScriptName(), PMString()) << "past the last entry: the empty entry";
 }
 
+// Entries sharing a script name (every separator has none; one script may
+// stand under two labels) each build their own item, and each item's action
+// runs its own entry.
+TEST_F(ToolboxMenuTest, EntriesSharingAScriptNameEachBuildTheirOwnItem) {
+  WriteToolbox(R"(<toolboxPrefs><menuConfig>
+    <menu separator="true"/>
+    <menu menuLabel="Tag frames" scriptName="tagFrames" script="tagFrames.js" activation="doc"/>
+    <menu separator="true"/>
+    <menu menuLabel="Tag frames again" scriptName="tagFrames" script="tagFrames.js" activation="on"/>
+  </menuConfig></toolboxPrefs>)");
+  QZUIUtils::AddToolBoxMenu();
+  QZUIUtils::LoadToolboxMenu();
+  EXPECT_EQ(ToolboxItems(), Sorted({{0x1B5597, std::string(kMain) + ":-", 1.0},
+                                    {0x1B5598, std::string(kMain) + ":Tag frames", 2.0},
+                                    {0x1B5599, std::string(kMain) + ":-", 3.0},
+                                    {0x1B559A, std::string(kMain) + ":Tag frames again", 4.0}}));
+  EXPECT_EQ(list_->GetMenuData(0x1B5598).GetMenuLabel(), PMString("Tag frames"));
+  EXPECT_EQ(list_->GetMenuData(0x1B5598).GetActivation(), PMString("doc"));
+  EXPECT_EQ(list_->GetMenuData(0x1B559A).GetMenuLabel(), PMString("Tag frames again"));
+  EXPECT_EQ(list_->GetMenuData(0x1B559A).GetActivation(), PMString("on"));
+  EXPECT_EQ(actions_->GetActionName(0x1B559A), PMString("Tag frames again"));
+
+  // A rebuild takes each away and puts each back.
+  QZUIUtils::LoadToolboxMenu();
+  EXPECT_EQ(ToolboxItems().size(), 4u);
+  EXPECT_EQ(list_->GetMenuData(0x1B5598).GetMenuLabel(), PMString("Tag frames"));
+}
+
 TEST_F(ToolboxMenuTest, ARebuildRemovesExactlyWhatItAdded) {
   WriteToolbox(kToolbox);
   QZUIUtils::AddToolBoxMenu();
