@@ -587,6 +587,13 @@ class QtBackend : public HostUIBackend {
         QPointer<QWidget> docked(widget);
         QTimer::singleShot(0, widget, [this, view, docked] {
           if (!docked || Find(view) != docked || !docked->isVisible()) return;
+          // The code may have changed the panel's limits after its size (a
+          // detail pane shown beside the tree once the panel grew for it):
+          // the dock is held to the limits they are now. Else a dock
+          // narrower than them keeps its width, the panel's view cannot be
+          // made as narrow, and it lays itself out wider than it shows, its
+          // toolbar and pane past the dock's edge.
+          RefreshPaletteLimits(view, docked);
           const PMRect frame = view->GetFrame();
           const QSize size = docked->size();
           if (size.width() == std::lround(frame.Width().GetValue()) &&
@@ -599,6 +606,12 @@ class QtBackend : public HostUIBackend {
         return;
       }
     if (!window || window == widget) return;
+    // As in a dock: a window a person makes smaller stops at the limits the
+    // panel has once its code is done, not at those it had when it resized.
+    QPointer<QWidget> floating(widget);
+    QTimer::singleShot(0, widget, [this, view, floating] {
+      if (floating && Find(view) == floating) RefreshPaletteLimits(view, floating);
+    });
     const PMRect frame = view->GetFrame();
     const QSize size(static_cast<int>(std::lround(frame.Width().GetValue())),
                      static_cast<int>(std::lround(frame.Height().GetValue())));
@@ -621,6 +634,11 @@ class QtBackend : public HostUIBackend {
     // resize is not held at the old limits.
     if (QLayout* layout = window->layout()) layout->activate();
     if (target != window->size()) window->resize(target);
+  }
+  // A palette's panel as small as its view's limits allow now.
+  void RefreshPaletteLimits(IControlView* view, QWidget* widget) {
+    Syncing syncing(this);
+    ApplyFrame(view, widget);
   }
   void WatchPaletteSize(IControlView* panel, QWidget* widget) {
     widget->installEventFilter(new PaletteSizeWatcher(this, panel, widget));
