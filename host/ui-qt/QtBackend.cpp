@@ -606,12 +606,6 @@ class QtBackend : public HostUIBackend {
         return;
       }
     if (!window || window == widget) return;
-    // As in a dock: a window a person makes smaller stops at the limits the
-    // panel has once its code is done, not at those it had when it resized.
-    QPointer<QWidget> floating(widget);
-    QTimer::singleShot(0, widget, [this, view, floating] {
-      if (floating && Find(view) == floating) RefreshPaletteLimits(view, floating);
-    });
     const PMRect frame = view->GetFrame();
     const QSize size(static_cast<int>(std::lround(frame.Width().GetValue())),
                      static_cast<int>(std::lround(frame.Height().GetValue())));

@@ -6,7 +6,8 @@
 // answers the mouse there. A panel its code resizes (its stored layout
 // applied) keeps the size of its dock. Showing the job details beside the
 // tree leaves the toolbar in view and gives the pane room to read, in a dock
-// at its declared width as in one the person made as narrow as it goes.
+// at its declared width as in one the person made as narrow as it goes,
+// docked or floating.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -213,6 +214,7 @@ struct DetailsCase {
   const char* name;
   bool narrowedFirst;  // the person dragged the dock's edge as far as it goes
   bool jobSelected;
+  bool floating;  // the dock was made a window of its own first
 };
 class JobsPanelDetailsQtRoadTest : public JobsPanelDockQtRoadTest,
                                    public ::testing::WithParamInterface<DetailsCase> {};
@@ -228,9 +230,16 @@ TEST_P(JobsPanelDetailsQtRoadTest, ShowingTheDetailsKeepsTheToolbarInViewAndGive
   auto* dock = window_->findChild<QDockWidget*>(QString("palette-%1").arg(kQZUIFilterPanel1WidgetID, 0, 16));
   ASSERT_NE(dock, nullptr);
   ASSERT_TRUE(Settle([] { return ShownWidget(kQZUIFilterPanel1WidgetID) && ShownWidget(kNewJobButtonWidgetID); }));
+  if (c.floating) {
+    dock->setFloating(true);
+    ASSERT_TRUE(Settle([&] { return dock->isFloating() && dock->isVisible(); }));
+  }
   if (c.narrowedFirst) {
     const int declared = dock->width();
-    window_->resizeDocks({dock}, {1}, Qt::Horizontal);
+    if (c.floating)
+      dock->resize(1, dock->height());
+    else
+      window_->resizeDocks({dock}, {1}, Qt::Horizontal);
     ASSERT_TRUE(Settle([&] {
       QWidget* panel = ShownWidget(kQZUIFilterPanel1WidgetID);
       return dock->width() < declared && panel && panel->width() == int(started.panel->GetFrame().Width().GetValue());
@@ -276,9 +285,10 @@ TEST_P(JobsPanelDetailsQtRoadTest, ShowingTheDetailsKeepsTheToolbarInViewAndGive
 }
 
 const DetailsCase kDetailsCases[] = {
-    {"AtItsDeclaredWidth", false, true},
-    {"NarrowedAsFarAsItGoes", true, true},
-    {"NarrowedWithNoJobSelected", true, false},
+    {"AtItsDeclaredWidth", false, true, false},
+    {"NarrowedAsFarAsItGoes", true, true, false},
+    {"NarrowedWithNoJobSelected", true, false, false},
+    {"FloatingNarrowedAsFarAsItGoes", true, true, true},
 };
 INSTANTIATE_TEST_SUITE_P(Docks, JobsPanelDetailsQtRoadTest, ::testing::ValuesIn(kDetailsCases),
                          [](const ::testing::TestParamInfo<DetailsCase>& info) { return std::string(info.param.name); });
