@@ -2,6 +2,9 @@
 // menu is before it shows, answered by the scripted user's queued choice or
 // by a person through the UI back end, and recorded.
 #include <deque>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "HostMenuActivity.h"
 #include "HostMenuCustomization.h"
@@ -36,13 +39,43 @@ void ResetMenus() {
   HostMenuCustomization::Reset();
 }
 
+// "Main:File:Quit", "Main:File:-" and the sub-menu "Main:File:Presets:" are
+// all in "Main:File:".
+static std::string WidgetsMenusMenuOf(std::string path) {
+  if (path.size() >= 2 && path.compare(path.size() - 2, 2, ":-") == 0) return path.substr(0, path.size() - 1);
+  if (!path.empty() && path.back() == ':') path.pop_back();
+  const auto colon = path.rfind(':');
+  return colon == std::string::npos ? std::string() : path.substr(0, colon + 1);
+}
+
+// The menu manager lists a menu's own items before its sub-menus' items; a
+// menu is made from the list in order, each sub-menu where its first item
+// comes. So a sub-menu added at its place among the items ("Main:File:PDF
+// Export Presets:" before Quit) takes its items there, else it would show
+// after the menu's last item.
+static std::vector<IMenuManager::MenuItem> WidgetsMenusInPlace(const std::vector<IMenuManager::MenuItem>& items) {
+  std::vector<IMenuManager::MenuItem> ordered;
+  std::vector<bool> placed(items.size(), false);
+  std::function<void(size_t)> place = [&](size_t i) {
+    placed[i] = true;
+    ordered.push_back(items[i]);
+    const std::string path = items[i].path.GetUTF8String();
+    if (items[i].actionID != kInvalidActionID || path.empty() || path.back() != ':') return;
+    for (size_t j = 0; j < items.size(); ++j)
+      if (!placed[j] && WidgetsMenusMenuOf(items[j].path.GetUTF8String()) == path) place(j);
+  };
+  for (size_t i = 0; i < items.size(); ++i)
+    if (!placed[i]) place(i);
+  return ordered;
+}
+
 // The items of a menu as it is about to show: prepared, each item's text
 // below the menu's path and its state; their actions in *ids.
 static void CollectMenu(IMenuManager* menus, IActionManager* actions, const PMString& menuPath, IPMUnknown* context,
                  HostUIUser::PoppedMenu* record, std::vector<ActionID>* ids) {
   menus->PrepareMenu(menuPath, context);
   const std::string prefix = menuPath.GetUTF8String() + ":";
-  for (const IMenuManager::MenuItem& item : menus->GetMenuItems(PMString(prefix))) {
+  for (const IMenuManager::MenuItem& item : WidgetsMenusInPlace(menus->GetMenuItems(PMString(prefix)))) {
     const std::string path = item.path.GetUTF8String();
     // A "-" entry that runs no action is a separator, whatever ID it was
     // added with; it shows as a line (an item with no words), never as "-".

@@ -587,6 +587,13 @@ class QtBackend : public HostUIBackend {
         QPointer<QWidget> docked(widget);
         QTimer::singleShot(0, widget, [this, view, docked] {
           if (!docked || Find(view) != docked || !docked->isVisible()) return;
+          // The code may have changed the panel's limits after its size (a
+          // detail pane shown beside the tree once the panel grew for it):
+          // the dock is held to the limits they are now. Else a dock
+          // narrower than them keeps its width, the panel's view cannot be
+          // made as narrow, and it lays itself out wider than it shows, its
+          // toolbar and pane past the dock's edge.
+          RefreshPaletteLimits(view, docked);
           const PMRect frame = view->GetFrame();
           const QSize size = docked->size();
           if (size.width() == std::lround(frame.Width().GetValue()) &&
@@ -621,6 +628,11 @@ class QtBackend : public HostUIBackend {
     // resize is not held at the old limits.
     if (QLayout* layout = window->layout()) layout->activate();
     if (target != window->size()) window->resize(target);
+  }
+  // A palette's panel as small as its view's limits allow now.
+  void RefreshPaletteLimits(IControlView* view, QWidget* widget) {
+    Syncing syncing(this);
+    ApplyFrame(view, widget);
   }
   void WatchPaletteSize(IControlView* panel, QWidget* widget) {
     widget->installEventFilter(new PaletteSizeWatcher(this, panel, widget));

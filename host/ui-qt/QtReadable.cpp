@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
 #include <set>
 
 namespace HostUIQt {
@@ -268,12 +270,32 @@ class QtReadableCheck {
 
 }  // namespace
 
+int TitleBarHeight(const QWidget* window) {
+  int height = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+  // Once the window manager framed a window of ours, its frame's top edge is
+  // the bar it draws (offscreen, and before a window is framed, there is no
+  // frame): a manager with a taller bar has larger buttons too.
+  const auto framed = [](const QWidget* top) {
+    if (!top || !top->isWindow() || !top->isVisible()) return 0;
+    const Qt::WindowType type = top->windowType();
+    if (type != Qt::Window && type != Qt::Dialog) return 0;
+    return top->geometry().top() - top->frameGeometry().top();
+  };
+  height = std::max(height, framed(window));
+  for (const QWidget* top : QApplication::topLevelWidgets()) height = std::max(height, framed(top));
+  return height;
+}
+
 int TitleBarWidth(const QWidget* window) {
   const QString title = window->windowTitle();
   if (title.isEmpty()) return 0;
-  // The title bar holds the window's icon and its buttons beside the title.
-  const int chrome = 4 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-  return QFontMetrics(QApplication::font()).horizontalAdvance(title) + chrome;
+  // Window managers draw the title in a font of their own, bold as a rule,
+  // and elide it in the middle where the bar lacks room; beside it the bar
+  // holds the window's icon and three buttons, with margins between and
+  // around them, about five bars' height in all.
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(title) + kTitleBarChromeInBarHeights * TitleBarHeight(window);
 }
 
 std::vector<ReadableProblem> CheckReadable(QWidget* window) {

@@ -19,8 +19,15 @@ struct ReadableProblem {
   std::string Describe() const;
 };
 
+// The height of a window's title bar: the style's, or the window manager's
+// bar where it framed a window of ours taller.
+int TitleBarHeight(const QWidget* window);
+// What a title bar holds beside the title (the window's icon, its minimise,
+// maximise and close buttons, the margins), in title bar heights.
+inline constexpr int kTitleBarChromeInBarHeights = 5;
 // The width a window needs for its whole title to show in its title bar
-// (the title in the application's font, beside the bar's icon and buttons).
+// under a window manager: the title in the application's font made bold,
+// beside the bar's icon and buttons.
 int TitleBarWidth(const QWidget* window);
 
 // The property set on a widget whose plug-in keeps it out of the Tab round

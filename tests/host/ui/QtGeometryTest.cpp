@@ -12,12 +12,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QDockWidget>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
@@ -377,6 +379,48 @@ TEST_F(QtGeometryTest, AFourThousandCharacterMessageWrapsWithinTheScreen) {
     EXPECT_LE(needed.width(), screen.width()) << "no word is wider than the screen, so none is cut at its edge";
     // Wrapped: many lines, not one line as wide as the text.
     EXPECT_GT(label.height(), 5 * QFontMetrics(QApplication::font()).height());
+  }
+}
+
+// A window manager draws a window's title bar itself: the title in a font of
+// its own, bold as a rule, beside the window's icon and three buttons with
+// margins around them (about five bars' height), eliding the title in the
+// middle where the bar is short ("An err...curred"). A dialog and a message
+// box are wide enough for all of that, however short what they hold.
+TEST_F(QtGeometryTest, ADialogAndAMessageBoxLeaveTheTitleBarRoomForTheBoldTitleAndItsButtons) {
+  HostUIQt::EnsureApplication();
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  const auto needed = [&](const QString& title) { return QFontMetrics(bold).horizontalAdvance(title) + 5 * bar; };
+  for (const char* title : {"An error occurred", "Cancel Check-Out of the layout and every story in it"}) {
+    SCOPED_TRACE(title);
+    int dialogWidth = 0;
+    InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+    InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, UITest::kPlugIn, 0x56494557, UITest::kMessageRsrc}));
+    ASSERT_TRUE(dialog);
+    dialog->SetTitle(PMString::Verbatim(title));
+    InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+    InterfacePtr<ITextControlData>(panel->FindWidget(UITest::kMessageText), IID_ITEXTCONTROLDATA)
+        ->SetString(PMString::Verbatim("x"));
+    HostUIUser::QueueTurn({UITest::kMessageRsrc, [&] {
+                             QWidget* text = Shown(UITest::kMessageText);
+                             ASSERT_NE(text, nullptr);
+                             EXPECT_EQ(text->window()->windowTitle().toStdString(), title);
+                             dialogWidth = text->window()->width();
+                           }});
+    dialog->Open();
+    EXPECT_GE(dialogWidth, needed(title)) << "the dialog";
+
+    QMessageBox box;
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText("x");
+    HostUIQt::FitAlertBox(&box);
+    box.addButton("OK", QMessageBox::AcceptRole);
+    box.show();
+    QApplication::processEvents();
+    EXPECT_GE(box.width(), needed(title)) << "the message box";
   }
 }
 

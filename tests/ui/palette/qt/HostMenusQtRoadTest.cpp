@@ -135,6 +135,49 @@ TEST_F(HostMenusQtRoadTest, OutputDisplayAndPDFExportItemsRunThroughThePlugInsCo
   }
 }
 
+// The File menu's entries as a person reads them: a separator "-", a
+// sub-menu its title and ">".
+std::vector<std::string> Entries(QMenu* menu) {
+  std::vector<std::string> entries;
+  for (QAction* action : menu->actions())
+    entries.push_back(action->isSeparator() ? "-" : action->text().toStdString() + (action->menu() ? ">" : ""));
+  return entries;
+}
+// The same of a popped-up or pictured menu's items ("Sub:Item" is in the
+// sub-menu "Sub", made where its first item comes).
+std::vector<std::string> Entries(const std::vector<PMString>& items) {
+  std::vector<std::string> entries;
+  for (const PMString& item : items) {
+    const std::string text = item.GetUTF8String();
+    const auto colon = text.find(':');
+    const std::string entry = text.empty() ? "-" : colon == std::string::npos ? text : text.substr(0, colon) + ">";
+    if (entries.empty() || entry != entries.back() || entry.back() != '>') entries.push_back(entry);
+  }
+  return entries;
+}
+
+// The PDF Export Presets sub-menu stands with the other export entries,
+// before Quit, as the host declares it: in the window's menu bar, and in the
+// File menu popped up or pictured (scripts/screens), which made the sub-menu
+// where its first style came, after Quit.
+TEST_F(HostMenusQtRoadTest, TheFileMenusPDFExportPresetsStandWithTheExportEntriesAndQuitIsLast) {
+  window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window_);
+  const std::vector<std::string> expected = {"Open...", "Save", "Save As...", "Close", "-", "Output", "Output and Close",
+                                             "High-Resolution Output", "PDF Export Presets>", "-", "Quit"};
+  QAction* file = MenuItem(window_, {"File"});
+  ASSERT_TRUE(file && file->menu());
+  emit file->menu()->aboutToShow();
+  EXPECT_EQ(Entries(file->menu()), expected) << "the menu bar's File menu";
+
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  HostUIUser::QueueMenuChoice(PMString::Verbatim("nothing of the menu"));
+  menus->PopUpMenu(PMString("Main:File"), PMPoint(0, 0), nullptr, 0);
+  const std::vector<HostUIUser::PoppedMenu> popped = HostUIUser::GetPoppedMenus();
+  ASSERT_FALSE(popped.empty());
+  EXPECT_EQ(Entries(popped.back().items), expected) << "the File menu popped up";
+}
+
 // With a jobs panel shown, its context menus (the rows', the column
 // header's, the panel's own) are made, and none of them reaches the menu bar.
 TEST_F(HostMenusQtRoadTest, AJobsPanelsContextMenusStayOutOfTheMenuBar) {

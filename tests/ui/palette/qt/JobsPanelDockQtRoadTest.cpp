@@ -5,7 +5,9 @@
 // (the workspace put it back at start) is docked as one opened later and
 // answers the mouse there. A panel its code resizes (its stored layout
 // applied) keeps the size of its dock. Showing the job details beside the
-// tree leaves the toolbar in view and gives the pane room to read.
+// tree leaves the toolbar in view and gives the pane room to read, in a dock
+// at its declared width as in one the person made as narrow as it goes,
+// docked or floating.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -203,7 +205,22 @@ TEST_F(JobsPanelDockQtRoadTest, APanelSizedByItsCodeKeepsTheSizeOfItsDock) {
   EXPECT_EQ(panel->width(), widened) << "the dock keeps its width";
 }
 
-TEST_F(JobsPanelDockQtRoadTest, ShowingTheDetailsKeepsTheToolbarInViewAndGivesThePaneRoom) {
+// Showing the job details beside the tree grows the panel by the pane's
+// width and raises its least width to tree and pane together. A dock a
+// person had narrowed as far as it went kept its width: the panel's view,
+// which cannot be that narrow with the pane, laid itself out wider than it
+// showed, its toolbar and pane past the dock's edge.
+struct DetailsCase {
+  const char* name;
+  bool narrowedFirst;  // the person dragged the dock's edge as far as it goes
+  bool jobSelected;
+  bool floating;  // the dock was made a window of its own first
+};
+class JobsPanelDetailsQtRoadTest : public JobsPanelDockQtRoadTest,
+                                   public ::testing::WithParamInterface<DetailsCase> {};
+
+TEST_P(JobsPanelDetailsQtRoadTest, ShowingTheDetailsKeepsTheToolbarInViewAndGivesThePaneRoom) {
+  const DetailsCase& c = GetParam();
   window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
   ASSERT_TRUE(window_);
   qzuitest::StartedFilterPanel started;
@@ -213,10 +230,27 @@ TEST_F(JobsPanelDockQtRoadTest, ShowingTheDetailsKeepsTheToolbarInViewAndGivesTh
   auto* dock = window_->findChild<QDockWidget*>(QString("palette-%1").arg(kQZUIFilterPanel1WidgetID, 0, 16));
   ASSERT_NE(dock, nullptr);
   ASSERT_TRUE(Settle([] { return ShownWidget(kQZUIFilterPanel1WidgetID) && ShownWidget(kNewJobButtonWidgetID); }));
+  if (c.floating) {
+    dock->setFloating(true);
+    ASSERT_TRUE(Settle([&] { return dock->isFloating() && dock->isVisible(); }));
+  }
+  if (c.narrowedFirst) {
+    const int declared = dock->width();
+    if (c.floating)
+      dock->resize(1, dock->height());
+    else
+      window_->resizeDocks({dock}, {1}, Qt::Horizontal);
+    ASSERT_TRUE(Settle([&] {
+      QWidget* panel = ShownWidget(kQZUIFilterPanel1WidgetID);
+      return dock->width() < declared && panel && panel->width() == int(started.panel->GetFrame().Width().GetValue());
+    })) << "narrowed, and the panel's view told of its width";
+  }
   IJobsPanelController* controller = started.controller.get();
-  const PMString first = started.model->GetJobID(0, PMString());
-  ASSERT_FALSE(first.IsEmpty());
-  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(first)}, started.panel));
+  if (c.jobSelected) {
+    const PMString first = started.model->GetJobID(0, PMString());
+    ASSERT_FALSE(first.IsEmpty());
+    ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(first)}, started.panel));
+  }
   if (controller->GetDetailPanelOrientation() != 1) controller->SetSwitchOrientation();
   ASSERT_FALSE(controller->IsWidgetVisible(kQZUIDetailPaneWidgetID));
   InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
@@ -245,7 +279,19 @@ TEST_F(JobsPanelDockQtRoadTest, ShowingTheDetailsKeepsTheToolbarInViewAndGivesTh
   EXPECT_TRUE(whole(kNewJobButtonWidgetID)) << "New Job... is cut or out of view";
   EXPECT_GE(inView(ShownWidget(kQZUIDetailPaneWidgetID)).width(), 150)
       << "the pane is squeezed in a dock " << dock->width() << " wide";
+  QWidget* panel = ShownWidget(kQZUIFilterPanel1WidgetID);
+  EXPECT_EQ(panel->width(), int(started.panel->GetFrame().Width().GetValue()))
+      << "the panel shows as wide as its view is laid out";
 }
+
+const DetailsCase kDetailsCases[] = {
+    {"AtItsDeclaredWidth", false, true, false},
+    {"NarrowedAsFarAsItGoes", true, true, false},
+    {"NarrowedWithNoJobSelected", true, false, false},
+    {"FloatingNarrowedAsFarAsItGoes", true, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Docks, JobsPanelDetailsQtRoadTest, ::testing::ValuesIn(kDetailsCases),
+                         [](const ::testing::TestParamInfo<DetailsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
