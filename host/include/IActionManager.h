@@ -29,6 +29,10 @@ class IActionManager : public IPMUnknown {
   virtual bool16 IsValidAction(ActionID actionID) const = 0;
   virtual PMString GetActionName(ActionID actionID) const = 0;
   virtual void SetActionName(ActionID actionID, const PMString& name) = 0;
+  // The action's name when it is no longer the one it was added with (its
+  // component renamed it, "Show Job Details" to "Hide Job Details"); empty
+  // while it is that one.
+  virtual PMString GetActionNameIfRenamed(ActionID actionID) const = 0;
   virtual PMString GetActionArea(ActionID actionID) const = 0;
   // Moves a registered action into another area; its component stays.
   virtual void SetActionArea(ActionID actionID, const PMString& area) = 0;

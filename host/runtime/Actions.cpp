@@ -59,7 +59,8 @@ class ActionManager : public CPMUnknown<IActionManager> {
     const ClassID registeredBoss = componentBoss;
     Filter(&componentBoss, &actionID, &keptName, &keptArea, &type, &enablingType, &editable);
     actions_[actionID] =
-        Action{componentBoss, keptName, keptArea, IActionStateList::kDisabled_Unselected, enablingType, registeredBoss};
+        Action{componentBoss, keptName, keptArea, IActionStateList::kDisabled_Unselected, enablingType,
+               registeredBoss, keptName};
     Changed();
   }
   void RemoveAction(ActionID actionID) override {
@@ -69,6 +70,11 @@ class ActionManager : public CPMUnknown<IActionManager> {
   PMString GetActionName(ActionID actionID) const override {
     const auto found = actions_.find(actionID);
     return found == actions_.end() ? PMString() : found->second.name;
+  }
+  PMString GetActionNameIfRenamed(ActionID actionID) const override {
+    const auto found = actions_.find(actionID);
+    if (found == actions_.end() || found->second.name == found->second.addedName) return PMString();
+    return found->second.name;
   }
   void SetActionName(ActionID actionID, const PMString& name) override {
     const auto found = actions_.find(actionID);
@@ -171,6 +177,7 @@ class ActionManager : public CPMUnknown<IActionManager> {
     int16 state;
     int32 enablingType;
     ClassID registeredBoss;  // before the filters: the host's own component of the action
+    PMString addedName;      // the name it was added with, before any rename
   };
   std::map<ActionID, Action> actions_;
   std::map<uint32, InterfacePtr<IActionComponent>> components_;

@@ -89,12 +89,21 @@ static void CollectMenu(IMenuManager* menus, IActionManager* actions, const PMSt
       continue;
     }
     if (item.actionID == kInvalidActionID) continue;  // sub-menus
-    record->items.push_back(PMString::Verbatim(path.substr(prefix.size())));
+    const int16 state = actions->UpdateActionState(item.actionID, context);
+    // The item's words are the path's, unless an enabling rule has renamed
+    // its action ("Show Job Details" becomes "Hide Job Details" while they
+    // show): then the new name, as the menu bar shows it.
+    std::string text = path.substr(prefix.size());
+    const std::string renamed = actions->GetActionNameIfRenamed(item.actionID).GetUTF8String();
+    if (!renamed.empty()) {
+      const auto colon = text.rfind(':');
+      text = (colon == std::string::npos ? std::string() : text.substr(0, colon + 1)) + renamed;
+    }
+    record->items.push_back(PMString::Verbatim(text));
     // An item of a sub-menu the workspace made unavailable shows disabled.
-    record->enabled.push_back(!HostMenuCustomization::IsUnderDisabledSubMenu(item.path) &&
-                                      actions->UpdateActionState(item.actionID, context) & IActionStateList::kEnabledAction
-                                  ? kTrue
-                                  : kFalse);
+    record->enabled.push_back(
+        !HostMenuCustomization::IsUnderDisabledSubMenu(item.path) && (state & IActionStateList::kEnabledAction) ? kTrue
+                                                                                                               : kFalse);
     ids->push_back(item.actionID);
   }
 }

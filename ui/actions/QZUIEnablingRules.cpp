@@ -91,7 +91,6 @@ bool IsInDesignDocument(const PMString& path) {
   return name.size() >= 5 && name.compare(name.size() - 5, 5, ".indd") == 0;
 }
 
-constexpr WidgetID kDetailPaneScrollWidgetID = 0x1AA191;
 constexpr WidgetID kDetailPanelWidgetID = 0x1AA151;
 
 }  // namespace
@@ -171,7 +170,7 @@ void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
           CanDuplicateJobs(GetSelectedJobs()));
       return;
     case kShowJobDetails: {
-      const bool shown = HasPanelController() && PanelWidgetVisible(kDetailPaneScrollWidgetID);
+      const bool shown = HasPanelController() && PanelWidgetVisible(kDetailPanelWidgetID);
       list->SetNthActionName(n, PMString(shown ? "0x1aa100kQZUIHideJobDetailsMenuKey"
                                                : "0x1aa100kQZUIShowJobDetailsMenuKey"));
       set(true);

@@ -236,7 +236,8 @@ TEST_F(ActionsTest, APalettesMenuButtonPopsUpThePanelsMenuForThatPanel) {
   EXPECT_EQ(popped.back().kind, int32(IPanelMgr::kPanelMenuKind));
   std::vector<std::string> items;
   for (const PMString& item : popped.back().items) items.push_back(item.GetUTF8String());
-  EXPECT_NE(std::find(items.begin(), items.end(), "Check Out"), items.end());
+  EXPECT_NE(std::find(items.begin(), items.end(), gWorld.enabled ? "Check Out" : "Check Out (locked)"), items.end())
+      << "in the words its component gave it";
   EXPECT_NE(std::find(items.begin(), items.end(), "Recent:Job 1"), items.end())
       << "the dynamic part was rebuilt before it showed";
   EXPECT_EQ(gWorld.log.back(), "do " + std::to_string(kFirstRecent + 1));

@@ -105,7 +105,9 @@ class Situation : public QZUIEnablingRules {
       default: return n;
     }
   }
-  bool PanelWidgetVisible(WidgetID) override { return detailPaneShown; }
+  // The detail pane (what Show Job Details toggles) as the situation says;
+  // its inner widgets keep their own flags whether the pane shows or not.
+  bool PanelWidgetVisible(WidgetID id) override { return id == 0x1AA151 ? detailPaneShown : true; }
   int32 JobsAnswer(JobsQuery what, const K2Vector<PMString>& ids) override {
     return static_cast<int32>(ids.size());
   }
@@ -291,6 +293,12 @@ TEST(EnablingRulesTest, MenuTextsFollowThePanelAndTheFrontDocument) {
   noPanel.UpdateActionStates(&plain);
   EXPECT_EQ(plain.NameOf(0x1AA10E), "0x1aa100kQZUIShowJobDetailsMenuKey");
   EXPECT_EQ(plain.NameOf(0x1AA11E), "Document: ") << "set whatever the state";
+
+  Situation hidden;
+  hidden.detailPaneShown = false;
+  StateList offered(kAll);
+  hidden.UpdateActionStates(&offered);
+  EXPECT_EQ(offered.NameOf(0x1AA10E), "0x1aa100kQZUIShowJobDetailsMenuKey") << "a hidden pane is offered to show";
 }
 
 TEST(EnablingRulesTest, AFailingRuleDisablesTheListAndIsReportedOnceLater) {

@@ -180,8 +180,13 @@ TEST_F(PanelOrganisationRoadTest, DetailsOrientationAndRefreshWorkOnThePanel) {
   const bool16 orientation = splitter->GetOrientation();
   ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUISwitchOrientationMenuKey", {kDraftA}));
   EXPECT_NE(splitter->GetOrientation(), orientation);
-  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIShowJobDetailsMenuKey", {kDraftA}));
+  // While the pane shows, the same item offers to hide it, in its words.
+  EXPECT_FALSE(ChooseFromRowMenu("0x1aa100kQZUIShowJobDetailsMenuKey", {kDraftA}, false));
+  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIHideJobDetailsMenuKey", {kDraftA}));
   EXPECT_FALSE(splitter->IsSecondPaneShown());
+  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIShowJobDetailsMenuKey", {kDraftA})) << "hidden, it offers to show again";
+  EXPECT_TRUE(splitter->IsSecondPaneShown());
+  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIHideJobDetailsMenuKey", {kDraftA}));
 
   ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIRefreshPanelMenuKey", {kDraftA}));
   EXPECT_TRUE(HostMainLoop::RunUntil([&] { return !server_->Requests().empty(); }, 5000))
