@@ -1,7 +1,7 @@
 // The notes list of a real jobs panel's detail pane: notes stacked one below
 // the other, each text as high as its lines, delete icons on the user's own
-// and new notes only, and the list emptied again; and the pane's layout
-// operations on its sections.
+// and new notes only, and the list emptied again; the pane's layout
+// operations on its sections; and how far the pane scrolls to show a note.
 #include <gtest/gtest.h>
 
 #include <string>

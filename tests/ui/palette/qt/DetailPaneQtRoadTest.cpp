@@ -3,7 +3,8 @@
 // tree and below it, every row of the job's standard fields lies whole in
 // the visible pane, under nothing else the pane shows (its previews), and no
 // two rows overlap. A note written and added shows in the notes list at once,
-// where a person can read it. Each section's open or close toggle has the
+// where a person can read it, the pane scrolled to it when the list has grown
+// past the part shown. Each section's open or close toggle has the
 // section's name beside it; in edit mode Save and Cancel stand apart, each
 // wide enough for its word and inside the pane.
 #include <gtest/gtest.h>
