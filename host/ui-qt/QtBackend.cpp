@@ -41,11 +41,13 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -1337,6 +1339,10 @@ class QtBackend : public HostUIBackend {
     // here: the model passes events up itself, and Qt would offer it to
     // the parents again.
     auto* target = qobject_cast<QWidget*>(object);
+    if (wheel && ScrollListUnder(view, static_cast<QWheelEvent*>(event))) {
+      lastHandled_ = kTrue;
+      return true;
+    }
     if (wheel) return !qobject_cast<QAbstractScrollArea*>(target ? target->parentWidget() : nullptr);
     return !(qobject_cast<QAbstractButton*>(target) || qobject_cast<QLineEdit*>(target) ||
              qobject_cast<QComboBox*>(target) || qobject_cast<QAbstractScrollArea*>(target ? target->parentWidget() : nullptr));
@@ -1348,6 +1354,22 @@ class QtBackend : public HostUIBackend {
     widget->installEventFilter(counter);
     counters_[widget] = counter;
     QObject::connect(widget, &QObject::destroyed, [this, widget] { counters_.erase(widget); });
+  }
+
+  // A wheel nobody took over a list's rows scrolls the list, as over its
+  // scroll bar: the model passes the event up to the list, which leaves it.
+  // False when the widget is in no list, or in one that does not scroll.
+  bool ScrollListUnder(IControlView* view, QWheelEvent* wheel) {
+    for (IControlView* up = view; up; up = HostWidgets::GetParentWidget(up)) {
+      if (up->GetWidgetKind() != WidgetKind::kListBox) continue;
+      auto* list = qobject_cast<QScrollArea*>(Find(up));
+      QScrollBar* bar = list ? list->verticalScrollBar() : nullptr;
+      if (!bar || !bar->isVisible() || !bar->isEnabled()) return false;
+      std::unique_ptr<QEvent> copy(wheel->clone());
+      QApplication::sendEvent(bar, copy.get());
+      return true;
+    }
+    return false;
   }
 
   // Makes the Qt widget of a model widget and its children.
@@ -1630,6 +1652,13 @@ class QtBackend : public HostUIBackend {
     for (const auto& [kid, qt] : kids) {
       box->addWidget(qt);
       qt->setVisible(kid->IsVisible());
+    }
+    // A list's rows are as tall as their content, from the top and one
+    // against the next: spread over the list's height, a row of one line
+    // would be drawn several lines tall.
+    if (view->GetWidgetKind() == WidgetKind::kListBox) {
+      box->setSpacing(0);
+      box->addStretch(1);
     }
     RefitUnsized(widget);
   }

@@ -143,6 +143,102 @@ class ListBoxPicker : public QObject {
   SyncingQuery syncing_;
 };
 
+// A list box: its rows in a view of the list's size that scrolls up and
+// down when they reach past its bottom, however many there are (the list
+// keeps its size, and so does the window it is in). No row reaches under the
+// scroll bar: one wider than the rows' visible width is narrowed to it.
+// Rows stacked without frames of their own take their own height from the
+// top, not a share of the list's. The list takes no focus itself: Tab goes
+// to the rows' controls, and the view scrolls the one that takes it into
+// view.
+class QtWidgetKindsListBox : public QScrollArea {
+ public:
+  QtWidgetKindsListBox() {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(false);
+    setBackgroundRole(QPalette::Base);
+    auto* rows = FramedContainer();
+    rows->setAutoFillBackground(true);
+    rows->setBackgroundRole(QPalette::Base);
+    // Sized here, to the rows and the view's width: the back end does not
+    // widen it to the frames it places the rows at.
+    rows->setProperty("qzSized", true);
+    setWidget(rows);
+    rows->installEventFilter(this);
+    // Not a scroll area's wish to take all the room there is: the list is
+    // the size it is declared, as a plain container would be.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  }
+
+  // The declared size (the back end makes it the least size); a list
+  // declared without one is as large as its rows.
+  QSize sizeHint() const override {
+    const QSize declared = minimumSize(), rows = Reach();
+    return QSize(declared.width() > 0 ? declared.width() : rows.width(),
+                 declared.height() > 0 ? declared.height() : rows.height());
+  }
+  QSize minimumSizeHint() const override { return Reach(); }
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    const bool handled = QScrollArea::eventFilter(object, event);
+    switch (event->type()) {
+      case QEvent::ChildAdded:
+        if (QObject* child = static_cast<QChildEvent*>(event)->child(); object == widget() && child->isWidgetType())
+          child->installEventFilter(this);
+        Refit();
+        break;
+      case QEvent::ChildRemoved:
+      case QEvent::LayoutRequest:
+      case QEvent::Resize:
+      case QEvent::Move:
+      case QEvent::Show:
+      case QEvent::Hide: Refit(); break;
+      default: break;
+    }
+    return handled;
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    Refit();
+  }
+
+ private:
+  void Refit() {
+    QWidget* rows = widget();
+    if (fitting_ || !rows) return;
+    fitting_ = true;
+    const QSize room = maximumViewportSize();
+    const int reach = Reach().height();
+    const bool scrolls = reach > room.height();
+    const int width = std::max(room.width() - (scrolls ? verticalScrollBar()->sizeHint().width() : 0), 1);
+    for (QObject* child : rows->children())
+      if (auto* row = qobject_cast<QWidget*>(child); row && row->x() < width && row->geometry().right() + 1 > width)
+        row->resize(width - row->x(), row->height());
+    rows->resize(width, std::max(reach, room.height()));
+    fitting_ = false;
+  }
+
+  // What the rows take: a stack of them as its layout wants it, rows at
+  // frames as far as they reach.
+  QSize Reach() const {
+    const QWidget* rows = widget();
+    if (!rows) return QSize(0, 0);
+    if (const QLayout* stack = rows->layout()) return stack->sizeHint();
+    QSize reach(0, 0);
+    for (const QObject* child : rows->children())
+      if (auto* row = qobject_cast<const QWidget*>(child); row && !row->isHidden())
+        reach = reach.expandedTo(QSize(row->geometry().right() + 1, row->geometry().bottom() + 1));
+    return reach;
+  }
+
+  bool fitting_ = false;
+};
+
 }  // namespace
 
 QFont FontOf(int32 fontID) {
@@ -161,11 +257,9 @@ QFont FontOf(int32 fontID) {
 QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing) {
   switch (view->GetWidgetKind()) {
     case WidgetKind::kListBox: {
-      auto* frame = FramedContainer();
-      frame->setAutoFillBackground(true);
-      frame->setBackgroundRole(QPalette::Base);
-      new ListBoxPicker(view, frame, syncing);
-      return frame;
+      auto* list = new QtWidgetKindsListBox;
+      new ListBoxPicker(view, list->widget(), syncing);
+      return list;
     }
     case WidgetKind::kRadioCluster:
     case WidgetKind::kSplitter:
@@ -272,7 +366,7 @@ bool ShowKindValue(IControlView* view, QWidget* widget) {
       InterfacePtr<IListBoxController> selection(view, IID_ILISTBOXCONTROLLER);
       const int selected = selection ? selection->GetSelected() : -1;
       int index = 0;
-      for (QObject* child : widget->children()) {
+      for (QObject* child : ContentOf(widget)->children()) {
         if (!child->isWidgetType()) continue;
         auto* row = static_cast<QWidget*>(child);
         row->setAutoFillBackground(true);

@@ -24,7 +24,8 @@ using SyncingQuery = std::function<bool()>;
 // into the model; nullptr for the first kinds. A container kind's children
 // go into ContentOf(widget).
 QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing);
-// Where a widget's children go: itself, or a scrolling panel's content.
+// Where a widget's children go: itself, or a scrolling panel's or a list
+// box's content.
 QWidget* ContentOf(QWidget* widget);
 // Writes the model's value into the widget of a later kind; false for the
 // first kinds.

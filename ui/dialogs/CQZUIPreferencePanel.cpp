@@ -44,6 +44,11 @@ class CQZUIPreferencePanelObserver : public CDialogObserver {
 
   void ShowConfirmation() {
     QZUIUtils::LogInfo(kCQZUIPreferencePanelClassName, "ShowConfirmation", "");
+    // The panel offers the button only logged in; a session that ended
+    // while the panel stayed open leaves nothing of the account's to reset,
+    // and no server to save the defaults on.
+    InterfacePtr<IQZUtils> utils = Utils();
+    if (!utils || !utils->IsLoggedIn()) return;
     if (!QZUIUtils::ShowMessageDialog("0x1aa100kQZUIConfirmationBoxTitleKey",
                                       "0x1aa100kQZUIPreferenceConfirmationMsgKey", kQZUIQuestionDialogRsrcID))
       return;

@@ -25,6 +25,11 @@ void QZPrefPanelLogic::InitializeDialogFields() {
   EnableOrDisableWidget(kQZUIPrefModifyUserPreferencesButtonWidgetID, loggedIn);
   EnableOrDisableWidget(kQZUIPrefLoggedInOnlyWidgetID, loggedIn);
   EnableOrDisableWidget(kQZUIPrefResetLocalPreferencesButtonWidgetID, loggedIn ? kFalse : kTrue);
+  // What Reset preferences sets back (the jobs panels' layouts and the
+  // account's preferences) is kept with the account and saved to the
+  // server: logged out there is nothing of it shown to reset, and nowhere to
+  // save the defaults.
+  EnableOrDisableWidget(kQZUIPrefResetPrefsButtonWidgetID, loggedIn);
   // Logged out, only detailed logging can be kept (on this computer): the
   // controls of the preferences kept with the account take no change that
   // would be dropped when the panel is applied, and a line says why.

@@ -145,6 +145,11 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void AddNoteNodeWidget(const CQZNoteTO& note);
   PMPoint GetNoteNodeLeftTop(IPanelControlData& notes);
   void SetNoteFields(IControlView* noteWidget, const CQZNoteTO& note);
+  // The IDs of the notes listed now, in the list's order.
+  K2Vector<PMString> GetListedNoteIDs();
+  // The pane scrolled, as little as it takes, to show whole the first
+  // listed note whose ID is not among `listedBefore`; false when none is.
+  bool ScrollNewNoteIntoView(const K2Vector<PMString>& listedBefore);
   // The text widget grows (or shrinks) to its wrapped lines and `panel`'s
   // own view by the same amount.
   void ResizeMultiLineTextWidget(WidgetID widgetID, const PMString& text, IPanelControlData& panel);
@@ -453,4 +458,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // GetEditedJobTOs hands out copies, so no caller frees the panel's own.
   K2Vector<CQZJobTO> fJobsToEdit;
   bool16 fUpdatesCancelled = kFalse;
+  // A note the server took for this job, to be scrolled into view when the
+  // notes listed anew hold it, and the notes listed before it was posted.
+  PMString fNoteAddedToJob;
+  K2Vector<PMString> fNotesBeforeAdd;
 };

@@ -3,6 +3,7 @@
 // name with its checks and the server's refusal reported, the unsaved-edit
 // question, and adding a note.
 #include "CJobsPanelController.h"
+#include "CQZMXmlUtils.h"
 
 #include "CJobsPanelUtils.h"
 #include "CJobsUIUtils.h"
@@ -256,5 +257,16 @@ void CJobsPanelController::AddNoteToJob() {
   const K2Vector<PMString> selected = GetSelectedJobs(0, 1);
   if (selected.size() != 1) return;
   InterfacePtr<IQZJobsController> controller(this, IID_IQZJOBSCONTROLLER);
-  CJobsUIUtils::AddNoteToJob(GetTextBoxValue(GetWidgetControlView(kNoteEditWidgetID)), selected[0], controller);
+  // The note taken is listed when the server's answer is told about: the
+  // person who wrote it sees it there, though the list lies below the part
+  // of the pane shown (SetNotes scrolls to it). A note refused is listed
+  // nowhere.
+  fNoteAddedToJob = selected[0];
+  fNotesBeforeAdd = GetListedNoteIDs();
+  const PMString reply =
+      CJobsUIUtils::AddNoteToJob(GetTextBoxValue(GetWidgetControlView(kNoteEditWidgetID)), selected[0], controller);
+  if (!CQZMXmlUtils::IsSuccess(reply)) {
+    fNoteAddedToJob.Clear();
+    fNotesBeforeAdd.clear();
+  }
 }

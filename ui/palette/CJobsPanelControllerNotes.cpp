@@ -13,6 +13,7 @@
 #include "IPanelControlData.h"
 #include "IPanorama.h"
 #include "ISubject.h"
+#include "ITextControlData.h"
 #include "QZDetailPaneNotes.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
@@ -65,6 +66,44 @@ void CJobsPanelController::AddNoteNodeWidget(const CQZNoteTO& note) {
   widget->Show(kTrue);
   SetNoteFields(widget.get(), note);
   notes->AddWidget(widget.get(), -1, kTrue);
+}
+
+K2Vector<PMString> CJobsPanelController::GetListedNoteIDs() {
+  K2Vector<PMString> ids;
+  IControlView* list = GetWidgetControlView(kQZUINewNoteWidgetID);
+  InterfacePtr<IPanelControlData> notes =
+      list ? InterfacePtr<IPanelControlData>(list, IID_IPANELCONTROLDATA) : InterfacePtr<IPanelControlData>();
+  for (int32 i = 0; notes && i < notes->Length(); ++i) {
+    InterfacePtr<ITextControlData> id(FindIn(notes->GetWidget(i), kQZUINoteIDWidgetID), IID_ITEXTCONTROLDATA);
+    ids.push_back(id ? id->GetString() : PMString());
+  }
+  return ids;
+}
+
+bool CJobsPanelController::ScrollNewNoteIntoView(const K2Vector<PMString>& listedBefore) {
+  IControlView* pane = GetWidgetControlView(kQZUIDetailPaneScrollWidgetID);
+  InterfacePtr<IPanorama> panorama =
+      pane ? InterfacePtr<IPanorama>(pane, IID_IPANORAMA) : InterfacePtr<IPanorama>();
+  IControlView* list = GetWidgetControlView(kQZUINewNoteWidgetID);
+  InterfacePtr<IPanelControlData> notes =
+      list ? InterfacePtr<IPanelControlData>(list, IID_IPANELCONTROLDATA) : InterfacePtr<IPanelControlData>();
+  if (!panorama || !notes) return false;
+  const K2Vector<PMString> listed = GetListedNoteIDs();
+  IControlView* added = nullptr;
+  for (int32 i = 0; i < notes->Length() && i < static_cast<int32>(listed.size()) && !added; ++i)
+    if (std::find(listedBefore.begin(), listedBefore.end(), listed[static_cast<size_t>(i)]) == listedBefore.end())
+      added = notes->GetWidget(i);
+  if (!added) return false;
+  // Its place in the pane's content: each frame lies in its parent's.
+  PMReal top = 0;
+  IControlView* up = added;
+  for (; up && up != pane; up = HostWidgets::GetParentWidget(up)) top += up->GetFrame().Top();
+  if (up != pane) return true;
+  const PMPoint at = panorama->GetScrollPosition();
+  const PMReal wanted = QZDetailPaneNotes::ScrollToShow(at.Y(), pane->GetFrame().Height(), top,
+                                                       top + added->GetFrame().Height());
+  if (wanted != at.Y()) panorama->ScrollTo(PMPoint(at.X(), wanted), kTrue);
+  return true;
 }
 
 PMPoint CJobsPanelController::GetNoteNodeLeftTop(IPanelControlData& notes) {
@@ -215,6 +254,14 @@ void CJobsPanelController::SetNotes(const K2Vector<CQZJobTO*>& jobs) {
   QZUIUtils::SetText(this, kQZUINoteJobIDWidgetID, jobID);
   BuildNotes(*jobs[0]);
   ResizeNoteSection();
+  // A note the person posted for this job: shown once it is listed. The
+  // server's answer lists it a turn later, not in the post itself.
+  if (!fNoteAddedToJob.IsEmpty()) {
+    if (jobs[0]->GetJobID() != fNoteAddedToJob || ScrollNewNoteIntoView(fNotesBeforeAdd)) {
+      fNoteAddedToJob.Clear();
+      fNotesBeforeAdd.clear();
+    }
+  }
 }
 
 void CJobsPanelController::ClearStandardMetaData() {

@@ -1,7 +1,7 @@
 #pragma once
 // The arithmetic of the detail pane's notes list, apart from the widgets so
-// that it can be measured alone: where the next note goes and how high a
-// note's text becomes.
+// that it can be measured alone: where the next note goes, how high a
+// note's text becomes, and how far the pane scrolls to show a note.
 #include "PMRect.h"
 #include "PMTypes.h"
 
@@ -22,5 +22,14 @@ inline PMPoint NoteLeftTop(int32 notesAbove, const PMRect& previous) {
 inline int32 TextHeight(int32 lineHeight, int32 lines) {
   const int32 height = lineHeight * lines;
   return height <= kMinTextHeight - 1 ? kMinTextHeight : height;
+}
+// The scroll position (the top of the part shown, `shownHeight` high) that
+// brings the span from `top` to `bottom` into view by the least move: the
+// position itself when the span shows whole already; a span taller than
+// the part shown shows from its top.
+inline PMReal ScrollToShow(PMReal position, PMReal shownHeight, PMReal top, PMReal bottom) {
+  if (top >= position && bottom <= position + shownHeight) return position;
+  if (top < position || bottom - top > shownHeight) return top;
+  return bottom - shownHeight;
 }
 }  // namespace QZDetailPaneNotes

@@ -382,15 +382,24 @@ TEST_F(PreferencesPanelTest, ResettingTheServerWaitsForTheSessionToEnd) {
   EXPECT_TRUE(RecordsOf(kQZUIMessageDialogRsrcID).empty()) << "no question asked";
 }
 
-TEST_F(PreferencesPanelTest, ResetPreferencesAsksFirst) {
-  prefs_->SetServerURL("https://quzara.example");
+// Reset preferences sets back what is kept with the account: logged out
+// there is none of it on the panel, so the button is not offered, and a
+// session that ends while the panel is open resets nothing either. Logged in,
+// it asks first.
+TEST_F(PreferencesPanelTest, ResetPreferencesIsOfferedOnlyLoggedInAndAsksFirst) {
   utils_->SetHandleLayoutClosingPreference(2);
+  EXPECT_FALSE(PressButton(kQZUIPrefResetPrefsButtonWidgetID)) << "offered logged out";
+  EXPECT_TRUE(RecordsOf(kQZUIQuestionDialogRsrcID).empty());
+  EXPECT_EQ(utils_->GetHandleLayoutClosingPreference(), 2);
+
+  LogInAsEditor();
   const struct {
     WidgetID answer;
     int32 closingAfter;
   } cases[] = {{kCancelButtonWidgetID, 2}, {kOKButtonWidgetID, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
+    utils_->SetHandleLayoutClosingPreference(2);
     HostUIUser::Reset();
     HostUIUser::QueueTurn({HostSelectableDialogs::kPreferencesDialogRsrcID,
                            [] { HostUIUser::Press(kQZUIPrefResetPrefsButtonWidgetID); }, kCancelButtonWidgetID});
@@ -399,7 +408,26 @@ TEST_F(PreferencesPanelTest, ResetPreferencesAsksFirst) {
     ASSERT_EQ(RecordsOf(kQZUIQuestionDialogRsrcID).size(), 1u);
     EXPECT_EQ(utils_->GetHandleLayoutClosingPreference(), c.closingAfter);
   }
-  EXPECT_EQ(qztest::U8(utils_->GetBaseURL()), "https://quzara.example") << "not a local preference";
+  EXPECT_EQ(qztest::U8(utils_->GetBaseURL()), server_->BaseURL()) << "not a local preference";
+
+  // The panel opened logged in; the session ends before the press.
+  utils_->SetHandleLayoutClosingPreference(2);
+  HostUIUser::Reset();
+  bool pressed = false;
+  HostUIUser::QueueTurn({HostSelectableDialogs::kPreferencesDialogRsrcID,
+                         [&] {
+                           utils_->Logout();
+                           pressed = HostUIUser::Press(kQZUIPrefResetPrefsButtonWidgetID);
+                         },
+                         kCancelButtonWidgetID});
+  // Were it asked, the person would confirm.
+  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
+  HostSelectableDialogs::ShowPreferences(kQZUIPrefPanelRsrcID);
+  EXPECT_TRUE(pressed) << "the panel was filled while logged in";
+  EXPECT_FALSE(utils_->IsLoggedIn());
+  EXPECT_TRUE(RecordsOf(kQZUIQuestionDialogRsrcID).empty()) << "nothing to reset is asked about";
+  EXPECT_EQ(utils_->GetHandleLayoutClosingPreference(), 2);
+  HostUIUser::Reset();
 }
 
 }  // namespace

@@ -207,6 +207,8 @@ TEST(PreferencesPanelLogicTest, TheSessionAndTheProgramDecideWhatIsShownFilledAn
     EXPECT_EQ(panel.enabled[kQZUIPrefModifyUserPreferencesButtonWidgetID], c.profile);
     EXPECT_EQ(panel.enabled[kQZUIPrefLoggedInOnlyWidgetID], c.loggedInGroup);
     EXPECT_EQ(panel.enabled[kQZUIPrefResetLocalPreferencesButtonWidgetID], c.resetServer);
+    EXPECT_EQ(panel.enabled.count(kQZUIPrefResetPrefsButtonWidgetID), 1u);
+    EXPECT_EQ(panel.enabled[kQZUIPrefResetPrefsButtonWidgetID], c.loggedIn) << "reset preferences";
     // Logged out, a change of the account's preferences could not be kept:
     // their controls take none, and a line says to log in.
     for (const WidgetID kept : QZPrefPanelLogic::kAccountPreferenceWidgets)
@@ -392,7 +394,8 @@ TEST_F(PreferencesPanelControllerTest, LoggedOutOnlyTheWorkstationsSettingIsOffe
   preferences_->SetAutomaticallyRefreshPanelTimer(2);
   preferences_->SetTextFramePasteBehaviour(1);
   preferences_->SetVerboseCommunicationsLoggingEnabled(kFalse);
-  bool profile = true, loggedInGroup = true, resetServer = false, verboseOffered = false, noteShown = false;
+  bool profile = true, loggedInGroup = true, resetServer = false, resetPreferences = true, verboseOffered = false,
+       noteShown = false;
   std::vector<WidgetID> offered;
   std::string title, listed, note;
   Shown shown{};
@@ -404,6 +407,7 @@ TEST_F(PreferencesPanelControllerTest, LoggedOutOnlyTheWorkstationsSettingIsOffe
     profile = Enabled(kQZUIPrefModifyUserPreferencesButtonWidgetID);
     loggedInGroup = Enabled(kQZUIPrefLoggedInOnlyWidgetID);
     resetServer = Enabled(kQZUIPrefResetLocalPreferencesButtonWidgetID);
+    resetPreferences = Enabled(kQZUIPrefResetPrefsButtonWidgetID);
     shown = Read();
     for (const WidgetID kept : QZPrefPanelLogic::kAccountPreferenceWidgets)
       if (Enabled(kept)) offered.push_back(kept);
@@ -424,6 +428,7 @@ TEST_F(PreferencesPanelControllerTest, LoggedOutOnlyTheWorkstationsSettingIsOffe
   EXPECT_FALSE(profile);
   EXPECT_FALSE(loggedInGroup);
   EXPECT_TRUE(resetServer);
+  EXPECT_FALSE(resetPreferences) << "it would set back what the panel does not offer";
   // The resource's states, not the stored preferences: each preference's
   // default, so that no drop-down shows an empty choice and one radio button
   // of each pair is on.

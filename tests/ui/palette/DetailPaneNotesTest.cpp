@@ -1,7 +1,7 @@
 // The notes list of a real jobs panel's detail pane: notes stacked one below
 // the other, each text as high as its lines, delete icons on the user's own
-// and new notes only, and the list emptied again; and the pane's layout
-// operations on its sections.
+// and new notes only, and the list emptied again; the pane's layout
+// operations on its sections; and how far the pane scrolls to show a note.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -257,6 +257,20 @@ TEST(DetailPaneNotesArithmeticTest, TextHeightHasAFloorOfTwenty) {
   } const cases[] = {{12, 1, 20}, {19, 1, 20}, {20, 1, 20}, {21, 1, 21}, {12, 5, 60}, {9, 2, 20}};
   for (const Case& c : cases)
     EXPECT_EQ(QZDetailPaneNotes::TextHeight(c.lineHeight, c.lines), c.height) << c.lineHeight << "x" << c.lines;
+}
+
+// A pane 200 high shown from 100: a note is brought into view by the least
+// move, and one taller than the pane shows from its top.
+TEST(DetailPaneNotesArithmeticTest, ANoteIsScrolledIntoViewByTheLeastMove) {
+  struct Case {
+    const char* what;
+    int32 top, bottom, position;
+  } const cases[] = {{"shown whole already", 150, 250, 100},   {"at the shown part's very end", 280, 300, 100},
+                     {"below the shown part", 400, 450, 250},  {"cut by the bottom edge", 280, 320, 120},
+                     {"above the shown part", 20, 60, 20},     {"cut by the top edge", 80, 120, 80},
+                     {"taller than the pane, below", 350, 700, 350}};
+  for (const Case& c : cases)
+    EXPECT_EQ(QZDetailPaneNotes::ScrollToShow(100, 200, c.top, c.bottom), PMReal(c.position)) << c.what;
 }
 
 }  // namespace

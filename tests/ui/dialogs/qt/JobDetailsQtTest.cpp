@@ -2,7 +2,8 @@
 // the real widgets offscreen: a check-in says so in its title and default
 // button, shows the job's assignee with the list's groups set apart by
 // separators that cannot be chosen, keeps its Note box within reach of the
-// form's scrolling, and lets Tab visit only controls that can be seen.
+// form's scrolling, lets Tab visit only controls that can be seen, and
+// scrolls a links page's long list within its place.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -36,6 +37,7 @@
 #include "QZUIJobDetailsDialog.h"
 #include "QZJobDetailsConfirmation.h"
 #include "QZUIJobDetailsDialogIDs.h"
+#include "QtReadable.h"
 #include "SelectableDialogs.h"
 #include "UITestSupport.h"
 #include "WidgetIDs.h"
@@ -283,53 +285,99 @@ TEST_F(JobDetailsQtTest, TheLinksEntryLooksDisabledWithoutLinks) {
   });
 }
 
-// The links page of a layout with two links: the dialog keeps its size as
-// the pages switch (its buttons stay where they are), the page's parts
-// start under its title, and a link's row is one line of controls.
-TEST_F(JobDetailsQtTest, TheLinksPageKeepsTheDialogsSizeAndStartsAtTheTop) {
-  InterfacePtr<IDialog> dialog(QZUIJobDetailsDialog::Create(Data::kNewJobFromDocumentFunction, PMString(), PMString(),
-                                                            UIDRef(), PMString()));
-  ASSERT_TRUE(dialog);
-  CQZMCreateOrUpdateJobData attempt;
-  K2Vector<CUnmanagedLinkInfo> links(2);
-  links[0].SetLinkName(PMString("harbour.jpg"));
-  links[1].SetLinkName(PMString("mayor.jpg"));
-  attempt.SetAllUnManagedLinks(links);
-  QZUIJobDetailsDialog::GetData(dialog.get())->ResetJobDetails(attempt);
-  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
-                         [&] {
-                           QApplication::processEvents();
-                           QDialog* shown = DetailsDialog();
-                           ASSERT_TRUE(shown);
-                           const QSize jobPage = shown->size();
-                           QWidget* form = ShownIn(shown, kQZUIJobDlgMetaDataPanelWidgetID);
-                           ASSERT_TRUE(form);
-                           const int top = form->mapTo(shown, QPoint(0, 0)).y();
-                           ASSERT_TRUE(HostUIUser::ChoosePanel(kQZUIJobDlgLinksPanelWidgetID));
-                           QApplication::processEvents();
-                           EXPECT_EQ(shown->width(), jobPage.width()) << "the dialog keeps its width";
-                           EXPECT_EQ(shown->height(), jobPage.height()) << "the dialog keeps its height";
-                           QWidget* page = ShownIn(shown, kQZUIJobDlgLinksPanelWidgetID);
-                           ASSERT_TRUE(page);
-                           QWidget* first = nullptr;
-                           for (QWidget* part : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                             if (part->isVisible() && (!first || part->y() < first->y())) first = part;
-                           ASSERT_TRUE(first);
-                           EXPECT_LE(first->mapTo(shown, QPoint(0, 0)).y(), top + 8)
-                               << "the page's first part starts where the Job page's form does: " << Describe(first);
-                           QWidget* list = ShownIn(shown, kQZUIJobDlgLinksListWidgetID);
-                           ASSERT_TRUE(list);
-                           int rows = 0;
-                           for (QWidget* row : list->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-                             if (!row->isVisible()) continue;
-                             ++rows;
-                             EXPECT_LE(row->height(), 2 * row->fontMetrics().height()) << "a row of one line";
-                             EXPECT_TRUE(list->rect().contains(row->geometry())) << Describe(row);
-                           }
-                           EXPECT_EQ(rows, 2);
-                         },
-                         kCancelButtonWidgetID});
-  QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString());
+// The links page of a layout with a few links and with more than its list
+// has room for: the dialog keeps its size as the pages switch (its buttons
+// stay where they are), the page's parts start under its title, a link's row
+// is one line of controls, and every row can be brought into view in the
+// list, which scrolls within its place (a person reads and reaches the last
+// link); nothing on the page is cut or out of reach.
+TEST_F(JobDetailsQtTest, TheLinksPageKeepsTheDialogsSizeStartsAtTheTopAndScrollsItsRows) {
+  const struct {
+    int links;
+    bool scrolls;
+  } cases[] = {{2, false}, {30, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.links) + " links");
+    InterfacePtr<IDialog> dialog(QZUIJobDetailsDialog::Create(Data::kNewJobFromDocumentFunction, PMString(), PMString(),
+                                                              UIDRef(), PMString()));
+    ASSERT_TRUE(dialog);
+    CQZMCreateOrUpdateJobData attempt;
+    K2Vector<CUnmanagedLinkInfo> links(static_cast<size_t>(c.links));
+    for (int i = 0; i < c.links; ++i)
+      links[static_cast<size_t>(i)].SetLinkName(PMString::Verbatim("harbour-" + std::to_string(i + 1) + ".jpg"));
+    attempt.SetAllUnManagedLinks(links);
+    QZUIJobDetailsDialog::GetData(dialog.get())->ResetJobDetails(attempt);
+    bool looked = false;
+    HostUIUser::QueueTurn(
+        {kQZUIJobDetailsDialogRsrcID,
+         [&] {
+           QApplication::processEvents();
+           QDialog* shown = DetailsDialog();
+           ASSERT_TRUE(shown);
+           const QSize jobPage = shown->size();
+           QWidget* ok = ShownIn(shown, kOKButtonWidgetID);
+           QWidget* cancel = ShownIn(shown, kCancelButtonWidgetID);
+           ASSERT_TRUE(ok && cancel);
+           const QPoint okAt = ok->mapTo(shown, QPoint(0, 0)), cancelAt = cancel->mapTo(shown, QPoint(0, 0));
+           QWidget* form = ShownIn(shown, kQZUIJobDlgMetaDataPanelWidgetID);
+           ASSERT_TRUE(form);
+           const int top = form->mapTo(shown, QPoint(0, 0)).y();
+           ASSERT_TRUE(HostUIUser::ChoosePanel(kQZUIJobDlgLinksPanelWidgetID));
+           // Jobs are to be made of them now: the rows are live.
+           ASSERT_TRUE(HostUIUser::ChooseRadio(kQZUIJobDlgLinksAddNowWidgetID));
+           QApplication::processEvents();
+           looked = true;
+           EXPECT_EQ(shown->size(), jobPage) << "the dialog keeps its size";
+           EXPECT_EQ(ok->mapTo(shown, QPoint(0, 0)), okAt) << "the default button stays in place";
+           EXPECT_EQ(cancel->mapTo(shown, QPoint(0, 0)), cancelAt) << "Cancel stays in place";
+           QWidget* page = ShownIn(shown, kQZUIJobDlgLinksPanelWidgetID);
+           ASSERT_TRUE(page);
+           QWidget* first = nullptr;
+           for (QWidget* part : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+             if (part->isVisible() && (!first || part->y() < first->y())) first = part;
+           ASSERT_TRUE(first);
+           EXPECT_LE(first->mapTo(shown, QPoint(0, 0)).y(), top + 8)
+               << "the page's first part starts where the Job page's form does: " << Describe(first);
+           std::string said;
+           for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(shown))
+             said += "  " + problem.Describe() + "\n";
+           EXPECT_EQ(said, "");
+           QWidget* list = ShownIn(shown, kQZUIJobDlgLinksListWidgetID);
+           ASSERT_TRUE(list);
+           const QRect listInPage(list->mapTo(page, QPoint(0, 0)), list->size());
+           EXPECT_TRUE(page->rect().contains(listInPage)) << "the list keeps within its page: " << Describe(list);
+           // The rows: the widgets of the links' names, each in the row
+           // that holds it.
+           std::vector<QWidget*> rows;
+           for (QWidget* name : list->findChildren<QWidget*>(QString::number(kQZUIJobDlgLinkNameWidgetID, 16)))
+             if (name->isVisibleTo(shown)) rows.push_back(name->parentWidget());
+           ASSERT_EQ(rows.size(), static_cast<size_t>(c.links));
+           auto* area = qobject_cast<QScrollArea*>(list);
+           const bool scrolls = area && area->verticalScrollBar()->isVisible();
+           EXPECT_EQ(scrolls, c.scrolls) << "the list scrolls only when its rows need it";
+           if (scrolls) {
+             EXPECT_TRUE(area->verticalScrollBar()->isEnabled()) << "a person can move its bar";
+             // The wheel turned towards the bottom over a row scrolls the list.
+             EXPECT_TRUE(HostUIUser::Wheel(kQZUIJobDlgLinkNameWidgetID, -3));
+             QApplication::processEvents();
+             EXPECT_GT(area->verticalScrollBar()->value(), 0) << "the wheel scrolls the list";
+           }
+           for (QWidget* row : rows) {
+             EXPECT_LE(row->height(), 2 * row->fontMetrics().height()) << "a row of one line";
+             // Brought into view as the list scrolls to it (when it does).
+             for (QWidget* up = row->parentWidget(); up && up != shown; up = up->parentWidget())
+               if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                 area->ensureWidgetVisible(row, 0, 0);
+                 break;
+               }
+             QApplication::processEvents();
+             EXPECT_EQ(row->visibleRegion(), QRegion(row->rect())) << "a row is not seen whole: " << Describe(row);
+           }
+         },
+         kCancelButtonWidgetID});
+    QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString());
+    EXPECT_TRUE(looked);
+  }
 }
 
 // A custom field as the server describes it, for the profile "Story".

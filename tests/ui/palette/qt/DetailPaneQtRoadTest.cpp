@@ -3,7 +3,8 @@
 // tree and below it, every row of the job's standard fields lies whole in
 // the visible pane, under nothing else the pane shows (its previews), and no
 // two rows overlap. A note written and added shows in the notes list at once,
-// where a person can read it. Each section's open or close toggle has the
+// where a person can read it, the pane scrolled to it when the list has grown
+// past the part shown. Each section's open or close toggle has the
 // section's name beside it; in edit mode Save and Cancel stand apart, each
 // wide enough for its word and inside the pane.
 #include <gtest/gtest.h>
@@ -304,6 +305,59 @@ TEST_F(DetailPaneQtRoadTest, ANoteAddedShowsInTheNotesListAtOnce) {
   EXPECT_LE(inList.right(), list->rect().right()) << "the note runs past its list's right edge";
   EXPECT_FALSE(shown->visibleRegion().isEmpty()) << "the note's text is hidden";
   EXPECT_EQ(shown->visibleRegion().boundingRect().width(), shown->width()) << "the note is cut across";
+}
+
+// Notes added one after another grow the list past the pane's visible
+// part: each new note, once listed, is scrolled into view whole, where the
+// person who wrote it reads it.
+TEST_F(DetailPaneQtRoadTest, EachNoteAddedIsScrolledIntoView) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  IJobsPanelController* controller = started.controller.get();
+  const PMString pier = Listed(started.model.get(), "8102");
+  ASSERT_FALSE(pier.IsEmpty());
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(pier)}, started.panel));
+  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
+    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+  }
+  if (controller->IsWidgetVisible(kQZUIExpandNotesWidgetID) &&
+      controller->GetWidgetControlView(kQZUIExpandNotesWidgetID)->IsEnabled()) {
+    ASSERT_TRUE(HostUIUser::Press(kQZUIExpandNotesWidgetID, started.panel));
+  }
+  QApplication::processEvents();
+  constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
+  constexpr WidgetID kAddNoteWidgetID = 0x1AA199;
+  for (int i = 1; i <= 8; ++i) {
+    SCOPED_TRACE("note " + std::to_string(i));
+    const std::string text = "Tide note " + std::to_string(i) + ": check the times at the pier before noon";
+    ASSERT_TRUE(HostUIUser::TypeKeys(kNoteEditWidgetID, PMString::Verbatim(text), started.panel));
+    ASSERT_TRUE(HostUIUser::Press(kAddNoteWidgetID, started.panel));
+    QWidget* shown = nullptr;
+    HostMainLoop::RunUntil(
+        [&] {
+          QApplication::processEvents();
+          QWidget* list = ShownWidget(kQZUINewNoteWidgetID);
+          for (QWidget* widget : list ? list->findChildren<QWidget*>() : QList<QWidget*>()) {
+            auto* label = qobject_cast<QLabel*>(widget);
+            auto* box = qobject_cast<QPlainTextEdit*>(widget);
+            if ((label && label->text().toStdString() == text) || (box && box->toPlainText().toStdString() == text))
+              shown = widget;
+          }
+          return shown != nullptr;
+        },
+        5000);
+    ASSERT_NE(shown, nullptr) << "the note is not listed";
+    QWidget* pane = ShownWidget(kQZUIDetailPaneWidgetID);
+    ASSERT_NE(pane, nullptr);
+    // Where the pane shows it: none of its text cut off by the pane's edge.
+    const QRect inPane(shown->mapTo(pane, QPoint(0, 0)), shown->size());
+    EXPECT_EQ(shown->visibleRegion().boundingRect(), shown->rect())
+        << "the note at (" << inPane.left() << ", " << inPane.top() << ") to (" << inPane.right() << ", "
+        << inPane.bottom() << ") of a pane " << pane->width() << " by " << pane->height() << "; "
+        << shown->visibleRegion().boundingRect().height() << " of its " << shown->height() << " rows of pixels show";
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Every dialog and panel the UI plug-in declares, opened as it first shows on
 // the offscreen platform (as scripts/screens pictures it), must be readable
 // and reachable by a person: nothing cut, elided, hidden past its parent's
-// edge or lying over a sibling, and every enabled input reached by Tab.
+// edge or lying over a sibling, and every enabled input reached by Tab. A
+// list filled with rows as its dialog fills it shows each row one line tall.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <map>
@@ -18,6 +20,7 @@
 #include "IDialogMgr.h"
 #include "IHostApplication.h"
 #include "IPanelControlData.h"
+#include "IViewListBoxControlData.h"
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "PublishedFileHost.h"
@@ -188,6 +191,75 @@ TEST_F(EveryViewReadableQtTest, ATextPreviewShowsItsCountsWhole) {
       for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window))
         said += "  " + problem.Describe() + "\n";
   EXPECT_EQ(said, "");
+  dialog->Close(kFalse);
+  QApplication::processEvents();
+}
+
+// The manage-versions list with its versions, each row made as the dialog
+// makes it (a row resource of one line of cells, without a frame of its
+// own): every row is one line tall, stacked from the list's top, and its
+// number, name, date, author and working file read whole, apart from each
+// other and inside the list.
+TEST_F(EveryViewReadableQtTest, TheVersionsListShowsEachVersionOnOneLine) {
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  ASSERT_TRUE(mgr);
+  const std::set<QWidget*> before = ShownWindows();
+  InterfacePtr<IDialog> dialog(
+      mgr->CreateNewDialog(RsrcSpec{0, kQZUIPluginID, 0x56494557, kQZUIManageVersionsDialogRsrcID}));
+  ASSERT_TRUE(dialog);
+  dialog->Open(nullptr, kFalse);
+  InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(panel);
+  IControlView* listView = panel->FindWidget(kQZUIVersionsListBoxWidgetID);
+  InterfacePtr<IViewListBoxControlData> list(listView, IID_IVIEWLISTBOXCONTROLDATA);
+  ASSERT_TRUE(list);
+  const struct {
+    const char *number, *name, *date, *author, *file;
+  } versions[] = {{"3", "Homepage Banner", "01/03/2026 12:26 AM", "Carol Diaz", "homepage banner final.psd"},
+                  {"2", "Homepage Banner", "01/02/2026 09:15 AM", "Carol Diaz", "homepage banner.psd"},
+                  {"1", "Homepage Banner (first draft)", "01/01/2026 08:00 AM", "Erin Editor", "banner.psd"}};
+  for (const auto& v : versions) {
+    InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIVersionRowRsrcID));
+    ASSERT_TRUE(row);
+    InterfacePtr<IPanelControlData> cells(row, IID_IPANELCONTROLDATA);
+    ASSERT_TRUE(cells);
+    const std::pair<WidgetID, const char*> texts[] = {{kQZUIVersionNumberWidgetID, v.number},
+                                                      {kQZUIVersionNameWidgetID, v.name},
+                                                      {kQZUIVersionLastModifiedWidgetID, v.date},
+                                                      {kQZUIVersionCreatedByWidgetID, v.author},
+                                                      {kQZUIVersionWorkingFileWidgetID, v.file}};
+    for (const auto& [id, text] : texts) {
+      InterfacePtr<ITextControlData> data(cells->FindWidget(id), IID_ITEXTCONTROLDATA);
+      ASSERT_TRUE(data);
+      data->SetString(PMString::Verbatim(text), kFalse, kFalse);
+    }
+    list->Add(row.get(), IViewListBoxControlData::kEnd, kFalse, kFalse);
+  }
+  listView->Invalidate();
+  QApplication::processEvents();
+  std::string said;
+  QWidget* shownList = nullptr;
+  for (QWidget* window : ShownWindows()) {
+    if (before.count(window)) continue;
+    for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window))
+      said += "  " + problem.Describe() + "\n";
+    if (!shownList) shownList = window->findChild<QWidget*>(QString::number(kQZUIVersionsListBoxWidgetID, 16));
+  }
+  EXPECT_EQ(said, "");
+  ASSERT_TRUE(shownList);
+  int rows = 0, below = 0;
+  for (QLabel* number : shownList->findChildren<QLabel*>(QString::number(kQZUIVersionNumberWidgetID, 16))) {
+    QWidget* row = number->parentWidget();
+    ++rows;
+    const QRect inList(row->mapTo(shownList, QPoint(0, 0)), row->size());
+    EXPECT_LE(row->height(), 2 * number->fontMetrics().height())
+        << "the row of version " << number->text().toStdString() << " is " << row->height() << " px tall";
+    EXPECT_GE(inList.top(), below) << "rows stacked in order from the top";
+    EXPECT_LE(inList.top(), below + 4) << "no gap above the row of version " << number->text().toStdString();
+    below = inList.bottom() + 1;
+    EXPECT_EQ(row->visibleRegion(), QRegion(row->rect())) << "version " << number->text().toStdString();
+  }
+  EXPECT_EQ(rows, 3);
   dialog->Close(kFalse);
   QApplication::processEvents();
 }
