@@ -75,7 +75,17 @@ static void CollectMenu(IMenuManager* menus, IActionManager* actions, const PMSt
                  HostUIUser::PoppedMenu* record, std::vector<ActionID>* ids) {
   menus->PrepareMenu(menuPath, context);
   const std::string prefix = menuPath.GetUTF8String() + ":";
-  for (const IMenuManager::MenuItem& item : WidgetsMenusInPlace(menus->GetMenuItems(PMString(prefix)))) {
+  const std::vector<IMenuManager::MenuItem> listed = WidgetsMenusInPlace(menus->GetMenuItems(PMString(prefix)));
+  // Whether items stand below `path` as its sub-menu.
+  const auto holdsSubMenu = [&listed](const std::string& path) {
+    const std::string below = path + ":";
+    for (const IMenuManager::MenuItem& other : listed) {
+      const std::string otherPath = other.path.GetUTF8String();
+      if (otherPath.compare(0, below.size(), below) == 0) return true;
+    }
+    return false;
+  };
+  for (const IMenuManager::MenuItem& item : listed) {
     const std::string path = item.path.GetUTF8String();
     // A "-" entry that runs no action is a separator, whatever ID it was
     // added with; it shows as a line (an item with no words), never as "-".
@@ -95,7 +105,14 @@ static void CollectMenu(IMenuManager* menus, IActionManager* actions, const PMSt
     // show): then the new name, as the menu bar shows it.
     std::string text = path.substr(prefix.size());
     const std::string renamed = actions->GetActionNameIfRenamed(item.actionID).GetUTF8String();
-    if (!renamed.empty()) {
+    if (holdsSubMenu(path)) {
+      // Added under a sub-menu's own path: a dynamic item only fills that
+      // sub-menu and is no entry of it ("Filter" beside "Filter >" was
+      // offered); another is one of its entries, named by its action, as
+      // the menu bar shows it.
+      if (item.options & IMenuManager::kDynamicMenu) continue;
+      text += ":" + (renamed.empty() ? actions->GetActionName(item.actionID).GetUTF8String() : renamed);
+    } else if (!renamed.empty()) {
       const auto colon = text.rfind(':');
       text = (colon == std::string::npos ? std::string() : text.substr(0, colon + 1)) + renamed;
     }

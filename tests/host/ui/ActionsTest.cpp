@@ -185,6 +185,29 @@ TEST_F(ActionsTest, AContextMenusDashEntriesPopUpAsSeparatorsAndAnActionNamedDas
   HostUIUser::Reset();
 }
 
+// Items added under a sub-menu's own path: a dynamic one only fills the
+// sub-menu and is not offered itself (a bare "Recent" beside "Recent >" was);
+// another is one of the sub-menu's entries, named by its action, as the menu
+// bar shows it.
+TEST_F(ActionsTest, AnItemAtASubMenusOwnPathPopsUpInsideItOrNotAtAllWhenItOnlyFillsIt) {
+  actions_->AddAction(kTestActionBoss, kRecentMenu, PMString("Recent"), PMString("KBSCE Other"));
+  menus_->AddMenuItem(kRecentMenu, PMString("Main:Quzara:Recent"), PMReal(1.0), IMenuManager::kDynamicMenu);
+  menus_->AddMenuItem(0, PMString("Main:Quzara:Route:"), PMReal(2.0));
+  menus_->AddMenuItem(kCheckOut, PMString("Main:Quzara:Route"), PMReal(3.0));
+  gWorld.enabled = true;
+  gWorld.recentJobs = 2;
+  HostUIUser::Reset();
+  HostUIUser::QueueMenuChoice(PMString("Route:Check Out"));
+  menus_->PopUpMenu(PMString("Main:Quzara"), PMPoint(0, 0), nullptr, 0);
+  const HostUIUser::PoppedMenu popped = HostUIUser::GetPoppedMenus().back();
+  std::vector<std::string> items;
+  for (const PMString& item : popped.items) items.push_back(item.GetUTF8String());
+  EXPECT_EQ(items, (std::vector<std::string>{"Recent:Job 0", "Recent:Job 1", "Route:Check Out"}));
+  EXPECT_EQ(popped.chosen.GetUTF8String(), "Route:Check Out");
+  EXPECT_EQ(gWorld.log.back(), "do " + std::to_string(kCheckOut));
+  HostUIUser::Reset();
+}
+
 TEST_F(ActionsTest, ADynamicMenuRebuiltRemovesExactlyTheItemsItAdded) {
   menus_->AddMenuItem(kRecentMenu, PMString(kRecentPath), PMReal(3.0), IMenuManager::kDynamicMenu);
   menus_->AddMenuItem(kPinned, PMString(std::string(kRecentPath) + "Pinned"), PMReal(0.5));
