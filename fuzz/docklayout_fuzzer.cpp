@@ -22,7 +22,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMainWindow>
-#include <QPointer>
+#include <QToolBar>
 
 #include "FuzzQt.h"
 #include "HostPaletteWorkspace.h"
@@ -85,6 +85,16 @@ std::string Arrangement(QMainWindow* window) {
   return text;
 }
 
+// Each input begins from the window as it opens: its docks on the right,
+// its tool bar on the left, so that what an input does is its own.
+void ResetWindow(QMainWindow* window) {
+  for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
+    dock->setFloating(false);
+    window->addDockWidget(Qt::RightDockWidgetArea, dock);
+  }
+  for (QToolBar* bar : window->findChildren<QToolBar*>()) window->addToolBar(Qt::LeftToolBarArea, bar);
+}
+
 // A turn of the event loop as the running application takes it: the
 // window lays itself out, and what Qt let go of (the finished moves of the
 // docks) is deleted, as it is once control is back in a running loop, which
@@ -122,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QMainWindow* window = HostUIQt::GetMainWindow();
   if (!window) Fail("the application window went", "");
   if (size < 1) return 0;
+  ResetWindow(window);
 
   const QByteArray layout =
       QByteArray(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1)).toBase64();
