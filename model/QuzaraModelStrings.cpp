@@ -61,13 +61,17 @@ void RegisterQuzaraModelStrings() {
        "The server's answer to the check-out could not be read. Refresh the job list to see which jobs are checked "
        "out to you."},
       {"0x1a4f00kQZMCheckOutNotKnownYetMsgKey",
-       "The server did not answer in time (or a gateway before it gave up), so whether these jobs were checked out "
-       "to you is not known yet. "
+       "The server did not answer in time, so whether these jobs were checked out to you is not known yet. "
        "Refresh the job list in a moment to see:"},
+      {"0x1aad00kQZMCheckOutGatewayNotKnownYetMsgKey",
+       "A gateway in front of the server answered with an error in place of the server, so whether these jobs "
+       "were checked out to you is not known yet. Refresh the job list in a moment to see:"},
       {"0x1a4f00kQZMCheckInNotKnownYetMsgKey",
-       "The server did not answer in time (or a gateway before it gave up), so whether these jobs were checked in "
-       "is not known yet. "
+       "The server did not answer in time, so whether these jobs were checked in is not known yet. "
        "Their files are kept; refresh the job list in a moment to see:"},
+      {"0x1aad00kQZMCheckInGatewayNotKnownYetMsgKey",
+       "A gateway in front of the server answered with an error in place of the server, so whether these jobs "
+       "were checked in is not known yet. Their files are kept; refresh the job list in a moment to see:"},
       {"0x1aad00kQZMCheckInOutcomeLostMsgKey",
        "The server's answer to the check-in was lost and the job could not be read back, so whether these jobs "
        "were checked in is not known yet. Their files are kept; refresh the job list in a moment to see:"},

@@ -78,10 +78,12 @@ int16 CQZJobTO::HandleInCopyCheckOut(int16 openOption, K2::UIFlags uiFlags, int1
   K2Vector<CQZJobTO> checkedOut;
   PMString refusal;
   const int16 settled = model->CheckOutAtOnce(*this, checkedOut, refusal);
-  if (settled == -1) {
-    // Neither granted nor refused yet: the user is told so, not told no.
+  if (settled < 0) {
+    // Neither granted nor refused yet: the user is told so, not told no, and
+    // whether a gateway answered or no reply came in time.
     if (InterfacePtr<IQZUtils> utils = Utils()) {
-      PMString message = HostStrings::Translate("0x1a4f00kQZMCheckOutNotKnownYetMsgKey");
+      PMString message = HostStrings::Translate(settled == -2 ? "0x1aad00kQZMCheckOutGatewayNotKnownYetMsgKey"
+                                                              : "0x1a4f00kQZMCheckOutNotKnownYetMsgKey");
       message.Append("\n");
       message.Append(GetJobName().IsEmpty() ? GetJobID() : GetJobName());
       message.SetTranslatable(kFalse);

@@ -70,6 +70,7 @@
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
 #include "QtBackend.h"
+#include "QtDockState.h"
 #include "QtLayoutView.h"
 #include "QtReadable.h"
 #include "MainLoop.h"
@@ -1219,6 +1220,10 @@ class QtBackend : public HostUIBackend {
   }
   void RestoreDockLayout(const std::string& layout) override {
     pending_ = QByteArray::fromBase64(QByteArray::fromStdString(layout));
+    // Only an arrangement in the form this host writes reaches Qt, whose
+    // reader would crash on some damaged ones; any other leaves the docks
+    // where they are, as a workspace file that cannot be read does.
+    if (!HostUIQt::IsDockStateWellFormed(pending_)) pending_.clear();
     if (HostUIQt::GetMainWindow()) DockPalettes();
   }
   bool CanAskAPerson() const {

@@ -80,7 +80,8 @@ int16 CQZJobsModel::CheckOutAtOnce(const CQZJobTO& job, K2Vector<CQZJobTO>& chec
   for (const CQZJobTO& held : settled.held) checkedOut.push_back(held);
   if (settled.granted) return 1;
   refusal = settled.reply;
-  return settled.undecided.empty() ? 0 : -1;
+  if (settled.undecided.empty()) return 0;
+  return settled.gatewayAnswered ? -2 : -1;
 }
 
 int16 CQZJobsModel::CheckOutJobForScriptCall(const PMString& jobID, int16 layoutOnly) {

@@ -170,8 +170,10 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
   // A refused request is told even when another went through: its jobs
   // would otherwise stay free without a word.
   bool refused = false;
-  // Jobs whose check-out the server neither granted nor refused in time.
+  // Jobs whose check-out the server neither granted nor refused: after no
+  // reply in time, and after a gateway's error page in place of the reply.
   PMString undecided;
+  PMString undecidedAtGateway;
   for (size_t start = 0; start < jobs.size(); start += kPairsPerRequest) {
     const auto first = jobs.begin() + static_cast<std::ptrdiff_t>(start);
     const auto last = jobs.begin() + static_cast<std::ptrdiff_t>(std::min(jobs.size(), start + kPairsPerRequest));
@@ -187,7 +189,8 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
     for (const CQZJobTO& job : settled.held) checkedOut.push_back(job);
     if (settled.granted) ok = kTrue;
     // Neither granted nor refused yet: the user is told so, not told no.
-    if (!settled.undecided.empty()) undecided.Append(JobLines(first, last, settled.undecided));
+    if (!settled.undecided.empty())
+      (settled.gatewayAnswered ? undecidedAtGateway : undecided).Append(JobLines(first, last, settled.undecided));
     if (settled.reply.IsEmpty()) {
       if (settled.refused) {
         // No word of the server: the failure, and the jobs it kept from
@@ -222,13 +225,17 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
       messages.Append(reason);
     }
   }
-  if (!undecided.IsEmpty()) {
-    PMString message = HostStrings::Translate("0x1a4f00kQZMCheckOutNotKnownYetMsgKey");
-    message.Append(undecided);
+  // One message for each way an outcome was left open: a gateway's error
+  // page in place of the reply, or no reply in time.
+  for (const bool atGateway : {false, true}) {
+    const PMString& jobs = atGateway ? undecidedAtGateway : undecided;
+    if (jobs.IsEmpty()) continue;
+    PMString message = HostStrings::Translate(qzjobs::CheckOutNotKnownYetKey(atGateway));
+    message.Append(jobs);
     message.SetTranslatable(kFalse);
     utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMCheckoutWarningKey"), kMessageDialogID);
   }
-  if (refused || !warnings.IsEmpty() || (!ok && undecided.IsEmpty())) {
+  if (refused || !warnings.IsEmpty() || (!ok && undecided.IsEmpty() && undecidedAtGateway.IsEmpty())) {
     PMString message = messages;
     if (message.IsEmpty()) message = HostStrings::Translate("0x1aa100kQZUIExclusiveCheckOutMsgKey");
     message.SetTranslatable(kFalse);

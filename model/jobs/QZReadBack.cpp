@@ -69,9 +69,21 @@ void SettleFromServer(const K2Vector<PMString>& jobIDs, bool mayStillComeAbout, 
 
 }  // namespace
 
-bool MayStillComeAbout(const PMString& failure) {
+bool GatewayAnswered(const PMString& failure) {
   const int32 code = CQZMXmlUtils::GetErrorCode(failure);
-  if (code == 502 || code == 503 || code == 504) return true;
+  return code == 502 || code == 503 || code == 504;
+}
+
+const char* CheckOutNotKnownYetKey(bool gatewayAnswered) {
+  return gatewayAnswered ? "0x1aad00kQZMCheckOutGatewayNotKnownYetMsgKey" : "0x1a4f00kQZMCheckOutNotKnownYetMsgKey";
+}
+
+const char* CheckInNotKnownYetKey(bool gatewayAnswered) {
+  return gatewayAnswered ? "0x1aad00kQZMCheckInGatewayNotKnownYetMsgKey" : "0x1a4f00kQZMCheckInNotKnownYetMsgKey";
+}
+
+bool MayStillComeAbout(const PMString& failure) {
+  if (GatewayAnswered(failure)) return true;
   // The transport's message is its key, translated where it was made.
   const char* const kTimedOut = "0x1a4f00kQZMServerTimedOutErrorKey";
   const PMString message = CQZMXmlUtils::GetMessage(failure);
@@ -93,6 +105,7 @@ CheckOutSettlement SettleCheckOut(const K2Vector<PMString>& jobIDs, const std::f
     // The server may have checked the jobs out before the reply was lost.
     const PMString text = PMString::Verbatim(failure.what());
     result.failure = FailureWords(text);
+    result.gatewayAnswered = GatewayAnswered(text);
     SettleFromServer(jobIDs, MayStillComeAbout(text), result);
     return result;
   }

@@ -25,6 +25,17 @@ constexpr std::array<int64, 3> kReadBackDelaysMs{1000, 2000, 4000};
 // up on it (HTTP 502, 503, 504) or a request that timed out.
 bool MayStillComeAbout(const PMString& failure);
 
+// Whether such a failure was a gateway's answer (an HTTP 502, 503 or 504 in
+// place of the server's reply) rather than no answer in time: the user is
+// told which, as the two call for different patience.
+bool GatewayAnswered(const PMString& failure);
+
+// The message of a request whose outcome is not known yet, for the failure
+// that left it open: a check-out's or a check-in's, in the gateway's words
+// or the time-out's.
+const char* CheckOutNotKnownYetKey(bool gatewayAnswered);
+const char* CheckInNotKnownYetKey(bool gatewayAnswered);
+
 // The server's own refusal: its reply envelope, readable, with its error
 // code. Anything else that is not a success (an empty, cut or foreign body)
 // says nothing of what the server did.
@@ -35,6 +46,7 @@ struct CheckOutSettlement {
   bool granted = false;           // the server said yes, or holds some of the jobs for the user now
   K2Vector<CQZJobTO> held;        // the records of the jobs checked out to the user
   K2Vector<PMString> undecided;   // neither granted nor refused yet: the server may still apply it
+  bool gatewayAnswered = false;   // a gateway's error page stood for the server's reply (else: no reply in time)
   bool refused = false;           // some jobs are neither held nor undecided
   PMString reply;                 // the server's readable reply (a success or its refusal); empty otherwise
   PMString failure;               // a lost or unreadable reply's failure in the user's words

@@ -81,7 +81,7 @@ bool CQZMExportJobToICMLProcess::ProcessJob() {
       }
       // No answer of the server's to show: the user still hears why nothing
       // was exported.
-      PMString message(outcome == -1 ? "The server has not said yet whether it checked out "
+      PMString message(outcome < 0 ? "The server has not said yet whether it checked out "
                                       : "The server could not be reached to check out ");
       message.Append(fJob.GetJobName());
       message.Append(". The story was not exported; try again in a moment.");

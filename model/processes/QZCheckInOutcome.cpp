@@ -126,11 +126,13 @@ Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<
       if (!ReadBack(jobID, now)) break;
     }
     if (!now.IsJobDeleted() && now.IsJobCheckedOutBycurrentUser()) {
-      // Neither done nor refused yet: "not checked in" would be a guess.
+      // Neither done nor refused yet: "not checked in" would be a guess. The
+      // user hears whether a gateway answered or nothing came in time.
       ModelLogError(kClass, "CheckIn", PMString("Not known yet whether the server checks in ") + jobID);
+      const char* key = qzjobs::CheckInNotKnownYetKey(qzjobs::GatewayAnswered(failure));
       outcome.unknown = true;
-      outcome.reason = PMString("0x1a4f00kQZMCheckInNotKnownYetMsgKey");
-      ReportNotKnownYet(now.GetJobName().IsEmpty() ? jobID : now.GetJobName(), "0x1a4f00kQZMCheckInNotKnownYetMsgKey");
+      outcome.reason = PMString(key);
+      ReportNotKnownYet(now.GetJobName().IsEmpty() ? jobID : now.GetJobName(), key);
       return outcome;
     }
   }

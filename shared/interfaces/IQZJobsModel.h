@@ -296,9 +296,10 @@ class IQZJobsModel : public IPMUnknown {
   // unreadable on the way is no refusal: what the server then holds
   // decides, read back as for any check-out. Answers 1 when the server holds
   // the job for the user (checkedOut: the records it named, none when a
-  // success named none), -1 when that is not known yet (the server may still
-  // apply the request), 0 otherwise (refusal: the server's readable refusal,
-  // empty when none came).
+  // success named none), -1 when that is not known yet because no reply came
+  // in time and -2 when because a gateway answered with an error in place of
+  // the server (either way the server may still apply the request), 0
+  // otherwise (refusal: the server's readable refusal, empty when none came).
   virtual int16 CheckOutAtOnce(const CQZJobTO& job, K2Vector<CQZJobTO>& checkedOut, PMString& refusal) = 0;
   // Non-zero when the check-in went on (also for a job it cannot find).
   virtual int16 CheckInJobForScriptCall(const PMString& jobID, const PMString& newJobName,

@@ -7,6 +7,7 @@
 #include "FaultSchedule.h"
 #include "HostAlerts.h"
 #include "HostClock.h"
+#include "QZTransportSettings.h"
 #include "IQZJobsController.h"
 #include "IDocumentCommands.h"
 #include "UtilsBoss.h"
@@ -254,7 +255,8 @@ using StoryCheckOutTest = StoryJobTest;
 // comes unreadable, follows the server: when the server holds the story for
 // the user it counts as checked out here too (the panels hear of it); when
 // the server does not, it is no check-out; when the server may still apply
-// it, the user is told that it is not known yet rather than nothing.
+// it, the user is told that it is not known yet rather than nothing, as a
+// gateway's answer or as no answer in time, whichever it was.
 TEST_F(StoryCheckOutTest, AStoryWhoseCheckOutReplyIsLostFollowsTheServer) {
   // The server's IDs are numbers: only those are read back.
   const char* const kNumberedStory = "7101";
@@ -269,6 +271,10 @@ TEST_F(StoryCheckOutTest, AStoryWhoseCheckOutReplyIsLostFollowsTheServer) {
   lateGateway.applyLate = 2;
   qzserver::Fault error;
   error.status = 500;
+  // Held past the client's time-out, then cut without the route running.
+  qzserver::Fault silent;
+  silent.delayMs = 60000;
+  const char* const atGateway = "0x1aad00kQZMCheckOutGatewayNotKnownYetMsgKey";
   const struct {
     const char* what;
     qzserver::Fault fault;
@@ -278,7 +284,9 @@ TEST_F(StoryCheckOutTest, AStoryWhoseCheckOutReplyIsLostFollowsTheServer) {
       {"reply cut short", cut, true, ""},
       {"reply cut short and passed on as whole", passedOnCut, true, ""},
       {"gateway time-out, the server applies it later", lateGateway, true, ""},
-      {"gateway time-out, the server never applies it", gateway, false, "0x1a4f00kQZMCheckOutNotKnownYetMsgKey"},
+      {"gateway time-out, the server never applies it", gateway, false, atGateway},
+      {"bad gateway at once, the server never applies it", qzserver::HtmlErrorFault(502), false, atGateway},
+      {"no answer in time, the server never applies it", silent, false, "0x1a4f00kQZMCheckOutNotKnownYetMsgKey"},
       {"server error", error, false, ""},
   };
   for (auto c : cases) {
@@ -293,7 +301,10 @@ TEST_F(StoryCheckOutTest, AStoryWhoseCheckOutReplyIsLostFollowsTheServer) {
     server_->SetFault(kCheckOutPath, c.fault);
     qztest::BroadcastRecorder recorder;
 
+    // The client gives up on a held request after a while of its own.
+    QZTransport::SetTransferTimeoutMs(c.fault.delayMs > 0 ? 2000 : 0);
     EXPECT_EQ(story_->OpenFile(1, K2::kSuppressUI, 0), 0);
+    QZTransport::SetTransferTimeoutMs(0);  // the default
     qztest::BroadcastRecorder::Drain();
 
     EXPECT_EQ(server_->Jobs().Get(kNumberedStory)->checkedOutByID == "1", c.held);

@@ -348,9 +348,10 @@ TEST_F(CheckOutPairsTest, EveryNewerLocalCopyGetsABackupOfItsOwn) {
 
 // A request lost on the way is no refusal: what the server holds afterwards
 // decides, and only jobs it does not hold are reported and freed. After a
-// gateway's time-out the server may apply the request later: it is asked
-// again for a while, and a job still undecided then is "not known yet" to
-// the user, never refused. The waits run on the virtual clock.
+// gateway's error page or no answer in time the server may apply the request
+// later: it is asked again for a while, and a job still undecided then is
+// "not known yet" to the user, never refused, told as a gateway's answer or
+// as a time-out, whichever it was. The waits run on the virtual clock.
 TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
   InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
   ASSERT_TRUE(preferences);
@@ -382,12 +383,19 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
   lateGateway.applyLate = 3;
   qzserver::Fault error;
   error.status = 500;
+  const qzserver::Fault badGateway = qzserver::HtmlErrorFault(502);
+  // Held past the client's stall time, then cut without the route running.
+  qzserver::Fault silent;
+  silent.delayMs = 60000;
+  const char* const atGateway = "0x1aad00kQZMCheckOutGatewayNotKnownYetMsgKey";
   const Case cases[] = {
       {"reply cut short", cut, true, ""},
       {"reply stalled", stall, true, ""},
       {"reply cut short and passed on as whole", passedOnCut, true, ""},
       {"gateway time-out, the server applies it later", lateGateway, true, ""},
-      {"gateway time-out, the server never applies it", gateway, false, "0x1a4f00kQZMCheckOutNotKnownYetMsgKey"},
+      {"gateway time-out, the server never applies it", gateway, false, atGateway},
+      {"bad gateway at once, the server never applies it", badGateway, false, atGateway},
+      {"no answer in time, the server never applies it", silent, false, "0x1a4f00kQZMCheckOutNotKnownYetMsgKey"},
       {"server error", error, false, "0x1a4f00kHTTPServerErrorKey500"},
   };
   int n = 0;

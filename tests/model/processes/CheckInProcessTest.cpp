@@ -16,6 +16,7 @@
 #include "CQZMXmlUtils.h"
 #include "CheckOutRoutes.h"
 #include "CheckinRoutes.h"
+#include "FaultSchedule.h"
 #include "IQZConfigurationData.h"
 #include "IQZJobsModel.h"
 #include "IQZMProcessTask.h"
@@ -161,9 +162,10 @@ TEST_F(CheckInProcessTest, AListGoesInJobByJobWithItsEditedFilesAndIsAnnouncedOn
 // Each way a check-in can fail for one job of the list: the others go in,
 // and one message names the job that did not; it stays held, its file kept.
 // A reply lost after the server committed counts as a check-in. After a
-// gateway's time-out the server is asked again for a while: a check-in it
-// commits late counts, one it has not committed by then is "not known yet"
-// to the user, never "not checked in".
+// gateway's error page, or no answer in time, the server is asked again for
+// a while: a check-in it commits late counts, one it has not committed by
+// then is "not known yet" to the user, never "not checked in", told as a
+// gateway's answer or as a time-out, whichever it was.
 TEST_F(CheckInProcessTest, AFailedJobOfAListStaysCheckedOutAndIsNamedInOneMessage) {
   struct Case {
     const char* name;
@@ -184,13 +186,20 @@ TEST_F(CheckInProcessTest, AFailedJobOfAListStaysCheckedOutAndIsNamedInOneMessag
   gateway.contentType = "text/html";
   qzserver::Fault lateGateway = gateway;
   lateGateway.applyLate = 3;
+  const qzserver::Fault badGateway = qzserver::HtmlErrorFault(502);
+  // Held past the client's time-out, then cut without the route running.
+  qzserver::Fault silent;
+  silent.delayMs = 60000;
   qzserver::Fault cut;
   cut.truncateAfter = 20;
   const char* const failed = "0x1a4f00kQZMCheckInFailedJobsMsgKey";
+  const char* const atGateway = "0x1aad00kQZMCheckInGatewayNotKnownYetMsgKey";
   const Case cases[] = {
       {"refused by the server", refused, false, failed},
       {"HTTP 500 page", error500, false, failed},
-      {"gateway time-out page", gateway, false, "0x1a4f00kQZMCheckInNotKnownYetMsgKey"},
+      {"gateway time-out page", gateway, false, atGateway},
+      {"bad gateway page at once", badGateway, false, atGateway},
+      {"no answer in time", silent, false, "0x1a4f00kQZMCheckInNotKnownYetMsgKey"},
       {"gateway time-out, committed later", lateGateway, true, ""},
       {"reply cut short after the commit", cut, true, ""},
   };
@@ -206,7 +215,10 @@ TEST_F(CheckInProcessTest, AFailedJobOfAListStaysCheckedOutAndIsNamedInOneMessag
     server_->SetFault(kUnifiedCheckinPath, fault);
     HostAlerts::Reset();
     server_->ClearRequests();
+    // The client gives up on a held request after a while of its own.
+    QZTransport::SetTransferTimeoutMs(fault.delayMs > 0 ? 2000 : 0);
     const ProcessRun run = RunMulti({a, b});
+    QZTransport::SetTransferTimeoutMs(0);  // the default
     server_->ClearFaults();
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(Holder(second), "");

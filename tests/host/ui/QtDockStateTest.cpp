@@ -1,0 +1,150 @@
+// The arrangement of the application window's docks that the workspace file
+// keeps is read before Qt is handed it: every arrangement a person can make
+// is read back, and a damaged one leaves the docks where they are instead of
+// crashing the host at its start.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <string>
+
+#include "HostPaletteWorkspace.h"
+#include "HostSession.h"
+#include "HostWidgets.h"
+#include "IControlView.h"
+#include "IPanelMgr.h"
+#include "InterfacePtr.h"
+#include "QtBackend.h"
+#include "QtDockState.h"
+#include "TestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace qt_dock_state_test {
+
+constexpr int32 kFirst = 0x7B0A31;
+constexpr int32 kSecond = 0x7B0A32;
+
+class QtDockStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panels_ = QueryPanelMgr();
+    for (int32 id : {kFirst, kSecond}) {
+      InterfacePtr<IControlView> view(HostWidgets::CreateWidget(HostWidgets::Widget(WidgetKind::kPanel, id)));
+      panels_->RegisterPanel(view.get());
+    }
+    window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+    panels_->ShowPanel(kFirst);
+    panels_->ShowPanel(kSecond);
+    QApplication::processEvents();
+  }
+  void TearDown() override { delete window_; }
+
+  QDockWidget* Dock(int32 id) const {
+    return window_->findChild<QDockWidget*>(QString("palette-%1").arg(id, 0, 16));
+  }
+  // A workspace file naming both palettes shown, with the arrangement.
+  std::string Workspace(const QByteArray& state) {
+    const std::string file = (folder_ / "workspace.xml").string();
+    std::string text = "<workspace>";
+    for (int32 id : {kFirst, kSecond})
+      text += "<dock><palette id=\"" + std::to_string(id) + "\" shown=\"true\" left=\"0\" top=\"0\"/></dock>";
+    qztest::WriteFile(file, text + "<docks layout=\"" + state.toBase64().toStdString() + "\"/></workspace>");
+    return file;
+  }
+
+  ScopedHostSession session_;
+  qztest::TempDir folder_;
+  InterfacePtr<IPanelMgr> panels_;
+  QPointer<QMainWindow> window_;
+};
+
+// What the window writes of each arrangement a person can make is read, and
+// put back at the next start as it was.
+TEST_F(QtDockStateTest, EveryArrangementAPersonMakesIsReadBack) {
+  const struct {
+    const char* name;
+    std::function<void(QMainWindow*, QDockWidget*, QDockWidget*)> arrange;
+  } cases[] = {
+      {"as opened", [](QMainWindow*, QDockWidget*, QDockWidget*) {}},
+      {"one moved to the left", [](QMainWindow* w, QDockWidget* a, QDockWidget*) { w->addDockWidget(Qt::LeftDockWidgetArea, a); }},
+      {"tabbed together", [](QMainWindow* w, QDockWidget* a, QDockWidget* b) { w->tabifyDockWidget(a, b); }},
+      {"one floating", [](QMainWindow*, QDockWidget* a, QDockWidget*) { a->setFloating(true); }},
+      {"side by side at the bottom",
+       [](QMainWindow* w, QDockWidget* a, QDockWidget* b) {
+         w->addDockWidget(Qt::BottomDockWidgetArea, a);
+         w->splitDockWidget(a, b, Qt::Horizontal);
+       }},
+      {"one closed", [](QMainWindow*, QDockWidget* a, QDockWidget*) { a->hide(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDockWidget* first = Dock(kFirst);
+    QDockWidget* second = Dock(kSecond);
+    ASSERT_TRUE(first && second);
+    c.arrange(window_, first, second);
+    QApplication::processEvents();
+    const QByteArray state = window_->saveState();
+    EXPECT_TRUE(HostUIQt::IsDockStateWellFormed(state)) << state.toBase64().toStdString();
+    const Qt::DockWidgetArea area = window_->dockWidgetArea(first);
+    const bool floating = first->isFloating();
+    // The next start: the docks as a fresh window puts them, then the file.
+    window_->restoreState(QByteArray());
+    window_->addDockWidget(Qt::RightDockWidgetArea, first);
+    first->setFloating(false);
+    ASSERT_EQ(HostWorkspace::RestorePalettes(Workspace(state)), 2);
+    QApplication::processEvents();
+    EXPECT_EQ(window_->dockWidgetArea(first), area);
+    EXPECT_EQ(first->isFloating(), floating);
+    // Each case begins from the opened arrangement.
+    for (QDockWidget* dock : {first, second}) {
+      dock->setFloating(false);
+      window_->addDockWidget(Qt::RightDockWidgetArea, dock);
+      dock->show();
+    }
+  }
+}
+
+// A damaged arrangement is not handed to Qt: the window goes on with its
+// docks where they were. Qt crashed reading the first of these (a dock area
+// numbered past the window's four sides).
+TEST_F(QtDockStateTest, ADamagedArrangementLeavesTheDocksWhereTheyAre) {
+  window_->addDockWidget(Qt::LeftDockWidgetArea, Dock(kFirst));
+  QApplication::processEvents();
+  const QByteArray state = window_->saveState();
+  ASSERT_TRUE(HostUIQt::IsDockStateWellFormed(state));
+  // The form's first parts: marker and version, the docks' marker, how many
+  // areas, the first area's side and size, its sequence marker, orientation
+  // and how many docks it holds.
+  ASSERT_GE(state.size(), 31);
+  ASSERT_EQ(static_cast<unsigned char>(state[8]), 0xfd);
+  ASSERT_EQ(static_cast<unsigned char>(state[25]), 0xfc);
+  const auto changed = [&](int at, const QByteArray& bytes) { return QByteArray(state).replace(at, bytes.size(), bytes); };
+  const struct {
+    const char* name;
+    QByteArray damaged;
+  } cases[] = {
+      {"a dock area past the window's sides", changed(13, QByteArray::fromHex("fb000001"))},
+      {"the fifth side", changed(13, QByteArray::fromHex("00000004"))},
+      {"another version", changed(4, QByteArray::fromHex("00000001"))},
+      {"more docks than bytes", changed(27, QByteArray::fromHex("7fffffff"))},
+      {"an orientation of neither kind", changed(26, QByteArray::fromHex("07"))},
+      {"cut short", state.left(state.size() - 1)},
+      {"bytes left over", state + QByteArray::fromHex("42")},
+      {"no docks' part", state.left(8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(HostUIQt::IsDockStateWellFormed(c.damaged));
+    ASSERT_EQ(HostWorkspace::RestorePalettes(Workspace(c.damaged)), 2);
+    QApplication::processEvents();
+    ASSERT_TRUE(window_);
+    EXPECT_EQ(window_->dockWidgetArea(Dock(kFirst)), Qt::LeftDockWidgetArea) << "where it was";
+    EXPECT_EQ(window_->dockWidgetArea(Dock(kSecond)), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(Dock(kFirst)->isVisible() && Dock(kSecond)->isVisible());
+  }
+}
+
+}  // namespace qt_dock_state_test
