@@ -73,7 +73,11 @@ void CheckNothingOutside(const Layout& l) {
     if (::lstat(it->path().c_str(), &st) != 0) continue;
     if (S_ISLNK(st.st_mode)) Fail("a symbolic link was made: " + it->path().string());
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) Fail("a special file was made: " + it->path().string());
-    if (it->path().filename().string().rfind(".qzunzip-", 0) == 0) Fail("a temporary was left: " + it->path().string());
+    // The extraction's temporaries are ".qzunzip-…part"; an archive may name
+    // an entry ".qzunzip-…" itself, which is its file, not a leftover.
+    const std::string name = it->path().filename().string();
+    if (name.rfind(".qzunzip-", 0) == 0 && name.size() >= 5 && name.compare(name.size() - 5, 5, ".part") == 0)
+      Fail("a temporary was left: " + it->path().string());
   }
 }
 
