@@ -82,6 +82,24 @@ class DetailPaneQtRoadTest : public qztest::LoggedInTest {
     return PMString();
   }
 
+  // Selects the pier's job, shows its details and opens their notes.
+  void ShowThePiersNotes(qzuitest::StartedFilterPanel& started) {
+    IJobsPanelController* controller = started.controller.get();
+    const PMString pier = Listed(started.model.get(), "8102");
+    ASSERT_FALSE(pier.IsEmpty());
+    ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(pier)}, started.panel));
+    if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
+      InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+      IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+      actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+    }
+    if (controller->IsWidgetVisible(kQZUIExpandNotesWidgetID) &&
+        controller->GetWidgetControlView(kQZUIExpandNotesWidgetID)->IsEnabled()) {
+      ASSERT_TRUE(HostUIUser::Press(kQZUIExpandNotesWidgetID, started.panel));
+    }
+    QApplication::processEvents();
+  }
+
   // Every standard row of a job with a working file lies whole in the
   // shown pane, under nothing else, and no two overlap.
   void ExpectRowsWholeInThePane() {
@@ -261,20 +279,7 @@ TEST_F(DetailPaneQtRoadTest, SaveAndCancelStandApartWholeInsideThePane) {
 TEST_F(DetailPaneQtRoadTest, ANoteAddedShowsInTheNotesListAtOnce) {
   qzuitest::StartedFilterPanel started;
   ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
-  IJobsPanelController* controller = started.controller.get();
-  const PMString pier = Listed(started.model.get(), "8102");
-  ASSERT_FALSE(pier.IsEmpty());
-  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(pier)}, started.panel));
-  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
-    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
-    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
-    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
-  }
-  if (controller->IsWidgetVisible(kQZUIExpandNotesWidgetID) &&
-      controller->GetWidgetControlView(kQZUIExpandNotesWidgetID)->IsEnabled()) {
-    ASSERT_TRUE(HostUIUser::Press(kQZUIExpandNotesWidgetID, started.panel));
-  }
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(ShowThePiersNotes(started));
   constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
   constexpr WidgetID kAddNoteWidgetID = 0x1AA199;
   ASSERT_TRUE(HostUIUser::TypeKeys(kNoteEditWidgetID, PMString("Check the tide times"), started.panel));
@@ -313,20 +318,7 @@ TEST_F(DetailPaneQtRoadTest, ANoteAddedShowsInTheNotesListAtOnce) {
 TEST_F(DetailPaneQtRoadTest, EachNoteAddedIsScrolledIntoView) {
   qzuitest::StartedFilterPanel started;
   ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
-  IJobsPanelController* controller = started.controller.get();
-  const PMString pier = Listed(started.model.get(), "8102");
-  ASSERT_FALSE(pier.IsEmpty());
-  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(pier)}, started.panel));
-  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
-    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
-    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
-    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
-  }
-  if (controller->IsWidgetVisible(kQZUIExpandNotesWidgetID) &&
-      controller->GetWidgetControlView(kQZUIExpandNotesWidgetID)->IsEnabled()) {
-    ASSERT_TRUE(HostUIUser::Press(kQZUIExpandNotesWidgetID, started.panel));
-  }
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(ShowThePiersNotes(started));
   constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
   constexpr WidgetID kAddNoteWidgetID = 0x1AA199;
   for (int i = 1; i <= 8; ++i) {
