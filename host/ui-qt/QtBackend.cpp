@@ -86,6 +86,7 @@
 #include <QToolTip>
 #include <QFileDialog>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QHelpEvent>
@@ -1753,11 +1754,24 @@ class QtBackend : public HostUIBackend {
 
   // A multi-line text the model disables is one a person reads but does not
   // type in (a remark, a reply, a text's preview): shown read-only, in the
-  // normal text colour and still selectable, not greyed out as disabled.
+  // normal text colour and still selectable, not greyed out as disabled;
+  // and drawn as text on the page, without the box's frame and inner
+  // margin: the plug-ins size it to its lines at its own width, which a
+  // frame and margin would narrow and shorten (a note wrapping to two lines
+  // scrolled inside its box).
   static void ShowEnabled(IControlView* view, QWidget* widget) {
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
-      edit->setReadOnly(!view->IsEnabled());
+      const bool readOnly = !view->IsEnabled();
+      edit->setReadOnly(readOnly);
       edit->setEnabled(true);
+      edit->setFrameShape(readOnly ? QFrame::NoFrame : QFrame::StyledPanel);
+      edit->document()->setDocumentMargin(readOnly ? 0 : 4);
+      // On the page's own colour, as a label's text: an input's white field
+      // with the text touching its edge would look like a cut box.
+      QPalette colours = edit->palette();
+      colours.setBrush(QPalette::Base, readOnly ? QApplication::palette(edit).window()
+                                                : QApplication::palette(edit).base());
+      edit->setPalette(colours);
       return;
     }
     widget->setEnabled(view->IsEnabled());

@@ -279,7 +279,14 @@ QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing) {
     }
     case WidgetKind::kMultiLineEdit: {
       auto* edit = new QPlainTextEdit;
+      // Wrapped as the plug-ins count its lines (CountTextLines): at word
+      // boundaries, a word longer than the line anywhere. No line is then
+      // wider than the box, so it never scrolls sideways; a sideways bar
+      // that came and went with the wrapping would change the height left
+      // for the lines, and the two bars could chase each other for ever.
       edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       QObject::connect(edit, &QPlainTextEdit::textChanged, [view, edit, syncing] {
         if (!syncing()) SetModelText(view, edit->toPlainText());
       });

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QWidget>
 #include <string>
@@ -59,6 +60,13 @@ std::string LabelOf(QWidget* row) {
   for (QLabel* label : row->findChildren<QLabel*>())
     if (label->isVisible() && !label->text().isEmpty()) return label->text().toStdString();
   return "?";
+}
+
+// Where a widget draws its text: a box's viewport (which covers all of a
+// frameless box, leaving the box itself no region of its own), else itself.
+QWidget* Drawn(QWidget* widget) {
+  if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return box->viewport();
+  return widget;
 }
 
 class DetailPaneQtRoadTest : public qztest::LoggedInTest {
@@ -308,8 +316,8 @@ TEST_F(DetailPaneQtRoadTest, ANoteAddedShowsInTheNotesListAtOnce) {
   // scrolling aside).
   const QRect inList(shown->mapTo(list, QPoint(0, 0)), shown->size());
   EXPECT_LE(inList.right(), list->rect().right()) << "the note runs past its list's right edge";
-  EXPECT_FALSE(shown->visibleRegion().isEmpty()) << "the note's text is hidden";
-  EXPECT_EQ(shown->visibleRegion().boundingRect().width(), shown->width()) << "the note is cut across";
+  EXPECT_FALSE(Drawn(shown)->visibleRegion().isEmpty()) << "the note's text is hidden";
+  EXPECT_EQ(Drawn(shown)->visibleRegion().boundingRect().width(), Drawn(shown)->width()) << "the note is cut across";
 }
 
 // Notes added one after another grow the list past the pane's visible
@@ -345,10 +353,17 @@ TEST_F(DetailPaneQtRoadTest, EachNoteAddedIsScrolledIntoView) {
     ASSERT_NE(pane, nullptr);
     // Where the pane shows it: none of its text cut off by the pane's edge.
     const QRect inPane(shown->mapTo(pane, QPoint(0, 0)), shown->size());
-    EXPECT_EQ(shown->visibleRegion().boundingRect(), shown->rect())
+    EXPECT_EQ(Drawn(shown)->visibleRegion().boundingRect(), Drawn(shown)->rect())
         << "the note at (" << inPane.left() << ", " << inPane.top() << ") to (" << inPane.right() << ", "
         << inPane.bottom() << ") of a pane " << pane->width() << " by " << pane->height() << "; "
-        << shown->visibleRegion().boundingRect().height() << " of its " << shown->height() << " rows of pixels show";
+        << Drawn(shown)->visibleRegion().boundingRect().height() << " of its " << Drawn(shown)->height()
+        << " rows of pixels show";
+    // And its text whole inside its own box: a text that wraps to two lines
+    // is not left to the box's own scroll bar.
+    if (auto* box = qobject_cast<QPlainTextEdit*>(shown)) {
+      EXPECT_EQ(box->verticalScrollBar()->maximum(), 0) << "the note's text scrolls inside a box " << box->height()
+                                                        << " pixels high";
+    }
   }
 }
 
