@@ -59,7 +59,12 @@ K2Vector<CQZJobTO> DocumentJobs(IIDXMLDOMNode* list, CQZJobListReader::Jobs shap
     qz::ForEachChildElement(list, [&jobs](IIDXMLDOMNode* job) { jobs.emplace_back(job); });
     return jobs;
   }
-  IIDXMLDOMNode* view = list->GetFirstChild();
+  // The view record is the list's first element: text before it (mixed
+  // content no server writes) is passed over, as the reader passes it.
+  IIDXMLDOMNode* view = nullptr;
+  qz::ForEachChildElement(list, [&view](IIDXMLDOMNode* element) {
+    if (!view) view = element;
+  });
   qz::ForEachChildElement(view, [&jobs](IIDXMLDOMNode* field) {
     if (field->GetNodeNameUTF8() == "children")
       qz::ForEachChildElement(field, [&jobs](IIDXMLDOMNode* job) { jobs.emplace_back(job); });
