@@ -62,6 +62,8 @@ class CQZCustomMetaDataValueTO final {
   virtual int16 GetValueBoolean() const;
   virtual void SetCustomMetaDataFieldRef(CQZCustomMetaDataFieldRef fieldRef);
   virtual CQZCustomMetaDataFieldRef GetCustomMetaDataFieldRef() const;
+  // The field's ID in place, uncopied: a sort looks each job's value up by it.
+  const PMString& PeekFieldID() const { return fFieldRef.PeekID(); }
   virtual void SetValueAsString(PMString text);
   virtual PMString GetValueAsString() const;
   virtual ValueType GetValueType() const;

@@ -1,10 +1,13 @@
 #include "CQZJobCompare.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <deque>
-#include <map>
 #include <numeric>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -61,14 +64,9 @@ constexpr const char* kPlacementStates[] = {
     "0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey",
 };
 
-int32 PlacementOrder(const PMString& state) {
-  static const std::vector<std::u16string> states = [] {
-    std::vector<std::u16string> keys;
-    for (const char* key : kPlacementStates) keys.push_back(PMString(key).GetUTF16());
-    return keys;
-  }();
-  for (size_t i = 0; i < states.size(); ++i)
-    if (state.GetUTF16() == states[i]) return static_cast<int32>(i) + 1;
+int32 PlacementOrder(const char* state) {
+  for (size_t i = 0; i < std::size(kPlacementStates); ++i)
+    if (std::strcmp(state, kPlacementStates[i]) == 0) return static_cast<int32>(i) + 1;
   return 0;
 }
 
@@ -88,6 +86,27 @@ Rule RuleOf(Column column) {
   }
 }
 
+// A text as a sort compares it: where it lies, and its first four code
+// units packed into one number, the first unit highest, a short text padded
+// with zeros. Two heads that differ order their texts as the texts
+// themselves do, so most comparisons of a sort are one integer comparison
+// and never reach the text; equal heads compare the rest. The text itself
+// stays where it is kept: with the record, or with the reader.
+struct JobCompareText {
+  uint64 head = 0;
+  const char16_t* data = nullptr;
+  size_t size = 0;
+};
+
+JobCompareText JobCompareTextOf(const PMString& text) {
+  const std::u16string& units = text.GetUTF16();
+  JobCompareText key;
+  key.data = units.data();
+  key.size = units.size();
+  for (size_t i = 0; i < 4; ++i) key.head = (key.head << 16) | (i < key.size ? uint64{units[i]} : 0);
+  return key;
+}
+
 // The values the comparisons look at, taken once per job and sort:
 //  - number: the column's number; signed values are offset by 2^63 so that
 //    one unsigned comparison orders the signed and the unsigned columns;
@@ -101,7 +120,7 @@ Rule RuleOf(Column column) {
 // Texts stay host strings: a lower-cased copy of a getter's result is the
 // only copy made.
 using Text = PMString;
-using Name = const PMString*;
+using Name = JobCompareText;
 using FieldValue = CQZCustomMetaDataValueTO::SortKey;
 
 uint64 SignedNumber(int64 value) { return static_cast<uint64>(value) ^ (uint64{1} << 63); }
@@ -112,7 +131,13 @@ Text Lowered(PMString text) {
 }
 
 int Compare3(uint64 a, uint64 b) { return a < b ? -1 : (b < a ? 1 : 0); }
-int Compare3(Name a, Name b) { return a->GetUTF16().compare(b->GetUTF16()); }
+int Compare3(const Name& a, const Name& b) {
+  if (a.head != b.head) return a.head < b.head ? -1 : 1;
+  // The heads hold the same first units of both (of the shorter one, when
+  // one is shorter than four).
+  const size_t same = std::min<size_t>({4, a.size, b.size});
+  return std::u16string_view(a.data + same, a.size - same).compare(std::u16string_view(b.data + same, b.size - same));
+}
 int Compare3(const FieldValue& a, const FieldValue& b) { return CQZCustomMetaDataValueTO::CompareSortKeys(a, b); }
 
 // The type of a rule's values.
@@ -137,20 +162,34 @@ struct ValueOf<Rule::kCustomMetaData> {
   using Type = FieldValue;
 };
 
+// The texts that are not read from the record, made once.
+const PMString& JobCompareContainerOnlyText() {
+  static const PMString kText(u" ");
+  return kText;
+}
+const PMString& JobCompareNoFileText() {
+  static const PMString kText(u"!");
+  return kText;
+}
+const PMString& JobCompareLinkedText(bool linked) {
+  static const PMString kLinked(u"1"), kNotLinked(u"0");
+  return linked ? kLinked : kNotLinked;
+}
+
 // Reads one column's values. What does not depend on the job (the front
-// document's job, a profile's container-only flag) is asked once per reader,
-// so a sort asks it once and not once per job.
+// document's job, a profile's flags) is asked once per reader, so a sort
+// asks it once and not once per job.
 class ValueReader {
  public:
   ValueReader(Column column, const PMString& fieldID) : fColumn(column), fFieldID(fieldID) {}
 
-  static Name NameOf(const CQZJobTO& job) { return &job.GetSortName(); }
+  static Name NameOf(const CQZJobTO& job) { return JobCompareTextOf(job.GetSortName()); }
 
   uint64 Number(const CQZJobTO& job) {
     switch (fColumn) {
       case Column::kCheckoutState: return SignedNumber(CheckoutState(job));
       case Column::kFileSize: return SignedNumber(job.GetUITrueFileSize());
-      case Column::kPlacementStatus: return SignedNumber(PlacementOrder(PlacementState(job)));
+      case Column::kPlacementStatus: return SignedNumber(PlacementOrderOf(job));
       case Column::kNotes: {
         const K2Vector<CQZNoteTO>& notes = job.GetNoteTOList();
         return notes.empty() ? 0 : notes[0].GetNoteModifiedDate();
@@ -161,7 +200,7 @@ class ValueReader {
 
   Text TextOf(const CQZJobTO& job) {
     switch (fColumn) {
-      case Column::kName: return *NameOf(job);
+      case Column::kName: return job.GetSortName();
       case Column::kProfile: return Lowered(job.GetProfileName());
       case Column::kStatus: return Lowered(job.GetStatusName());
       case Column::kAssignee: return Lowered(job.GetAssigneeName());
@@ -169,12 +208,12 @@ class ValueReader {
       case Column::kWorkFile: {
         // A container-only job has no working file: " " puts it first, then
         // "!" the jobs without one, then the file names.
-        if (IsContainerOnly(job)) return Text(u" ");
+        if (ProfileOf(job).containerOnly) return JobCompareContainerOnlyText();
         Text file = Lowered(job.GetUITrueFileName());
-        return file.IsEmpty() ? Text(u"!") : file;
+        return file.IsEmpty() ? JobCompareNoFileText() : file;
       }
       case Column::kMediaType: return Lowered(job.GetMediaTypeValues());
-      case Column::kLinked: return Text(IsElementSelected(job) ? u"1" : u"0");
+      case Column::kLinked: return JobCompareLinkedText(IsElementSelected(job));
       // Compared ignoring case, as every text column.
       case Column::kPlacedInJob: return Lowered(job.GetPlacedInJob());
       case Column::kPlacedInThisJob: return Lowered(job.GetPlacedInThisJob());
@@ -184,17 +223,40 @@ class ValueReader {
 
   FieldValue FieldValueOf(const CQZJobTO& job) { return job.GetCustomMetaDataValue().GetSortKey(fFieldID); }
 
-  // The column's text for the sort, uncopied: a text that depends on the
-  // record alone is kept with the record (a list is sorted again and again
-  // by the same column); any other is kept by the reader.
+  // The column's text for the sort, uncopied. A record keeps its text of
+  // the column it was last sorted by (a list is sorted again and again by
+  // the same column), under a key that names the column and whatever else
+  // the text depends on (the profile's kind, which the configuration says):
+  // a text kept under another key is read anew. Texts that do not depend on
+  // the record are constants; any other is kept by the reader.
   Name TextRef(const CQZJobTO& job) {
-    const int32 column = static_cast<int32>(fColumn);
-    if (IsRecordOnly(fColumn)) {
-      if (const PMString* kept = job.PeekSortText(column)) return kept;
-      if (const PMString* kept = job.KeepSortText(column, TextOf(job))) return kept;
+    int32 keptAs = static_cast<int32>(fColumn) << 8;
+    switch (fColumn) {
+      case Column::kProfile:
+      case Column::kStatus:
+      case Column::kAssignee:
+      case Column::kCheckedOutBy:
+      case Column::kMediaType:
+      case Column::kPlacedInJob: break;
+      case Column::kWorkFile:
+        // The file name, which the record alone gives; a container-only job
+        // has none.
+        if (ProfileOf(job).containerOnly) return JobCompareTextOf(JobCompareContainerOnlyText());
+        break;
+      case Column::kPlacedInThisJob: {
+        const Profile& profile = ProfileOf(job);
+        keptAs |= (profile.vornithText ? 1 : 0) | (profile.vornithProfile ? 2 : 0);
+        break;
+      }
+      case Column::kLinked: return JobCompareTextOf(JobCompareLinkedText(IsElementSelected(job)));
+      default: keptAs = 0; break;
+    }
+    if (keptAs != 0) {
+      if (const PMString* kept = job.PeekSortText(keptAs)) return JobCompareTextOf(*kept);
+      if (const PMString* kept = job.KeepSortText(keptAs, TextOf(job))) return JobCompareTextOf(*kept);
     }
     fOwned.push_back(TextOf(job));
-    return &fOwned.back();
+    return JobCompareTextOf(fOwned.back());
   }
 
   template <Rule rule>
@@ -206,15 +268,23 @@ class ValueReader {
   }
 
  private:
-  // CQZJobTO::IsContainerOnly, which looks the job's profile up in the
-  // configuration: asked once per profile.
-  bool16 IsContainerOnly(const CQZJobTO& job) {
-    const PMString profileID = job.GetDNARefID();
-    const auto known = fContainerOnly.find(profileID);
-    if (known != fContainerOnly.end()) return known->second;
-    const bool16 containerOnly = job.IsContainerOnly();
-    fContainerOnly.emplace(profileID, containerOnly);
-    return containerOnly;
+  // What the configuration says of a job's profile, which is all the
+  // columns ask of it: looked up once per profile and sort, not per job
+  // (each lookup copies the profile out of the configuration).
+  struct Profile {
+    bool16 containerOnly = kFalse;  // CQZJobTO::IsContainerOnly
+    bool16 vornithText = kFalse;    // CQZJobTO::IsVornithTextComponentType
+    bool16 vornithProfile = kFalse;  // CQZJobTO::IsVornithProfile
+  };
+  const Profile& ProfileOf(const CQZJobTO& job) {
+    const std::u16string& id = job.PeekDNARefID().GetUTF16();
+    const auto known = fProfiles.find(id);
+    if (known != fProfiles.end()) return known->second;
+    Profile profile;
+    profile.containerOnly = job.IsContainerOnly();
+    profile.vornithText = job.IsVornithTextComponentType();
+    profile.vornithProfile = job.IsVornithProfile();
+    return fProfiles.emplace(id, profile).first->second;
   }
 
   // CQZJobTO::IsJobElementSelected (what GetLinkedElementState tells) with
@@ -245,14 +315,20 @@ class ValueReader {
                                       fUserID);
   }
 
-  // CQZJobTO::GetPlacementState with the front document's job and the
-  // profile's flag taken once.
-  PMString PlacementState(const CQZJobTO& job) {
+  // The placement order of CQZJobTO::GetPlacementState, with the front
+  // document's job and the profile's flag taken once, and the state's key
+  // compared once per key the list's jobs are in (keys are constants).
+  int32 PlacementOrderOf(const CQZJobTO& job) {
     if (!fHaveActiveJobID) {
       fActiveJobID = FrontDocumentJobID();
       fHaveActiveJobID = true;
     }
-    return job.GetJobsLinkedToThis().GetPlacementState(job.HasAssets(), IsContainerOnly(job), fActiveJobID);
+    const char* state = job.GetJobsLinkedToThis().GetPlacementStateKey(job.HasAssets(), ProfileOf(job).containerOnly,
+                                                                       fActiveJobID);
+    for (const auto& [key, order] : fPlacementOrders)
+      if (key == state) return order;
+    fPlacementOrders.emplace_back(state, PlacementOrder(state));
+    return fPlacementOrders.back().second;
   }
 
   static PMString FrontDocumentJobID() {
@@ -263,26 +339,12 @@ class ValueReader {
     return documentUtils ? documentUtils->GetItemJobID(front) : PMString();
   }
 
-  // Whether the column's text is read from the record alone: no setting,
-  // document or selection of the moment goes into it.
-  static bool IsRecordOnly(Column column) {
-    switch (column) {
-      case Column::kProfile:
-      case Column::kStatus:
-      case Column::kAssignee:
-      case Column::kCheckedOutBy:
-      case Column::kMediaType:
-      case Column::kPlacedInJob: return true;
-      default: return false;
-    }
-  }
-
   const Column fColumn;
   const PMString fFieldID;
   // Texts read for this reader's sort; a deque, so that each stays where it
   // was put while more are added.
   std::deque<Text> fOwned;
-  std::map<PMString, bool16> fContainerOnly;
+  std::unordered_map<std::u16string, Profile> fProfiles;
   bool fHaveSelection = false;
   std::unordered_set<std::u16string> fSelected;
   bool fHaveSession = false;
@@ -291,6 +353,7 @@ class ValueReader {
   PMString fUserID;
   bool fHaveActiveJobID = false;
   PMString fActiveJobID;
+  std::vector<std::pair<const char*, int32>> fPlacementOrders;
 };
 
 bool Before(int order, bool descending) { return descending ? order > 0 : order < 0; }
@@ -333,7 +396,7 @@ void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending
       }
       begin = end;
     }
-    std::vector<Name> names(count, nullptr);
+    std::vector<Name> names(count);
     for (size_t i = 0; i < count; ++i)
       if (tied[i]) names[i] = ValueReader::NameOf(jobs[i]);
     for (const auto& [begin, end] : runs) {

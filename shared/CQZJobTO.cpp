@@ -298,8 +298,8 @@ int32 CQZJobTO::GetListCheckedoutState(bool16 inCheckIn, bool16 inCheckOut, cons
   if (inCheckOut) return 5;
   if (IsJobDeleted()) return 3;
   if (M().fJobLocked) return 0;
-  if (M().fCheckOutBy.GetCheckOutByName().IsEmpty()) return 2;
-  return userID.IsEmpty() || userID != M().fCheckOutBy.GetCheckOutByID() ? 1 : 0;
+  if (M().fCheckOutBy.PeekCheckOutByName().IsEmpty()) return 2;
+  return userID.IsEmpty() || userID != M().fCheckOutBy.PeekCheckOutByID() ? 1 : 0;
 }
 
 int32 CQZJobTO::CompareCMDValues(const CQZJobTO& other, const PMString& fieldID, IQZJobsModel* jobsModel) const {

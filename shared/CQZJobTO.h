@@ -81,10 +81,10 @@ class CQZJobTO final {
   // shows it, and each sort would otherwise read and lower every name anew.
   // Sorts run on the main thread only (the value is filled in on a read).
   const PMString& GetSortName() const;
-  // The same for one column's text that depends on the record alone (a sort
-  // names the column, never 0): the kept text, null when none is kept for
-  // that column; and the text kept (null when a record that was never
-  // written cannot keep it).
+  // The same for one column's text, kept under a key the sort makes (never
+  // 0) of the column and of anything besides the record that the text
+  // depends on: the kept text, null when none is kept under that key; and
+  // the text kept (null when a record that was never written cannot keep it).
   const PMString* PeekSortText(int32 column) const {
     return fData && fData->fSortKeys.textColumn == column ? &fData->fSortKeys.text : nullptr;
   }
@@ -228,6 +228,7 @@ class CQZJobTO final {
   // The profile reference ("dnaRefTO"). The pointer lives as long as the record.
   virtual CQZDnaRefTO* GetDnaRefTo() { return &M().fDnaRefTO; }
   virtual PMString GetDNARefID() const { return M().fDnaRefTO.GetDnaRefID(); }
+  const PMString& PeekDNARefID() const { return M().fDnaRefTO.PeekDnaRefID(); }
   virtual PMString GetProfileName() const { return M().fDnaRefTO.GetDnaRefName(); }
   // Looked up in the configuration's profiles on every call.
   virtual bool16 IsContainerOnly() const { return M().fDnaRefTO.IsContainerOnly(); }
@@ -937,6 +938,24 @@ class CQZJobTO final {
     // check-in request that follows must not run it again.
     int16 fStoryHandedToHost = 0;
     int16 fCanEditPermissions = 0;
+    // What sorts keep (GetSortName, KeepSortText), until the values are
+    // written (M()). Never copied: values are copied only to be written.
+    // Next to the profile and the files, which sorts read of every job too:
+    // a sort reads few lines of memory per job.
+    struct SortKeys {
+      SortKeys() = default;
+      SortKeys(const SortKeys&) {}
+      SortKeys& operator=(const SortKeys&) {
+        haveName = false;
+        textColumn = 0;
+        return *this;
+      }
+      PMString name;
+      bool haveName = false;
+      int32 textColumn = 0;  // 0: no column's text kept
+      PMString text;
+    };
+    SortKeys fSortKeys;
     CQZDnaRefTO fDnaRefTO;
     CQZRevisionFiles fRevisionFiles;
     CQZWorkflowStatusRef fWorkflowStatusRef;
@@ -968,22 +987,6 @@ class CQZJobTO final {
     PMString fCreatorVersion;
     int16 fJobOpened = 0;
     qz::CopiedPart<RareMembers> fRare;
-    // What sorts keep (GetSortName, KeepSortText), until the values are
-    // written (M()). Never copied: values are copied only to be written.
-    struct SortKeys {
-      SortKeys() = default;
-      SortKeys(const SortKeys&) {}
-      SortKeys& operator=(const SortKeys&) {
-        haveName = false;
-        textColumn = 0;
-        return *this;
-      }
-      PMString name;
-      bool haveName = false;
-      int32 textColumn = 0;  // 0: no column's text kept
-      PMString text;
-    };
-    SortKeys fSortKeys;
   };
   // The values to read: a record never written (made or moved from) reads
   // the initial values.

@@ -55,25 +55,35 @@ PMString CQZListOfJobsLinkedToThis::GetUniqueListAsString() const { return JoinN
 
 PMString CQZListOfJobsLinkedToThis::GetPlacementState(bool16 hasAssets, bool16 containerOnly,
                                                        PMString activeJobID) const {
-  const int32 layouts = GetUniqueReferenceTOs().Length();
+  return Untranslatable(GetPlacementStateKey(hasAssets, containerOnly, activeJobID));
+}
+
+const char* CQZListOfJobsLinkedToThis::GetPlacementStateKey(bool16 hasAssets, bool16 containerOnly,
+                                                             const PMString& activeJobID) const {
+  // Only none, one or several layouts matter: the entries are counted
+  // without copying them, each layout once.
+  const K2Vector<CQZReferenceTO>& entries = References();
+  int32 layouts = entries.empty() ? 0 : 1;
+  if (layouts == 1) {
+    const PMString first = entries[0].GetReferenceID();
+    for (int32 i = 1; i < entries.Length() && layouts == 1; ++i)
+      if (!entries[i].GetReferenceID().IsEqual(first)) layouts = 2;
+  }
   if (layouts == 0) {
-    if (containerOnly) return Untranslatable("0x1a4f00kQZMContainerOnlyAssetNameKey");
-    return Untranslatable(hasAssets ? "0x1a4f00kQZMUnplacedJobKey" : "0x1a4f00kQZMUnplacedPromiseKey");
+    if (containerOnly) return "0x1a4f00kQZMContainerOnlyAssetNameKey";
+    return hasAssets ? "0x1a4f00kQZMUnplacedJobKey" : "0x1a4f00kQZMUnplacedPromiseKey";
   }
   // Without a managed document in front no layout is the active one, even
   // when an entry without ID is listed.
   const bool active = !activeJobID.IsEmpty() && DoesRefExist(activeJobID);
   if (layouts == 1) {
-    if (hasAssets)
-      return Untranslatable(active ? "0x1a4f00kQZMPlacedJobInActiveLayoutKey" : "0x1a4f00kQZMPlacedJobInSingleLayoutKey");
-    return Untranslatable(active ? "0x1a4f00kQZMPlacedPromiseInActiveLayoutKey"
-                                 : "0x1a4f00kQZMPlacedPromiseInSingleLayoutKey");
+    if (hasAssets) return active ? "0x1a4f00kQZMPlacedJobInActiveLayoutKey" : "0x1a4f00kQZMPlacedJobInSingleLayoutKey";
+    return active ? "0x1a4f00kQZMPlacedPromiseInActiveLayoutKey" : "0x1a4f00kQZMPlacedPromiseInSingleLayoutKey";
   }
   if (hasAssets)
-    return Untranslatable(active ? "0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey"
-                                 : "0x1a4f00kQZMPlacedJobInMultipleLayoutsKey");
-  return Untranslatable(active ? "0x1a4f00kQZMPlacedPromiseInActiveAndOtherLayoutsKey"
-                               : "0x1a4f00kQZMPlacedPromiseInMultipleLayoutsKey");
+    return active ? "0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey" : "0x1a4f00kQZMPlacedJobInMultipleLayoutsKey";
+  return active ? "0x1a4f00kQZMPlacedPromiseInActiveAndOtherLayoutsKey"
+                : "0x1a4f00kQZMPlacedPromiseInMultipleLayoutsKey";
 }
 
 UIDRef CQZListOfJobsLinkedToThis::GetOpenJobRef() const {

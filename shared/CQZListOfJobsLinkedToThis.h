@@ -32,6 +32,9 @@ class CQZListOfJobsLinkedToThis : public CQZGenericListOfReferenceTO {
   virtual K2Vector<UIDRef> GetAllOpenJobRef() const;
   // The key of the jobs grid's placement state.
   virtual PMString GetPlacementState(bool16 hasAssets, bool16 containerOnly, PMString activeJobID) const;
+  // The same key as a constant text, no string made: a sort by placement
+  // asks it of every job of a list.
+  const char* GetPlacementStateKey(bool16 hasAssets, bool16 containerOnly, const PMString& activeJobID) const;
   virtual PMString GetUniqueListAsString() const;
   // Each layout once, less those the jobs model knows to be unfit: not
   // editable (with `editableOnly`), not of a Vornith profile (with

@@ -487,6 +487,102 @@ TEST_F(JobSortTest, KeptSortKeysFollowChangesOfTheRecord) {
   EXPECT_EQ(firstAndLast(jobs_), "J04..J06");
 }
 
+// Names and texts compare by their first four code units at once, and by
+// the rest only where those are equal: names that share their first units,
+// that are shorter than four units or a prefix of one another, and units
+// above the ASCII range (a surrogate pair sorts before U+FF01, as code units
+// do) sort as the plain comparison of their code units sorts them, in the
+// name column and as the tie-break of another column.
+TEST_F(JobSortTest, NamesSortByAllTheirCodeUnits) {
+  const std::u16string names[] = {u"abcd", u"ABC", u"abcde", u"abcd e", u"abcdA", u"abcc", u"ab", u"a", u"",
+                                  u"b", u"\u00e9clair", u"\uff01", u"\U0001F600", u"abcd\u00e9", u"abcdz"};
+  K2Vector<CQZJobTO> jobs;
+  std::vector<std::pair<std::u16string, std::string>> expected;  // lower-cased name, ID
+  for (const std::u16string& name : names) {
+    CQZJobTO job;
+    job.SetJobID(PMString(std::to_string(jobs.size())));
+    job.SetJobName(PMString(name));
+    jobs.push_back(job);
+    PMString lowered(name);
+    lowered.ToLower();
+    expected.emplace_back(lowered.GetUTF16(), U8(job.GetJobID()));
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> ascending;
+  for (const auto& entry : expected) ascending.push_back(entry.second);
+  const std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
+  const struct {
+    const char* column;
+    int32 direction;
+    const std::vector<std::string>& order;
+  } cases[] = {
+      {"0x1a4f00kQZMColumnHeaderNameKey", 0, ascending},
+      {"0x1a4f00kQZMColumnHeaderNameKey", 1, descending},
+      // Every job has the same (empty) status: the names decide, ascending both ways.
+      {"0x1a4f00kQZMColumnHeaderStatusKey", 0, ascending},
+      {"0x1a4f00kQZMColumnHeaderStatusKey", 1, ascending},
+  };
+  std::mt19937 random(7);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + (c.direction ? " descending" : " ascending"));
+    SortBy(c.column, c.direction);
+    for (int shuffle = 0; shuffle < 3; ++shuffle) {
+      K2Vector<CQZJobTO> list = jobs;
+      std::shuffle(list.begin(), list.end(), random);
+      K2Vector<CQZJobTO> byComparator = list;
+      CQZJobCompare(jobsModel_.get()).Sort(list);
+      EXPECT_EQ(Joined(IDs(list)), Joined(c.order));
+      std::sort(byComparator.begin(), byComparator.end(), CQZJobCompare(jobsModel_.get()));
+      EXPECT_EQ(Joined(IDs(byComparator)), Joined(c.order));
+    }
+  }
+}
+
+// The working-file and placed-in-this-job texts are kept with the record
+// too, but they also depend on what the configuration says of the job's
+// profile (container only; a Vornith profile): a list sorted again after the
+// configuration changed sorts as a list never sorted before.
+TEST_F(JobSortTest, KeptTextsFollowChangesOfTheProfiles) {
+  const auto fresh = [](const K2Vector<CQZJobTO>& list) {
+    K2Vector<CQZJobTO> copies;
+    for (const CQZJobTO& job : list) copies.push_back(CQZJobTO(&job));  // values of their own, nothing kept
+    return copies;
+  };
+  const auto sorted = [&](K2Vector<CQZJobTO> list) {
+    CQZJobCompare(jobsModel_.get()).Sort(list);
+    return Joined(IDs(list));
+  };
+  CQZDNATO vornithLayout = Profile("P-LAY", false);
+  vornithLayout.SetPrimaryType(2);  // a Vornith profile of documents
+  vornithLayout.SetSubType(-1);
+  const struct {
+    const char* column;
+    K2Vector<CQZDNATO> profiles;  // what the configuration says next
+  } cases[] = {
+      // The folders' jobs are container-only no more: J18 and J19 sort by their files.
+      {"0x1a4f00kQZMColumnHeaderWorkingFileKey",
+       {Profile("P-ART", false), Profile("P-IMG", false), Profile("P-LAY", false), Profile("P-FOLD", false)}},
+      // Layouts of a Vornith profile list what they place, InDesign files or not (J08).
+      {"0x1a4f00kQZMColumnHeaderPlacedInThisJobKey",
+       {Profile("P-ART", false), Profile("P-IMG", false), vornithLayout, Profile("P-FOLD", true)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    const K2Vector<CQZJobTO> list = jobs_;
+    for (int32 direction : {0, 1}) {
+      SortBy(c.column, direction);
+      const std::string before = sorted(list);  // and the records keep their texts
+      configuration_->SetDNAList(c.profiles);
+      const std::string after = sorted(fresh(list));
+      EXPECT_NE(after, before) << "the change matters to the order";
+      EXPECT_EQ(sorted(list), after);
+      configuration_->SetDNAList(K2Vector<CQZDNATO>{Profile("P-ART", false), Profile("P-IMG", false),
+                                                    Profile("P-LAY", false), Profile("P-FOLD", true)});
+      EXPECT_EQ(sorted(list), before) << "and back";
+    }
+  }
+}
+
 TEST_F(JobSortTest, CheckOutStateCodes) {
   CQZCheckOutBy me, other, nobody;
   me.SetCheckOutByName("Me");
