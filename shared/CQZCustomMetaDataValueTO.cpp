@@ -315,6 +315,10 @@ CQZCustomMetaDataValueTO::SortKey CQZCustomMetaDataValueTO::GetSortKey() const {
   return key;
 }
 
+bool CQZCustomMetaDataValueTO::IsTextSortKey(const SortKey& key) {
+  return key.group == static_cast<int32>(SortGroup::kText);
+}
+
 int32 CQZCustomMetaDataValueTO::CompareSortKeys(const SortKey& a, const SortKey& b) {
   if (a.group != b.group) return Sign(a.group, b.group);
   switch (static_cast<SortGroup>(a.group)) {

@@ -92,6 +92,10 @@ class CQZCustomMetaDataValueTO final {
   // -1, 0 or 1 in ascending order, the order CompareCMDValues turns for a
   // descending sort.
   static int32 CompareSortKeys(const SortKey& a, const SortKey& b);
+  // Whether CompareSortKeys orders keys of this key's group by their texts
+  // alone (code units, with case); keys of different groups it orders by
+  // their groups.
+  static bool IsTextSortKey(const SortKey& key);
 
   void Init();
   // Whether the configuration's definition of this value's field takes several values.

@@ -98,14 +98,14 @@ struct JobCompareText {
   size_t size = 0;
 };
 
-JobCompareText JobCompareTextOf(const PMString& text) {
-  const std::u16string& units = text.GetUTF16();
+JobCompareText JobCompareTextOf(const std::u16string& units) {
   JobCompareText key;
   key.data = units.data();
   key.size = units.size();
   for (size_t i = 0; i < 4; ++i) key.head = (key.head << 16) | (i < key.size ? uint64{units[i]} : 0);
   return key;
 }
+JobCompareText JobCompareTextOf(const PMString& text) { return JobCompareTextOf(text.GetUTF16()); }
 
 // The values the comparisons look at, taken once per job and sort:
 //  - number: the column's number; signed values are offset by 2^63 so that
@@ -121,7 +121,15 @@ JobCompareText JobCompareTextOf(const PMString& text) {
 // only copy made.
 using Text = PMString;
 using Name = JobCompareText;
-using FieldValue = CQZCustomMetaDataValueTO::SortKey;
+// A job's value of a custom-metadata field: the key the record keeps, and
+// what most comparisons read of it at hand.
+struct JobCompareField {
+  const CQZCustomMetaDataValueTO::SortKey* key;
+  int32 group;
+  bool byText;
+  JobCompareText text;
+};
+using FieldValue = JobCompareField;
 
 uint64 SignedNumber(int64 value) { return static_cast<uint64>(value) ^ (uint64{1} << 63); }
 
@@ -138,7 +146,13 @@ int Compare3(const Name& a, const Name& b) {
   const size_t same = std::min<size_t>({4, a.size, b.size});
   return std::u16string_view(a.data + same, a.size - same).compare(std::u16string_view(b.data + same, b.size - same));
 }
-int Compare3(const FieldValue& a, const FieldValue& b) { return CQZCustomMetaDataValueTO::CompareSortKeys(a, b); }
+// CQZCustomMetaDataValueTO::CompareSortKeys: groups first, then texts by
+// their code units, other values by that function itself.
+int Compare3(const FieldValue& a, const FieldValue& b) {
+  if (a.group != b.group) return a.group < b.group ? -1 : 1;
+  if (a.byText) return Compare3(a.text, b.text);
+  return CQZCustomMetaDataValueTO::CompareSortKeys(*a.key, *b.key);
+}
 
 // The type of a rule's values.
 template <Rule rule>
@@ -221,7 +235,12 @@ class ValueReader {
     }
   }
 
-  FieldValue FieldValueOf(const CQZJobTO& job) { return job.GetCustomMetaDataValue().GetSortKey(fFieldID); }
+  // Kept with the record, as the name is: the text is pointed at, never copied.
+  FieldValue FieldValueOf(const CQZJobTO& job) {
+    const CQZCustomMetaDataValueTO::SortKey& key = job.GetSortFieldKey(fFieldID);
+    const bool byText = CQZCustomMetaDataValueTO::IsTextSortKey(key);
+    return {&key, key.group, byText, byText ? JobCompareTextOf(key.text) : JobCompareText()};
+  }
 
   // The column's text for the sort, uncopied. A record keeps its text of
   // the column it was last sorted by (a list is sorted again and again by

@@ -143,6 +143,19 @@ const PMString* CQZJobTO::KeepSortText(int32 column, PMString text) const {
   return &kept.text;
 }
 
+const CQZCustomMetaDataValueTO::SortKey& CQZJobTO::GetSortFieldKey(const PMString& fieldID) const {
+  // A record never written has the initial values, which hold no value.
+  static const CQZCustomMetaDataValueTO::SortKey kNoValue = CQZCustomMetaDataValueListTO().GetSortKey(PMString());
+  if (!fData) return kNoValue;
+  Data::SortKeys& kept = fData->fSortKeys;
+  if (!kept.haveField || !kept.fieldID.IsEqual(fieldID)) {
+    kept.field = fData->fCustomMetaDataValueList.GetSortKey(fieldID);
+    kept.fieldID = fieldID;
+    kept.haveField = true;
+  }
+  return kept.field;
+}
+
 void CQZJobTO::SetAssignedTo(const CQZAssignedTo* assignedTo) {
   if (!assignedTo) return;
   M().fAssignedTo.SetAssignedToName(assignedTo->GetAssignedToName());

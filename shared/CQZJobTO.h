@@ -89,6 +89,10 @@ class CQZJobTO final {
     return fData && fData->fSortKeys.textColumn == column ? &fData->fSortKeys.text : nullptr;
   }
   const PMString* KeepSortText(int32 column, PMString text) const;
+  // The same for the sort key of the job's value of one custom-metadata
+  // field (CQZCustomMetaDataValueListTO::GetSortKey), kept for the last
+  // field asked: finding the value reads the job's values one by one.
+  const CQZCustomMetaDataValueTO::SortKey& GetSortFieldKey(const PMString& fieldID) const;
   virtual void SetJobName(const PMString& name) { M().fJobName = name; }
   virtual PMString GetJobGUID() const { return M().fJobGUID; }
   virtual void SetJobGUID(const PMString& guid) { M().fJobGUID = guid; }
@@ -948,12 +952,16 @@ class CQZJobTO final {
       SortKeys& operator=(const SortKeys&) {
         haveName = false;
         textColumn = 0;
+        haveField = false;
         return *this;
       }
       PMString name;
       bool haveName = false;
+      bool haveField = false;
       int32 textColumn = 0;  // 0: no column's text kept
       PMString text;
+      PMString fieldID;  // of the field whose value's key is kept
+      CQZCustomMetaDataValueTO::SortKey field;
     };
     SortKeys fSortKeys;
     CQZDnaRefTO fDnaRefTO;
@@ -1002,6 +1010,7 @@ class CQZJobTO final {
     // Whoever writes may change the name.
     fData->fSortKeys.haveName = false;
     fData->fSortKeys.textColumn = 0;
+    fData->fSortKeys.haveField = false;
     return *fData;
   }
   static const Data& Initial();

@@ -459,18 +459,21 @@ TEST_F(JobSortTest, KeptSortKeysFollowChangesOfTheRecord) {
   const struct {
     const char* what;
     const char* column;
-    std::function<void(CQZJobTO&)> change;  // of J15 or J07, on a copy of the list
+    const char* job;                         // whose record changes, on a copy of the list
+    std::function<void(CQZJobTO&)> change;
     std::string changed, original;
   } cases[] = {
-      {"a renamed job sorts by its new name", "0x1a4f00kQZMColumnHeaderNameKey",
+      {"a renamed job sorts by its new name", "0x1a4f00kQZMColumnHeaderNameKey", "J15",
        [](CQZJobTO& job) { job.SetJobName("Aardvark"); }, "J15..J06", "J01..J06"},
-      {"a job of a new status sorts by it", "0x1a4f00kQZMColumnHeaderStatusKey",
+      {"a job of a new status sorts by it", "0x1a4f00kQZMColumnHeaderStatusKey", "J07",
        [](CQZJobTO& job) {
          CQZWorkflowStatusRef status;
          status.SetName("Zzz");
          job.SetWorkflowStatusRef(status);
        },
        "J02..J07", "J07..J13"},
+      {"a job of a new value of the field sorts by it", "f-region", "J02",
+       [](CQZJobTO& job) { ASSERT_EQ(job.UpdateCustomMetaData("f-region", "zzz"), 1); }, "J03..J02", "J03..J10"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -478,9 +481,17 @@ TEST_F(JobSortTest, KeptSortKeysFollowChangesOfTheRecord) {
     ASSERT_EQ(firstAndLast(jobs_), c.original) << "the keys are kept now";
     K2Vector<CQZJobTO> copy = jobs_;
     for (CQZJobTO& job : copy)
-      if (job.GetJobID() == (std::string(c.column).find("Name") != std::string::npos ? "J15" : "J07")) c.change(job);
+      if (job.GetJobID() == c.job) c.change(job);
     EXPECT_EQ(firstAndLast(copy), c.changed);
     EXPECT_EQ(firstAndLast(jobs_), c.original) << "the record the copy shared its values with is unchanged";
+    // Records that own their values keep what sorts read in them: a write
+    // drops it there too.
+    K2Vector<CQZJobTO> own;
+    for (const CQZJobTO& job : jobs_) own.push_back(CQZJobTO(&job));
+    ASSERT_EQ(firstAndLast(own), c.original);
+    for (CQZJobTO& job : own)
+      if (job.GetJobID() == c.job) c.change(job);
+    EXPECT_EQ(firstAndLast(own), c.changed) << "changed in place";
   }
   // Sorted by status just above: the assignee column reads its own texts.
   SortBy("0x1a4f00kQZMColumnHeaderAssigneeKey", 0);
