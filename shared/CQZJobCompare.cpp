@@ -202,12 +202,15 @@ class ValueReader {
   uint64 Number(const CQZJobTO& job) {
     switch (fColumn) {
       case Column::kCheckoutState: return SignedNumber(CheckoutState(job));
-      case Column::kFileSize: return SignedNumber(job.GetUITrueFileSize());
+      case Column::kFileSize:
+        return SignedNumber(KeptNumber(job, [](const CQZJobTO& record) { return record.GetUITrueFileSize(); }));
       case Column::kPlacementStatus: return SignedNumber(PlacementOrderOf(job));
-      case Column::kNotes: {
-        const K2Vector<CQZNoteTO>& notes = job.GetNoteTOList();
-        return notes.empty() ? 0 : notes[0].GetNoteModifiedDate();
-      }
+      case Column::kNotes:
+        // Unsigned: kept as its bits.
+        return static_cast<uint64>(KeptNumber(job, [](const CQZJobTO& record) {
+          const K2Vector<CQZNoteTO>& notes = record.GetNoteTOList();
+          return notes.empty() ? int64{0} : static_cast<int64>(notes[0].GetNoteModifiedDate());
+        }));
       default: return 0;
     }
   }
@@ -278,6 +281,17 @@ class ValueReader {
     return JobCompareTextOf(fOwned.back());
   }
 
+  // A number the record alone gives, kept with the record under the
+  // column's key, as the texts are.
+  template <class Read>
+  int64 KeptNumber(const CQZJobTO& job, Read read) {
+    const int32 key = static_cast<int32>(fColumn) << 8;
+    if (const int64* kept = job.PeekSortNumber(key)) return *kept;
+    const int64 number = read(job);
+    job.KeepSortNumber(key, number);
+    return number;
+  }
+
   template <Rule rule>
   typename ValueOf<rule>::Type Value(const CQZJobTO& job) {
     if constexpr (rule == Rule::kNumber) return Number(job);
@@ -330,8 +344,18 @@ class ValueReader {
       fHaveSession = true;
     }
     const PMString& id = job.PeekJobID();
-    return job.GetListCheckedoutState(fCheckIns && fCheckIns->ContainsJob(id), fCheckOuts && fCheckOuts->ContainsJob(id),
-                                      fUserID);
+    const bool16 inCheckIn = fCheckIns && fCheckIns->ContainsJob(id) ? kTrue : kFalse;
+    const bool16 inCheckOut = fCheckOuts && fCheckOuts->ContainsJob(id) ? kTrue : kFalse;
+    // What the record alone says, and the holder of a job held, are kept
+    // with the record.
+    const int32 own =
+        static_cast<int32>(KeptNumber(job, [](const CQZJobTO& record) { return record.GetOwnCheckedoutState(); }));
+    if (own >= 0 || inCheckIn || inCheckOut)
+      return CQZJobTO::ListCheckedoutState(own, inCheckIn, inCheckOut, PMString(), fUserID);
+    const int32 key = static_cast<int32>(fColumn) << 8;
+    const PMString* holder = job.PeekSortText(key);
+    if (!holder) holder = job.KeepSortText(key, job.PeekCheckOutByID());
+    return CQZJobTO::ListCheckedoutState(own, kFalse, kFalse, holder ? *holder : job.PeekCheckOutByID(), fUserID);
   }
 
   // The placement order of CQZJobTO::GetPlacementState, with the front
@@ -342,8 +366,17 @@ class ValueReader {
       fActiveJobID = FrontDocumentJobID();
       fHaveActiveJobID = true;
     }
-    const char* state = job.GetJobsLinkedToThis().GetPlacementStateKey(job.HasAssets(), ProfileOf(job).containerOnly,
-                                                                       fActiveJobID);
+    // What the list and the files alone say (how many layouts place the job,
+    // whether it has a file) is kept with the record; the active layout is
+    // looked for only among the layouts of a job placed.
+    const int64 facts = KeptNumber(job, [](const CQZJobTO& record) {
+      return int64{record.GetJobsLinkedToThis().CountLayouts()} * 2 + (record.HasAssets() ? 1 : 0);
+    });
+    const int32 layouts = static_cast<int32>(facts / 2);
+    const bool16 active =
+        layouts > 0 && !fActiveJobID.IsEmpty() && job.GetJobsLinkedToThis().DoesRefExist(fActiveJobID) ? kTrue : kFalse;
+    const char* state = CQZListOfJobsLinkedToThis::PlacementStateKey(layouts, facts % 2 != 0 ? kTrue : kFalse,
+                                                                     ProfileOf(job).containerOnly, active);
     for (const auto& [key, order] : fPlacementOrders)
       if (key == state) return order;
     fPlacementOrders.emplace_back(state, PlacementOrder(state));
@@ -387,12 +420,18 @@ bool GoesBefore(ValueReader& reader, bool descending, const CQZJobTO& a, const C
   return Compare3(ValueReader::NameOf(a), ValueReader::NameOf(b)) < 0;
 }
 
+// How many jobs ahead a sort asks for the memory it reads of each.
+constexpr size_t kJobComparePrefetchAhead = 8;
+
 template <Rule rule>
 void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending) {
   const size_t count = jobs.size();
   std::vector<typename ValueOf<rule>::Type> values;
   values.reserve(count);
-  for (const CQZJobTO& job : jobs) values.push_back(reader.Value<rule>(job));
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kJobComparePrefetchAhead < count) jobs[i + kJobComparePrefetchAhead].PrefetchSortKeys();
+    values.push_back(reader.Value<rule>(jobs[i]));
+  }
   // Positions are sorted, not records: two integers move per step instead
   // of two jobs, and the jobs move once, into their places, at the end.
   std::vector<uint32> order(count);
@@ -416,8 +455,11 @@ void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending
       begin = end;
     }
     std::vector<Name> names(count);
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
+      if (i + kJobComparePrefetchAhead < count && tied[i + kJobComparePrefetchAhead])
+        jobs[i + kJobComparePrefetchAhead].PrefetchSortKeys();
       if (tied[i]) names[i] = ValueReader::NameOf(jobs[i]);
+    }
     for (const auto& [begin, end] : runs) {
       std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin), order.begin() + static_cast<std::ptrdiff_t>(end),
                 [&names](uint32 a, uint32 b) { return Compare3(names[a], names[b]) < 0; });

@@ -143,6 +143,12 @@ const PMString* CQZJobTO::KeepSortText(int32 column, PMString text) const {
   return &kept.text;
 }
 
+void CQZJobTO::KeepSortNumber(int32 key, int64 number) const {
+  if (!fData) return;
+  fData->fSortKeys.number = number;
+  fData->fSortKeys.numberKey = key;
+}
+
 const CQZCustomMetaDataValueTO::SortKey& CQZJobTO::GetSortFieldKey(const PMString& fieldID) const {
   // A record never written has the initial values, which hold no value.
   static const CQZCustomMetaDataValueTO::SortKey kNoValue = CQZCustomMetaDataValueListTO().GetSortKey(PMString());
@@ -309,10 +315,22 @@ int32 CQZJobTO::GetJobCheckedoutState(int16 contextTest, const UIDRef& item) con
 int32 CQZJobTO::GetListCheckedoutState(bool16 inCheckIn, bool16 inCheckOut, const PMString& userID) const {
   if (inCheckIn) return 4;
   if (inCheckOut) return 5;
+  return ListCheckedoutState(GetOwnCheckedoutState(), kFalse, kFalse, M().fCheckOutBy.PeekCheckOutByID(), userID);
+}
+
+int32 CQZJobTO::GetOwnCheckedoutState() const {
   if (IsJobDeleted()) return 3;
   if (M().fJobLocked) return 0;
   if (M().fCheckOutBy.PeekCheckOutByName().IsEmpty()) return 2;
-  return userID.IsEmpty() || userID != M().fCheckOutBy.PeekCheckOutByID() ? 1 : 0;
+  return -1;
+}
+
+int32 CQZJobTO::ListCheckedoutState(int32 ownState, bool16 inCheckIn, bool16 inCheckOut, const PMString& holderID,
+                                    const PMString& userID) {
+  if (inCheckIn) return 4;
+  if (inCheckOut) return 5;
+  if (ownState >= 0) return ownState;
+  return userID.IsEmpty() || userID != holderID ? 1 : 0;
 }
 
 int32 CQZJobTO::CompareCMDValues(const CQZJobTO& other, const PMString& fieldID, IQZJobsModel* jobsModel) const {

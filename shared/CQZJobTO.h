@@ -89,6 +89,22 @@ class CQZJobTO final {
     return fData && fData->fSortKeys.textColumn == column ? &fData->fSortKeys.text : nullptr;
   }
   const PMString* KeepSortText(int32 column, PMString text) const;
+  // The same for a number a sort reads of the record alone (under a key of
+  // its own, never 0): the kept number, null when none is kept under that
+  // key; and keeping one (nothing kept by a record that was never written).
+  const int64* PeekSortNumber(int32 key) const {
+    return fData && fData->fSortKeys.numberKey == key ? &fData->fSortKeys.number : nullptr;
+  }
+  void KeepSortNumber(int32 key, int64 number) const;
+  // Sorts read the profile's ID and what they keep of every job of a list
+  // in turn: they ask for that memory a few jobs ahead of reading it, so
+  // that the reads do not wait on memory job after job.
+  void PrefetchSortKeys() const {
+    if (!fData) return;
+    const char* line = reinterpret_cast<const char*>(&fData->fDnaRefTO);
+    const char* end = reinterpret_cast<const char*>(&fData->fSortKeys.fieldID);
+    for (; line < end; line += 64) __builtin_prefetch(line);
+  }
   // The same for the sort key of the job's value of one custom-metadata
   // field (CQZCustomMetaDataValueListTO::GetSortKey), kept for the last
   // field asked: finding the value reads the job's values one by one.
@@ -303,6 +319,14 @@ class CQZJobTO final {
   // the user's ID. A list sorted by the state asks the session once, not
   // once per job.
   int32 GetListCheckedoutState(bool16 inCheckIn, bool16 inCheckOut, const PMString& userID) const;
+  // The same in two steps, for sorts that keep the first with the record:
+  // the state the record alone gives (3 deleted, 0 locked, 2 free; -1 held
+  // by the user of the ID PeekCheckOutByID gives); then the state given
+  // that, the session's queues and the user.
+  int32 GetOwnCheckedoutState() const;
+  static int32 ListCheckedoutState(int32 ownState, bool16 inCheckIn, bool16 inCheckOut, const PMString& holderID,
+                                   const PMString& userID);
+  const PMString& PeekCheckOutByID() const { return M().fCheckOutBy.PeekCheckOutByID(); }
   // The check-out state of the job as placed in `document` (through the
   // frame of its first link there); 0 when the job has no link there.
   virtual int32 GetCheckoutState(const UIDRef& document) const;
@@ -942,10 +966,11 @@ class CQZJobTO final {
     // check-in request that follows must not run it again.
     int16 fStoryHandedToHost = 0;
     int16 fCanEditPermissions = 0;
-    // What sorts keep (GetSortName, KeepSortText), until the values are
-    // written (M()). Never copied: values are copied only to be written.
-    // Next to the profile and the files, which sorts read of every job too:
-    // a sort reads few lines of memory per job.
+    // What sorts keep (GetSortName, KeepSortText, KeepSortNumber,
+    // GetSortFieldKey), until the values are written (M()). Never copied:
+    // values are copied only to be written. Right after the profile, which
+    // sorts read of every job too, and what every sort reads first: a sort
+    // reads few lines of memory per job (PrefetchSortKeys).
     struct SortKeys {
       SortKeys() = default;
       SortKeys(const SortKeys&) {}
@@ -953,18 +978,21 @@ class CQZJobTO final {
         haveName = false;
         textColumn = 0;
         haveField = false;
+        numberKey = 0;
         return *this;
       }
-      PMString name;
       bool haveName = false;
       bool haveField = false;
       int32 textColumn = 0;  // 0: no column's text kept
+      int32 numberKey = 0;   // 0: no number kept
+      int64 number = 0;
+      PMString name;
       PMString text;
       PMString fieldID;  // of the field whose value's key is kept
       CQZCustomMetaDataValueTO::SortKey field;
     };
-    SortKeys fSortKeys;
     CQZDnaRefTO fDnaRefTO;
+    SortKeys fSortKeys;
     CQZRevisionFiles fRevisionFiles;
     CQZWorkflowStatusRef fWorkflowStatusRef;
     CQZTargetMediaRefTOs fTargetMediaRefTOs;
@@ -1011,6 +1039,7 @@ class CQZJobTO final {
     fData->fSortKeys.haveName = false;
     fData->fSortKeys.textColumn = 0;
     fData->fSortKeys.haveField = false;
+    fData->fSortKeys.numberKey = 0;
     return *fData;
   }
   static const Data& Initial();

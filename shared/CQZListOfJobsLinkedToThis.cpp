@@ -60,22 +60,30 @@ PMString CQZListOfJobsLinkedToThis::GetPlacementState(bool16 hasAssets, bool16 c
 
 const char* CQZListOfJobsLinkedToThis::GetPlacementStateKey(bool16 hasAssets, bool16 containerOnly,
                                                              const PMString& activeJobID) const {
-  // Only none, one or several layouts matter: the entries are counted
-  // without copying them, each layout once.
+  const int32 layouts = CountLayouts();
+  // Without a managed document in front no layout is the active one, even
+  // when an entry without ID is listed.
+  const bool16 active = layouts > 0 && !activeJobID.IsEmpty() && DoesRefExist(activeJobID) ? kTrue : kFalse;
+  return PlacementStateKey(layouts, hasAssets, containerOnly, active);
+}
+
+int32 CQZListOfJobsLinkedToThis::CountLayouts() const {
+  // Only none, one or several matter: the entries are counted without
+  // copying them.
   const K2Vector<CQZReferenceTO>& entries = References();
-  int32 layouts = entries.empty() ? 0 : 1;
-  if (layouts == 1) {
-    const PMString first = entries[0].GetReferenceID();
-    for (int32 i = 1; i < entries.Length() && layouts == 1; ++i)
-      if (!entries[i].GetReferenceID().IsEqual(first)) layouts = 2;
-  }
+  if (entries.empty()) return 0;
+  const PMString first = entries[0].GetReferenceID();
+  for (int32 i = 1; i < entries.Length(); ++i)
+    if (!entries[i].GetReferenceID().IsEqual(first)) return 2;
+  return 1;
+}
+
+const char* CQZListOfJobsLinkedToThis::PlacementStateKey(int32 layouts, bool16 hasAssets, bool16 containerOnly,
+                                                          bool16 active) {
   if (layouts == 0) {
     if (containerOnly) return "0x1a4f00kQZMContainerOnlyAssetNameKey";
     return hasAssets ? "0x1a4f00kQZMUnplacedJobKey" : "0x1a4f00kQZMUnplacedPromiseKey";
   }
-  // Without a managed document in front no layout is the active one, even
-  // when an entry without ID is listed.
-  const bool active = !activeJobID.IsEmpty() && DoesRefExist(activeJobID);
   if (layouts == 1) {
     if (hasAssets) return active ? "0x1a4f00kQZMPlacedJobInActiveLayoutKey" : "0x1a4f00kQZMPlacedJobInSingleLayoutKey";
     return active ? "0x1a4f00kQZMPlacedPromiseInActiveLayoutKey" : "0x1a4f00kQZMPlacedPromiseInSingleLayoutKey";

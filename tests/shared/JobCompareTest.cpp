@@ -474,6 +474,18 @@ TEST_F(JobSortTest, KeptSortKeysFollowChangesOfTheRecord) {
        "J02..J07", "J07..J13"},
       {"a job of a new value of the field sorts by it", "f-region", "J02",
        [](CQZJobTO& job) { ASSERT_EQ(job.UpdateCustomMetaData("f-region", "zzz"), 1); }, "J03..J02", "J03..J10"},
+      {"a job no longer held sorts as free", "0x1a4f00kQZMColumnHeaderCheckoutStateKey", "J03",
+       [](CQZJobTO& job) { job.SetCheckOutBy(CQZCheckOutBy()); }, "J08..J20", "J03..J20"},
+      {"a job without its file sorts by no size", "0x1a4f00kQZMColumnHeaderFileSizeKey", "J06",
+       [](CQZJobTO& job) { job.SetRevisionFiles(CQZRevisionFiles()); }, "J04..J13", "J04..J06"},
+      {"a folder placed in the active layout and another sorts so", "0x1a4f00kQZMColumnHeaderPlacementStatusKey", "J18",
+       [](CQZJobTO& job) {
+         CQZListOfJobsLinkedToThis layouts;
+         layouts.AddLinkedJob("L1", "Spring Layout");
+         layouts.AddLinkedJob("L2", "Summer Layout");
+         job.SetJobsLinkedToThis(layouts);
+       },
+       "J07..J12", "J18..J12"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -549,11 +561,11 @@ TEST_F(JobSortTest, NamesSortByAllTheirCodeUnits) {
   }
 }
 
-// The working-file and placed-in-this-job texts are kept with the record
-// too, but they also depend on what the configuration says of the job's
-// profile (container only; a Vornith profile): a list sorted again after the
-// configuration changed sorts as a list never sorted before.
-TEST_F(JobSortTest, KeptTextsFollowChangesOfTheProfiles) {
+// What sorts keep with a record is what the record alone says: the columns
+// that also depend on the configuration (a profile container-only or of
+// Vornith), the session's user or the front document sort, after those
+// changed, a list sorted before as a list never sorted.
+TEST_F(JobSortTest, KeptKeysFollowChangesOfTheSettings) {
   const auto fresh = [](const K2Vector<CQZJobTO>& list) {
     K2Vector<CQZJobTO> copies;
     for (const CQZJobTO& job : list) copies.push_back(CQZJobTO(&job));  // values of their own, nothing kept
@@ -563,32 +575,48 @@ TEST_F(JobSortTest, KeptTextsFollowChangesOfTheProfiles) {
     CQZJobCompare(jobsModel_.get()).Sort(list);
     return Joined(IDs(list));
   };
+  const K2Vector<CQZDNATO> fixtureProfiles{Profile("P-ART", false), Profile("P-IMG", false), Profile("P-LAY", false),
+                                           Profile("P-FOLD", true)};
   CQZDNATO vornithLayout = Profile("P-LAY", false);
   vornithLayout.SetPrimaryType(2);  // a Vornith profile of documents
   vornithLayout.SetSubType(-1);
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  const UIDRef front = documents->GetFrontDoc();
+  const auto profiles = [&](K2Vector<CQZDNATO> list) { return [this, list] { configuration_->SetDNAList(list); }; };
   const struct {
     const char* column;
-    K2Vector<CQZDNATO> profiles;  // what the configuration says next
+    std::function<void()> change, restore;
   } cases[] = {
       // The folders' jobs are container-only no more: J18 and J19 sort by their files.
       {"0x1a4f00kQZMColumnHeaderWorkingFileKey",
-       {Profile("P-ART", false), Profile("P-IMG", false), Profile("P-LAY", false), Profile("P-FOLD", false)}},
+       profiles({Profile("P-ART", false), Profile("P-IMG", false), Profile("P-LAY", false), Profile("P-FOLD", false)}),
+       profiles(fixtureProfiles)},
+      // Articles placed nowhere are container-only.
+      {"0x1a4f00kQZMColumnHeaderPlacementStatusKey",
+       profiles({Profile("P-ART", true), Profile("P-IMG", false), Profile("P-LAY", false), Profile("P-FOLD", true)}),
+       profiles(fixtureProfiles)},
       // Layouts of a Vornith profile list what they place, InDesign files or not (J08).
       {"0x1a4f00kQZMColumnHeaderPlacedInThisJobKey",
-       {Profile("P-ART", false), Profile("P-IMG", false), vornithLayout, Profile("P-FOLD", true)}},
+       profiles({Profile("P-ART", false), Profile("P-IMG", false), vornithLayout, Profile("P-FOLD", true)}),
+       profiles(fixtureProfiles)},
+      // Another user holds none of the jobs the fixture's user holds.
+      {"0x1a4f00kQZMColumnHeaderCheckoutStateKey", [this] { prefs_->SetUserID("U2"); },
+       [this] { prefs_->SetUserID("U1"); }},
+      // With the unmanaged document in front no layout is the active one.
+      {"0x1a4f00kQZMColumnHeaderPlacementStatusKey", [&] { documents->SetFrontDoc(documents->GetNthDoc(0)); },
+       [&] { documents->SetFrontDoc(front); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.column);
     const K2Vector<CQZJobTO> list = jobs_;
     for (int32 direction : {0, 1}) {
       SortBy(c.column, direction);
-      const std::string before = sorted(list);  // and the records keep their texts
-      configuration_->SetDNAList(c.profiles);
+      const std::string before = sorted(list);  // and the records keep what they can
+      c.change();
       const std::string after = sorted(fresh(list));
       EXPECT_NE(after, before) << "the change matters to the order";
       EXPECT_EQ(sorted(list), after);
-      configuration_->SetDNAList(K2Vector<CQZDNATO>{Profile("P-ART", false), Profile("P-IMG", false),
-                                                    Profile("P-LAY", false), Profile("P-FOLD", true)});
+      c.restore();
       EXPECT_EQ(sorted(list), before) << "and back";
     }
   }
