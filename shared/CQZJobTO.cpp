@@ -154,12 +154,13 @@ const CQZCustomMetaDataValueTO::SortKey& CQZJobTO::GetSortFieldKey(const PMStrin
   static const CQZCustomMetaDataValueTO::SortKey kNoValue = CQZCustomMetaDataValueListTO().GetSortKey(PMString());
   if (!fData) return kNoValue;
   Data::SortKeys& kept = fData->fSortKeys;
-  if (!kept.haveField || !kept.fieldID.IsEqual(fieldID)) {
-    kept.field = fData->fCustomMetaDataValueList.GetSortKey(fieldID);
-    kept.fieldID = fieldID;
+  if (!kept.field) kept.field = std::make_unique<Data::SortKeys::Field>();
+  if (!kept.haveField || !kept.field->id.IsEqual(fieldID)) {
+    kept.field->key = fData->fCustomMetaDataValueList.GetSortKey(fieldID);
+    kept.field->id = fieldID;
     kept.haveField = true;
   }
-  return kept.field;
+  return kept.field->key;
 }
 
 void CQZJobTO::SetAssignedTo(const CQZAssignedTo* assignedTo) {

@@ -102,7 +102,7 @@ class CQZJobTO final {
   void PrefetchSortKeys() const {
     if (!fData) return;
     const char* line = reinterpret_cast<const char*>(&fData->fDnaRefTO);
-    const char* end = reinterpret_cast<const char*>(&fData->fSortKeys.fieldID);
+    const char* end = reinterpret_cast<const char*>(&fData->fSortKeys.field);
     for (; line < end; line += 64) __builtin_prefetch(line);
   }
   // The same for the sort key of the job's value of one custom-metadata
@@ -988,8 +988,12 @@ class CQZJobTO final {
       int64 number = 0;
       PMString name;
       PMString text;
-      PMString fieldID;  // of the field whose value's key is kept
-      CQZCustomMetaDataValueTO::SortKey field;
+      // Made by the first sort by a custom-metadata field: few lists are.
+      struct Field {
+        PMString id;  // of the field whose value's key is kept
+        CQZCustomMetaDataValueTO::SortKey key;
+      };
+      std::unique_ptr<Field> field;
     };
     CQZDnaRefTO fDnaRefTO;
     SortKeys fSortKeys;
