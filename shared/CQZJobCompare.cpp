@@ -121,6 +121,11 @@ JobCompareText JobCompareTextOf(const PMString& text) { return JobCompareTextOf(
 // only copy made.
 using Text = PMString;
 using Name = JobCompareText;
+// The name column's value: the lower-cased name alone, without a head. A
+// sort by name, the order of every list read, holds one per job while it
+// runs: a pointer keeps that at its size of old. The other columns' sorts
+// hold heads, for their values and for the names of the jobs that tie.
+using JobCompareName = const std::u16string*;
 // A job's value of a custom-metadata field: the key the record keeps, and
 // what most comparisons read of it at hand.
 struct JobCompareField {
@@ -139,6 +144,7 @@ Text Lowered(PMString text) {
 }
 
 int Compare3(uint64 a, uint64 b) { return a < b ? -1 : (b < a ? 1 : 0); }
+int Compare3(JobCompareName a, JobCompareName b) { return a->compare(*b); }
 int Compare3(const Name& a, const Name& b) {
   if (a.head != b.head) return a.head < b.head ? -1 : 1;
   // The heads hold the same first units of both (of the shorter one, when
@@ -161,7 +167,7 @@ struct ValueOf {
 };
 template <>
 struct ValueOf<Rule::kName> {
-  using Type = Name;
+  using Type = JobCompareName;
 };
 template <>
 struct ValueOf<Rule::kText> {
@@ -252,7 +258,7 @@ class ValueReader {
   // a text kept under another key is read anew. Texts that do not depend on
   // the record are constants; any other is kept by the reader.
   Name TextRef(const CQZJobTO& job) {
-    int32 keptAs = static_cast<int32>(fColumn) << 8;
+    int16 keptAs = ColumnKey();
     switch (fColumn) {
       case Column::kProfile:
       case Column::kStatus:
@@ -267,7 +273,7 @@ class ValueReader {
         break;
       case Column::kPlacedInThisJob: {
         const Profile& profile = ProfileOf(job);
-        keptAs |= (profile.vornithText ? 1 : 0) | (profile.vornithProfile ? 2 : 0);
+        keptAs = static_cast<int16>(keptAs | (profile.vornithText ? 1 : 0) | (profile.vornithProfile ? 2 : 0));
         break;
       }
       case Column::kLinked: return JobCompareTextOf(JobCompareLinkedText(IsElementSelected(job)));
@@ -281,11 +287,15 @@ class ValueReader {
     return JobCompareTextOf(fOwned.back());
   }
 
+  // The key a record keeps the column's text or number under: the column,
+  // and room below it for what else the text depends on.
+  int16 ColumnKey() const { return static_cast<int16>(static_cast<int32>(fColumn) << 8); }
+
   // A number the record alone gives, kept with the record under the
   // column's key, as the texts are.
   template <class Read>
   int64 KeptNumber(const CQZJobTO& job, Read read) {
-    const int32 key = static_cast<int32>(fColumn) << 8;
+    const int16 key = ColumnKey();
     if (const int64* kept = job.PeekSortNumber(key)) return *kept;
     const int64 number = read(job);
     job.KeepSortNumber(key, number);
@@ -296,7 +306,7 @@ class ValueReader {
   typename ValueOf<rule>::Type Value(const CQZJobTO& job) {
     if constexpr (rule == Rule::kNumber) return Number(job);
     else if constexpr (rule == Rule::kCustomMetaData) return FieldValueOf(job);
-    else if constexpr (rule == Rule::kName) return NameOf(job);
+    else if constexpr (rule == Rule::kName) return &job.GetSortName().GetUTF16();
     else return TextRef(job);
   }
 
@@ -352,7 +362,7 @@ class ValueReader {
         static_cast<int32>(KeptNumber(job, [](const CQZJobTO& record) { return record.GetOwnCheckedoutState(); }));
     if (own >= 0 || inCheckIn || inCheckOut)
       return CQZJobTO::ListCheckedoutState(own, inCheckIn, inCheckOut, PMString(), fUserID);
-    const int32 key = static_cast<int32>(fColumn) << 8;
+    const int16 key = ColumnKey();
     const PMString* holder = job.PeekSortText(key);
     if (!holder) holder = job.KeepSortText(key, job.PeekCheckOutByID());
     return CQZJobTO::ListCheckedoutState(own, kFalse, kFalse, holder ? *holder : job.PeekCheckOutByID(), fUserID);

@@ -135,7 +135,7 @@ const PMString& CQZJobTO::GetSortName() const {
   return kept.name;
 }
 
-const PMString* CQZJobTO::KeepSortText(int32 column, PMString text) const {
+const PMString* CQZJobTO::KeepSortText(int16 column, PMString text) const {
   if (!fData) return nullptr;
   Data::SortKeys& kept = fData->fSortKeys;
   kept.text = std::move(text);
@@ -143,7 +143,7 @@ const PMString* CQZJobTO::KeepSortText(int32 column, PMString text) const {
   return &kept.text;
 }
 
-void CQZJobTO::KeepSortNumber(int32 key, int64 number) const {
+void CQZJobTO::KeepSortNumber(int16 key, int64 number) const {
   if (!fData) return;
   fData->fSortKeys.number = number;
   fData->fSortKeys.numberKey = key;

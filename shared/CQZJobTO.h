@@ -85,17 +85,17 @@ class CQZJobTO final {
   // 0) of the column and of anything besides the record that the text
   // depends on: the kept text, null when none is kept under that key; and
   // the text kept (null when a record that was never written cannot keep it).
-  const PMString* PeekSortText(int32 column) const {
+  const PMString* PeekSortText(int16 column) const {
     return fData && fData->fSortKeys.textColumn == column ? &fData->fSortKeys.text : nullptr;
   }
-  const PMString* KeepSortText(int32 column, PMString text) const;
+  const PMString* KeepSortText(int16 column, PMString text) const;
   // The same for a number a sort reads of the record alone (under a key of
   // its own, never 0): the kept number, null when none is kept under that
   // key; and keeping one (nothing kept by a record that was never written).
-  const int64* PeekSortNumber(int32 key) const {
+  const int64* PeekSortNumber(int16 key) const {
     return fData && fData->fSortKeys.numberKey == key ? &fData->fSortKeys.number : nullptr;
   }
-  void KeepSortNumber(int32 key, int64 number) const;
+  void KeepSortNumber(int16 key, int64 number) const;
   // Sorts read the profile's ID and what they keep of every job of a list
   // in turn: they ask for that memory a few jobs ahead of reading it, so
   // that the reads do not wait on memory job after job.
@@ -955,9 +955,11 @@ class CQZJobTO final {
     PMString fJobName;
     PMString fJobID;
     int32 fRevisionNumber = 0;
+    // The small members sit together, where they fill what would be padding.
+    int16 fHasSubJobs = 0;
+    int16 fDirty = 0;
     K2Vector<CQZJobTO> fChildJobs;
     CQZAssignedTo fAssignedTo;
-    int16 fHasSubJobs = 0;
     PMString fLastModified{std::u16string(u"0")};
     int64 fAssigneeLastModified = 0;
     K2Vector<CQZNoteTO> fNoteList;
@@ -983,8 +985,8 @@ class CQZJobTO final {
       }
       bool haveName = false;
       bool haveField = false;
-      int32 textColumn = 0;  // 0: no column's text kept
-      int32 numberKey = 0;   // 0: no number kept
+      int16 textColumn = 0;  // 0: no column's text kept
+      int16 numberKey = 0;   // 0: no number kept
       int64 number = 0;
       PMString name;
       PMString text;
@@ -1021,11 +1023,10 @@ class CQZJobTO final {
     K2Vector<CQZReferenceTO> fJobPath;
     int16 fJobLocked = 0;
     int16 fUpdateDesignFlag = 0;
+    int16 fJobOpened = 0;
     PMString fJobGUID;
     PMString fJobSourceID;
-    int16 fDirty = 0;
     PMString fCreatorVersion;
-    int16 fJobOpened = 0;
     qz::CopiedPart<RareMembers> fRare;
   };
   // The values to read: a record never written (made or moved from) reads
