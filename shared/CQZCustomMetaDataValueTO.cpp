@@ -69,10 +69,6 @@ SortGroup GroupOf(const CQZCustomMetaDataValueTO& value) {
   }
 }
 
-PMString SortText(const CQZCustomMetaDataValueTO& value) {
-  return value.GetValueType() == CQZCustomMetaDataValueTO::kCMDString ? value.GetValueString()
-                                                                       : value.GetValueAsString();
-}
 
 // A boolean without a field name counts as not set yet: before true, then false.
 int32 BooleanKey(const CQZCustomMetaDataValueTO& value) {
@@ -313,9 +309,14 @@ CQZCustomMetaDataValueTO::SortKey CQZCustomMetaDataValueTO::GetSortKey() const {
     case SortGroup::kReal: key.real = GetValueDouble(); break;
     case SortGroup::kInteger: key.integer = GetValueLong(); break;
     case SortGroup::kBoolean: key.integer = BooleanKey(*this); break;
-    case SortGroup::kText: key.text = SortText(*this).GetUTF16(); break;
+    // Copied once, straight into the key.
+    case SortGroup::kText: key.text = (fValueType == kCMDString ? fValueString : fValueAsString).GetUTF16(); break;
   }
   return key;
+}
+
+bool CQZCustomMetaDataValueTO::IsTextSortKey(const SortKey& key) {
+  return key.group == static_cast<int32>(SortGroup::kText);
 }
 
 int32 CQZCustomMetaDataValueTO::CompareSortKeys(const SortKey& a, const SortKey& b) {
@@ -379,9 +380,13 @@ CQZCustomMetaDataValueTO CQZCustomMetaDataValueListTO::GetCMDValueTOFromFieldRef
 }
 
 CQZCustomMetaDataValueTO::SortKey CQZCustomMetaDataValueListTO::GetSortKey(const PMString& fieldID) const {
+  // A sort asks this of every job of a list: the field references are
+  // compared in place, and a job without the value gets the key of an empty
+  // value made once.
   for (const CQZCustomMetaDataValueTO& value : fValues)
-    if (value.GetCustomMetaDataFieldRef().GetID().IsEqual(fieldID, kFalse)) return value.GetSortKey();
-  return CQZCustomMetaDataValueTO().GetSortKey();
+    if (value.PeekFieldID().IsEqual(fieldID, kFalse)) return value.GetSortKey();
+  static const CQZCustomMetaDataValueTO::SortKey kMissing = CQZCustomMetaDataValueTO().GetSortKey();
+  return kMissing;
 }
 
 PMString CQZCustomMetaDataValueListTO::GetValueAsString(const PMString& fieldID, const PMString& profileID) const {

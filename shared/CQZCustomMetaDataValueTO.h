@@ -62,6 +62,8 @@ class CQZCustomMetaDataValueTO final {
   virtual int16 GetValueBoolean() const;
   virtual void SetCustomMetaDataFieldRef(CQZCustomMetaDataFieldRef fieldRef);
   virtual CQZCustomMetaDataFieldRef GetCustomMetaDataFieldRef() const;
+  // The field's ID in place, uncopied: a sort looks each job's value up by it.
+  const PMString& PeekFieldID() const { return fFieldRef.PeekID(); }
   virtual void SetValueAsString(PMString text);
   virtual PMString GetValueAsString() const;
   virtual ValueType GetValueType() const;
@@ -90,6 +92,10 @@ class CQZCustomMetaDataValueTO final {
   // -1, 0 or 1 in ascending order, the order CompareCMDValues turns for a
   // descending sort.
   static int32 CompareSortKeys(const SortKey& a, const SortKey& b);
+  // Whether CompareSortKeys orders keys of this key's group by their texts
+  // alone (code units, with case); keys of different groups it orders by
+  // their groups.
+  static bool IsTextSortKey(const SortKey& key);
 
   void Init();
   // Whether the configuration's definition of this value's field takes several values.

@@ -128,6 +128,8 @@ class CQZDnaRefTO {
   virtual PMString GetDnaRefName() const;
   virtual void SetDnaRefID(const PMString& id);
   virtual PMString GetDnaRefID() const;
+  // The ID in place, uncopied: sorts look each job's profile up by it.
+  const PMString& PeekDnaRefID() const { return fID; }
   // The configuration's profile of this ID; the empty profile when unknown.
   virtual CQZDNATO GetDNADetails() const;
   virtual PMString GenerateXML() const;

@@ -1,10 +1,13 @@
 #include "CQZJobCompare.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <deque>
-#include <map>
 #include <numeric>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -61,14 +64,9 @@ constexpr const char* kPlacementStates[] = {
     "0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey",
 };
 
-int32 PlacementOrder(const PMString& state) {
-  static const std::vector<std::u16string> states = [] {
-    std::vector<std::u16string> keys;
-    for (const char* key : kPlacementStates) keys.push_back(PMString(key).GetUTF16());
-    return keys;
-  }();
-  for (size_t i = 0; i < states.size(); ++i)
-    if (state.GetUTF16() == states[i]) return static_cast<int32>(i) + 1;
+int32 PlacementOrder(const char* state) {
+  for (size_t i = 0; i < std::size(kPlacementStates); ++i)
+    if (std::strcmp(state, kPlacementStates[i]) == 0) return static_cast<int32>(i) + 1;
   return 0;
 }
 
@@ -88,6 +86,27 @@ Rule RuleOf(Column column) {
   }
 }
 
+// A text as a sort compares it: where it lies, and its first four code
+// units packed into one number, the first unit highest, a short text padded
+// with zeros. Two heads that differ order their texts as the texts
+// themselves do, so most comparisons of a sort are one integer comparison
+// and never reach the text; equal heads compare the rest. The text itself
+// stays where it is kept: with the record, or with the reader.
+struct JobCompareText {
+  uint64 head = 0;
+  const char16_t* data = nullptr;
+  size_t size = 0;
+};
+
+JobCompareText JobCompareTextOf(const std::u16string& units) {
+  JobCompareText key;
+  key.data = units.data();
+  key.size = units.size();
+  for (size_t i = 0; i < 4; ++i) key.head = (key.head << 16) | (i < key.size ? uint64{units[i]} : 0);
+  return key;
+}
+JobCompareText JobCompareTextOf(const PMString& text) { return JobCompareTextOf(text.GetUTF16()); }
+
 // The values the comparisons look at, taken once per job and sort:
 //  - number: the column's number; signed values are offset by 2^63 so that
 //    one unsigned comparison orders the signed and the unsigned columns;
@@ -101,8 +120,21 @@ Rule RuleOf(Column column) {
 // Texts stay host strings: a lower-cased copy of a getter's result is the
 // only copy made.
 using Text = PMString;
-using Name = const PMString*;
-using FieldValue = CQZCustomMetaDataValueTO::SortKey;
+using Name = JobCompareText;
+// The name column's value: the lower-cased name alone, without a head. A
+// sort by name, the order of every list read, holds one per job while it
+// runs: a pointer keeps that at its size of old. The other columns' sorts
+// hold heads, for their values and for the names of the jobs that tie.
+using JobCompareName = const std::u16string*;
+// A job's value of a custom-metadata field: the key the record keeps, and
+// what most comparisons read of it at hand.
+struct JobCompareField {
+  const CQZCustomMetaDataValueTO::SortKey* key;
+  int32 group;
+  bool byText;
+  JobCompareText text;
+};
+using FieldValue = JobCompareField;
 
 uint64 SignedNumber(int64 value) { return static_cast<uint64>(value) ^ (uint64{1} << 63); }
 
@@ -112,8 +144,21 @@ Text Lowered(PMString text) {
 }
 
 int Compare3(uint64 a, uint64 b) { return a < b ? -1 : (b < a ? 1 : 0); }
-int Compare3(Name a, Name b) { return a->GetUTF16().compare(b->GetUTF16()); }
-int Compare3(const FieldValue& a, const FieldValue& b) { return CQZCustomMetaDataValueTO::CompareSortKeys(a, b); }
+int Compare3(JobCompareName a, JobCompareName b) { return a->compare(*b); }
+int Compare3(const Name& a, const Name& b) {
+  if (a.head != b.head) return a.head < b.head ? -1 : 1;
+  // The heads hold the same first units of both (of the shorter one, when
+  // one is shorter than four).
+  const size_t same = std::min<size_t>({4, a.size, b.size});
+  return std::u16string_view(a.data + same, a.size - same).compare(std::u16string_view(b.data + same, b.size - same));
+}
+// CQZCustomMetaDataValueTO::CompareSortKeys: groups first, then texts by
+// their code units, other values by that function itself.
+int Compare3(const FieldValue& a, const FieldValue& b) {
+  if (a.group != b.group) return a.group < b.group ? -1 : 1;
+  if (a.byText) return Compare3(a.text, b.text);
+  return CQZCustomMetaDataValueTO::CompareSortKeys(*a.key, *b.key);
+}
 
 // The type of a rule's values.
 template <Rule rule>
@@ -122,7 +167,7 @@ struct ValueOf {
 };
 template <>
 struct ValueOf<Rule::kName> {
-  using Type = Name;
+  using Type = JobCompareName;
 };
 template <>
 struct ValueOf<Rule::kText> {
@@ -137,31 +182,48 @@ struct ValueOf<Rule::kCustomMetaData> {
   using Type = FieldValue;
 };
 
+// The texts that are not read from the record, made once.
+const PMString& JobCompareContainerOnlyText() {
+  static const PMString kText(u" ");
+  return kText;
+}
+const PMString& JobCompareNoFileText() {
+  static const PMString kText(u"!");
+  return kText;
+}
+const PMString& JobCompareLinkedText(bool linked) {
+  static const PMString kLinked(u"1"), kNotLinked(u"0");
+  return linked ? kLinked : kNotLinked;
+}
+
 // Reads one column's values. What does not depend on the job (the front
-// document's job, a profile's container-only flag) is asked once per reader,
-// so a sort asks it once and not once per job.
+// document's job, a profile's flags) is asked once per reader, so a sort
+// asks it once and not once per job.
 class ValueReader {
  public:
   ValueReader(Column column, const PMString& fieldID) : fColumn(column), fFieldID(fieldID) {}
 
-  static Name NameOf(const CQZJobTO& job) { return &job.GetSortName(); }
+  static Name NameOf(const CQZJobTO& job) { return JobCompareTextOf(job.GetSortName()); }
 
   uint64 Number(const CQZJobTO& job) {
     switch (fColumn) {
       case Column::kCheckoutState: return SignedNumber(CheckoutState(job));
-      case Column::kFileSize: return SignedNumber(job.GetUITrueFileSize());
-      case Column::kPlacementStatus: return SignedNumber(PlacementOrder(PlacementState(job)));
-      case Column::kNotes: {
-        const K2Vector<CQZNoteTO>& notes = job.GetNoteTOList();
-        return notes.empty() ? 0 : notes[0].GetNoteModifiedDate();
-      }
+      case Column::kFileSize:
+        return SignedNumber(KeptNumber(job, [](const CQZJobTO& record) { return record.GetUITrueFileSize(); }));
+      case Column::kPlacementStatus: return SignedNumber(PlacementOrderOf(job));
+      case Column::kNotes:
+        // Unsigned: kept as its bits.
+        return static_cast<uint64>(KeptNumber(job, [](const CQZJobTO& record) {
+          const K2Vector<CQZNoteTO>& notes = record.GetNoteTOList();
+          return notes.empty() ? int64{0} : static_cast<int64>(notes[0].GetNoteModifiedDate());
+        }));
       default: return 0;
     }
   }
 
   Text TextOf(const CQZJobTO& job) {
     switch (fColumn) {
-      case Column::kName: return *NameOf(job);
+      case Column::kName: return job.GetSortName();
       case Column::kProfile: return Lowered(job.GetProfileName());
       case Column::kStatus: return Lowered(job.GetStatusName());
       case Column::kAssignee: return Lowered(job.GetAssigneeName());
@@ -169,12 +231,12 @@ class ValueReader {
       case Column::kWorkFile: {
         // A container-only job has no working file: " " puts it first, then
         // "!" the jobs without one, then the file names.
-        if (IsContainerOnly(job)) return Text(u" ");
+        if (ProfileOf(job).containerOnly) return JobCompareContainerOnlyText();
         Text file = Lowered(job.GetUITrueFileName());
-        return file.IsEmpty() ? Text(u"!") : file;
+        return file.IsEmpty() ? JobCompareNoFileText() : file;
       }
       case Column::kMediaType: return Lowered(job.GetMediaTypeValues());
-      case Column::kLinked: return Text(IsElementSelected(job) ? u"1" : u"0");
+      case Column::kLinked: return JobCompareLinkedText(IsElementSelected(job));
       // Compared ignoring case, as every text column.
       case Column::kPlacedInJob: return Lowered(job.GetPlacedInJob());
       case Column::kPlacedInThisJob: return Lowered(job.GetPlacedInThisJob());
@@ -182,39 +244,90 @@ class ValueReader {
     }
   }
 
-  FieldValue FieldValueOf(const CQZJobTO& job) { return job.GetCustomMetaDataValue().GetSortKey(fFieldID); }
+  // Kept with the record, as the name is: the text is pointed at, never copied.
+  FieldValue FieldValueOf(const CQZJobTO& job) {
+    const CQZCustomMetaDataValueTO::SortKey& key = job.GetSortFieldKey(fFieldID);
+    const bool byText = CQZCustomMetaDataValueTO::IsTextSortKey(key);
+    return {&key, key.group, byText, byText ? JobCompareTextOf(key.text) : JobCompareText()};
+  }
 
-  // The column's text for the sort, uncopied: a text that depends on the
-  // record alone is kept with the record (a list is sorted again and again
-  // by the same column); any other is kept by the reader.
+  // The column's text for the sort, uncopied. A record keeps its text of
+  // the column it was last sorted by (a list is sorted again and again by
+  // the same column), under a key that names the column and whatever else
+  // the text depends on (the profile's kind, which the configuration says):
+  // a text kept under another key is read anew. Texts that do not depend on
+  // the record are constants; any other is kept by the reader.
   Name TextRef(const CQZJobTO& job) {
-    const int32 column = static_cast<int32>(fColumn);
-    if (IsRecordOnly(fColumn)) {
-      if (const PMString* kept = job.PeekSortText(column)) return kept;
-      if (const PMString* kept = job.KeepSortText(column, TextOf(job))) return kept;
+    int16 keptAs = ColumnKey();
+    switch (fColumn) {
+      case Column::kProfile:
+      case Column::kStatus:
+      case Column::kAssignee:
+      case Column::kCheckedOutBy:
+      case Column::kMediaType:
+      case Column::kPlacedInJob: break;
+      case Column::kWorkFile:
+        // The file name, which the record alone gives; a container-only job
+        // has none.
+        if (ProfileOf(job).containerOnly) return JobCompareTextOf(JobCompareContainerOnlyText());
+        break;
+      case Column::kPlacedInThisJob: {
+        const Profile& profile = ProfileOf(job);
+        keptAs = static_cast<int16>(keptAs | (profile.vornithText ? 1 : 0) | (profile.vornithProfile ? 2 : 0));
+        break;
+      }
+      case Column::kLinked: return JobCompareTextOf(JobCompareLinkedText(IsElementSelected(job)));
+      default: keptAs = 0; break;
+    }
+    if (keptAs != 0) {
+      if (const PMString* kept = job.PeekSortText(keptAs)) return JobCompareTextOf(*kept);
+      if (const PMString* kept = job.KeepSortText(keptAs, TextOf(job))) return JobCompareTextOf(*kept);
     }
     fOwned.push_back(TextOf(job));
-    return &fOwned.back();
+    return JobCompareTextOf(fOwned.back());
+  }
+
+  // The key a record keeps the column's text or number under: the column,
+  // and room below it for what else the text depends on.
+  int16 ColumnKey() const { return static_cast<int16>(static_cast<int32>(fColumn) << 8); }
+
+  // A number the record alone gives, kept with the record under the
+  // column's key, as the texts are.
+  template <class Read>
+  int64 KeptNumber(const CQZJobTO& job, Read read) {
+    const int16 key = ColumnKey();
+    if (const int64* kept = job.PeekSortNumber(key)) return *kept;
+    const int64 number = read(job);
+    job.KeepSortNumber(key, number);
+    return number;
   }
 
   template <Rule rule>
   typename ValueOf<rule>::Type Value(const CQZJobTO& job) {
     if constexpr (rule == Rule::kNumber) return Number(job);
     else if constexpr (rule == Rule::kCustomMetaData) return FieldValueOf(job);
-    else if constexpr (rule == Rule::kName) return NameOf(job);
+    else if constexpr (rule == Rule::kName) return &job.GetSortName().GetUTF16();
     else return TextRef(job);
   }
 
  private:
-  // CQZJobTO::IsContainerOnly, which looks the job's profile up in the
-  // configuration: asked once per profile.
-  bool16 IsContainerOnly(const CQZJobTO& job) {
-    const PMString profileID = job.GetDNARefID();
-    const auto known = fContainerOnly.find(profileID);
-    if (known != fContainerOnly.end()) return known->second;
-    const bool16 containerOnly = job.IsContainerOnly();
-    fContainerOnly.emplace(profileID, containerOnly);
-    return containerOnly;
+  // What the configuration says of a job's profile, which is all the
+  // columns ask of it: looked up once per profile and sort, not per job
+  // (each lookup copies the profile out of the configuration).
+  struct Profile {
+    bool16 containerOnly = kFalse;  // CQZJobTO::IsContainerOnly
+    bool16 vornithText = kFalse;    // CQZJobTO::IsVornithTextComponentType
+    bool16 vornithProfile = kFalse;  // CQZJobTO::IsVornithProfile
+  };
+  const Profile& ProfileOf(const CQZJobTO& job) {
+    const std::u16string& id = job.PeekDNARefID().GetUTF16();
+    const auto known = fProfiles.find(id);
+    if (known != fProfiles.end()) return known->second;
+    Profile profile;
+    profile.containerOnly = job.IsContainerOnly();
+    profile.vornithText = job.IsVornithTextComponentType();
+    profile.vornithProfile = job.IsVornithProfile();
+    return fProfiles.emplace(id, profile).first->second;
   }
 
   // CQZJobTO::IsJobElementSelected (what GetLinkedElementState tells) with
@@ -241,18 +354,43 @@ class ValueReader {
       fHaveSession = true;
     }
     const PMString& id = job.PeekJobID();
-    return job.GetListCheckedoutState(fCheckIns && fCheckIns->ContainsJob(id), fCheckOuts && fCheckOuts->ContainsJob(id),
-                                      fUserID);
+    const bool16 inCheckIn = fCheckIns && fCheckIns->ContainsJob(id) ? kTrue : kFalse;
+    const bool16 inCheckOut = fCheckOuts && fCheckOuts->ContainsJob(id) ? kTrue : kFalse;
+    // What the record alone says, and the holder of a job held, are kept
+    // with the record.
+    const int32 own =
+        static_cast<int32>(KeptNumber(job, [](const CQZJobTO& record) { return record.GetOwnCheckedoutState(); }));
+    if (own >= 0 || inCheckIn || inCheckOut)
+      return CQZJobTO::ListCheckedoutState(own, inCheckIn, inCheckOut, PMString(), fUserID);
+    const int16 key = ColumnKey();
+    const PMString* holder = job.PeekSortText(key);
+    if (!holder) holder = job.KeepSortText(key, job.PeekCheckOutByID());
+    return CQZJobTO::ListCheckedoutState(own, kFalse, kFalse, holder ? *holder : job.PeekCheckOutByID(), fUserID);
   }
 
-  // CQZJobTO::GetPlacementState with the front document's job and the
-  // profile's flag taken once.
-  PMString PlacementState(const CQZJobTO& job) {
+  // The placement order of CQZJobTO::GetPlacementState, with the front
+  // document's job and the profile's flag taken once, and the state's key
+  // compared once per key the list's jobs are in (keys are constants).
+  int32 PlacementOrderOf(const CQZJobTO& job) {
     if (!fHaveActiveJobID) {
       fActiveJobID = FrontDocumentJobID();
       fHaveActiveJobID = true;
     }
-    return job.GetJobsLinkedToThis().GetPlacementState(job.HasAssets(), IsContainerOnly(job), fActiveJobID);
+    // What the list and the files alone say (how many layouts place the job,
+    // whether it has a file) is kept with the record; the active layout is
+    // looked for only among the layouts of a job placed.
+    const int64 facts = KeptNumber(job, [](const CQZJobTO& record) {
+      return int64{record.GetJobsLinkedToThis().CountLayouts()} * 2 + (record.HasAssets() ? 1 : 0);
+    });
+    const int32 layouts = static_cast<int32>(facts / 2);
+    const bool16 active =
+        layouts > 0 && !fActiveJobID.IsEmpty() && job.GetJobsLinkedToThis().DoesRefExist(fActiveJobID) ? kTrue : kFalse;
+    const char* state = CQZListOfJobsLinkedToThis::PlacementStateKey(layouts, facts % 2 != 0 ? kTrue : kFalse,
+                                                                     ProfileOf(job).containerOnly, active);
+    for (const auto& [key, order] : fPlacementOrders)
+      if (key == state) return order;
+    fPlacementOrders.emplace_back(state, PlacementOrder(state));
+    return fPlacementOrders.back().second;
   }
 
   static PMString FrontDocumentJobID() {
@@ -263,26 +401,12 @@ class ValueReader {
     return documentUtils ? documentUtils->GetItemJobID(front) : PMString();
   }
 
-  // Whether the column's text is read from the record alone: no setting,
-  // document or selection of the moment goes into it.
-  static bool IsRecordOnly(Column column) {
-    switch (column) {
-      case Column::kProfile:
-      case Column::kStatus:
-      case Column::kAssignee:
-      case Column::kCheckedOutBy:
-      case Column::kMediaType:
-      case Column::kPlacedInJob: return true;
-      default: return false;
-    }
-  }
-
   const Column fColumn;
   const PMString fFieldID;
   // Texts read for this reader's sort; a deque, so that each stays where it
   // was put while more are added.
   std::deque<Text> fOwned;
-  std::map<PMString, bool16> fContainerOnly;
+  std::unordered_map<std::u16string, Profile> fProfiles;
   bool fHaveSelection = false;
   std::unordered_set<std::u16string> fSelected;
   bool fHaveSession = false;
@@ -291,6 +415,7 @@ class ValueReader {
   PMString fUserID;
   bool fHaveActiveJobID = false;
   PMString fActiveJobID;
+  std::vector<std::pair<const char*, int32>> fPlacementOrders;
 };
 
 bool Before(int order, bool descending) { return descending ? order > 0 : order < 0; }
@@ -305,12 +430,18 @@ bool GoesBefore(ValueReader& reader, bool descending, const CQZJobTO& a, const C
   return Compare3(ValueReader::NameOf(a), ValueReader::NameOf(b)) < 0;
 }
 
+// How many jobs ahead a sort asks for the memory it reads of each.
+constexpr size_t kJobComparePrefetchAhead = 8;
+
 template <Rule rule>
 void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending) {
   const size_t count = jobs.size();
   std::vector<typename ValueOf<rule>::Type> values;
   values.reserve(count);
-  for (const CQZJobTO& job : jobs) values.push_back(reader.Value<rule>(job));
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kJobComparePrefetchAhead < count) jobs[i + kJobComparePrefetchAhead].PrefetchSortKeys();
+    values.push_back(reader.Value<rule>(jobs[i]));
+  }
   // Positions are sorted, not records: two integers move per step instead
   // of two jobs, and the jobs move once, into their places, at the end.
   std::vector<uint32> order(count);
@@ -333,9 +464,12 @@ void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending
       }
       begin = end;
     }
-    std::vector<Name> names(count, nullptr);
-    for (size_t i = 0; i < count; ++i)
+    std::vector<Name> names(count);
+    for (size_t i = 0; i < count; ++i) {
+      if (i + kJobComparePrefetchAhead < count && tied[i + kJobComparePrefetchAhead])
+        jobs[i + kJobComparePrefetchAhead].PrefetchSortKeys();
       if (tied[i]) names[i] = ValueReader::NameOf(jobs[i]);
+    }
     for (const auto& [begin, end] : runs) {
       std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin), order.begin() + static_cast<std::ptrdiff_t>(end),
                 [&names](uint32 a, uint32 b) { return Compare3(names[a], names[b]) < 0; });

@@ -135,12 +135,32 @@ const PMString& CQZJobTO::GetSortName() const {
   return kept.name;
 }
 
-const PMString* CQZJobTO::KeepSortText(int32 column, PMString text) const {
+const PMString* CQZJobTO::KeepSortText(int16 column, PMString text) const {
   if (!fData) return nullptr;
   Data::SortKeys& kept = fData->fSortKeys;
   kept.text = std::move(text);
   kept.textColumn = column;
   return &kept.text;
+}
+
+void CQZJobTO::KeepSortNumber(int16 key, int64 number) const {
+  if (!fData) return;
+  fData->fSortKeys.number = number;
+  fData->fSortKeys.numberKey = key;
+}
+
+const CQZCustomMetaDataValueTO::SortKey& CQZJobTO::GetSortFieldKey(const PMString& fieldID) const {
+  // A record never written has the initial values, which hold no value.
+  static const CQZCustomMetaDataValueTO::SortKey kNoValue = CQZCustomMetaDataValueListTO().GetSortKey(PMString());
+  if (!fData) return kNoValue;
+  Data::SortKeys& kept = fData->fSortKeys;
+  if (!kept.field) kept.field = std::make_unique<Data::SortKeys::Field>();
+  if (!kept.haveField || !kept.field->id.IsEqual(fieldID)) {
+    kept.field->key = fData->fCustomMetaDataValueList.GetSortKey(fieldID);
+    kept.field->id = fieldID;
+    kept.haveField = true;
+  }
+  return kept.field->key;
 }
 
 void CQZJobTO::SetAssignedTo(const CQZAssignedTo* assignedTo) {
@@ -296,10 +316,22 @@ int32 CQZJobTO::GetJobCheckedoutState(int16 contextTest, const UIDRef& item) con
 int32 CQZJobTO::GetListCheckedoutState(bool16 inCheckIn, bool16 inCheckOut, const PMString& userID) const {
   if (inCheckIn) return 4;
   if (inCheckOut) return 5;
+  return ListCheckedoutState(GetOwnCheckedoutState(), kFalse, kFalse, M().fCheckOutBy.PeekCheckOutByID(), userID);
+}
+
+int32 CQZJobTO::GetOwnCheckedoutState() const {
   if (IsJobDeleted()) return 3;
   if (M().fJobLocked) return 0;
-  if (M().fCheckOutBy.GetCheckOutByName().IsEmpty()) return 2;
-  return userID.IsEmpty() || userID != M().fCheckOutBy.GetCheckOutByID() ? 1 : 0;
+  if (M().fCheckOutBy.PeekCheckOutByName().IsEmpty()) return 2;
+  return -1;
+}
+
+int32 CQZJobTO::ListCheckedoutState(int32 ownState, bool16 inCheckIn, bool16 inCheckOut, const PMString& holderID,
+                                    const PMString& userID) {
+  if (inCheckIn) return 4;
+  if (inCheckOut) return 5;
+  if (ownState >= 0) return ownState;
+  return userID.IsEmpty() || userID != holderID ? 1 : 0;
 }
 
 int32 CQZJobTO::CompareCMDValues(const CQZJobTO& other, const PMString& fieldID, IQZJobsModel* jobsModel) const {

@@ -81,14 +81,34 @@ class CQZJobTO final {
   // shows it, and each sort would otherwise read and lower every name anew.
   // Sorts run on the main thread only (the value is filled in on a read).
   const PMString& GetSortName() const;
-  // The same for one column's text that depends on the record alone (a sort
-  // names the column, never 0): the kept text, null when none is kept for
-  // that column; and the text kept (null when a record that was never
-  // written cannot keep it).
-  const PMString* PeekSortText(int32 column) const {
+  // The same for one column's text, kept under a key the sort makes (never
+  // 0) of the column and of anything besides the record that the text
+  // depends on: the kept text, null when none is kept under that key; and
+  // the text kept (null when a record that was never written cannot keep it).
+  const PMString* PeekSortText(int16 column) const {
     return fData && fData->fSortKeys.textColumn == column ? &fData->fSortKeys.text : nullptr;
   }
-  const PMString* KeepSortText(int32 column, PMString text) const;
+  const PMString* KeepSortText(int16 column, PMString text) const;
+  // The same for a number a sort reads of the record alone (under a key of
+  // its own, never 0): the kept number, null when none is kept under that
+  // key; and keeping one (nothing kept by a record that was never written).
+  const int64* PeekSortNumber(int16 key) const {
+    return fData && fData->fSortKeys.numberKey == key ? &fData->fSortKeys.number : nullptr;
+  }
+  void KeepSortNumber(int16 key, int64 number) const;
+  // Sorts read the profile's ID and what they keep of every job of a list
+  // in turn: they ask for that memory a few jobs ahead of reading it, so
+  // that the reads do not wait on memory job after job.
+  void PrefetchSortKeys() const {
+    if (!fData) return;
+    const char* line = reinterpret_cast<const char*>(&fData->fDnaRefTO);
+    const char* end = reinterpret_cast<const char*>(&fData->fSortKeys.field);
+    for (; line < end; line += 64) __builtin_prefetch(line);
+  }
+  // The same for the sort key of the job's value of one custom-metadata
+  // field (CQZCustomMetaDataValueListTO::GetSortKey), kept for the last
+  // field asked: finding the value reads the job's values one by one.
+  const CQZCustomMetaDataValueTO::SortKey& GetSortFieldKey(const PMString& fieldID) const;
   virtual void SetJobName(const PMString& name) { M().fJobName = name; }
   virtual PMString GetJobGUID() const { return M().fJobGUID; }
   virtual void SetJobGUID(const PMString& guid) { M().fJobGUID = guid; }
@@ -228,6 +248,7 @@ class CQZJobTO final {
   // The profile reference ("dnaRefTO"). The pointer lives as long as the record.
   virtual CQZDnaRefTO* GetDnaRefTo() { return &M().fDnaRefTO; }
   virtual PMString GetDNARefID() const { return M().fDnaRefTO.GetDnaRefID(); }
+  const PMString& PeekDNARefID() const { return M().fDnaRefTO.PeekDnaRefID(); }
   virtual PMString GetProfileName() const { return M().fDnaRefTO.GetDnaRefName(); }
   // Looked up in the configuration's profiles on every call.
   virtual bool16 IsContainerOnly() const { return M().fDnaRefTO.IsContainerOnly(); }
@@ -298,6 +319,14 @@ class CQZJobTO final {
   // the user's ID. A list sorted by the state asks the session once, not
   // once per job.
   int32 GetListCheckedoutState(bool16 inCheckIn, bool16 inCheckOut, const PMString& userID) const;
+  // The same in two steps, for sorts that keep the first with the record:
+  // the state the record alone gives (3 deleted, 0 locked, 2 free; -1 held
+  // by the user of the ID PeekCheckOutByID gives); then the state given
+  // that, the session's queues and the user.
+  int32 GetOwnCheckedoutState() const;
+  static int32 ListCheckedoutState(int32 ownState, bool16 inCheckIn, bool16 inCheckOut, const PMString& holderID,
+                                   const PMString& userID);
+  const PMString& PeekCheckOutByID() const { return M().fCheckOutBy.PeekCheckOutByID(); }
   // The check-out state of the job as placed in `document` (through the
   // frame of its first link there); 0 when the job has no link there.
   virtual int32 GetCheckoutState(const UIDRef& document) const;
@@ -926,9 +955,11 @@ class CQZJobTO final {
     PMString fJobName;
     PMString fJobID;
     int32 fRevisionNumber = 0;
+    // The small members sit together, where they fill what would be padding.
+    int16 fHasSubJobs = 0;
+    int16 fDirty = 0;
     K2Vector<CQZJobTO> fChildJobs;
     CQZAssignedTo fAssignedTo;
-    int16 fHasSubJobs = 0;
     PMString fLastModified{std::u16string(u"0")};
     int64 fAssigneeLastModified = 0;
     K2Vector<CQZNoteTO> fNoteList;
@@ -937,7 +968,37 @@ class CQZJobTO final {
     // check-in request that follows must not run it again.
     int16 fStoryHandedToHost = 0;
     int16 fCanEditPermissions = 0;
+    // What sorts keep (GetSortName, KeepSortText, KeepSortNumber,
+    // GetSortFieldKey), until the values are written (M()). Never copied:
+    // values are copied only to be written. Right after the profile, which
+    // sorts read of every job too, and what every sort reads first: a sort
+    // reads few lines of memory per job (PrefetchSortKeys).
+    struct SortKeys {
+      SortKeys() = default;
+      SortKeys(const SortKeys&) {}
+      SortKeys& operator=(const SortKeys&) {
+        haveName = false;
+        textColumn = 0;
+        haveField = false;
+        numberKey = 0;
+        return *this;
+      }
+      bool haveName = false;
+      bool haveField = false;
+      int16 textColumn = 0;  // 0: no column's text kept
+      int16 numberKey = 0;   // 0: no number kept
+      int64 number = 0;
+      PMString name;
+      PMString text;
+      // Made by the first sort by a custom-metadata field: few lists are.
+      struct Field {
+        PMString id;  // of the field whose value's key is kept
+        CQZCustomMetaDataValueTO::SortKey key;
+      };
+      std::unique_ptr<Field> field;
+    };
     CQZDnaRefTO fDnaRefTO;
+    SortKeys fSortKeys;
     CQZRevisionFiles fRevisionFiles;
     CQZWorkflowStatusRef fWorkflowStatusRef;
     CQZTargetMediaRefTOs fTargetMediaRefTOs;
@@ -962,28 +1023,11 @@ class CQZJobTO final {
     K2Vector<CQZReferenceTO> fJobPath;
     int16 fJobLocked = 0;
     int16 fUpdateDesignFlag = 0;
+    int16 fJobOpened = 0;
     PMString fJobGUID;
     PMString fJobSourceID;
-    int16 fDirty = 0;
     PMString fCreatorVersion;
-    int16 fJobOpened = 0;
     qz::CopiedPart<RareMembers> fRare;
-    // What sorts keep (GetSortName, KeepSortText), until the values are
-    // written (M()). Never copied: values are copied only to be written.
-    struct SortKeys {
-      SortKeys() = default;
-      SortKeys(const SortKeys&) {}
-      SortKeys& operator=(const SortKeys&) {
-        haveName = false;
-        textColumn = 0;
-        return *this;
-      }
-      PMString name;
-      bool haveName = false;
-      int32 textColumn = 0;  // 0: no column's text kept
-      PMString text;
-    };
-    SortKeys fSortKeys;
   };
   // The values to read: a record never written (made or moved from) reads
   // the initial values.
@@ -999,6 +1043,8 @@ class CQZJobTO final {
     // Whoever writes may change the name.
     fData->fSortKeys.haveName = false;
     fData->fSortKeys.textColumn = 0;
+    fData->fSortKeys.haveField = false;
+    fData->fSortKeys.numberKey = 0;
     return *fData;
   }
   static const Data& Initial();

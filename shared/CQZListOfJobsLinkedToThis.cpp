@@ -55,25 +55,43 @@ PMString CQZListOfJobsLinkedToThis::GetUniqueListAsString() const { return JoinN
 
 PMString CQZListOfJobsLinkedToThis::GetPlacementState(bool16 hasAssets, bool16 containerOnly,
                                                        PMString activeJobID) const {
-  const int32 layouts = GetUniqueReferenceTOs().Length();
-  if (layouts == 0) {
-    if (containerOnly) return Untranslatable("0x1a4f00kQZMContainerOnlyAssetNameKey");
-    return Untranslatable(hasAssets ? "0x1a4f00kQZMUnplacedJobKey" : "0x1a4f00kQZMUnplacedPromiseKey");
-  }
+  return Untranslatable(GetPlacementStateKey(hasAssets, containerOnly, activeJobID));
+}
+
+const char* CQZListOfJobsLinkedToThis::GetPlacementStateKey(bool16 hasAssets, bool16 containerOnly,
+                                                             const PMString& activeJobID) const {
+  const int32 layouts = CountLayouts();
   // Without a managed document in front no layout is the active one, even
   // when an entry without ID is listed.
-  const bool active = !activeJobID.IsEmpty() && DoesRefExist(activeJobID);
+  const bool16 active = layouts > 0 && !activeJobID.IsEmpty() && DoesRefExist(activeJobID) ? kTrue : kFalse;
+  return PlacementStateKey(layouts, hasAssets, containerOnly, active);
+}
+
+int32 CQZListOfJobsLinkedToThis::CountLayouts() const {
+  // Only none, one or several matter: the entries are counted without
+  // copying them.
+  const K2Vector<CQZReferenceTO>& entries = References();
+  if (entries.empty()) return 0;
+  const PMString first = entries[0].GetReferenceID();
+  for (int32 i = 1; i < entries.Length(); ++i)
+    if (!entries[i].GetReferenceID().IsEqual(first)) return 2;
+  return 1;
+}
+
+const char* CQZListOfJobsLinkedToThis::PlacementStateKey(int32 layouts, bool16 hasAssets, bool16 containerOnly,
+                                                          bool16 active) {
+  if (layouts == 0) {
+    if (containerOnly) return "0x1a4f00kQZMContainerOnlyAssetNameKey";
+    return hasAssets ? "0x1a4f00kQZMUnplacedJobKey" : "0x1a4f00kQZMUnplacedPromiseKey";
+  }
   if (layouts == 1) {
-    if (hasAssets)
-      return Untranslatable(active ? "0x1a4f00kQZMPlacedJobInActiveLayoutKey" : "0x1a4f00kQZMPlacedJobInSingleLayoutKey");
-    return Untranslatable(active ? "0x1a4f00kQZMPlacedPromiseInActiveLayoutKey"
-                                 : "0x1a4f00kQZMPlacedPromiseInSingleLayoutKey");
+    if (hasAssets) return active ? "0x1a4f00kQZMPlacedJobInActiveLayoutKey" : "0x1a4f00kQZMPlacedJobInSingleLayoutKey";
+    return active ? "0x1a4f00kQZMPlacedPromiseInActiveLayoutKey" : "0x1a4f00kQZMPlacedPromiseInSingleLayoutKey";
   }
   if (hasAssets)
-    return Untranslatable(active ? "0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey"
-                                 : "0x1a4f00kQZMPlacedJobInMultipleLayoutsKey");
-  return Untranslatable(active ? "0x1a4f00kQZMPlacedPromiseInActiveAndOtherLayoutsKey"
-                               : "0x1a4f00kQZMPlacedPromiseInMultipleLayoutsKey");
+    return active ? "0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey" : "0x1a4f00kQZMPlacedJobInMultipleLayoutsKey";
+  return active ? "0x1a4f00kQZMPlacedPromiseInActiveAndOtherLayoutsKey"
+                : "0x1a4f00kQZMPlacedPromiseInMultipleLayoutsKey";
 }
 
 UIDRef CQZListOfJobsLinkedToThis::GetOpenJobRef() const {

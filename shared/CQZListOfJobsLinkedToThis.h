@@ -32,6 +32,16 @@ class CQZListOfJobsLinkedToThis : public CQZGenericListOfReferenceTO {
   virtual K2Vector<UIDRef> GetAllOpenJobRef() const;
   // The key of the jobs grid's placement state.
   virtual PMString GetPlacementState(bool16 hasAssets, bool16 containerOnly, PMString activeJobID) const;
+  // The same key as a constant text, no string made: a sort by placement
+  // asks it of every job of a list.
+  const char* GetPlacementStateKey(bool16 hasAssets, bool16 containerOnly, const PMString& activeJobID) const;
+  // The same in parts, for sorts that keep what the list alone says: the
+  // layouts, each once (0 none, 1 one, 2 several), and the key given them,
+  // whether the job has a file, whether its profile is container-only and
+  // whether the active layout is among them (asked only where there are
+  // layouts).
+  int32 CountLayouts() const;
+  static const char* PlacementStateKey(int32 layouts, bool16 hasAssets, bool16 containerOnly, bool16 active);
   virtual PMString GetUniqueListAsString() const;
   // Each layout once, less those the jobs model knows to be unfit: not
   // editable (with `editableOnly`), not of a Vornith profile (with

@@ -77,6 +77,10 @@ class CQZCheckOutBy {
   virtual PMString GetCheckOutByName() const;
   virtual void SetCheckOutByID(const PMString& id);
   virtual PMString GetCheckOutByID() const;
+  // The two in place, uncopied: a sort by check-out state reads them of
+  // every job of a list.
+  const PMString& PeekCheckOutByName() const { return fName; }
+  const PMString& PeekCheckOutByID() const { return fID; }
   virtual PMString GenerateXML() const;
 
  protected:
@@ -138,6 +142,8 @@ class CQZCustomMetaDataFieldRef {
   virtual PMString GetName() const;
   virtual void SetID(const PMString& id);
   virtual PMString GetID() const;
+  // The ID in place, uncopied.
+  const PMString& PeekID() const { return fID; }
   virtual PMString GenerateXML() const;
 
  protected:

@@ -459,18 +459,33 @@ TEST_F(JobSortTest, KeptSortKeysFollowChangesOfTheRecord) {
   const struct {
     const char* what;
     const char* column;
-    std::function<void(CQZJobTO&)> change;  // of J15 or J07, on a copy of the list
+    const char* job;                         // whose record changes, on a copy of the list
+    std::function<void(CQZJobTO&)> change;
     std::string changed, original;
   } cases[] = {
-      {"a renamed job sorts by its new name", "0x1a4f00kQZMColumnHeaderNameKey",
+      {"a renamed job sorts by its new name", "0x1a4f00kQZMColumnHeaderNameKey", "J15",
        [](CQZJobTO& job) { job.SetJobName("Aardvark"); }, "J15..J06", "J01..J06"},
-      {"a job of a new status sorts by it", "0x1a4f00kQZMColumnHeaderStatusKey",
+      {"a job of a new status sorts by it", "0x1a4f00kQZMColumnHeaderStatusKey", "J07",
        [](CQZJobTO& job) {
          CQZWorkflowStatusRef status;
          status.SetName("Zzz");
          job.SetWorkflowStatusRef(status);
        },
        "J02..J07", "J07..J13"},
+      {"a job of a new value of the field sorts by it", "f-region", "J02",
+       [](CQZJobTO& job) { ASSERT_EQ(job.UpdateCustomMetaData("f-region", "zzz"), 1); }, "J03..J02", "J03..J10"},
+      {"a job no longer held sorts as free", "0x1a4f00kQZMColumnHeaderCheckoutStateKey", "J03",
+       [](CQZJobTO& job) { job.SetCheckOutBy(CQZCheckOutBy()); }, "J08..J20", "J03..J20"},
+      {"a job without its file sorts by no size", "0x1a4f00kQZMColumnHeaderFileSizeKey", "J06",
+       [](CQZJobTO& job) { job.SetRevisionFiles(CQZRevisionFiles()); }, "J04..J13", "J04..J06"},
+      {"a folder placed in the active layout and another sorts so", "0x1a4f00kQZMColumnHeaderPlacementStatusKey", "J18",
+       [](CQZJobTO& job) {
+         CQZListOfJobsLinkedToThis layouts;
+         layouts.AddLinkedJob("L1", "Spring Layout");
+         layouts.AddLinkedJob("L2", "Summer Layout");
+         job.SetJobsLinkedToThis(layouts);
+       },
+       "J07..J12", "J18..J12"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -478,13 +493,133 @@ TEST_F(JobSortTest, KeptSortKeysFollowChangesOfTheRecord) {
     ASSERT_EQ(firstAndLast(jobs_), c.original) << "the keys are kept now";
     K2Vector<CQZJobTO> copy = jobs_;
     for (CQZJobTO& job : copy)
-      if (job.GetJobID() == (std::string(c.column).find("Name") != std::string::npos ? "J15" : "J07")) c.change(job);
+      if (job.GetJobID() == c.job) c.change(job);
     EXPECT_EQ(firstAndLast(copy), c.changed);
     EXPECT_EQ(firstAndLast(jobs_), c.original) << "the record the copy shared its values with is unchanged";
+    // Records that own their values keep what sorts read in them: a write
+    // drops it there too.
+    K2Vector<CQZJobTO> own;
+    for (const CQZJobTO& job : jobs_) own.push_back(CQZJobTO(&job));
+    ASSERT_EQ(firstAndLast(own), c.original);
+    for (CQZJobTO& job : own)
+      if (job.GetJobID() == c.job) c.change(job);
+    EXPECT_EQ(firstAndLast(own), c.changed) << "changed in place";
   }
   // Sorted by status just above: the assignee column reads its own texts.
   SortBy("0x1a4f00kQZMColumnHeaderAssigneeKey", 0);
   EXPECT_EQ(firstAndLast(jobs_), "J04..J06");
+}
+
+// Names and texts compare by their first four code units at once, and by
+// the rest only where those are equal: names that share their first units,
+// that are shorter than four units or a prefix of one another, and units
+// above the ASCII range (a surrogate pair sorts before U+FF01, as code units
+// do) sort as the plain comparison of their code units sorts them, in the
+// name column and as the tie-break of another column.
+TEST_F(JobSortTest, NamesSortByAllTheirCodeUnits) {
+  const std::u16string names[] = {u"abcd", u"ABC", u"abcde", u"abcd e", u"abcdA", u"abcc", u"ab", u"a", u"",
+                                  u"b", u"\u00e9clair", u"\uff01", u"\U0001F600", u"abcd\u00e9", u"abcdz"};
+  K2Vector<CQZJobTO> jobs;
+  std::vector<std::pair<std::u16string, std::string>> expected;  // lower-cased name, ID
+  for (const std::u16string& name : names) {
+    CQZJobTO job;
+    job.SetJobID(PMString(std::to_string(jobs.size())));
+    job.SetJobName(PMString(name));
+    jobs.push_back(job);
+    PMString lowered(name);
+    lowered.ToLower();
+    expected.emplace_back(lowered.GetUTF16(), U8(job.GetJobID()));
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> ascending;
+  for (const auto& entry : expected) ascending.push_back(entry.second);
+  const std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
+  const struct {
+    const char* column;
+    int32 direction;
+    const std::vector<std::string>& order;
+  } cases[] = {
+      {"0x1a4f00kQZMColumnHeaderNameKey", 0, ascending},
+      {"0x1a4f00kQZMColumnHeaderNameKey", 1, descending},
+      // Every job has the same (empty) status: the names decide, ascending both ways.
+      {"0x1a4f00kQZMColumnHeaderStatusKey", 0, ascending},
+      {"0x1a4f00kQZMColumnHeaderStatusKey", 1, ascending},
+  };
+  std::mt19937 random(7);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + (c.direction ? " descending" : " ascending"));
+    SortBy(c.column, c.direction);
+    for (int shuffle = 0; shuffle < 3; ++shuffle) {
+      K2Vector<CQZJobTO> list = jobs;
+      std::shuffle(list.begin(), list.end(), random);
+      K2Vector<CQZJobTO> byComparator = list;
+      CQZJobCompare(jobsModel_.get()).Sort(list);
+      EXPECT_EQ(Joined(IDs(list)), Joined(c.order));
+      std::sort(byComparator.begin(), byComparator.end(), CQZJobCompare(jobsModel_.get()));
+      EXPECT_EQ(Joined(IDs(byComparator)), Joined(c.order));
+    }
+  }
+}
+
+// What sorts keep with a record is what the record alone says: the columns
+// that also depend on the configuration (a profile container-only or of
+// Vornith), the session's user or the front document sort, after those
+// changed, a list sorted before as a list never sorted.
+TEST_F(JobSortTest, KeptKeysFollowChangesOfTheSettings) {
+  const auto fresh = [](const K2Vector<CQZJobTO>& list) {
+    K2Vector<CQZJobTO> copies;
+    for (const CQZJobTO& job : list) copies.push_back(CQZJobTO(&job));  // values of their own, nothing kept
+    return copies;
+  };
+  const auto sorted = [&](K2Vector<CQZJobTO> list) {
+    CQZJobCompare(jobsModel_.get()).Sort(list);
+    return Joined(IDs(list));
+  };
+  const K2Vector<CQZDNATO> fixtureProfiles{Profile("P-ART", false), Profile("P-IMG", false), Profile("P-LAY", false),
+                                           Profile("P-FOLD", true)};
+  CQZDNATO vornithLayout = Profile("P-LAY", false);
+  vornithLayout.SetPrimaryType(2);  // a Vornith profile of documents
+  vornithLayout.SetSubType(-1);
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  const UIDRef front = documents->GetFrontDoc();
+  const auto profiles = [&](K2Vector<CQZDNATO> list) { return [this, list] { configuration_->SetDNAList(list); }; };
+  const struct {
+    const char* column;
+    std::function<void()> change, restore;
+  } cases[] = {
+      // The folders' jobs are container-only no more: J18 and J19 sort by their files.
+      {"0x1a4f00kQZMColumnHeaderWorkingFileKey",
+       profiles({Profile("P-ART", false), Profile("P-IMG", false), Profile("P-LAY", false), Profile("P-FOLD", false)}),
+       profiles(fixtureProfiles)},
+      // Articles placed nowhere are container-only.
+      {"0x1a4f00kQZMColumnHeaderPlacementStatusKey",
+       profiles({Profile("P-ART", true), Profile("P-IMG", false), Profile("P-LAY", false), Profile("P-FOLD", true)}),
+       profiles(fixtureProfiles)},
+      // Layouts of a Vornith profile list what they place, InDesign files or not (J08).
+      {"0x1a4f00kQZMColumnHeaderPlacedInThisJobKey",
+       profiles({Profile("P-ART", false), Profile("P-IMG", false), vornithLayout, Profile("P-FOLD", true)}),
+       profiles(fixtureProfiles)},
+      // Another user holds none of the jobs the fixture's user holds.
+      {"0x1a4f00kQZMColumnHeaderCheckoutStateKey", [this] { prefs_->SetUserID("U2"); },
+       [this] { prefs_->SetUserID("U1"); }},
+      // With the unmanaged document in front no layout is the active one.
+      {"0x1a4f00kQZMColumnHeaderPlacementStatusKey", [&] { documents->SetFrontDoc(documents->GetNthDoc(0)); },
+       [&] { documents->SetFrontDoc(front); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    const K2Vector<CQZJobTO> list = jobs_;
+    for (int32 direction : {0, 1}) {
+      SortBy(c.column, direction);
+      const std::string before = sorted(list);  // and the records keep what they can
+      c.change();
+      const std::string after = sorted(fresh(list));
+      EXPECT_NE(after, before) << "the change matters to the order";
+      EXPECT_EQ(sorted(list), after);
+      c.restore();
+      EXPECT_EQ(sorted(list), before) << "and back";
+    }
+  }
 }
 
 TEST_F(JobSortTest, CheckOutStateCodes) {
