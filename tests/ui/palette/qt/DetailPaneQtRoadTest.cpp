@@ -25,6 +25,7 @@
 #include "MainLoop.h"
 #include "IActionComponent.h"
 #include "IActiveContext.h"
+#include "IPanelControlData.h"
 #include "IStartupShutdownService.h"
 #include "QZDetailPaneIDs.h"
 #include "QZJobsTONodeID.h"
@@ -318,6 +319,11 @@ TEST_F(DetailPaneQtRoadTest, ANoteAddedShowsInTheNotesListAtOnce) {
   EXPECT_LE(inList.right(), list->rect().right()) << "the note runs past its list's right edge";
   EXPECT_FALSE(Drawn(shown)->visibleRegion().isEmpty()) << "the note's text is hidden";
   EXPECT_EQ(Drawn(shown)->visibleRegion().boundingRect().width(), Drawn(shown)->width()) << "the note is cut across";
+  // With QZ_SCREENS_DIR set (scripts/screens), the note as the pane lists it.
+  InterfacePtr<IPanelControlData> notes(started.controller->GetWidgetControlView(kQZUINewNoteWidgetID),
+                                        IID_IPANELCONTROLDATA);
+  qzuitest::PicturePart(notes && notes->Length() > 0 ? notes->GetWidget(notes->Length() - 1) : nullptr,
+                        kQZUINoteRsrcID, "note");
 }
 
 // Notes added one after another grow the list past the pane's visible
