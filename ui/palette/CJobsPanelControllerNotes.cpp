@@ -159,8 +159,32 @@ void CJobsPanelController::ReformatNoteHeaderDetails(IPanelControlData& panel, c
   IControlView* author = panel.FindWidget(kQZUINoteAuthorWidgetID, kCJobsPanelControllerNotesWholeTree);
   IControlView* right = panel.FindWidget(kQZUINoteHeaderRightWidgetID, kCJobsPanelControllerNotesWholeTree);
   if (!author || !right) return;
-  const PMReal width = noteFrame.Width() - right->GetFrame().Width();
+  // The date as wide as its words (the server's long form, "Thursday,
+  // January 1, 1970 …", was cut to "Thursday, J…" in a fixed 80 points),
+  // leaving the author's name at least a short word's room: a long name
+  // gives way first.
+  IControlView* date = panel.FindWidget(kQZUINoteDateWidgetID, kCJobsPanelControllerNotesWholeTree);
+  IControlView* icon = panel.FindWidget(kQZUINoteDeleteIconWidgetID, kCJobsPanelControllerNotesWholeTree);
+  InterfacePtr<ITextControlData> dateText(date, IID_ITEXTCONTROLDATA);
+  InterfacePtr<ITextMeasure> measure(date, IID_ITEXTMEASURE);
+  constexpr int32 kGap = 2;
+  PMReal rightWidth = right->GetFrame().Width();
+  PMReal dateWidth = date ? date->GetFrame().Width() : PMReal(0);
+  if (date && dateText && measure) {
+    const double iconRoom = icon ? icon->GetFrame().Width().GetValue() + kGap : 0.0;
+    const double words = measure->MeasureWidth(dateText->GetString(), QZUIUtils::GetInterfaceFontInfo(date)) + 4.0;
+    constexpr double kAuthorRoom = 40.0;
+    const double most = std::max(40.0, noteFrame.Width().GetValue() - kAuthorRoom - iconRoom);
+    dateWidth = PMReal(std::min(words, most));
+    rightWidth = dateWidth + PMReal(iconRoom);
+  }
+  const PMReal width = noteFrame.Width() - rightWidth;
   if (width <= 1e-8) return;
+  if (date && dateWidth != date->GetFrame().Width()) {
+    SetWidgetWidth(date, dateWidth);
+    if (icon) icon->MoveTo(PMPoint(date->GetFrame().Right() + PMReal(kGap), icon->GetFrame().Top()));
+    SetWidgetWidth(right, rightWidth);
+  }
   SetWidgetWidth(author, width);
   const PMRect placed = author->GetFrame();
   right->MoveTo(PMPoint(placed.Right(), placed.Top()));

@@ -319,6 +319,15 @@ TEST_F(DetailPaneQtRoadTest, ANoteAddedShowsInTheNotesListAtOnce) {
   EXPECT_LE(inList.right(), list->rect().right()) << "the note runs past its list's right edge";
   EXPECT_FALSE(Drawn(shown)->visibleRegion().isEmpty()) << "the note's text is hidden";
   EXPECT_EQ(Drawn(shown)->visibleRegion().boundingRect().width(), Drawn(shown)->width()) << "the note is cut across";
+  // Its date whole beside the author (the long form was cut to "Thursday, J…").
+  bool dated = false;
+  for (auto* label : list->findChildren<QLabel*>(QString::number(kQZUINoteDateWidgetID, 16))) {
+    if (!label->isVisible() || label->text().isEmpty()) continue;
+    dated = true;
+    EXPECT_FALSE(label->text().contains(QChar(0x2026))) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+  }
+  EXPECT_TRUE(dated) << "no note shows its date";
   // With QZ_SCREENS_DIR set (scripts/screens), the note as the pane lists it.
   InterfacePtr<IPanelControlData> notes(started.controller->GetWidgetControlView(kQZUINewNoteWidgetID),
                                         IID_IPANELCONTROLDATA);
