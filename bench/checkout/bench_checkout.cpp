@@ -60,9 +60,9 @@ double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Jobs "<prefix>1".."<prefix>n", free, each with a file of `bytes` bytes that
-// the file stream generates; the server's records, read as the client reads
-// a list.
+// Jobs "<prefix>1".."<prefix>n" (numeric IDs, as a server gives them), free,
+// each with a file of `bytes` bytes that the file stream generates; the
+// server's records, read as the client reads a list.
 K2Vector<CQZJobTO> SeedJobs(qzserver::StandInServer& server, IQZUtils& utils, const std::string& prefix, size_t count,
                             uint64_t bytes, uint64_t seed) {
   qzserver::Envelope envelope;
@@ -74,7 +74,11 @@ K2Vector<CQZJobTO> SeedJobs(qzserver::StandInServer& server, IQZUtils& utils, co
     server.Jobs().Put(job);
     server.Jobs().AddRevision(job.id, "story.txt", std::string(), 1767225600000LL);
     const std::string fileID = qzserver::GeneratedFileID(bytes, seed + i);
-    server.Jobs().Update(job.id, [&](qzserver::StoredJob& stored) { stored.revisions.back().fileID = fileID; });
+    // The record gives the generated file's size, as a server's record does.
+    server.Jobs().Update(job.id, [&](qzserver::StoredJob& stored) {
+      stored.revisions.back().fileID = fileID;
+      stored.revisions.back().declaredSize = static_cast<int64_t>(bytes);
+    });
     envelope.resultList += qzserver::JobStore::JobXml(*server.Jobs().Get(job.id));
   }
   return utils.BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
@@ -106,7 +110,9 @@ double CheckOutSeconds(IQZJobsModel& model, IQZUtils& utils, const K2Vector<CQZJ
   for (const CQZJobTO& job : jobs) {
     std::error_code error;
     if (fs::file_size(job.GetLocalFile().GetUTF8String(), error) != bytes || error) {
-      std::fprintf(stderr, "bench_checkout: %s did not arrive whole\n", job.GetLocalFile().GetUTF8String().c_str());
+      const std::string path = job.GetLocalFile().GetUTF8String();
+      const std::string size = error ? error.message() : std::to_string(fs::file_size(path, error)) + " bytes";
+      std::fprintf(stderr, "bench_checkout: %s did not arrive whole (%s)\n", path.c_str(), size.c_str());
       return -1;
     }
   }
@@ -195,7 +201,7 @@ int main(int argc, char** argv) {
     const std::string toolsSession = server.Sessions().Create("demo");
 
     // Many small files: requests and wall time.
-    const K2Vector<CQZJobTO> jobs = SeedJobs(server, *utils, "J", count, smallBytes, 100);
+    const K2Vector<CQZJobTO> jobs = SeedJobs(server, *utils, "7100", count, smallBytes, 100);
     std::vector<double> ours, tools;
     size_t requests = 0;
     for (int run = 0; run < runs && status == 0; ++run) {
@@ -223,7 +229,7 @@ int main(int argc, char** argv) {
     }
 
     // One large working file.
-    const K2Vector<CQZJobTO> large = SeedJobs(server, *utils, "BIG", 1, largeBytes, 900);
+    const K2Vector<CQZJobTO> large = SeedJobs(server, *utils, "9900", 1, largeBytes, 900);
     ours.clear();
     tools.clear();
     // The file goes to disk as it comes: memory stays where it was, whatever
