@@ -64,12 +64,15 @@ void Use(const T& value) {
   gSink = gSink + static_cast<size_t>(value.size());
 }
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
-// points past U+10FFFF): only such a text must come back as it went.
-inline bool WellFormedUTF8(const std::string& text) {
+// Hands each code point of well-formed UTF-8 (no overlong forms, surrogates
+// or points past U+10FFFF) to `accept`; false at the first malformed
+// sequence or the first point `accept` refuses.
+template <class Accept>
+bool EachCodePoint(const std::string& text, Accept&& accept) {
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
+      if (!accept(static_cast<uint32_t>(c))) return false;
       ++i;
       continue;
     }
@@ -83,9 +86,16 @@ inline bool WellFormedUTF8(const std::string& text) {
     }
     const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
     if (point < least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+    if (!accept(point)) return false;
     i += length;
   }
   return true;
+}
+
+// Whether the bytes are well-formed UTF-8: only such a text must come back
+// as it went.
+inline bool WellFormedUTF8(const std::string& text) {
+  return EachCodePoint(text, [](uint32_t) { return true; });
 }
 
 }  // namespace qzfuzz

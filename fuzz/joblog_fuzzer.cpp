@@ -38,28 +38,9 @@ constexpr char kSeparator = '\x1f';
 // characters (tab and line feed aside) or the two non-characters U+FFFE and
 // U+FFFF. A carriage return is read back as a line feed, so it counts too.
 bool CarriedWhole(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      if (c < 0x20 && c != '\t' && c != '\n') return false;
-      ++i;
-      continue;
-    }
-    int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    if (length == 0 || c > 0xF4 || i + length > text.size()) return false;
-    uint32_t point = c & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      point = point << 6 | (next & 0x3F);
-    }
-    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF) || point == 0xFFFE ||
-        point == 0xFFFF)
-      return false;
-    i += length;
-  }
-  return true;
+  return qzfuzz::EachCodePoint(text, [](uint32_t point) {
+    return (point >= 0x20 || point == '\t' || point == '\n') && point != 0xFFFE && point != 0xFFFF;
+  });
 }
 
 std::string Text(xmlNodePtr node) {

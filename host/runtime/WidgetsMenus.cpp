@@ -99,20 +99,21 @@ static void CollectMenu(IMenuManager* menus, IActionManager* actions, const PMSt
       continue;
     }
     if (item.actionID == kInvalidActionID) continue;  // sub-menus
+    // An item added under a sub-menu's own path: a dynamic one only fills
+    // that sub-menu and is no entry of it ("Filter" beside "Filter >" was
+    // offered); another is one of its entries, named by its action, as the
+    // menu bar shows it.
+    const bool atSubMenu = holdsSubMenu(path);
+    if (atSubMenu && (item.options & IMenuManager::kDynamicMenu)) continue;
     const int16 state = actions->UpdateActionState(item.actionID, context);
     // The item's words are the path's, unless an enabling rule has renamed
     // its action ("Show Job Details" becomes "Hide Job Details" while they
     // show): then the new name, as the menu bar shows it.
     std::string text = path.substr(prefix.size());
-    const std::string renamed = actions->GetActionNameIfRenamed(item.actionID).GetUTF8String();
-    if (holdsSubMenu(path)) {
-      // Added under a sub-menu's own path: a dynamic item only fills that
-      // sub-menu and is no entry of it ("Filter" beside "Filter >" was
-      // offered); another is one of its entries, named by its action, as
-      // the menu bar shows it.
-      if (item.options & IMenuManager::kDynamicMenu) continue;
-      text += ":" + (renamed.empty() ? actions->GetActionName(item.actionID).GetUTF8String() : renamed);
-    } else if (!renamed.empty()) {
+    if (atSubMenu) {
+      text += ":" + actions->GetActionName(item.actionID).GetUTF8String();
+    } else if (const std::string renamed = actions->GetActionNameIfRenamed(item.actionID).GetUTF8String();
+               !renamed.empty()) {
       const auto colon = text.rfind(':');
       text = (colon == std::string::npos ? std::string() : text.substr(0, colon + 1)) + renamed;
     }
