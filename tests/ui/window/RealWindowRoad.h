@@ -1,0 +1,569 @@
+#pragma once
+// The fixture of the roads through the host's real window: an X display of
+// the test's own, the stand-in server with its world, the host started as
+// qzhost --gui starts it, and the person's hand and eyes on the window.
+#include <gtest/gtest.h>
+
+#include <QAbstractEventDispatcher>
+#include <QComboBox>
+#include <QDialog>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QLabel>
+#include <QToolBar>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QTreeView>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CmdUtils.h"
+#include "HostCommands.h"
+#include "HostLayoutView.h"
+#include "HostPaletteWorkspace.h"
+#include "HostSession.h"
+#include "HostUI.h"
+#include "HostUIUser.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "IGeometry.h"
+#include "IPanelMgr.h"
+#include "IStartupShutdownService.h"
+#include "JobStore.h"
+#include "MainLoop.h"
+#include "ModelTestSupport.h"
+#include "PublishedFileHost.h"
+#include "QZExternalHost.h"
+#include "QZUIID.h"
+#include "QZUIJobDetailsDialogIDs.h"
+#include "QZUIPaletteIDs.h"
+#include "QtBackend.h"
+#include "RealDisplay.h"
+#include "UITestSupport.h"
+#include "WorldRoutes.h"
+
+// How a failure shows a rectangle of the window.
+inline void PrintTo(const QRect& rect, std::ostream* out) {
+  *out << rect.width() << "x" << rect.height() << " at " << rect.x() << "," << rect.y();
+}
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace real_window_road_test {
+
+namespace {
+
+using namespace real_display;
+
+// Steps that wait for a mend another change brings: they run once this is
+// true (the lead turns them on when those changes are in).
+constexpr bool kAwaitedMendsAreIn = true;
+// The check-in dialog's faults this road found, which no change mends yet:
+// its title names no check-in, its Note box lies below the end of its
+// scrolled form, and its Assign to list shows nobody for an assigned job.
+constexpr bool kCheckInDialogIsMended = true;
+
+// The jobs panel's Refresh Panel button.
+constexpr int kRefreshButtonWidgetID = 0x1AA158;
+
+constexpr const char* kUser = "editor";
+constexpr const char* kPassword = "editor-Pass1";
+constexpr const char* kUserName = "Erin Editor";
+constexpr const char* kTenant = "Tenant B & Co";
+constexpr const char* kTenantID = "22";
+constexpr const char* kJobID = "7100";
+constexpr const char* kJobName = "Harbour Front";
+constexpr const char* kFileName = "harbour front.indd";
+// The frame as the layout file writes it once moved 50 points right, 30 down.
+constexpr const char* kMovedFrame = "left=\"122\" top=\"102\" right=\"422\" bottom=\"302\"";
+// A one-page layout with one empty frame, in the host's document format.
+constexpr const char* kLayout =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<hostdocument format=\"2\" kind=\"layout\" name=\"harbour front.indd\" nextuid=\"7\" workspaceflag=\"0\">\n"
+    " <labels/>\n"
+    " <sections><section uid=\"2\" start=\"0\" name=\"\" prefix=\"\"/></sections>\n"
+    " <pages><page uid=\"3\" width=\"612\" height=\"792\"/></pages>\n"
+    " <stories/>\n"
+    " <items>\n"
+    "  <item uid=\"6\" page=\"3\" layer=\"Layer 1\" left=\"72\" top=\"72\" right=\"372\" bottom=\"272\" content=\"0\" "
+    "grey=\"200\"><labels/></item>\n"
+    " </items>\n"
+    " <links/>\n"
+    " <storylist/>\n"
+    "</hostdocument>\n";
+
+class RealWindowRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    if (!OwnDisplay::Get().Start()) GTEST_SKIP() << "no X display for the real window: " << OwnDisplay::Get().Reason();
+    std::string error;
+    ASSERT_TRUE(HostUI::LoadBackend(&error)) << error;
+    HostUIQt::EnsureApplication();
+    if (QGuiApplication::platformName() != "xcb")
+      GTEST_SKIP() << "the toolkit runs on " << QGuiApplication::platformName().toStdString() << ", not on X";
+    qzuitest::RegisterUIStrings();
+    qzuitest::RegisterModelStrings();
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
+    serverOptions_.requireSession = true;
+    server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
+    qzserver::InstallWorld(*server_);
+    qzserver::StoredJob job;
+    job.id = kJobID;
+    job.name = kJobName;
+    job.profileID = "P-LAY";
+    job.profileName = "Layout";
+    job.statusID = "S1";
+    job.statusName = "Draft";
+    job.assigneeID = "2";
+    job.assigneeName = kUserName;
+    server_->Jobs().Put(job);
+    server_->Jobs().AddRevision(kJobID, kFileName, kLayout, 1767225600000LL);
+    server_->Start();
+    utils_->Logout();
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    prefs_->SetRegionName(PMString());
+    if (const char* dir = std::getenv("QZ_SCREENS_DIR"))
+      screens_ = std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+  void TearDown() override {
+    CloseWindow();
+    HostStartup::Shutdown();
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The host starts as qzhost --gui does: the plug-ins' start-up services,
+  // then the application window, its event loop turning the host's loop.
+  // With a workspace file, the palettes come back where it says, as
+  // qzhost --gui brings them back from the last run's.
+  void StartHost(const std::string& workspace = std::string()) {
+    HostStartup::Startup();
+    while (HostMainLoop::RunOnce(0) > 0) {
+    }
+    if (!workspace.empty()) HostWorkspace::RestorePalettes(workspace);
+    window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost (indesign)"), PMString("Plug-ins loaded"));
+    ASSERT_TRUE(window_);
+    window_->resize(1500, 900);
+    pump_ = std::make_unique<QTimer>();
+    QObject::connect(pump_.get(), &QTimer::timeout, [] {
+      if (HostMainLoop::IsWaiting()) return;
+      HostMainLoop::RunOnce(0);
+      HostUIQt::SyncApplicationWindow();
+    });
+    pump_->start(10);
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+      turn_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { HostMainLoop::RunOnce(0); });
+    ASSERT_TRUE(RunUntil([this] { return window_->isActiveWindow(); })) << "the window manager gives it the keyboard";
+    // A dialog nobody on the road expects (no step waits for one) fails
+    // the case, pictured, and is closed, so the loop it runs ends and the
+    // case goes on to tell what else it finds instead of hanging.
+    stray_ = std::make_unique<QTimer>();
+    QObject::connect(stray_.get(), &QTimer::timeout, [this] {
+      std::vector<QDialog*> open = ShownWindows<QDialog>();
+      if (!Pending().empty() || open.empty() || HostMainLoop::IsWaiting()) {
+        strayClock_.invalidate();
+        return;
+      }
+      if (!strayClock_.isValid()) strayClock_.start();
+      // Long enough that a loaded machine's slow turn is not taken for a
+      // stray; it only keeps a case from hanging on one.
+      if (strayClock_.elapsed() < 15000) return;
+      strayClock_.invalidate();
+      const std::string title = open.front()->windowTitle().toStdString();
+      strays_.push_back(title);
+      Shot("unexpected-" + std::to_string(strays_.size()));
+      ADD_FAILURE() << "a dialog nobody expected stays open: " << title << " " << DialogText(open.front());
+      CloseEverythingOpen();
+    });
+    stray_->start(100);
+  }
+  static std::string DialogText(QWidget* dialog) {
+    std::string text;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+      if (label->isVisible()) text += "[" + label->text().toStdString() + "] ";
+    return text;
+  }
+  void CloseWindow() {
+    stray_.reset();
+    QObject::disconnect(turn_);
+    pump_.reset();
+    if (window_) {
+      delete window_.data();
+    }
+  }
+
+  // A picture of the whole screen (the X root window) after a step.
+  void Shot(const std::string& step) {
+    if (screens_.empty() || step.empty()) return;
+    QApplication::processEvents();
+    std::error_code ignored;
+    std::filesystem::create_directories(screens_, ignored);
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    EXPECT_TRUE(screen.save(QString::fromStdString(screens_ + "/" + step + ".png"), "PNG")) << step;
+  }
+
+  QMainWindow* Window() const { return window_.data(); }
+  // The jobs panel's dock, its tree and the texts of its rows, as shown.
+  QDockWidget* PanelDock() const {
+    return window_ ? window_->findChild<QDockWidget*>(QString("palette-%1").arg(kQZUIFilterPanel1WidgetID, 0, 16))
+                   : nullptr;
+  }
+  QTreeView* Tree() const {
+    QDockWidget* dock = PanelDock();
+    return dock ? qobject_cast<QTreeView*>(Shown(kQZUIJobsTreeWidgetID, dock)) : nullptr;
+  }
+  std::vector<std::string> RowTexts() const {
+    std::vector<std::string> texts;
+    QTreeView* tree = Tree();
+    if (!tree || !tree->model()) return texts;
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      texts.push_back(index.data().toString().toStdString());
+    return texts;
+  }
+  // The place of the job's row in the tree's viewport; invalid when no row
+  // shows the job's name.
+  QModelIndex RowOf(const QString& name) const {
+    QTreeView* tree = Tree();
+    if (!tree || !tree->model()) return QModelIndex();
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      if (index.data().toString().contains(name)) return index;
+    return QModelIndex();
+  }
+  QPoint RowPoint(const QString& name) const {
+    QTreeView* tree = Tree();
+    const QModelIndex row = RowOf(name);
+    if (!row.isValid()) return QPoint(-1, -1);
+    tree->scrollTo(row);
+    const QRect rect = tree->visualRect(row);
+    return QPoint(rect.left() + std::min(60, rect.width() / 2), rect.center().y());
+  }
+
+  // The open modal dialogs of the plug-ins, the front one first.
+  static std::vector<QDialog*> Dialogs() {
+    std::vector<QDialog*> dialogs = ShownWindows<QDialog>();
+    dialogs.erase(std::remove_if(dialogs.begin(), dialogs.end(),
+                                 [](QDialog* d) { return qobject_cast<QMessageBox*>(d) || qobject_cast<QFileDialog*>(d); }),
+                  dialogs.end());
+    return dialogs;
+  }
+  static std::string Titles(const std::vector<QDialog*>& dialogs) {
+    std::string titles;
+    for (QDialog* d : dialogs) titles += "[" + d->windowTitle().toStdString() + "] ";
+    return titles;
+  }
+
+  // The person opens a menu of the window's menu bar and clicks its item.
+  // What the item opens (a modal dialog) runs before this returns: the steps
+  // that answer it are chained first.
+  ::testing::AssertionResult ChooseFromMenuBar(const QString& menu, const QString& item) {
+    if (!ClickMenuBar(Window()->menuBar(), menu)) return ::testing::AssertionFailure() << "no menu " << menu.toStdString();
+    if (!RunUntil([&] { return MenuItem(OpenMenu(), item) != nullptr; }, 3000)) {
+      std::string items;
+      if (QMenu* open = OpenMenu())
+        for (QAction* action : open->actions()) items += "[" + action->text().toStdString() + "] ";
+      CloseEverythingOpen();
+      return ::testing::AssertionFailure() << "no item " << item.toStdString() << " in " << menu.toStdString() << ": " << items;
+    }
+    if (!ClickMenuItem(item)) {
+      CloseEverythingOpen();
+      return ::testing::AssertionFailure() << item.toStdString() << " is disabled";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The dialog in front, when it is the plug-ins', has the keyboard (the
+  // window manager gave it) and shows the widget.
+  static QDialog* FrontDialogWith(int widgetID) {
+    const std::vector<QDialog*> dialogs = Dialogs();
+    return !dialogs.empty() && dialogs.front()->isActiveWindow() && Shown(widgetID, dialogs.front()) ? dialogs.front()
+                                                                                                  : nullptr;
+  }
+  static QDialog* FrontDialogTitled(const QString& title) {
+    const std::vector<QDialog*> dialogs = Dialogs();
+    return !dialogs.empty() && dialogs.front()->isActiveWindow() && dialogs.front()->windowTitle() == title
+               ? dialogs.front()
+               : nullptr;
+  }
+  // The person types into the box: a click in it, Ctrl+A over what it
+  // holds (a remembered user name), then the keys.
+  static void TypeInto(int widgetID, const QString& text) {
+    auto* box = qobject_cast<QLineEdit*>(Shown(widgetID));
+    ASSERT_TRUE(box) << std::hex << widgetID << " is not shown";
+    ASSERT_TRUE(Click(box));
+    ASSERT_TRUE(Key(Qt::Key_A, Qt::ControlModifier));
+    ASSERT_TRUE(Type(text));
+    EXPECT_EQ(box->text(), text);
+  }
+  static void PressOK() {
+    const std::vector<QDialog*> dialogs = Dialogs();
+    ASSERT_FALSE(dialogs.empty());
+    ASSERT_TRUE(Click(Shown(kOKButtonWidgetID, dialogs.front())));
+  }
+
+  // From the plug-in's menu: Log In, the login dialog answered with the
+  // user's name, password and second tenant, with the mouse and keys.
+  void LogIn() {
+    Chain({
+        {"the login dialog asks for the user's name", [] { return FrontDialogWith(kQZUILoginUserNameWidgetID); },
+         [this] {
+           TypeInto(kQZUILoginUserNameWidgetID, kUser);
+           Shot("1-login");
+           PressOK();
+         }},
+        {"the login dialog asks for the password", [] { return FrontDialogWith(kQZUILoginPasswordWidgetID); },
+         [] {
+           TypeInto(kQZUILoginPasswordWidgetID, kPassword);
+           Key(Qt::Key_Return);
+         }},
+        {"the login dialog asks for the tenant", [] { return FrontDialogWith(kQZUILoginTenantDropDownWidgetID); },
+         [this] {
+           auto* tenants = qobject_cast<QComboBox*>(Shown(kQZUILoginTenantDropDownWidgetID));
+           ASSERT_TRUE(tenants);
+           EXPECT_EQ(tenants->count(), 2);
+           ASSERT_TRUE(ChooseInList(tenants, kTenant));
+           Shot("1-tenant");
+           PressOK();
+         }},
+        {"the server's system messages are shown", [] { return FrontDialogTitled("System messages"); },
+         [this] {
+           Shot("1-system-messages");
+           PressOK();
+         }},
+    });
+    ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log In..."));
+    ASSERT_TRUE(RunUntil([this] { return utils_->IsLoggedIn() && Pending().empty(); })) << "waiting for " << Pending();
+    EXPECT_EQ(qztest::U8(utils_->GetTenantID()), kTenantID);
+    EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+  }
+
+  // The open context menu's item, clicked; a failure names the items there.
+  static ::testing::AssertionResult ClickOpenMenuItem(const QString& item) {
+    QMenu* open = OpenMenu();
+    if (ClickMenuItem(item)) return ::testing::AssertionSuccess();
+    std::string items;
+    if (open)
+      for (QAction* action : open->actions())
+        items += "[" + action->text().toStdString() + (action->isEnabled() ? "" : " (disabled)") + "] ";
+    CloseEverythingOpen();
+    return ::testing::AssertionFailure() << "no enabled " << item.toStdString() << " in the menu: " << items;
+  }
+  // The person right-clicks the job's row and chooses `item` from its menu;
+  // what the item opens runs before this returns (chain its steps first).
+  void ChooseFromRowMenu(const QString& item, std::vector<Step> then = {}) {
+    const QPoint row = RowPoint(kJobName);
+    ASSERT_NE(row, QPoint(-1, -1)) << "no row shows the job";
+    QWidget* viewport = Tree()->viewport();
+    QWidget* top = viewport->window();
+    QPointer<QWindow> window = top->windowHandle();
+    const QPoint at = viewport->mapTo(top, row);
+    // The menu opens as the button goes down; a person's hand comes up
+    // while it shows (the release goes to the menu), then clicks the item.
+    auto released = std::make_shared<bool>(false);
+    std::vector<Step> steps{{"the row's menu opens", [] { return OpenMenu() != nullptr; },
+                             [this, item, window, at, released] {
+                               *released = true;
+                               QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
+                               Shot("row-menu-" + item.toStdString());
+                               EXPECT_TRUE(ClickOpenMenuItem(item));
+                             }}};
+    steps.insert(steps.end(), then.begin(), then.end());
+    Chain(steps);
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at);
+    if (!*released && window) QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
+  }
+  QWidget* LayoutView() const {
+    for (QWidget* view : window_->findChildren<QWidget*>("layoutview"))
+      if (view->isVisible()) return view;
+    return nullptr;
+  }
+  // Where the layout view shows a point of the front document's pasteboard.
+  QPoint ViewPoint(const PMPoint& pasteboard) const {
+    InterfacePtr<IDocumentList> documents(QueryDocumentList());
+    const PMPoint view = HostLayoutView::PasteboardToView(documents->GetFrontDoc(), pasteboard);
+    return QPoint(static_cast<int>(view.X().GetValue()), static_cast<int>(view.Y().GetValue()));
+  }
+  QPoint FrameCentre() const {
+    InterfacePtr<IDocumentList> documents(QueryDocumentList());
+    const PMRect frame = HostLayoutView::GetPasteboardBounds(UIDRef(documents->GetFrontDoc().GetDataBase(), UID(6)));
+    return ViewPoint(PMPoint((frame.Left() + frame.Right()) / 2, (frame.Top() + frame.Bottom()) / 2));
+  }
+  PMRect FrameBounds() const {
+    InterfacePtr<IDocumentList> documents(QueryDocumentList());
+    return InstantiateInterface<IGeometry>(UIDRef(documents->GetFrontDoc().GetDataBase(), UID(6)))->GetStrokeBoundingBox();
+  }
+  bool ChooseTool(const QString& name) {
+    for (QToolBar* bar : window_->findChildren<QToolBar*>())
+      for (QAction* action : bar->actions())
+        if (action->text() == name) return Click(bar->widgetForAction(action));
+    return false;
+  }
+  static int DocCount() {
+    InterfacePtr<IDocumentList> documents(QueryDocumentList());
+    return documents ? documents->GetDocCount() : 0;
+  }
+  // The job's working file as the host last wrote it.
+  std::string WorkingFile() const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(documents_.path()))
+      if (entry.path().filename() == kFileName) return qztest::ReadFile(entry.path());
+    return std::string();
+  }
+  qzserver::StoredJob Stored() const { return *server_->Jobs().Get(kJobID); }
+  // The check-in's details dialog in front, with the keyboard.
+  static QDialog* DetailsDialog() { return FrontDialogWith(kQZUIJobDlgStatusWidgetID); }
+  static bool RowMarked(const std::vector<std::string>& rows) {
+    for (const std::string& row : rows)
+      if (row.find(kJobName) == 0) return row.find("\u25CF") != std::string::npos;
+    return false;
+  }
+  std::string RowOfTheJob() const {
+    for (const std::string& row : RowTexts())
+      if (row.find(kJobName) == 0) return row;
+    return std::string();
+  }
+
+  // The panel is docked in the window under its filter's name and lists
+  // the user's jobs, ours among them.
+  void ExpectThePanel(const std::string& when) {
+    const bool shown = RunUntil([this] { return PanelDock() && PanelDock()->isVisible() && RowOf(kJobName).isValid(); });
+    if (!shown) Shot("no-panel");
+    ASSERT_TRUE(shown && RunUntil([this] { return PanelDock() && PanelDock()->isVisible() && RowOf(kJobName).isValid(); }))
+        << when << ": " << (PanelDock() ? "the panel \"" + PanelDock()->windowTitle().toStdString() + "\"" : "no panel")
+        << (PanelDock() && PanelDock()->isVisible() ? " shown" : " not shown") << ", rows "
+        << ::testing::PrintToString(RowTexts());
+    EXPECT_EQ(PanelDock()->windowTitle().toStdString(), "Quzara: My Jobs") << when;
+    EXPECT_EQ(RowTexts().size(), 4u) << when << ": " << ::testing::PrintToString(RowTexts());
+  }
+  // From the row's menu: Check Out. The layout opens in a tab of its own,
+  // the server holds the job for the user and the row shows the mark.
+  void CheckOut(const std::string& step) {
+    const size_t revisions = Stored().revisions.size();
+    ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Check Out"));
+    ASSERT_TRUE(RunUntil([this] { return DocCount() == 1 && LayoutView() && Pending().empty(); }))
+        << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+    EXPECT_EQ(Stored().checkedOutByName, kUserName);
+    EXPECT_EQ(Stored().revisions.size(), revisions) << "a check-out adds no revision";
+    auto* area = Window()->findChild<QMdiArea*>();
+    ASSERT_TRUE(area && area->activeSubWindow());
+    EXPECT_EQ(area->activeSubWindow()->windowTitle().remove("[*]").toStdString(), kFileName)
+        << "the tab names the document (\"[*]\" is where a modified one shows its mark)";
+    EXPECT_TRUE(RunUntil([this] { return RowMarked(RowTexts()); }, 5000)) << RowOfTheJob();
+    EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+    Shot(step);
+  }
+  // From the row's menu: Check In..., the details dialog answered: the
+  // status changed to another when `changeStatus`, the note typed. The
+  // server takes the edited layout as a new revision, the job is free, the
+  // layout closes and the row loses its mark. The status the job has then.
+  std::string CheckIn(const std::string& step, bool changeStatus, const QString& note) {
+    const size_t revisions = Stored().revisions.size();
+    const std::string before = Stored().statusName;
+    auto chosen = std::make_shared<std::string>(before);
+    ChooseFromRowMenu("Check In...",
+                      {{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
+                        [this, step, changeStatus, note, chosen] {
+                          QDialog* dialog = DetailsDialog();
+                          auto* status = qobject_cast<QComboBox*>(Shown(kQZUIJobDlgStatusWidgetID, dialog));
+                          ASSERT_TRUE(status);
+                          EXPECT_EQ(status->currentText().toStdString(), *chosen) << "the job's status is shown";
+                          if (changeStatus) {
+                            const int other = status->currentIndex() == 0 ? 1 : 0;
+                            ASSERT_LT(other, status->count()) << "another status to choose";
+                            *chosen = status->itemText(other).toStdString();
+                            ASSERT_TRUE(ChooseInList(status, status->itemText(other)));
+                          }
+                          if (!note.isEmpty()) {
+                            ASSERT_NO_FATAL_FAILURE(TypeNote(dialog, note));
+                          }
+                          Shot(step + "-details");
+                          PressOK();
+                        }}});
+    EXPECT_TRUE(RunUntil([this] { return Stored().checkedOutByName.empty() && Pending().empty(); }))
+        << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+    EXPECT_TRUE(RunUntil([this] { return DocCount() == 0 && !RowMarked(RowTexts()); }))
+        << "the layout closes and the row loses its mark: " << RowOfTheJob();
+    const qzserver::StoredJob stored = Stored();
+    EXPECT_EQ(stored.revisions.size(), revisions + 1);
+    if (!stored.revisions.empty()) {
+      EXPECT_EQ(stored.revisions.back().note, note.toStdString());
+    }
+    EXPECT_EQ(stored.statusName, *chosen);
+    EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+    Shot(step);
+    return stored.statusName;
+  }
+  // The person scrolls the details dialog's form with the wheel until the
+  // Note box shows, clicks into it and types.
+  static void TypeNote(QDialog* dialog, const QString& note) {
+    auto* box = qobject_cast<QLineEdit*>(Shown(kQZUIJobDlgNoteWidgetID, dialog));
+    ASSERT_TRUE(box) << "the details dialog has a Note box";
+    auto* area = qobject_cast<QScrollArea*>(Shown(kQZUIJobDlgMetaDataScrollPanelWidgetID, dialog));
+    const auto inView = [box, dialog] {
+      const QRect shown = QRect(box->mapTo(dialog, QPoint(0, 0)), box->size());
+      QWidget* clip = box->parentWidget();
+      while (clip && !qobject_cast<QScrollArea*>(clip->parentWidget())) clip = clip->parentWidget();
+      const QRect visible = clip ? QRect(clip->mapTo(dialog, QPoint(0, 0)), clip->size()) : dialog->rect();
+      return visible.contains(shown) && dialog->rect().contains(shown);
+    };
+    for (int turn = 0; turn < 20 && area && !inView(); ++turn) {
+      QWidget* viewport = area->viewport();
+      QWheelEvent wheel(QPointF(viewport->rect().center()), QPointF(viewport->mapToGlobal(viewport->rect().center())),
+                        QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(viewport, &wheel);
+      QApplication::processEvents();
+    }
+    ASSERT_TRUE(inView()) << "the Note box can be brought into view: it lies at "
+                          << ::testing::PrintToString(QRect(box->mapTo(dialog, QPoint(0, 0)), box->size()))
+                          << " in a dialog of " << ::testing::PrintToString(dialog->rect())
+                          << (area ? ", its form scrolls " + std::to_string(area->verticalScrollBar()->maximum()) +
+                                         " pixels, its content " + ::testing::PrintToString(area->widget()->geometry()) +
+                                         " in a view of " + ::testing::PrintToString(area->viewport()->rect())
+                                   : std::string(", its form does not scroll"));
+    ASSERT_TRUE(Click(box));
+    ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, 3000)) << "a click gives the Note box the keyboard";
+    ASSERT_TRUE(Type(note));
+    EXPECT_EQ(box->text(), note);
+  }
+
+  // The host quits and starts again as qzhost --gui does: the window
+  // closes, the palettes' places are written, the plug-ins shut down and the
+  // session ends; a new session starts the plug-ins and the window again.
+  void RestartHost() {
+    const std::string workspace = (documents_.path() / "workspace.xml").string();
+    CloseWindow();
+    ASSERT_EQ(HostWorkspace::SavePalettes(workspace), kSuccess);
+    HostStartup::Shutdown();
+    utils_.reset();
+    prefs_.reset();
+    HostSession::Stop();
+    HostSession::Start();
+    utils_ = qztest::Utils();
+    prefs_ = qztest::WorkspaceData<IQZMPrefData>();
+    ASSERT_NO_FATAL_FAILURE(StartHost(workspace));
+  }
+  // The panel's Refresh button, clicked.
+  bool RefreshThePanel() { return Click(Shown(kRefreshButtonWidgetID, PanelDock())); }
+
+  qzserver::PublishedFileHost regions_;
+  std::string screens_;
+  QPointer<QMainWindow> window_;
+  std::unique_ptr<QTimer> pump_;
+  std::unique_ptr<QTimer> stray_;
+  QElapsedTimer strayClock_;
+  std::vector<std::string> strays_;
+  QMetaObject::Connection turn_;
+};
+
+}  // namespace
+
+}  // namespace real_window_road_test
