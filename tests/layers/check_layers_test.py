@@ -37,6 +37,24 @@ TREE = {
     # The processes build on the jobs area and the transport.
     "model/processes/CQZMUploadProcess.h": ['#include "QZJobCreation.h"', '#include "Facade.h"'],
     "tools/demo/demo.cpp": ['#include "IQZUtils.h"'],
+    # The edges between areas, as the build declares them (comments and the
+    # function's own definition are not declarations).
+    "model/CMakeLists.txt": [
+        "#   qz_model_area(name USES area... LIBS library...)",
+        "function(qz_model_area name)",
+        "endfunction()",
+        "qz_model_area(transport LIBS CURL::libcurl Threads::Threads)",
+        "qz_model_area(jobs USES transport)",
+        "qz_model_area(processes USES transport jobs LIBS ZLIB::ZLIB)",
+        "qz_model_area(utils USES transport jobs processes)",
+    ],
+    "ui/CMakeLists.txt": [
+        "qz_ui_area(utils)",
+        "qz_ui_area(shell USES utils)",
+        "qz_ui_area(actions USES utils shell)",
+        "qz_ui_area(palette USES utils shell)",
+        "qz_ui_area(dialogs USES utils shell)",
+    ],
 }
 
 # file given an extra include | the header it includes | where the slip is told
@@ -58,12 +76,37 @@ SLIPS = [
 ]
 
 
-def make_tree(root, extra=None):
+# The build's declarations decide the edges between areas: an edge the CMake
+# file adds lets the include through, one it takes away makes it a slip, and
+# declarations that cannot be trusted stop the check.
+# file | the line replaced | its replacement | file given an extra include |
+# the header it includes | exit status | what is told
+EDGES = [
+    ("ui/CMakeLists.txt", "qz_ui_area(palette USES utils shell)", "qz_ui_area(palette USES utils shell actions)",
+     "ui/palette/Panel.h", "Action.cpp", 0, "keeps to its layer"),
+    ("model/CMakeLists.txt", "qz_model_area(processes USES transport jobs LIBS ZLIB::ZLIB)",
+     "qz_model_area(processes USES transport LIBS ZLIB::ZLIB)",
+     "model/processes/CQZMUploadProcess.h", None, 1, "model/processes/CQZMUploadProcess.h:1"),
+    ("model/CMakeLists.txt", "qz_model_area(jobs USES transport)", "qz_model_area(jobs USES transport\n  processes)",
+     "model/jobs/QZJobCreation.h", "CQZMUploadProcess.h", 0, "keeps to its layer"),
+    ("model/CMakeLists.txt", "qz_model_area(utils USES transport jobs processes)", "", None, None, 1,
+     "model/utils: holds code, but model/CMakeLists.txt declares no area utils"),
+    ("ui/CMakeLists.txt", "qz_ui_area(shell USES utils)", "qz_ui_area(shell USES utils tools)", None, None, 1,
+     "area shell uses tools, which it does not declare"),
+    ("ui/CMakeLists.txt", None, "# qz_ui_area(utils)", None, None, 1, "declares no area"),
+]
+
+
+def make_tree(root, extra=None, edit=None):
     """Writes the tree under root; extra is (file, header): that file also
-    includes that header, on a line of its own after its others."""
+    includes that header, on a line of its own after its others. edit is
+    (file, line, replacement): that line of that file is replaced (a line of
+    None replaces the whole file)."""
     shutil.rmtree(root, ignore_errors=True)
     for rel, lines in TREE.items():
         lines = list(lines)
+        if edit and edit[0] == rel:
+            lines = [edit[2]] if edit[1] is None else [edit[2] if line == edit[1] else line for line in lines]
         if extra and extra[0] == rel:
             lines.append('#include "%s"' % extra[1])
         path = os.path.join(root, rel)
@@ -108,6 +151,10 @@ def main():
             make_tree(root, (rel, header))
             status, out = run_in_process(checker, root)
             ok &= expect("%s including %s" % (rel, header), status, out, 1, where)
+        for rel, line, replacement, includer, header, want_status, want_text in EDGES:
+            make_tree(root, (includer, header) if header else None, (rel, line, replacement))
+            status, out = run_in_process(checker, root)
+            ok &= expect("%s with %r" % (rel, replacement), status, out, want_status, want_text)
     if not ok:
         return 1
     print("check-layers test: all cases behave")
