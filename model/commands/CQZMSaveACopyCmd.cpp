@@ -22,7 +22,6 @@
 
 namespace {
 // Every panel refreshes: a job appeared.
-constexpr int32 kQZMRefreshAllMsg = 0x1A4F0F;
 
 // The new job is named after the copy's file, without its extension.
 PMString JobNameOf(const IDFile& file) {

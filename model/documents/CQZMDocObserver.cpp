@@ -13,6 +13,7 @@
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostDocumentChanges.h"
+#include "HostIDs.h"
 #include "IDatabaseObserver.h"
 #include "ICommand.h"
 #include "IDataBase.h"
@@ -51,8 +52,6 @@ constexpr ClassID kNewPageCmd = HostDocumentChanges::kNewPageCmdBoss;
 constexpr ClassID kDeletePageCmd = HostDocumentChanges::kDeletePageCmdBoss;
 constexpr ClassID kPasteCmd = HostDocumentChanges::kDuplicateItemsCmdBoss;
 // Page geometry changed: told with pages as the items.
-constexpr ClassID kPagesResized{0x0F03};
-constexpr ClassID kResizedPageClass{0x050F};
 
 const PMString kJobIDKey(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall);
 const PMString kLinkToIDKey(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuringCall);
@@ -139,7 +138,7 @@ class CQZMDocObserver : public CPMUnknown<IObserver> {
     ModelLogDebug(ClassName(), "Update", message);
     if ((change == kPagesAdded && commandClass == kNewPageCmd) ||
         (change == kPagesDeleted && commandClass == kDeletePageCmd) ||
-        (change == kPagesResized && itemClass == kResizedPageClass)) {
+        (change == HostDocumentChanges::kPagesResizedChange && itemClass == kPageBoss)) {
       RebuildRemarksAdornments();
     } else if (change == kItemsCreated && commandClass == kPasteCmd) {
       // Every item of one paste is new, not only the first: each copied

@@ -19,6 +19,7 @@
 #include "QZDocumentCleaning.h"
 #include "QZLabelKeys.h"
 #include "QZMID.h"
+#include "QZMObserverIDs.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
 
@@ -26,12 +27,10 @@ namespace QZDocumentSignals {
 
 namespace {
 
-constexpr PMIID IID_IQZMDOCOBSERVER{0x1A4F10};
 // The UI's save-on-exit dialog takes the job of a document closed while a
 // modal dialog is open.
 constexpr int32 kQZUISaveOnCloseDocumentMsg = 0x1AA13A;
 constexpr int32 kQZMClearFilterMsg = 0x1A4F15;
-constexpr int32 kQZMClearFilterPanelMsg = 0x1A4F25;
 constexpr int32 kRelinkFailureDialogID = 64120;
 
 PMString Quoted(const PMString& path) { return PMString("'") + path + PMString("'"); }
@@ -141,7 +140,7 @@ class Signals {
     const PMString jobID = fDocs->GetItemJobID(doc);
     filters->RemoveFilter(jobID);
     if (fUtils) fUtils->Broadcast(kQZMClearFilterMsg, jobID);
-    NotifyWorkspace(jobID, kQZMClearFilterPanelMsg);
+    NotifyWorkspace(jobID, static_cast<int32>(kQZMClearFilterPanelMsg.Get()));
   }
 
   void StopWatchingDocument(const UIDRef& doc) {

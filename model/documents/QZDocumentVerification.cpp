@@ -33,6 +33,7 @@
 #include "QZLabelKeys.h"
 #include "QZMID.h"
 #include "IQZRemarksUtil.h"
+#include "QZMObserverIDs.h"
 #include "QZServices.h"
 #include "QZUnknownJobs.h"
 #include "QZWorkspaceData.h"
@@ -45,7 +46,6 @@ bool16 gVerifying = kFalse;
 
 // Interfaces the verification uses when they are there: the document's
 // observer, and the utilities' remarks.
-constexpr PMIID IID_IQZMDOCOBSERVER{0x1A4F10};
 
 PMString Key(const char* key) { return PMString(key, PMString::kDontTranslateDuringCall); }
 

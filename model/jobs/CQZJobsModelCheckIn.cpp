@@ -1,6 +1,7 @@
 // The jobs model's check-in, versions and WordsFlow updates.
 #include "IHostTextEditing.h"
 #include "CQZJobsModel.h"
+#include "QZMID.h"
 #include "QZServices.h"
 
 #include "CJobFileManager.h"
@@ -18,7 +19,6 @@ using QZServices::Utils;
 
 namespace {
 
-constexpr int32 kPlacedICMLStateChangedMsg = 0x1A4F2C;
 constexpr int32 kMessageDialog = 40400;
 constexpr const char* kWarningTitle = "0x1aa100kQZUIWarningStringKey";
 
@@ -122,7 +122,7 @@ K2Vector<CQZJobTO> CQZJobsModel::GetJobsToCheckIn(const K2Vector<PMString>& jobI
   K2Vector<CQZJobTO> jobs;
   if (!ids.empty() && controller) jobs = controller->GetJobDetails(ids);
   if (jobs.empty()) return jobs;
-  if (InterfacePtr<IQZUtils> utils = Utils()) utils->Broadcast(kPlacedICMLStateChangedMsg, K2Vector<CQZJobTO>(jobs));
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->Broadcast(kQZMPlacedICMLStateChangedMsg, K2Vector<CQZJobTO>(jobs));
   RemoveDeletedJobs(jobs);
   CheckForNotCheckedOutJobs(jobs, closeDocuments);
   return jobs;

@@ -12,12 +12,12 @@
 #include "IQZMLayoutJobProcessor.h"
 #include "IStringData.h"
 #include "QZMDocumentCmdIDs.h"
+#include "QZMID.h"
 #include "QZServices.h"
 
 namespace {
 
 // Every panel reloads its jobs.
-constexpr int32 kQZMReloadJobsMsg = 0x1A4F08;
 
 bool IsValidDoc(const UIDRef& doc) { return doc.GetDataBase() != nullptr && doc.GetUID() != kInvalidUID; }
 

@@ -3,12 +3,12 @@
 #include "CQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "QZJobLinkRemoval.h"
+#include "QZMID.h"
 #include "QZServices.h"
 
 namespace {
 
 // Kept for scripts: the frame given to a job link holds no link.
-constexpr int32 kCreateJobLinkError = 0x1A4F1C;
 
 }  // namespace
 
@@ -48,7 +48,7 @@ int16 CQZJobsModel::CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID
   if (!documents || !utils || !db || frame == kInvalidUID) return 0;
   const UIDRef item(db, frame);
   if (!documents->GetLinkFromItemRef(item).GetDataBase()) {
-    utils->SetErrorCode(kCreateJobLinkError);
+    utils->SetErrorCode(kQZMCreateJobLinkError);
     return 0;
   }
   if (!ReadJob(jobID, kTrue)) return 0;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "CQZJobsModel.h"
+#include "QZMID.h"
 #include "QZServices.h"
 #include "QZTextHelpers.h"
 
@@ -13,7 +14,6 @@ using QZServices::Utils;
 namespace {
 
 constexpr const char* kFetchJobsIfModifiedPath = "/home/rest/job/fetchJobsIfModified.xml";
-constexpr int32 kQZMJobsModifiedMsg = 0x1A4F1F;
 constexpr int32 kQZMJobsUpdatedMsg = IQZJobsController::kJobsUpdatedMsg;
 
 }  // namespace

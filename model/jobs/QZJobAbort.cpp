@@ -15,6 +15,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZMID.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
 
@@ -24,7 +25,6 @@ namespace {
 
 constexpr const char* kCancelCheckoutPath = "/home/rest/job/cancelCheckout.xml";
 constexpr int32 kMessageDialog = 40400;
-constexpr int32 kReloadJobsMsg = 0x1A4F08;
 
 PMString ClassOf(IQZJobsModel& model) { return PMString(typeid(model).name()); }
 
@@ -170,7 +170,7 @@ int32 PostAbortJobsProcess(IQZJobsModel& model, const CancelReplies& replies, co
   for (const CQZJobTO& job : replies.cancelled) anyLayout = anyLayout || IsLayout(job);
   if (anyLayout) {
     utils->ListJobs();
-    utils->Broadcast(kReloadJobsMsg, replies.cancelled);
+    utils->Broadcast(kQZMReloadJobsMsg, replies.cancelled);
   } else {
     utils->UpdateAssignedJobs(replies.cancelled);
   }

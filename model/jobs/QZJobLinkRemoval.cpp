@@ -11,6 +11,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZLabelKeys.h"
+#include "QZMID.h"
 #include "QZServices.h"
 
 namespace qzjobs {
@@ -82,7 +83,6 @@ LinkRemoval RemoveLayoutLink(IQZJobsModel& model, CQZJobTO& layout, const PMStri
 }
 
 void DetachPlacedJob(CQZJobTO& placed, const PMString& layoutJobID, const PMString& linkToID) {
-  constexpr int32 kQZMJobLinkRemovedMsg = 0x1A4F13;
   placed.RemoveLinkedJob(layoutJobID);
   if (placed.GetCheckoutContext() == linkToID) placed.SetCheckoutContext(PMString());
   K2Vector<CQZJobTO> one;

@@ -17,8 +17,6 @@ namespace {
 
 using QZServices::Utils;
 
-constexpr int32 kQZMJobCreatedMsg = 0x1A4F1C;
-
 }  // namespace
 
 void CQZMCreateInDesignJobProcess::DoUpload(uint32 /*appFlags*/) {
@@ -51,7 +49,7 @@ void CQZMCreateInDesignJobProcess::ProcessJob() {
     InterfacePtr<IQZUtils> utils(Utils());
     K2Vector<CQZJobTO> created;
     created.push_back(job);
-    if (utils) utils->Broadcast(kQZMJobCreatedMsg, created);
+    if (utils) utils->Broadcast(qzjobs::kQZMJobCreatedMsg, created);
   }
   RemoveTransferData(job.GetJobID());
   RemoveTransferData(toUpload);

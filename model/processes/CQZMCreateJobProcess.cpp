@@ -22,7 +22,6 @@ namespace {
 
 using QZServices::Utils;
 
-constexpr int32 kCQZMCreateJobProcessQZMJobCreatedMsg = 0x1A4F1C;
 constexpr int32 kMessageDialogID = 40400;
 
 }  // namespace
@@ -187,7 +186,7 @@ void CQZMCreateJobProcess::BroadCast(const PMString& reply) {
   const K2Vector<CQZJobTO> jobs = GetJobsFromReply(reply);
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
-  utils->Broadcast(kCQZMCreateJobProcessQZMJobCreatedMsg, jobs);
+  utils->Broadcast(qzjobs::kQZMJobCreatedMsg, jobs);
   if (!jobs.empty()) utils->RelinkLinkCommand(jobs, kTrue);
 }
 

@@ -24,8 +24,6 @@ namespace {
 
 using QZServices::Utils;
 
-constexpr int32 kQZMJobsCheckedInMsg = 0x1A4F0A;
-
 }  // namespace
 
 void CQZMMultiJobCheckInProcess::SetJobs(const K2Vector<CQZJobTO>& jobs) {

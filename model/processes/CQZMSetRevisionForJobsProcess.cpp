@@ -22,7 +22,6 @@ using QZServices::Utils;
 
 namespace {
 
-constexpr int32 kQZMJobUpdatedMsg = 0x1A4F1A;
 constexpr int32 kCQZMSetRevisionForJobsProcessMessageDialogID = 40400;
 
 }  // namespace

@@ -17,8 +17,6 @@ namespace {
 
 using QZServices::Utils;
 
-constexpr int32 kCQZMSingleInDesignJobCheckInProcessQZMJobsCheckedInMsg = 0x1A4F0A;
-
 bool Contains(const K2Vector<CQZJobTO>& jobs, const PMString& jobID) {
   for (const CQZJobTO& job : jobs)
     if (job.GetJobID() == jobID) return true;
@@ -86,7 +84,7 @@ void CQZMSingleInDesignJobCheckInProcess::ProcessJob() {
     if (utils) {
       utils->OpenJobs(toOpen, kQZMOpenJobsMsg);
       utils->ListJobs();
-      utils->Broadcast(kCQZMSingleInDesignJobCheckInProcessQZMJobsCheckedInMsg, checkedIn);
+      utils->Broadcast(kQZMJobsCheckedInMsg, checkedIn);
       for (const CQZJobTO& icml : icmlJobs) utils->AddToArticleCheckInData(icml.GetJobID());
     }
     qzcheckin::ReportFailures(fFailureLines);

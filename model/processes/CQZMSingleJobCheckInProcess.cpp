@@ -14,8 +14,6 @@ namespace {
 
 using QZServices::Utils;
 
-constexpr int32 kCQZMSingleJobCheckInProcessQZMJobsCheckedInMsg = 0x1A4F0A;
-
 }  // namespace
 
 int16 CQZMSingleJobCheckInProcess::IsCheckInAborted(const PMString& jobID) {
@@ -101,7 +99,7 @@ void CQZMSingleJobCheckInProcess::BroadCastJobs(const K2Vector<CQZJobTO>& jobs) 
   utils->ListJobs();
   // A lone article is only merged: its panels refresh through its components.
   const bool singleArticle = jobs.size() == 1 && jobs[0].IsArticleTypeJob();
-  utils->Broadcast(singleArticle ? static_cast<int32>(0xFFFFFFFF) : kCQZMSingleJobCheckInProcessQZMJobsCheckedInMsg, jobs);
+  utils->Broadcast(singleArticle ? static_cast<int32>(0xFFFFFFFF) : kQZMJobsCheckedInMsg, jobs);
   utils->RelinkLinkCommand(jobs, kTrue);
 }
 

@@ -1,4 +1,5 @@
 #include "CQZMUpdateJobProcess.h"
+#include "QZMID.h"
 #include "QZUploadFailures.h"
 
 #include "CJobFileManager.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int32 kCQZMUpdateJobProcessQZMJobUpdatedMsg = 0x1A4F1A;
 constexpr int32 kCQZMUpdateJobProcessMessageDialogID = 40400;
 // The details were saved without checking the job in.
 constexpr int32 kSaveOnly = 1;
@@ -141,7 +141,7 @@ void CQZMUpdateJobProcess::BroadCastUpdatedJobs(const K2Vector<CQZJobTO>& jobs) 
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   utils->ListJobs();
-  utils->Broadcast(kCQZMUpdateJobProcessQZMJobUpdatedMsg, jobs);
+  utils->Broadcast(kQZMJobUpdatedMsg, jobs);
   utils->RelinkLinkCommand(jobs, kTrue);
 }
 

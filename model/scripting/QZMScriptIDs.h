@@ -2,6 +2,7 @@
 // The model plug-in's scripting vocabulary: method, parameter, property,
 // enumerator and object-type IDs, the interface IDs of the proxies' identity
 // data, and the script error codes.
+#include "QZMID.h"
 #include "ScriptData.h"
 
 namespace qzscript {
@@ -45,7 +46,7 @@ enum : ErrorCode {
   kRunOutOfDiskError = 0x1A4F19,
   kCommunicatingError = 0x1A4F1A,
   kCustomMetaDataValueError = 0x1A4F1B,
-  kCreateJobLinkError = 0x1A4F1C,
+  kCreateJobLinkError = kQZMCreateJobLinkError,
   kRecordedScriptError = 0x1A4F1F,
   kDocumentHasNoJobError = 0x1A4F21,
   kItemHasNoJobError = 0x1A4F22,

@@ -151,6 +151,24 @@ constexpr int32 kQZMJobLinkRemovedMsg = 0x1A4F13;
 constexpr int32 kQZMJobLockChangedMsg = 0x1A4F20;
 // A custom-metadata value of a job changed: the panels redraw its details.
 constexpr int32 kQZMJobDetailsChangedMsg = 0x1A4F22;
+// The jobs panels list their jobs again (the model's jobs were reloaded or
+// a check-out was cancelled).
+constexpr int32 kQZMReloadJobsMsg = 0x1A4F08;
+// Jobs were checked in: the panels take the server's records over.
+constexpr int32 kQZMJobsCheckedInMsg = 0x1A4F0A;
+// Every panel refreshes, as with the user's own refresh.
+constexpr int32 kQZMRefreshAllMsg = 0x1A4F0F;
+// A job's details or file were updated on the server.
+constexpr int32 kQZMJobUpdatedMsg = 0x1A4F1A;
+// Jobs changed on the server since the panels listed them.
+constexpr int32 kQZMJobsModifiedMsg = 0x1A4F1F;
+// The checked-in state of the stories placed in an open layout changed.
+constexpr int32 kQZMPlacedICMLStateChangedMsg = 0x1A4F2C;
+// On the workspace's subject, with a job ID: the active-document panel drops
+// the filter of a document that closed.
+constexpr PMIID kQZMClearFilterPanelMsg{0x1A4F25};
+// A script's error: the frame given to a job link holds no link.
+constexpr ErrorCode kQZMCreateJobLinkError = 0x1A4F1C;
 // --- Jobs model and controller: the model's boss and notify-observer command ---
 constexpr PMIID IID_IQZMNOTIFYOBSERVERDATA{0x1A4F40};
 constexpr ClassID kQZMNotifyObserverCmdBoss{0x1A4F27};

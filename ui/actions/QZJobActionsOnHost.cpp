@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr WidgetID kNotesWidgetID = 0x1B5540;
-
 class HostJobActions : public QZJobActions {
  public:
   explicit HostJobActions(IControlView* panelView)
@@ -65,7 +63,7 @@ class HostJobActions : public QZJobActions {
   void PanelToggleFromEditMode() override {
     if (panel_) panel_->ToggleFromEditMode();
   }
-  bool KeepsWritingNote() override { return CJobsPanelUtils::ValidateNoteEdit(panel_, kNotesWidgetID) != kFalse; }
+  bool KeepsWritingNote() override { return CJobsPanelUtils::ValidateNoteEdit(panel_, kQZUIPanelNotesWidgetID) != kFalse; }
   bool CanProcessCheckout() override { return QZUIUtils::CanProcessCheckout() != kFalse; }
   bool CanProcessCancelCheckout() override { return QZUIUtils::CanProcessCancelCheckout() != kFalse; }
   bool Confirm(const PMString& title, const PMString& message, int32 dialogRsrcID) override {

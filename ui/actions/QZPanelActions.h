@@ -9,6 +9,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZMID.h"
 
 class QZPanelActions {
  public:
@@ -27,7 +28,7 @@ class QZPanelActions {
   static constexpr int32 kAssignDialog = 50000;
   static constexpr int32 kDeleteDialog = 60000;
   static constexpr int32 kMoveToRootQuestionDialog = 40600;
-  static constexpr int32 kRefreshAllMsg = 0x1A4F0F;
+  static constexpr int32 kRefreshAllMsg = kQZMRefreshAllMsg;
 
  protected:
   virtual void LogInfo(const char* method, const PMString& text) = 0;

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr WidgetID kQZPanelActionsOnHostNotesWidgetID = 0x1B5540;
 constexpr int32 kMessageDialog = 40400;
 
 class HostPanelActions : public QZPanelActions {
@@ -39,7 +38,7 @@ class HostPanelActions : public QZPanelActions {
     QZUIUtils::LogInfo(PMString("QZUIActionComponent"), PMString(method), text);
   }
   bool HasPanelController() override { return panel_ != nullptr; }
-  bool KeepsWritingNote() override { return CJobsPanelUtils::ValidateNoteEdit(panel_, kQZPanelActionsOnHostNotesWidgetID) != kFalse; }
+  bool KeepsWritingNote() override { return CJobsPanelUtils::ValidateNoteEdit(panel_, kQZUIPanelNotesWidgetID) != kFalse; }
   K2Vector<PMString> Selection() override { return panel_ ? panel_->GetSelectedJobs(0, 1) : K2Vector<PMString>(); }
   K2Vector<PMString> JobsToAssign() override { return panel_ ? panel_->GetJobsToAssign() : K2Vector<PMString>(); }
   K2Vector<PMString> TopLevelSelectedJobs() override {

@@ -32,15 +32,15 @@
 #include "QZServices.h"
 #include "QZUIActionDispatch.h"
 #include "QZUIActionIDs.h"
+#include "QZUIID.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
 namespace {
 
-constexpr PMIID kPanelControllerIID{0x1AA10A};
+constexpr PMIID kPanelControllerIID{IID_IJOBSPANELCONTROLLER};
 constexpr int32 kRenameWorkingFileDialogRsrcID = 63850;
-constexpr WidgetID kQZUIActionComponentNotesWidgetID = 0x1B5540;
 const char* const kDocumentationURL = "https://www.quzara.com/documentation";
 
 // The route-articles menu record of the host's front document; empty without
@@ -173,7 +173,7 @@ class HostActionDispatch : public QZUIActionDispatch {
   int32 ValidateNoteEdit() override {
     // Non-zero when the user keeps writing a note in the panel.
     InterfacePtr<IJobsPanelController> panel(PanelController());
-    return CJobsPanelUtils::ValidateNoteEdit(panel, kQZUIActionComponentNotesWidgetID) ? 1 : 0;
+    return CJobsPanelUtils::ValidateNoteEdit(panel, kQZUIPanelNotesWidgetID) ? 1 : 0;
   }
   void RunHandler(const char* handler, ActionID actionID, IPMUnknown* widget) override {
     const std::string name(handler);

@@ -9,13 +9,13 @@
 #include "QZUIShellIDs.h"
 
 // The host's actions taken over, and the host components they go back to.
-constexpr ActionID kHostInCopyCheckInAllActionID = 0x18F0C;
-constexpr ActionID kHostOutputAndCloseActionID = 0x9C02;
-constexpr ActionID kHostHighResOutputActionID = 0x13202;
-constexpr ActionID kHostHighQualityDisplayActionID = 0x13208;
-constexpr ActionID kHostOutputActionID = 0x1BB03;
-constexpr ActionID kHostPDFExportStyleFirstActionID = 0x2504;
-constexpr ActionID kHostPDFExportStyleLastActionID = 0x25DC;
+constexpr ActionID kHostInCopyCheckInAllActionID = HostShell::kInCopyCheckInAllActionID;
+constexpr ActionID kHostOutputAndCloseActionID = HostShell::kOutputAndCloseActionID;
+constexpr ActionID kHostHighResOutputActionID = HostShell::kHighResOutputActionID;
+constexpr ActionID kHostHighQualityDisplayActionID = HostShell::kHighQualityDisplayActionID;
+constexpr ActionID kHostOutputActionID = HostShell::kOutputActionID;
+constexpr ActionID kHostPDFExportStyleFirstActionID = HostShell::kPDFExportStyleFirstActionID;
+constexpr ActionID kHostPDFExportStyleLastActionID = HostShell::kPDFExportStyleLastActionID;
 
 // The host names its components by what they first did: its output
 // component (0x13210) carries the high-resolution output and the display

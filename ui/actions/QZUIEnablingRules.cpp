@@ -3,7 +3,9 @@
 #include <cctype>
 #include <string>
 
+#include "HostShell.h"
 #include "IActionComponent.h"
+#include "QZUIID.h"
 
 namespace {
 
@@ -30,7 +32,6 @@ constexpr ActionID kPlace = 0x1AA119;
 constexpr ActionID kSetProfile = 0x1AA11B;
 constexpr ActionID kManageVersions = 0x1AA11C;
 constexpr ActionID kRevertToPrevious = 0x1AA11D;
-constexpr ActionID kActiveDocumentPanel = 0x1AA11E;
 constexpr ActionID kUpdateWordsFlowJob = 0x1AA128;
 constexpr ActionID kReplaceWordsFlowJob = 0x1AA129;
 constexpr ActionID kWithdrawDocument = 0x1AA12B;
@@ -61,21 +62,9 @@ constexpr ActionID kCheckoutAllChildren = 0x1AA161;
 constexpr ActionID kDownloadPlacedImages = 0x1AA162;
 constexpr ActionID kDownloadPlacedJob = 0x1AA163;
 constexpr ActionID kOpenReadOnly = 0x1AA1B1;
-constexpr ActionID kCopyWithoutLink = 0x1AA1B4;
 constexpr ActionID kConvertFileName = 0x1AA1B5;
 // The host's actions taken over.
-constexpr ActionID kHostInCopyCancelCheckOut = 0x18F03;
-constexpr ActionID kHostInCopyCheckIn = 0x18F04;
-constexpr ActionID kHostInCopyCheckOut = 0x18F05;
-constexpr ActionID kHostInCopyCancelCheckOutAlt = 0x18F06;
-constexpr ActionID kHostInCopyCheckInAlt = 0x18F07;
-constexpr ActionID kHostInCopyCheckInAll = 0x18F0C;
-constexpr ActionID kHostHighResOutput = 0x13202;
-constexpr ActionID kHostHighQualityDisplay = 0x13208;
-constexpr ActionID kHostOutput = 0x1BB03;
-constexpr ClassID kHostInCopyComponent{0x18F01};
-constexpr ClassID kHostDisplayComponent{0x13210};
-constexpr ClassID kHostOutputComponent{0x1BB0A};
+constexpr ClassID kHostInCopyComponent{kHostInCopyActionComponentBoss};
 }  // namespace qzrule
 
 // An InCopy story's working file: its extension is "icml", in any case.
@@ -90,8 +79,6 @@ bool IsInDesignDocument(const PMString& path) {
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name.size() >= 5 && name.compare(name.size() - 5, 5, ".indd") == 0;
 }
-
-constexpr WidgetID kDetailPanelWidgetID = 0x1AA151;
 
 }  // namespace
 
@@ -170,7 +157,7 @@ void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
           CanDuplicateJobs(GetSelectedJobs()));
       return;
     case kShowJobDetails: {
-      const bool shown = HasPanelController() && PanelWidgetVisible(kDetailPanelWidgetID);
+      const bool shown = HasPanelController() && PanelWidgetVisible(kQZUIDetailPaneWidgetID);
       list->SetNthActionName(n, PMString(shown ? "0x1aa100kQZUIHideJobDetailsMenuKey"
                                                : "0x1aa100kQZUIShowJobDetailsMenuKey"));
       set(true);
@@ -196,7 +183,7 @@ void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
       set(in && PanelCountAbove(Panel::kAbortCheckout, 0) && ShowMenuForIncopy());
       return;
     case kSwitchOrientation:
-      set(HasPanelController() && PanelWidgetVisible(kDetailPanelWidgetID));
+      set(HasPanelController() && PanelWidgetVisible(kQZUIDetailPaneWidgetID));
       return;
     case kPlace:
       set(in && CanPlace());
@@ -210,7 +197,7 @@ void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
     case kRevertToPrevious:
       set(in && GetSelectedJobs().size() == 1 && CanRevertToPrevious() && ShowMenuForIncopy());
       return;
-    case kActiveDocumentPanel: {
+    case kQZUIActiveDocumentPanelActionID: {
       PMString name = Translate("0x1aa100kQuzaraPanelNamekey");
       name.Append(ActiveDocumentPanelName());
       name.SetTranslatable(kFalse);
@@ -270,7 +257,7 @@ void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
       set(in && CanShowOtherUsersJobs());
       return;
     case kCheckOutAllStories:
-    case kHostInCopyCheckInAll:
+    case HostShell::kInCopyCheckInAllActionID:
     case kCheckInAllStories:
     case kSaveVersionAllStories: {
       const PlacedStories which = id == kCheckOutAllStories  ? PlacedStories::kForCheckOut
@@ -317,15 +304,15 @@ void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
     case kOpenReadOnly:
       set(in && CanOpenReadOnly());
       return;
-    case kCopyWithoutLink:
+    case kQZUICopyWithoutLinkActionID:
       set(!RunningInCopy() && HasSelectedTextFramesWithLinks());
       return;
     case kConvertFileName:
       set(in && CanConvertFileName());
       return;
     // --- the host's actions taken over ---
-    case kHostInCopyCancelCheckOut:
-    case kHostInCopyCancelCheckOutAlt:
+    case kHostInCopyCancelCheckOutActionID:
+    case kHostInCopyCancelCheckOutAltActionID:
       if (IsNonQuzaraManagedItem()) {
         PassToHost(kHostInCopyComponent, list);
       } else {
@@ -333,7 +320,7 @@ void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
         set(in && HasJobsController() && JobsAnswer(Jobs::kAbortCheckout, story) > 0);
       }
       return;
-    case kHostInCopyCheckOut:
+    case kHostInCopyCheckOutActionID:
       if (IsNonQuzaraManagedItem()) {
         PassToHost(kHostInCopyComponent, list);
       } else {
@@ -345,16 +332,16 @@ void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
         set(can);
       }
       return;
-    case kHostInCopyCheckIn:
-    case kHostInCopyCheckInAlt:
+    case kHostInCopyCheckInActionID:
+    case kHostInCopyCheckInAltActionID:
       PassToHost(kHostInCopyComponent, list);
       return;
-    case kHostHighResOutput:
-    case kHostHighQualityDisplay:
-      PassToHost(kHostDisplayComponent, list);
+    case HostShell::kHighResOutputActionID:
+    case HostShell::kHighQualityDisplayActionID:
+      PassToHost(kHostOutputActionComponentBoss, list);
       return;
-    case kHostOutput:
-      PassToHost(kHostOutputComponent, list);
+    case HostShell::kOutputActionID:
+      PassToHost(kHostPackageActionComponentBoss, list);
       return;
     default:
       return;

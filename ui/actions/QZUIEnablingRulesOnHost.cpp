@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int32 kDeferredExceptionMsg = 0x1A4F29;
-
 class HostEnablingRules : public QZUIEnablingRules {
  public:
   HostEnablingRules(IControlView* panelView, IPMUnknown* widget, IActiveContext* context, GSysPoint point)
@@ -250,7 +248,7 @@ class HostEnablingRules : public QZUIEnablingRules {
     if (host) host->UpdateActionStates(context_, list, point_, widget_);
   }
   void DeferException(const PMString& text) override {
-    if (utils_) utils_->Broadcast(kDeferredExceptionMsg, text);
+    if (utils_) utils_->Broadcast(kQZMDeferredExceptionMsg, text);
   }
 
  private:

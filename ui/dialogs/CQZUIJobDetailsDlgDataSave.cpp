@@ -13,6 +13,7 @@
 #include "IQZMDocumentUtils.h"
 #include "IQZMLayoutJobProcessor.h"
 #include "IQZUtils.h"
+#include "QZMID.h"
 #include "QZServices.h"
 #include "QZUIJobDetailsDialog.h"
 #include "QZUIUtils.h"
@@ -21,7 +22,6 @@
 namespace {
 constexpr const char* kCQZUIJobDetailsDlgDataSaveClassName = "CQZUIJobDetailsDlgData";
 // The model's broadcast after a check-in: every jobs panel refreshes.
-constexpr int32 kQZMJobsCheckedInMsg = 0x1A4F0A;
 // What the jobs controller's save of job details is told of the job.
 constexpr int32 kEditedNotCheckedIn = 2;
 }  // namespace

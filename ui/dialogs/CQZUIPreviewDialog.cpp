@@ -45,7 +45,7 @@ PMString QZPreviewDialogPages::LocalName(const PMString& jobID, const PMString& 
 
 namespace {
 
-constexpr PMIID IID_IQZUIBUTTONTIPTEXT{0x1AA122};
+constexpr PMIID IID_IQZUIBUTTONTIPTEXT{IID_IQZUIBUTTONTOOLTIPTEXT};
 constexpr ClassID kQZUIPreviewButtonBoss{0x1AA2F7};
 
 bool IsFile(const PMString& path) {

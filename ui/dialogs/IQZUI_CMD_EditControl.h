@@ -7,6 +7,7 @@
 #include "CQZCustomMetaDataFieldTO.h"
 #include "CQZJobTO.h"
 #include "IPMUnknown.h"
+#include "IQZUICMDValidation.h"
 #include "ISubject.h"
 #include "PMString.h"
 
@@ -68,8 +69,6 @@ constexpr int32 kQZUICMD_ListRowCheckBoxWidgetID = 0x1AA1BB;
 constexpr int32 kQZUICMD_ListRowTextWidgetID = 0x1AA1BC;
 constexpr int32 kQZUICMD_FileChooseButtonWidgetID = 0x1B5572;
 constexpr int32 kQZUICMD_FilePathWidgetID = 0x1B5573;
-constexpr int32 kQZUICMD_CheckBoxFirstWidgetID = 0x1AA1D3;
-constexpr int32 kQZUICMD_RadioButtonFirstWidgetID = 0x1B5500;
 // The date and time picker.
 constexpr int32 kQZUICMD_MonthWidgetID = 0x1B5575;
 constexpr int32 kQZUICMD_DayWidgetID = 0x1B5577;

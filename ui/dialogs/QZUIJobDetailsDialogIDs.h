@@ -51,7 +51,6 @@ constexpr int32 kQZUIJobDetailsListRowRsrcID = 62300;
 constexpr int32 kQZUIJobDetailsListRowStyle = 62100;
 
 // Widgets
-constexpr int32 kQZUIJobDetailsSwitcherWidgetID = 0x1B553B;
 constexpr int32 kQZUIJobDetailsListRowNameWidgetID = 0x1B553C;
 constexpr int32 kQZUIJobDlgStatusWidgetID = 0x1B5542;
 constexpr int32 kQZUIJobDlgAssigneeWidgetID = 0x1B5543;

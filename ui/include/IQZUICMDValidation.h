@@ -49,6 +49,10 @@ constexpr int32 kQZUICMDRowFileNameWidgetID = 0x1AA1C3;
 constexpr int32 kQZUICMDRowListWidgetID = 0x1AA1CF;
 constexpr int32 kQZUICMDRowListCheckBoxWidgetID = 0x1AA1BB;
 constexpr int32 kQZUICMDRowListTextWidgetID = 0x1AA1BC;
+// The first check box and the first radio button of a value's choices; the
+// others follow with consecutive IDs.
+constexpr int32 kQZUICMD_CheckBoxFirstWidgetID = 0x1AA1D3;
+constexpr int32 kQZUICMD_RadioButtonFirstWidgetID = 0x1B5500;
 // The date block's fields. The block has one seconds field: it is filled,
 // read and observed under kQZUICMDRowSecondWidgetID alone.
 constexpr int32 kQZUICMDRowDayWidgetID = 0x1AA1C6;

@@ -496,3 +496,16 @@ constexpr int32 kQZUIAboutDialogRsrcID = 10000;
 // column menu's, so that a user with hundreds of saved filters sees them all.
 constexpr int32 kQZUIFirstFilterMenuOverflowActionID = 0x1B5800;
 constexpr int32 kQZUILastFilterMenuOverflowActionID = 0x1B5BFF;
+
+// Used by several areas of the plug-in: the detail pane of a jobs panel, the
+// jobs panels themselves and the action that shows the active-document panel,
+// the hidden node path of a jobs row, and the widget the actions name when
+// they ask whether a note is being written (CJobsPanelUtils::ValidateNoteEdit,
+// which reads the panel's note box itself).
+constexpr int32 kQZUIDetailPaneWidgetID = 0x1AA151;
+constexpr int32 kQZUIActiveDocumentPanelWidgetID = 0x1B551A;
+constexpr int32 kQZUIFilterPanel1WidgetID = 0x1B551B;
+constexpr int32 kQZUIFilterPanel5WidgetID = 0x1B551F;
+constexpr int32 kQZUIActiveDocumentPanelActionID = 0x1AA11E;
+constexpr int32 kQZUIJobRowIDWidgetID = 0x1AA1B8;  // hidden: the row's node path
+constexpr int32 kQZUIPanelNotesWidgetID = 0x1B5540;

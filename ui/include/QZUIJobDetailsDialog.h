@@ -25,6 +25,8 @@ constexpr int32 kQZUIJobDetailsDialogRsrcID = 62000;
 // Its panels: the metadata panel (shown first) and the links panel.
 constexpr int32 kQZUIJobDlgMetaDataPanelWidgetID = 0x1B553E;
 constexpr int32 kQZUIJobDlgLinksPanelWidgetID = 0x1B553F;
+// The switcher that shows one panel at a time.
+constexpr int32 kQZUIJobDetailsSwitcherWidgetID = 0x1B553B;
 
 namespace QZUIJobDetailsDialog {
 

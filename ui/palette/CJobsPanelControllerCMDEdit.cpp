@@ -7,6 +7,7 @@
 #include "CJobsPanelController.h"
 #include "CQZJobTO.h"
 #include "IQZJobGridColumnInfo.h"
+#include "IQZUICMDValidation.h"
 #include "IQZUtils.h"
 #include "QZServices.h"
 #include "CQZCustomMetaDataValueTO.h"
@@ -25,10 +26,7 @@
 namespace {
 constexpr int32 kCJobsPanelControllerCMDEditWholeTree = 9999;
 constexpr int32 kCheckBoxPitch = 19;
-constexpr WidgetID kFirstCheckBoxWidgetID = 0x1AA1D3;
 constexpr int32 kRadioButtonPitch = 18;
-constexpr WidgetID kFirstRadioButtonWidgetID = 0x1B5500;
-constexpr WidgetID kFilePathWidgetID = 0x1AA1C3;
 constexpr int32 kRowHeight = 18;
 // The narrowest the detail pane may be while its fields are edited.
 constexpr int32 kEditPaneWidth = 460;
@@ -178,7 +176,7 @@ void CJobsPanelController::InitializeCustomMetaDataEditWidgets(int32 type, const
       if (same) {
         IControlView* file = rowData->FindWidget(kQZUICMDFileWidgetID, kCJobsPanelControllerCMDEditWholeTree);
         InterfacePtr<IPanelControlData> filePanel(file, IID_IPANELCONTROLDATA);
-        IControlView* path = filePanel ? filePanel->FindWidget(kFilePathWidgetID, kCJobsPanelControllerCMDEditWholeTree) : nullptr;
+        IControlView* path = filePanel ? filePanel->FindWidget(kQZUICMDFilePathWidgetID, kCJobsPanelControllerCMDEditWholeTree) : nullptr;
         SetTextBoxValue(path ? path : file, current);
       }
       break;
@@ -240,7 +238,7 @@ void CJobsPanelController::PopulateCustomMetaDataCheckBoxes(IControlView* row, c
     InterfacePtr<ITextControlData> label(box.get(), IID_ITEXTCONTROLDATA);
     InterfacePtr<ITriStateControlData> state(box.get(), IID_ITRISTATECONTROLDATA);
     if (!box || !label || !state) break;
-    box->SetWidgetID(kFirstCheckBoxWidgetID + int32(i));
+    box->SetWidgetID(kQZUICMD_CheckBoxFirstWidgetID + int32(i));
     label->SetString(NotTranslated(allowed[i]), kFalse, kFalse);
     state->SetState(!same ? ITriStateControlData::kMixed
                           : selected[i] ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected,
@@ -285,7 +283,7 @@ void CJobsPanelController::PopulateCustomMetaDataRadioButtons(IControlView* row,
     InterfacePtr<ITextControlData> label(button.get(), IID_ITEXTCONTROLDATA);
     InterfacePtr<ITriStateControlData> state(button.get(), IID_ITRISTATECONTROLDATA);
     if (!button || !label || !state) break;
-    button->SetWidgetID(kFirstRadioButtonWidgetID + int32(i));
+    button->SetWidgetID(kQZUICMD_RadioButtonFirstWidgetID + int32(i));
     label->SetString(NotTranslated(allowed[i]), kFalse, kFalse);
     button->MoveTo(PMPoint(0, kRadioButtonPitch * panel->Length() + 1));
     button->Show(kTrue);
@@ -310,6 +308,6 @@ PMString CJobsPanelController::GetSelectedRadioButtonValue(IControlView* cluster
 
 PMString CJobsPanelController::GetFileValue(IControlView* filePanel) {
   InterfacePtr<IPanelControlData> panel(filePanel, IID_IPANELCONTROLDATA);
-  IControlView* path = panel ? panel->FindWidget(kFilePathWidgetID, kCJobsPanelControllerCMDEditWholeTree) : nullptr;
+  IControlView* path = panel ? panel->FindWidget(kQZUICMDFilePathWidgetID, kCJobsPanelControllerCMDEditWholeTree) : nullptr;
   return path ? EditTextOf(path) : GetTextBoxValue(filePanel);
 }

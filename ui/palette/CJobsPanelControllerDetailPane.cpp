@@ -9,19 +9,13 @@
 #include "IQZJobsController.h"
 #include "ISplitterPanelControlData.h"
 #include "ISubject.h"
+#include "QZDetailPaneIDs.h"
 #include "QZDetailPaneLayout.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 
 namespace {
-constexpr WidgetID kMetaDataEditButtonWidgetID = 0x1AA1A5;
-constexpr WidgetID kMetaDataSaveButtonWidgetID = 0x1AA1A6;
-constexpr WidgetID kMetaDataCancelButtonWidgetID = 0x1AA1A7;
-constexpr WidgetID kNameEditButtonWidgetID = 0x1B5538;
-constexpr WidgetID kNameSaveButtonWidgetID = 0x1B5539;
-constexpr WidgetID kNameCancelButtonWidgetID = 0x1B553A;
-constexpr WidgetID kNoteEditorWidgetID = 0x1AA198;
 }  // namespace
 
 template <class Act>
@@ -101,9 +95,9 @@ void CJobsPanelController::RefreshJobDetails() {
 
 IControlView* CJobsPanelController::GetJobsDetailPanelCV() { return GetWidgetControlView(kQZUIDetailPaneScrollWidgetID); }
 
-bool16 CJobsPanelController::IsNameInEditMode() { return IsWidgetVisible(kNameCancelButtonWidgetID); }
-bool16 CJobsPanelController::IsMetaDataInEditMode() { return IsWidgetVisible(kMetaDataCancelButtonWidgetID); }
-bool16 CJobsPanelController::IsNoteInEditMode() { return IsWidgetVisible(kNoteEditorWidgetID); }
+bool16 CJobsPanelController::IsNameInEditMode() { return IsWidgetVisible(qzdetail::kCancelNameWidgetID); }
+bool16 CJobsPanelController::IsMetaDataInEditMode() { return IsWidgetVisible(qzdetail::kCancelMetaDataWidgetID); }
+bool16 CJobsPanelController::IsNoteInEditMode() { return IsWidgetVisible(kQZUICancelNoteWidgetID); }
 bool16 CJobsPanelController::IsJobInEditMode() { return IsMetaDataInEditMode() || IsNameInEditMode() ? kTrue : kFalse; }
 
 bool16 CJobsPanelController::IsJobInEditMode(const PMString& jobID) {
@@ -129,18 +123,18 @@ bool16 CJobsPanelController::CanEdit() {
 
 void CJobsPanelController::ManageEditControlWidgets(int16 show) {
   const bool editable = show && AnyJobSelected() && CanEdit();
-  ShowOrHideWidget(kMetaDataEditButtonWidgetID, editable);
-  EnableOrDisableWidget(kMetaDataEditButtonWidgetID, editable);
-  ShowOrHideWidget(kMetaDataSaveButtonWidgetID, 0);
-  ShowOrHideWidget(kMetaDataCancelButtonWidgetID, 0);
+  ShowOrHideWidget(qzdetail::kEditMetaDataWidgetID, editable);
+  EnableOrDisableWidget(qzdetail::kEditMetaDataWidgetID, editable);
+  ShowOrHideWidget(qzdetail::kSaveMetaDataWidgetID, 0);
+  ShowOrHideWidget(qzdetail::kCancelMetaDataWidgetID, 0);
 }
 
 void CJobsPanelController::ManageNameEditControlWidgets() {
   const bool editable = GetSelectedJobs(0, 1).size() == 1 && CanEdit();
-  ShowOrHideWidget(kNameEditButtonWidgetID, editable);
-  EnableOrDisableWidget(kNameEditButtonWidgetID, editable);
-  ShowOrHideWidget(kNameSaveButtonWidgetID, 0);
-  ShowOrHideWidget(kNameCancelButtonWidgetID, 0);
+  ShowOrHideWidget(qzdetail::kEditNameWidgetID, editable);
+  EnableOrDisableWidget(qzdetail::kEditNameWidgetID, editable);
+  ShowOrHideWidget(qzdetail::kSaveNameWidgetID, 0);
+  ShowOrHideWidget(qzdetail::kCancelNameWidgetID, 0);
 }
 
 int32 CJobsPanelController::GetAssigneeDDIndex(IControlView* dropDown) {

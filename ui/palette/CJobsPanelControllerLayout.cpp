@@ -16,21 +16,15 @@
 #include "QZDetailPaneLayout.h"
 #include "QZDetailPaneSections.h"
 #include "QZServices.h"
+#include "QZUIColumnHeaderIDs.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 
 namespace {
 constexpr int32 kCJobsPanelControllerLayoutWholeTree = 9999;
 // The preview section and its strip.
-constexpr WidgetID kPreviewSectionWidgetID = 0x1AA187;
-constexpr WidgetID kExpandPreviewsWidgetID = 0x1AA188;
-constexpr WidgetID kCollapsePreviewsWidgetID = 0x1AA189;
-constexpr WidgetID kPreviewAreaWidgetID = 0x1AA162;
 // The notes section.
-constexpr WidgetID kNotesContentWidgetID = 0x1AA196;
-constexpr WidgetID kNotesListWidgetID = 0x1AA19B;
 // The column header row and its notification.
-constexpr WidgetID kColumnHeaderWidgetID = 0x1AA1B2;
 constexpr ClassID kHeaderRowChange{0x1AA12C};
 
 PMRect Collapsed(const PMRect& frame) {
@@ -41,12 +35,12 @@ PMRect Collapsed(const PMRect& frame) {
 // --- sections ---
 
 void CJobsPanelController::CollapsePreviewSection() {
-  const PMReal delta = -CalculatePanelRect(kPreviewAreaWidgetID).Height();
-  ShowOrHideWidget(kExpandPreviewsWidgetID, 1);
-  ShowOrHideWidget(kCollapsePreviewsWidgetID, 0);
-  ShowOrHideWidget(kPreviewAreaWidgetID, 0);
-  if (IControlView* section = GetWidgetControlView(kPreviewSectionWidgetID))
-    ResizePanel(kPreviewSectionWidgetID, Collapsed(section->GetFrame()));
+  const PMReal delta = -CalculatePanelRect(kQZUIPreviewAreaWidgetID).Height();
+  ShowOrHideWidget(kQZUIExpandPreviewsWidgetID, 1);
+  ShowOrHideWidget(kQZUICollapsePreviewsWidgetID, 0);
+  ShowOrHideWidget(kQZUIPreviewAreaWidgetID, 0);
+  if (IControlView* section = GetWidgetControlView(kQZUIPreviewSectionWidgetID))
+    ResizePanel(kQZUIPreviewSectionWidgetID, Collapsed(section->GetFrame()));
   MovePanel(kQZUIMetaDataSectionWidgetID, delta);
   MovePanel(kQZUINoteSectionBoxWidgetID, delta);
 }
@@ -71,14 +65,14 @@ void CJobsPanelController::CollapseStandardMetaDataSection() {
 void CJobsPanelController::CollapseNoteSection() {
   ShowOrHideWidget(kQZUIExpandNotesWidgetID, 1);
   ShowOrHideWidget(kQZUICollapseNotesWidgetID, 0);
-  ShowOrHideWidget(kNotesContentWidgetID, 0);
-  ShowOrHideWidget(kNotesListWidgetID, 0);
+  ShowOrHideWidget(kQZUINotesContentWidgetID, 0);
+  ShowOrHideWidget(kQZUINewNoteWidgetID, 0);
   if (IControlView* section = GetWidgetControlView(kQZUINoteSectionBoxWidgetID))
     ResizePanel(kQZUINoteSectionBoxWidgetID, Collapsed(section->GetFrame()));
 }
 
 void CJobsPanelController::CollapseAllSection() {
-  if (IsWidgetVisible(kCollapsePreviewsWidgetID)) CollapsePreviewSection();
+  if (IsWidgetVisible(kQZUICollapsePreviewsWidgetID)) CollapsePreviewSection();
   if (IsWidgetVisible(kQZUICollapseMetaDataWidgetID)) CollapseStandardMetaDataSection();
   if (IsWidgetVisible(kQZUICollapseNotesWidgetID)) CollapseNoteSection();
 }
@@ -105,7 +99,7 @@ void CJobsPanelController::HandlePanelResizeAction() {
 }
 
 void CJobsPanelController::ResizeNotesList() {
-  IControlView* list = GetWidgetControlView(kNotesListWidgetID);
+  IControlView* list = GetWidgetControlView(kQZUINewNoteWidgetID);
   InterfacePtr<IPanelControlData> notes =
       list ? InterfacePtr<IPanelControlData>(list, IID_IPANELCONTROLDATA) : InterfacePtr<IPanelControlData>();
   if (!notes) return;
@@ -191,7 +185,7 @@ int32 CJobsPanelController::GetVisibleSortColumnIndex(IQZJobsModel* model) {
 }
 
 void CJobsPanelController::SetSortOrder() {
-  IControlView* header = GetWidgetControlView(kColumnHeaderWidgetID);
+  IControlView* header = GetWidgetControlView(kQZUIColumnHeaderWidgetID);
   InterfacePtr<IColumnHeaderData> indicator =
       header ? InterfacePtr<IColumnHeaderData>(header, IID_ICOLUMNHEADERDATA) : InterfacePtr<IColumnHeaderData>();
   if (!indicator) return;

@@ -24,9 +24,6 @@
 using namespace qzdetail;
 
 namespace {
-constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
-constexpr WidgetID kCancelNoteWidgetID = 0x1AA198;
-constexpr WidgetID kAddNoteWidgetID = 0x1AA199;
 constexpr int32 kErrOutOfStorage = 5002;
 constexpr int32 kErrJobExists = 5006;
 // The question of job details being edited.
@@ -247,9 +244,9 @@ bool16 CJobsPanelController::CheckForJobInEditMode() {
 // --- notes ---
 
 void CJobsPanelController::ToggleNoteEditMode(int16 on) {
-  ShowOrHideWidget(kCancelNoteWidgetID, on);
-  ShowOrHideWidget(kAddNoteWidgetID, on);
-  if (!on) SetTextBoxValue(GetWidgetControlView(kNoteEditWidgetID), PMString());
+  ShowOrHideWidget(kQZUICancelNoteWidgetID, on);
+  ShowOrHideWidget(kQZUIAddNoteWidgetID, on);
+  if (!on) SetTextBoxValue(GetWidgetControlView(kQZUINoteEditWidgetID), PMString());
 }
 
 void CJobsPanelController::AddNoteToJob() {
@@ -264,7 +261,7 @@ void CJobsPanelController::AddNoteToJob() {
   fNoteAddedToJob = selected[0];
   fNotesBeforeAdd = GetListedNoteIDs();
   const PMString reply =
-      CJobsUIUtils::AddNoteToJob(GetTextBoxValue(GetWidgetControlView(kNoteEditWidgetID)), selected[0], controller);
+      CJobsUIUtils::AddNoteToJob(GetTextBoxValue(GetWidgetControlView(kQZUINoteEditWidgetID)), selected[0], controller);
   if (!CQZMXmlUtils::IsSuccess(reply)) {
     fNoteAddedToJob.Clear();
     fNotesBeforeAdd.clear();

@@ -18,6 +18,7 @@
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
+#include "WidgetIDs.h"
 
 namespace {
 // The panel's own subject hears this when the notes section is to be
@@ -25,7 +26,6 @@ namespace {
 constexpr ClassID kCollapseAndDisableNotesChange{0x1AA11B};
 constexpr PMIID kPanelChangeProtocol{0x101};
 // What a panorama tells when its content or position changed.
-constexpr ClassID kPanoramaChangedChange{0x79F};
 constexpr int32 kCJobsPanelControllerNotesWholeTree = 9999;
 // The note editor, visible while a note is written.
 
@@ -257,7 +257,7 @@ void CJobsPanelController::NotifyDetailPaneScrollEvent(IControlView* view) {
       view ? InterfacePtr<IPanorama>(view, IID_IPANORAMA) : InterfacePtr<IPanorama>();
   InterfacePtr<ISubject> subject =
       panorama ? InterfacePtr<ISubject>(panorama, IID_ISUBJECT) : InterfacePtr<ISubject>();
-  if (subject) subject->Change(kPanoramaChangedChange, IID_IPANORAMA, view);
+  if (subject) subject->Change(kPanoramaChangedMessage, IID_IPANORAMA, view);
 }
 
 void CJobsPanelController::SetNotes(const K2Vector<CQZJobTO*>& jobs) {

@@ -21,7 +21,6 @@ namespace {
 namespace geometry = QZPreviewGeometry;
 
 // The area the strip scrolls in.
-constexpr WidgetID kCJobsPanelControllerPreviewsPreviewAreaWidgetID = 0x1AA162;
 // How far left the magnifier looks again when nothing is under its point.
 constexpr double kMagnifierRetryOffset = 52;
 
@@ -42,7 +41,7 @@ PMReal CJobsPanelController::CalculateWhiteSpaceWidth() {
   IControlView* strip = GetWidgetControlView(kQZUIPreviewStripWidgetID);
   // The area the previews scroll in: the strip's own view where the pane
   // has no separate area around it.
-  IControlView* area = GetWidgetControlView(kCJobsPanelControllerPreviewsPreviewAreaWidgetID);
+  IControlView* area = GetWidgetControlView(kQZUIPreviewAreaWidgetID);
   if (!area) area = strip;
   if (!area || !strip) return PMReal(0);
   // Room after the last of several previews that overflow the area, so

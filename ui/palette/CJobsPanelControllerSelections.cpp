@@ -16,11 +16,11 @@
 #include "QZPanelSelections.h"
 #include "QZServices.h"
 #include "QZUIID.h"
+#include "QZUIJobsPaletteObserver.h"
 #include "QZUIPaletteIDs.h"
 
 namespace {
-constexpr WidgetID kJobsCountWidgetID = 0x1AA168;
-constexpr WidgetID kBreadcrumbWidgetID = 0x1AA16A;
+constexpr WidgetID kBreadcrumbWidgetID{qzpalette::kBreadcrumbWidgetID};
 
 PMString Translated(const char* key) {
   PMString text(key);
@@ -79,7 +79,7 @@ bool16 CJobsPanelController::IsNodeExpanded(const PMString& jobID) {
 // --- the breadcrumb ---
 
 void CJobsPanelController::ShowBreadcrumbWithText(const PMString& text) {
-  ShowOrHideWidget(kJobsCountWidgetID, 0);
+  ShowOrHideWidget(qzpalette::kJobsCountWidgetID, 0);
   ShowOrHideWidget(kBreadcrumbWidgetID, 1);
   IControlView* line = GetWidgetControlView(kBreadcrumbWidgetID);
   InterfacePtr<ITextControlData> data =
@@ -94,7 +94,7 @@ void CJobsPanelController::ShowBreadcrumb() {
   InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
   if (!panel) return;
   const K2Vector<PMString> selected = GetSelectedJobs(0, 1);
-  ShowOrHideWidget(kJobsCountWidgetID, selected.empty() ? 1 : 0);
+  ShowOrHideWidget(qzpalette::kJobsCountWidgetID, selected.empty() ? 1 : 0);
   ShowOrHideWidget(kBreadcrumbWidgetID, selected.empty() ? 0 : 1);
   if (selected.empty()) return;
   const PMString text = selected.size() == 1 ? GetBreadcrumb(selected[0]) : GetBreadcrumbForMultipleJobs();

@@ -7,12 +7,11 @@
 
 #include "CJobsPanelUtils.h"
 #include "CJobsUIUtils.h"
+#include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 
 namespace {
 
-constexpr WidgetID kQZUINoteEditWidgetID = 0x1AA19A;
-constexpr WidgetID kEditsNoteJobIDWidgetID = 0x1AA1A2;
 constexpr int32 kRefreshWarningDialogRsrcID = 61000;
 constexpr int32 kSaveNoteWarningDialogRsrcID = 61400;
 
@@ -100,7 +99,7 @@ bool16 CJobsPanelUtils::ValidateNoteEdit(InterfacePtr<IJobsPanelController>& con
   InterfacePtr<IPanelControlData> panel(controller.get(), IID_IPANELCONTROLDATA);
   if (!panel) return kFalse;
   const PMString note = controller->GetTextControlData(panel.get(), kQZUINoteEditWidgetID);
-  const PMString noteJobID = controller->GetTextControlData(panel.get(), kEditsNoteJobIDWidgetID);
+  const PMString noteJobID = controller->GetTextControlData(panel.get(), kQZUINoteJobIDWidgetID);
   if (note.IsEmpty() || noteJobID.IsEmpty()) return kFalse;
   if (QZUIUtils::ShowMessageDialog(PMString("0x1aa100kQZUISaveNoteWarningTitlekey"),
                                    PMString("0x1aa100kQZUISaveNoteConfirmationMsgKey"), kSaveNoteWarningDialogRsrcID)) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CJobsPanelUtils.h"
+#include "QZPaletteObserverLogic.h"
 #include "QZUIHierarchyCount.h"
 #include "QZUIPreviewHandlers.h"
 #include "HostUI.h"
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr int32 kCJobsPanelUtilsPanelsWholeTree = 9999;
-constexpr PMIID kQZUIRefreshDocumentPanelMsg{0x1AA13B};
+constexpr PMIID kQZUIRefreshDocumentPanelMsg{QZPaletteObserverLogic::kRefreshDocumentPanelProtocol};
 const char* const kFilterPanelMenu = "Main:&Window:0x1aa100kQZUIFilterMenuStringKey";
 const char* const kQuzaraMenu = "Main:0x1aa100kQZUIMenuStringKey";
 

@@ -24,8 +24,7 @@
 
 namespace {
 
-constexpr PMIID kTreeViewControllerProtocol{0x66A};
-constexpr ClassID kScrollToTopChange{0x76B};
+constexpr PMIID kTreeViewControllerProtocol{IID_ITREEVIEWCONTROLLER};
 
 InterfacePtr<IJobsPanelController> ControllerAbove(const IPMUnknown* widget) {
   return InterfacePtr<IJobsPanelController>(
@@ -104,7 +103,7 @@ class CQZUIJobInfoPanelObserver : public CPMUnknown<IObserver> {
     fScrollBarSync.reset();
   }
   void Update(ClassID theChange, ISubject*, PMIID protocol, void*) override {
-    if (protocol != kTreeViewControllerProtocol || theChange != kScrollToTopChange || !fScrollBarSync) return;
+    if (protocol != kTreeViewControllerProtocol || theChange != kListSelectionChangedMessage || !fScrollBarSync) return;
     InterfacePtr<IPanorama> panorama(this, IID_IPANORAMA);
     if (!panorama) return;
     InterfacePtr<ISubject> subject(panorama.get(), IID_ISUBJECT);

@@ -28,6 +28,7 @@
 #include "QZUIID.h"
 #include "UIDRef.h"
 #include "UtilsBoss.h"
+#include "WidgetIDs.h"
 
 namespace {
 
@@ -55,12 +56,9 @@ class CQZSetIconPathCmd : public Command {
   }
 };
 
-constexpr ClassID kUpdateJobDetailsChange{0x1AA124};  // the command boss's own ID
-constexpr PMIID kCQZUIPanelCommandsTreeViewControllerProtocol{0x66A};
-
 void SignalTree(IControlView* view) {
   InterfacePtr<ISubject> subject(view, IID_ISUBJECT);
-  if (subject) subject->Change(kUpdateJobDetailsChange, kCQZUIPanelCommandsTreeViewControllerProtocol, nullptr);
+  if (subject) subject->Change(kQZUIUpdateJobDetailsCmdBoss, IID_ITREEVIEWCONTROLLER, nullptr);
 }
 
 // Signals the job tree of the jobs panel its item list names. No observer of

@@ -18,12 +18,13 @@
 #include "QZUIID.h"
 #include "QZUIRemarksIDs.h"
 #include "QZUIUtils.h"
+#include "WidgetIDs.h"
 
 namespace {
 
 constexpr int32 kSearchDepth = 9999;
-const PMIID kButtonProtocol{0x602};
-const PMIID kDropDownProtocol{0x637};
+const PMIID kButtonProtocol{IID_IBOOLEANCONTROLDATA};
+const PMIID kDropDownProtocol{IID_IDROPDOWNLISTCONTROLLER};
 
 // The buttons in the order the panel attaches to them.
 constexpr WidgetID kButtons[] = {kQZUIRemarkReplyButtonWidgetID,      kQZUIRemarkCancelButtonWidgetID,

@@ -33,16 +33,9 @@
 namespace {
 using namespace qzdetail;
 constexpr int32 kQZDetailPaneActionsWholeTree = 9999;
-constexpr WidgetID kNewJobWidgetID = 0x1AA15A;
-constexpr WidgetID kQZDetailPaneActionsPreviewSectionWidgetID = 0x1AA187;
-constexpr WidgetID kExpandPreviewWidgetID = 0x1AA188;
-constexpr WidgetID kCollapsePreviewWidgetID = 0x1AA189;
-constexpr WidgetID kPreviewContentWidgetID = 0x1AA162;
-constexpr WidgetID kNotesHeaderWidgetID = 0x1AA195;
-constexpr WidgetID kNoteListWidgetID = 0x1AA196;
-constexpr WidgetID kQZDetailPaneActionsNoteEditWidgetID = 0x1AA19A;
-constexpr WidgetID kQZDetailPaneActionsCancelNoteWidgetID = 0x1AA198;
-constexpr WidgetID kQZDetailPaneActionsAddNoteWidgetID = 0x1AA199;
+constexpr WidgetID kNewJobWidgetID{kQZUINewJobWidgetID};
+constexpr WidgetID kQZDetailPaneActionsCancelNoteWidgetID{kQZUICancelNoteWidgetID};
+constexpr WidgetID kQZDetailPaneActionsAddNoteWidgetID{kQZUIAddNoteWidgetID};
 // The preview section's header above its content.
 constexpr int32 kPreviewHeaderHeight = 25;
 
@@ -429,7 +422,7 @@ void QZDetailPaneActions::ClearAndDisableSections() {
   c->ResizeCustomMetaDataSection();
   c->CollapseNoteSection();
   c->EnableOrDisableWidget(kQZUIExpandNotesWidgetID, 0);
-  c->EnableOrDisableWidget(kNotesHeaderWidgetID, 0);
+  c->EnableOrDisableWidget(kQZUINotesHeaderWidgetID, 0);
 }
 
 void QZDetailPaneActions::EnableOrDisableSearchBox() {
@@ -479,8 +472,8 @@ void QZDetailPaneActions::HandleJobDetailsSectionWidgets(WidgetID widgetID) {
   InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
   if (!c) return;
   switch (widgetID) {
-    case kExpandPreviewWidgetID: ExpandPreviewSection(); break;
-    case kCollapsePreviewWidgetID: c->CollapsePreviewSection(); break;
+    case kQZUIExpandPreviewsWidgetID: ExpandPreviewSection(); break;
+    case kQZUICollapsePreviewsWidgetID: c->CollapsePreviewSection(); break;
     case kQZUIExpandMetaDataWidgetID: ExpandStandardMetaDataSection(); break;
     case kQZUICollapseMetaDataWidgetID: c->CollapseStandardMetaDataSection(); break;
     case kQZUIExpandNotesWidgetID: ExpandNoteSection(); break;
@@ -502,12 +495,12 @@ void ResizeTo(IControlView* view, PMReal height) {
 void QZDetailPaneActions::ExpandPreviewSection() {
   InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
   if (!c) return;
-  const PMRect content = c->CalculatePanelRect(kPreviewContentWidgetID);
-  c->ShowOrHideWidget(kExpandPreviewWidgetID, 0);
-  c->ShowOrHideWidget(kCollapsePreviewWidgetID, 1);
-  c->ShowOrHideWidget(kPreviewContentWidgetID, 1);
+  const PMRect content = c->CalculatePanelRect(kQZUIPreviewAreaWidgetID);
+  c->ShowOrHideWidget(kQZUIExpandPreviewsWidgetID, 0);
+  c->ShowOrHideWidget(kQZUICollapsePreviewsWidgetID, 1);
+  c->ShowOrHideWidget(kQZUIPreviewAreaWidgetID, 1);
   const PMReal grown = content.Bottom() - content.Top();
-  ResizeTo(c->GetWidgetControlView(kQZDetailPaneActionsPreviewSectionWidgetID), kPreviewHeaderHeight + grown);
+  ResizeTo(c->GetWidgetControlView(kQZUIPreviewSectionWidgetID), kPreviewHeaderHeight + grown);
   c->MovePanel(kQZUIMetaDataSectionWidgetID, grown);
   c->MovePanel(kQZUINoteSectionBoxWidgetID, grown);
   c->NotifyRefreshPreviews();
@@ -533,7 +526,7 @@ void QZDetailPaneActions::ExpandNoteSection() {
   if (!c) return;
   c->ShowOrHideWidget(kQZUIExpandNotesWidgetID, 0);
   c->ShowOrHideWidget(kQZUICollapseNotesWidgetID, 1);
-  c->ShowOrHideWidget(kNoteListWidgetID, 1);
+  c->ShowOrHideWidget(kQZUINotesContentWidgetID, 1);
   c->ShowOrHideWidget(kQZUINewNoteWidgetID, 1);
   const PMRect rect = c->CalculatePanelRect(kQZUINoteSectionBoxWidgetID);
   ResizeTo(c->GetWidgetControlView(kQZUINoteSectionBoxWidgetID), rect.Bottom() - rect.Top());
@@ -545,7 +538,7 @@ void QZDetailPaneActions::HandleNoteSectionWidgets(WidgetID widgetID) {
   if (widgetID == kQZDetailPaneActionsAddNoteWidgetID) {
     c->AddNoteToJob();
   } else if (widgetID == kQZDetailPaneActionsCancelNoteWidgetID) {
-    c->SetTextBoxValue(c->GetWidgetControlView(kQZDetailPaneActionsNoteEditWidgetID), PMString());
+    c->SetTextBoxValue(c->GetWidgetControlView(kQZUINoteEditWidgetID), PMString());
     c->ShowOrHideWidget(kQZDetailPaneActionsCancelNoteWidgetID, 0);
     c->ShowOrHideWidget(kQZDetailPaneActionsAddNoteWidgetID, 0);
   }

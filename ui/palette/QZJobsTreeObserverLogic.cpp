@@ -1,16 +1,11 @@
 #include "QZJobsTreeObserverLogic.h"
+#include "QZDetailPaneIDs.h"
+#include "QZUIPaletteIDs.h"
 
 #include <string>
 
 namespace {
 
-constexpr WidgetID kJobsTreeWidgetID = 0x1AA129;
-constexpr WidgetID kQZJobsTreeObserverLogicNoteEditWidgetID = 0x1AA19A;
-constexpr WidgetID kNoteJobIDWidgetID = 0x1AA1A2;
-constexpr WidgetID kSelectedNodeIDsWidgetID = 0x1B55A5;
-constexpr WidgetID kMetaDataEditWidgetID = 0x1AA18D;
-constexpr WidgetID kTreeJobNameWidgetID = 0x1AA1AE;
-constexpr WidgetID kDetailPaneWidgetID = 0x1AA151;
 constexpr int32 kNoteQuestionDialog = 61400;
 constexpr int32 kDetailsQuestionDialog = 60400;
 
@@ -45,7 +40,7 @@ void QZJobsTreeObserverLogic::Update(uint32 change, const void* data) {
 
 void QZJobsTreeObserverLogic::HandleSelectionChanged() {
   if (!HasController()) return;
-  InvalidateWidget(kJobsTreeWidgetID);
+  InvalidateWidget(kQZUIJobsTreeWidgetID);
   if (!SaveNote()) return;
   if (!SaveJobDetails()) return;
   RefreshJobDetails(true);
@@ -53,8 +48,8 @@ void QZJobsTreeObserverLogic::HandleSelectionChanged() {
 
 bool QZJobsTreeObserverLogic::SaveNote() {
   if (!IsLoggedIn()) return true;
-  const PMString note = WidgetText(kQZJobsTreeObserverLogicNoteEditWidgetID);
-  const PMString noteJobID = WidgetText(kNoteJobIDWidgetID);
+  const PMString note = WidgetText(kQZUINoteEditWidgetID);
+  const PMString noteJobID = WidgetText(kQZUINoteJobIDWidgetID);
   if (note.IsEmpty() || noteJobID.IsEmpty()) return true;
   bool deleted = false;
   if (!FetchJob(noteJobID, deleted) || deleted) {
@@ -73,7 +68,7 @@ bool QZJobsTreeObserverLogic::SaveNote() {
 
 bool QZJobsTreeObserverLogic::SaveJobDetails() {
   if (!IsJobInEditMode()) {
-    ManageEditControlWidgets(IsWidgetVisible(kMetaDataEditWidgetID));
+    ManageEditControlWidgets(IsWidgetVisible(kQZUICollapseMetaDataWidgetID));
     ManageNameEditControlWidgets();
     return true;
   }
@@ -85,8 +80,8 @@ bool QZJobsTreeObserverLogic::SaveJobDetails() {
     ClearCustomMetaData();
     return true;
   }
-  SelectJobsByNodeIDs(Split(WidgetText(kSelectedNodeIDsWidgetID)));
-  InvalidateWidget(kTreeJobNameWidgetID);
+  SelectJobsByNodeIDs(Split(WidgetText(kQZUISelectedNodeIDsWidgetID)));
+  InvalidateWidget(qzdetail::kJobNameEditWidgetID);
   return false;
 }
 
@@ -97,7 +92,7 @@ void QZJobsTreeObserverLogic::RefreshJobDetails(bool withDetails) {
   NotifyRefreshPreviews();
   ShowBreadcrumb();
   if (!nodes.empty()) {
-    if (withDetails && IsWidgetVisible(kDetailPaneWidgetID)) SetJobDetails(nodes);
+    if (withDetails && IsWidgetVisible(kQZUIDetailPaneWidgetID)) SetJobDetails(nodes);
   } else {
     ClearJobsDetailPanel();
     DisableSectionWidgets();

@@ -1,20 +1,14 @@
 #include "QZPaletteObserverLogic.h"
+#include "QZDetailPaneIDs.h"
+#include "QZUIJobsPaletteObserver.h"
+#include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 
 #include <string>
 
 namespace {
 
-constexpr WidgetID kQZPaletteObserverLogicDetailPaneWidgetID = 0x1AA151;
-constexpr WidgetID kQZPaletteObserverLogicJobsCountWidgetID = 0x1AA168;
-constexpr WidgetID kQZPaletteObserverLogicNoteEditWidgetID = 0x1AA19A;
-constexpr WidgetID kSearchTextWidgetID = 0x1AA153;
-constexpr WidgetID kNoteCancelWidgetID = 0x1AA198;
-constexpr WidgetID kNoteAddWidgetID = 0x1AA199;
-constexpr WidgetID kNotesExpandWidgetID = 0x1AA193;
-constexpr WidgetID kNotesSectionWidgetID = 0x1AA195;
-constexpr WidgetID kChosenWorkingFileWidgetID = 0x1AA1A8;
-constexpr WidgetID kWorkingFileDisplayWidgetID = 0x1AA14C;
+constexpr WidgetID kQZPaletteObserverLogicDetailPaneWidgetID{kQZUIDetailPaneWidgetID};
 
 // The comma-separated job IDs, empty entries dropped.
 K2Vector<PMString> SplitIDs(const PMString& text) {
@@ -153,8 +147,8 @@ void QZPaletteObserverLogic::DispatchSelectionUpdate(ClassID theChange, PMIID pr
   if (p == kPanelNotificationProtocol && changedBy) ShowBreadcrumbWithText(*static_cast<const PMString*>(changedBy));
   if (change == kCollapseNotesChange) {
     CollapseNoteSection();
-    EnableOrDisableWidget(kNotesExpandWidgetID, false);
-    EnableOrDisableWidget(kNotesSectionWidgetID, false);
+    EnableOrDisableWidget(kQZUIExpandNotesWidgetID, false);
+    EnableOrDisableWidget(kQZUINotesHeaderWidgetID, false);
   }
   HandleWidgetEvents(theChange, protocol);
 }
@@ -263,11 +257,11 @@ void QZPaletteObserverLogic::SetJobsCount() {
     text = PMString::Verbatim(std::to_string(count) + " " + noun.GetUTF8String());
   }
   text.SetTranslatable(kFalse);
-  SetWidgetText(kQZPaletteObserverLogicJobsCountWidgetID, text);
+  SetWidgetText(qzpalette::kJobsCountWidgetID, text);
 }
 
 void QZPaletteObserverLogic::HandleSavedJob() {
-  const PMString chosenFile = GetWidgetText(kChosenWorkingFileWidgetID);
+  const PMString chosenFile = GetWidgetText(qzdetail::kWorkingFilePathWidgetID);
   if (savePending_) {
     ToggleStandardMetaDataEditMode(false);
     savePending_ = false;
@@ -275,7 +269,7 @@ void QZPaletteObserverLogic::HandleSavedJob() {
   if (IsJobInEditMode() || IsNoteInEditMode()) RefreshTree();
   else ProcessRefresh(kJobSavedMsg);
   SetMetaData();
-  if (!chosenFile.IsEmpty()) SetWidgetText(kWorkingFileDisplayWidgetID, chosenFile);
+  if (!chosenFile.IsEmpty()) SetWidgetText(qzdetail::kWorkingFileWidgetID, chosenFile);
   if (IsActiveDocumentPanel()) FollowFrontDocument();
 }
 
@@ -313,7 +307,7 @@ void QZPaletteObserverLogic::HandleLoggedIn() {
   LogInfo("HandleLoggedIn", PMString());
   LoadCustomMetadata();
   EnableOrDisableToolBarWidgets();
-  if (HasController()) SetSearchString(GetWidgetText(kSearchTextWidgetID));
+  if (HasController()) SetSearchString(GetWidgetText(kQZUISearchTextWidgetID));
 }
 
 void QZPaletteObserverLogic::RemoveCustomMetaData() {
@@ -333,9 +327,9 @@ void QZPaletteObserverLogic::ClearPanelName() {
 }
 
 void QZPaletteObserverLogic::HandleUpdateNotes() {
-  SetWidgetText(kQZPaletteObserverLogicNoteEditWidgetID, PMString());
-  ShowOrHideWidget(kNoteCancelWidgetID, false);
-  ShowOrHideWidget(kNoteAddWidgetID, false);
+  SetWidgetText(kQZUINoteEditWidgetID, PMString());
+  ShowOrHideWidget(kQZUICancelNoteWidgetID, false);
+  ShowOrHideWidget(kQZUIAddNoteWidgetID, false);
   RefreshTree();
   UpdateNotesDetails();
 }

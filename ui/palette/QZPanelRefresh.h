@@ -9,6 +9,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZMID.h"
 
 class QZPanelRefresh {
  public:
@@ -32,7 +33,7 @@ class QZPanelRefresh {
   static bool CanCheckForCheckedInJobs(int32 messageID);
 
   static constexpr int32 kJobsUpdatedMsg = 0x1A4F26;
-  static constexpr int32 kJobsModifiedMsg = 0x1A4F1F;
+  static constexpr int32 kJobsModifiedMsg = kQZMJobsModifiedMsg;
   static constexpr int32 kEditQuestionDialog = 61000;
 
  protected:

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr PMIID kPanelProtocol{0x1001};
-constexpr ClassID kCountDoneChange{0x1AA119};
-
 // The children of an expanded row, and theirs.
 int32 CountChildJobs(const PMString& jobID, const std::function<bool(const PMString&)>& isExpanded,
                      const std::function<K2Vector<PMString>(const PMString&)>& childrenOf) {
@@ -68,7 +65,7 @@ class CQZUICountHierarchyTotal : public Command {
     }
     // Told whether counted or not: a panel shown while logged out empties its count.
     InterfacePtr<ISubject> subject(panel, IID_ISUBJECT);
-    if (subject) subject->Change(kCountDoneChange, kPanelProtocol, nullptr);
+    if (subject) subject->Change(kQZUICountHierarchyTotalCmdBoss, kQZUIJobsPanelProtocol, nullptr);
   }
 };
 

@@ -2,6 +2,7 @@
 // IDs of a jobs tree's rows: the row resource, its widgets, the cell
 // resources a column names and the widgets in a cell.
 #include "PMTypes.h"
+#include "QZUIID.h"
 #include "WidgetIDs.h"
 
 // The row of one job node ('VIEW' resource of the UI plug-in).
@@ -15,7 +16,6 @@ constexpr int32 kQZUITextCellRsrcID = 60800;
 constexpr int32 kQZUIIconCellRsrcID = 60810;
 
 // Widgets of a row.
-constexpr WidgetID kQZUIJobRowIDWidgetID = 0x1AA1B8;  // hidden: the row's node path
 constexpr WidgetID kQZUIJobNodeCheckedOutByMeWidgetID = 0x1AA15E;
 constexpr WidgetID kQZUIJobNodeCheckedOutByOtherWidgetID = 0x1AA15F;
 constexpr WidgetID kQZUIJobNodeMenuIconWidgetID = 0x1AA1E2;

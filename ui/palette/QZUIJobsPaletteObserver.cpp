@@ -26,6 +26,7 @@
 #include "ITextControlData.h"
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
+#include "QZDetailPaneIDs.h"
 #include "QZMID.h"
 #include "QZDetailPaneActions.h"
 #include "QZJobsTONodeID.h"
@@ -66,9 +67,7 @@ void QZUIJobsPaletteObserverOpenRowsAbove(IQZJobsModel* model, ITreeViewMgr* tre
 
 namespace {
 
-constexpr WidgetID kActiveDocumentPanelWidgetID = 0x1B551A;
-constexpr PMIID kTreeViewProtocol{0x66A};
-constexpr PMIID kQZUIJobsPaletteObserverPanelProtocol{0x1001};
+constexpr PMIID kTreeViewProtocol{IID_ITREEVIEWCONTROLLER};
 
 InterfacePtr<ISubject> QueryWorkspaceSubject() { return QueryWorkspaceData<ISubject>(IID_ISUBJECT); }
 
@@ -100,7 +99,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
   bool HasJobsModel() override { return Model() != nullptr; }
   bool IsActiveDocumentPanel() override {
     InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
-    return view && view->GetWidgetID() == kActiveDocumentPanelWidgetID;
+    return view && view->GetWidgetID() == kQZUIActiveDocumentPanelWidgetID;
   }
   K2Vector<CQZJobTO> HandleRefreshPanelAction(bool automatic, int32 messageID) override {
     InterfacePtr<IJobsPanelController> c = Controller();
@@ -436,7 +435,7 @@ class PanelTreeLogic : public QZJobsTreeObserverLogic {
       InterfacePtr<IQZJobsController> jobsController = JobsController();
       enable = jobs.size() == 1 && jobsController && jobsController->CanHaveNewChildren(jobs[0]) > 0;
     }
-    c->EnableOrDisableWidget(kAddNewJobWidgetID, enable ? 1 : 0);
+    c->EnableOrDisableWidget(kQZUINewJobWidgetID, enable ? 1 : 0);
   }
   void NotifyRefreshPreviews() override {
     if (auto c = Controller()) c->NotifyRefreshPreviews();
@@ -448,8 +447,8 @@ class PanelTreeLogic : public QZJobsTreeObserverLogic {
     auto c = Controller();
     if (!c) return;
     const K2Vector<CQZJobTO*> records = Records();
-    SetText(kSelectedJobIDsWidgetID, c->GetSelectedJobs(0, 1));
-    SetText(kSelectedNodeIDsWidgetID, nodes);
+    SetText(qzdetail::kSelectedJobIDsWidgetID, c->GetSelectedJobs(0, 1));
+    SetText(kQZUISelectedNodeIDsWidgetID, nodes);
     c->SetJobName();
     c->SetMetaData();
     c->SetNotes(records);
@@ -505,9 +504,6 @@ class PanelTreeLogic : public QZJobsTreeObserverLogic {
   }
 
  private:
-  static constexpr WidgetID kAddNewJobWidgetID = 0x1AA15A;
-  static constexpr WidgetID kSelectedJobIDsWidgetID = 0x1AA1B0;
-  static constexpr WidgetID kSelectedNodeIDsWidgetID = 0x1B55A5;
   // The selected jobs' records, nil for a job no lookup finds; the caller
   // releases them.
   K2Vector<CQZJobTO*> Records() {
@@ -714,7 +710,7 @@ void QZPaletteObserverAttachments::Attach(IPMUnknown* boss, IObserver* observer)
   InterfacePtr<ISubject> panel(boss, IID_ISUBJECT);
   if (!panel) return;
   panel->AttachObserver(observer, PMIID(0x601));
-  panel->AttachObserver(observer, kQZUIJobsPaletteObserverPanelProtocol);
+  panel->AttachObserver(observer, kQZUIJobsPanelProtocol);
   // The panel controller tells a collapse of the notes under the host's
   // widget protocol.
   panel->AttachObserver(observer, PMIID(0x101));
@@ -737,7 +733,7 @@ void QZPaletteObserverAttachments::Detach(IPMUnknown* boss, IObserver* observer)
   InterfacePtr<ISubject> panel(boss, IID_ISUBJECT);
   if (!panel) return;
   panel->DetachObserver(observer, PMIID(0x601));
-  panel->DetachObserver(observer, kQZUIJobsPaletteObserverPanelProtocol);
+  panel->DetachObserver(observer, kQZUIJobsPanelProtocol);
   panel->DetachObserver(observer, PMIID(0x101));
   if (InterfacePtr<ISubject> workspace = QueryWorkspaceSubject()) {
     for (PMIID protocol : WorkspaceProtocols()) workspace->DetachObserver(observer, protocol);

@@ -8,6 +8,7 @@
 
 #include "IPMUnknown.h"
 #include "ISubject.h"
+#include "QZUIPaletteIDs.h"
 #include "InterfacePtr.h"
 #include "WidgetIDs.h"
 
@@ -34,6 +35,6 @@ void Detach(IPMUnknown* boss, IObserver* observer);
 namespace qzpalette {
 constexpr WidgetID kJobsCountWidgetID = 0x1AA168;
 constexpr WidgetID kBreadcrumbWidgetID = 0x1AA16A;
-constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
+constexpr WidgetID kNoteEditWidgetID = kQZUINoteEditWidgetID;
 constexpr WidgetID kRefreshPanelWidgetID = 0x1AA158;
 }  // namespace qzpalette

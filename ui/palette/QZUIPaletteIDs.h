@@ -2,6 +2,8 @@
 // IDs of the jobs palette: the panels' controller, their widgets and the
 // panels themselves.
 #include "PMTypes.h"
+#include "QZUIID.h"
+#include "QZUIRemarksIDs.h"
 #include "WidgetIDs.h"
 
 
@@ -9,17 +11,12 @@
 constexpr int32 kQZUIJobsTreeWidgetID = 0x1AA129;
 constexpr int32 kQZUISearchTextWidgetID = 0x1AA153;
 constexpr int32 kQZUIDetailSplitterWidgetID = 0x1AA141;
-constexpr int32 kQZUIDetailPaneWidgetID = 0x1AA151;
 constexpr int32 kQZUIDetailPaneScrollWidgetID = 0x1AA191;
 
 // The jobs panels and the remarks panel.
-constexpr WidgetID kQZUIActiveDocumentPanelWidgetID = 0x1B551A;
-constexpr WidgetID kQZUIFilterPanel1WidgetID = 0x1B551B;
-constexpr WidgetID kQZUIFilterPanel5WidgetID = 0x1B551F;
-constexpr WidgetID kQZUIRemarksPanelWidgetID = 0x1B55CB;
+constexpr WidgetID kQZUIRemarksPanelWidgetID{kQZUIRemarksPanelWidget};
 constexpr WidgetID kQZUIDefaultJobsPanelWidgetID = 0x1AA128;
 constexpr ActionID kQZUIFilterPanel1ActionID = 0x1AA11F;
-constexpr ActionID kQZUIActiveDocumentPanelActionID = 0x1AA11E;
 constexpr ActionID kQZUIRemarksPanelActionID = 0x1AA1B3;
 constexpr int32 kQZUIJobsPanelRsrcID = 301;
 constexpr int32 kQZUIActiveDocumentPanelRsrcID = 401;
@@ -95,3 +92,25 @@ constexpr const char* kQZUIPeriodPMKey = "0x1aa100kQZUIPeriodPM_Key";
 constexpr int32 kQZUICMDListRowRsrcID = 61300;
 constexpr WidgetID kQZUIMediaTypeCheckWidgetID = 0x1AA1BB;
 constexpr WidgetID kQZUIListRowNameWidgetID = 0x1AA1BC;
+
+// The preview section of the detail pane: its container, its expand and
+// collapse buttons (the panel's observer hears them) and its content.
+constexpr WidgetID kQZUIPreviewSectionWidgetID = 0x1AA187;
+constexpr WidgetID kQZUIExpandPreviewsWidgetID = 0x1AA188;
+constexpr WidgetID kQZUICollapsePreviewsWidgetID = 0x1AA189;
+constexpr WidgetID kQZUIPreviewAreaWidgetID = 0x1AA162;
+
+// The notes section of the detail pane: the list of notes, the box a new
+// note is written in and its buttons.
+constexpr WidgetID kQZUINotesContentWidgetID = 0x1AA196;
+constexpr WidgetID kQZUICancelNoteWidgetID = 0x1AA198;
+constexpr WidgetID kQZUIAddNoteWidgetID = 0x1AA199;
+constexpr WidgetID kQZUINoteEditWidgetID = 0x1AA19A;
+
+// A jobs panel's new-job button.
+constexpr WidgetID kQZUINewJobWidgetID = 0x1AA15A;
+// Hidden: the node IDs of the rows selected in a jobs tree.
+constexpr WidgetID kQZUISelectedNodeIDsWidgetID = 0x1B55A5;
+// The protocol on which a jobs panel tells its own changes (the count of its
+// hierarchy done).
+constexpr PMIID kQZUIJobsPanelProtocol{0x1001};

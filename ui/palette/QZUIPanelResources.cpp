@@ -11,6 +11,7 @@
 #include "QZDetailPaneSections.h"
 #include "QZUIID.h"
 #include "QZUIColumnHeaderIDs.h"
+#include "QZUIJobsPaletteObserver.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIPreviewResources.h"
 
@@ -20,8 +21,6 @@ using HostWidgets::Widget;
 constexpr int32 kJobsPanelRsrcID = 301;
 constexpr int32 kActiveDocumentPanelRsrcID = 401;
 // The toolbar's buttons; the panel's observer listens to both.
-constexpr WidgetID kRefreshPanelButtonWidgetID = 0x1AA158;
-constexpr WidgetID kNewJobButtonWidgetID = 0x1AA15A;
 
 const bool gToolBarBoss = [] {
   ComponentRegistry::RegisterBossTable(
@@ -145,12 +144,12 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   // The toolbar beside it: refresh the panel, and a new job (a child of the
   // one selected job); each shows its text as tooltip.
   WidgetSpec refresh = QZUIPanelResourcesBound(
-      QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kRefreshPanelButtonWidgetID, "0x1aa100kQZUIRefreshPanelMenuKey"), 304, 0, 392, 20),
+      QZUIPanelResourcesAt(Widget(WidgetKind::kButton, qzpalette::kRefreshPanelWidgetID, "0x1aa100kQZUIRefreshPanelMenuKey"), 304, 0, 392, 20),
       kBindRight);
   refresh.boss = kQZUIToolBarButtonBoss;
   root.children.push_back(refresh);
   WidgetSpec newJob = QZUIPanelResourcesBound(
-      QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kNewJobButtonWidgetID, "0x1aa100kQZUINewJobMenuKey"), 396, 0, kPanelWidth, 20),
+      QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUINewJobWidgetID, "0x1aa100kQZUINewJobMenuKey"), 396, 0, kPanelWidth, 20),
       kBindRight);
   newJob.boss = kQZUIToolBarButtonBoss;
   root.children.push_back(newJob);

@@ -10,18 +10,12 @@
 #include "HostIDs.h"
 #include "HostSaveCommands.h"
 #include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
 #include "QZUIPreviewIDs.h"
 #include "WidgetIDs.h"
 
 namespace {
 using HostWidgets::Widget;
-
-// The preview section of the detail pane: its container, its expand and
-// collapse buttons (the panel's observer hears them) and its content.
-constexpr WidgetID kQZUIPreviewSectionWidgetID = 0x1AA187;
-constexpr WidgetID kQZUIExpandPreviewsWidgetID = 0x1AA188;
-constexpr WidgetID kQZUICollapsePreviewsWidgetID = 0x1AA189;
-constexpr WidgetID kQZUIPreviewAreaWidgetID = 0x1AA162;
 
 WidgetSpec QZUIPreviewResourcesAt(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
   spec.frame = PMRect(left, top, right, bottom);

@@ -23,7 +23,6 @@ namespace {
 
 const char kArea[] = "KBSCE Other";
 // The column name the jobs palette keeps on each header column.
-constexpr PMIID kColumnNameData{0x1AA107};
 
 IControlView* PanelRoot(IPMUnknown* widget) {
   InterfacePtr<IControlView> view(widget, IID_ICONTROLVIEW);
@@ -112,7 +111,7 @@ void HandleMenuActions(IQZJobGridColumnInfo* columns, IPMUnknown* widget, const 
                        ActionID actionID) {
   if (!columns) return;
   PMString clicked;
-  if (InterfacePtr<IStringData> name = InterfacePtr<IStringData>(widget, kColumnNameData))
+  if (InterfacePtr<IStringData> name = InterfacePtr<IStringData>(widget, IID_IQZUICOLUMNNAMEDATA))
     clicked = name->Get();
   else
     clicked = columns->GetNthVisibleColumnName(static_cast<uint32>(FindColumnIndex(mousePoint, widget)));

@@ -8,6 +8,7 @@
 #include "HostIDs.h"
 #include "HostSelection.h"
 #include "HostTools.h"
+#include "HostUndo.h"
 #include "IActionManager.h"
 #include "ICommandInterceptor.h"
 #include "IHostApplication.h"
@@ -18,9 +19,9 @@
 #include "WidgetIDs.h"
 
 namespace {
-constexpr PMIID kCommandProcessorProtocol{0x101A};
-constexpr ClassID kUndoChange{0x101B};
-constexpr ClassID kRedoChange{0x101C};
+constexpr PMIID kCommandProcessorProtocol{HostUndo::kUndoRedoProtocol};
+constexpr ClassID kUndoChange{HostUndo::kUndoChange};
+constexpr ClassID kRedoChange{HostUndo::kRedoChange};
 constexpr PMIID kMenuActivityProtocols[] = {PMIID(0xD204), PMIID(0xD202)};
 
 InterfacePtr<ISubject> WorkspaceSubject() {

@@ -19,6 +19,7 @@
 #include "IStartupShutdownService.h"
 #include "QZMID.h"
 #include "QZServices.h"
+#include "QZUIID.h"
 #include "QZUIShellIDs.h"
 #include "QZUICommandInterception.h"
 #include "QZUIColumnMenu.h"
@@ -32,7 +33,6 @@ namespace {
 const PMString kCQZUIStartupShutdownImplClassName("CQZUIStartupShutdownImpl");
 // The command that creates the jobs panels and menus and attaches the
 // notification observer.
-constexpr ClassID kCreatePanelsCmdClass{0x1AA12E};
 
 InterfacePtr<IWorkspace> SessionWorkspace() {
   ISession* session = GetExecutionContextSession();
@@ -100,7 +100,7 @@ void QZUIStartupShutdown::StartStopMouseWatcher(int16 start) {
 }
 
 bool QZUIStartupShutdown::SchedulePanelsCommand() {
-  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kCreatePanelsCmdClass));
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZUINotifyCreatePanelsCmdBoss));
   if (!command) {
     // The plug-in registers the command's boss: only a broken registration
     // comes here, and start-up then stops short of the panels' files.

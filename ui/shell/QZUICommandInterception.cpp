@@ -18,6 +18,7 @@
 #include "IQZUtils.h"
 #include "MainLoop.h"
 #include "QZLabelKeys.h"
+#include "QZMID.h"
 #include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
@@ -28,7 +29,6 @@ namespace {
 
 const char* const kClass = "CQZUICommandInterceptor";
 // The model's broadcast that the placed stories' state is to be read again.
-constexpr int32 kQZMPlacedICMLStateChangedMsg = 0x1A4F2C;
 // How long the host's check-out of a story waits for the model's check-out of
 // its job: a story's file is small, but the line may be slow.
 constexpr int64 kQZUIStoryCheckOutWaitMs = 120 * 1000;

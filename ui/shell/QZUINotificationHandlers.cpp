@@ -24,20 +24,17 @@
 #include "QZMWorkspaceStateIDs.h"
 #include "QZServices.h"
 #include "QZUIID.h"
-#include "QZUIRemarksIDs.h"
 #include "QZUIUtils.h"
 #include "QZUIWorkspaceObjects.h"
 
 namespace {
 const PMString kQZUINotificationHandlersClassName("CQZUINotificationObserver");
-constexpr PMIID kClearFilterPanelMsg{0x1A4F25};
 constexpr PMIID kOpenJobsMsg{kQZMOpenJobsMsg};
 constexpr PMIID kOpenReadOnlyJobsMsg{kQZMOpenReadOnlyJobsMsg};
 constexpr PMIID kOpenPrevVersionJobsMsg{kQZUIOpenPrevVersionJobsMsg};
-constexpr WidgetID kActiveDocumentPanelWidgetID = 0x1B551A;
-constexpr WidgetID kRemarksPanelWidgetID = 0x1B55CB;
+constexpr WidgetID kActiveDocumentPanelWidgetID{kQZUIActiveDocumentPanelWidgetID};
 
-const PMIID kProtocols[] = {kQZMDocumentDownloadedMsg, kClearFilterPanelMsg,   kQZMInitiateUploadJobMsg,
+const PMIID kProtocols[] = {kQZMDocumentDownloadedMsg, kQZMClearFilterPanelMsg,   kQZMInitiateUploadJobMsg,
                             kOpenJobsMsg,              kQZMCheckOutJobMsg,     kQZMAutoRefreshMsg,
                             kQZMPostLoginMsg,          kOpenReadOnlyJobsMsg,   kOpenPrevVersionJobsMsg};
 
@@ -82,7 +79,7 @@ void QZUINotificationHandlers::Dispatch(PMIID protocol, const void* changedBy, i
     return;
   }
   const PMString text = TextOf(changedBy);
-  if (protocol == kClearFilterPanelMsg)
+  if (protocol == kQZMClearFilterPanelMsg)
     RunWithRetry([&] { ProcessClearFilterPanelData(text); });
   else if (protocol == kQZMInitiateUploadJobMsg)
     RunWithRetry([&] { ProcessSaveWorkFile(text); });

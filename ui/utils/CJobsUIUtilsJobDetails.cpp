@@ -18,9 +18,6 @@
 
 namespace {
 const PMString kCJobsUIUtilsJobDetailsClassName("CJobsUIUtils");
-constexpr WidgetID kJobDetailsSwitcherWidgetID = 0x1B553B;
-constexpr WidgetID kJobDetailsDefaultPanelWidgetID = 0x1B553E;
-constexpr int32 kMsgJobPlacedStateChanged = 0x1A4F2C;
 
 CJobsUIUtils::JobDetailsDlgDataWriter& Writer() {
   static CJobsUIUtils::JobDetailsDlgDataWriter writer;
@@ -65,7 +62,7 @@ int16 CJobsUIUtils::OpenJobDetailsDlg(int32 functionType, IControlView* panelVie
       K2Vector<PMString> one;
       one.push_back(jobID);
       utils->FetchJobsAndUpdate(one, kTrue);
-      utils->Broadcast(kMsgJobPlacedStateChanged, PMString());
+      utils->Broadcast(kQZMPlacedICMLStateChangedMsg, PMString());
     }
   }
   InterfacePtr<IDialog> dialog(CreateJobDetailsDlg());
@@ -142,13 +139,13 @@ PMString CJobsUIUtils::GetJobDlgTitle(int32 functionType, PMString jobID, PMStri
 void CJobsUIUtils::SetDefaultPanel(IDialog* dialog) {
   if (!dialog) return;
   InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
-  IControlView* holder = panel ? panel->FindWidget(kJobDetailsSwitcherWidgetID, 9999) : nullptr;
+  IControlView* holder = panel ? panel->FindWidget(kQZUIJobDetailsSwitcherWidgetID, 9999) : nullptr;
   InterfacePtr<ISelectableDialogSwitcher> switcher(holder, IID_ISELECTABLEDIALOGSWITCHER);
   if (!switcher) return;
   switcher->SetDialogServiceID(kQZUIPluginID);
   switcher->SetSwitchWidgets(kSelectableDialogGroupWidgetID, kSelectableDialogListWidgetID,
                              kSelectableDialogTitleWidgetID);
-  switcher->SwitchDialogPanelByID(kJobDetailsDefaultPanelWidgetID);
+  switcher->SwitchDialogPanelByID(kQZUIJobDlgMetaDataPanelWidgetID);
 }
 
 int16 CJobsUIUtils::ShowGenericSetProfileDialog(int32 dialogRsrcID, PMString title, PMString parentJobID,

@@ -8,13 +8,13 @@
 #include "CJobsUIUtils.h"
 #include "IJobsPanelController.h"
 #include "IPanelMgr.h"
+#include "QZMID.h"
 #include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
 #include "QZUIWorkspaceObjects.h"
 
 namespace {
-constexpr int32 kQZMJobsModifiedMsg = 0x1A4F1F;
 constexpr int32 kQZMJobsUpdatedMsg = IQZJobsController::kJobsUpdatedMsg;
 // Up to this many names fit the plain question; more take the long list.
 constexpr size_t kShortListNames = 20;

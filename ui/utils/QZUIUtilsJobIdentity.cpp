@@ -15,11 +15,11 @@
 #include "IStory.h"
 #include "ITextControlData.h"
 #include "QZServices.h"
+#include "QZUIID.h"
 #include "QZUIUtils.h"
 #include "QZUIWorkspaceObjects.h"
 
 namespace {
-constexpr WidgetID kNodeJobIDWidgetID = 0x1AA1B8;
 constexpr const char* kSavedJobsFolder = "QuzaraSavedJobs";
 
 bool IsValid(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
@@ -60,7 +60,7 @@ IDataBase* SelectionDataBase() {
 
 PMString QZUIUtils::GetJobID(IPMUnknown* nodeWidget) {
   InterfacePtr<IPanelControlData> panel(nodeWidget, IID_IPANELCONTROLDATA);
-  InterfacePtr<ITextControlData> text(panel ? panel->FindWidget(kNodeJobIDWidgetID, 9999) : nullptr,
+  InterfacePtr<ITextControlData> text(panel ? panel->FindWidget(kQZUIJobRowIDWidgetID, 9999) : nullptr,
                                       IID_ITEXTCONTROLDATA);
   return text ? text->GetString() : PMString();
 }

@@ -26,15 +26,13 @@
 namespace {
 
 constexpr const char* kQZUIUtilsPanelsClassName = "QZUIUtils";
-constexpr WidgetID kActiveDocumentPanelWidgetID = 0x1B551A;
-constexpr WidgetID kFirstFilterPanelWidgetID = 0x1B551B;
-constexpr WidgetID kLastFilterPanelWidgetID = 0x1B551F;
+constexpr WidgetID kFirstFilterPanelWidgetID{kQZUIFilterPanel1WidgetID};
 // How much of a palette must lie on a screen to be grabbed and moved back.
 constexpr int64 kReachableWidth = 48;
 constexpr int64 kReachableHeight = 24;
 
 bool IsFilterPanel(int64 widgetID) {
-  return widgetID >= kFirstFilterPanelWidgetID && widgetID <= kLastFilterPanelWidgetID;
+  return widgetID >= kFirstFilterPanelWidgetID && widgetID <= kQZUIFilterPanel5WidgetID;
 }
 
 // The widget ID written before the first comma, when it is a decimal number
@@ -132,7 +130,7 @@ void QZUIUtils::FetchFilters() {
 void QZUIUtils::SetActiveDocumentPanel() {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   if (!panels) return;
-  CJobsPanelUtils::SetActiveDocFilterID(panels, kActiveDocumentPanelWidgetID);
+  CJobsPanelUtils::SetActiveDocFilterID(panels, kQZUIActiveDocumentPanelWidgetID);
   CJobsPanelUtils::SetActiveDocumentFilterMenuAndPaletteName();
   CJobsPanelUtils::NotifyActiveDocPanelObserver();
 }
@@ -188,7 +186,7 @@ void QZUIUtils::SettleRestoredPanels() {
   if (!panels) return;
   bool anyFiltered = false;
   K2Vector<WidgetID> withoutFilter;
-  for (WidgetID widgetID = kFirstFilterPanelWidgetID; widgetID <= kLastFilterPanelWidgetID; ++widgetID) {
+  for (WidgetID widgetID = kFirstFilterPanelWidgetID; widgetID <= kQZUIFilterPanel5WidgetID; ++widgetID) {
     if (!panels->IsPanelRegistered(widgetID)) continue;
     if (QZUIUtilsPanelsHasFilter(widgetID)) {
       anyFiltered = true;

@@ -1,0 +1,119 @@
+"""The check that no .cpp file spells an ID again by value, on small trees: a
+tree whose IDs each have one home passes, and each way of writing an ID out
+again fails naming the file and line; numbers that only look alike pass.
+  check_ids_test.py CHECKER
+
+Each tree is checked by running the checker's file as the main module inside
+this interpreter (the same code and exit status, without an interpreter's
+start per tree); the clean tree also by the checker run as a program.
+"""
+import contextlib
+import io
+import os
+import runpy
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# A tree with one home per ID: headers define, .cpp files use the names or
+# alias them.
+TREE = {
+    "shared/interfaces/QZMID.h": [
+        "constexpr PMIID IID_IQZUTILS{0x1A4F02};",
+        "constexpr int32 kQZMJobsCheckedInMsg = 0x1A4F0A;",
+    ],
+    "shared/interfaces/IQZJobsController.h": ["  enum { kDefaultIID = 0x1A4F07 };",
+                                              "  enum { kJobsDeletedMsg = 0x1A4F06 };"],
+    "ui/include/QZUIID.h": ["constexpr int32 kQZUINoteEditWidgetID = 0x1AA19A;",
+                            "constexpr ClassID kQZUICountCmdBoss{0x1AA119};"],
+    "model/processes/CheckIn.cpp": [
+        "constexpr int32 kLocalCheckedIn = kQZMJobsCheckedInMsg;",
+        "constexpr auto kAlias = kQZMJobsCheckedInMsg;",
+        # A number of its own, used by this file alone.
+        "constexpr int32 kQZMOnlyHereMsg = 0x1A4F77;",
+    ],
+    "ui/palette/Notes.cpp": [
+        "constexpr WidgetID kNoteEdit{kQZUINoteEditWidgetID};",
+        # The same number in another kind is another ID.
+        "constexpr PMIID kCountProtocol{0x1AA119};",
+        "constexpr ActionID kShowNotes = 0x1AA19A;",
+        # Not IDs: sizes and masks.
+        "constexpr int32 kRowHeight = 0x12;",
+        "  // constexpr WidgetID kOld = 0x1AA19A;  (a comment defines nothing)",
+    ],
+}
+
+# file | the line added | where the slip is told
+SLIPS = [
+    # A widget's home is a header; a .cpp file spells it again.
+    ("ui/palette/Notes.cpp", "constexpr WidgetID kQZPaletteNoteEditWidgetID = 0x1AA19A;", "ui/palette/Notes.cpp:6"),
+    # The same message spelled in two .cpp files, with no header at all.
+    ("ui/dialogs/Save.cpp", "constexpr int32 kQZMOnlyHereMsg = 0x1A4F77;", "ui/dialogs/Save.cpp:1"),
+    # An interface ID in braces.
+    ("model/utils/Utils.cpp", "static constexpr PMIID kUtils{0x1A4F02};", "model/utils/Utils.cpp:1"),
+    # A message an interface names as an enumerator.
+    ("ui/actions/Jobs.cpp", "  static constexpr int32 kDeletedMsg = 0x1A4F06;", "ui/actions/Jobs.cpp:1"),
+    # A class ID given through its type's constructor.
+    ("ui/palette/Count.cpp", "const ClassID kCountDone = ClassID(0x1AA119);", "ui/palette/Count.cpp:1"),
+]
+
+
+def make_tree(root, extra=None):
+    """Writes the tree under root; extra is (file, line): that line is added
+    at the end of that file (made when the tree has no such file)."""
+    shutil.rmtree(root, ignore_errors=True)
+    files = {rel: list(lines) for rel, lines in TREE.items()}
+    if extra:
+        files.setdefault(extra[0], []).append(extra[1])
+    for rel, lines in files.items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
+
+
+def run_in_process(checker, root):
+    """The checker's exit status and what it printed, run as the main module."""
+    out = io.StringIO()
+    saved_argv = sys.argv
+    sys.argv = [checker, root]
+    status = 0
+    try:
+        with contextlib.redirect_stdout(out):
+            runpy.run_path(checker, run_name="__main__")
+    except SystemExit as e:
+        status = e.code if isinstance(e.code, int) else (0 if e.code is None else 1)
+    finally:
+        sys.argv = saved_argv
+    return status, out.getvalue()
+
+
+def expect(label, status, out, want_status, want_text):
+    if status != want_status or want_text not in out:
+        print('%s: expected exit %d and "%s"; got exit %d:\n%s' % (label, want_status, want_text, status, out))
+        return False
+    return True
+
+
+def main():
+    checker = os.path.abspath(sys.argv[1])
+    ok = True
+    with tempfile.TemporaryDirectory() as tmp:
+        root = os.path.join(tmp, "tree")
+        make_tree(root)
+        interpreter = [sys.executable] + (["-S"] if sys.flags.no_site else [])
+        done = subprocess.run(interpreter + [checker, root], stdout=subprocess.PIPE, text=True)
+        ok &= expect("one home per ID", done.returncode, done.stdout, 0, "is its own")
+        for rel, line, where in SLIPS:
+            make_tree(root, (rel, line))
+            status, out = run_in_process(checker, root)
+            ok &= expect("%s with %s" % (rel, line.strip()), status, out, 1, where)
+    if not ok:
+        return 1
+    print("check-ids test: all cases behave")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
