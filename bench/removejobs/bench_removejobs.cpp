@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "CQZJobTO.h"
+#include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostSession.h"
 #include "IControlView.h"
@@ -121,8 +122,18 @@ int main(int argc, char** argv) {
     size_t held = 0;
     for (int run = 0; run < runs && status == 0; ++run) {
       Panels panels = MakePanels(reply);
+      // The reference's trees are read from the reply by panels of their own,
+      // which then go: each side owns its records. A copy of the measured
+      // panels' lists would share their records until one side writes, and
+      // the side that writes first would pay for the other's copies.
       std::vector<K2Vector<CQZJobTO>> copies;
-      for (IQZJobsModel* model : panels.models) copies.push_back(model->GetJobList());
+      {
+        Panels twins = MakePanels(reply);
+        for (IQZJobsModel* model : twins.models) copies.push_back(model->GetJobList());
+      }
+      // The notices the lists' changes scheduled hold their panels: they are
+      // told now, as the main loop would, and let the panels go.
+      CmdUtils::ProcessScheduledCmds();
       std::vector<std::string> ids;
       CollectIDs(copies.front(), &ids);
       held = ids.size();
@@ -154,6 +165,9 @@ int main(int argc, char** argv) {
           status = 1;
         }
       }
+      // The removals' notices go with this run's panels.
+      panels = Panels();
+      CmdUtils::ProcessScheduledCmds();
     }
     if (status == 0) {
       std::printf("jobs: %zu, removed: %d, panels: %zu, runs: %d (median); times in ms\n", held, removed,

@@ -1519,6 +1519,14 @@ class QtBackend : public HostUIBackend {
   // row's first column.
   class RowsTreeView : public QTreeView {
    protected:
+    // A click chooses a row as its widget is now, not as it was last painted.
+    void mousePressEvent(QMouseEvent* event) override {
+      if (auto* rows = dynamic_cast<QtTreeModel*>(model()); rows && rows->WidgetRows()) {
+        const QModelIndex at = indexAt(event->position().toPoint());
+        if (at.isValid()) rows->NoteRowEnabled(at, rows->RowWidgetAt(at));
+      }
+      QTreeView::mousePressEvent(event);
+    }
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
       if (auto* rows = dynamic_cast<QtTreeModel*>(model()); rows && rows->WidgetRows()) return;
       QTreeView::drawBranches(painter, rect, index);

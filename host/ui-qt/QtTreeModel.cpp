@@ -51,6 +51,9 @@ class RowPainter : public QStyledItemDelegate {
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     IControlView* row = model_->RowWidgetAt(index);
+    // The view took the row's look from flags() before this paint: a row
+    // whose widget changed its enabled state since is painted once more.
+    if (model_->NoteRowEnabled(index, row)) view_->viewport()->update(option.rect);
     if (!row) {
       QStyledItemDelegate::paint(painter, option, index);
       return;
@@ -349,6 +352,7 @@ QVariant QtTreeModel::data(const QModelIndex& index, int role) const {
   if (widgetRows_) {
     InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
     IControlView* row = rows ? rows->GetWidgetForNode(node) : nullptr;
+    NoteRowEnabled(index, row);
     if (!row) return QtTreeModelToQString(node.GetDescription());
     QStringList texts;
     CollectTexts(row, &texts);
@@ -361,7 +365,8 @@ QVariant QtTreeModel::data(const QModelIndex& index, int role) const {
 // chosen, as the widget itself.
 Qt::ItemFlags QtTreeModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractItemModel::flags(index);
-  if (IControlView* row = RowWidgetAt(index); row && !row->IsEnabled()) flags &= ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  if (const Row* row = widgetRows_ ? RowOf(index) : nullptr; row && row->disabled)
+    flags &= ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   return flags;
 }
 
@@ -421,6 +426,15 @@ void QtTreeModel::Reset() {
   root_.count = -1;
   if (adapter_) root_.node = adapter_->GetRootNode();
   endResetModel();
+}
+
+bool QtTreeModel::NoteRowEnabled(const QModelIndex& index, IControlView* row) const {
+  Row* noted = widgetRows_ && index.isValid() ? RowOf(index) : nullptr;
+  if (!noted) return false;
+  const bool disabled = row && !row->IsEnabled();
+  if (noted->disabled == disabled) return false;
+  noted->disabled = disabled;
+  return true;
 }
 
 IControlView* QtTreeModel::RowWidgetAt(const QModelIndex& index) const {

@@ -38,6 +38,13 @@ class QtTreeModel : public QAbstractItemModel {
   // Widget rows: the row widget that shows the index's node now (made when
   // it is in view); nullptr for rows of text cells.
   IControlView* RowWidgetAt(const QModelIndex& index) const;
+  // Widget rows: notes whether `row`, the row widget showing the index's
+  // node now (nullptr: none is made), is enabled, which flags() answers;
+  // returns whether the note changed. Qt asks flags() of every row each
+  // time it lays the tree out, so flags() reads this note rather than
+  // looking the row widget up: it is taken wherever the row widget is at
+  // hand anyway (its paint, its texts) and before a click on the row.
+  bool NoteRowEnabled(const QModelIndex& index, IControlView* row) const;
   // The hierarchy changed as a whole.
   void Reset();
   // Inside a wait of the main thread the model answers from the rows it has
@@ -72,6 +79,7 @@ class QtTreeModel : public QAbstractItemModel {
     Row* parent = nullptr;
     int row = 0;
     int count = -1;  // children, asked of the adapter once
+    bool disabled = false;  // its row widget, when last seen (NoteRowEnabled)
     std::vector<std::unique_ptr<Row>> children;
   };
   Row* RowOf(const QModelIndex& index) const;
