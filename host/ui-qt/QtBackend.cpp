@@ -71,6 +71,7 @@
 #include "InterfacePtr.h"
 #include "QtBackend.h"
 #include "QtDockState.h"
+#include "QtForms.h"
 #include "QtLayoutView.h"
 #include "QtReadable.h"
 #include "MainLoop.h"
@@ -354,7 +355,10 @@ class QtBackend : public HostUIBackend {
       case WidgetAspect::kValue: ShowValue(view, widget); break;
       case WidgetAspect::kEnabled: ShowEnabled(view, widget); break;
       case WidgetAspect::kVisible:
-        if (!widget->isWindow()) widget->setVisible(view->IsVisible());
+        if (!widget->isWindow()) {
+          widget->setVisible(view->IsVisible());
+          RefitForStep(view);
+        }
         break;
       case WidgetAspect::kFrame:
         ApplyFrame(view, widget);
@@ -700,6 +704,7 @@ class QtBackend : public HostUIBackend {
     // dialog in front of it, never behind, and opens it over it. Not another
     // dialog: one that closed first would take this one with it.
     auto* window = new QDialog(HostUIQt::GetMainWindow());
+    HostUIQt::GiveDialogTitleBar(window);
     window->setWindowTitle(QtBackendToQString(dialog->GetTitle()));
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(Realise(dialog->GetDialogPanel()));
@@ -714,6 +719,9 @@ class QtBackend : public HostUIBackend {
     // follows the widgets in the order the resource declares them.
     if (InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA); panel)
       if (auto* ok = qobject_cast<QPushButton*>(Find(panel->FindWidget(kOKButtonWidgetID)))) ok->setDefault(true);
+    // Its rows as a form: one column of labels, the fields on one edge, the
+    // buttons at their words' width at the bottom right.
+    HostUIQt::ArrangeForm(window);
     // However long a text, the dialog stays within the screen: texts wrap.
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) window->setMaximumWidth(screen->availableGeometry().width());
@@ -728,6 +736,40 @@ class QtBackend : public HostUIBackend {
     window->raise();
     window->activateWindow();
     ProcessEvents();
+  }
+
+  // A dialog that shows one step at a time (the login's user name,
+  // password, tenant) takes the size of the step it shows, round the same
+  // centre: the tenant's one row is not left in the password step's room,
+  // and the window does not grow from its corner.
+  void RefitForStep(IControlView* view) {
+    IControlView* parent = HostWidgets::GetParentWidget(view);
+    if (!parent || view->GetWidgetKind() != WidgetKind::kPanel) return;
+    for (const auto& [dialog, window] : dialogs_) {
+      if (!window || dialog->GetDialogPanel() != parent) continue;
+      if (window->property("qzRefitting").toBool()) return;
+      window->setProperty("qzRefitting", true);
+      QTimer::singleShot(0, window, [window = window] {
+        if (!window) return;
+        window->setProperty("qzRefitting", false);
+        RefitDialog(window);
+      });
+      return;
+    }
+  }
+  static void RefitDialog(QDialog* window) {
+    QLayout* layout = window->layout();
+    if (!layout || !window->isVisible()) return;
+    const QPoint centre = window->geometry().center();
+    for (QWidget* up : window->findChildren<QWidget*>())
+      if (up->layout()) up->layout()->invalidate();
+    layout->invalidate();
+    layout->activate();
+    QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
+    size.setWidth(std::max(size.width(), std::min(HostUIQt::TitleBarWidth(window), window->maximumWidth())));
+    if (const QScreen* screen = window->screen()) size = size.boundedTo(screen->availableGeometry().size());
+    window->resize(size);
+    window->move(centre - QPoint(size.width() / 2, size.height() / 2));
   }
 
   // A dialog's texts take the height they need at its width; adjustSize
@@ -795,6 +837,7 @@ class QtBackend : public HostUIBackend {
         !CanAskAPerson())
       return kFalse;
     QMessageBox box;
+    HostUIQt::GiveDialogTitleBar(&box);
     box.setWindowTitle(QtBackendToQString(HostUI::ShownText(title)));
     box.setTextFormat(Qt::PlainText);
     box.setText(QtBackendToQString(HostUI::ShownText(message)));
@@ -1388,6 +1431,7 @@ class QtBackend : public HostUIBackend {
         QBoxLayout* layout = HostWidgets::IsLaidOutInRow(view) ? static_cast<QBoxLayout*>(new QHBoxLayout(widget))
                                                                : static_cast<QBoxLayout*>(new QVBoxLayout(widget));
         layout->setContentsMargins(0, 0, 0, 0);
+        if (HostWidgets::IsLaidOutInRow(view)) widget->setProperty(HostUIQt::kFormRow, true);
         break;
       }
       case WidgetKind::kStaticText: {
@@ -1637,6 +1681,8 @@ class QtBackend : public HostUIBackend {
     QLayout* layout = content->layout();
     if (layout) {
       while (QLayoutItem* item = layout->takeAt(0)) delete item;
+      // The stretch a form's row was given went with the items.
+      content->setProperty("qzFormStretch", QVariant());
     }
     if (placed) {
       delete layout;
@@ -1659,6 +1705,9 @@ class QtBackend : public HostUIBackend {
       box->addWidget(qt);
       qt->setVisible(kid->IsVisible());
     }
+    // New rows in a dialog join its form.
+    if (auto* dialog = qobject_cast<QDialog*>(widget->window()); dialog && dialog != widget)
+      HostUIQt::ArrangeForm(dialog);
     // A list's rows are as tall as their content, from the top and one
     // against the next: spread over the list's height, a row of one line
     // would be drawn several lines tall.
