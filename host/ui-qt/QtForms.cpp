@@ -147,6 +147,23 @@ void ArrangeLabelRow(const Row& row, QLabel* label, int column) {
   }
 }
 
+// Any other row (a button beside the file it chose): its buttons keep their
+// words' width; what may grow takes the rest, else the row's items stay
+// together at its left.
+void ArrangeOtherRow(const Row& row) {
+  bool grows = false;
+  for (QWidget* item : row.items) {
+    if (auto* button = qobject_cast<QPushButton*>(item))
+      ButtonAtItsWords(button);
+    else if (item->sizePolicy().horizontalPolicy() & QSizePolicy::GrowFlag)
+      grows = true;
+  }
+  if (!grows && !row.row->property(kStretchAdded).toBool()) {
+    row.layout->addStretch(1);
+    row.row->setProperty(kStretchAdded, true);
+  }
+}
+
 }  // namespace
 
 void ArrangeForm(QWidget* window) {
@@ -174,6 +191,8 @@ void ArrangeForm(QWidget* window) {
       ArrangeButtons(window, row);
     else if (QLabel* label = LabelOf(row))
       ArrangeLabelRow(row, label, column);
+    else
+      ArrangeOtherRow(row);
   }
 }
 
