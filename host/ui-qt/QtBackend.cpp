@@ -49,6 +49,7 @@
 #include <exception>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "DVControlView.h"
@@ -1258,18 +1259,28 @@ class QtBackend : public HostUIBackend {
     for (auto& [panel, window] : palettes_)
       if (window && panels) window->setVisible(panels->IsPanelShown(panel->GetWidgetID()) != kFalse);
   }
+  // The docks' arrangement, then (after a ";", which base64 never holds)
+  // the window's own place and size, maximised or not: the next window comes
+  // back as the person left this one.
   std::string SaveDockLayout() override {
-    if (QMainWindow* main = HostUIQt::GetMainWindow()) kept_ = main->saveState().toBase64().toStdString();
+    if (QMainWindow* main = HostUIQt::GetMainWindow())
+      kept_ = main->saveState().toBase64().toStdString() + ";" + main->saveGeometry().toBase64().toStdString();
     return kept_;
   }
   void RestoreDockLayout(const std::string& layout) override {
-    pending_ = QByteArray::fromBase64(QByteArray::fromStdString(layout));
+    const size_t split = layout.find(';');
+    pending_ = QByteArray::fromBase64(QByteArray::fromStdString(layout.substr(0, split)));
+    pendingGeometry_ = split == std::string::npos
+                           ? QByteArray()
+                           : QByteArray::fromBase64(QByteArray::fromStdString(layout.substr(split + 1)));
     // Only an arrangement in the form this host writes reaches Qt, whose
     // reader would crash on some damaged ones; any other leaves the docks
     // where they are, as a workspace file that cannot be read does.
     if (!HostUIQt::IsDockStateWellFormed(pending_)) pending_.clear();
     if (HostUIQt::GetMainWindow()) DockPalettes();
   }
+  // The window's place as an earlier run left it, once; empty when none.
+  QByteArray TakeWindowGeometry() { return std::exchange(pendingGeometry_, QByteArray()); }
   bool CanAskAPerson() const {
     const QString platform = QGuiApplication::platformName();
     return !platform.isEmpty() && platform != "offscreen" && platform != "minimal";
@@ -1923,6 +1934,7 @@ class QtBackend : public HostUIBackend {
   // The docks' arrangement to give the next application window, and the
   // last one's as it closed.
   QByteArray pending_;
+  QByteArray pendingGeometry_;
   std::string kept_;
 };
 
@@ -1944,6 +1956,7 @@ void SetMenusChangedCallback(std::function<void()> callback) { Backend().SetMenu
 bool CanAskAPerson() { return Backend().CanAskAPerson(); }
 void DockPalettes() { Backend().DockPalettes(); }
 void KeepDockLayout() { Backend().SaveDockLayout(); }
+QByteArray TakeWindowGeometry() { return Backend().TakeWindowGeometry(); }
 
 void FitAlertBox(QMessageBox* box) {
   auto* grid = qobject_cast<QGridLayout*>(box->layout());
