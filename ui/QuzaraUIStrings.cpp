@@ -553,6 +553,7 @@ void RegisterQuzaraUIStrings() {
   // --- the about dialog ---
   static const char* const kAboutTable[][2] = {
       {"0x1aa100kQZUIAboutDialogTitleKey", "About Quzara"},
+      {"0x1aa100kQZUIAboutVersionKey", "Version %version%"},
       {"0x1aa100kQZUIAboutProductKey", "Quzara client plug-ins for the page-layout application"},
       {"0x1aa100kQZUIAboutPurposeKey", "Jobs, check-out and check-in with the Quzara server."},
       {"0x1aa100kQZUICloseButtonKey", "Close"},
