@@ -338,6 +338,10 @@ class PaintCounter : public QObject {
   }
 };
 
+// Set on a dialog's window and a palette's content: the rows under it are
+// laid out as one form.
+constexpr const char* kFormProperty = "qzForm";
+
 class QtBackend : public HostUIBackend {
  public:
   QtBackend() { HostUI::SetBackend(this); }
@@ -499,6 +503,9 @@ class QtBackend : public HostUIBackend {
       QWidget* realised = Realise(panel);
       WatchPaletteSize(panel, realised);
       layout->addWidget(realised);
+      // A palette's rows read as a dialog's do (and as its pictures show).
+      content->setProperty(kFormProperty, true);
+      HostUIQt::ArrangeForm(content);
       if (QMainWindow* main = HostUIQt::GetMainWindow()) {
         // In the application window a palette is a dock: hidden and shown
         // again, it comes back where the person left it.
@@ -722,6 +729,7 @@ class QtBackend : public HostUIBackend {
       if (auto* ok = qobject_cast<QPushButton*>(Find(panel->FindWidget(kOKButtonWidgetID)))) ok->setDefault(true);
     // Its rows as a form: one column of labels, the fields on one edge, the
     // buttons at their words' width at the bottom right.
+    window->setProperty(kFormProperty, true);
     HostUIQt::ArrangeForm(window);
     // However long a text, the dialog stays within the screen: texts wrap.
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -1228,6 +1236,7 @@ class QtBackend : public HostUIBackend {
       // delivering the mouse there, to a window no longer on the screen, so
       // nothing in the dock would answer a click.
       auto* content = new QWidget;
+      content->setProperty(kFormProperty, true);
       auto* layout = new QVBoxLayout(content);
       layout->setContentsMargins(4, 4, 4, 4);
       if (QLayout* old = window->layout()) {
@@ -1716,9 +1725,12 @@ class QtBackend : public HostUIBackend {
       box->addWidget(qt);
       qt->setVisible(kid->IsVisible());
     }
-    // New rows in a dialog join its form.
-    if (auto* dialog = qobject_cast<QDialog*>(widget->window()); dialog && dialog != widget)
-      HostUIQt::ArrangeForm(dialog);
+    // New rows in a dialog or a palette join its form.
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+      if (up->property(kFormProperty).toBool()) {
+        HostUIQt::ArrangeForm(up);
+        break;
+      }
     // A list's rows are as tall as their content, from the top and one
     // against the next: spread over the list's height, a row of one line
     // would be drawn several lines tall.
