@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "WidgetIDs.h"
+
 namespace HostUIQt {
 namespace {
 
@@ -48,6 +50,10 @@ QLabel* LabelOf(const Row& row) {
   if (row.items.size() < 2) return nullptr;
   auto* label = qobject_cast<QLabel*>(row.items.front());
   if (!label || label->property("qzImage").toBool() || label->text().isEmpty()) return nullptr;
+  // Two texts side by side are a label and its value only where the first
+  // names the second ("Server:"); else they are one line of their own (a
+  // reply's author and date).
+  if (qobject_cast<QLabel*>(row.items[1]) && !label->text().trimmed().endsWith(':')) return nullptr;
   return label;
 }
 
@@ -83,29 +89,41 @@ void ArrangeButtons(QWidget* window, const Row& row) {
     row.layout->insertStretch(0, 1);
     row.row->setProperty(kStretchAdded, true);
   }
-  // The default button where the platform puts it, and Tab in the order
-  // the buttons show.
-  std::vector<QPushButton*> buttons;
-  for (QWidget* item : row.items) buttons.push_back(static_cast<QPushButton*>(item));
-  const auto isDefault = [](QPushButton* button) { return button->isDefault(); };
-  const auto found = std::find_if(buttons.begin(), buttons.end(), isDefault);
-  if (found == buttons.end() || buttons.size() < 2) return;
-  QPushButton* defaultButton = *found;
-  const bool first = DefaultFirst(window);
-  const bool last = found + 1 == buttons.end();
-  if (first && last) {
-    // Before the button it followed (OK, Cancel): the ones before stay.
-    QPushButton* before = *(found - 1);
-    row.layout->removeWidget(defaultButton);
-    row.layout->insertWidget(row.layout->indexOf(before), defaultButton);
-    buttons.erase(found);
-    buttons.insert(std::find(buttons.begin(), buttons.end(), before), defaultButton);
-  } else if (!first && !last) {
-    row.layout->removeWidget(defaultButton);
-    row.layout->addWidget(defaultButton);
-    buttons.erase(found);
-    buttons.push_back(defaultButton);
+  // The default button and the one that cancels where the platform puts
+  // them: the default first and Cancel last (OK, Cancel; Save, Don't Save,
+  // Cancel), or Cancel and then the default last (Don't Save, Cancel,
+  // Save); the other buttons keep their order. Tab goes in the order they
+  // show.
+  std::vector<QPushButton*> buttons, others;
+  QPushButton* defaultButton = nullptr;
+  QPushButton* cancel = nullptr;
+  for (QWidget* item : row.items) {
+    auto* button = static_cast<QPushButton*>(item);
+    buttons.push_back(button);
+    if (button->isDefault() && !defaultButton)
+      defaultButton = button;
+    else if (!cancel && (button->objectName() == QString::number(kCancelButtonWidgetID, 16) ||
+                         button->text() == QStringLiteral("Cancel")))
+      cancel = button;
+    else
+      others.push_back(button);
   }
+  if (buttons.size() < 2 || (!defaultButton && !cancel)) return;
+  std::vector<QPushButton*> order;
+  if (DefaultFirst(window)) {
+    if (defaultButton) order.push_back(defaultButton);
+    order.insert(order.end(), others.begin(), others.end());
+    if (cancel) order.push_back(cancel);
+  } else {
+    order = others;
+    if (cancel) order.push_back(cancel);
+    if (defaultButton) order.push_back(defaultButton);
+  }
+  if (order != buttons) {
+    for (QPushButton* button : order) row.layout->removeWidget(button);
+    for (QPushButton* button : order) row.layout->addWidget(button);
+  }
+  buttons = order;
   for (size_t i = 0; i + 1 < buttons.size(); ++i) QWidget::setTabOrder(buttons[i], buttons[i + 1]);
 }
 
