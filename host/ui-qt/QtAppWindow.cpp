@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -41,6 +43,7 @@
 #include "MainLoop.h"
 #include "QtBackend.h"
 #include "QtLayoutView.h"
+#include "QtReadable.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -347,9 +350,74 @@ QMainWindow* HostUIQt::OpenApplicationWindow(const PMString& title, const PMStri
   auto* window = new AppWindow(QString::fromStdString(text.GetUTF8String()).trimmed().replace('\n', "  "));
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowTitle(ToQString(title));
-  window->resize(1000, 700);
+  PlaceOnScreen(window);
   window->show();
+  // The window manager's frame is known once it framed the window: a
+  // window that then reaches past the screen (a taller title bar than
+  // reckoned) is brought within it.
+  QTimer::singleShot(0, window, [window] { KeepWithinScreen(window); });
   return window;
+}
+
+QRect HostUIQt::FitWindowToScreen(const QSize& wanted, const QRect& available, const QMargins& frame) {
+  const QSize room(std::max(1, available.width() - frame.left() - frame.right()),
+                   std::max(1, available.height() - frame.top() - frame.bottom()));
+  const QSize size = wanted.boundedTo(room);
+  const QSize outer = size.grownBy(frame);
+  const QPoint corner(available.left() + (available.width() - outer.width()) / 2,
+                      available.top() + (available.height() - outer.height()) / 2);
+  return QRect(corner, outer);
+}
+
+namespace {
+// The frame a window manager puts round a window: its title bar and borders
+// once framed, else as the style reckons them.
+QMargins FrameOf(const QWidget* window) {
+  if (window->isVisible() && window->frameGeometry() != window->geometry()) {
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+  }
+  const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+  return QMargins(border, HostUIQt::TitleBarHeight(window) + border, border, border);
+}
+
+QRect AvailableFor(const QWidget* window) {
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1000, 700);
+}
+}  // namespace
+
+// The window opens where the person left it (maximised too), else large on
+// the screen it opens on: most of a large screen, the whole of a small one,
+// never past its edges.
+void HostUIQt::PlaceOnScreen(QMainWindow* window) {
+  const QByteArray left = TakeWindowGeometry();
+  if (!left.isEmpty() && window->restoreGeometry(left)) {
+    if (!window->isMaximized() && !window->isFullScreen()) KeepWithinScreen(window);
+    return;
+  }
+  // Drawn into memory (offscreen) there is no person's screen to fit: the
+  // window takes the size its pictures are made at.
+  if (!CanAskAPerson()) {
+    window->resize(1000, 700);
+    return;
+  }
+  const QRect available = AvailableFor(window);
+  const QSize wanted(std::max(1000, available.width() * 17 / 20), std::max(700, available.height() * 17 / 20));
+  const QMargins frame = FrameOf(window);
+  const QRect outer = FitWindowToScreen(wanted, available, frame);
+  window->setGeometry(outer.marginsRemoved(frame));
+}
+
+void HostUIQt::KeepWithinScreen(QWidget* window) {
+  if (!window || window->isMaximized() || window->isFullScreen() || !CanAskAPerson()) return;
+  const QRect available = AvailableFor(window);
+  const QMargins frame = FrameOf(window);
+  const QRect outer = window->geometry().marginsAdded(frame);
+  if (available.contains(outer)) return;
+  const QRect fitted = FitWindowToScreen(window->size(), available, frame);
+  window->setGeometry(fitted.marginsRemoved(frame));
 }
 
 void HostUIQt::SyncApplicationWindow() {

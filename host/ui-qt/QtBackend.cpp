@@ -49,6 +49,7 @@
 #include <exception>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "DVControlView.h"
@@ -71,6 +72,7 @@
 #include "InterfacePtr.h"
 #include "QtBackend.h"
 #include "QtDockState.h"
+#include "QtForms.h"
 #include "QtLayoutView.h"
 #include "QtReadable.h"
 #include "MainLoop.h"
@@ -336,6 +338,10 @@ class PaintCounter : public QObject {
   }
 };
 
+// Set on a dialog's window and a palette's content: the rows under it are
+// laid out as one form.
+constexpr const char* kFormProperty = "qzForm";
+
 class QtBackend : public HostUIBackend {
  public:
   QtBackend() { HostUI::SetBackend(this); }
@@ -354,7 +360,10 @@ class QtBackend : public HostUIBackend {
       case WidgetAspect::kValue: ShowValue(view, widget); break;
       case WidgetAspect::kEnabled: ShowEnabled(view, widget); break;
       case WidgetAspect::kVisible:
-        if (!widget->isWindow()) widget->setVisible(view->IsVisible());
+        if (!widget->isWindow()) {
+          widget->setVisible(view->IsVisible());
+          RefitForStep(view);
+        }
         break;
       case WidgetAspect::kFrame:
         ApplyFrame(view, widget);
@@ -494,6 +503,9 @@ class QtBackend : public HostUIBackend {
       QWidget* realised = Realise(panel);
       WatchPaletteSize(panel, realised);
       layout->addWidget(realised);
+      // A palette's rows read as a dialog's do (and as its pictures show).
+      content->setProperty(kFormProperty, true);
+      HostUIQt::ArrangeForm(content);
       if (QMainWindow* main = HostUIQt::GetMainWindow()) {
         // In the application window a palette is a dock: hidden and shown
         // again, it comes back where the person left it.
@@ -700,6 +712,7 @@ class QtBackend : public HostUIBackend {
     // dialog in front of it, never behind, and opens it over it. Not another
     // dialog: one that closed first would take this one with it.
     auto* window = new QDialog(HostUIQt::GetMainWindow());
+    HostUIQt::GiveDialogTitleBar(window);
     window->setWindowTitle(QtBackendToQString(dialog->GetTitle()));
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(Realise(dialog->GetDialogPanel()));
@@ -714,6 +727,10 @@ class QtBackend : public HostUIBackend {
     // follows the widgets in the order the resource declares them.
     if (InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA); panel)
       if (auto* ok = qobject_cast<QPushButton*>(Find(panel->FindWidget(kOKButtonWidgetID)))) ok->setDefault(true);
+    // Its rows as a form: one column of labels, the fields on one edge, the
+    // buttons at their words' width at the bottom right.
+    window->setProperty(kFormProperty, true);
+    HostUIQt::ArrangeForm(window);
     // However long a text, the dialog stays within the screen: texts wrap.
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) window->setMaximumWidth(screen->availableGeometry().width());
@@ -728,6 +745,40 @@ class QtBackend : public HostUIBackend {
     window->raise();
     window->activateWindow();
     ProcessEvents();
+  }
+
+  // A dialog that shows one step at a time (the login's user name,
+  // password, tenant) takes the size of the step it shows, round the same
+  // centre: the tenant's one row is not left in the password step's room,
+  // and the window does not grow from its corner.
+  void RefitForStep(IControlView* view) {
+    IControlView* parent = HostWidgets::GetParentWidget(view);
+    if (!parent || view->GetWidgetKind() != WidgetKind::kPanel) return;
+    for (const auto& [dialog, window] : dialogs_) {
+      if (!window || dialog->GetDialogPanel() != parent) continue;
+      if (window->property("qzRefitting").toBool()) return;
+      window->setProperty("qzRefitting", true);
+      QTimer::singleShot(0, window, [window = window] {
+        if (!window) return;
+        window->setProperty("qzRefitting", false);
+        RefitDialog(window);
+      });
+      return;
+    }
+  }
+  static void RefitDialog(QDialog* window) {
+    QLayout* layout = window->layout();
+    if (!layout || !window->isVisible()) return;
+    const QPoint centre = window->geometry().center();
+    for (QWidget* up : window->findChildren<QWidget*>())
+      if (up->layout()) up->layout()->invalidate();
+    layout->invalidate();
+    layout->activate();
+    QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
+    size.setWidth(std::max(size.width(), std::min(HostUIQt::TitleBarWidth(window), window->maximumWidth())));
+    if (const QScreen* screen = window->screen()) size = size.boundedTo(screen->availableGeometry().size());
+    window->resize(size);
+    window->move(centre - QPoint(size.width() / 2, size.height() / 2));
   }
 
   // A dialog's texts take the height they need at its width; adjustSize
@@ -795,6 +846,7 @@ class QtBackend : public HostUIBackend {
         !CanAskAPerson())
       return kFalse;
     QMessageBox box;
+    HostUIQt::GiveDialogTitleBar(&box);
     box.setWindowTitle(QtBackendToQString(HostUI::ShownText(title)));
     box.setTextFormat(Qt::PlainText);
     box.setText(QtBackendToQString(HostUI::ShownText(message)));
@@ -1184,6 +1236,7 @@ class QtBackend : public HostUIBackend {
       // delivering the mouse there, to a window no longer on the screen, so
       // nothing in the dock would answer a click.
       auto* content = new QWidget;
+      content->setProperty(kFormProperty, true);
       auto* layout = new QVBoxLayout(content);
       layout->setContentsMargins(4, 4, 4, 4);
       if (QLayout* old = window->layout()) {
@@ -1215,18 +1268,28 @@ class QtBackend : public HostUIBackend {
     for (auto& [panel, window] : palettes_)
       if (window && panels) window->setVisible(panels->IsPanelShown(panel->GetWidgetID()) != kFalse);
   }
+  // The docks' arrangement, then (after a ";", which base64 never holds)
+  // the window's own place and size, maximised or not: the next window comes
+  // back as the person left this one.
   std::string SaveDockLayout() override {
-    if (QMainWindow* main = HostUIQt::GetMainWindow()) kept_ = main->saveState().toBase64().toStdString();
+    if (QMainWindow* main = HostUIQt::GetMainWindow())
+      kept_ = main->saveState().toBase64().toStdString() + ";" + main->saveGeometry().toBase64().toStdString();
     return kept_;
   }
   void RestoreDockLayout(const std::string& layout) override {
-    pending_ = QByteArray::fromBase64(QByteArray::fromStdString(layout));
+    const size_t split = layout.find(';');
+    pending_ = QByteArray::fromBase64(QByteArray::fromStdString(layout.substr(0, split)));
+    pendingGeometry_ = split == std::string::npos
+                           ? QByteArray()
+                           : QByteArray::fromBase64(QByteArray::fromStdString(layout.substr(split + 1)));
     // Only an arrangement in the form this host writes reaches Qt, whose
     // reader would crash on some damaged ones; any other leaves the docks
     // where they are, as a workspace file that cannot be read does.
     if (!HostUIQt::IsDockStateWellFormed(pending_)) pending_.clear();
     if (HostUIQt::GetMainWindow()) DockPalettes();
   }
+  // The window's place as an earlier run left it, once; empty when none.
+  QByteArray TakeWindowGeometry() { return std::exchange(pendingGeometry_, QByteArray()); }
   bool CanAskAPerson() const {
     const QString platform = QGuiApplication::platformName();
     return !platform.isEmpty() && platform != "offscreen" && platform != "minimal";
@@ -1388,6 +1451,7 @@ class QtBackend : public HostUIBackend {
         QBoxLayout* layout = HostWidgets::IsLaidOutInRow(view) ? static_cast<QBoxLayout*>(new QHBoxLayout(widget))
                                                                : static_cast<QBoxLayout*>(new QVBoxLayout(widget));
         layout->setContentsMargins(0, 0, 0, 0);
+        if (HostWidgets::IsLaidOutInRow(view)) widget->setProperty(HostUIQt::kFormRow, true);
         break;
       }
       case WidgetKind::kStaticText: {
@@ -1645,6 +1709,8 @@ class QtBackend : public HostUIBackend {
     QLayout* layout = content->layout();
     if (layout) {
       while (QLayoutItem* item = layout->takeAt(0)) delete item;
+      // The stretch a form's row was given went with the items.
+      content->setProperty("qzFormStretch", QVariant());
     }
     if (placed) {
       delete layout;
@@ -1667,6 +1733,12 @@ class QtBackend : public HostUIBackend {
       box->addWidget(qt);
       qt->setVisible(kid->IsVisible());
     }
+    // New rows in a dialog or a palette join its form.
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+      if (up->property(kFormProperty).toBool()) {
+        HostUIQt::ArrangeForm(up);
+        break;
+      }
     // A list's rows are as tall as their content, from the top and one
     // against the next: spread over the list's height, a row of one line
     // would be drawn several lines tall.
@@ -1882,6 +1954,7 @@ class QtBackend : public HostUIBackend {
   // The docks' arrangement to give the next application window, and the
   // last one's as it closed.
   QByteArray pending_;
+  QByteArray pendingGeometry_;
   std::string kept_;
 };
 
@@ -1903,6 +1976,7 @@ void SetMenusChangedCallback(std::function<void()> callback) { Backend().SetMenu
 bool CanAskAPerson() { return Backend().CanAskAPerson(); }
 void DockPalettes() { Backend().DockPalettes(); }
 void KeepDockLayout() { Backend().SaveDockLayout(); }
+QByteArray TakeWindowGeometry() { return Backend().TakeWindowGeometry(); }
 
 void FitAlertBox(QMessageBox* box) {
   auto* grid = qobject_cast<QGridLayout*>(box->layout());

@@ -5,7 +5,13 @@
 
 #include "PMString.h"
 
+#include <QByteArray>
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
 class QMainWindow;
+class QWidget;
 class QMessageBox;
 
 namespace HostUIQt {
@@ -24,6 +30,19 @@ void DockPalettes();
 // Keeps the application window's arrangement of its docks as it closes, for
 // the workspace written after it.
 void KeepDockLayout();
+// The application window's place and size as an earlier run left it (the
+// bytes QWidget::saveGeometry wrote), once; empty when there is none.
+QByteArray TakeWindowGeometry();
+// Where a window of `wanted` size opens on a screen whose free area is
+// `available`, its frame (title bar, borders) adding `frame`: as large as
+// wanted where the screen has room, else as large as the screen allows,
+// centred. A frame geometry (the frame's outer rectangle).
+QRect FitWindowToScreen(const QSize& wanted, const QRect& available, const QMargins& frame);
+// Gives the application window, before it shows, the place an earlier run
+// left it in, else a size that fits its screen; KeepWithinScreen brings a
+// shown window back within its screen where it reaches past an edge.
+void PlaceOnScreen(QMainWindow* window);
+void KeepWithinScreen(QWidget* window);
 // Makes and shows the application window (not running the event loop);
 // tests drive it offscreen. SyncApplicationWindow brings it in step with
 // the host at once (as each turn of its event loop does).

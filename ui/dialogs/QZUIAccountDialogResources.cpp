@@ -57,7 +57,8 @@ const bool gQZUIAccountDialogResourcesDeclared = [] {
           "0x1aa100kQZUIDocumentCloseConfirmationTitle",
           {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIDocumentCloseConfirmationMsgKey"),
            Widget(WidgetKind::kCheckBox, kQZUICloseConfirmRememberWidgetID, "0x1aa100kQZUIRememberAnswerKey"),
-           OKCancel()});
+           OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUICloseCheckInButtonKey",
+                    "0x1aa100kQZUICloseKeepCheckedOutButtonKey")});
   DeclareLogin();
   DeclareDialog(kQZUISwitchTenantDialogRsrcID, kQZUISwitchTenantDialogBoss, "0x1aa100kQZUISwitchTenantDialogTitleKey",
           {Labelled("0x1aa100kQZUICurrentTenantLabelKey",
@@ -71,7 +72,8 @@ const bool gQZUIAccountDialogResourcesDeclared = [] {
            Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIPasswordRuleKey"), OKCancel()});
   DeclareDialog(kQZUISendLogDialogRsrcID, kQZUISendLogDialogBoss, "0x1aa100kQZUISendLogDialogTitleKey",
           {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIProblemDescriptionLabelKey"),
-           Widget(WidgetKind::kMultiLineEdit, kQZUIProblemDescriptionWidgetID), OKCancel()});
+           Widget(WidgetKind::kMultiLineEdit, kQZUIProblemDescriptionWidgetID),
+           OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIComposeMailButtonKey")});
   DeclareDialog(kQZUISelectVornithLayoutDialogRsrcID, kQZUISelectVornithLayoutDialogBoss,
           "0x1aa100kQZUISelectLayoutDialogTitleKey",
           {Labelled("0x1aa100kQZUILayoutLabelKey", Widget(WidgetKind::kDropDown, kQZUISelectVornithLayoutWidgetID)),

@@ -28,11 +28,13 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
                           QZUIJobDialogsResourcesSized(Widget(WidgetKind::kDropDown, kQZUIAssignToDropDownWidgetID), 220, 20)),
                  Widget(WidgetKind::kCheckBox, kQZUINotifyAssigneeCheckBoxWidgetID, "0x1aa100kQZUINotifyAssigneeKey"),
                  Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIAssignNoteLabelKey"),
-                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kMultiLineEdit, kQZUIAssignNoteWidgetID), 320, 80), OKCancel()});
+                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kMultiLineEdit, kQZUIAssignNoteWidgetID), 320, 80),
+                 OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIAssignButtonKey")});
 
   DeclareDialog(kQZUIDeleteJobDialogRsrcID, kQZUIDeleteJobDialogBoss, "0x1aa100kQZUIDeleteJobDialogTitleKey",
                 {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIDeleteJobsListLabelKey"),
-                 Widget(WidgetKind::kStaticText, kQZUIDeleteJobNamesWidgetID), OKCancel()});
+                 Widget(WidgetKind::kStaticText, kQZUIDeleteJobNamesWidgetID),
+                 OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIDeleteJobsButtonKey")});
 
   // With children: OK copies them along, the second button leaves them.
   DeclareDialog(kQZUIDuplicateJobWithChildrenDialogRsrcID, kQZUIDuplicateJobDialogBoss,
@@ -43,17 +45,18 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
                              "0x1aa100kQZUIDuplicateWithoutChildrenButtonKey"),
                       Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIDuplicateWithChildrenButtonKey")})});
   DeclareDialog(kQZUIDuplicateJobDialogRsrcID, kQZUIDuplicateJobDialogBoss, "0x1aa100kQZUIDuplicateJobDialogTitleKey",
-                {Widget(WidgetKind::kStaticText, kQZUIDuplicateJobLabelWidgetID), OKCancel()});
+                {Widget(WidgetKind::kStaticText, kQZUIDuplicateJobLabelWidgetID),
+                 OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIDuplicateJobButtonKey")});
 
   DeclareDialog(kQZUISetProfileDialogRsrcID, kQZUISetProfileDialogBoss, "0x1aa100kQZUISetProfileDialogTitleKey",
                 {Labelled("0x1aa100kQZUIProfileLabelKey",
                           QZUIJobDialogsResourcesSized(Widget(WidgetKind::kDropDown, kQZUIProfileDropDownWidgetID), 220, 20)),
-                 OKCancel()});
+                 OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUISetProfileButtonKey")});
   DeclareDialog(kQZUISetProfileForJobDialogRsrcID, kQZUISetProfileForJobDialogBoss,
                 "0x1aa100kQZUISetProfileDialogTitleKey",
                 {Labelled("0x1aa100kQZUIProfileLabelKey",
                           QZUIJobDialogsResourcesSized(Widget(WidgetKind::kDropDown, kQZUIProfileDropDownWidgetID), 220, 20)),
-                 OKCancel()});
+                 OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUISetProfileButtonKey")});
 
   DeclareDialog(kQZUIManageVersionsDialogRsrcID, kQZUIManageVersionsDialogBoss,
                 "0x1aa100kQZUIManageVersionsDialogTitleKey",
@@ -85,7 +88,7 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
                 "0x1aa100kQZUIRenameWorkingFileDialogTitleKey",
                 {Labelled("0x1aa100kQZUIRenameWorkingFileLabelKey",
                           QZUIJobDialogsResourcesSized(Widget(WidgetKind::kEditBox, kQZUIRenameWorkingFileNameWidgetID), 260, 20)),
-                 OKCancel()});
+                 OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIRenameButtonKey")});
   return true;
 }();
 }  // namespace

@@ -92,7 +92,7 @@ void QZUILoginDialogController::ShowPasswordView() {
   EnableOrDisableWidget(kQZUILoginRegionDropDownWidgetID, kFalse, view);
   SetBoxText(kQZUILoginUserNameWidgetID, fUserName, view);
   EnableOrDisableWidget(kQZUILoginUserNameWidgetID, kFalse, view);
-  SetOKButton(PMString("0x1aa100kQZUIOKButtonKey", PMString::kTranslateDuringCall), kTrue);
+  SetOKButton(PMString("0x1aa100kQZUILogInButtonKey", PMString::kTranslateDuringCall), kTrue);
   SetWidgetState(kQZUILoginBackButtonWidgetID, kTrue);
 }
 
@@ -102,7 +102,7 @@ void QZUILoginDialogController::ShowTenantSelectionView() {
   SetWidgetState(kQZUILoginSAMLViewWidgetID, kFalse);
   SetWidgetState(kQZUILoginBackButtonWidgetID, kFalse);
   SetWidgetState(kQZUILoginTenantViewWidgetID, kTrue);
-  SetOKButton(PMString("0x1aa100kQZUIOKButtonKey", PMString::kTranslateDuringCall), kTrue);
+  SetOKButton(PMString("0x1aa100kQZUILogInButtonKey", PMString::kTranslateDuringCall), kTrue);
   SetTitle("0x1aa100kQZUILoginSelectTenantKey");
   InterfacePtr<IQZUtils> utils = QZUILoginDialogControllerUtils();
   if (!utils) return;

@@ -22,7 +22,7 @@ const bool gQZUIMessageDialogResourcesDeclared = [] {
   DeclareDialog(kQZUIOutputPlacementWarningDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIWarningStringKey",
           {Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID, "0x1aa100kQZUIOutputPlacementWarningMsgKey"),
            Widget(WidgetKind::kCheckBox, kQZUIOutputPlacementCheckBoxWidgetID, "0x1aa100kQZUIDoNotShowAgainKey"),
-           OKCancel(kInvalidWidgetID)});
+           OKCancel()});
   DeclareDialog(kQZUIAlertWithDoNotShowAgainDialogRsrcID, kQZUIAlertWithDoNotShowAgainDialogBoss,
           "0x1aa100kQZUIWarningStringKey",
           {message, Widget(WidgetKind::kCheckBox, kQZUIDoNotShowAgainCheckBoxWidgetID, "0x1aa100kQZUIDoNotShowAgainKey"),
@@ -42,7 +42,8 @@ const bool gQZUIMessageDialogResourcesDeclared = [] {
              Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIInstalledVersionKey"),
              Widget(WidgetKind::kStaticText, kQZUIPluginVersionWidgetID),
              Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIRequiredVersionKey"),
-             Widget(WidgetKind::kStaticText, kQZUIRequiredVersionWidgetID), OKCancel()});
+             Widget(WidgetKind::kStaticText, kQZUIRequiredVersionWidgetID),
+             OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIDownloadUpdateButtonKey")});
   return true;
 }();
 }  // namespace

@@ -34,6 +34,8 @@ constexpr ClassID kQZUIScriptProviderBoss{0x1AA272};
 constexpr ImplementationID kQZUIActionFilterProviderImpl{0x1AA3A0};
 // The about dialog's close button.
 constexpr WidgetID kQZUIAboutCloseButtonWidgetID = 0x1AA11F;
+// The about dialog's line naming the plug-ins' version.
+constexpr WidgetID kQZUIAboutVersionWidgetID = 0x1B55F7;
 // The event kinds the activity watcher registers for: what the user does
 // (buttons and keys pressed, the wheel turned: IEvent's kLButtonDn, kKeyDown,
 // kRButtonDn, kButtonDblClk, kMouseWheel), not the mouse merely passing; and

@@ -14,6 +14,8 @@
 #include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUIShellIDs.h"
+#include "QZUIUtils.h"
+#include "ITextControlData.h"
 #include "WidgetIDs.h"
 
 namespace {
@@ -56,6 +58,14 @@ class QZUIAboutQuzaraDialogObserver : public CDialogObserver {
   void AutoAttach() override {
     CDialogObserver::AutoAttach();
     AttachToWidget(kQZUIAboutCloseButtonWidgetID, IID_IBOOLEANCONTROLDATA);
+    // Which version runs: what a person reporting a problem is asked first.
+    if (IPanelControlData* panel = GetPanelControlData()) {
+      InterfacePtr<ITextControlData> version(panel->FindWidget(kQZUIAboutVersionWidgetID), IID_ITEXTCONTROLDATA);
+      if (version)
+        version->SetString(QZUIUtils::TextReplace(PMString("0x1aa100kQZUIAboutVersionKey", PMString::kTranslateDuringCall),
+                                                  PMString("%version%"), QZUIUtils::GetPluginVersion()),
+                           kTrue, kFalse);
+    }
   }
   void AutoDetach() override {
     CDialogObserver::AutoDetach();

@@ -24,7 +24,8 @@ const bool gQZUIShellResourcesDeclared = [] {
   // OK opens the plug-in download page.
   for (int32 rsrcID : {kQZUIServerAPINewerDialogRsrcID, kQZUIServerAPIOlderDialogRsrcID})
     DeclareDialog(rsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUILoginErrorTitlekey",
-            {Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID), OKCancel()});
+            {Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID),
+             OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIDownloadUpdateButtonKey")});
   return true;
 }();
 }  // namespace

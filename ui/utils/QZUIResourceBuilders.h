@@ -35,13 +35,15 @@ inline WidgetSpec PasswordBox(WidgetID id) {
   return box;
 }
 
-// Cancel first, OK last: the order a person reads and tabs through. Without
-// a cancel button the row holds OK alone.
-inline WidgetSpec OKCancel(WidgetID cancelID = kCancelButtonWidgetID) {
+// Cancel first, OK last, as declared (the host shows them in the
+// platform's order). Without a cancel button the row holds OK alone. The OK
+// button names what it does where it does more than acknowledge ("Delete",
+// "Assign"); the cancel button where it does more than cancel.
+inline WidgetSpec OKCancel(WidgetID cancelID = kCancelButtonWidgetID, const char* okKey = "0x1aa100kQZUIOKButtonKey",
+                           const char* cancelKey = "0x1aa100kQZUICancelButtonKey") {
   std::vector<WidgetSpec> buttons;
-  if (cancelID != kInvalidWidgetID)
-    buttons.push_back(Widget(WidgetKind::kButton, cancelID, "0x1aa100kQZUICancelButtonKey"));
-  buttons.push_back(Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIOKButtonKey"));
+  if (cancelID != kInvalidWidgetID) buttons.push_back(Widget(WidgetKind::kButton, cancelID, cancelKey));
+  buttons.push_back(Widget(WidgetKind::kButton, kOKButtonWidgetID, okKey));
   return Row(std::move(buttons));
 }
 

@@ -206,6 +206,8 @@ class QZUIUtils {
   // Answers how many were read.
   static int32 GetVersionValue(PMString text, int32& major, int32& minor, int32& patch);
   static bool16 IsVersionGreater(PMString a, PMString b);
+  // This plug-in's own version, "major.minor.patch".
+  static PMString GetPluginVersion();
   static bool16 IsVersionEqual(PMString a, PMString b);
   static bool16 IsVersionLesser(PMString a, PMString b);
   // The server's API: of this plug-in's major version and at least its

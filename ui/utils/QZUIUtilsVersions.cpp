@@ -45,6 +45,8 @@ PMString PluginVersionToCompare() {
 }
 }  // namespace
 
+PMString QZUIUtils::GetPluginVersion() { return PMString::Verbatim(kPluginVersion); }
+
 // Reads up to three dot-separated numbers from the start of the text, stopping
 // at the first part that is not digits. A part too wide for 32 bits reads as
 // the largest number: a server naming a huge version is newer, never older

@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QWheelEvent>
 #include <QPointer>
+#include <QScreen>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -738,6 +739,60 @@ TEST(QtPaletteWorkspaceTest, TallPalettesDockedInTheWindowKeepItsSize) {
     EXPECT_LE(dock->geometry().bottom(), window->height()) << "the palette reaches past the window";
   }
   delete window;
+}
+
+// Where the application window opens on screens of several sizes, its frame
+// (the window manager's title bar and borders) round it: within the screen's
+// free area, centred, as large as asked where there is room.
+TEST(QtWindowPlaceTest, TheWindowFitsTheScreenItOpensOn) {
+  const QMargins frame(4, 30, 4, 4);
+  const struct {
+    const char* name;
+    QRect available;
+    QSize wanted;
+    QSize size;  // the window's own, inside its frame
+  } cases[] = {
+      {"a large screen", QRect(0, 0, 1600, 1000), QSize(1360, 850), QSize(1360, 850)},
+      {"a 1024x700 screen", QRect(0, 0, 1024, 700), QSize(1000, 700), QSize(1000, 666)},
+      {"a small screen with a panel at the top", QRect(0, 32, 1024, 668), QSize(1000, 700), QSize(1000, 634)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRect outer = HostUIQt::FitWindowToScreen(c.wanted, c.available, frame);
+    EXPECT_TRUE(c.available.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x"
+                                             << outer.height();
+    EXPECT_EQ(outer.marginsRemoved(frame).size(), c.size);
+    EXPECT_LE(std::abs(outer.center().x() - c.available.center().x()), 1);
+  }
+}
+
+// The window comes back at the place and size the person left it, and
+// maximised when it was left maximised.
+TEST(QtWindowPlaceTest, TheWindowComesBackAsThePersonLeftIt) {
+  const std::string file = TempDir() + "/window-workspace.xml";
+  const QRect left(40, 30, 620, 410);
+  for (const bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised ? "maximised" : "at a size of its own");
+    {
+      ScopedHostSession session;
+      QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+      QApplication::processEvents();
+      window->setGeometry(left);
+      if (maximised) window->showMaximized();
+      QApplication::processEvents();
+      delete window;  // the window closes before the workspace is written, as at quit
+      ASSERT_EQ(HostWorkspace::SavePalettes(file), kSuccess);
+    }
+    ScopedHostSession session;
+    HostWorkspace::RestorePalettes(file);
+    QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+    QApplication::processEvents();
+    EXPECT_EQ(window->isMaximized(), maximised);
+    if (!maximised) {
+      EXPECT_EQ(window->geometry(), left);
+    }
+    delete window;
+  }
 }
 
 }  // namespace

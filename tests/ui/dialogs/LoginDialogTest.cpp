@@ -621,20 +621,20 @@ TEST_F(LoginDialogTest, EachViewShowsItsOwnWidgetsAndStep) {
     ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "editor"));
     ASSERT_TRUE(HostUIUser::PressOK());
     ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, "editor-Pass1"));
-    look("password", "OK");
+    look("password", "Log In");
     // The can't-access link opens the server's reset page and keeps the view.
     ASSERT_TRUE(HostUIUser::Press(kQZUILoginCantAccessWidgetID));
     EXPECT_EQ(HostDesktop::OpenedURLs(),
               std::vector<std::string>{server_->BaseURL() + "/home/sign-in/#resetPassword"});
     EXPECT_EQ(VisibleView(), "password");
     ASSERT_TRUE(HostUIUser::PressOK());
-    look("tenant", "OK");
+    look("tenant", "Log In");
     ASSERT_TRUE(HostUIUser::Press(kQZUILoginCancelButtonWidgetID));
   }, kInvalidWidgetID);
   RunLogin([&] {
     ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "sso.editor"));
     ASSERT_TRUE(HostUIUser::PressOK());
-    look("single sign-on", "Log in");
+    look("single sign-on", "Log In");
   }, kCancelButtonWidgetID);
   EXPECT_EQ(seen.size(), 4u);
 }

@@ -1,5 +1,5 @@
 // The plug-in menu's About item: it opens the about dialog with its own
-// title and words, and the dialog's Close button closes it through the
+// title and words (the plug-ins' version among them), and the dialog's Close button closes it through the
 // dialog's observer.
 #include <gtest/gtest.h>
 
@@ -60,6 +60,8 @@ TEST_F(AboutDialogTest, TheAboutItemOpensTheDialogAndItsCloseButtonClosesIt) {
   EXPECT_TRUE(record[0].failure.empty()) << record[0].failure;
   EXPECT_NE(record[0].dumpWhenOpened.find("Quzara client plug-ins"), std::string::npos) << record[0].dumpWhenOpened;
   EXPECT_NE(record[0].dumpWhenOpened.find("Close"), std::string::npos);
+  // Which version runs, as a person reporting a problem is asked first.
+  EXPECT_NE(record[0].dumpWhenOpened.find("Version 3.5.2"), std::string::npos) << record[0].dumpWhenOpened;
   EXPECT_TRUE(openWhileShown);
   EXPECT_TRUE(closedByTheButton) << "the Close button left the about dialog open";
   EXPECT_EQ(record[0].result, IDialog::kClosedCancelled);

@@ -1,0 +1,210 @@
+// Every dialog the UI plug-in declares reads as a desktop form: its fields
+// start on one shared left edge, no button is stretched far past its words,
+// the default button sits where the platform puts it, the title bar has no
+// minimise or maximise button, and a dialog that shows one step at a time
+// takes the size of the step it shows without leaving its place.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "HostUIUser.h"
+#include "HostWidgets.h"
+#include "IControlView.h"
+#include "IDialog.h"
+#include "IDialogMgr.h"
+#include "IHostApplication.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "InterfacePtr.h"
+#include "PublishedFileHost.h"
+#include "QZExternalHost.h"
+#include "QZUIID.h"
+#include "QtBackend.h"
+#include "QtForms.h"
+#include "UITestSupport.h"
+
+namespace every_form_qt_test {
+
+class EveryFormQtTest : public qzuitest::UISessionTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterModelStrings();
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
+  }
+  void TearDown() override {
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString());
+  }
+  // Opens a declared view as a dialog; its new window, or null.
+  QWidget* Open(PluginID plugIn, int32 rsrc, InterfacePtr<IDialog>* dialog) {
+    InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+    if (!mgr) return nullptr;
+    std::set<QWidget*> before;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible()) before.insert(top);
+    dialog->reset(mgr->CreateNewDialog(RsrcSpec{0, plugIn, 0x56494557, rsrc}));
+    if (!*dialog) return nullptr;
+    (*dialog)->Open(nullptr, kFalse);
+    QApplication::processEvents();
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible() && !before.count(top) && qobject_cast<QDialog*>(top)) return top;
+    return nullptr;
+  }
+
+  qzserver::PublishedFileHost regions_;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += "  " + line + "\n";
+  return out;
+}
+
+// The check itself, on forms built by hand: it names each fault it is meant
+// to see, and passes a sound form.
+TEST_F(EveryFormQtTest, TheFormCheckNamesAFieldOffTheEdgeAndAStretchedButton) {
+  HostUIQt::EnsureApplication();
+  const struct {
+    const char* name;
+    int secondLabelWidth;  // 0: the labels' own widths
+    bool stretchButton;
+    const char* named;     // "" when the form is sound
+  } cases[] = {
+      {"a sound form", 120, false, ""},
+      {"a field starting at its label's end", 0, false, "second-field"},
+      {"a button stretched across the dialog", 120, true, "wide-button"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDialog dialog;
+    auto* column = new QVBoxLayout(&dialog);
+    const auto row = [&](const char* label, const char* field, int labelWidth) {
+      auto* line = new QWidget;
+      line->setProperty(HostUIQt::kFormRow, true);
+      auto* box = new QHBoxLayout(line);
+      auto* text = new QLabel(label);
+      if (labelWidth > 0) text->setFixedWidth(labelWidth);
+      auto* edit = new QLineEdit;
+      edit->setObjectName(field);
+      box->addWidget(text);
+      box->addWidget(edit);
+      column->addWidget(line);
+    };
+    row("Name:", "first-field", 120);
+    row("A much longer label:", "second-field", c.secondLabelWidth);
+    auto* buttons = new QWidget;
+    buttons->setProperty(HostUIQt::kFormRow, true);
+    auto* box = new QHBoxLayout(buttons);
+    if (!c.stretchButton) box->addStretch(1);
+    auto* ok = new QPushButton("OK");
+    ok->setObjectName("wide-button");
+    if (c.stretchButton) ok->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    box->addWidget(ok);
+    column->addWidget(buttons);
+    dialog.resize(600, 200);
+    dialog.show();
+    QApplication::processEvents();
+    const std::string said = Joined(HostUIQt::CheckForm(&dialog));
+    if (*c.named)
+      EXPECT_NE(said.find(c.named), std::string::npos) << said;
+    else
+      EXPECT_EQ(said, "");
+  }
+}
+
+// Every declared dialog, as it first shows: its fields on one edge, its
+// buttons at their words' width, and a dialog's title bar.
+TEST_F(EveryFormQtTest, EveryDialogIsLaidOutAsAForm) {
+  InterfacePtr<IPanelMgr> panels(QueryHostApplication<IPanelMgr>());
+  int checked = 0;
+  for (const auto& [plugIn, rsrc] : HostWidgets::ListViewResources()) {
+    SCOPED_TRACE("view " + std::to_string(rsrc));
+    InterfacePtr<IDialog> dialog;
+    QWidget* window = Open(plugIn, rsrc, &dialog);
+    ASSERT_TRUE(dialog);
+    if (!window) {
+      dialog->Close(kFalse);
+      continue;
+    }
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint)) << "view " << rsrc;
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint)) << "view " << rsrc;
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint)) << "view " << rsrc;
+    const std::string said = Joined(HostUIQt::CheckForm(window));
+    EXPECT_EQ(said, "") << "view " << rsrc << ":\n" << said;
+    dialog->Close(kFalse);
+    QApplication::processEvents();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// The default button where the platform puts it among the dialog's buttons
+// (before Cancel on some desktops, after it on others), at the bottom right,
+// and Tab going through the buttons in the order they show.
+TEST_F(EveryFormQtTest, TheDefaultButtonIsWhereThePlatformPutsIt) {
+  const int32 dialogs[] = {kQZUIChangePasswordDialogRsrcID, kQZUIDeleteJobDialogRsrcID, kQZUISendLogDialogRsrcID};
+  for (int32 rsrc : dialogs) {
+    SCOPED_TRACE("view " + std::to_string(rsrc));
+    InterfacePtr<IDialog> dialog;
+    QWidget* window = Open(kQZUIPluginID, rsrc, &dialog);
+    ASSERT_TRUE(window);
+    auto* ok = window->findChild<QPushButton*>(QString::number(kOKButtonWidgetID, 16));
+    auto* cancel = window->findChild<QPushButton*>(QString::number(kCancelButtonWidgetID, 16));
+    ASSERT_TRUE(ok && cancel);
+    EXPECT_TRUE(ok->isDefault());
+    const int layout = window->style()->styleHint(QStyle::SH_DialogButtonLayout, nullptr, window);
+    const bool okFirst = layout == QDialogButtonBox::WinLayout || layout == QDialogButtonBox::KdeLayout;
+    const QRect okAt(ok->mapTo(window, QPoint(0, 0)), ok->size());
+    const QRect cancelAt(cancel->mapTo(window, QPoint(0, 0)), cancel->size());
+    EXPECT_EQ(okAt.left() < cancelAt.left(), okFirst);
+    EXPECT_EQ((okFirst ? ok : cancel)->nextInFocusChain() == (okFirst ? cancel : ok), true)
+        << "Tab goes from the left button to the right one";
+    // At the bottom right: the right one ends at the form's right edge.
+    const int right = std::max(okAt.right(), cancelAt.right());
+    const int margin = window->layout()->contentsMargins().right();
+    EXPECT_GE(right, window->width() - margin - 2);
+    dialog->Close(kFalse);
+    QApplication::processEvents();
+  }
+}
+
+// The login shows one step at a time: on the tenant step it is as small as
+// that step's one row and its buttons, round the same centre it had.
+TEST_F(EveryFormQtTest, TheLoginsTenantStepTakesItsOwnSizeRoundTheSameCentre) {
+  InterfacePtr<IDialog> dialog;
+  QWidget* window = Open(kQZUIPluginID, kQZUILoginDialogRsrcID, &dialog);
+  ASSERT_TRUE(window);
+  InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(panel);
+  // The password step first, as the login shows it before the tenants.
+  panel->FindWidget(kQZUILoginUserNameViewWidgetID)->Hide();
+  panel->FindWidget(kQZUILoginPasswordViewWidgetID)->Show(kTrue);
+  QApplication::processEvents();
+  const QRect password = window->geometry();
+  panel->FindWidget(kQZUILoginPasswordViewWidgetID)->Hide();
+  panel->FindWidget(kQZUILoginTenantViewWidgetID)->Show(kTrue);
+  QApplication::processEvents();
+  const QRect tenant = window->geometry();
+  EXPECT_LT(tenant.height(), password.height() - 40) << "the tenant step keeps the password step's room";
+  EXPECT_LE(tenant.height(), window->sizeHint().height() + 2);
+  EXPECT_LE(std::abs(tenant.center().x() - password.center().x()), 2);
+  EXPECT_LE(std::abs(tenant.center().y() - password.center().y()), 2);
+  dialog->Close(kFalse);
+  QApplication::processEvents();
+}
+
+}  // namespace every_form_qt_test
