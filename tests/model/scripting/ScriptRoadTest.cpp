@@ -304,9 +304,7 @@ namespace {
 // Pumps the main loop until the session runs no idle task; false when one
 // still runs at the deadline.
 bool RunUntilNoIdleTask() {
-  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-  if (!tasks) return false;
-  return HostMainLoop::RunUntil([&] { return tasks->GetNumTasks() == 0; }, 60000);
+  return HostMainLoop::RunUntil([] { return qztest::LiveTasks() == 0; }, 60000);
 }
 
 // The example script of the repository walks the main road on a job the
