@@ -116,8 +116,8 @@ void CQZJobsGridColumnInfo::SavePanelPreferenceNow() {
 }
 
 void CQZJobsGridColumnInfo::SavePanelPreferenceToServer(const PMString& encodedDocument) {
-  QZClientPreferences::Save(ClassName(), "SavePanelPreferenceToServer", PanelPreferenceName(fPanelName),
-                            encodedDocument);
+  QZClientPreferences::SaveUnlessHeld(ClassName(), "SavePanelPreferenceToServer", PanelPreferenceName(fPanelName),
+                                      encodedDocument);
 }
 
 PMString CQZJobsGridColumnInfo::GetPanelPreferenceFromServer() {
@@ -228,8 +228,8 @@ void CQZJobsGridColumnInfo::ResetPreferences() {
 void CQZJobsGridColumnInfo::SavePreferenceAndUserWorkspace() {
   if (!QZClientPreferences::IsLoggedIn()) return;
   const std::string docks = QZWorkspaceDocks::ExtractFilterPanelDocks(GetUserWorkspaceText().GetUTF8String());
-  QZClientPreferences::Save(ClassName(), "SavePreferenceAndUserWorkspace", kUserWorkspacePreference,
-                            FileUtils::PMStringToURL(PMString(docks)));
+  QZClientPreferences::SaveUnlessHeld(ClassName(), "SavePreferenceAndUserWorkspace", kUserWorkspacePreference,
+                                      FileUtils::PMStringToURL(PMString(docks)));
 }
 
 PMString CQZJobsGridColumnInfo::GetUserWorkspaceText() {
