@@ -193,7 +193,10 @@ void CQZJobsGridColumnInfo::ProcessColumnList(IIDXMLDOMNode* node, const K2Vecto
       fColumns.push_back(column);
       return;
     }
-    // A stored field the configuration no longer has is dropped.
+    // A stored field the configuration no longer has is dropped, and so is
+    // one stored without its name: no configured field answers to an empty
+    // one (the empty record a failed look-up gives would).
+    if (column.GetID().IsEmpty()) return;
     CQZCustomMetaDataFieldTO field = column.GetCustomMetaData(column.GetID(), fields);
     if (field.GetID() != column.GetID()) return;
     column.SetCustomMetaData(&field);

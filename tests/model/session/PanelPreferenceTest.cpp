@@ -3,6 +3,7 @@
 // every filter name, and the docks of the user's workspace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -218,7 +219,9 @@ TEST_F(PanelPreferenceTest, LoadingAppliesWhatTheStoredDocumentGives) {
   SetFields(K2Vector<CQZCustomMetaDataFieldTO>{qztest::GridField("F-1", "Issue")});
   const std::string custom =
       "<columnDetails><name>F-1</name><width>77</width><visble>true</visble><isCustomMetaData>true</isCustomMetaData>"
-      "</columnDetails><columnDetails><name>F-9</name><isCustomMetaData>true</isCustomMetaData></columnDetails>";
+      "</columnDetails><columnDetails><name>F-9</name><isCustomMetaData>true</isCustomMetaData></columnDetails>"
+      // A custom metadata column stored without its name names no field.
+      "<columnDetails><width>40</width><isCustomMetaData>true</isCustomMetaData></columnDetails>";
   const std::string name =
       "<columnDetails><name>0x1a4f00kQZMColumnHeaderNameKey</name><width>90</width><required>true</required>"
       "</columnDetails>";
@@ -257,8 +260,9 @@ TEST_F(PanelPreferenceTest, LoadingAppliesWhatTheStoredDocumentGives) {
     ASSERT_GE(ids.size(), c.firstColumns.size()) << c.label;
     EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + c.firstColumns.size()), c.firstColumns) << c.label;
     // Every built-in column and the configured field are there once; the
-    // field the configuration lost is gone.
+    // field the configuration lost, and the one without a name, are gone.
     EXPECT_EQ(ids.size(), 15u) << c.label;
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), std::string()), 0) << c.label;
     EXPECT_EQ(grid->GetCustomMetaDataType("F-9"), -1) << c.label;
     EXPECT_EQ(grid->GetPanelName().GetUTF8String(), c.panelName) << c.label;
     EXPECT_EQ(qztest::ToStrings(grid->GetActivePanels()), c.activePanels) << c.label;
