@@ -72,7 +72,9 @@ K2Vector<CQZJobTO> DocumentJobs(IIDXMLDOMNode* list, CQZJobListReader::Jobs shap
   return jobs;
 }
 
-void Compare(const std::string& bytes, CQZJobListReader::Jobs shape) {
+// `document` is the whole-document road's parse of the bytes, made by the
+// first shape that needs it and kept for the other: one parse per input.
+void Compare(const std::string& bytes, CQZJobListReader::Jobs shape, std::unique_ptr<IIDXMLDOMDocument>& document) {
   const CQZJobListReply reply = CQZJobListReader::Read(bytes, shape);
   // A refused reply needs no document to compare with; building one for a
   // deep recipe's megabytes (twice per shape, with the leak check) took an
@@ -82,7 +84,7 @@ void Compare(const std::string& bytes, CQZJobListReader::Jobs shape) {
     return;
   }
   const PMString text(bytes);
-  const std::unique_ptr<IIDXMLDOMDocument> document(CQZMXmlUtils::ParseXML(text));
+  if (!document) document = CQZMXmlUtils::ParseXML(text);
   if (!document) Fail("the stream parsed a reply the document road refuses", U8(reply.error), "");
 
   if (reply.IsSuccess() != CQZMXmlUtils::IsSuccess(text))
@@ -111,12 +113,12 @@ void Compare(const std::string& bytes, CQZJobListReader::Jobs shape) {
 // suffix ("<a><children>" and "</children></a>" around a job give a chain of
 // jobs that deep). Seeds in fuzz/seeds/joblist start there.
 constexpr char kDeepMark = '\x01';
-// Well past the deepest nesting either road reads (libxml2's limit: 256
-// levels, 2048 for documents it is told are huge), so a road that stopped
-// refusing the depth is still caught; deeper replies only cost the time to
-// build them (most mutations of a recipe stay recipes), which had held the
-// target to some sixty inputs a second.
-constexpr size_t kMostRepeats = 8192;
+// Past the deepest nesting either road reads (libxml2's limit: 256 levels,
+// 2048 for documents it is told are huge), so a road that stopped refusing
+// the depth is still caught; deeper replies only cost the time to build and
+// read them twice over (most mutations of a recipe stay recipes), which held
+// the target to a few inputs a second.
+constexpr size_t kMostRepeats = 2304;
 
 bool ExpandDeepRecipe(const std::string& recipe, std::string* reply) {
   if (recipe.size() < 3 || recipe[0] != kDeepMark) return false;
@@ -131,8 +133,8 @@ bool ExpandDeepRecipe(const std::string& recipe, std::string* reply) {
     }
     parts[part].push_back(recipe[at]);
   }
-  // A reply of at most some 2 MB: the depth, not the size, is the point.
-  if (count * (parts[1].size() + parts[3].size()) > (2u << 20)) return false;
+  // A reply of at most some 256 KB: the depth, not the size, is the point.
+  if (count * (parts[1].size() + parts[3].size()) > (256u << 10)) return false;
   reply->clear();
   reply->reserve(parts[0].size() + count * (parts[1].size() + parts[3].size()) + parts[2].size() + parts[4].size());
   reply->append(parts[0]);
@@ -160,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qzfuzz::Use(CQZJobListReader::Read(bytes).jobs);
     return 0;
   }
-  Compare(bytes, CQZJobListReader::Jobs::kResultList);
-  Compare(bytes, CQZJobListReader::Jobs::kViewRecordChildren);
+  std::unique_ptr<IIDXMLDOMDocument> document;
+  Compare(bytes, CQZJobListReader::Jobs::kResultList, document);
+  Compare(bytes, CQZJobListReader::Jobs::kViewRecordChildren, document);
   return 0;
 }

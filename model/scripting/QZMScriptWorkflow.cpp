@@ -45,6 +45,11 @@ ErrorCode QZMScriptProvider::ScheduleScriptExecutionOnInterval(IScriptRequestDat
   Info("ScheduleScriptExecutionOnInterval");
   int32 seconds = 0;
   IDFile file;
+  // A number or an object where the file belongs is refused as the wrong
+  // type (as every method's file parameter is), not reported as a file that
+  // is not there.
+  const ErrorCode fileRead = ReadFileParameter(request, ID("qzPr"), file);
+  if (fileRead != kSuccess) return fileRead;
   ScriptData interval;
   if (request->ExtractRequestData(ID("qzQl"), interval) == kSuccess) {
     double value = 0;
@@ -55,7 +60,7 @@ ErrorCode QZMScriptProvider::ScheduleScriptExecutionOnInterval(IScriptRequestDat
       return kInvalidIntervalError;
     seconds = static_cast<int32>(value);
   }
-  if (ReadFileParameter(request, ID("qzPr"), file) != kSuccess || !FileExists(file)) return kFileNotFoundError;
+  if (!FileExists(file)) return kFileNotFoundError;
   AppendText(request, target, method, NoTranslate(ScheduleScriptExecution(file, seconds)));
   return kSuccess;
 }

@@ -116,8 +116,8 @@ void CQZJobsGridColumnInfo::SavePanelPreferenceNow() {
 }
 
 void CQZJobsGridColumnInfo::SavePanelPreferenceToServer(const PMString& encodedDocument) {
-  QZClientPreferences::Save(ClassName(), "SavePanelPreferenceToServer", PanelPreferenceName(fPanelName),
-                            encodedDocument);
+  QZClientPreferences::SaveUnlessHeld(ClassName(), "SavePanelPreferenceToServer", PanelPreferenceName(fPanelName),
+                                      encodedDocument);
 }
 
 PMString CQZJobsGridColumnInfo::GetPanelPreferenceFromServer() {
@@ -193,7 +193,10 @@ void CQZJobsGridColumnInfo::ProcessColumnList(IIDXMLDOMNode* node, const K2Vecto
       fColumns.push_back(column);
       return;
     }
-    // A stored field the configuration no longer has is dropped.
+    // A stored field the configuration no longer has is dropped, and so is
+    // one stored without its name: no configured field answers to an empty
+    // one (the empty record a failed look-up gives would).
+    if (column.GetID().IsEmpty()) return;
     CQZCustomMetaDataFieldTO field = column.GetCustomMetaData(column.GetID(), fields);
     if (field.GetID() != column.GetID()) return;
     column.SetCustomMetaData(&field);
@@ -228,8 +231,8 @@ void CQZJobsGridColumnInfo::ResetPreferences() {
 void CQZJobsGridColumnInfo::SavePreferenceAndUserWorkspace() {
   if (!QZClientPreferences::IsLoggedIn()) return;
   const std::string docks = QZWorkspaceDocks::ExtractFilterPanelDocks(GetUserWorkspaceText().GetUTF8String());
-  QZClientPreferences::Save(ClassName(), "SavePreferenceAndUserWorkspace", kUserWorkspacePreference,
-                            FileUtils::PMStringToURL(PMString(docks)));
+  QZClientPreferences::SaveUnlessHeld(ClassName(), "SavePreferenceAndUserWorkspace", kUserWorkspacePreference,
+                                      FileUtils::PMStringToURL(PMString(docks)));
 }
 
 PMString CQZJobsGridColumnInfo::GetUserWorkspaceText() {

@@ -1,5 +1,8 @@
 #include "QZClientPreferences.h"
 
+#include <map>
+#include <string>
+
 #include "CQZMXmlUtils.h"
 #include "FileUtils.h"
 #include "IQZServerFacade.h"
@@ -24,6 +27,47 @@ std::string Call(const PMString& className, const char* method, const char* path
   return facade->CallServlet(baseURL, PMString(path), query, requestMethod);
 }
 
+// What the server holds under each preference name, as far as this session
+// knows: the encoded document last read there or saved there. Kept for one
+// session of one user in one tenant (another login, user or tenant reads
+// afresh).
+struct HeldDocuments {
+  std::string session;
+  std::map<std::string, std::string> byName;
+};
+
+HeldDocuments& Held() {
+  static HeldDocuments held;
+  return held;
+}
+
+// The map of the session running now, emptied when the session changed.
+std::map<std::string, std::string>& HeldNow() {
+  HeldDocuments& held = Held();
+  InterfacePtr<IQZUtils> utils(Utils());
+  std::string session;
+  if (utils) {
+    for (const PMString& part : {utils->GetBaseURL(), utils->GetUsername(), utils->GetTenantID(),
+                                 utils->GetCookieValue("QUZARA_SESSION")})
+      session += part.GetUTF8String() + '\n';
+  }
+  if (session != held.session) {
+    held.session = session;
+    held.byName.clear();
+  }
+  return held.byName;
+}
+
+// After a read or a save: what the server holds is known when it answered
+// with success, and unknown otherwise.
+void Learn(const PMString& preferenceName, const std::string& reply, const PMString& encodedDocument) {
+  std::map<std::string, std::string>& held = HeldNow();
+  if (CQZMXmlUtils::IsSuccess(PMString(reply)))
+    held[preferenceName.GetUTF8String()] = encodedDocument.GetUTF8String();
+  else
+    held.erase(preferenceName.GetUTF8String());
+}
+
 }  // namespace
 
 namespace QZClientPreferences {
@@ -34,13 +78,32 @@ std::string Save(const PMString& className, const char* method, const PMString& 
   form.Append(FileUtils::PMStringToURL(preferenceName));
   form.Append("&preferenceData=");
   form.Append(encodedDocument);
-  return Call(className, method, kSavePath, form, IQZServerFacade::kMethodPost);
+  // A save that throws leaves the server's copy unknown.
+  HeldNow().erase(preferenceName.GetUTF8String());
+  const std::string reply = Call(className, method, kSavePath, form, IQZServerFacade::kMethodPost);
+  Learn(preferenceName, reply, encodedDocument);
+  return reply;
 }
 
 std::string Get(const PMString& className, const char* method, const PMString& preferenceName) {
   PMString query("preferenceName=");
   query.Append(FileUtils::PMStringToURL(preferenceName));
-  return Call(className, method, kGetPath, query, IQZServerFacade::kMethodGet);
+  HeldNow().erase(preferenceName.GetUTF8String());
+  const std::string reply = Call(className, method, kGetPath, query, IQZServerFacade::kMethodGet);
+  Learn(preferenceName, reply, FileUtils::PMStringToURL(StoredDocument(reply)));
+  return reply;
+}
+
+bool SaveUnlessHeld(const PMString& className, const char* method, const PMString& preferenceName,
+                    const PMString& encodedDocument) {
+  const std::map<std::string, std::string>& held = HeldNow();
+  const auto known = held.find(preferenceName.GetUTF8String());
+  if (known != held.end() && known->second == encodedDocument.GetUTF8String()) {
+    ModelLogDebug(className, method, PMString(" - the server holds this already: ") + preferenceName);
+    return false;
+  }
+  Save(className, method, preferenceName, encodedDocument);
+  return true;
 }
 
 PMString StoredDocument(const std::string& reply) {

@@ -19,6 +19,14 @@ std::string Save(const PMString& className, const char* method, const PMString& 
                  const PMString& encodedDocument);
 std::string Get(const PMString& className, const char* method, const PMString& preferenceName);
 
+// Save, unless the server is known to hold that very document under the
+// name already: the last one this session read there or saved there. A log-in
+// reads and writes the same panel layouts many times over (each panel, the
+// default layout under every filter name); only a change goes to the server.
+// True when the document was sent.
+bool SaveUnlessHeld(const PMString& className, const char* method, const PMString& preferenceName,
+                    const PMString& encodedDocument);
+
 // The stored document of a get reply: the text of its "string" element.
 PMString StoredDocument(const std::string& reply);
 

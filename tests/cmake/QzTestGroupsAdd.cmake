@@ -16,6 +16,10 @@
 # named in the optional ninth argument ("|" between the names), or matching
 # the tenth (a regular expression), are heavy and never share a process.
 set(QZ_TEST_PACK_NAME_LENGTH 100)
+# The status with which a test program ends when all the cases it ran were
+# skipped (tests/support/TestMain.cpp): CTest then reports the test as
+# skipped, not passed.
+set(QZ_TEST_SKIPPED_STATUS 77)
 function(qz_test_groups_write program out prefix group_size timeout environment)
   set(alone "")
   if(ARGC GREATER 6)
@@ -52,7 +56,7 @@ function(qz_test_groups_write program out prefix group_size timeout environment)
     string(APPEND script
       "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${filter}]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout}"
-      " ENVIRONMENT \"${environment}\"${extra})\n")
+      " ENVIRONMENT \"${environment}\" SKIP_RETURN_CODE ${QZ_TEST_SKIPPED_STATUS}${extra})\n")
   endmacro()
   macro(flush_pack)
     if(pack_count GREATER 0)

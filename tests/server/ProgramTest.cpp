@@ -727,5 +727,53 @@ TEST(QzhostScriptTest, TheScriptingReferencesExamplesRunAgainstTheStandInServer)
   EXPECT_TRUE(restored) << "the archive was unpacked into the folder";
 }
 
+
+// A script's log-in under qzhost saves each preference the server keeps only
+// when it changes: the panels' layouts are read and written many times over
+// as the log-in sets them up, but what the server holds already is not sent
+// again. The first log-in of the user stores the layouts the client made
+// (seven names: two panels, the default layout under each of the filter
+// menu's entries, the user's options) and three changes of them; a second
+// log-in, nothing having changed, stores nothing.
+TEST(QzhostScriptTest, ALogInSavesAPreferenceOnlyWhenItChanges) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
+  // With its line per request: what the server received is counted there.
+  const auto serverLog = dir / "server.log";
+  const pid_t server = Spawn({QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", (dir / "port").string(),
+                              "--require-session"},
+                             serverLog.string(), true);
+  StopOnExit stop{server};
+  ASSERT_GT(server, 0);
+  const int port = WaitForPortFile(dir / "port", server);
+  ASSERT_GT(port, 0);
+  WriteFile(dir / "login.js",
+            "app.SetQuzaraServer(app.scriptArgs.getValue('server'));\n"
+            "print(app.Login('editor', 'editor-Pass1', 'Tenant A'));\n");
+  const auto saves = [&] {
+    const std::string log = ReadFile(serverLog);
+    size_t count = 0;
+    for (size_t at = log.find("POST /home/rest/clientPreference/save.xml"); at != std::string::npos;
+         at = log.find("POST /home/rest/clientPreference/save.xml", at + 1))
+      ++count;
+    return count;
+  };
+  std::vector<size_t> savedByLogIn;
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("log-in " + std::to_string(run));
+    const size_t before = saves();
+    const auto out = dir / ("out" + std::to_string(run) + ".txt");
+    const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "login.js").string(),
+                              "server=http://127.0.0.1:" + std::to_string(port)},
+                             out.string(), true);
+    ASSERT_GT(host, 0);
+    ASSERT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
+    EXPECT_NE(ReadFile(out).find("true\n"), std::string::npos) << ReadFile(out);
+    savedByLogIn.push_back(saves() - before);
+  }
+  EXPECT_EQ(savedByLogIn, (std::vector<size_t>{10, 0})) << ReadFile(serverLog);
+}
+
 }  // namespace
 }  // namespace qztest

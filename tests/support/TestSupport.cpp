@@ -1,6 +1,12 @@
 #include "TestSupport.h"
 
+#include "CIdleTaskThread.h"
+#include "CmdUtils.h"
+#include "HostClock.h"
 #include "IPMStream.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "MainLoop.h"
 
 #include <unistd.h>
 
@@ -94,5 +100,21 @@ ScopedEnv::~ScopedEnv() {
 
 SessionTest::SessionTest() : docsEnv_("QZ_DOCUMENTS_DIR", documents_.str()) {}
 SessionTest::~SessionTest() = default;
+
+int32 LiveTasks() {
+  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+  return tasks ? tasks->GetNumTasks() : 0;
+}
+
+bool PumpIdleTasks() {
+  for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
+    HostClock::Advance(50);
+    HostMainLoop::RunOnce(0);
+  }
+  for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
+  }
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  return LiveTasks() == 0;
+}
 
 }  // namespace qztest

@@ -52,6 +52,16 @@ class ScopedEnv {
 // A host string's UTF-8 bytes: assertions compare and print them as text.
 inline std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
+// The idle tasks alive in the running session (the model's processes among
+// them); 0 without a session.
+int32 LiveTasks();
+
+// Runs the main loop on the virtual clock, 50 ms a turn, until no idle task
+// is left (at most 20,000 turns: 1,000 s of virtual time); then the turns
+// that still find work (what the tasks posted to the loop) and the
+// low-priority commands they scheduled. True when the tasks ended.
+bool PumpIdleTasks();
+
 // A test with its own documents folder and a running host session.
 class SessionTest : public ::testing::Test {
  protected:

@@ -11,6 +11,10 @@ case "$out" in
   *"[  TIMEOUT ] WatchdogProbe.NeverEnds ran longer than its time-out of 0.3 s"*) ;;
   *) echo "the watchdog did not name the case:"; echo "$out"; exit 1 ;;
 esac
-# Run by hand (no time-out set) the same program only skips its case.
-QZ_TEST_CASE_TIMEOUT= "$probe" >/dev/null 2>&1 || { echo "the probe failed without the probe variable"; exit 1; }
+# Run by hand (no time-out set) the same program only skips its case, and
+# ends as a program whose cases were all skipped does (77, which CTest reads
+# as skipped).
+QZ_TEST_CASE_TIMEOUT= "$probe" >/dev/null 2>&1
+status=$?
+[ "$status" -eq 77 ] || { echo "the probe ended with $status without the probe variable, not as skipped"; exit 1; }
 echo "watchdog: stopped and named the hanging case"

@@ -149,7 +149,6 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     name.StripWhiteSpace();
     in.nameTaken = !name.IsEmpty() && !data->IsValidJobName(name);
     const QZJobMetaDataPanelRules::OKState state = QZJobMetaDataPanelRules::StandardFieldsState(in);
-    fOKTooltip = state.tooltip;
     SetInvalidWorkfileToolTip(!in.inDesignFileInInCopy, PMString("0x1aa100kQZUIInvalidWorkfileToolTipKey"));
     return state.enabled ? kTrue : kFalse;
   }
@@ -173,9 +172,6 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
   void ValidateName(const PMString&) {
     if (IControlView* box = FindWidget(kQZUIJobDlgJobNameWidgetID)) HostTextValidation::Validate(box);
   }
-
-  // Why OK is disabled for the working file ("" when it is not).
-  PMString GetOKTooltip() const { return fOKTooltip; }
 
   // A working file chosen (or given): shown, a name proposed, kept in the
   // data, and the check-out box, links and profile list follow it.
@@ -514,8 +510,6 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     for (IQZUI_CMD_EditControl* control : Controls()) control->SetCMDValue(job);
     data->SetJobTO(job);
   }
-
-  PMString fOKTooltip;
 
   void InitializeMetaDataFields() {
     QZUIUtils::LogInfo(kCQZUIJobDlgMetaDataPanelControllerClassName, "InitializeMetaDataFields", "");

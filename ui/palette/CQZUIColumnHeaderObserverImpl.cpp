@@ -124,9 +124,6 @@ class CQZUIColumnHeaderObserverImpl : public CPMUnknown<IObserver> {
     }
   }
 
-  // For tests: the widths the column info held after the last change.
-  const K2Vector<int32>& PreviousWidths() const { return logic_.PreviousWidths(); }
-
  private:
   HeaderLogic logic_;
 };

@@ -21,9 +21,6 @@ class QZColumnHeaderLogic {
   // the columns).
   void HeaderClicked(int32 column);
 
-  // The widths the column info held after the last change.
-  const K2Vector<int32>& PreviousWidths() const { return fPreviousWidths; }
-
   static constexpr int32 kFirstColumnWidth = 20;
 
  protected:

@@ -37,7 +37,6 @@
 #include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
-#include "QZUIPanelCommands.h"
 #include "QZUIPanelHeader.h"
 #include "QZUIPreviewStrip.h"
 #include "QZUIUtils.h"
@@ -492,15 +491,6 @@ class PanelTreeLogic : public QZJobsTreeObserverLogic {
   void CountJobs() override {
     InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
     CJobsPanelUtils::CountJobs(view ? view->GetWidgetID() : -1);
-  }
-
- public:
-  // Schedules the update-job-details command for this panel. Kept for
-  // callers to come: nothing asks for it yet, the selection change refreshes
-  // the detail pane itself.
-  void NotifyUpdateJobDetails() {
-    InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
-    if (view) QZUIUpdateJobDetails::Schedule(view->GetWidgetID());
   }
 
  private:

@@ -23,12 +23,6 @@ namespace {
 constexpr int64 kTurnMs = 50;
 constexpr int kMaxTurns = 20000;
 
-int32 LiveTasks() {
-  ISession* session = GetExecutionContextSession();
-  InterfacePtr<IIdleTaskMgr> tasks(session, IID_IIDLETASKMGR);
-  return tasks ? tasks->GetNumTasks() : 0;
-}
-
 std::string ProgressNow() {
   InterfacePtr<IQZTransferData> transfers(WorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
   if (!transfers) return std::string();

@@ -36,10 +36,6 @@ class ProcessRequestWaitTest : public qztest::ProcessTest {
     for (const auto& request : server_->Requests()) count += request.path == path;
     return count;
   }
-  static int32 LiveTasks() {
-    InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-    return tasks ? tasks->GetNumTasks() : 0;
-  }
 };
 
 // The create-job process, once the server made the job, has it assigned with
@@ -85,7 +81,7 @@ TEST_F(ProcessRequestWaitTest, WhileAProcessWaitsForTheServerTheLoopTurnsAndTheU
     idle->InstallTask(0);
     utils_->IncrementRunningThreadCount();
   }
-  ASSERT_TRUE(HostMainLoop::RunUntil([] { return LiveTasks() == 0; }, kPatienceMs));
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return qztest::LiveTasks() == 0; }, kPatienceMs));
   HostMainLoop::CancelTimer(timer);
   const qztest::ProcessRun run = Pump();  // what the process left for the loop, and the record
 

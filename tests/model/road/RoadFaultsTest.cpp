@@ -105,17 +105,13 @@ void PrintTo(const Cell& cell, std::ostream* os) {
   *os << (cell.kind == Kind::kLayout ? "layout / " : "") << StepName(cell.step) << " / " << cell.fault.name;
 }
 
-// Cells that fail on today's road for a fault of the client, each with its
-// reason; they run with --gtest_also_run_disabled_tests. None today.
-bool IsKnownFault(const Cell&) { return false; }
-
-std::vector<Cell> Cells(bool knownFaults) {
+std::vector<Cell> Cells() {
   std::vector<Cell> cells;
   for (Kind kind : {Kind::kStory, Kind::kLayout})
     for (Step step : {Step::kLogin, Step::kList, Step::kCheckOut, Step::kDownload, Step::kUpload,
                       Step::kCheckInRequest, Step::kLogout})
       for (const FaultKind& fault : kFaults)
-        if (IsKnownFault({step, fault}) == knownFaults) cells.push_back({step, fault, kind});
+        cells.push_back({step, fault, kind});
   return cells;
 }
 
@@ -408,8 +404,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, RoadWithoutFaultsTest,
 // ("stall", "bodyStall") take a second or a little more each, the least
 // stall window libcurl measures, so a test process that runs four of them
 // takes about five seconds.
-INSTANTIATE_TEST_SUITE_P(Cells, RoadFaultsTest, ::testing::ValuesIn(Cells(false)), CellName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, RoadFaultsTest, ::testing::ValuesIn(Cells(true)), CellName);
+INSTANTIATE_TEST_SUITE_P(Cells, RoadFaultsTest, ::testing::ValuesIn(Cells()), CellName);
 
 }  // namespace
 }  // namespace qztest

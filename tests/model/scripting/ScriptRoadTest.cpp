@@ -304,9 +304,7 @@ namespace {
 // Pumps the main loop until the session runs no idle task; false when one
 // still runs at the deadline.
 bool RunUntilNoIdleTask() {
-  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-  if (!tasks) return false;
-  return HostMainLoop::RunUntil([&] { return tasks->GetNumTasks() == 0; }, 60000);
+  return HostMainLoop::RunUntil([] { return qztest::LiveTasks() == 0; }, 60000);
 }
 
 // The example script of the repository walks the main road on a job the
@@ -567,6 +565,67 @@ TEST_F(ScriptRoadTest, ALogoutLetsTheCheckInsStartedBeforeItReachTheServer) {
     ASSERT_TRUE(RunUntilNoIdleTask());
     for (const auto& job : server_->Jobs().All())
       EXPECT_EQ(job.checkedOutByID.empty(), c.handedBack) << job.name;
+  }
+}
+
+// What a script meets often, as the reference tells it: each script runs on
+// a fresh server and session, and prints what it met.
+TEST_F(ScriptRoadTest, CommonStepsGiveWhatTheReferenceSays) {
+  const auto code = [](ErrorCode error) { return std::to_string(error) + "\n"; };
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"the job log's parameters are required: absent, or not a list",
+       "try { app.ProcessJobLog('7001', 'viewed'); } catch (e) { print(e.number); }\n"
+       "try { app.ProcessJobLog('7001', 'viewed', 'one'); } catch (e) { print(e.number); }\n"
+       "print(app.ProcessJobLog('7001', 'viewed', ['one']));\n",
+       code(kScriptErrorParameterMissing) + code(kScriptErrorWrongType) + "true\n"},
+      {"a number where the scheduled script's file belongs",
+       "try { app.ScheduleScriptExecutionOnInterval(42, 5); } catch (e) { print(e.number); }\n"
+       "try { app.ScheduleScriptExecutionOnInterval(app.scriptArgs.getValue('missing'), 5); }"
+       " catch (e) { print(e.number); }\n"
+       "print(app.GetScheduleScriptExecutions().length);\n",
+       code(kScriptErrorWrongType) + code(kFileNotFoundError) + "0\n"},
+      {"a log-out while logged out",
+       "print(app.Logout());\n"
+       "try { print(app.Logout()); } catch (e) { print(e.number); }\n"
+       "print(app.IsLoggedIn());\n",
+       "true\n" + code(kLogoutFailedError) + "false\n"},
+      {"a check-out of a job already checked out to the user",
+       "var job = app.GetJobDetailsByPath('/Web Desk/Ferry Timetable');\n"
+       "print(job.CheckOut());\n"
+       "try { print(job.CheckOut()); } catch (e) { print(e.number); }\n"
+       "print(job.isCheckedOutByCurrentUser);\n",
+       "true\ntrue\ntrue\n"},
+      {"the job read right after its check-in returns",
+       "var job = app.GetJobDetailsByPath('/Web Desk/Ferry Timetable');\n"
+       "job.CheckOut();\n"
+       "print(job.CheckIn());\n"
+       "print(job.isCheckedOut + ' ' + job.isCheckedOutByCurrentUser);\n",
+       "true\nfalse false\n"},
+      {"the open documents after checking out a text job",
+       "var before = app.documents.length;\n"
+       "var job = app.GetJobDetailsByPath('/Web Desk/Ferry Timetable');\n"
+       "print(job.CheckOut());\n"
+       "print(app.documents.length - before);\n",
+       "true\n0\n"},
+      {"an unknown log level",
+       "try { app.WriteToLog('loud words', 'loud'); } catch (e) { print(e.number); }\n"
+       "try { app.WriteToLog('numbered words', 7); } catch (e) { print(e.number); }\n"
+       "print(app.WriteToLog('plain words'));\n",
+       code(kWriteToLogError) + code(kWriteToLogError) + "true\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogInToNewServer([](qzserver::StandInServer& server) { qzserver::InstallWorld(server); });
+    HostScripts::SetScriptArg("missing", (documents_ / "no such script.js").string());
+    // Logged in as a script logs in, the session's user known.
+    const ScriptRun run = RunScript("app.Login('demo', 'demo');\n" + c.script);
+    ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+    EXPECT_EQ(run.Out(), c.out);
   }
 }
 

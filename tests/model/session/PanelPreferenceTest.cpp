@@ -3,6 +3,7 @@
 // every filter name, and the docks of the user's workspace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -146,6 +147,41 @@ TEST_F(PanelPreferenceTest, ActivePanelsSaveAtOnceAndReplaceAPendingSave) {
   EXPECT_TRUE(Saves(*server_).empty());
 }
 
+// A save of the very layout the server holds under that name is left out;
+// a change, a refused save (after which what the server holds is unknown)
+// and a new session send it again.
+TEST_F(PanelPreferenceTest, ALayoutTheServerHoldsAlreadyIsNotSentAgain) {
+  grid_->SetPanelName("P");
+  grid_->SavePanelPreference(kTrue);
+  grid_->SavePanelPreference(kTrue);
+  EXPECT_EQ(Saves(*server_).size(), 1u) << "the same layout once";
+  grid_->SetDetailPanelState(2);
+  grid_->SavePanelPreference(kTrue);
+  EXPECT_EQ(Saves(*server_).size(), 2u) << "a change goes";
+  EXPECT_NE(Stored("P").find("<detailPanelState>2</detailPanelState>"), std::string::npos) << Stored("P");
+
+  qzserver::Fault refused;
+  refused.status = 500;
+  refused.times = 1;
+  server_->SetFault(qzserver::kPreferenceSavePath, refused);
+  grid_->SetDetailPanelState(1);
+  try {
+    grid_->SavePanelPreference(kTrue);
+  } catch (const std::exception&) {
+    // A refused save may be thrown to the caller; what counts is the next.
+  }
+  grid_->SavePanelPreference(kTrue);
+  EXPECT_EQ(Saves(*server_).size(), 4u) << "after a refused save the layout goes again";
+  EXPECT_NE(Stored("P").find("<detailPanelState>1</detailPanelState>"), std::string::npos) << Stored("P");
+
+  // Another session (logged in again) knows nothing of what the first saved.
+  ASSERT_TRUE(utils_->Logout());
+  ASSERT_TRUE(utils_->Login("demo", "demo", ""));
+  server_->ClearRequests();
+  grid_->SavePanelPreference(kTrue);
+  EXPECT_EQ(Saves(*server_).size(), 1u);
+}
+
 TEST_F(PanelPreferenceTest, TheLayoutRoundTripsUnderAHostilePanelName) {
   SetFields(K2Vector<CQZCustomMetaDataFieldTO>{qztest::GridField("F-1", "Issue"), qztest::GridField("F-2", "A&amp;B")});
   const PMString panelName("Cover & <back> +100%");
@@ -174,14 +210,18 @@ TEST_F(PanelPreferenceTest, TheLayoutRoundTripsUnderAHostilePanelName) {
   EXPECT_EQ(loaded->GetSortedColumnDirection(), 1);
   EXPECT_EQ(qztest::ToStrings(loaded->GetActivePanels()), std::vector<std::string>{"Cover & <back> +100%"});
   EXPECT_EQ(loaded->GetPanelName(), panelName);
-  EXPECT_EQ(Saves(*server_).size(), 1u) << "a load ends with a save";
+  // The load ends with a save of what it applied, which is what the server
+  // holds already (read back whole): nothing is sent.
+  EXPECT_EQ(Saves(*server_).size(), 0u) << "a load of the stored layout writes nothing back";
 }
 
 TEST_F(PanelPreferenceTest, LoadingAppliesWhatTheStoredDocumentGives) {
   SetFields(K2Vector<CQZCustomMetaDataFieldTO>{qztest::GridField("F-1", "Issue")});
   const std::string custom =
       "<columnDetails><name>F-1</name><width>77</width><visble>true</visble><isCustomMetaData>true</isCustomMetaData>"
-      "</columnDetails><columnDetails><name>F-9</name><isCustomMetaData>true</isCustomMetaData></columnDetails>";
+      "</columnDetails><columnDetails><name>F-9</name><isCustomMetaData>true</isCustomMetaData></columnDetails>"
+      // A custom metadata column stored without its name names no field.
+      "<columnDetails><width>40</width><isCustomMetaData>true</isCustomMetaData></columnDetails>";
   const std::string name =
       "<columnDetails><name>0x1a4f00kQZMColumnHeaderNameKey</name><width>90</width><required>true</required>"
       "</columnDetails>";
@@ -220,8 +260,9 @@ TEST_F(PanelPreferenceTest, LoadingAppliesWhatTheStoredDocumentGives) {
     ASSERT_GE(ids.size(), c.firstColumns.size()) << c.label;
     EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + c.firstColumns.size()), c.firstColumns) << c.label;
     // Every built-in column and the configured field are there once; the
-    // field the configuration lost is gone.
+    // field the configuration lost, and the one without a name, are gone.
     EXPECT_EQ(ids.size(), 15u) << c.label;
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), std::string()), 0) << c.label;
     EXPECT_EQ(grid->GetCustomMetaDataType("F-9"), -1) << c.label;
     EXPECT_EQ(grid->GetPanelName().GetUTF8String(), c.panelName) << c.label;
     EXPECT_EQ(qztest::ToStrings(grid->GetActivePanels()), c.activePanels) << c.label;
@@ -294,8 +335,10 @@ TEST_F(PanelPreferenceTest, AResetSavesTheDefaultLayoutOncePerFilterName) {
   workspaceGrid->ResetPreferences();
   std::vector<std::string> names;
   for (const auto& save : Saves(*server_)) names.push_back(save.FormValue("preferenceName"));
+  // The menu's two separators share one name: the second would send the
+  // same layout again, so it is left out.
   EXPECT_EQ(names, (std::vector<std::string>{"IDPIClientPreference0x1a4f00kQZClearFilterKey", "IDPIClientPreference-",
-                                             "IDPIClientPreference0x1a4f00kQZMyJobsFilterKey", "IDPIClientPreference-",
+                                             "IDPIClientPreference0x1a4f00kQZMyJobsFilterKey",
                                              "IDPIClientPreferenceCover"}));
   EXPECT_EQ(workspaceGrid->GetPanelName().GetUTF8String(), "Current");
   EXPECT_EQ(workspaceGrid->GetColumnWidth(1), 150) << "reset width";

@@ -54,11 +54,6 @@ constexpr ActionID kWithdrawDocumentActionID = 0x1AA12B;
 constexpr WidgetID kJobNameField = 0x1B5540;
 constexpr WidgetID kJobProfileField = 0x1B554D;
 
-int32 LiveTasks() {
-  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-  return tasks ? tasks->GetNumTasks() : 0;
-}
-
 // The layout 620, checked out to the user and open in front, places the
 // photo 621, whose file the client holds as revision 1.
 class ActiveDocumentRoadTest : public qztest::LoggedInTest {
@@ -111,13 +106,6 @@ class ActiveDocumentRoadTest : public qztest::LoggedInTest {
       for (int32 i = list->GetDocCount(); i-- > 0;) list->CloseDoc(list->GetNthDoc(i));
   }
 
-  void Pump() {
-    for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
-      HostClock::Advance(50);
-      HostMainLoop::RunOnce(0);
-    }
-    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
-  }
   // The layout as a check-out leaves it: written to the job's working file
   // and opened from there, which is how the actions know it is the job's.
   void ReopenLayoutFromItsWorkingFile(std::string* path = nullptr) {
@@ -158,7 +146,7 @@ class ActiveDocumentRoadTest : public qztest::LoggedInTest {
 TEST_F(ActiveDocumentRoadTest, CancelCheckoutAsksFirstAndSendsNothingWhenDeclined) {
   HostUIUser::QueueTurn({kQZUICancelCheckOutPromptRsrcID, nullptr, kCancelButtonWidgetID});
   Choose(kCancelCheckoutActiveDocumentActionID);
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_EQ(HostUIUser::GetRecord().size(), 1u) << ::testing::PrintToString(LogLines("QZUIActionComponent"));
   EXPECT_FALSE(Asked("abort")) << ::testing::PrintToString(Paths());
   EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "1");
@@ -166,7 +154,7 @@ TEST_F(ActiveDocumentRoadTest, CancelCheckoutAsksFirstAndSendsNothingWhenDecline
   HostUIUser::Reset();
   HostUIUser::QueueTurn({kQZUICancelCheckOutPromptRsrcID, nullptr, kOKButtonWidgetID});
   Choose(kCancelCheckoutActiveDocumentActionID);
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "") << ::testing::PrintToString(Paths());
 }
 
@@ -176,7 +164,7 @@ TEST_F(ActiveDocumentRoadTest, UpdatePlacedItemsBringsDownTheChangedPlacedJob) {
   HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
   HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
   Choose(kUpdatePlacedItemsActionID);
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_EQ(qztest::ReadFile(local_), "revision two") << ::testing::PrintToString(Paths());
 }
 
@@ -185,7 +173,7 @@ TEST_F(ActiveDocumentRoadTest, UpdatePlacedItemsOfAReadOnlyCopyAsksNothing) {
   InstantiateInterface<IScriptLabel>(layout_)->SetTag(QZLabelKeys::kReadOnly, "true");
   server_->ClearRequests();
   Choose(kUpdatePlacedItemsActionID);
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_TRUE(Paths().empty()) << ::testing::PrintToString(Paths());
   EXPECT_TRUE(HostUIUser::GetRecord().empty());
   EXPECT_EQ(qztest::ReadFile(local_), "revision one");
@@ -193,7 +181,7 @@ TEST_F(ActiveDocumentRoadTest, UpdatePlacedItemsOfAReadOnlyCopyAsksNothing) {
 
 TEST_F(ActiveDocumentRoadTest, OutputAndCloseWithdrawsTheJobAndClosesTheDocument) {
   Choose(kOutputAndCloseActionID);
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_EQ(QueryDocumentList()->GetDocCount(), 0) << "the front document is closed without saving";
   EXPECT_FALSE(LogLines("CQZJobsModel - WithdrawDocument").empty()) << "the job was withdrawn first";
   EXPECT_TRUE(LogLines("not built").empty()) << ::testing::PrintToString(LogLines("not built"));
@@ -236,7 +224,7 @@ TEST_F(ActiveDocumentRoadTest, EachFrontDocumentActionOpensItsDialogsForTheFront
     server_->ClearRequests();
     for (int32 dialog : c.dialogs) HostUIUser::QueueTurn({dialog, nullptr, kCancelButtonWidgetID});
     Choose(c.action);
-    Pump();
+    qztest::PumpIdleTasks();
     std::vector<int32> opened;
     for (const auto& record : HostUIUser::GetRecord()) opened.push_back(record.rsrcID);
     EXPECT_EQ(opened, c.dialogs);
@@ -266,7 +254,7 @@ TEST_F(ActiveDocumentRoadTest, SaveVersionSendsTheFrontLayoutsFileAsANewVersion)
   const size_t revisions = server_->Jobs().Get("620")->revisions.size();
   server_->ClearRequests();
   Choose(0x1AA15F);
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_TRUE(HostUIUser::GetRecord().empty());
   const std::vector<std::string> paths = Paths();
   const auto asked = [&](const char* path) { return std::find(paths.begin(), paths.end(), path) != paths.end(); };
@@ -303,7 +291,7 @@ TEST_F(ActiveDocumentRoadTest, DownloadPlacedImagesOrTheSelectedPlacedJobBringsD
     server_->ClearRequests();
     HostUIUser::Reset();
     Choose(c.action);
-    Pump();
+    qztest::PumpIdleTasks();
     EXPECT_TRUE(HostUIUser::GetRecord().empty());
     EXPECT_EQ(qztest::ReadFile(local_), c.bytes) << ::testing::PrintToString(Paths());
   }
@@ -330,7 +318,7 @@ TEST_F(ActiveDocumentRoadTest, NewChildJobForAPageItemMakesTheFramesFileAJobUnde
                            ASSERT_TRUE(HostUIUser::PressOK());
                          }});
   Choose(0x1AA131);
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_EQ(name, "map");
   std::optional<qzserver::StoredJob> made;
   for (const qzserver::StoredJob& job : server_->Jobs().All())
@@ -351,7 +339,7 @@ TEST_F(ActiveDocumentRoadTest, WithdrawAcceptedGivesTheJobBackAndLeavesAWithdraw
   server_->ClearRequests();
   HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
   Choose(kWithdrawDocumentActionID);
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_EQ(HostUIUser::GetRecord().size(), 1u) << "the question only";
   EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "") << ::testing::PrintToString(Paths());
   ASSERT_EQ(QueryDocumentList()->GetDocCount(), 1);
@@ -376,7 +364,7 @@ TEST_F(ActiveDocumentRoadTest, WithdrawingAPreviousVersionCopyKeepsTheJobChecked
   server_->ClearRequests();
   HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
   Choose(kWithdrawDocumentActionID);
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, holder) << ::testing::PrintToString(Paths());
 }
 
@@ -410,7 +398,7 @@ TEST_F(ActiveDocumentRoadTest, CheckOutAllChildrenTakesTheLayoutsFreeChildJobsAn
   server_->ClearRequests();
   const std::string item = std::string(QZUIMenus::kPluginMenu) + ":0x1aa100kQZUICheckoutAllChildrenMenuKey";
   ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString(item.c_str()))) << "offered for a layout with children";
-  Pump();
+  qztest::PumpIdleTasks();
   for (const auto& child : children) {
     SCOPED_TRACE(child.id);
     if (*child.holder) {

@@ -50,11 +50,6 @@ constexpr const char* kSessionInfoPath = "/home/user/rest/sessionInfo.xml";
 constexpr int64 kSessionStartMs = 1800000000000LL;
 constexpr int64 kHour = 3600 * 1000;
 
-int32 LiveTasks() {
-  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-  return tasks ? tasks->GetNumTasks() : 0;
-}
-
 // The job names of the new-assignments dialog in front, top to bottom.
 std::vector<std::string> ShownJobNames() {
   std::vector<std::string> names;
@@ -88,7 +83,7 @@ class ActionsRefreshAllAssignmentsRoadTest : public qztest::LoggedInTest {
     UIDRef doc = QueryDocumentList()->NewDoc("harbour spread.indd");
     InstantiateInterface<IScriptLabel>(doc)->SetTag(QZLabelKeys::kJobID, "7002");
     InstantiateInterface<IPageList>(doc)->InsertPage(0, IPageList::kLetterWidth, IPageList::kLetterHeight);
-    Pump();
+    qztest::PumpIdleTasks();
     server_->ClearRequests();
   }
   void TearDown() override {
@@ -96,14 +91,6 @@ class ActionsRefreshAllAssignmentsRoadTest : public qztest::LoggedInTest {
     if (InterfacePtr<IDocumentList> list = QueryDocumentList())
       for (int32 i = list->GetDocCount(); i-- > 0;) list->CloseDoc(list->GetNthDoc(i));
     HostStartup::Shutdown();
-  }
-
-  void Pump() {
-    for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
-      HostClock::Advance(50);
-      HostMainLoop::RunOnce(0);
-    }
-    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
   }
 
   // A job given to the user on the server now, by the server's clock.
@@ -152,7 +139,7 @@ class ActionsRefreshAllAssignmentsRoadTest : public qztest::LoggedInTest {
     const bool chosen = HostUIUser::ChooseMenuItem(
         PMString((std::string(QZUIMenus::kPluginMenu) + ":0x1aa100kQZUIRefreshAllPanelsMenuKey").c_str()));
     EXPECT_TRUE(chosen);
-    Pump();
+    qztest::PumpIdleTasks();
     HostUIUser::SetTurnPolicy(nullptr);
     refresh.requests = server_->Requests();
     for (const auto& request : refresh.requests) refresh.paths.push_back(request.path);

@@ -82,11 +82,6 @@ TEST_F(ActionsRefreshAllRoadTest, AsksTheServerAgainInOrder) {
 namespace fs = std::filesystem;
 using qztest::IDList;
 
-int32 LiveTasks() {
-  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-  return tasks ? tasks->GetNumTasks() : 0;
-}
-
 // The layout 640, checked out to the user, is open in front from its
 // working file and places the photo 641, of which the server holds a newer
 // revision than the client's; a shown jobs panel lists both.
@@ -154,7 +149,7 @@ class ActionsRefreshAllPanelRoadTest : public qztest::LoggedInTest {
     panels->RegisterPanel(panel_.get());
     panels->ShowPanel(kQZUIJobsPanelWidgetID);
     ASSERT_TRUE(HostMainLoop::RunUntil([&] { return Row("640") && Row("641"); }, 5000));
-    Pump();
+    qztest::PumpIdleTasks();
     // Changed on the server after the client last read the jobs.
     server_->Jobs().AddRevision("641", "photo.jpg", "revision two", 1767312000000LL);
     server_->ClearRequests();
@@ -170,13 +165,6 @@ class ActionsRefreshAllPanelRoadTest : public qztest::LoggedInTest {
       for (int32 i = list->GetDocCount(); i-- > 0;) list->CloseDoc(list->GetNthDoc(i));
   }
 
-  void Pump() {
-    for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
-      HostClock::Advance(50);
-      HostMainLoop::RunOnce(0);
-    }
-    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
-  }
   IControlView* Row(const char* id) {
     return HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(PMString(id)), panel_.get());
   }
@@ -231,7 +219,7 @@ TEST_F(ActionsRefreshAllPanelRoadTest, EachStepOfTheRefreshIsSeenInItsPlace) {
   QueueTurn(kQZUIMessageDialogRsrcID, &seen);
   ASSERT_TRUE(HostUIUser::ChooseMenuItem(
       PMString((std::string(QZUIMenus::kPluginMenu) + ":0x1aa100kQZUIRefreshAllPanelsMenuKey").c_str())));
-  Pump();
+  qztest::PumpIdleTasks();
 
   const std::vector<std::string> paths = Paths();
   auto at = [&](const char* path) {

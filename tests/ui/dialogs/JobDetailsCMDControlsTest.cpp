@@ -325,16 +325,6 @@ class JobDetailsCMDDialogTest : public qztest::LoggedInTest {
     qztest::WriteFile(path, bytes);
     return PMString(path.string());
   }
-  void Pump() {
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IIdleTaskMgr> tasks(session, IID_IIDLETASKMGR);
-    for (int turn = 0; turn < 20000 && tasks && tasks->GetNumTasks() > 0; ++turn) {
-      HostClock::Advance(50);
-      HostMainLoop::RunOnce(0);
-    }
-    for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
-    }
-  }
   // The controls of the custom-metadata container, in order.
   static std::vector<IControlView*> Controls() {
     std::vector<IControlView*> controls;
@@ -602,7 +592,7 @@ TEST_F(JobDetailsCMDDialogTest, ACreatedJobCarriesEveryKindsValueToTheServer) {
                          }});
   const bool applied =
       CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_TRUE(applied);
   const std::string xml = SentJobXML();
   for (const char* expected : {"Überfahrt &amp; +5% #2", "North,South,East", "<string>Sea</string><string>Air</string>",
@@ -647,7 +637,7 @@ TEST_F(JobDetailsCMDDialogTest, OnlyAFilePickedInTheDialogIsUploaded) {
                              }
                            }});
     EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(attempt, Data::kCreateJobFailedFunction));
-    Pump();
+    qztest::PumpIdleTasks();
     std::vector<std::string> uploads;
     for (const auto& request : server_->Requests())
       for (const auto& part : request.parts)
@@ -726,7 +716,7 @@ TEST_F(JobDetailsCMDDialogTest, TheNameIsKeptAsItWasChecked) {
                          }});
   EXPECT_TRUE(
       CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString()));
-  Pump();
+  qztest::PumpIdleTasks();
   ASSERT_FALSE(Store().All().empty());
   EXPECT_EQ(Store().All().back().name, "Ferry Times");
 }
@@ -1015,7 +1005,7 @@ TEST_F(JobDetailsCMDDialogTest, EveryKindFillsFromTheJobsStoredValuesInEditAndCh
                          }});
   EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kEditJobFunction, nullptr, PMString("950"), PMString(), UIDRef(),
                                               PMString()));
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_EQ(inEdit, expected);
   const std::string kept = qzserver::JobStore::JobXml(*Store().Get("950"));
   EXPECT_NE(kept.find("Quay + 5% &amp; more"), std::string::npos) << kept;
@@ -1027,7 +1017,7 @@ TEST_F(JobDetailsCMDDialogTest, EveryKindFillsFromTheJobsStoredValuesInEditAndCh
                          }});
   EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kCheckInJobFunction, nullptr, PMString("950"), PMString(),
                                               UIDRef(), UserFile("ferry.txt", "edited\n")));
-  Pump();
+  qztest::PumpIdleTasks();
   std::vector<std::string> changed = expected;
   changed[3] = "Headline=Quay + 5% & more";
   EXPECT_EQ(inCheckIn, changed);
@@ -1085,7 +1075,7 @@ TEST_F(JobDetailsCMDDialogTest, ALayoutJobIsCreatedWithItsCustomValuesAndItsTwoL
                          }});
   const bool applied =
       CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
-  Pump();
+  qztest::PumpIdleTasks();
   qztest::BroadcastRecorder::Drain();
   EXPECT_TRUE(applied);
   EXPECT_TRUE(linksOffered) << "both links are offered";

@@ -271,16 +271,6 @@ class JobDetailsDialogTest : public qztest::LoggedInTest {
     qztest::WriteFile(path, bytes);
     return PMString(path.string());
   }
-  void Pump() {
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IIdleTaskMgr> tasks(session, IID_IIDLETASKMGR);
-    for (int turn = 0; turn < 20000 && tasks && tasks->GetNumTasks() > 0; ++turn) {
-      HostClock::Advance(50);
-      HostMainLoop::RunOnce(0);
-    }
-    for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
-    }
-  }
   static IControlView* Widget(WidgetID id) { return qzuitest::Find(id); }
   static bool Enabled(WidgetID id) { return Widget(id) && Widget(id)->IsEnabled(); }
   static IDialog* Front() {
@@ -314,7 +304,7 @@ TEST_F(JobDetailsDialogTest, AJobIsCreatedWithItsWorkingFileFromTheDialog) {
   // As the new-job-from-document action opens it.
   const bool applied = CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFromDocumentFunction, nullptr, PMString(),
                                                        PMString(), UIDRef(), file);
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_TRUE(applied);
   ASSERT_EQ(Store().All().size(), before + 1);
   const qzserver::StoredJob created = Store().All().back();
@@ -355,7 +345,7 @@ TEST_F(JobDetailsDialogTest, AJobIsEditedAndCheckedInThroughTheDialog) {
                          }});
   EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kEditJobFunction, nullptr, PMString("920"), PMString(), UIDRef(),
                                               PMString()));
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_EQ(Store().Get("920")->name, "Harbour story");
 
   HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
@@ -363,7 +353,7 @@ TEST_F(JobDetailsDialogTest, AJobIsEditedAndCheckedInThroughTheDialog) {
                          }});
   EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kCheckInJobFunction, nullptr, PMString("920"), PMString(),
                                               UIDRef(), UserFile("held.txt", "edited\n")));
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_TRUE(Store().Get("920")->checkedOutByID.empty()) << "checked in";
 }
 
@@ -611,7 +601,7 @@ TEST_F(JobDetailsDialogTest, ARefusedCreateIsReopenedWithTheAttemptAndSavedOnThe
                            EXPECT_EQ(qzuitest::TextOf(kQZUIJobDlgNoteWidgetID), "from the first try");
                          }});
   EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(attempt, Data::kCreateJobFailedFunction));
-  Pump();
+  qztest::PumpIdleTasks();
   ASSERT_EQ(Store().All().size(), before + 1);
   EXPECT_EQ(Store().All().back().name, "Second try");
 }
@@ -656,7 +646,7 @@ TEST_F(JobDetailsDialogTest, AnAssigneeOutsideTheListIsShownAndKept) {
                              EXPECT_EQ(U8(QZUIUtils::GetDDSelectedName(assignee)), "Erin Editor");
                            }});
     EXPECT_TRUE(QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString()));
-    Pump();
+    qztest::PumpIdleTasks();
     CQZJobTO sent = QZUIJobDetailsDialog::GetData(dialog.get())->GetJobTO();
     EXPECT_EQ(U8(sent.GetAssignedTo()->GetAssignedToID()), "2");
     EXPECT_EQ(U8(sent.GetAssigneeName()), "Erin Editor");
@@ -699,7 +689,7 @@ TEST_F(JobDetailsDialogTest, AReopenedCheckInSendsTheNoteTheBoxShows) {
                              }
                            }});
     EXPECT_TRUE(QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString()));
-    Pump();
+    qztest::PumpIdleTasks();
     const auto stored = Store().Get(id);
     ASSERT_TRUE(stored);
     EXPECT_TRUE(stored->checkedOutByID.empty()) << "checked in";
@@ -763,7 +753,7 @@ TEST_F(JobDetailsDialogTest, AJobMadeFromTheFrontLayoutSavesItFirstAndClosesItAf
                          }});
   EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFromDocumentFunction, nullptr, PMString(), PMString(),
                                               UIDRef(), PMString(path)));
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_NE(qztest::ReadFile(path), saved) << "the edit was saved before the create";
   EXPECT_EQ(documents->GetDocCount(), open - 1) << "closed after it";
   EXPECT_EQ(Store().All().back().name, "front");

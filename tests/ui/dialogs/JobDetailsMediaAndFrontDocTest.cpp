@@ -98,15 +98,6 @@ class JobDlgMediaFrontDocTest : public qztest::LoggedInTest {
     qztest::WriteFile(path, bytes);
     return PMString(path.string());
   }
-  void Pump() {
-    InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-    for (int turn = 0; turn < 20000 && tasks && tasks->GetNumTasks() > 0; ++turn) {
-      HostClock::Advance(50);
-      HostMainLoop::RunOnce(0);
-    }
-    for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
-    }
-  }
   static IControlView* W(WidgetID id) { return qzuitest::Find(id); }
   static bool Enabled(WidgetID id) { return W(id) && W(id)->IsEnabled(); }
   // The media-type rows' names and ticks, in order.
@@ -180,7 +171,7 @@ TEST_F(JobDlgMediaFrontDocTest, TheMediaTypesAreListedAndOnlyTheTickedOnesAreSen
                          }});
   EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFromDocumentFunction, nullptr, PMString(), PMString(),
                                               UIDRef(), file));
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_EQ(shown, "Print[ ] Web & App[ ] ") << "a new job has none of them";
   const std::string xml = CreatedJobXML();
   EXPECT_NE(xml.find("TM-WEB"), std::string::npos) << xml;
@@ -564,7 +555,7 @@ TEST_F(JobDlgMediaFrontDocTest, TheChildJobForTheSelectedFrameItemMakesTheFrames
       CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
   ASSERT_TRUE(actions);
   actions->DoAction(nullptr, kNewChildJobForPageItemActionID, GSysPoint(), nullptr);
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_EQ(function, Data::kNewChildJobForPageItemFunction);
   EXPECT_EQ(shown, "harbour.photo.jpg");
   EXPECT_EQ(name, "harbour");

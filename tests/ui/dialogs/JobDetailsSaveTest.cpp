@@ -77,17 +77,6 @@ class JobDetailsSaveTest : public qztest::LoggedInTest {
     qztest::WriteFile(path, bytes);
     return PMString(path.string());
   }
-  // The idle tasks the model started run to their end on the virtual clock.
-  void Pump() {
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IIdleTaskMgr> tasks(session, IID_IIDLETASKMGR);
-    for (int turn = 0; turn < 20000 && tasks && tasks->GetNumTasks() > 0; ++turn) {
-      HostClock::Advance(50);
-      HostMainLoop::RunOnce(0);
-    }
-    for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
-    }
-  }
   qzserver::JobStore& Store() { return server_->Jobs(); }
   std::vector<std::string> Paths() const {
     std::vector<std::string> paths;
@@ -200,7 +189,7 @@ TEST_F(JobDetailsSaveTest, CreatingAJobWithItsWorkingFileMakesItOnTheServer) {
     data->SetWorkingFile(UserFile("ferry.txt", "timetable\n"));
     data->SetNote(PMString("first draft"));
     ASSERT_TRUE(data->Save()) << c.type;
-    Pump();
+    qztest::PumpIdleTasks();
     ASSERT_EQ(Store().All().size(), before + 1) << c.type;
     const qzserver::StoredJob created = Store().All().back();
     EXPECT_EQ(created.name, std::string("Ferry ") + std::to_string(c.type));
@@ -225,7 +214,7 @@ TEST_F(JobDetailsSaveTest, ANewJobIsCheckedOutAndItsAssigneeNotifiedEachAsChosen
     EXPECT_EQ(record.ShouldNotifyAssignee() != 0, c.notify);
     server_->ClearRequests();
     ASSERT_TRUE(data->Save());
-    Pump();
+    qztest::PumpIdleTasks();
     std::map<std::string, std::string> sent;
     for (const auto& request : server_->Requests())
       if (request.path == "/home/rest/job/addWithDetails.xml")
@@ -249,7 +238,7 @@ TEST_F(JobDetailsSaveTest, EditingAJobUpdatesItOnTheServer) {
   data->SetJobName(PMString("New name"));
   server_->ClearRequests();
   ASSERT_TRUE(data->Save());
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_FALSE(Paths().empty());
   EXPECT_EQ(Store().Get("910")->name, "New name");
 }
@@ -271,7 +260,7 @@ TEST_F(JobDetailsSaveTest, CheckingAJobInThroughTheDialogReturnsItToTheServer) {
   data->SetNote(PMString("done"));
   server_->ClearRequests();
   ASSERT_TRUE(data->Save()) << ::testing::PrintToString(Paths());
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_TRUE(Store().Get("920")->checkedOutByID.empty()) << ::testing::PrintToString(Paths());
   InterfacePtr<IBoolData> applied(data.get(), IID_IQZUIDIALOGAPPLIEDDATA);
   ASSERT_TRUE(applied);
@@ -325,7 +314,7 @@ TEST_F(JobDetailsSaveTest, AnArticleCheckedInTakesItsHeldStoriesAndNoLayout) {
   data->SetJobTO(*article);
   server_->ClearRequests();
   ASSERT_TRUE(data->Save()) << ::testing::PrintToString(Paths());
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_TRUE(Store().Get("930")->checkedOutByID.empty()) << ::testing::PrintToString(Paths());
   EXPECT_TRUE(Store().Get("931")->checkedOutByID.empty()) << "the held story went in with its article";
   EXPECT_EQ(Store().Get("931")->Current()->bytes, "edited 931");

@@ -44,11 +44,6 @@ namespace {
 namespace fs = std::filesystem;
 using qztest::IDList;
 
-int32 LiveTasks() {
-  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-  return tasks ? tasks->GetNumTasks() : 0;
-}
-
 // The layout 620, checked out to the user, open in front from its working
 // file, places the photo 621 (the client holds its revision one); a jobs
 // panel lists both.
@@ -118,7 +113,7 @@ class SelectedJobDocumentsRoadTest : public qztest::LoggedInTest {
     panels->RegisterPanel(panel_.get());
     panels->ShowPanel(kQZUIJobsPanelWidgetID);
     ASSERT_TRUE(HostMainLoop::RunUntil([&] { return Row("620") && Row("621"); }, 5000));
-    Pump();
+    qztest::PumpIdleTasks();
     server_->ClearRequests();
   }
   void TearDown() override {
@@ -132,13 +127,6 @@ class SelectedJobDocumentsRoadTest : public qztest::LoggedInTest {
       for (int32 i = list->GetDocCount(); i-- > 0;) list->CloseDoc(list->GetNthDoc(i));
   }
 
-  void Pump() {
-    for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
-      HostClock::Advance(50);
-      HostMainLoop::RunOnce(0);
-    }
-    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
-  }
   IControlView* Row(const char* id) {
     return HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(PMString(id)), panel_.get());
   }
@@ -151,7 +139,7 @@ class SelectedJobDocumentsRoadTest : public qztest::LoggedInTest {
     if (!HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, rows, panel_.get())) return false;
     HostUIUser::QueueMenuChoice(PMString(key));
     if (!HostUIUser::RightClick(kQZUIJobNodeNameTextWidgetID, Row(ids[0]))) return false;
-    Pump();
+    qztest::PumpIdleTasks();
     const std::vector<HostUIUser::PoppedMenu> menus = HostUIUser::GetPoppedMenus();
     return !menus.empty() && menus.back().chosen.GetUTF8String() == key;
   }

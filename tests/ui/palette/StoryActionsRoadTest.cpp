@@ -80,11 +80,6 @@ constexpr ActionID kCheckSelectedJobUpdates = 0x1AA13A;
 constexpr ActionID kUpdateWordsFlowJob = 0x1AA128;
 constexpr ActionID kReplaceWordsFlowJob = 0x1AA129;
 
-int32 LiveTasks() {
-  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-  return tasks ? tasks->GetNumTasks() : 0;
-}
-
 std::string StoryFile(const std::string& text) {
   return "<storyfile version=\"1\"><story uid=\"1\" name=\"Story\"><content>" + text +
          "</content></story></storyfile>";
@@ -212,22 +207,15 @@ class StoryActionsRoadTest : public qztest::LoggedInTest {
   }
   void Edit(const char* id) { InstantiateInterface<IStoryText>(stories_[id])->SetText(PMString("edited words")); }
   std::string Local(const char* id) { return model_->PeekJob(id)->GetLocalFile().GetUTF8String(); }
-  void Pump() {
-    for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
-      HostClock::Advance(50);
-      HostMainLoop::RunOnce(0);
-    }
-    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
-  }
   void Choose(ActionID actionID, IPMUnknown* widget = nullptr) {
     component_->DoAction(nullptr, actionID, GSysPoint(), widget);
-    Pump();
+    qztest::PumpIdleTasks();
   }
   // The plug-in menu's item of that key, chosen as a person chooses it.
   bool ChooseMenuItem(const char* key) {
     const std::string path = std::string(QZUIMenus::kPluginMenu) + ":" + key;
     const bool chosen = HostUIUser::ChooseMenuItem(PMString(path.c_str())) != kFalse;
-    Pump();
+    qztest::PumpIdleTasks();
     return chosen;
   }
   std::string Holder(const char* id) { return server_->Jobs().Get(id)->checkedOutByID; }

@@ -106,14 +106,6 @@ class ToolboxContextMenuRoadTest : public qztest::LoggedInTest {
     if (InterfacePtr<IDocumentList> list = QueryDocumentList())
       for (int32 i = list->GetDocCount(); i-- > 0;) list->CloseDoc(list->GetNthDoc(i));
   }
-  void Pump() {
-    InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-    for (int turn = 0; turn < 20000 && tasks && tasks->GetNumTasks() > 0; ++turn) {
-      HostClock::Advance(50);
-      HostMainLoop::RunOnce(0);
-    }
-    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
-  }
 
   qztest::TempDir folder_;
   InterfacePtr<IControlView> panel_;
@@ -132,7 +124,7 @@ TEST_F(ToolboxContextMenuRoadTest, EachPermittedJobIsReadiedRunCheckedInAndClose
       CreateObject2<IActionComponent>(kQZUIToolboxActionComponentBoss, IID_IACTIONCOMPONENT));
   ASSERT_TRUE(component);
   component->DoAction(nullptr, actionID, GSysPoint(), row);
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_NE(alert.find("\"Job 801\""), std::string::npos) << alert;
   EXPECT_EQ(HostScripts::GetScriptArg("ran"), "true;") << "once, for the layout only";
   std::vector<std::string> paths;

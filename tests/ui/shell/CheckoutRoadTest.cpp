@@ -92,21 +92,6 @@ class CheckoutRoadTest : public qztest::LoggedInTest {
       if (record.rsrcID == rsrcID) found.push_back(record);
     return found;
   }
-  // The main loop runs, on the virtual clock, until the model's processes
-  // have ended and what they scheduled has run.
-  static bool PumpUntilIdle() {
-    auto live = [] {
-      InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-      return tasks ? tasks->GetNumTasks() : 0;
-    };
-    for (int turn = 0; turn < 20000 && live() > 0; ++turn) {
-      HostClock::Advance(50);
-      HostMainLoop::RunOnce(0);
-    }
-    for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
-    }
-    return live() == 0;
-  }
   // The job's working file as the download left it; "" when missing.
   std::string Downloaded() const {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(documents_.path()))
@@ -147,7 +132,7 @@ TEST_F(CheckoutRoadTest, TheSelectionIsCheckedOutOnceAndItsFileDownloaded) {
   ASSERT_TRUE(subject);
   subject->AttachObserver(&downloads, kQZMDocumentDownloadedMsg);
   EXPECT_EQ(CheckOutSelection(), 1);
-  ASSERT_TRUE(PumpUntilIdle());
+  ASSERT_TRUE(qztest::PumpIdleTasks());
   subject->DetachObserver(&downloads, kQZMDocumentDownloadedMsg);
   EXPECT_EQ(downloads.jobs, std::vector<std::string>{kJobID}) << "told once, to be opened";
   EXPECT_EQ(CountRequests(kCheckOutPath), 1u);
@@ -171,7 +156,7 @@ TEST_F(CheckoutRoadTest, EachRefusalIsToldOnceAndTheRestIsCheckedOut) {
   EXPECT_EQ(CJobsUIUtils::Checkout(qztest::IDList({"9901", "8830", "9902", "8801", "8831", "9903"}),
                                    kQZUIJobsPanelWidgetID, nullptr),
             1);
-  ASSERT_TRUE(PumpUntilIdle());
+  ASSERT_TRUE(qztest::PumpIdleTasks());
   std::vector<std::string> told;
   for (const auto& record : RecordsOf(kQZUIMessageDialogRsrcID)) told.push_back(qzuitest::MessageOf(record));
   ASSERT_EQ(told.size(), 4u) << "three jobs gone, one message for the two denied";
@@ -200,7 +185,7 @@ TEST_F(CheckoutRoadTest, ASessionThatExpiresIsRenewedWithThePasswordAndTheCheckO
   Queue(kQZUISystemMessagesDialogRsrcID, kOKButtonWidgetID);
 
   EXPECT_EQ(CheckOutSelection(), 1);
-  ASSERT_TRUE(PumpUntilIdle());
+  ASSERT_TRUE(qztest::PumpIdleTasks());
   EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
   const auto renewals = RecordsOf(kQZUIRenewLoginDialogRsrcID);
   ASSERT_EQ(renewals.size(), 1u);
@@ -217,7 +202,7 @@ TEST_F(CheckoutRoadTest, DecliningTheRenewalStopsTheCheckOut) {
   Queue(kQZUIRenewLoginDialogRsrcID, kCancelButtonWidgetID);
 
   EXPECT_EQ(CheckOutSelection(), -1) << "the check-out never finished";
-  ASSERT_TRUE(PumpUntilIdle());
+  ASSERT_TRUE(qztest::PumpIdleTasks());
   EXPECT_EQ(RecordsOf(kQZUIRenewLoginDialogRsrcID).at(0).result, IDialog::kClosedCancelled);
   EXPECT_FALSE(utils_->IsLoggedIn());
   EXPECT_EQ(CountRequests(qzserver::StandInServer::kLoginPath), 0u);
@@ -277,7 +262,7 @@ TEST_F(CheckoutRoadTest, AStoryBringsItsClosedLayoutAlongOrStaysOutWithItsReason
     int32 count = -1;
     EXPECT_TRUE(QZUIUtils::RunWithRetry(
         [&] { count = CJobsUIUtils::Checkout(qztest::IDList({"8802"}), kQZUIJobsPanelWidgetID, nullptr); }));
-    ASSERT_TRUE(PumpUntilIdle());
+    ASSERT_TRUE(qztest::PumpIdleTasks());
     EXPECT_EQ(count, c.count);
     std::vector<std::string> alerts;
     for (const auto& record : RecordsOf(kQZUIMessageDialogRsrcID)) alerts.push_back(qzuitest::MessageOf(record));
@@ -326,7 +311,7 @@ TEST_F(CheckoutRoadTest, InTheTextEditorTheUserPicksTheStorysLayoutAndTheLayouts
   int32 count = -1;
   EXPECT_TRUE(QZUIUtils::RunWithRetry(
       [&] { count = CJobsUIUtils::Checkout(qztest::IDList({"8803"}), kQZUIJobsPanelWidgetID, nullptr); }));
-  ASSERT_TRUE(PumpUntilIdle());
+  ASSERT_TRUE(qztest::PumpIdleTasks());
 
   EXPECT_EQ(count, 1);
   EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
@@ -351,7 +336,7 @@ namespace {
 // The panel the user checked out from reaches the jobs controller.
 TEST_F(CheckoutRoadTest, TheControllerIsToldWhichPanelAsked) {
   EXPECT_EQ(CheckOutSelection(), 1);
-  ASSERT_TRUE(PumpUntilIdle());
+  ASSERT_TRUE(qztest::PumpIdleTasks());
   const std::string told = "panel : " + std::to_string(int32(kQZUIJobsPanelWidgetID));
   size_t found = 0;
   for (const std::string& line :

@@ -488,11 +488,10 @@ TEST_F(InterceptorCommandTest, AStorysCheckOutAndCheckInFollowWhatTheServerAnswe
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     // The model's check-out and check-in run on as its processes: done once
     // the server holds what it answered and no process or command is left.
-    InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
     ASSERT_TRUE(HostMainLoop::RunUntil(
         [&] {
           return server_->Jobs().Get(jobID)->checkedOutByID == c.serverHolderAfter &&
-                 CmdUtils::CountScheduledCmds() == 0 && (!tasks || tasks->GetNumTasks() == 0);
+                 CmdUtils::CountScheduledCmds() == 0 && qztest::LiveTasks() == 0;
         },
         5000))
         << "the server's holder: " << server_->Jobs().Get(jobID)->checkedOutByID;

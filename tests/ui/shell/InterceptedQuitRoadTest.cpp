@@ -29,22 +29,6 @@ namespace intercepted_quit_road_test {
 
 using qztest::IDList;
 
-int32 LiveTasks() {
-  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-  return tasks ? tasks->GetNumTasks() : 0;
-}
-
-// The main loop on the virtual clock until the idle tasks are done.
-void Pump() {
-  for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
-    HostClock::Advance(50);
-    HostMainLoop::RunOnce(0);
-  }
-  for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
-  }
-  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
-}
-
 IControlView* Row(int32 index) {
   InterfacePtr<IViewListBoxControlData> list(qzuitest::Find(kQZUISaveOnExitListBoxWidgetID),
                                              IID_IVIEWLISTBOXCONTROLDATA);
@@ -82,7 +66,7 @@ TEST_F(InterceptedQuitRoadTest, AnUnsavedEditOfACheckedOutLayoutIsSavedAndChecke
   ASSERT_TRUE(model && controller);
   qztest::HoldJobs(model.get(), controller->GetJobDetails(IDList({"7301"})));
   ASSERT_EQ(model->Checkout(IDList({"7301"}), 0), 1);
-  Pump();
+  qztest::PumpIdleTasks();
   ASSERT_TRUE(model->IsJobCheckedOutByCurrentUser("7301"));
   const CQZJobTO* job = model->PeekJob("7301");
   ASSERT_TRUE(job);
@@ -132,7 +116,7 @@ TEST_F(InterceptedQuitRoadTest, ACancelAtTheSaveOnExitPromptStopsTheQuit) {
   ASSERT_TRUE(model && controller);
   qztest::HoldJobs(model.get(), controller->GetJobDetails(IDList({"7302"})));
   ASSERT_EQ(model->Checkout(IDList({"7302"}), 0), 1);
-  Pump();
+  qztest::PumpIdleTasks();
   ASSERT_TRUE(model->IsJobCheckedOutByCurrentUser("7302"));
   const CQZJobTO* job = model->PeekJob("7302");
   ASSERT_TRUE(job);
@@ -157,7 +141,7 @@ TEST_F(InterceptedQuitRoadTest, ACancelAtTheSaveOnExitPromptStopsTheQuit) {
                          kInvalidWidgetID});
   HostCommands::Quit();
   CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
-  Pump();
+  qztest::PumpIdleTasks();
 
   EXPECT_TRUE(prompted);
   EXPECT_FALSE(HostCommands::HasQuit()) << "the host keeps running";

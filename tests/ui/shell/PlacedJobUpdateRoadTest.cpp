@@ -33,11 +33,6 @@ namespace placed_job_update_road_test {
 namespace fs = std::filesystem;
 using qztest::IDList;
 
-int32 LiveTasks() {
-  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-  return tasks ? tasks->GetNumTasks() : 0;
-}
-
 // The layout 620, open, places the photo 621, whose file the client holds as
 // revision 1; the server has revision 2.
 class PlacedJobUpdateRoadTest : public qztest::LoggedInTest {
@@ -92,14 +87,6 @@ class PlacedJobUpdateRoadTest : public qztest::LoggedInTest {
     QueryDocumentList()->CloseDoc(layout_);
   }
 
-  void Pump() {
-    for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
-      HostClock::Advance(50);
-      HostMainLoop::RunOnce(0);
-    }
-    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
-  }
-
   // The photo placed in the layout from a file outside the job's folder,
   // its link labelled with the photo's job.
   UIDRef PlacePhotoElsewhere() {
@@ -130,7 +117,7 @@ class PlacedJobUpdateRoadTest : public qztest::LoggedInTest {
     HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
     HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
     EXPECT_TRUE(CJobsUIUtils::ProcessUpdateLinks("620", changed_, K2Vector<CQZJobTO>(), controller_, kTrue));
-    Pump();
+    qztest::PumpIdleTasks();
     EXPECT_EQ(qztest::ReadFile(local_), "revision two");
     InterfacePtr<ILink> placed = InstantiateInterface<ILink>(link);
     ASSERT_TRUE(placed);
@@ -165,7 +152,7 @@ TEST_F(PlacedJobUpdateRoadTest, AnAcceptedUpdateBringsTheNewFileAndSaysWhatWasUp
                          kOKButtonWidgetID});
   HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
   EXPECT_TRUE(CJobsUIUtils::ProcessUpdateLinks("620", changed_, K2Vector<CQZJobTO>(), controller_, kTrue));
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_NE(asked.find("Job 621"), std::string::npos) << asked;
   EXPECT_EQ(qztest::ReadFile(local_), "revision two");
   const auto record = HostUIUser::GetRecord();
@@ -193,7 +180,7 @@ TEST_F(PlacedJobUpdateRoadTest, ADeclinedUpdateFetchesNothingAndLeavesTheFile) {
   const UIDRef link = PlacePhotoElsewhere();
   HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kCancelButtonWidgetID});
   EXPECT_FALSE(CJobsUIUtils::ProcessUpdateLinks("620", changed_, K2Vector<CQZJobTO>(), controller_, kTrue));
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_EQ(qztest::ReadFile(local_), "revision one");
   EXPECT_EQ(LinkedPath(link), fs::path(elsewhere_)) << "the link stays where it was";
   EXPECT_EQ(FileFetches(), 0u);

@@ -50,23 +50,6 @@ using qztest::IDList;
 
 constexpr const char* kServerBytes = "As the server keeps it.\n";
 
-int32 LiveTasks() {
-  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-  return tasks ? tasks->GetNumTasks() : 0;
-}
-
-// Runs the main loop on the virtual clock until the idle tasks are done and
-// the commands they scheduled have run.
-void Pump() {
-  for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
-    HostClock::Advance(50);
-    HostMainLoop::RunOnce(0);
-  }
-  for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
-  }
-  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
-}
-
 // Logged in on a stand-in server, with the jobs 7101..7103 checked out to
 // the user and their working files edited on disk.
 class SaveOnExitDialogTest : public qztest::LoggedInTest {
@@ -94,7 +77,7 @@ class SaveOnExitDialogTest : public qztest::LoggedInTest {
     // The model holds the jobs as a listing would have brought them.
     qztest::HoldJobs(model_.get(), controller->GetJobDetails(IDList({kJobs[0], kJobs[1], kJobs[2]})));
     ASSERT_EQ(model_->Checkout(IDList({kJobs[0], kJobs[1], kJobs[2]}), 0), 3);
-    Pump();
+    qztest::PumpIdleTasks();
     for (const char* id : kJobs) {
       ASSERT_TRUE(model_->IsJobCheckedOutByCurrentUser(id)) << id;
       const std::string local = LocalFile(id);
@@ -208,7 +191,7 @@ TEST_F(SaveOnExitDialogTest, EachAnswerAtQuitLeavesTheServerAndTheFilesAsItSays)
                            },
                            kInvalidWidgetID});
     EXPECT_EQ(CJobsUIUtils::ShowSaveDocPrompt(IDList({"7101", "7102", "7103"}), kTrue), c.goesOn);
-    Pump();
+    qztest::PumpIdleTasks();
     EXPECT_EQ(HolderOnServer(c.jobID), c.holderAfter);
     if (c.sendsEdit) {
       EXPECT_GT(RevisionsOnServer(c.jobID), before);
@@ -236,7 +219,7 @@ TEST_F(SaveOnExitDialogTest, AFailedCheckInAtQuitKeepsTheJobCheckedOutWithItsFil
                          },
                          kInvalidWidgetID});
   EXPECT_TRUE(CJobsUIUtils::ShowSaveDocPrompt(IDList({"7101"}), kTrue));
-  Pump();
+  qztest::PumpIdleTasks();
   server_->ClearFaults();
   EXPECT_EQ(HolderOnServer("7101"), "1");
   EXPECT_TRUE(model_->IsJobCheckedOutByCurrentUser("7101"));
@@ -292,7 +275,7 @@ TEST_F(SaveOnExitDialogTest, OnCloseTheOneJobIsOfferedWithBothButtonsAndItsCheck
   EXPECT_TRUE(CJobsUIUtils::ShowSaveDocPrompt(IDList({"7101"}), kFalse));
   EXPECT_EQ(CmdUtils::CountScheduledCmds(), queuedBefore + 1) << "scheduled, not run";
   EXPECT_EQ(HolderOnServer("7101"), "1");
-  Pump();
+  qztest::PumpIdleTasks();
   EXPECT_EQ(HolderOnServer("7101"), "") << "checked in from the queue";
   EXPECT_EQ(HolderOnServer("7102"), "1") << "only the job of the prompt";
 }
@@ -320,7 +303,7 @@ TEST_F(SaveOnExitDialogTest, EachOtherAnswerOnCloseLeavesTheServerAndTheFilesAsI
     HostUIUser::QueueTurn(
         {kQZUISaveOnExitDialogRsrcID, [&] { EXPECT_TRUE(HostUIUser::Press(c.button)); }, kInvalidWidgetID});
     EXPECT_EQ(CJobsUIUtils::ShowSaveDocPrompt(IDList({c.jobID}), kFalse), c.goesOn);
-    Pump();
+    qztest::PumpIdleTasks();
     EXPECT_EQ(HolderOnServer(c.jobID), "1") << "still checked out to the user";
     EXPECT_TRUE(model_->IsJobCheckedOutByCurrentUser(c.jobID));
     if (c.sendsEdit) {
@@ -375,7 +358,7 @@ TEST_F(SaveOnExitDialogTest, ALayoutTheModelClosesWhileOpenJoinsTheList) {
   InterfacePtr<IQZJobsController> controller = qztest::WorkspaceData<IQZJobsController>();
   qztest::HoldJobs(model_.get(), controller->GetJobDetails(IDList({"7105"})));
   ASSERT_EQ(model_->Checkout(IDList({"7105"}), 0), 1);
-  Pump();
+  qztest::PumpIdleTasks();
   const std::string local = LocalFile("7105");
   const UIDRef draft = QueryDocumentList()->NewDoc("cover.indd");
   InstantiateInterface<IScriptLabel>(draft)->SetTag("com.corvash.quzara.jobid", "7105");
@@ -410,7 +393,7 @@ TEST_F(SaveOnExitDialogTest, ALayoutWithAPlacedStoryIsCheckedInAtQuit) {
   InterfacePtr<IQZJobsController> controller = qztest::WorkspaceData<IQZJobsController>();
   qztest::HoldJobs(model_.get(), controller->GetJobDetails(IDList({"7104"})));
   ASSERT_EQ(model_->Checkout(IDList({"7104"}), 0), 1);
-  Pump();
+  qztest::PumpIdleTasks();
   ASSERT_TRUE(model_->IsJobCheckedOutByCurrentUser("7104"));
   // The user's layout: one page with the story of job 7101 placed in it.
   const std::string local = LocalFile("7104");
@@ -452,7 +435,7 @@ TEST_F(SaveOnExitDialogTest, TheHostsQuitOffersTheOpenJobAndChecksItInBeforeItEn
   InterfacePtr<IQZJobsController> controller = qztest::WorkspaceData<IQZJobsController>();
   qztest::HoldJobs(model_.get(), controller->GetJobDetails(IDList({"7105"})));
   ASSERT_EQ(model_->Checkout(IDList({"7105"}), 0), 1);
-  Pump();
+  qztest::PumpIdleTasks();
   const std::string local = LocalFile("7105");
   const UIDRef draft = QueryDocumentList()->NewDoc("cover.indd");
   InstantiateInterface<IScriptLabel>(draft)->SetTag("com.corvash.quzara.jobid", "7105");
@@ -558,7 +541,7 @@ TEST_F(SaveOnExitDialogTest, TheCheckInCommandHandsItsListToTheJobsModelInTheFor
     EXPECT_EQ(CmdUtils::ProcessCommand(command.get()), kSuccess);
     EXPECT_EQ(entries(c.modelEntry), before + 1) << "the model was asked";
     if (c.jobs.empty()) {
-      Pump();
+      qztest::PumpIdleTasks();
       EXPECT_TRUE(server_->Requests().empty()) << "nothing to send";
       continue;
     }
@@ -567,7 +550,7 @@ TEST_F(SaveOnExitDialogTest, TheCheckInCommandHandsItsListToTheJobsModelInTheFor
       EXPECT_EQ(HolderOnServer(id), "") << "checked in before the command returned";
     } else {
       EXPECT_EQ(HolderOnServer(id), "1") << "the model's check-in runs later";
-      Pump();
+      qztest::PumpIdleTasks();
       EXPECT_EQ(HolderOnServer(id), "") << "checked in by the model's task";
     }
   }

@@ -26,11 +26,6 @@ namespace set_revision_test {
 
 namespace fs = std::filesystem;
 
-int32 LiveTasks() {
-  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
-  return tasks ? tasks->GetNumTasks() : 0;
-}
-
 class SetRevisionTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
@@ -86,11 +81,7 @@ TEST_F(SetRevisionTest, TheOpenDocumentIsSavedAndClosedBeforeItsRevisionGoesUp) 
   const std::string saved = qztest::ReadFile(local_);
   QueryDocumentList()->CloseDoc(reopened);
 
-  for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
-    HostClock::Advance(50);
-    HostMainLoop::RunOnce(0);
-  }
-  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  qztest::PumpIdleTasks();
   const auto stored = server_->Jobs().Get("950");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->revisions.back().bytes, saved) << "the saved file is the new revision";
@@ -126,11 +117,7 @@ TEST_F(SetRevisionTest, ARefusedRevisionLeavesTheServerAndTheFileAndSaysSo) {
     const size_t before = server_->Jobs().Get("950")->revisions.size();
 
     CJobsUIUtils::SetRevisionForJob("0", "950", PMString(local_));
-    for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
-      HostClock::Advance(50);
-      HostMainLoop::RunOnce(0);
-    }
-    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    qztest::PumpIdleTasks();
     server_->ClearFaults();
 
     const auto stored = server_->Jobs().Get("950");

@@ -65,14 +65,6 @@ namespace {
 
 using namespace real_display;
 
-// Steps that wait for a mend another change brings: they run once this is
-// true (the lead turns them on when those changes are in).
-constexpr bool kAwaitedMendsAreIn = true;
-// The check-in dialog's faults this road found, which no change mends yet:
-// its title names no check-in, its Note box lies below the end of its
-// scrolled form, and its Assign to list shows nobody for an assigned job.
-constexpr bool kCheckInDialogIsMended = true;
-
 // The jobs panel's Refresh Panel button.
 constexpr int kRefreshButtonWidgetID = 0x1AA158;
 
@@ -105,12 +97,24 @@ constexpr const char* kLayout =
 class RealWindowRoadTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
-    if (!OwnDisplay::Get().Start()) GTEST_SKIP() << "no X display for the real window: " << OwnDisplay::Get().Reason();
+    // CI sets QZ_REQUIRE_REAL_WINDOW (.ci/run): there a road that cannot
+    // reach a real window fails, where a developer's machine without an X
+    // server only skips it.
+    const bool required = std::getenv("QZ_REQUIRE_REAL_WINDOW") != nullptr;
+    if (!OwnDisplay::Get().Start()) {
+      const std::string reason = "no X display for the real window: " + OwnDisplay::Get().Reason();
+      if (required) FAIL() << reason;
+      GTEST_SKIP() << reason;
+    }
     std::string error;
     ASSERT_TRUE(HostUI::LoadBackend(&error)) << error;
     HostUIQt::EnsureApplication();
-    if (QGuiApplication::platformName() != "xcb")
-      GTEST_SKIP() << "the toolkit runs on " << QGuiApplication::platformName().toStdString() << ", not on X";
+    if (QGuiApplication::platformName() != "xcb") {
+      const std::string reason =
+          "the toolkit runs on " + QGuiApplication::platformName().toStdString() + ", not on X";
+      if (required) FAIL() << reason;
+      GTEST_SKIP() << reason;
+    }
     qzuitest::RegisterUIStrings();
     qzuitest::RegisterModelStrings();
     HostUIUser::Reset();

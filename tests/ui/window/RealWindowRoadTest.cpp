@@ -62,9 +62,6 @@ TEST_F(RealWindowRoadTest, LogInCheckOutEditSaveAndCheckInWithANewStatus) {
 // assignee, and its Note box can be reached and typed into; the note goes
 // to the server with the new revision.
 TEST_F(RealWindowRoadTest, TheCheckInDialogSaysSoShowsTheAssigneeAndTakesANote) {
-  if (!kCheckInDialogIsMended)
-    GTEST_SKIP() << "waits for the check-in dialog's mends: a title naming the check-in, the job's assignee "
-                    "shown, and a Note box inside its scrolled form";
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
@@ -90,9 +87,6 @@ TEST_F(RealWindowRoadTest, TheCheckInDialogSaysSoShowsTheAssigneeAndTakesANote) 
 // can be checked out again at once: check-out, check-in and the layout's
 // closing, twenty times in a row.
 TEST_F(RealWindowRoadTest, APlainCheckInKeepsTheStatusAndTheJobComesOutAgainTwentyTimes) {
-  if (!kAwaitedMendsAreIn)
-    GTEST_SKIP() << "waits for the mends of a plain check-in that sets the status to Draft (the job cannot be "
-                    "checked out again) and of the crash as the layout closes after a check-in";
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
@@ -112,7 +106,6 @@ TEST_F(RealWindowRoadTest, APlainCheckInKeepsTheStatusAndTheJobComesOutAgainTwen
 // Quit and start again: after the login the panel comes back docked, under
 // its filter's name, with the user's rows, and its row menu works.
 TEST_F(RealWindowRoadTest, AfterARestartThePanelComesBackWithItsNameAndRows) {
-  if (!kAwaitedMendsAreIn) GTEST_SKIP() << "waits for the mend of panels that come back dead (\"Filter\", empty) after a restart";
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
@@ -131,7 +124,6 @@ TEST_F(RealWindowRoadTest, AfterARestartThePanelComesBackWithItsNameAndRows) {
 // The server back, a new log-in brings the panel back with its name and rows,
 // and the row menu checks the job out.
 TEST_F(RealWindowRoadTest, ALostServerIsToldAndThePanelWorksOnceItIsBack) {
-  if (!kAwaitedMendsAreIn) GTEST_SKIP() << "waits for the mend of the silent log-out when the server is lost";
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
@@ -170,7 +162,6 @@ TEST_F(RealWindowRoadTest, ALostServerIsToldAndThePanelWorksOnceItIsBack) {
 // with File > Quit: the prompt's Cancel keeps the window and the document,
 // Don't Save quits and leaves the file as it was.
 TEST_F(RealWindowRoadTest, QuitWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
-  if (!kAwaitedMendsAreIn) GTEST_SKIP() << "waits for the quit prompt for unsaved documents (Save, Don't Save, Cancel)";
   const std::filesystem::path welcome = documents_.path() / "Welcome.indd";
   std::filesystem::copy_file(qztest::FixturePath("../../examples/layout/Welcome.indd"), welcome);
   const std::string stored = qztest::ReadFile(welcome);
