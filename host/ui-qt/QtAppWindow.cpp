@@ -26,6 +26,7 @@
 
 #include "HostMenuActivity.h"
 #include "HostCommands.h"
+#include "HostDesktop.h"
 #include "HostLayoutView.h"
 #include "HostLinksPanel.h"
 #include "IPanelMgr.h"
@@ -363,6 +364,10 @@ QMainWindow* GetMainWindow() { return gMainWindow; }
 QMainWindow* HostUIQt::OpenApplicationWindow(const PMString& title, const PMString& text) {
   EnsureApplication();
   HostShell::InstallFileMenu();
+  // This host hands no file to another application: before a person, an
+  // opening asked of the desktop fails, so that the plug-ins say so instead
+  // of taking it for done with nothing on screen.
+  HostDesktop::SetDefaultApplicationResult(kFailure);
   auto* window = new AppWindow(QString::fromStdString(text.GetUTF8String()).trimmed().replace('\n', "  "));
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowTitle(ToQString(title));
