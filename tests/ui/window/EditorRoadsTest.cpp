@@ -110,7 +110,8 @@ TEST_F(EditorRoadsTest, CtrlWClosesTheFrontLayout) {
   ASSERT_TRUE(Key(Qt::Key_W, Qt::ControlModifier));
   EXPECT_TRUE(RunUntil([] { return DocCount() == 0 && Pending().empty(); }, 5000))
       << "Ctrl+W closes the layout; dialogs " << Titles(Dialogs());
-  EXPECT_TRUE(Window()->findChild<QMdiArea*>()->subWindowList().isEmpty()) << "its tab is gone";
+  EXPECT_TRUE(RunUntil([this] { return Window()->findChild<QMdiArea*>()->subWindowList().isEmpty(); }, 3000))
+      << "its tab is gone";
   EXPECT_EQ(Stored().checkedOutByName, kUserName) << "closing it checks nothing in";
   Shot("2-closed");
   CloseEverythingOpen();
