@@ -102,6 +102,26 @@ int32 CQZJobTO::OpenCheckedoutJob(int16 openWindow, K2::UIFlags uiFlags) {
   if (result == 0) return 0;
   InterfacePtr<IQZUtils> utils(Utils());
   const PMString local = GetLocalFile();
+  // A file no application here opens (a text job's, with no default
+  // application for it): the job would stay held with nothing open to edit
+  // it in. The check-out is taken back, and the person told why.
+  const bool16 notOpenedElsewhere = !IsDocumentPath(local) && !local.IsEmpty() &&
+                                    CJobFileManager::DoesFileExist(local) && !FileUtils::IsDirectory(IDFile(local));
+  if (utils && notOpenedElsewhere) {
+    if (InterfacePtr<IQZJobsModel> model = InterfacePtr<IQZJobsModel>(utils->GetJobsModel(-1))) {
+      const PMString trueID = GetTrueJobID();
+      utils->RemoveFromCheckoutProcess(trueID);
+      K2Vector<PMString> jobIDs;
+      jobIDs.push_back(trueID);
+      model->AbortCheckout(jobIDs, 1, 1);
+    }
+    PMString message = HostStrings::Translate("0x1a4f00kQZMWorkingFileNotOpenedMsgKey");
+    message = utils->ReplaceAll(message, PMString("%job%"), GetJobName().IsEmpty() ? GetJobID() : GetJobName());
+    message = utils->ReplaceAll(message, PMString("%file%"), IDFile(local).GetFileName());
+    message.SetTranslatable(kFalse);
+    utils->ShowAlert(PMString("0x1a4f00kQZMCheckoutWarningKey"), message, 40400);
+    return result;
+  }
   if (utils && IsDocumentPath(local) && !CQZJobTODocumentsIsValid(OpenDocumentOf(*utils, local))) {
     InterfacePtr<IQZJobsModel> model(utils->GetJobsModel(-1));
     if (model) {

@@ -77,6 +77,9 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIServerUnreachableMsgKey",
        "The Quzara server could not be reached. Check the server address and your network connection, then try again."},
       {"0x1aa100kQZUILostConnectionLogoutTitleKey", "Logged Out"},
+      {"0x1aa100kQZUICheckInNotSentMsgKey",
+       "The check-in of \"%job%\" was not sent: the job stays checked out to you, and its document is kept with "
+       "your changes."},
       {"0x1aa100kQZUILostConnectionLogoutMsgKey",
        "You have been logged out: your session cannot go on without the server. Log in again from the Quzara menu "
        "once the server can be reached; your panels come back as you left them."},

@@ -28,6 +28,7 @@
 
 #include "HostMenuActivity.h"
 #include "HostCommands.h"
+#include "HostDesktop.h"
 #include "HostLayoutView.h"
 #include "HostLinksPanel.h"
 #include "IPanelMgr.h"
@@ -156,6 +157,11 @@ class AppWindow : public QMainWindow {
       // "[*]" is where the tab shows a modified document's mark.
       sub->setWindowTitle(ToQString(DocName(doc)) + "[*]");
       sub->setAttribute(Qt::WA_DeleteOnClose, false);
+      // The tab's own window menu carries Qt's keys for its commands (Close
+      // is Ctrl+W): beside File > Close's, the key was ambiguous and closed
+      // nothing. The File menu's commands are the ones the keys run.
+      if (QMenu* own = sub->systemMenu())
+        for (QAction* action : own->actions()) action->setShortcut(QKeySequence());
       sub->installEventFilter(this);
       sub->showMaximized();
       syncing_ = false;
@@ -174,6 +180,7 @@ class AppWindow : public QMainWindow {
       }
     }
     SyncLinks(front);
+    SyncToolbox();
   }
 
   HostUIQt::LayoutView* ViewOf(const UIDRef& doc) const {
@@ -230,11 +237,24 @@ class AppWindow : public QMainWindow {
       QAction* action = toolbox->addAction(chosen ? ToQString(chosen->GetName()) : QString("Tool"));
       action->setCheckable(true);
       action->setChecked(cls == before);
+      action->setData(static_cast<qulonglong>(cls.Get()));
       group->addAction(action);
       QObject::connect(action, &QAction::triggered, action, [cls] {
         if (InterfacePtr<IToolBoxUtils> t = UtilsBoss::Query<IToolBoxUtils>()) t->SetActiveTool(cls);
       });
     }
+  }
+
+  // The highlighted tool is the active one, whoever changed it (opening a
+  // document, a plug-in, a script), not only the last one clicked here.
+  void SyncToolbox() {
+    InterfacePtr<IToolBoxUtils> tools(UtilsBoss::Query<IToolBoxUtils>());
+    auto* toolbox = findChild<QToolBar*>("toolbox");
+    if (!tools || !toolbox) return;
+    const qulonglong active = static_cast<qulonglong>(tools->GetActiveToolClass().Get());
+    for (QAction* action : toolbox->actions())
+      if (action->isCheckable() && action->data().toULongLong() == active && !action->isChecked())
+        action->setChecked(true);
   }
 
   void SyncLinks(const UIDRef& front) {
@@ -347,6 +367,10 @@ QMainWindow* GetMainWindow() { return gMainWindow; }
 QMainWindow* HostUIQt::OpenApplicationWindow(const PMString& title, const PMString& text) {
   EnsureApplication();
   HostShell::InstallFileMenu();
+  // This host hands no file to another application: before a person, an
+  // opening asked of the desktop fails, so that the plug-ins say so instead
+  // of taking it for done with nothing on screen.
+  HostDesktop::SetDefaultApplicationResult(kFailure);
   auto* window = new AppWindow(QString::fromStdString(text.GetUTF8String()).trimmed().replace('\n', "  "));
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowTitle(ToQString(title));

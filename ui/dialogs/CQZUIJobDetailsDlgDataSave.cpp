@@ -88,8 +88,18 @@ int16 CQZUIJobDetailsDlgData::Save() {
       fChildNamesKnown = false;
       return saved;
     } catch (const std::exception& failure) {
-      if (InterfacePtr<IQZUtils> utils = QZServices::Utils(); utils)
-        utils->Broadcast(kQZMJobsCheckedInMsg, PMString());
+      InterfacePtr<IQZUtils> utils = QZServices::Utils();
+      if (utils) utils->Broadcast(kQZMJobsCheckedInMsg, PMString());
+      // A check-in the server never got (it was lost): the person hears it
+      // was not sent, and that the job and its document are kept.
+      PMString unsent;
+      if (GetRoute() == kCheckInRoute) {
+        PMString name = utils ? utils->GetJobName(GetJobID()) : PMString();
+        if (name.IsEmpty()) name = GetJobID();
+        unsent = QZUIUtils::TextReplace(HostStrings::Translate("0x1aa100kQZUICheckInNotSentMsgKey"), "%job%", name);
+        unsent.SetTranslatable(kFalse);
+      }
+      const QZUIUtils::UnsentWorkScope note(unsent);
       if (!QZUIUtils::HandleExceptionOnce(failure, attempt)) return kFalse;
     }
   }

@@ -49,6 +49,9 @@ class CQZAdornments : public CPMUnknown<IQZAdornments>, public IPMPersist {
   }
   // A change is the document's: saved with it and redrawn in its views.
   void SetVisible(bool16 visible) override {
+    // As the icon path: the flag it holds already changes nothing (every
+    // layout's frames are shown again as it opens, which is no edit).
+    if ((visible != kFalse) == (visible_ != kFalse)) return;
     PersistUtil::PreDirty(GetBoss());
     visible_ = visible;
   }

@@ -227,6 +227,18 @@ class QZUIUtils {
   // server could not be reached: the failure's message and that they were
   // logged out, in one message box.
   static void ShowLostConnectionLogout(const std::string& failureText);
+  // While one lives, a lost connection's message also says what of the
+  // person's work was not sent and where it is (a check-in under way).
+  class UnsentWorkScope {
+   public:
+    explicit UnsentWorkScope(const PMString& note);
+    ~UnsentWorkScope();
+    UnsentWorkScope(const UnsentWorkScope&) = delete;
+    UnsentWorkScope& operator=(const UnsentWorkScope&) = delete;
+
+   private:
+    PMString previous_;
+  };
   // Asks the open job dialogs (of that job; "" all) to close, from the
   // command queue.
   static void NotifyCloseDialog(PMString jobID);

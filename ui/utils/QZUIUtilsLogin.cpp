@@ -361,9 +361,27 @@ bool16 QZUIUtils::HandleException(const std::exception& failure) {
   return kFalse;
 }
 
+namespace {
+// What the person's work under way left unsent, for the lost connection's
+// message ("" when nothing is under way).
+PMString& UnsentWorkNote() {
+  static PMString note;
+  return note;
+}
+}  // namespace
+
+QZUIUtils::UnsentWorkScope::UnsentWorkScope(const PMString& note) : previous_(UnsentWorkNote()) {
+  UnsentWorkNote() = note;
+}
+QZUIUtils::UnsentWorkScope::~UnsentWorkScope() { UnsentWorkNote() = previous_; }
+
 void QZUIUtils::ShowLostConnectionLogout(const std::string& failureText) {
   PMString message = CQZMXmlUtils::GetMessage(PMString::Verbatim(failureText));
   if (message.IsEmpty()) message = PMString("0x1aa100kQZUIServerUnreachableMsgKey", PMString::kTranslateDuringCall);
+  if (!UnsentWorkNote().IsEmpty()) {
+    message.Append("\n\n");
+    message.Append(UnsentWorkNote());
+  }
   message.Append("\n\n");
   message.Append(PMString("0x1aa100kQZUILostConnectionLogoutMsgKey", PMString::kTranslateDuringCall));
   // The server's words are shown as they are, never looked up as a key.

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QToolBar>
 #include <QWheelEvent>
 #include <QPointer>
 #include <QScreen>
@@ -42,6 +43,8 @@
 #include "IDataBase.h"
 #include "IDialogMgr.h"
 #include "IDocumentList.h"
+#include "IHostTextEditing.h"
+#include "UtilsBoss.h"
 #include "IHostApplication.h"
 #include "IGeometry.h"
 #include "IPageList.h"
@@ -491,6 +494,71 @@ TEST_F(QtShellTest, QuitAndCloseOfAnEditedLayoutAskFirstAndACancelKeepsItOpen) {
 }
 
 // Records the keys a widget is sent.
+// With a layout open in its tab, each key of the File menu's commands
+// belongs to that command alone in the window: a second action on the same
+// key (the tab's own window menu carries Qt's Ctrl+W) makes the key
+// ambiguous, and it runs neither.
+TEST_F(QtShellTest, TheFileMenusKeysAreTheirCommandsAloneWithALayoutOpen) {
+  const std::string path = TempDir() + "/Keys.indd";
+  std::filesystem::copy_file(QZ_EXAMPLES_DIR "/layout/Welcome.indd", path,
+                             std::filesystem::copy_options::overwrite_existing);
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  HostShell::QueueChosenFile(path);
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Open...")));
+  HostUIQt::SyncApplicationWindow();
+  QApplication::processEvents();
+  ASSERT_NE(window->findChild<QMdiSubWindow*>(), nullptr) << "the layout's tab";
+  for (const char* item : {"Open...", "Save", "Save As...", "Close", "Quit"}) {
+    QAction* command = MenuAction(window, "File", item);
+    ASSERT_NE(command, nullptr) << item;
+    ASSERT_FALSE(command->shortcut().isEmpty()) << item;
+    std::vector<std::string> others;
+    for (QAction* action : window->findChildren<QAction*>())
+      if (action != command && action->shortcuts().contains(command->shortcut()))
+        others.push_back(QString(action->text()).remove('&').toStdString());
+    EXPECT_EQ(others, std::vector<std::string>{}) << command->shortcut().toString().toStdString() << " is "
+                                                 << item << "'s alone";
+  }
+  delete window;
+}
+
+// The toolbox highlights the active tool also when something other than
+// its own buttons changed it: ending a text edit (as opening a document or a
+// check-in does) takes the Selection Tool, and the toolbox shows it.
+TEST_F(QtShellTest, TheToolboxHighlightsTheActiveToolWhoeverChoseIt) {
+  const std::string path = TempDir() + "/Tools.indd";
+  std::filesystem::copy_file(QZ_EXAMPLES_DIR "/layout/Welcome.indd", path,
+                             std::filesystem::copy_options::overwrite_existing);
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  HostShell::QueueChosenFile(path);
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Open...")));
+  HostUIQt::SyncApplicationWindow();
+  QApplication::processEvents();
+  auto* toolbox = window->findChild<QToolBar*>("toolbox");
+  ASSERT_NE(toolbox, nullptr);
+  const auto highlighted = [toolbox] {
+    std::string shown;
+    for (QAction* action : toolbox->actions())
+      if (action->isChecked()) shown += action->text().toStdString();
+    return shown;
+  };
+  QAction* type = nullptr;
+  for (QAction* action : toolbox->actions())
+    if (action->text() == "Type Tool") type = action;
+  ASSERT_NE(type, nullptr);
+  type->trigger();
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  HostSelection::SelectText(UIDRef(docs->GetFrontDoc().GetDataBase(), UID(5)), RangeData(0, 0));
+  HostUIQt::SyncApplicationWindow();
+  EXPECT_EQ(highlighted(), "Type Tool");
+  HostTextEditing::EndIfEditing();
+  HostUIQt::SyncApplicationWindow();
+  InterfacePtr<IToolBoxUtils> tools(UtilsBoss::Query<IToolBoxUtils>());
+  ASSERT_EQ(tools->GetActiveToolClass(), kPointerToolBoss) << "ending the edit takes the Selection Tool";
+  EXPECT_EQ(highlighted(), "Selection Tool") << "the toolbox shows the tool a click acts as";
+  delete window;
+}
+
 class KeyRecorder : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {

@@ -10,7 +10,11 @@ tmp="$(cd "$2/qzhost-gui" && pwd)"
 examples="$3"
 mkdir -p "$tmp"
 rm -f "$tmp/window.png"
-if ldd "$qzhost" | grep -q libQt6; then
+# The outputs are read whole before they are searched: under pipefail, a
+# writer whose reader (grep -q) quit at its first match dies of SIGPIPE, and
+# the pipe fails (or, in an if, passes) by chance of timing.
+libraries=$(ldd "$qzhost")
+if grep -q libQt6 <<<"$libraries"; then
   echo "qzhost links Qt: the headless host must not load it" >&2
   exit 1
 fi
@@ -31,8 +35,8 @@ printf 'race:libQt6Core.so\nrace:libQt6Gui.so\nrace:libQt6Widgets.so\n' >"$tmp/t
 export TSAN_OPTIONS="suppressions=$tmp/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 out=$(QT_QPA_PLATFORM=offscreen "$qzhost" --gui --open "$tmp/Welcome.indd" --screenshot "$tmp/window.png")
 echo "$out"
-echo "$out" | grep -q "plug-ins loaded from"
-echo "$out" | grep -q "QuzaraUI"
+grep -q "plug-ins loaded from" <<<"$out"
+grep -q "QuzaraUI" <<<"$out"
 info=$(file -b "$tmp/window.png")
 echo "$info"
 case "$info" in

@@ -28,6 +28,9 @@
 #include "ProcessHarness.h"
 #include "ServerEnvelope.h"
 #include "HostClock.h"
+#include "HostDocumentFile.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
 #include "QZTransportSettings.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -517,6 +520,37 @@ TEST_F(CheckInProcessTest, TheJobsOfAListNoLongerAskBeforeTheirDocumentsClose) {
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(Holder("7351"), "1");
   EXPECT_FALSE(model->CanConfirmForClose("7351"));
+}
+
+// A list of two layouts the user holds, with the layout processor there to
+// prepare them: the one the user has open stays open as they left it, the
+// one the check-in opened for its preparation is closed again; both go in.
+TEST_F(CheckInProcessTest, ALayoutTheListOpenedItselfClosesAndTheUsersOwnStaysOpen) {
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(documents);
+  const auto heldLayout = [&](const std::string& id) {
+    CQZJobTO record = Edited(id, "page " + id + ".indd", "");
+    const UIDRef document = documents->NewDoc(IDFile(record.GetLocalFile()).GetFileName());
+    EXPECT_EQ(HostDocumentFile::Write(document, IDFile(record.GetLocalFile()), HostDocumentFile::kCurrentFormat),
+              kSuccess);
+    documents->CloseDoc(document);
+    return record;
+  };
+  CQZJobTO users = heldLayout("7361");
+  const CQZJobTO closed = heldLayout("7362");
+  UIDRef open = kInvalidUIDRef;
+  ASSERT_EQ(users.Open(open, users.GetLocalFile(), 0, K2::kSuppressUI), 0);
+  ASSERT_EQ(documents->GetDocCount(), 1);
+  const ProcessRun run = RunMulti({users, closed});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(Holder("7361"), "");
+  EXPECT_EQ(Holder("7362"), "");
+  std::vector<std::string> stillOpen;
+  for (int32 i = 0; i < documents->GetDocCount(); ++i)
+    stillOpen.push_back(documents->GetNthDoc(i).GetDataBase()->GetSysFile().GetFileName().GetUTF8String());
+  EXPECT_EQ(stillOpen, std::vector<std::string>{"page 7361.indd"})
+      << "the user's layout stays open, the one the check-in opened does not";
+  while (documents->GetDocCount() > 0) documents->CloseDoc(documents->GetNthDoc(0));
 }
 
 // The user aborts one job of a running list (the layout first in the list

@@ -267,6 +267,42 @@ TEST_F(JobDetailsSaveTest, CheckingAJobInThroughTheDialogReturnsItToTheServer) {
   EXPECT_TRUE(applied->Get()) << "the dialog closed before the check-in: its outcome is the check-in's";
 }
 
+// The notify-assignee choice of a check-in reaches the server as the user
+// set it, with the assignee the user chose, on the check-in's own request.
+TEST_F(JobDetailsSaveTest, AJobCheckedInThroughTheDialogNotifiesItsNewAssigneeAsChosen) {
+  for (const bool notify : {true, false}) {
+    SCOPED_TRACE(notify ? "notify" : "do not notify");
+    const std::string id = notify ? "925" : "926";
+    qzserver::StoredJob held;
+    held.id = id;
+    held.name = "Held story " + id;
+    held.statusID = "S1";  // a status in which the assignment may change
+    held.checkedOutByID = "1";
+    held.checkedOutByName = "demo";
+    Store().Put(held);
+    InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>());
+    std::unique_ptr<CQZJobTO> job(model->FindJob(PMString(id.c_str())));
+    ASSERT_TRUE(job);
+    job->GetAssignedTo()->SetAssignedToID(PMString("7"));
+    job->GetAssignedTo()->SetAssignedToName(PMString("Carol Diaz"));
+    InterfacePtr<Data> data = NewData(Data::kCheckInJobFunction);
+    data->SetJobID(PMString(id.c_str()));
+    data->SetJobTO(*job);
+    data->SetWorkingFile(UserFile("held" + id + ".txt", "edited story\n"));
+    data->SetNotifyAssignee(notify ? kTrue : kFalse);
+    server_->ClearRequests();
+    ASSERT_TRUE(data->Save()) << ::testing::PrintToString(Paths());
+    Pump();
+    std::map<std::string, std::string> sent;
+    for (const auto& request : server_->Requests())
+      if (request.path == "/home/rest/job/unifiedSave.xml" || request.path == "/home/rest/job/unifiedCheckin.xml")
+        for (const auto& part : request.parts) sent[part.name] = part.content;
+    EXPECT_EQ(sent["assignee"], "7") << ::testing::PrintToString(Paths());
+    EXPECT_EQ(sent["notifyAssignee"], notify ? "true" : "false");
+    EXPECT_TRUE(Store().Get(id)->checkedOutByID.empty());
+  }
+}
+
 // An article checked in through the dialog takes along the stories under it
 // that the user holds, and only those: a layout under the same article,
 // though the user holds it too, stays checked out with its edits.

@@ -507,8 +507,9 @@ TEST_F(JobStateAdornmentTest, HiddenFrameEdgesHideTheIconAndTheRemarksOfTheFrame
 }
 
 // A change of a frame's adornment data is a change of its document: the
-// document counts as modified and its views redraw. Setting the icon path it
-// already has changes nothing.
+// document counts as modified and its views redraw. Setting the icon path or
+// the visible flag a frame already has changes nothing (the adornments a
+// layout gets as it opens leave it unmodified).
 TEST_F(JobStateAdornmentTest, ChangingAFramesAdornmentDataModifiesTheDocumentAndRedrawsIt) {
   const UIDRef frame(db_, HostLayout::CreateFrame(page1_, PMRect(10, 10, 60, 60)));
   InterfacePtr<IQZAdornmentUtils> utils(UtilsBoss::Query<IQZAdornmentUtils>(IID_IQZADORNMENTUTILS));
@@ -522,6 +523,9 @@ TEST_F(JobStateAdornmentTest, ChangingAFramesAdornmentDataModifiesTheDocumentAnd
       {"a new icon path", [&] { utils->SetIconFilePath(frame, icon); }, true},
       {"the same icon path again", [&] { utils->SetIconFilePath(frame, icon); }, false},
       {"the icon hidden", [&] { utils->SetAdornmentVisibility(frame, kFalse); }, true},
+      {"the icon hidden again", [&] { utils->SetAdornmentVisibility(frame, kFalse); }, false},
+      {"the icon shown", [&] { utils->SetAdornmentVisibility(frame, kTrue); }, true},
+      {"the icon shown again", [&] { utils->SetAdornmentVisibility(frame, kTrue); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -530,8 +534,16 @@ TEST_F(JobStateAdornmentTest, ChangingAFramesAdornmentDataModifiesTheDocumentAnd
     c.change();
     CmdUtils::ProcessScheduledCmds();
     EXPECT_EQ(db_->IsModified(), c.modifies ? kTrue : kFalse);
-    EXPECT_EQ(HostLayoutView::CountInvalidations(doc_) > before, c.modifies);
+    // A changed adornment is redrawn (an unchanged one may be drawn again).
+    if (c.modifies) {
+      EXPECT_GT(HostLayoutView::CountInvalidations(doc_), before);
+    }
   }
+  // The icon path set again redraws nothing.
+  const int32 before = HostLayoutView::CountInvalidations(doc_);
+  utils->SetIconFilePath(frame, icon);
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(HostLayoutView::CountInvalidations(doc_), before);
 }
 
 }  // namespace job_state_adornment_test

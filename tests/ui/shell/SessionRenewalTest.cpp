@@ -306,6 +306,28 @@ TEST_F(SessionRenewalTest, ASecondLostConnectionWhileTheMessageIsUpIsNotToldAgai
   EXPECT_FALSE(utils_->IsLoggedIn());
 }
 
+// A check-in the lost server never got: the message says so and where the
+// work is, before the log-out; the note goes with the failure it was made
+// for.
+TEST_F(SessionRenewalTest, ALostConnectionDuringACheckInSaysTheCheckInWasNotSent) {
+  const std::string gone = qzserver::EnvelopeXml(Envelope{false, "Could not connect.", "", "", "", 100});
+  LogInAsEditor();
+  HostUIUser::Reset();
+  Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+  {
+    const QZUIUtils::UnsentWorkScope note(PMString("The check-in of Harbour Front was not sent."));
+    EXPECT_FALSE(QZUIUtils::HandleException(std::runtime_error(gone)));
+  }
+  CmdUtils::ProcessScheduledCmds();
+  const auto told = RecordsOf(kQZUIMessageDialogRsrcID);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(MessageOf(told[0]),
+            "Could not connect.\\n\\nThe check-in of Harbour Front was not sent.\\n\\nYou have been logged out: "
+            "your session cannot go on without the server. Log in again from the Quzara menu once the server can be "
+            "reached; your panels come back as you left them.");
+  EXPECT_FALSE(utils_->IsLoggedIn());
+}
+
 }  // namespace
 
 namespace {
