@@ -292,7 +292,7 @@ TEST_F(JobDetailsSaveTest, AJobCheckedInThroughTheDialogNotifiesItsNewAssigneeAs
     data->SetNotifyAssignee(notify ? kTrue : kFalse);
     server_->ClearRequests();
     ASSERT_TRUE(data->Save()) << ::testing::PrintToString(Paths());
-    Pump();
+    qztest::PumpIdleTasks();
     std::map<std::string, std::string> sent;
     for (const auto& request : server_->Requests())
       if (request.path == "/home/rest/job/unifiedSave.xml" || request.path == "/home/rest/job/unifiedCheckin.xml")
