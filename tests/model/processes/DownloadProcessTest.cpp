@@ -624,10 +624,13 @@ TEST_F(DownloadProcessTest, AFileThatStreamsPastItsRecordsSizeIsStoppedAndTold) 
 }
 
 // Names the server gives become names inside the job's folder only.
+// A name longer than a file system takes (255 bytes) is stored under a
+// shortened one that keeps its extension.
 TEST_F(DownloadProcessTest, ServerFileNamesStayInsideTheJobFolder) {
-  const char* names[] = {"../../escape.txt", "a/b.txt", "..\\up.txt", ".."};
+  const std::string longName = std::string(150, 'a') + std::string(80, 'e') + "\xc3\xa9" + std::string(40, 'z') + ".txt";
+  const std::string names[] = {"../../escape.txt", "a/b.txt", "..\\up.txt", "..", longName};
   int n = 0;
-  for (const char* name : names) {
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string id = "70" + std::to_string(++n);
     Seed(id, name, "contents");
@@ -638,6 +641,10 @@ TEST_F(DownloadProcessTest, ServerFileNamesStayInsideTheJobFolder) {
     EXPECT_EQ(local.parent_path(), folder.parent_path()) << local;
     EXPECT_EQ(ReadFile(local), "contents");
     EXPECT_FALSE(fs::exists(folder.parent_path().parent_path() / "escape.txt"));
+    EXPECT_LE(local.filename().string().size(), 255u);
+    if (name == longName) {
+      EXPECT_EQ(local.extension().string(), ".txt");
+    }
     // The file opened from there is known as the job's working file by the
     // name it was written under.
     EXPECT_EQ(U8(utils_->GetWorkingFileName(PMString(id.c_str()))), local.filename().string());
