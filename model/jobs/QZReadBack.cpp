@@ -8,6 +8,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZMID.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
@@ -84,10 +85,7 @@ const char* CheckInNotKnownYetKey(bool gatewayAnswered) {
 
 bool MayStillComeAbout(const PMString& failure) {
   if (GatewayAnswered(failure)) return true;
-  // The transport's message is its key, translated where it was made.
-  const char* const kTimedOut = "0x1a4f00kQZMServerTimedOutErrorKey";
-  const PMString message = CQZMXmlUtils::GetMessage(failure);
-  return message == PMString(kTimedOut) || message == HostStrings::Translate(PMString(kTimedOut));
+  return CQZMXmlUtils::GetErrorCode(failure) == kQZMTimedOutErrorCode;
 }
 
 bool IsServerRefusal(const PMString& reply) {

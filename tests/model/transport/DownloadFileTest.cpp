@@ -383,11 +383,15 @@ TEST_F(DownloadTest, ADownloadPastTheRecordsSizeStopsAndKeepsNothing) {
     const char* name;
     qzserver::Fault fault;
     int64 recordSize;
+    int32 code;  // the cause, told apart by code
+    const char* message;
   };
+  const char* const kTooLarge = "0x1aad00kQZMReplyTooLargeErrorKey";
   const Case cases[] = {
-      {"announced 4 GiB", announced, 44},
-      {"without end", endless, 44},
-      {"without end, no size in the record", endless, 0},
+      {"announced 4 GiB", announced, 44, kQZMReplyTooLargeErrorCode, kTooLarge},
+      {"without end", endless, 44, kQZMReplyTooLargeErrorCode, kTooLarge},
+      {"without end, no size in the record", endless, 0, kQZMDownloadWithoutSizeTooLargeErrorCode,
+       "0x1aad00kQZMDownloadWithoutSizeTooLargeErrorKey"},
   };
   QZTransport::SetMaxDownloadBytes(8 << 20);
   for (const Case& c : cases) {
@@ -403,8 +407,8 @@ TEST_F(DownloadTest, ADownloadPastTheRecordsSizeStopsAndKeepsNothing) {
     const auto start = std::chrono::steady_clock::now();
     const std::string thrown = ThrownText([&] { CJobFileManager::Download(job, -1, kTrue); });
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
-    EXPECT_EQ(MessageOf(thrown), "0x1aad00kQZMReplyTooLargeErrorKey");
+    EXPECT_EQ(ErrorCodeOf(thrown), c.code) << thrown;
+    EXPECT_EQ(MessageOf(thrown), c.message);
     EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), 1u);
     EXPECT_EQ(ReadFile(Destination()), "older content");
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"work file.indd"});
