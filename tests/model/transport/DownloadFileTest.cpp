@@ -99,8 +99,9 @@ TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
       {"503", id, true, StatusFault(503), 1, 503},
       {"403 twice", id, true, StatusFault(403), 2, 403},
       {"409", id, true, StatusFault(409), 1, 409},
-      {"cut mid-body", id, true, cut, 1, -1},
-      {"time-out", id, true, slow, 4, -1},
+      // A GET cut short is fetched again, as often as any failed attempt.
+      {"cut mid-body", id, true, cut, 4, kQZMTransportFailedErrorCode},
+      {"time-out", id, true, slow, 4, kQZMTimedOutErrorCode},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,7 +142,7 @@ class StalledDownloadTest : public DownloadTest {
     WriteFile(Destination(), "older content");
     const std::string thrown =
         ThrownText([&] { Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J1", 3); });
-    EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
+    EXPECT_EQ(ErrorCodeOf(thrown), kQZMTimedOutErrorCode) << thrown;
     EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMServerTimedOutErrorKey") << thrown;
     // The client gives up after the window whether or not the server has
     // read the request: on a loaded machine the server's thread may read the
