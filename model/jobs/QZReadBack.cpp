@@ -109,7 +109,14 @@ CheckOutSettlement SettleCheckOut(const K2Vector<PMString>& jobIDs, const std::f
   }
   if (!CQZMXmlUtils::IsSuccess(reply) && !IsServerRefusal(reply)) {
     ModelLogError(PMString(kClass), "SettleCheckOut", PMString(" - unreadable reply : ") + reply);
-    result.failure = CQZMXmlUtils::GetMessage(reply);
+    // The server's own words where the reply carries them (its JSON error
+    // envelope); a reply that names no reason is told as unreadable.
+    PMString reason = CQZMXmlUtils::GetMessage(reply);
+    if (reason.IsEmpty())
+      if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) reason = utils->GetErrorMessage(reply);
+    if (reason.IsEmpty()) reason = HostStrings::Translate("0x1aad00kQZMCheckOutReplyUnreadableMsgKey");
+    reason.SetTranslatable(kFalse);
+    result.failure = reason;
     SettleFromServer(jobIDs, false, result);
     return result;
   }
