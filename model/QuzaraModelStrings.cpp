@@ -19,6 +19,15 @@ void RegisterQuzaraModelStrings() {
        "transfer was stopped and nothing of it was kept."},
       {"0x1a4f00kQZMRequestCancelledErrorKey",
        "You cancelled the request before the server answered; it may have been carried out all the same."},
+      {"0x1aad00kQZMCheckOutForeignFileMsgKey",
+       "The server's answer to the check-out named a file that is not the job's own, so nothing of it was "
+       "downloaded and the check-out was given back. Try again, or ask your administrator if it happens again:"},
+      {"0x1aad00kQZMDownloadDiskFullErrorKey",
+       "The disk of the documents folder is nearly full, so the download was stopped and nothing of it was kept. "
+       "Make room on it and check the job out again."},
+      {"0x1aad00kQZMDownloadWithoutSizeTooLargeErrorKey",
+       "The server gave no size for the file and sent more than the most taken for such a file (4 GB), so the "
+       "download was stopped and nothing of it was kept."},
       {"0x1a4f00kQZMDownloadStalledMessageKey",
        "The transfers from the server took too long, so the download stopped. These jobs' files did not come and "
        "their check-outs were given back: "},

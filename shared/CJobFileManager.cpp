@@ -1,6 +1,7 @@
 #include "CJobFileManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -17,6 +18,50 @@
 #include "QZServices.h"
 
 namespace {
+
+// The longest file or folder name the file systems the documents folder lies
+// on take, in bytes.
+constexpr size_t kMaxNameBytes = 255;
+// An extension longer than this is no extension worth keeping whole.
+constexpr size_t kMaxKeptExtensionBytes = 32;
+
+// `name` (safe already, longer than kMaxNameBytes) cut to fit: its start,
+// "~", eight hex digits of a hash of the whole `original` text (so that long
+// names that differ only past the cut stay apart), and its extension, whole.
+// The same text always gives the same name, so a file is found again under
+// the name it was written with.
+PMString ShortenedName(const PMString& name, const PMString& original) {
+  const std::string bytes = original.GetUTF8String();
+  uint64_t hash = 1469598103934665603ULL;  // FNV-1a
+  for (const unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ULL;
+  static const char kHex[] = "0123456789abcdef";
+  std::u16string tail(u"~");
+  for (int shift = 28; shift >= 0; shift -= 4) tail.push_back(static_cast<char16_t>(kHex[(hash >> shift) & 0xF]));
+  std::u16string units = name.GetUTF16();
+  const size_t dot = units.rfind(u'.');
+  if (dot != std::u16string::npos && dot > 0) {
+    const std::u16string extension = units.substr(dot);
+    if (PMString(extension).GetUTF8String().size() <= kMaxKeptExtensionBytes) {
+      tail += extension;
+      units.erase(dot);
+    }
+  }
+  const size_t room = kMaxNameBytes - PMString(tail).GetUTF8String().size();
+  // The start, whole characters only (never half of a surrogate pair).
+  size_t used = 0;
+  size_t keep = 0;
+  while (keep < units.size()) {
+    const bool pair = units[keep] >= 0xD800 && units[keep] <= 0xDBFF && keep + 1 < units.size();
+    const char16_t c = units[keep];
+    const size_t width = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    if (used + width > room) break;
+    used += width;
+    keep += pair ? 2 : 1;
+  }
+  PMString shortened(units.substr(0, keep) + tail);
+  shortened.SetTranslatable(kFalse);
+  return shortened;
+}
 
 const char kClassName[] = "CJobFileManager";
 
@@ -291,7 +336,7 @@ PMString CJobFileManager::GetSafePathSegment(const PMString& text) {
   if (dotsOnly) units.assign(units.size(), u'_');
   PMString segment(std::move(units));
   segment.SetTranslatable(kFalse);
-  return segment;
+  return segment.GetUTF8String().size() <= kMaxNameBytes ? segment : ShortenedName(segment, text);
 }
 
 PMString CJobFileManager::GetJobFolderName(const PMString& jobID) {

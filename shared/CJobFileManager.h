@@ -214,7 +214,10 @@ class CJobFileManager {
   // A text from outside (a job ID, a tenant ID, a server domain, a file
   // name) made fit to be exactly one folder or file name in the tree: "/",
   // "\\", ":" and control characters become "_", and a name of dots only
-  // ("." or "..") becomes as many "_". Ordinary names come back unchanged.
+  // ("." or "..") becomes as many "_". A name longer than a file system takes
+  // (255 bytes) is cut to fit, keeping its extension, with a short hash of
+  // the whole text before it so that long names stay apart. Ordinary names
+  // come back unchanged.
   static PMString GetSafePathSegment(const PMString& text);
   // A job's ID as the name of its job folder, one to one: "%", "_", "/",
   // "\\", ":" and control characters become "%" and two hex digits ("a:1"

@@ -107,10 +107,14 @@ PMString CQZJobTO::GetJpegPreviewFile(const PMString& fileName, int32 pageNumber
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "GetJpegPreviewFile", PMString());
   PMString result;
-  const int32 dot = fileName.IndexOfString(PMString("."));
-  if (!fileName.IsEmpty() && dot > 0) {
+  // The extension is what follows the last ".": a name with dots of its own
+  // ("Issue.12.indd") or one that starts with a dot (a server name such as
+  // "../../x.indd" made safe) keeps the rest as its base. A name that is only
+  // a dot and an extension (".indd") is its own base.
+  const int32 dot = fileName.LastIndexOfString(PMString("."));
+  if (!fileName.IsEmpty()) {
     PMString base = fileName;
-    base.Remove(dot, base.CharCount() - dot);
+    if (dot > 0) base.Remove(dot, base.CharCount() - dot);
     result = CJobFileManager::GetPreviewPath();
     // The job's part as its folder's name: jobs whose IDs a plain
     // replacement would make equal ("a:1", "a_1") keep apart.

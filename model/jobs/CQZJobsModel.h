@@ -425,6 +425,10 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
 
 
  private:
+  // Takes out of `returned` every record that is not of a job `asked` for or
+  // that names a file not the job's (CQZJobsModelCheckOutPairs.cpp); the true
+  // IDs of the latter.
+  K2Vector<PMString> RefuseForeignFiles(const K2Vector<CQZJobTO>& asked, K2Vector<CQZJobTO>& returned);
   static constexpr char kClassName[] = "CQZJobsModel";
   static constexpr const char* kMyJobsFilterID = "MyJobsFilterID";
   static constexpr const char* kAllJobsFilterID = "AllJobsFilterID";

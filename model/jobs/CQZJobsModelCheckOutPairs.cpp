@@ -12,6 +12,7 @@
 #include <string>
 
 #include "CQZJobsModel.h"
+#include "QZJobAbort.h"
 #include "QZReadBack.h"
 #include "IQZMDocumentUtils.h"
 #include "QZServices.h"
@@ -128,6 +129,20 @@ bool16 CQZJobsModel::CheckoutJobs(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& c
   }
   K2Vector<CQZJobTO> returned;
   const bool16 ok = MakeServerCall(jobs, returned);
+  // A record the server hands back is taken only for a job asked for, and
+  // only with that job's file: another job's file would land in this job's
+  // folder and be checked in over it. Such a job is given back and the user
+  // told which.
+  const K2Vector<PMString> foreign = RefuseForeignFiles(jobs, returned);
+  if (!foreign.empty()) {
+    // Sent whatever the model's records say: the model never took these
+    // jobs as checked out.
+    try {
+      qzjobs::ProcessAbortCheckout(*this, foreign, kFalse);
+    } catch (const std::exception& failure) {
+      ModelLogError(ClassName(), "CheckoutJobs", PMString(failure.what()));
+    }
+  }
   // Only a job the server handed out has its stray local copy set aside: a
   // refused check-out leaves the user's files as they were.
   for (const CQZJobTO& job : jobs) {
@@ -153,7 +168,43 @@ bool16 CQZJobsModel::CheckoutJobs(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& c
     }
     utils->UpdateAdornments(leftOut);
   }
+  if (!foreign.empty()) {
+    PMString message = HostStrings::Translate("0x1aad00kQZMCheckOutForeignFileMsgKey");
+    message.Append(JobLines(jobs.begin(), jobs.end(), foreign));
+    message.SetTranslatable(kFalse);
+    utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMCheckoutWarningKey"), kMessageDialogID);
+  }
   return ok;
+}
+
+K2Vector<PMString> CQZJobsModel::RefuseForeignFiles(const K2Vector<CQZJobTO>& asked, K2Vector<CQZJobTO>& returned) {
+  K2Vector<PMString> foreign;
+  for (auto it = returned.begin(); it != returned.end();) {
+    const PMString id = it->GetTrueJobID();
+    const auto own = std::find_if(asked.begin(), asked.end(), [&](const CQZJobTO& job) { return job.GetTrueJobID() == id; });
+    if (own == asked.end()) {
+      // A job nobody asked for is none of this check-out's business.
+      ModelLogError(ClassName(), "CheckoutJobs", PMString("The reply holds a job not asked for: ") + id);
+      it = returned.erase(it);
+      continue;
+    }
+    const PMString file = it->GetFileIdentifier();
+    // The job's file as it was asked for stays its file until a new
+    // revision comes; a file that another job asked for is never this one's.
+    const bool changedInPlace = !own->GetFileIdentifier().IsEmpty() && file != own->GetFileIdentifier() &&
+                                it->GetRevisionNumber() == own->GetRevisionNumber();
+    const bool anothers = !file.IsEmpty() && std::any_of(asked.begin(), asked.end(), [&](const CQZJobTO& job) {
+      return job.GetTrueJobID() != id && job.GetFileIdentifier() == file;
+    });
+    if (changedInPlace || anothers) {
+      ModelLogError(ClassName(), "CheckoutJobs", PMString("The reply names a file not the job's: ") + id + " " + file);
+      foreign.push_back(id);
+      it = returned.erase(it);
+      continue;
+    }
+    ++it;
+  }
+  return foreign;
 }
 
 bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& checkedOut) {

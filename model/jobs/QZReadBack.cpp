@@ -8,6 +8,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZMID.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
@@ -84,10 +85,7 @@ const char* CheckInNotKnownYetKey(bool gatewayAnswered) {
 
 bool MayStillComeAbout(const PMString& failure) {
   if (GatewayAnswered(failure)) return true;
-  // The transport's message is its key, translated where it was made.
-  const char* const kTimedOut = "0x1a4f00kQZMServerTimedOutErrorKey";
-  const PMString message = CQZMXmlUtils::GetMessage(failure);
-  return message == PMString(kTimedOut) || message == HostStrings::Translate(PMString(kTimedOut));
+  return CQZMXmlUtils::GetErrorCode(failure) == kQZMTimedOutErrorCode;
 }
 
 bool IsServerRefusal(const PMString& reply) {
@@ -111,7 +109,14 @@ CheckOutSettlement SettleCheckOut(const K2Vector<PMString>& jobIDs, const std::f
   }
   if (!CQZMXmlUtils::IsSuccess(reply) && !IsServerRefusal(reply)) {
     ModelLogError(PMString(kClass), "SettleCheckOut", PMString(" - unreadable reply : ") + reply);
-    result.failure = CQZMXmlUtils::GetMessage(reply);
+    // The server's own words where the reply carries them (its JSON error
+    // envelope); a reply that names no reason is told as unreadable.
+    PMString reason = CQZMXmlUtils::GetMessage(reply);
+    if (reason.IsEmpty())
+      if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) reason = utils->GetErrorMessage(reply);
+    if (reason.IsEmpty()) reason = HostStrings::Translate("0x1aad00kQZMCheckOutReplyUnreadableMsgKey");
+    reason.SetTranslatable(kFalse);
+    result.failure = reason;
     SettleFromServer(jobIDs, false, result);
     return result;
   }

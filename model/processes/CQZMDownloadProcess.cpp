@@ -23,6 +23,7 @@
 #include "IStringData.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZMID.h"
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "QZFileStreamURL.h"
@@ -436,10 +437,11 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
       if (facade && facade->IsConnected()) {
         jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
         failedHere.push_back(id);
-        const PMString reason = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
-        if (reason == PMString("0x1aad00kQZMReplyTooLargeErrorKey") ||
-            reason == HostStrings::Translate(PMString("0x1aad00kQZMReplyTooLargeErrorKey"))) {
-          const PMString line = HostStrings::Translate(reason);
+        const PMString text = PMString::Verbatim(failure.what());
+        const int32 code = CQZMXmlUtils::GetErrorCode(text);
+        if (code == kQZMReplyTooLargeErrorCode || code == kQZMDownloadWithoutSizeTooLargeErrorCode ||
+            code == kQZMDiskFullErrorCode) {
+          const PMString line = HostStrings::Translate(CQZMXmlUtils::GetMessage(text));
           if (std::find(reasons.begin(), reasons.end(), line) == reasons.end()) reasons.push_back(line);
         }
         continue;

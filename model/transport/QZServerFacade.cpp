@@ -20,6 +20,7 @@
 #include "ModelLog.h"
 #include "MultiPartServlet.h"
 #include "QZCurlHandles.h"
+#include "QZMID.h"
 #include "QZLogRedaction.h"
 #include "QZProcessBudget.h"
 #include "QZShareHandle.h"
@@ -535,8 +536,13 @@ std::string QZServerFacade::HandleResponse(CURLcode code, long status, const std
       ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
       throw QuzaraException(errorReply);
     }
-    // Whatever arrived before the failure is not the server's reply.
-    const std::string errorReply = ErrorReply(message, -1);
+    // Whatever arrived before the failure is not the server's reply. The
+    // code says the cause for callers that act on it (a spent budget, which
+    // the words tell, is neither cause).
+    int32 errorCode = kQZMTransportFailedErrorCode;
+    if (!QZProcessBudget::CurrentSpent() && code == CURLE_FILESIZE_EXCEEDED) errorCode = kQZMReplyTooLargeErrorCode;
+    if (!QZProcessBudget::CurrentSpent() && code == CURLE_OPERATION_TIMEDOUT) errorCode = kQZMTimedOutErrorCode;
+    const std::string errorReply = ErrorReply(message, errorCode);
     ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
     throw QuzaraException(errorReply);
   }

@@ -14,6 +14,7 @@
 #include "QZServerFacade.h"
 #include "QZCurlHandles.h"
 #include "QZDownloadTemporaries.h"
+#include "QZMID.h"
 #include "QZPathConvert.h"
 #include "QZProcessBudget.h"
 #include "QZServices.h"
@@ -122,6 +123,7 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
   const std::string url = sourceURL.GetPlatformString();
 
   bool16 done = kFalse;
+  bool diskFull = false;
   int64 status = 0;
   int32 result = 0;
   std::string responseText;
@@ -178,6 +180,7 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
     status = record->httpStatus();
     result = record->transferResult();
     responseText = record->responseText();
+    diskFull = record->diskFull();
     record.reset();
 
     // A stalled server is tried again only while the stall budget lasts, so
@@ -190,9 +193,11 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
       withinBudget = QZTransport::MayRetryTimeOut(stalledMs, stall);
     }
     if (budget && budget->Spent()) withinBudget = false;
+    // A body cut short (the connection closed before its announced length)
+    // is fetched again: a GET changes nothing on the server.
     const bool retry = attempt < kMaxTransferAttempts && withinBudget &&
-                       ((result != 0 && IsTransientTransportError(result)) || status == 408 ||
-                        (status == 403 && attempt == 1));
+                       ((result != 0 && IsTransientTransportError(result)) || result == CURLE_PARTIAL_FILE ||
+                        status == 408 || (status == 403 && attempt == 1));
     if (result != 0) LogCurlError(static_cast<CURLcode>(result), "DownloadFile", nullptr);
     if (!retry) break;
   }
@@ -207,6 +212,21 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
   if (!done) DeleteDestinationFile(temporaryPath);
 
   if (status == 503 || status == 404) utils->SetErrorCode(kLostConnectionErrorCode);
+  // The bounds a download stopped at are told as what they are: the disk
+  // running full, or a file of no known size going past the bound for such.
+  if (diskFull) {
+    const PMString reply = utils->GetErrorResponse(
+        PMString("0x1aad00kQZMDownloadDiskFullErrorKey", PMString::kTranslateDuringCall), kQZMDiskFullErrorCode);
+    ModelLogError(ClassName(), "DownloadFile", reply);
+    throw QuzaraException(reply.GetUTF8String());
+  }
+  if (result == CURLE_FILESIZE_EXCEEDED && !QZTransport::IsUsableSize(expectedBytes)) {
+    const PMString reply =
+        utils->GetErrorResponse(PMString("0x1aad00kQZMDownloadWithoutSizeTooLargeErrorKey", PMString::kTranslateDuringCall),
+                                kQZMDownloadWithoutSizeTooLargeErrorCode);
+    ModelLogError(ClassName(), "DownloadFile", reply);
+    throw QuzaraException(reply.GetUTF8String());
+  }
   // Transport failures and HTTP errors reach the caller as for every
   // request: the error reply names the cause. Only an abort (the user's, or
   // a poller that left) and a destination that cannot be written end with

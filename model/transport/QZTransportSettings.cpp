@@ -21,6 +21,11 @@ constexpr int kDefaultDownloadPollsPerTurn = 20;
 // reply never comes near this.
 constexpr long long kDefaultReplyLimitBytes = 1LL << 30;
 constexpr long long kDefaultMaxDownloadBytes = 64LL << 30;
+// A record that gives no usable size says nothing of the file: larger than
+// the largest layouts with their images, far below the maximum.
+constexpr long long kDefaultUnknownSizeDownloadBytes = 4LL << 30;
+// What a download leaves free on the disk of its folder for everything else.
+constexpr long long kDefaultFreeSpaceReserveBytes = 256LL << 20;
 constexpr long long kDownloadMarginBytes = 1LL << 20;
 // libcurl's CURL_SSLVERSION_TLSv1_2 (kept out of this header-light file).
 constexpr long kDefaultTlsVersionOption = 6;
@@ -45,6 +50,8 @@ std::atomic<long> gProcessBudgetMs{kDefaultProcessBudgetMs};
 std::atomic<int> gDownloadPollsPerTurn{kDefaultDownloadPollsPerTurn};
 std::atomic<long long> gReplyLimitBytes{kDefaultReplyLimitBytes};
 std::atomic<long long> gMaxDownloadBytes{kDefaultMaxDownloadBytes};
+std::atomic<long long> gUnknownSizeDownloadBytes{kDefaultUnknownSizeDownloadBytes};
+std::atomic<long long> gFreeSpaceReserveBytes{kDefaultFreeSpaceReserveBytes};
 
 // A positive whole number from the environment, or 0.
 long FromEnvironment(const char* name) {
@@ -112,10 +119,21 @@ long long GetReplyLimitBytes() { return gReplyLimitBytes; }
 void SetMaxDownloadBytes(long long bytes) { gMaxDownloadBytes = bytes > 0 ? bytes : kDefaultMaxDownloadBytes; }
 long long GetMaxDownloadBytes() { return gMaxDownloadBytes; }
 
+void SetUnknownSizeDownloadBytes(long long bytes) {
+  gUnknownSizeDownloadBytes = bytes > 0 ? bytes : kDefaultUnknownSizeDownloadBytes;
+}
+long long GetUnknownSizeDownloadBytes() { return std::min(gUnknownSizeDownloadBytes.load(), GetMaxDownloadBytes()); }
+
+void SetFreeSpaceReserveBytes(long long bytes) {
+  gFreeSpaceReserveBytes = bytes > 0 ? bytes : kDefaultFreeSpaceReserveBytes;
+}
+long long GetFreeSpaceReserveBytes() { return gFreeSpaceReserveBytes; }
+
+bool IsUsableSize(long long expectedBytes) { return expectedBytes > 0 && expectedBytes < GetMaxDownloadBytes(); }
+
 long long DownloadByteLimit(long long expectedBytes) {
-  const long long maximum = GetMaxDownloadBytes();
-  if (expectedBytes <= 0 || expectedBytes >= maximum) return maximum;
-  return std::min(maximum, expectedBytes + expectedBytes / 4 + kDownloadMarginBytes);
+  if (!IsUsableSize(expectedBytes)) return GetUnknownSizeDownloadBytes();
+  return std::min(GetMaxDownloadBytes(), expectedBytes + expectedBytes / 4 + kDownloadMarginBytes);
 }
 
 bool MayRetryTimeOut(long long stalledMs, long long lastStallMs) {
@@ -139,6 +157,8 @@ void ResetSettings() {
   gDownloadPollsPerTurn = kDefaultDownloadPollsPerTurn;
   gReplyLimitBytes = kDefaultReplyLimitBytes;
   gMaxDownloadBytes = kDefaultMaxDownloadBytes;
+  gUnknownSizeDownloadBytes = kDefaultUnknownSizeDownloadBytes;
+  gFreeSpaceReserveBytes = kDefaultFreeSpaceReserveBytes;
 }
 
 }  // namespace QZTransport

@@ -59,15 +59,28 @@ int GetDownloadPollsPerTurn();
 // take the default.
 void SetReplyLimitBytes(long long bytes);
 long long GetReplyLimitBytes();
-// The most bytes a file download may have when the job's record gives no
-// size (default 64 GiB); one whose record gives a size stops soon after it
-// (DownloadByteLimit). Values below 1 take the default.
+// The most bytes any file download may have (default 64 GiB); one whose
+// record gives a size stops soon after it (DownloadByteLimit). Values below 1
+// take the default.
 void SetMaxDownloadBytes(long long bytes);
 long long GetMaxDownloadBytes();
+// The most bytes a file download may have when the job's record gives no
+// usable size (default 4 GiB, never more than the maximum). Values below 1
+// take the default.
+void SetUnknownSizeDownloadBytes(long long bytes);
+long long GetUnknownSizeDownloadBytes();
+// The free space a download leaves on the disk of its folder (default
+// 256 MiB): it stops once less than this is left. Values below 1 take the
+// default.
+void SetFreeSpaceReserveBytes(long long bytes);
+long long GetFreeSpaceReserveBytes();
+// Whether a record's size says what the file holds: above 0 and below the
+// download maximum (a size too large to be true says nothing).
+bool IsUsableSize(long long expectedBytes);
 // The bytes a download of a file whose record gives `expectedBytes` may take
 // before it is stopped: the record's size with a margin for a record a little
 // behind its file (a quarter more and a mebibyte), never more than the
-// download maximum; the maximum when the record gives no size (0 or less).
+// download maximum; the bound for a file of no usable size otherwise.
 long long DownloadByteLimit(long long expectedBytes);
 // Whether another attempt may follow a time-out, after `stalledMs` spent
 // stalled in all, `lastStallMs` of it in the attempt that just ended.

@@ -76,6 +76,10 @@ class TransferInfo {
   // Poller only, after a final state has been seen.
   const std::string& responseText() const { return fResponse; }
   int32 transferResult() const { return fTransferResult.load(std::memory_order_relaxed); }
+  // The download stopped because the disk of its folder was nearly full
+  // (the transfer fails with CURLE_WRITE_ERROR).
+  void setDiskFull() { fDiskFull.store(true, std::memory_order_relaxed); }
+  bool diskFull() const { return fDiskFull.load(std::memory_order_relaxed); }
   int64 httpStatus() const { return fHTTPStatus.load(std::memory_order_relaxed); }
 
   // Poller only: compares state and byte counts with the last poll, reports
@@ -107,6 +111,7 @@ class TransferInfo {
   std::atomic<int32> fTransferResult{0};
   std::atomic<int64> fHTTPStatus{0};
   std::atomic<bool> fCancelled{false};
+  std::atomic<bool> fDiskFull{false};
 };
 
 // Tells the transfer thread to stop: records queued before it are still

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "ModelLog.h"
 #include "QZPathConvert.h"
@@ -18,6 +20,18 @@ namespace {
 const char kWorkerClassName[] = "TransferWorker";
 // The local file's stream buffer: libcurl's receive buffer (0x80000).
 constexpr size_t kFileBufferBytes = 0x80000;
+// How often a download looks at the free space of its disk: cheap against
+// the bytes between two looks, soon enough for the reserve to hold.
+constexpr int64 kFreeSpaceCheckBytes = 32LL << 20;
+
+// Whether the disk holding `path` has less than the reserve left; a disk
+// that cannot be asked is taken to have room.
+bool DiskNearlyFull(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::space_info space = std::filesystem::space(std::filesystem::path(path).parent_path(), error);
+  if (error) return false;
+  return static_cast<long long>(space.available) < QZTransport::GetFreeSpaceReserveBytes();
+}
 
 }  // namespace
 
@@ -184,6 +198,15 @@ size_t TransferWorker::onWrite(const char* data, size_t total) {
     fLimitPassed = true;
     return 0;
   }
+  if (fFile && fRecord->downloaded() >= fNextSpaceCheck) {
+    fNextSpaceCheck = fRecord->downloaded() + kFreeSpaceCheckBytes;
+    if (DiskNearlyFull(QZPathConvert::ToAbsolutePosixPath(fRecord->localPath()))) {
+      TransferDiagnostic("Worker: %s: the disk of the download is nearly full; stopped.\n", fRecord->url().c_str());
+      fRecord->setDiskFull();
+      fWriteFailed = true;
+      return 0;
+    }
+  }
   if (fFile) {
     const size_t written = std::fwrite(data, 1, total, fFile);
     if (written != total) {
@@ -202,7 +225,7 @@ size_t TransferWorker::onWrite(const char* data, size_t total) {
 int64 TransferWorker::byteLimit() const {
   if (fRecord->byteLimit() > 0) return fRecord->byteLimit();
   return fRecord->localPath().empty() ? static_cast<int64>(QZTransport::GetReplyLimitBytes())
-                                      : static_cast<int64>(QZTransport::GetMaxDownloadBytes());
+                                      : static_cast<int64>(QZTransport::GetUnknownSizeDownloadBytes());
 }
 
 size_t TransferWorker::WriteCallback(char* data, size_t size, size_t count, void* self) {

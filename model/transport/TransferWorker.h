@@ -63,4 +63,7 @@ class TransferWorker {
   bool fWriteFailed = false;
   // Whether the body went past its most bytes.
   bool fLimitPassed = false;
+  // The count of bytes written at which the free space of the file's disk
+  // is looked at next.
+  int64 fNextSpaceCheck = 0;
 };

@@ -180,3 +180,13 @@ constexpr ClassID kQZMScriptJobsModelBoss{0x1A4F2B};
 constexpr ImplementationID kQZMJobsControllerImpl{0x1A4F06};
 constexpr ImplementationID kQZMNotifyObserverCmdImpl{0x1A4F81};   // no fixed number elsewhere
 constexpr ImplementationID kQZMNotifyObserverDataImpl{0x1A4F82};  // no fixed number elsewhere
+
+// Error codes the client gives its own failures in an error reply, beside
+// their words, so that a caller tells causes apart by code and never by the
+// text. Negative: no server gives them. The disk's is the server's own code
+// for a full disk, which scripts already know.
+constexpr int32 kQZMTransportFailedErrorCode = -1;       // the exchange failed on the way
+constexpr int32 kQZMReplyTooLargeErrorCode = -2;         // a reply or file far past what was expected
+constexpr int32 kQZMTimedOutErrorCode = -3;              // no reply in time
+constexpr int32 kQZMDownloadWithoutSizeTooLargeErrorCode = -4;  // a file of no known size past the bound for such files
+constexpr int32 kQZMDiskFullErrorCode = 9997;            // the disk of the download ran nearly full

@@ -107,6 +107,10 @@ bool ParseFaultEntry(const std::string& entry, ScheduledFault* out, std::string*
     } else if (name == "delay") {
       if (!needNumber(0, INT_MAX)) return false;
       fault.delayMs = static_cast<int>(number);
+    } else if (name == "cut" && value == "half") {
+      fault.truncateAtHalf = true;
+    } else if (name == "rewrite" && value.find('>') != std::string::npos && value.find('>') > 0) {
+      fault.rewrites.emplace_back(value.substr(0, value.find('>')), value.substr(value.find('>') + 1));
     } else if (name == "cut") {
       if (!needNumber(0, LONG_MAX)) return false;
       fault.truncateAfter = number;

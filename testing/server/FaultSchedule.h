@@ -7,6 +7,8 @@
 //   notxml          HTTP 200 with a body that is no XML
 //   delay=MS        wait MS milliseconds before answering
 //   cut=N           send N bytes of the (announced) reply, then close
+//   cut=half        send the first half of the (announced) reply, then close
+//   rewrite=A>B     the route runs; every A in its reply becomes B
 //   stall=N         send N bytes of the (announced) reply, then nothing more
 //   close           close the connection without a reply
 //   bodystall=N     read N bytes of the request body, then read no more and hold the

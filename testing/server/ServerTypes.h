@@ -119,6 +119,9 @@ struct Fault {
                              // file or the job's record says)
   bool endless = false;      // the route runs; its reply goes out without a length, followed by filler
                              // that never ends until the client goes away or the server stops
+  bool truncateAtHalf = false;  // as truncateAfter, at half the reply's length (its true length announced)
+  std::vector<std::pair<std::string, std::string>> rewrites{};  // the route runs; each first text of its
+                             // reply becomes the second (a reply that names what it should not)
 };
 
 }  // namespace qzserver

@@ -397,9 +397,20 @@ void StandInServer::Impl::Route(Request& request, Response& response) {
   }
 }
 
-void StandInServer::Impl::Write(const Response& response, const Fault* fault, const httplib::Request& in,
+void StandInServer::Impl::Write(const Response& routed, const Fault* fault, const httplib::Request& in,
                                 httplib::Response& out) {
-  const long truncateAfter = fault ? fault->truncateAfter : -1;
+  Response rewritten;
+  if (fault && !fault->rewrites.empty()) {
+    rewritten = routed;
+    for (const auto& [from, to] : fault->rewrites) {
+      for (size_t at = rewritten.body.find(from); at != std::string::npos; at = rewritten.body.find(from, at + to.size()))
+        rewritten.body.replace(at, from.size(), to);
+    }
+  }
+  const Response& response = fault && !fault->rewrites.empty() ? rewritten : routed;
+  long truncateAfter = fault ? fault->truncateAfter : -1;
+  if (fault && fault->truncateAtHalf)
+    truncateAfter = static_cast<long>((response.stream ? response.streamLength : response.body.size()) / 2);
   out.status = response.status;
   for (const auto& header : response.headers) out.set_header(header.first, header.second);
   if (fault && fault->trickleMs > 0) {

@@ -163,6 +163,39 @@ TEST_F(JobFolderTreeTest, ServerValuesBecomeOneFolderNameEach) {
   for (const auto& c : cases) EXPECT_EQ(U8(CJobFileManager::GetSafePathSegment(c.in)), c.out) << c.in;
 }
 
+// A name longer than a file system takes is cut to 255 bytes at a whole
+// character, keeps its extension, gives the same name each time, and stays
+// apart from a long name that differs only past the cut.
+TEST_F(JobFolderTreeTest, AServerNameTooLongForAFileSystemIsShortenedKeepingItsExtension) {
+  std::string accents;
+  for (int i = 0; i < 140; ++i) accents += "\xc3\xa9";  // 280 bytes of two-byte characters
+  const struct {
+    std::string in;
+    std::string extension;
+  } cases[] = {
+      {std::string(300, 'a') + ".indd", ".indd"},
+      {accents + ".txt", ".txt"},
+      {"../" + std::string(300, 'b') + ".txt", ".txt"},
+      {std::string(300, 'c'), ""},
+      {std::string(260, 'd') + "." + std::string(60, 'e'), ""},  // no extension worth keeping
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in.substr(0, 20));
+    const std::string out = U8(CJobFileManager::GetSafePathSegment(PMString(c.in)));
+    EXPECT_LE(out.size(), 255u);
+    EXPECT_GT(out.size(), 240u) << "as much of the name as fits";
+    EXPECT_EQ(PMString(out).GetUTF8String(), out) << "whole characters only";
+    EXPECT_EQ(out.find('/'), std::string::npos);
+    if (!c.extension.empty()) {
+      EXPECT_EQ(out.substr(out.size() - c.extension.size()), c.extension);
+    }
+    EXPECT_EQ(U8(CJobFileManager::GetSafePathSegment(PMString(c.in))), out) << "the same name every time";
+    EXPECT_NE(U8(CJobFileManager::GetSafePathSegment(PMString(c.in + "~"))), out) << "long names stay apart";
+  }
+  const std::string fits = std::string(251, 'f') + ".txt";
+  EXPECT_EQ(U8(CJobFileManager::GetSafePathSegment(PMString(fits))), fits) << "255 bytes fit as they are";
+}
+
 // Job IDs that earlier versions folded into one folder name ("a:1", "a/1"
 // and "a_1" all gave "a_1") each get a folder of their own, which reads back
 // as the ID (from a local path and from a weblink address alike) and is

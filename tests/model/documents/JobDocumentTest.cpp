@@ -316,7 +316,9 @@ TEST_F(JobDocumentTest, PreviewsOfAThreePageLayoutGoUpWithTheRevisionAsJpegsAndA
   const struct {
     const char* file;
     int width, height;
-  } pages[] = {{"J1_Cover_1.jpg", 1224, 1584}, {"J1_Cover_2.jpg", 1224, 1584}, {"J1_Cover_3.jpg", 600, 400}};
+  } pages[] = {{"J1_Cover.final_1.jpg", 1224, 1584},
+               {"J1_Cover.final_2.jpg", 1224, 1584},
+               {"J1_Cover.final_3.jpg", 600, 400}};
   const K2Vector<CGeneratedPreview>& entries = job.GetGeneratedPreviews();
   ASSERT_EQ(entries.size(), 3u);
   std::vector<std::string> images;
@@ -342,14 +344,43 @@ TEST_F(JobDocumentTest, PreviewsOfAThreePageLayoutGoUpWithTheRevisionAsJpegsAndA
     EXPECT_EQ(Value(previews[0], "previewFile" + std::to_string(i)), images.back()) << "the server got the file";
   }
   EXPECT_NE(images[0], images[1]) << "two pages with different frames give different images";
-  EXPECT_TRUE(fs::exists(U8(CJobFileManager::GetPreviewPath()) + "J2_Cover_1.jpg")) << "the other job's own preview";
-  EXPECT_EQ(qztest::ReadFile(U8(CJobFileManager::GetPreviewPath()) + "J1_Cover_1.jpg"), images[0]);
+  EXPECT_TRUE(fs::exists(U8(CJobFileManager::GetPreviewPath()) + "J2_Cover.final_1.jpg")) << "the other job's own preview";
+  EXPECT_EQ(qztest::ReadFile(U8(CJobFileManager::GetPreviewPath()) + "J1_Cover.final_1.jpg"), images[0]);
 
   // A run on a file that is no layout keeps no previews of the last one.
   job.ExportPreview(0, PMString(U8(documents_.path().string() + "/notes.txt")));
   EXPECT_TRUE(job.GetGeneratedPreviews().empty());
   EXPECT_EQ(U8(job.UploadPreviews()), "") << "nothing to send";
   EXPECT_EQ(UploadsTo(qzserver::kAddPreviewsPath).size(), 1u);
+}
+
+// Every layout name gives its pages previews, named after the name without
+// its last extension: names with dots of their own, and names that start with
+// one (a server's "../../x.indd" made safe) which once gave none at all.
+TEST_F(JobDocumentTest, EveryLayoutNameGivesPreviewsNamedWithoutItsLastExtension) {
+  const struct {
+    const char* id;
+    const char* name;
+    const char* preview;
+  } cases[] = {
+      {"P1", "Cover.indd", "P1_Cover_1.jpg"},
+      {"P2", "Issue.12.indd", "P2_Issue.12_1.jpg"},
+      {"P3", ".._.._x.indd", "P3_.._.._x_1.jpg"},
+      {"P4", ".indd", "P4_.indd_1.jpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CQZJobTO job = Seed(c.id, c.name);
+    const std::string path = U8(job.GetLocalFile());
+    ASSERT_EQ(fs::path(path).filename().string(), c.name);
+    WriteLayout(path, {{612, 792}});
+    job.ExportPreview(0, PMString());
+    const K2Vector<CGeneratedPreview>& entries = job.GetGeneratedPreviews();
+    ASSERT_EQ(entries.size(), 1u) << "the page has its preview";
+    const std::string jpeg = U8(CJobFileManager::GetPreviewPath()) + c.preview;
+    EXPECT_EQ(U8(entries[0].GetLargePreviewFile()), jpeg);
+    EXPECT_TRUE(fs::exists(jpeg));
+  }
 }
 
 TEST_F(JobDocumentTest, TheServersLargePreviewIsFetchedOnceIntoThePreviewFolder) {

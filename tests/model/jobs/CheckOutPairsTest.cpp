@@ -388,7 +388,18 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
   qzserver::Fault silent;
   silent.delayMs = 60000;
   const char* const atGateway = "0x1aad00kQZMCheckOutGatewayNotKnownYetMsgKey";
+  // Replies the route never made: the server did nothing, and says why or
+  // says nothing readable.
+  qzserver::Fault json;
+  json.status = 200;
+  json.body = "{\"success\":false,\"message\":\"The job is locked for maintenance.\",\"errCode\":5005}";
+  json.contentType = "application/json";
+  qzserver::Fault cutSuccess;
+  cutSuccess.status = 200;
+  cutSuccess.body = "<ServerResponse><success>true</success><resultList><modelObjectTO class=\"JobTO\"><na";
   const Case cases[] = {
+      {"a JSON error envelope", json, false, "The job is locked for maintenance."},
+      {"a cut 200 reply, nothing done", cutSuccess, false, "0x1aad00kQZMCheckOutReplyUnreadableMsgKey"},
       {"reply cut short", cut, true, ""},
       {"reply stalled", stall, true, ""},
       {"reply cut short and passed on as whole", passedOnCut, true, ""},

@@ -89,6 +89,9 @@ class DownloadProcessTest : public ProcessTest {
     QZTransport::SetStallBudgetMs(0);     // the default
     QZTransport::SetProcessBudgetMs(0);   // the default
     QZTransport::SetDownloadPollsPerTurn(0);
+    QZTransport::SetMaxDownloadBytes(0);
+    QZTransport::SetUnknownSizeDownloadBytes(0);
+    QZTransport::SetFreeSpaceReserveBytes(0);
     ProcessTest::TearDown();
   }
 
@@ -623,11 +626,104 @@ TEST_F(DownloadProcessTest, AFileThatStreamsPastItsRecordsSizeIsStoppedAndTold) 
   EXPECT_NE(told.find("Job 5501"), std::string::npos) << told;
 }
 
-// Names the server gives become names inside the job's folder only.
-TEST_F(DownloadProcessTest, ServerFileNamesStayInsideTheJobFolder) {
-  const char* names[] = {"../../escape.txt", "a/b.txt", "..\\up.txt", ".."};
+// What a server can do wrong to a check-out's download, each bounded and
+// told: a file whose record gives no usable size (0, none, one too large to
+// be true) that streams without end stops at the bound for such files; a
+// disk running full stops the download; a body cut at half its length is
+// fetched again and comes whole; a reply that names another job's file is
+// refused, nothing of that file lands in this job's folder, and the check-out
+// is given back. Every stopped download leaves no file and gives its
+// check-out back; the user is told which bound stopped it.
+TEST_F(DownloadProcessTest, ServerFaultsOnACheckOutsDownloadAreBoundedAndTold) {
+  // The bound for a file of no size, small here; the maximum as a net
+  // should that bound not hold.
+  QZTransport::SetUnknownSizeDownloadBytes(1LL << 20);
+  QZTransport::SetMaxDownloadBytes(64LL << 20);
+  const std::string words = "the job's own words, forty-four bytes long..";
+  const std::string size = "<size>" + std::to_string(words.size()) + "</size>";
+  struct Case {
+    const char* name;
+    long long declaredSize;                                    // -1: the file's own
+    std::vector<std::pair<std::string, std::string>> rewrites;  // of the check-out reply
+    qzserver::Fault file;                                       // of the file's download
+    bool diskFull;
+    const char* told;  // the reason the user reads; nullptr: nothing is told
+  };
+  qzserver::Fault endless;
+  endless.endless = true;
+  qzserver::Fault cutOnce;
+  cutOnce.truncateAtHalf = true;
+  cutOnce.times = 1;
+  const char* const kNoSize = "0x1aad00kQZMDownloadWithoutSizeTooLargeErrorKey";
+  const std::vector<Case> cases = {
+      {"size 0, endless", 0, {}, endless, false, kNoSize},
+      {"no size, endless", -1, {{size, ""}}, endless, false, kNoSize},
+      {"size too large to be true, endless", -1, {{size, "<size>18446744073709551617</size>"}}, endless, false, kNoSize},
+      {"disk nearly full", -1, {}, qzserver::Fault(), true, "0x1aad00kQZMDownloadDiskFullErrorKey"},
+      {"body cut at half once", -1, {}, cutOnce, false, nullptr},
+      {"another job's file named", -1, {{"OTHER", ""}}, qzserver::Fault(), false, "0x1aad00kQZMCheckOutForeignFileMsgKey"},
+  };
   int n = 0;
-  for (const char* name : names) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    downloaded_.heard.clear();
+    const std::string id = "90" + std::to_string(++n);
+    const std::string other = "91" + std::to_string(n);
+    Seed(id, "story.txt", words);
+    Seed(other, "other.txt", "another job's words");
+    if (c.declaredSize >= 0) {
+      Store().Update(id, [&](qzserver::StoredJob& job) { job.revisions.back().declaredSize = c.declaredSize; });
+    }
+    qzserver::Fault reply;
+    reply.rewrites = c.rewrites;
+    if (!reply.rewrites.empty() && reply.rewrites[0].first == "OTHER") {
+      reply.rewrites = {{qzserver::JobStore::FileIDFor(id, 1), qzserver::JobStore::FileIDFor(other, 1)},
+                        {"story.txt", "other.txt"}};
+    }
+    if (!reply.rewrites.empty()) server_->SetFault(qzserver::kCheckOutPairsPath, reply);
+    server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(id, 1), c.file);
+    if (c.diskFull) QZTransport::SetFreeSpaceReserveBytes(1LL << 60);
+    const CQZJobTO record = Record(id);
+
+    ASSERT_EQ(model_->Checkout(Ids({id.c_str()}), 0), 1);
+    const ProcessRun run = Pump();
+    server_->ClearFaults();
+    QZTransport::SetFreeSpaceReserveBytes(0);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(RunningProcesses(), 0);
+    std::string told;
+    for (const auto& alert : run.alerts) told += U8(alert.message) + "\n";
+    const fs::path folder = fs::path(U8(record.GetJobIDFolderPath()));
+    std::vector<std::string> kept;
+    if (fs::exists(folder))
+      for (const auto& entry : fs::directory_iterator(folder)) kept.push_back(entry.path().filename().string());
+    for (const std::string& name : kept)
+      EXPECT_NE(qztest::ReadFile(folder / name), "another job's words") << "another job's bytes in " << name;
+    if (!c.told) {
+      EXPECT_TRUE(run.alerts.empty()) << told;
+      EXPECT_EQ(ReadFile(U8(record.GetLocalFile())), words) << "the file came whole";
+      EXPECT_EQ(downloaded_.heard, std::vector<std::string>{id});
+      EXPECT_EQ(Store().Get(id)->checkedOutByID, "1") << "still checked out";
+      continue;
+    }
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_NE(told.find("Job " + id), std::string::npos) << told;
+    EXPECT_TRUE(kept.empty()) << "kept: " << kept[0];
+    EXPECT_TRUE(downloaded_.heard.empty());
+    EXPECT_EQ(Store().Get(id)->checkedOutByID, "") << "the check-out is given back";
+    EXPECT_EQ(Store().Get(other)->checkedOutByID, "") << "the other job is nobody's";
+  }
+}
+
+// Names the server gives become names inside the job's folder only.
+// A name longer than a file system takes (255 bytes) is stored under a
+// shortened one that keeps its extension.
+TEST_F(DownloadProcessTest, ServerFileNamesStayInsideTheJobFolder) {
+  const std::string longName = std::string(150, 'a') + std::string(80, 'e') + "\xc3\xa9" + std::string(40, 'z') + ".txt";
+  const std::string names[] = {"../../escape.txt", "a/b.txt", "..\\up.txt", "..", longName};
+  int n = 0;
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string id = "70" + std::to_string(++n);
     Seed(id, name, "contents");
@@ -638,6 +734,10 @@ TEST_F(DownloadProcessTest, ServerFileNamesStayInsideTheJobFolder) {
     EXPECT_EQ(local.parent_path(), folder.parent_path()) << local;
     EXPECT_EQ(ReadFile(local), "contents");
     EXPECT_FALSE(fs::exists(folder.parent_path().parent_path() / "escape.txt"));
+    EXPECT_LE(local.filename().string().size(), 255u);
+    if (name == longName) {
+      EXPECT_EQ(local.extension().string(), ".txt");
+    }
     // The file opened from there is known as the job's working file by the
     // name it was written under.
     EXPECT_EQ(U8(utils_->GetWorkingFileName(PMString(id.c_str()))), local.filename().string());

@@ -99,8 +99,9 @@ TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
       {"503", id, true, StatusFault(503), 1, 503},
       {"403 twice", id, true, StatusFault(403), 2, 403},
       {"409", id, true, StatusFault(409), 1, 409},
-      {"cut mid-body", id, true, cut, 1, -1},
-      {"time-out", id, true, slow, 4, -1},
+      // A GET cut short is fetched again, as often as any failed attempt.
+      {"cut mid-body", id, true, cut, 4, kQZMTransportFailedErrorCode},
+      {"time-out", id, true, slow, 4, kQZMTimedOutErrorCode},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,7 +142,7 @@ class StalledDownloadTest : public DownloadTest {
     WriteFile(Destination(), "older content");
     const std::string thrown =
         ThrownText([&] { Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J1", 3); });
-    EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
+    EXPECT_EQ(ErrorCodeOf(thrown), kQZMTimedOutErrorCode) << thrown;
     EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMServerTimedOutErrorKey") << thrown;
     // The client gives up after the window whether or not the server has
     // read the request: on a loaded machine the server's thread may read the
@@ -383,11 +384,15 @@ TEST_F(DownloadTest, ADownloadPastTheRecordsSizeStopsAndKeepsNothing) {
     const char* name;
     qzserver::Fault fault;
     int64 recordSize;
+    int32 code;  // the cause, told apart by code
+    const char* message;
   };
+  const char* const kTooLarge = "0x1aad00kQZMReplyTooLargeErrorKey";
   const Case cases[] = {
-      {"announced 4 GiB", announced, 44},
-      {"without end", endless, 44},
-      {"without end, no size in the record", endless, 0},
+      {"announced 4 GiB", announced, 44, kQZMReplyTooLargeErrorCode, kTooLarge},
+      {"without end", endless, 44, kQZMReplyTooLargeErrorCode, kTooLarge},
+      {"without end, no size in the record", endless, 0, kQZMDownloadWithoutSizeTooLargeErrorCode,
+       "0x1aad00kQZMDownloadWithoutSizeTooLargeErrorKey"},
   };
   QZTransport::SetMaxDownloadBytes(8 << 20);
   for (const Case& c : cases) {
@@ -403,8 +408,8 @@ TEST_F(DownloadTest, ADownloadPastTheRecordsSizeStopsAndKeepsNothing) {
     const auto start = std::chrono::steady_clock::now();
     const std::string thrown = ThrownText([&] { CJobFileManager::Download(job, -1, kTrue); });
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
-    EXPECT_EQ(MessageOf(thrown), "0x1aad00kQZMReplyTooLargeErrorKey");
+    EXPECT_EQ(ErrorCodeOf(thrown), c.code) << thrown;
+    EXPECT_EQ(MessageOf(thrown), c.message);
     EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), 1u);
     EXPECT_EQ(ReadFile(Destination()), "older content");
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"work file.indd"});

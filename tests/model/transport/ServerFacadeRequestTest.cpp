@@ -8,6 +8,7 @@
 #include "MainLoop.h"
 #include "IQZQuzaraPreference.h"
 #include "FaultSchedule.h"
+#include "QZMID.h"
 #include "QZCurlHandles.h"
 #include "UploadRoutes.h"
 #include "TransportTestSupport.h"
@@ -152,8 +153,8 @@ TEST_F(RequestTest, RetriesFollowTheFaultAndTheMethod) {
       {"cut POST", CutFault(), Kind::kPost, 1, -1},
       {"cut DELETE", CutFault(), Kind::kDelete, 1, -1},
       {"cut XML", CutFault(), Kind::kXmlBody, 1, -1},
-      {"timeout GET", slow, Kind::kGet, 4, -1},
-      {"timeout POST", slow, Kind::kPost, 1, -1},
+      {"timeout GET", slow, Kind::kGet, 4, kQZMTimedOutErrorCode},
+      {"timeout POST", slow, Kind::kPost, 1, kQZMTimedOutErrorCode},
       {"truncated GET", truncated, Kind::kGet, 1, -1},
       // 408 and a first 403 prove nothing was done: every method is sent again.
       {"408 GET", StatusFault(408), Kind::kGet, 4, 408},
@@ -312,11 +313,12 @@ TEST_F(RequestTest, EachTransportFailureNamesItsCause) {
   const Case cases[] = {
       {"host not found", "http://no-such-host.invalid", {}, false, 100, "0x1a4f00kQZMServerNotFoundErrorKey"},
       {"refused connection", "", {}, true, 100, "0x1a4f00kCouldNotConnectToServerErrorKey"},
-      {"time-out", "", slow, false, -1, "0x1a4f00kQZMServerTimedOutErrorKey"},
+      {"time-out", "", slow, false, kQZMTimedOutErrorCode, "0x1a4f00kQZMServerTimedOutErrorKey"},
       {"cut before the reply", "", CutFault(), false, -1, "0x1a4f00kQZMConnectionCutErrorKey"},
       {"cut reply", "", truncated, false, -1, "0x1a4f00kQZMConnectionCutErrorKey"},
-      {"reply without end", "", endless, false, -1, "0x1aad00kQZMReplyTooLargeErrorKey"},
-      {"reply announced past the limit", "", announcedHuge, false, -1, "0x1aad00kQZMReplyTooLargeErrorKey"},
+      {"reply without end", "", endless, false, kQZMReplyTooLargeErrorCode, "0x1aad00kQZMReplyTooLargeErrorKey"},
+      {"reply announced past the limit", "", announcedHuge, false, kQZMReplyTooLargeErrorCode,
+       "0x1aad00kQZMReplyTooLargeErrorKey"},
   };
   // Limits far below the defaults, so that a reply without end meets them at once.
   QZTransport::SetReplyLimitBytes(4 << 20);
@@ -339,8 +341,12 @@ TEST_F(RequestTest, EachTransportFailureNamesItsCause) {
           Facade()->CallServlet(base, kEchoPath, "", 0);
         }
       });
-      EXPECT_EQ(ErrorCodeOf(thrown), c.errCode) << thrown;
-      EXPECT_EQ(MessageOf(thrown), c.message) << thrown;
+      // A download given no size is stopped at the bound for such files, and
+      // told so.
+      const bool noSizeBound = download && c.errCode == kQZMReplyTooLargeErrorCode;
+      EXPECT_EQ(ErrorCodeOf(thrown), noSizeBound ? kQZMDownloadWithoutSizeTooLargeErrorCode : c.errCode) << thrown;
+      EXPECT_EQ(MessageOf(thrown), noSizeBound ? "0x1aad00kQZMDownloadWithoutSizeTooLargeErrorKey" : c.message)
+          << thrown;
       if (c.fault.endless || c.fault.inflateTo >= 0) {
         // Stopped at the limit, not at the server's leisure, and not asked again.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
@@ -592,7 +598,7 @@ TEST_F(RequestTest, FailedUploadsThrowTheErrorReplyRequestsThrow) {
   };
   const Case cases[] = {
       {"refused connection", {}, true, 100, "0x1a4f00kCouldNotConnectToServerErrorKey"},
-      {"time-out", slow, false, -1, "0x1a4f00kQZMServerTimedOutErrorKey"},
+      {"time-out", slow, false, kQZMTimedOutErrorCode, "0x1a4f00kQZMServerTimedOutErrorKey"},
       {"cut before the reply", CutFault(), false, -1, "0x1a4f00kQZMConnectionCutErrorKey"},
       {"cut reply", truncated, false, -1, "0x1a4f00kQZMConnectionCutErrorKey"},
       {"404", StatusFault(404), false, 404, "0x1a4f00kHTTPServerErrorKey404"},
