@@ -41,6 +41,7 @@
 #include "MainLoop.h"
 #include "QtBackend.h"
 #include "QtLayoutView.h"
+#include "QtReadable.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -364,6 +365,7 @@ int HostUIQt::RunApplicationWindow(const PMString& title, const PMString& text, 
       SyncApplicationWindow();
       QApplication::processEvents();
     }
+    HostUIQt::ReportReadable(window, screenshotPath);
     const bool written = window->grab().save(QString::fromStdString(screenshotPath), "PNG");
     delete window;
     return written ? 0 : 1;
