@@ -598,8 +598,10 @@ void ReportReadable(QWidget* window, const std::string& picturePath) {
   std::string picture = picturePath.substr(picturePath.find_last_of('/') + 1);
   if (picture.size() > 4 && picture.compare(picture.size() - 4, 4, ".png") == 0) picture.resize(picture.size() - 4);
   std::ofstream out(report, std::ios::app);
-  for (const ReadableProblem& problem : CheckReadable(window))
+  const std::vector<ReadableProblem> problems = CheckReadable(window);
+  for (const ReadableProblem& problem : problems)
     out << picture << '\t' << problem.Key() << '\t' << problem.Describe() << '\n';
+  out << picture << "\t-\tchecked, " << problems.size() << " findings\n";
 }
 
 }  // namespace HostUIQt

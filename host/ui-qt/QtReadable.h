@@ -67,7 +67,9 @@ std::vector<ReadableProblem> CheckReadable(QWidget* window, const std::set<std::
 
 // With QZ_READABLE_REPORT naming a file, checks the window and appends a
 // line for each finding to that file: "<picture>\t<id> <kind>\t<widget>:
-// <problem>", the picture named as its file is, without folder and ".png".
+// <problem>", the picture named as its file is, without folder and ".png";
+// then "<picture>\t-\tchecked, <n> findings", so a picture without
+// findings is known checked too.
 // Run where a picture of what a person sees is written (scripts/screens),
 // so that each state pictured is checked too. Nothing without it.
 void ReportReadable(QWidget* window, const std::string& picturePath);

@@ -1,8 +1,11 @@
 // Every dialog and panel the UI plug-in declares, opened as it first shows on
 // the offscreen platform (as scripts/screens pictures it), must be readable
 // and reachable by a person: nothing cut, elided, hidden past its parent's
-// edge or lying over a sibling, and every enabled input reached by Tab. A
-// list filled with rows as its dialog fills it shows each row one line tall.
+// edge or lying over a sibling, every enabled input reached by Tab (but for
+// the reviewed few kept out of it), a form's fields on one edge and buttons
+// sized to their words; a finding on the reviewed list of known ones is
+// told, not failed (ReadableLists.h). A list filled with rows as its dialog
+// fills it shows each row one line tall.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -31,6 +34,7 @@
 #include "QZUIRemarksIDs.h"
 #include "QZUIUtils.h"
 #include "QtReadable.h"
+#include "readable/ReadableLists.h"
 #include "UITestSupport.h"
 
 namespace every_view_readable_qt_test {
@@ -73,8 +77,7 @@ TEST_F(EveryViewReadableQtTest, EachDeclaredViewAsItFirstShows) {
     std::string said;
     for (QWidget* window : ShownWindows()) {
       if (before.count(window)) continue;
-      for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window))
-        said += "  " + problem.Describe() + "\n";
+      said += readable_lists::UnknownFindings(window, "view " + std::to_string(rsrc));
     }
     dialog->Close(kFalse);
     QApplication::processEvents();
@@ -115,8 +118,7 @@ TEST_F(EveryViewReadableQtTest, MessagesHoldingTheirTextsAsTheRoadShowsThem) {
       for (QWidget* window : ShownWindows()) {
         if (!qobject_cast<QDialog*>(window)) continue;
         shown = true;
-        for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window))
-          said += "  " + problem.Describe() + "\n";
+        said += readable_lists::UnknownFindings(window, c.name);
       }
     };
     turn.end = kCancelButtonWidgetID;
@@ -188,8 +190,7 @@ TEST_F(EveryViewReadableQtTest, ATextPreviewShowsItsCountsWhole) {
   std::string said;
   for (QWidget* window : ShownWindows())
     if (!before.count(window))
-      for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window))
-        said += "  " + problem.Describe() + "\n";
+      said += readable_lists::UnknownFindings(window, "a text's preview with its counts");
   EXPECT_EQ(said, "");
   dialog->Close(kFalse);
   QApplication::processEvents();
@@ -241,8 +242,7 @@ TEST_F(EveryViewReadableQtTest, TheVersionsListShowsEachVersionOnOneLine) {
   QWidget* shownList = nullptr;
   for (QWidget* window : ShownWindows()) {
     if (before.count(window)) continue;
-    for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window))
-      said += "  " + problem.Describe() + "\n";
+    said += readable_lists::UnknownFindings(window, "the versions list with its versions");
     if (!shownList) shownList = window->findChild<QWidget*>(QString::number(kQZUIVersionsListBoxWidgetID, 16));
   }
   EXPECT_EQ(said, "");
