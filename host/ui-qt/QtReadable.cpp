@@ -472,7 +472,7 @@ class QtReadableCheck {
     std::vector<QLabel*> labels;
     std::vector<QWidget*> fields;
     for (QWidget* widget : window_->findChildren<QWidget*>()) {
-      if (widget->isWindow() || !Shown(widget) || !OutsideItemViews(widget)) continue;
+      if (widget->window() != window_ || !Shown(widget) || !OutsideItemViews(widget)) continue;
       if (auto* label = qobject_cast<QLabel*>(widget); label && !QtReadableText(label).trimmed().isEmpty())
         labels.push_back(label);
       else if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
