@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -263,6 +264,15 @@ const Case kCases[] = {
        FormRow(w, "j3", "Status:", 120, 70);
      },
      "fields on more than one left edge: Name:/Status: at x=120, Assign to: at x=160"},
+    {"a dialog open over the window is checked by itself, its fields apart from the window's",
+     [](QWidget* w) {
+       FormRow(w, "j4", "Name:", 120, 10);
+       auto* dialog = new QDialog(w);
+       dialog->resize(300, 100);
+       FormRow(dialog, "j5", "Status:", 160, 10);
+       dialog->show();
+     },
+     ""},
     {"a button stretched far past its words",
      [](QWidget* w) { Placed(new QPushButton("OK", w), "k1", QRect(10, 250, 380, 30)); },
      "k1 QPushButton \"OK\": button is stretched"},
