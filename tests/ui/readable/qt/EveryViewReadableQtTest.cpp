@@ -264,4 +264,48 @@ TEST_F(EveryViewReadableQtTest, TheVersionsListShowsEachVersionOnOneLine) {
   QApplication::processEvents();
 }
 
+// A version's name far longer than its cell: the cell, one line high, shows
+// it shortened with an ellipsis, and the check names the cell cut by the
+// name the dialog gave it, not by the shortened text, which always fits.
+TEST_F(EveryViewReadableQtTest, ANameShortenedInItsCellIsNamedCutByTheWholeName) {
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  ASSERT_TRUE(mgr);
+  const std::set<QWidget*> before = ShownWindows();
+  InterfacePtr<IDialog> dialog(
+      mgr->CreateNewDialog(RsrcSpec{0, kQZUIPluginID, 0x56494557, kQZUIManageVersionsDialogRsrcID}));
+  ASSERT_TRUE(dialog);
+  dialog->Open(nullptr, kFalse);
+  InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(panel);
+  IControlView* listView = panel->FindWidget(kQZUIVersionsListBoxWidgetID);
+  InterfacePtr<IViewListBoxControlData> list(listView, IID_IVIEWLISTBOXCONTROLDATA);
+  ASSERT_TRUE(list);
+  const std::string name =
+      "Homepage banner for the spring campaign, the first draft with the harbour photographs and their captions";
+  InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIVersionRowRsrcID));
+  ASSERT_TRUE(row);
+  InterfacePtr<IPanelControlData> cells(row, IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(cells);
+  InterfacePtr<ITextControlData> data(cells->FindWidget(kQZUIVersionNameWidgetID), IID_ITEXTCONTROLDATA);
+  ASSERT_TRUE(data);
+  data->SetString(PMString::Verbatim(name), kFalse, kFalse);
+  list->Add(row.get(), IViewListBoxControlData::kEnd, kFalse, kFalse);
+  listView->Invalidate();
+  QApplication::processEvents();
+  const std::string id = QString::number(kQZUIVersionNameWidgetID, 16).toStdString();
+  bool shortened = false;
+  std::string named;
+  for (QWidget* window : ShownWindows()) {
+    if (before.count(window)) continue;
+    for (QLabel* cell : window->findChildren<QLabel*>(QString::fromStdString(id)))
+      shortened = shortened || cell->text().endsWith(QChar(0x2026));
+    for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window, readable_lists::OutOfTab()))
+      if (problem.id == id) named += problem.Describe() + "\n";
+  }
+  EXPECT_TRUE(shortened) << "the cell shows the name shortened";
+  EXPECT_NE(named.find("\"" + name.substr(0, 57) + "...\": text is cut"), std::string::npos) << named;
+  dialog->Close(kFalse);
+  QApplication::processEvents();
+}
+
 }  // namespace every_view_readable_qt_test
