@@ -15,6 +15,8 @@ rm -rf "$tmp"
 mkdir -p "$tmp/pictures"
 report="$tmp/report.txt"
 : >"$report"
+# The pictures are taken offscreen, as scripts/screens takes them by default.
+export QT_QPA_PLATFORM=offscreen
 # Under the address sanitizer, as the other screens tests run qzhost.
 printf 'leak:libfontconfig.so\nleak:libglib-2.0.so\nleak:add_to_global_resize\n' >"$tmp/lsan.supp"
 export LSAN_OPTIONS="suppressions=$tmp/lsan.supp:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
