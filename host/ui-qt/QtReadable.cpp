@@ -142,7 +142,7 @@ bool QtReadableIsChrome(const QWidget* widget) {
   return widget->inherits("QDockWidgetTitleButton") || parent->inherits("QMdiSubWindow");
 }
 
-// The shown width of a value in the widget model's units.
+// A length of the widget model, in whole pixels.
 int QtReadableWhole(PMReal value) { return static_cast<int>(std::lround(value.GetValue())); }
 
 QString QtReadableQString(const PMString& text) {
