@@ -328,8 +328,9 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
            PressOK();
          }},
         {"the login dialog asks for the password", [] { return FrontDialogWith(kQZUILoginPasswordWidgetID); },
-         [] {
+         [this] {
            TypeInto(kQZUILoginPasswordWidgetID, kPassword);
+           Shot("1-password");
            Key(Qt::Key_Return);
          }},
         {"the login dialog asks for the tenant", [] { return FrontDialogWith(kQZUILoginTenantDropDownWidgetID); },
