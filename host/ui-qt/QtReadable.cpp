@@ -80,12 +80,15 @@ QString QtReadableText(const QWidget* widget) {
 }
 
 // The widget's ID; for a widget of the toolkit's own (a header, a scroll
-// bar), its nearest ancestor's with an ID, and its class.
+// bar), its nearest ancestor's with an ID in its window, and its class. A
+// window without an ID is named by its class alone, whatever window it
+// opened over.
 std::string QtReadableId(const QWidget* widget) {
   if (!widget->objectName().isEmpty()) return widget->objectName().toStdString();
-  for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
-    if (!up->objectName().isEmpty())
-      return up->objectName().toStdString() + "/" + widget->metaObject()->className();
+  if (!widget->isWindow())
+    for (const QWidget* up = widget->parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget())
+      if (!up->objectName().isEmpty())
+        return up->objectName().toStdString() + "/" + widget->metaObject()->className();
   return std::string("-/") + widget->metaObject()->className();
 }
 
