@@ -456,6 +456,7 @@ int HostUIQt::RunApplicationWindow(const PMString& title, const PMString& text, 
       SyncApplicationWindow();
       QApplication::processEvents();
     }
+    HostUIQt::ReportReadable(window, screenshotPath);
     const bool written = window->grab().save(QString::fromStdString(screenshotPath), "PNG");
     delete window;
     return written ? 0 : 1;

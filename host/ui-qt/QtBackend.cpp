@@ -211,6 +211,7 @@ class SelectableLabel : public QLabel {
     } else {
       whole_.clear();
       setToolTip(QString());
+      setProperty(HostUIQt::kReadableGivenText, QVariant());
       SetShownText(whole);
     }
   }
@@ -298,6 +299,8 @@ class SelectableLabel : public QLabel {
     inserted_.assign(static_cast<size_t>(shown.size()), false);
     if (text() != shown) setText(shown);
     setToolTip(shown == whole_ ? QString() : whole_);
+    // The readability check measures the text given, not what fits.
+    setProperty(HostUIQt::kReadableGivenText, whole_);
   }
   bool oneLine_ = false;
   QString whole_;  // one line: the whole text, of which the label shows what fits
@@ -971,6 +974,7 @@ class QtBackend : public HostUIBackend {
       QPainter painter(&picture);
       painter.drawPixmap(window->mapFromGlobal(tipAt), tip);
     }
+    HostUIQt::ReportReadable(window, pngPath);
     return picture.save(QString::fromStdString(pngPath), "PNG") ? kTrue : kFalse;
   }
 
@@ -1061,6 +1065,7 @@ class QtBackend : public HostUIBackend {
     if (at.height() < grow) at.adjust(0, -(grow - at.height() + 1) / 2, 0, (grow - at.height() + 1) / 2);
     at &= canvas->rect();
     if (at.width() < 1 || at.height() < 1) return kFalse;
+    HostUIQt::ReportReadable(canvas->window(), pngPath);
     return canvas->grab(at).save(QString::fromStdString(pngPath), "PNG") ? kTrue : kFalse;
   }
 
@@ -1142,6 +1147,7 @@ class QtBackend : public HostUIBackend {
     FillMenu(&menu, items, enabled);
     menu.popup(QPoint(0, 0));
     QApplication::processEvents();
+    HostUIQt::ReportReadable(&menu, pngPath);
     const bool saved = menu.grab().save(QString::fromStdString(pngPath), "PNG");
     menu.hide();
     return saved ? kTrue : kFalse;
@@ -1558,10 +1564,7 @@ class QtBackend : public HostUIBackend {
     if (InterfacePtr<IEventHandler> handler(view, IID_IEVENTHANDLER); handler) {
       bool16 tab = kTrue;
       Guarded([&] { tab = handler->WantsTabKeyFocus(); });
-      if (!tab) {
-        widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(widget->focusPolicy() & ~Qt::TabFocus));
-        widget->setProperty(HostUIQt::kReadableOutOfTabByDesign, true);
-      }
+      if (!tab) widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(widget->focusPolicy() & ~Qt::TabFocus));
     }
     widget->setObjectName(QString::number(view->GetWidgetID(), 16));
     ShowValue(view, widget);

@@ -22,17 +22,30 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionButton>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <set>
+
+#include "IControlView.h"
+#include "IPanelControlData.h"
+#include "ITextControlData.h"
+#include "InterfacePtr.h"
+#include "QtTreeModel.h"
 
 namespace HostUIQt {
 
 std::string ReadableProblem::Describe() const { return widget + ": " + problem; }
+std::string ReadableProblem::Key() const { return id + " " + kind; }
 
 namespace {
 
@@ -50,7 +63,8 @@ QString QtReadableText(const QWidget* widget) {
   if (widget->isWindow()) {
     text = widget->windowTitle();
   } else if (auto* label = qobject_cast<const QLabel*>(widget)) {
-    text = label->text();
+    const QVariant given = label->property(kReadableGivenText);
+    text = given.isValid() ? given.toString() : label->text();
     if (label->textFormat() == Qt::RichText ||
         (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
       text = QTextDocumentFragment::fromHtml(text).toPlainText();
@@ -63,6 +77,19 @@ QString QtReadableText(const QWidget* widget) {
     text = combo->currentText();
   }
   return text;
+}
+
+// The widget's ID; for a widget of the toolkit's own (a header, a scroll
+// bar), its nearest ancestor's with an ID in its window, and its class. A
+// window without an ID is named by its class alone, whatever window it
+// opened over.
+std::string QtReadableId(const QWidget* widget) {
+  if (!widget->objectName().isEmpty()) return widget->objectName().toStdString();
+  if (!widget->isWindow())
+    for (const QWidget* up = widget->parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget())
+      if (!up->objectName().isEmpty())
+        return up->objectName().toStdString() + "/" + widget->metaObject()->className();
+  return std::string("-/") + widget->metaObject()->className();
 }
 
 // "<ID> <class> "<text>"": the ID the back end gives a widget it made of
@@ -106,19 +133,46 @@ int QtReadableWidest(const QFontMetrics& metrics, const QString& text, bool byWo
   return widest;
 }
 
+// A widget of the toolkit's own window chrome, which platforms keep out of
+// the Tab round: a tool bar's buttons (the keyboard reaches their actions
+// by shortcut and menu), a dock's or sub-window's title buttons, a tab
+// bar's scroll and close buttons.
+bool QtReadableIsChrome(const QWidget* widget) {
+  if (widget->objectName().startsWith("qt_")) return true;
+  const QWidget* parent = widget->parentWidget();
+  if (!parent) return false;
+  if (qobject_cast<const QToolBar*>(parent) || qobject_cast<const QTabBar*>(parent)) return true;
+  return widget->inherits("QDockWidgetTitleButton") || parent->inherits("QMdiSubWindow");
+}
+
+// A length of the widget model, in whole pixels.
+int QtReadableWhole(PMReal value) { return static_cast<int>(std::lround(value.GetValue())); }
+
+QString QtReadableQString(const PMString& text) {
+  const std::u16string& units = text.GetUTF16();
+  return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+}
+
 class QtReadableCheck {
  public:
-  explicit QtReadableCheck(QWidget* window) : window_(window) {}
+  QtReadableCheck(QWidget* window, const std::set<std::string>& outOfTab) : window_(window), outOfTab_(outOfTab) {}
 
   std::vector<ReadableProblem> Run() {
     CheckTitle();
     Walk(window_);
     CheckTabOrder();
+    CheckFormEdges();
     return std::move(problems_);
   }
 
  private:
-  void Add(const QWidget* widget, const std::string& problem) { problems_.push_back({QtReadableName(widget), problem}); }
+  void Add(const QWidget* widget, const std::string& kind, const std::string& detail) {
+    problems_.push_back({QtReadableName(widget), kind + detail, QtReadableId(widget), kind});
+  }
+  static std::string Cut(const QString& text, int needed, const QSize& room) {
+    return " \"" + text.simplified().left(60).toStdString() + "\": needs " + std::to_string(needed) + " px, has " +
+           std::to_string(room.width()) + "x" + std::to_string(room.height());
+  }
 
   bool Shown(const QWidget* widget) const {
     return widget->isVisibleTo(window_) && widget->width() > 0 && widget->height() > 0;
@@ -127,13 +181,14 @@ class QtReadableCheck {
   void CheckTitle() {
     const int needed = TitleBarWidth(window_);
     if (window_->width() < needed)
-      Add(window_, "window title is cut: needs " + std::to_string(needed) + " px, the window is " +
-                       std::to_string(window_->width()));
+      Add(window_, "window title is cut", ": needs " + std::to_string(needed) + " px, the window is " +
+                                              std::to_string(window_->width()));
     if (const QScreen* screen = window_->screen()) {
       const QSize room = screen->availableGeometry().size();
-      if (window_->width() > room.width() || window_->height() > room.height())
-        Add(window_, "window is larger than its screen: " + QtReadableSize(window_->size()) + " on " +
-                         QtReadableSize(room));
+      // A window framed by the window manager takes its frame's room too.
+      const QSize size = window_->frameGeometry().size().expandedTo(window_->size());
+      if (size.width() > room.width() || size.height() > room.height())
+        Add(window_, "window is larger than its screen", ": " + QtReadableSize(size) + " on " + QtReadableSize(room));
     }
   }
 
@@ -150,19 +205,21 @@ class QtReadableCheck {
       QWidget* kid = kids[i];
       // Inside a scroll area's view, scrolling brings it into view.
       if (!scrolled && !parent->rect().contains(kid->geometry()))
-        Add(kid, "lies outside its parent " + QtReadableName(parent) + " (" + QtReadableRect(kid->geometry()) +
-                     " in " + QtReadableSize(parent->size()) + ")");
+        Add(kid, "lies outside its parent", " " + QtReadableName(parent) + " (" + QtReadableRect(kid->geometry()) +
+                                                " in " + QtReadableSize(parent->size()) + ")");
       for (size_t j = i + 1; j < kids.size(); ++j)
         if (kid->geometry().intersects(kids[j]->geometry()) && ContentsOverlap(kid, kids[j]))
-          Add(kid, "overlaps its sibling " + QtReadableName(kids[j]) + " (" + QtReadableRect(kid->geometry()) +
-                       " and " + QtReadableRect(kids[j]->geometry()) + ")");
+          Add(kid, "overlaps its sibling", " " + QtReadableName(kids[j]) + " (" + QtReadableRect(kid->geometry()) +
+                                            " and " + QtReadableRect(kids[j]->geometry()) + ")");
       CheckText(kid);
+      CheckButtonWidth(kid);
       if (QtReadableIsInput(kid) && kid->isEnabled()) inputs_.push_back(kid);
       if (auto* area = qobject_cast<QScrollArea*>(kid); area && area->widget()) {
         Walk(area->viewport());
       } else if (auto* view = qobject_cast<QAbstractItemView*>(kid)) {
         for (QHeaderView* header : view->findChildren<QHeaderView*>(QString(), Qt::FindDirectChildrenOnly))
           if (Shown(header)) CheckHeader(header);
+        CheckCells(view);
       } else if (!QtReadableIsWhole(kid)) {
         Walk(kid);
       }
@@ -194,21 +251,28 @@ class QtReadableCheck {
   }
 
   void CheckText(QWidget* widget) {
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return CheckComboText(combo);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return CheckPlaceholder(edit, edit);
+    if (auto* tool = qobject_cast<QToolButton*>(widget)) return CheckToolButton(tool);
     const QString text = QtReadableText(widget);
     if (text.trimmed().isEmpty()) return;
     const QFontMetrics metrics = widget->fontMetrics();
     if (auto* label = qobject_cast<QLabel*>(widget)) {
       const int inset = 2 * label->margin() + std::max(label->indent(), 0);
       const QRect room = label->contentsRect().adjusted(0, 0, -inset, -inset);
-      const int wide = QtReadableWidest(metrics, text, label->wordWrap());
-      const int high = label->wordWrap() ? label->heightForWidth(label->width()) - (label->height() - room.height())
-                                         : metrics.size(Qt::TextExpandTabs, text).height();
+      // A text the back end shortened to one line is measured whole, on one
+      // line: what it shows ends in an ellipsis where it did not fit.
+      const bool oneLine = label->property(kReadableGivenText).isValid();
+      const bool wraps = label->wordWrap() && !oneLine;
+      const int wide = QtReadableWidest(metrics, text, wraps);
+      const int high = wraps ? label->heightForWidth(label->width()) - (label->height() - room.height())
+                             : metrics.size(Qt::TextExpandTabs, text).height();
       if (wide > room.width() || high > room.height())
-        Add(widget, "text is cut: needs " + QtReadableSize(QSize(wide, high)) + ", has " + QtReadableSize(room.size()));
+        Add(widget, "text is cut", ": needs " + QtReadableSize(QSize(wide, high)) + ", has " + QtReadableSize(room.size()));
       return;
     }
     auto* button = qobject_cast<QAbstractButton*>(widget);
-    if (!button || qobject_cast<QToolButton*>(widget)) return;
+    if (!button) return;
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
@@ -223,7 +287,75 @@ class QtReadableCheck {
     const int wide = metrics.horizontalAdvance(text);
     const int high = metrics.height();
     if (wide > room.width() || high > room.height())
-      Add(widget, "text is cut: needs " + QtReadableSize(QSize(wide, high)) + ", has " + QtReadableSize(room.size()));
+      Add(widget, "text is cut", ": needs " + QtReadableSize(QSize(wide, high)) + ", has " + QtReadableSize(room.size()));
+  }
+
+  // The room a line edit gives its text: its contents less its text margins
+  // and the two pixels it keeps on either side.
+  static QRect LineRoom(const QLineEdit* edit) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    room = room.marginsRemoved(edit->textMargins());
+    return room.adjusted(2, 0, -2, 0);
+  }
+  // An empty box's placeholder says what goes in it: it is read whole.
+  void CheckPlaceholder(const QLineEdit* edit, const QWidget* named) {
+    const QString placeholder = edit->placeholderText();
+    if (!edit->text().isEmpty() || placeholder.trimmed().isEmpty()) return;
+    const QRect room = LineRoom(edit);
+    const int wide = edit->fontMetrics().horizontalAdvance(placeholder);
+    if (wide > room.width()) Add(named, "placeholder is cut", Cut(placeholder, wide, room.size()));
+  }
+  // A drop-down shows its current choice in its field, beside its arrow.
+  void CheckComboText(const QComboBox* combo) {
+    const QString text = combo->currentText();
+    if (combo->isEditable() && combo->lineEdit()) {
+      if (text.isEmpty()) return CheckPlaceholder(combo->lineEdit(), combo);
+      const QRect room = LineRoom(combo->lineEdit());
+      const int wide = combo->lineEdit()->fontMetrics().horizontalAdvance(text);
+      if (wide > room.width()) Add(combo, "drop-down text is cut", Cut(text, wide, room.size()));
+      return;
+    }
+    if (text.trimmed().isEmpty()) return;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.currentText = text;
+    option.currentIcon = combo->itemIcon(combo->currentIndex());
+    option.iconSize = combo->iconSize();
+    QRect room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    if (!option.currentIcon.isNull()) room.setLeft(room.left() + option.iconSize.width() + 4);
+    const int wide = combo->fontMetrics().horizontalAdvance(text);
+    if (wide > room.width()) Add(combo, "drop-down text is cut", Cut(text, wide, room.size()));
+  }
+  // A tool button showing words (its style asks for them, or it has no
+  // icon) is as large as the style makes one for its words and icon.
+  void CheckToolButton(const QToolButton* button) {
+    QString text = button->text();
+    text.replace(QRegularExpression("&(.)"), "\\1");
+    if (text.trimmed().isEmpty()) return;
+    if (!button->icon().isNull() && button->toolButtonStyle() == Qt::ToolButtonIconOnly) return;
+    const QSize needed = button->sizeHint();
+    if (button->width() < needed.width() || button->height() < needed.height())
+      Add(button, "text is cut",
+          ": needs " + QtReadableSize(needed) + ", has " + QtReadableSize(button->size()));
+  }
+
+  // No push button is much wider than its words: twice the width the style
+  // gives it for them (its margins and smallest width included) at most.
+  void CheckButtonWidth(const QWidget* widget) {
+    auto* button = qobject_cast<const QPushButton*>(widget);
+    if (!button || button->text().trimmed().isEmpty()) return;
+    const int natural = button->sizeHint().width();
+    if (button->width() > 2 * natural)
+      Add(button, "button is stretched", ": " + std::to_string(button->width()) + " px wide for words needing " +
+                                             std::to_string(natural));
   }
 
   void CheckHeader(QHeaderView* header) {
@@ -239,8 +371,74 @@ class QtReadableCheck {
       int needed = metrics.horizontalAdvance(text) + margin;
       if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section) needed += mark + margin / 2;
       if (header->sectionSize(section) < needed)
-        Add(header, "column header \"" + text.toStdString() + "\" is cut: needs " + std::to_string(needed) +
-                        " px, has " + std::to_string(header->sectionSize(section)));
+        Add(header, "column header is cut",
+            " \"" + text.toStdString() + "\": needs " + std::to_string(needed) + " px, has " +
+                std::to_string(header->sectionSize(section)));
+    }
+  }
+
+  // The cells of the rows in view: a row made of the widget model's parts
+  // shows each text part in its frame; a plain row each column's text in
+  // the item's place.
+  void CheckCells(QAbstractItemView* view) {
+    QAbstractItemModel* model = view->model();
+    if (!model) return;
+    const QRect visible = view->viewport()->rect();
+    const QFontMetrics metrics = view->viewport()->fontMetrics();
+    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    auto* rows = dynamic_cast<QtTreeModel*>(model);
+    auto* tree = qobject_cast<QTreeView*>(view);
+    std::set<std::string> told;
+    const auto cell = [&](const QModelIndex& index) {
+      if (rows && rows->WidgetRows()) {
+        if (index.column() == 0)
+          if (IControlView* row = rows->RowWidgetAt(index)) CheckParts(view, row, metrics, told);
+        return;
+      }
+      const QRect at = view->visualRect(index);
+      const QString text = index.data(Qt::DisplayRole).toString();
+      if (!at.intersects(visible) || text.trimmed().isEmpty()) return;
+      int wide = metrics.horizontalAdvance(text) + margin;
+      if (!index.data(Qt::DecorationRole).isNull()) wide += view->iconSize().width() + margin / 2;
+      if (wide > at.width()) {
+        const std::string said = text.toStdString();
+        if (told.insert(said).second)
+          Add(view, "cell is cut", Cut(text, wide, at.size()));
+      }
+    };
+    const int columns = model->columnCount(view->rootIndex());
+    if (tree) {
+      for (QModelIndex index = tree->indexAt(QPoint(1, 1)); index.isValid(); index = tree->indexBelow(index)) {
+        if (tree->visualRect(index).top() > visible.bottom()) break;
+        for (int column = 0; column < columns; ++column)
+          if (!tree->isColumnHidden(column)) cell(index.siblingAtColumn(column));
+      }
+      return;
+    }
+    const int count = std::min(model->rowCount(view->rootIndex()), 1000);
+    for (int row = 0; row < count; ++row)
+      for (int column = 0; column < columns; ++column) cell(model->index(row, column, view->rootIndex()));
+  }
+  void CheckParts(QAbstractItemView* view, IControlView* part, const QFontMetrics& metrics, std::set<std::string>& told) {
+    InterfacePtr<IPanelControlData> panel(part, IID_IPANELCONTROLDATA);
+    for (int32 i = 0; panel && i < panel->Length(); ++i) {
+      IControlView* kid = panel->GetWidget(i);
+      if (!kid || !kid->IsVisible()) continue;
+      InterfacePtr<ITextControlData> data(kid, IID_ITEXTCONTROLDATA);
+      const WidgetKind kind = kid->GetWidgetKind();
+      if (!data || kind == WidgetKind::kButton || kind == WidgetKind::kImage) {
+        CheckParts(view, kid, metrics, told);
+        continue;
+      }
+      const QString text = QtReadableQString(data->GetShownString());
+      if (text.trimmed().isEmpty()) continue;
+      const QSize room(QtReadableWhole(kid->GetFrame().Width()), QtReadableWhole(kid->GetFrame().Height()));
+      const int wide = metrics.horizontalAdvance(text);
+      if (wide <= room.width()) continue;
+      const std::string id = QString::number(kid->GetWidgetID(), 16).toStdString();
+      if (!told.insert(id + text.toStdString()).second) continue;
+      problems_.push_back({id + " cell \"" + text.simplified().left(60).toStdString() + "\" in " + QtReadableName(view),
+                           "cell is cut" + Cut(text, wide, room), id, "cell is cut"});
     }
   }
 
@@ -254,16 +452,110 @@ class QtReadableCheck {
       if ((at->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && at->isVisibleTo(window_) && at->isEnabled())
         reached.insert(at);
     for (QWidget* input : inputs_) {
-      if (input->property(kReadableOutOfTabByDesign).toBool()) continue;
+      if (outOfTab_.count(input->objectName().toStdString()) || QtReadableIsChrome(input)) continue;
       const QWidget* takes = input;
       while (takes->focusProxy()) takes = takes->focusProxy();
       if (reached.count(takes)) continue;
-      Add(input, (takes->focusPolicy() & Qt::TabFocus) == Qt::TabFocus ? "is not on the window's Tab round"
-                                                                        : "takes no Tab focus, so Tab never reaches it");
+      Add(input, "is out of the Tab round",
+          (takes->focusPolicy() & Qt::TabFocus) == Qt::TabFocus ? ": it is not on the window's Tab round"
+                                                                : ": it takes no Tab focus, so Tab never reaches it");
     }
   }
 
+  // A form: the fields a label names beside them, on its row to their left.
+  // Fields stacked one above another (their widths overlapping, their
+  // heights not) form a column, which starts on one left edge; within two
+  // pixels, as the toolkit rounds.
+  void CheckFormEdges() {
+    struct Field {
+      QWidget* widget;
+      QRect at;  // in the window
+      QString label;
+    };
+    std::vector<QLabel*> labels;
+    std::vector<QWidget*> fields;
+    for (QWidget* widget : window_->findChildren<QWidget*>()) {
+      if (widget->window() != window_ || !Shown(widget) || !OutsideItemViews(widget)) continue;
+      if (auto* label = qobject_cast<QLabel*>(widget); label && !QtReadableText(label).trimmed().isEmpty())
+        labels.push_back(label);
+      else if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+               qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
+               qobject_cast<QTextEdit*>(widget))
+        if (!qobject_cast<QComboBox*>(widget->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(widget->parentWidget()))
+          fields.push_back(widget);
+    }
+    const auto inWindow = [this](const QWidget* w) { return QRect(w->mapTo(window_, QPoint(0, 0)), w->size()); };
+    std::vector<Field> named;
+    for (QWidget* field : fields) {
+      const QRect at = inWindow(field);
+      const QLabel* nearest = nullptr;
+      int gap = 0;
+      for (QLabel* label : labels) {
+        const QRect place = inWindow(label);
+        const int middle = place.center().y();
+        if (middle < at.top() || middle > at.bottom() || place.right() > at.left() + 2) continue;
+        if (!nearest || at.left() - place.right() < gap) {
+          nearest = label;
+          gap = at.left() - place.right();
+        }
+      }
+      if (nearest && gap <= at.width()) named.push_back({field, at, QtReadableText(nearest).simplified()});
+    }
+    // Columns: the fields joined by stacking, one after another.
+    std::vector<int> column(named.size(), -1);
+    int columns = 0;
+    for (size_t i = 0; i < named.size(); ++i) {
+      if (column[i] >= 0) continue;
+      column[i] = columns;
+      for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t j = 0; j < named.size(); ++j) {
+          if (column[j] >= 0) continue;
+          for (size_t k = 0; k < named.size(); ++k) {
+            if (column[k] != columns) continue;
+            const QRect& a = named[j].at;
+            const QRect& b = named[k].at;
+            const bool sideBySide = a.top() <= b.bottom() && b.top() <= a.bottom();
+            if (!sideBySide && a.left() <= b.right() && b.left() <= a.right()) {
+              column[j] = columns;
+              grew = true;
+              break;
+            }
+          }
+        }
+      }
+      ++columns;
+    }
+    for (int c = 0; c < columns; ++c) {
+      std::map<int, std::vector<const Field*>> edges;
+      for (size_t i = 0; i < named.size(); ++i)
+        if (column[i] == c) {
+          int x = named[i].at.left();
+          for (const auto& [edge, _] : edges)
+            if (std::abs(edge - x) <= 2) x = edge;
+          edges[x].push_back(&named[i]);
+        }
+      if (edges.size() < 2) continue;
+      std::string where;
+      for (const auto& [x, at] : edges) {
+        where += where.empty() ? " " : ", ";
+        for (size_t i = 0; i < at.size(); ++i)
+          where += (i ? "/" : "") + at[i]->label.left(24).toStdString();
+        where += " at x=" + std::to_string(x);
+      }
+      const Field* first = edges.begin()->second.front();
+      Add(first->widget, "fields on more than one left edge", ":" + where);
+    }
+  }
+  // Not an editor an item view opened over a cell: a list is no form.
+  bool OutsideItemViews(const QWidget* widget) const {
+    for (const QWidget* up = widget->parentWidget(); up && up != window_; up = up->parentWidget())
+      if (qobject_cast<const QAbstractItemView*>(up)) return false;
+    return true;
+  }
+
   QWidget* window_;
+  const std::set<std::string>& outOfTab_;
   std::vector<QWidget*> inputs_;
   std::vector<ReadableProblem> problems_;
 };
@@ -298,9 +590,21 @@ int TitleBarWidth(const QWidget* window) {
   return QFontMetrics(bold).horizontalAdvance(title) + kTitleBarChromeInBarHeights * TitleBarHeight(window);
 }
 
-std::vector<ReadableProblem> CheckReadable(QWidget* window) {
+std::vector<ReadableProblem> CheckReadable(QWidget* window, const std::set<std::string>& outOfTab) {
   if (!window) return {};
-  return QtReadableCheck(window->window()).Run();
+  return QtReadableCheck(window->window(), outOfTab).Run();
+}
+
+void ReportReadable(QWidget* window, const std::string& picturePath) {
+  const char* report = std::getenv("QZ_READABLE_REPORT");
+  if (!report || !*report || !window) return;
+  std::string picture = picturePath.substr(picturePath.find_last_of('/') + 1);
+  if (picture.size() > 4 && picture.compare(picture.size() - 4, 4, ".png") == 0) picture.resize(picture.size() - 4);
+  std::ofstream out(report, std::ios::app);
+  const std::vector<ReadableProblem> problems = CheckReadable(window);
+  for (const ReadableProblem& problem : problems)
+    out << picture << '\t' << problem.Key() << '\t' << problem.Describe() << '\n';
+  out << picture << "\t-\tchecked, " << problems.size() << " findings\n";
 }
 
 }  // namespace HostUIQt

@@ -3,6 +3,7 @@
 // window shows at its present size. The check reads the Qt widgets as they
 // are laid out, so it sees what a picture of the window shows, not what the
 // widget model declares.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,16 @@ namespace HostUIQt {
 struct ReadableProblem {
   std::string widget;
   std::string problem;
+  // The widget's ID alone ("<ID>", or "<nearest ID>/<class>" for a widget
+  // of the toolkit's own inside it) and the fault without its measures
+  // ("text is cut"): together they name a finding across runs, in a list
+  // of findings known and awaiting their mend.
+  std::string id;
+  std::string kind;
   // "<widget>: <problem>", as a failing check prints it.
   std::string Describe() const;
+  // "<id> <kind>", a line of such a list.
+  std::string Key() const;
 };
 
 // The height of a window's title bar: the style's, or the window manager's
@@ -30,21 +39,39 @@ inline constexpr int kTitleBarChromeInBarHeights = 5;
 // beside the bar's icon and buttons.
 int TitleBarWidth(const QWidget* window);
 
-// The property set on a widget whose plug-in keeps it out of the Tab round
-// by design (its event handler wants no Tab focus): the check does not ask
-// Tab to reach it; the mouse and its own keys do.
-inline constexpr const char* kReadableOutOfTabByDesign = "qzOutOfTabByDesign";
+// The dynamic property where the back end keeps the text a plug-in gave a
+// label it shows shortened to one line (with an ellipsis, the whole text its
+// tip): the check measures that text, not the shortened one, which always
+// fits.
+inline constexpr const char* kReadableGivenText = "qzGivenText";
 
 // Checks one top-level window as it is shown now:
 //  - a visible widget lies inside its parent's visible area, unless a
 //    scroll area it is in can bring it into view;
-//  - no label, button, check box, column header or the window's title is
-//    cut or elided at the window's present size, and the window fits on its
-//    screen (what lies past the screen's edge nobody can scroll to);
+//  - nothing a person reads is cut or elided at the window's present size:
+//    a label's text as the plug-in gave it, a button's, check box's or tool
+//    button's, a drop-down's current text, an empty box's placeholder, a
+//    column header, the cells of a list's or tree's rows in view, and the
+//    window's title; and the window fits on its screen (what lies past the
+//    screen's edge nobody can scroll to);
 //  - every enabled input is reached by Tab from the window's first one,
-//    but for one kept out of the Tab round by design;
-//  - no two visible sibling controls overlap where both show something.
+//    but for those whose IDs `outOfTab` lists (a reviewed list of inputs
+//    kept out of the Tab round by design) and the toolkit's own window
+//    chrome (a tool bar's or a dock's title buttons, reached otherwise);
+//  - no two visible sibling controls overlap where both show something;
+//  - a form's labelled fields stacked in one column start on one left edge,
+//    and no push button is more than twice as wide as its words with the
+//    platform's margins.
 // Empty when all is well.
-std::vector<ReadableProblem> CheckReadable(QWidget* window);
+std::vector<ReadableProblem> CheckReadable(QWidget* window, const std::set<std::string>& outOfTab = {});
+
+// With QZ_READABLE_REPORT naming a file, checks the window and appends a
+// line for each finding to that file: "<picture>\t<id> <kind>\t<widget>:
+// <problem>", the picture named as its file is, without folder and ".png";
+// then "<picture>\t-\tchecked, <n> findings", so a picture without
+// findings is known checked too.
+// Run where a picture of what a person sees is written (scripts/screens),
+// so that each state pictured is checked too. Nothing without it.
+void ReportReadable(QWidget* window, const std::string& picturePath);
 
 }  // namespace HostUIQt

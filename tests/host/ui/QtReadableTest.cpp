@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QStandardItemModel>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "QtBackend.h"
 #include "QtReadable.h"
@@ -29,6 +34,8 @@ struct Case {
   Build build;
   // What the check must say, in one problem's description; "" for none.
   const char* expected;
+  // The IDs of the inputs kept out of the Tab round by design.
+  std::set<std::string> outOfTab = {};
 };
 
 QLabel* Label(QWidget* parent, const char* id, const QString& text, const QRect& at) {
@@ -46,6 +53,13 @@ W* Placed(W* widget, const char* id, const QRect& at) {
 }
 
 int TextWidth(const QString& text) { return QFontMetrics(QApplication::font()).horizontalAdvance(text); }
+
+// A label and the field it names, on one row of a form: the label ends 8
+// pixels before the field.
+void FormRow(QWidget* parent, const char* id, const QString& label, int fieldX, int y, int fieldWidth = 150) {
+  Label(parent, "", label, QRect(fieldX - 8 - TextWidth(label) - 4, y, TextWidth(label) + 4, 24));
+  Placed(new QLineEdit(parent), id, QRect(fieldX, y, fieldWidth, 24));
+}
 
 const Case kCases[] = {
     {"fitting label, buttons and fields",
@@ -127,7 +141,7 @@ const Case kCases[] = {
        Placed(new QLineEdit(w), "d1", QRect(10, 10, 100, 24));
        Placed(new QLineEdit(w), "d2", QRect(10, 50, 100, 24))->setFocusPolicy(Qt::ClickFocus);
      },
-     "d2 QLineEdit: takes no Tab focus"},
+     "d2 QLineEdit: is out of the Tab round: it takes no Tab focus"},
     {"a column header narrower than its title",
      [](QWidget* w) {
        auto* model = new QStandardItemModel(1, 2, w);
@@ -137,7 +151,137 @@ const Case kCases[] = {
        tree->header()->setStretchLastSection(false);
        tree->header()->resizeSection(1, 40);
      },
-     "QHeaderView: column header \"Date of the last change\" is cut"},
+     "QHeaderView: column header is cut \"Date of the last change\""},
+    {"a label shortened to one line is measured by the text it was given",
+     [](QWidget* w) {
+       // As the back end shows a column's title in a frame one line high:
+       // the shown text ends in an ellipsis and fits, the given one does not.
+       const QString given = "Versions of the job and their working files";
+       auto* label = Label(w, "h1", "", QRect(10, 10, 60, 20));
+       label->setText(label->fontMetrics().elidedText(given, Qt::ElideRight, label->contentsRect().width()));
+       label->setProperty(HostUIQt::kReadableGivenText, given);
+     },
+     "h1 QLabel \"Versions of the job and their working files\": text is cut"},
+    {"a one-line label whose given text fits",
+     [](QWidget* w) {
+       auto* label = Label(w, "h2", "Name", QRect(10, 10, TextWidth("Name") + 10, 20));
+       label->setProperty(HostUIQt::kReadableGivenText, QString("Name"));
+     },
+     ""},
+    {"a drop-down narrower than its current choice",
+     [](QWidget* w) {
+       auto* combo = Placed(new QComboBox(w), "h3", QRect(10, 10, 50, 24));
+       combo->addItems({"None", "Approved for print", "Draft"});
+       combo->setCurrentIndex(1);
+     },
+     "h3 QComboBox \"Approved for print\": drop-down text is cut"},
+    {"a typed-in drop-down narrower than its current text",
+     [](QWidget* w) {
+       auto* combo = Placed(new QComboBox(w), "h4", QRect(10, 10, 60, 24));
+       combo->setEditable(true);
+       combo->addItems({"Approved for print"});
+     },
+     "h4 QComboBox \"Approved for print\": drop-down text is cut"},
+    {"a drop-down as wide as its choice needs",
+     [](QWidget* w) {
+       auto* combo = Placed(new QComboBox(w), "h5", QRect(10, 10, 50, 24));
+       combo->addItems({"None", "Approved for print"});
+       combo->resize(combo->sizeHint());
+       combo->setCurrentIndex(1);
+     },
+     ""},
+    {"an empty box narrower than its placeholder",
+     [](QWidget* w) { Placed(new QLineEdit(w), "h6", QRect(10, 10, 40, 24))->setPlaceholderText("Month"); },
+     "h6 QLineEdit: placeholder is cut"},
+    {"an empty box with room for its placeholder",
+     [](QWidget* w) { Placed(new QLineEdit(w), "h7", QRect(10, 10, 200, 24))->setPlaceholderText("Month"); },
+     ""},
+    {"a tool button narrower than its words",
+     [](QWidget* w) {
+       auto* tool = Placed(new QToolButton(w), "h8", QRect(10, 10, 30, 24));
+       tool->setText("Refresh Panel");
+     },
+     "h8 QToolButton \"Refresh Panel\": text is cut"},
+    {"a list's cell narrower than its text",
+     [](QWidget* w) {
+       auto* model = new QStandardItemModel(0, 2, w);
+       model->appendRow({new QStandardItem("Harbour Front"), new QStandardItem("Approved for print by the desk")});
+       auto* tree = Placed(new QTreeView(w), "h9", QRect(0, 0, 380, 200));
+       tree->setModel(model);
+       tree->setHeaderHidden(true);
+       tree->header()->setStretchLastSection(false);
+       tree->header()->resizeSection(0, 200);
+       tree->header()->resizeSection(1, 60);
+     },
+     "h9 QTreeView: cell is cut \"Approved for print by the desk\""},
+    {"a list whose cells show whole",
+     [](QWidget* w) {
+       auto* model = new QStandardItemModel(0, 2, w);
+       model->appendRow({new QStandardItem("Harbour"), new QStandardItem("Draft")});
+       auto* tree = Placed(new QTreeView(w), "ha", QRect(0, 0, 380, 200));
+       tree->setModel(model);
+       tree->setHeaderHidden(true);
+     },
+     ""},
+    {"a field kept out of the Tab round by design, its ID on the reviewed list",
+     [](QWidget* w) {
+       Placed(new QLineEdit(w), "hb", QRect(10, 10, 100, 24));
+       Placed(new QLineEdit(w), "hc", QRect(10, 50, 100, 24))->setFocusPolicy(Qt::ClickFocus);
+     },
+     "", {"hc"}},
+    {"a field out of the Tab round by mistake, another's ID on the reviewed list",
+     [](QWidget* w) {
+       Placed(new QLineEdit(w), "hd", QRect(10, 10, 100, 24))->setFocusPolicy(Qt::ClickFocus);
+       Placed(new QLineEdit(w), "he", QRect(10, 50, 100, 24))->setFocusPolicy(Qt::ClickFocus);
+     },
+     "he QLineEdit: is out of the Tab round", {"hd"}},
+    {"a window larger than its screen",
+     [](QWidget* w) {
+       const QSize screen = w->screen()->availableGeometry().size();
+       w->resize(screen.width() + 100, 300);
+       w->setWindowTitle("Quzara");
+     },
+     "w QWidget \"Quzara\": window is larger than its screen"},
+    {"a form's fields on one left edge, beside labels of any width",
+     [](QWidget* w) {
+       FormRow(w, "i1", "Name:", 120, 10);
+       FormRow(w, "i2", "Assign to:", 120, 40);
+       FormRow(w, "i3", "Status:", 120, 70);
+     },
+     ""},
+    {"a form's fields in two columns, each on its own edge",
+     [](QWidget* w) {
+       FormRow(w, "i4", "Name:", 60, 10, 100);
+       FormRow(w, "i5", "Status:", 60, 40, 100);
+       FormRow(w, "i6", "Width:", 260, 10, 100);
+       FormRow(w, "i7", "Height:", 260, 40, 100);
+     },
+     ""},
+    {"a form's fields on two left edges",
+     [](QWidget* w) {
+       FormRow(w, "j1", "Name:", 120, 10);
+       FormRow(w, "j2", "Assign to:", 160, 40);
+       FormRow(w, "j3", "Status:", 120, 70);
+     },
+     "fields on more than one left edge: Name:/Status: at x=120, Assign to: at x=160"},
+    {"a dialog open over the window is checked by itself, its fields apart from the window's",
+     [](QWidget* w) {
+       FormRow(w, "j4", "Name:", 120, 10);
+       auto* dialog = new QDialog(w);
+       dialog->resize(300, 100);
+       FormRow(dialog, "j5", "Status:", 160, 10);
+       dialog->show();
+     },
+     ""},
+    {"a button stretched far past its words",
+     [](QWidget* w) { Placed(new QPushButton("OK", w), "k1", QRect(10, 250, 380, 30)); },
+     "k1 QPushButton \"OK\": button is stretched"},
+    {"a button a little wider than its words",
+     [](QWidget* w) {
+       auto* button = Placed(new QPushButton("Check In", w), "k2", QRect(10, 250, 90, 30));
+       button->resize(button->sizeHint().width() + 20, 30);
+     },
+     ""},
     {"a window narrower than its title",
      [](QWidget* w) {
        w->setWindowTitle("Cancel Check-Out of the layout and every story in it");
@@ -160,7 +304,7 @@ TEST_P(QtReadableTest, TheCheckNamesTheFaultyWidgetOrNone) {
   window->show();
   QApplication::processEvents();
   std::string said;
-  for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window.get()))
+  for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window.get(), c.outOfTab))
     said += problem.Describe() + "\n";
   if (*c.expected == '\0') {
     EXPECT_EQ(said, "");

@@ -1,6 +1,7 @@
 #pragma once
 // A real X display for the tests that drive the host's window as a person
-// does: an X server of the test's own (Xvfb, 1600x1000) on a display number
+// does: an X server of the test's own (Xvfb, 1600x1000 unless QZ_REAL_SCREEN
+// says otherwise) on a display number
 // it picks itself, with a small window manager on it, started once for the
 // test program and stopped when the program ends. Where no X server can be
 // started, Reason() says why, and the cases skip with it.
@@ -91,8 +92,10 @@ class OwnDisplay {
     if (pipe(fds) != 0) return Fail("no pipe for the X server's display number");
     // -displayfd: the server takes the first free display number and writes
     // it once it accepts connections, so two programs never pick the same.
-    server_ = StartChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten",
-                          "tcp", "-noreset"},
+    // QZ_REAL_SCREEN ("1024x700") gives the screen another size.
+    const char* size = std::getenv("QZ_REAL_SCREEN");
+    server_ = StartChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                          std::string(size && *size ? size : "1600x1000") + "x24", "-nolisten", "tcp", "-noreset"},
                          "", fds[1]);
     close(fds[1]);
     std::string number;

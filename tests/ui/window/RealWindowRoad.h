@@ -159,7 +159,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     if (!workspace.empty()) HostWorkspace::RestorePalettes(workspace);
     window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost (indesign)"), PMString("Plug-ins loaded"));
     ASSERT_TRUE(window_);
-    window_->resize(1500, 900);
+    if (startSize_.isValid()) window_->resize(startSize_);
     pump_ = std::make_unique<QTimer>();
     QObject::connect(pump_.get(), &QTimer::timeout, [] {
       if (HostMainLoop::IsWaiting()) return;
@@ -208,15 +208,21 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     }
   }
 
-  // A picture of the whole screen (the X root window) after a step.
+  // A picture of the whole screen (the X root window) after a step, once a
+  // fixture of its own has looked at the step.
   void Shot(const std::string& step) {
-    if (screens_.empty() || step.empty()) return;
+    if (step.empty()) return;
+    LookAt(step);
+    if (screens_.empty()) return;
     QApplication::processEvents();
     std::error_code ignored;
     std::filesystem::create_directories(screens_, ignored);
     const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
     EXPECT_TRUE(screen.save(QString::fromStdString(screens_ + "/" + step + ".png"), "PNG")) << step;
   }
+
+  // What a fixture of its own does at each step Shot() is given.
+  virtual void LookAt(const std::string& /*step*/) {}
 
   QMainWindow* Window() const { return window_.data(); }
   // The jobs panel's dock, its tree and the texts of its rows, as shown.
@@ -326,8 +332,9 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
            PressOK();
          }},
         {"the login dialog asks for the password", [] { return FrontDialogWith(kQZUILoginPasswordWidgetID); },
-         [] {
+         [this] {
            TypeInto(kQZUILoginPasswordWidgetID, kPassword);
+           Shot("1-password");
            Key(Qt::Key_Return);
          }},
         {"the login dialog asks for the tenant", [] { return FrontDialogWith(kQZUILoginTenantDropDownWidgetID); },
@@ -559,6 +566,9 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   bool RefreshThePanel() { return Click(Shown(kRefreshButtonWidgetID, PanelDock())); }
 
   qzserver::PublishedFileHost regions_;
+  // The application window's size once opened; an invalid size keeps the
+  // one the window opened at.
+  QSize startSize_{1500, 900};
   std::string screens_;
   QPointer<QMainWindow> window_;
   std::unique_ptr<QTimer> pump_;

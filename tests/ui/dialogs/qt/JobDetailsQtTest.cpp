@@ -40,6 +40,7 @@
 #include "QtReadable.h"
 #include "SelectableDialogs.h"
 #include "UITestSupport.h"
+#include "readable/ReadableLists.h"
 #include "WidgetIDs.h"
 
 namespace job_details_qt_test {
@@ -339,8 +340,7 @@ TEST_F(JobDetailsQtTest, TheLinksPageKeepsTheDialogsSizeStartsAtTheTopAndScrolls
            EXPECT_LE(first->mapTo(shown, QPoint(0, 0)).y(), top + 8)
                << "the page's first part starts where the Job page's form does: " << Describe(first);
            std::string said;
-           for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(shown))
-             said += "  " + problem.Describe() + "\n";
+           said += readable_lists::UnknownFindings(shown, "the links page");
            EXPECT_EQ(said, "");
            QWidget* list = ShownIn(shown, kQZUIJobDlgLinksListWidgetID);
            ASSERT_TRUE(list);

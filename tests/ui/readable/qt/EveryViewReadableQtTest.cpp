@@ -1,8 +1,11 @@
 // Every dialog and panel the UI plug-in declares, opened as it first shows on
 // the offscreen platform (as scripts/screens pictures it), must be readable
 // and reachable by a person: nothing cut, elided, hidden past its parent's
-// edge or lying over a sibling, and every enabled input reached by Tab. A
-// list filled with rows as its dialog fills it shows each row one line tall.
+// edge or lying over a sibling, every enabled input reached by Tab (but for
+// the reviewed few kept out of it), a form's fields on one edge and buttons
+// sized to their words; a finding on the reviewed list of known ones is
+// told, not failed (ReadableLists.h). A list filled with rows as its dialog
+// fills it shows each row one line tall.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -31,6 +34,7 @@
 #include "QZUIRemarksIDs.h"
 #include "QZUIUtils.h"
 #include "QtReadable.h"
+#include "readable/ReadableLists.h"
 #include "UITestSupport.h"
 
 namespace every_view_readable_qt_test {
@@ -73,8 +77,7 @@ TEST_F(EveryViewReadableQtTest, EachDeclaredViewAsItFirstShows) {
     std::string said;
     for (QWidget* window : ShownWindows()) {
       if (before.count(window)) continue;
-      for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window))
-        said += "  " + problem.Describe() + "\n";
+      said += readable_lists::UnknownFindings(window, "view " + std::to_string(rsrc));
     }
     dialog->Close(kFalse);
     QApplication::processEvents();
@@ -115,8 +118,7 @@ TEST_F(EveryViewReadableQtTest, MessagesHoldingTheirTextsAsTheRoadShowsThem) {
       for (QWidget* window : ShownWindows()) {
         if (!qobject_cast<QDialog*>(window)) continue;
         shown = true;
-        for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window))
-          said += "  " + problem.Describe() + "\n";
+        said += readable_lists::UnknownFindings(window, c.name);
       }
     };
     turn.end = kCancelButtonWidgetID;
@@ -188,8 +190,7 @@ TEST_F(EveryViewReadableQtTest, ATextPreviewShowsItsCountsWhole) {
   std::string said;
   for (QWidget* window : ShownWindows())
     if (!before.count(window))
-      for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window))
-        said += "  " + problem.Describe() + "\n";
+      said += readable_lists::UnknownFindings(window, "a text's preview with its counts");
   EXPECT_EQ(said, "");
   dialog->Close(kFalse);
   QApplication::processEvents();
@@ -241,8 +242,7 @@ TEST_F(EveryViewReadableQtTest, TheVersionsListShowsEachVersionOnOneLine) {
   QWidget* shownList = nullptr;
   for (QWidget* window : ShownWindows()) {
     if (before.count(window)) continue;
-    for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window))
-      said += "  " + problem.Describe() + "\n";
+    said += readable_lists::UnknownFindings(window, "the versions list with its versions");
     if (!shownList) shownList = window->findChild<QWidget*>(QString::number(kQZUIVersionsListBoxWidgetID, 16));
   }
   EXPECT_EQ(said, "");
@@ -260,6 +260,50 @@ TEST_F(EveryViewReadableQtTest, TheVersionsListShowsEachVersionOnOneLine) {
     EXPECT_EQ(row->visibleRegion(), QRegion(row->rect())) << "version " << number->text().toStdString();
   }
   EXPECT_EQ(rows, 3);
+  dialog->Close(kFalse);
+  QApplication::processEvents();
+}
+
+// A version's name far longer than its cell: the cell, one line high, shows
+// it shortened with an ellipsis, and the check names the cell cut by the
+// name the dialog gave it, not by the shortened text, which always fits.
+TEST_F(EveryViewReadableQtTest, ANameShortenedInItsCellIsNamedCutByTheWholeName) {
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  ASSERT_TRUE(mgr);
+  const std::set<QWidget*> before = ShownWindows();
+  InterfacePtr<IDialog> dialog(
+      mgr->CreateNewDialog(RsrcSpec{0, kQZUIPluginID, 0x56494557, kQZUIManageVersionsDialogRsrcID}));
+  ASSERT_TRUE(dialog);
+  dialog->Open(nullptr, kFalse);
+  InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(panel);
+  IControlView* listView = panel->FindWidget(kQZUIVersionsListBoxWidgetID);
+  InterfacePtr<IViewListBoxControlData> list(listView, IID_IVIEWLISTBOXCONTROLDATA);
+  ASSERT_TRUE(list);
+  const std::string name =
+      "Homepage banner for the spring campaign, the first draft with the harbour photographs and their captions";
+  InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIVersionRowRsrcID));
+  ASSERT_TRUE(row);
+  InterfacePtr<IPanelControlData> cells(row, IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(cells);
+  InterfacePtr<ITextControlData> data(cells->FindWidget(kQZUIVersionNameWidgetID), IID_ITEXTCONTROLDATA);
+  ASSERT_TRUE(data);
+  data->SetString(PMString::Verbatim(name), kFalse, kFalse);
+  list->Add(row.get(), IViewListBoxControlData::kEnd, kFalse, kFalse);
+  listView->Invalidate();
+  QApplication::processEvents();
+  const std::string id = QString::number(kQZUIVersionNameWidgetID, 16).toStdString();
+  bool shortened = false;
+  std::string named;
+  for (QWidget* window : ShownWindows()) {
+    if (before.count(window)) continue;
+    for (QLabel* cell : window->findChildren<QLabel*>(QString::fromStdString(id)))
+      shortened = shortened || cell->text().endsWith(QChar(0x2026));
+    for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(window, readable_lists::OutOfTab()))
+      if (problem.id == id) named += problem.Describe() + "\n";
+  }
+  EXPECT_TRUE(shortened) << "the cell shows the name shortened";
+  EXPECT_NE(named.find("\"" + name.substr(0, 57) + "...\": text is cut"), std::string::npos) << named;
   dialog->Close(kFalse);
   QApplication::processEvents();
 }
