@@ -114,7 +114,9 @@ PMPoint CJobsPanelController::GetNoteNodeLeftTop(IPanelControlData& notes) {
 void CJobsPanelController::SetNoteFields(IControlView* noteWidget, const CQZNoteTO& note) {
   CQZNoteTO copy(note);
   PMString author = copy.GetNoteAuthorUsername();
-  PMString date = copy.GetModifiedDateAsString();
+  // A note the server sent without its date has none to show: the start of
+  // 1970 would be a false one.
+  PMString date = copy.GetNoteModifiedDate() == 0 ? PMString() : copy.GetModifiedDateAsString();
   PMString text = copy.GetNoteContent();
   PMString noteID = copy.GetNoteID();
   for (PMString* serverText : {&author, &date, &text, &noteID}) serverText->SetTranslatable(kFalse);
