@@ -175,7 +175,9 @@ void CJobsPanelController::ReformatNoteHeaderDetails(IPanelControlData& panel, c
   if (date && dateText && measure) {
     const double iconRoom = icon ? icon->GetFrame().Width().GetValue() + kGap : 0.0;
     const double words = measure->MeasureWidth(dateText->GetString(), QZUIUtils::GetInterfaceFontInfo(date)) + 4.0;
-    constexpr double kAuthorRoom = 40.0;
+    // A short word's room: a date of a long month and day ("Wednesday,
+    // September 30, ...") still reads whole in a narrow pane.
+    constexpr double kAuthorRoom = 24.0;
     const double most = std::max(40.0, noteFrame.Width().GetValue() - kAuthorRoom - iconRoom);
     dateWidth = PMReal(std::min(words, most));
     rightWidth = dateWidth + PMReal(iconRoom);
