@@ -200,6 +200,14 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIDocumentVersionOldMsgKey",
        "The document was made with an older version and has been converted. Keep the converted document checked out?"},
       {"0x1aa100kInvalidJobPlacementsMsgkey", "These jobs cannot be placed into this layout:"},
+      // Why a job dragged onto a layout is not placed, after its name.
+      {"0x1aa100kQZUINotPlaceableUnknownKey", "it is no longer listed"},
+      {"0x1aa100kQZUINotPlaceableReadOnlyLayoutKey", "the layout is open read-only"},
+      {"0x1aa100kQZUINotPlaceableItselfKey", "it is this layout itself"},
+      {"0x1aa100kQZUINotPlaceableContainerKey", "it holds other jobs, not a file of its own"},
+      {"0x1aa100kQZUINotPlaceableKindKey", "its kind of content cannot go into a layout"},
+      {"0x1aa100kQZUINotPlaceableStatusKey", "your rights do not let you read jobs in the status \"%status%\""},
+      {"0x1aa100kQZUINotPlaceableArticleKey", "it is an article with no components to place"},
       {"0x1aa100kQZUIForeignJobDropMsgKey",
        "Jobs of another server or tenant cannot be placed into this layout. Log in to that tenant to place them."},
       // --- the toolbox menu ---

@@ -15,6 +15,7 @@
 #include "CustomMetaDataValues.h"
 #include "JobStateRoutes.h"
 #include "JobStore.h"
+#include "JobTreeRoutes.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
 #include "WorldRoutes.h"
@@ -163,8 +164,9 @@ void MarkChanged(JobStore& store, const std::string& id, int64_t before) {
 }
 
 // What a check-in or save changes, after every test has passed.
-void ApplyDetails(JobStore& store, const StoredJob& before, const Request& request, const JobXmlFields& xml,
-                  const std::optional<std::string>& file, const SessionUser& user, bool release) {
+void ApplyDetails(const StandInServer& server, JobStore& store, const StoredJob& before, const Request& request,
+                  const JobXmlFields& xml, const std::optional<std::string>& file, const SessionUser& user,
+                  bool release) {
   const std::string& id = before.id;
   if (file) {
     const FormPart* part = FilePart(request);
@@ -182,6 +184,9 @@ void ApplyDetails(JobStore& store, const StoredJob& before, const Request& reque
   }
   const std::string transition = FieldOf(request, "transitionIdentifier");
   const std::string assignee = FieldOf(request, "assignee");
+  // The assignee comes by ID; the job keeps the name the server's users and
+  // groups give it (an ID the server does not know stands for itself).
+  const std::optional<Assignee> known = FindAssignee(server, assignee);
   const auto customValues = ReadCustomValues(FieldOf(request, "jobXML"));
   store.Update(id, [&](StoredJob& job) {
     if (!xml.name.empty()) job.name = xml.name;
@@ -192,7 +197,10 @@ void ApplyDetails(JobStore& store, const StoredJob& before, const Request& reque
       job.statusName = transition.substr(3);
       job.statusID = WorldStatusID(job.statusName);
     }
-    if (!assignee.empty()) job.assigneeID = job.assigneeName = assignee;
+    if (!assignee.empty()) {
+      job.assigneeID = assignee;
+      job.assigneeName = known ? known->name : assignee;
+    }
     if (release && job.checkedOutByID == user.id) {
       job.checkedOutByID.clear();
       job.checkedOutByName.clear();
@@ -224,8 +232,8 @@ Handler Recorded(StandInServer* server, const char* path, UserHandler handler) {
   };
 }
 
-void CheckInOrSave(JobStore& store, const CheckinOptions& options, const Request& request, Response& response,
-                   const SessionUser& user, bool checkIn) {
+void CheckInOrSave(const StandInServer& server, JobStore& store, const CheckinOptions& options,
+                   const Request& request, Response& response, const SessionUser& user, bool checkIn) {
   const std::string id = FieldOf(request, "jobIdentifier");
   const std::optional<StoredJob> job = store.Get(id);
   if (auto refusal = JobRefusal(job)) return Answer(response, *refusal);
@@ -240,7 +248,7 @@ void CheckInOrSave(JobStore& store, const CheckinOptions& options, const Request
   Refusal fileRefusal;
   const std::optional<std::string> file = FileBytes(request, options.maxFileBytes, &fileRefusal);
   if (fileRefusal.errCode != 0) return Answer(response, fileRefusal);
-  ApplyDetails(store, *job, request, xml, file, user, checkIn || FieldOf(request, "doCheckIn") == "true");
+  ApplyDetails(server, store, *job, request, xml, file, user, checkIn || FieldOf(request, "doCheckIn") == "true");
   Answer(response, {*store.Get(id)});
 }
 
@@ -292,9 +300,10 @@ void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options) 
 
   for (const bool checkIn : {true, false}) {
     const char* path = checkIn ? kUnifiedCheckinPath : kUnifiedSavePath;
-    server.AddPost(path, Recorded(owner, path, [store, options, checkIn](const Request& request, Response& response,
-                                                                         const SessionUser& user) {
-      CheckInOrSave(*store, options, request, response, user, checkIn);
+    server.AddPost(path, Recorded(owner, path, [owner, store, options, checkIn](const Request& request,
+                                                                                Response& response,
+                                                                                const SessionUser& user) {
+      CheckInOrSave(*owner, *store, options, request, response, user, checkIn);
     }));
   }
 

@@ -3,18 +3,22 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "CheckinRoutes.h"
 #include "CustomMetaDataValues.h"
 #include "JobStateRoutes.h"
 #include "JobStore.h"
+#include "JobTreeRoutes.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
+#include "WorldRoutes.h"
 
 namespace qzserver {
 
@@ -85,6 +89,34 @@ bool ParentAccepted(const JobStore& store, const std::string& parentID, Response
   return true;
 }
 
+// The parent a new job is to go under: "jobParentID" when the client sent
+// one, else the live job at "jobParentPath" (names from the top joined by
+// "/"; "" or "/" is the top). False, with the refusal in the response, when
+// the path names no job.
+bool ParentOf(const JobStore& store, const std::string& parentID, const std::string& parentPath, std::string* parent,
+              Response& response) {
+  *parent = parentID;
+  if (!parentID.empty() || parentPath.empty()) return true;
+  const std::vector<StoredJob> jobs = store.All();
+  std::string at;  // the job reached so far; "" is the top
+  for (size_t begin = 0; begin <= parentPath.size();) {
+    const size_t end = std::min(parentPath.find('/', begin), parentPath.size());
+    const std::string name = parentPath.substr(begin, end - begin);
+    begin = end + 1;
+    if (name.empty()) continue;
+    const auto child = std::find_if(jobs.begin(), jobs.end(), [&at, &name](const StoredJob& job) {
+      return !job.deleted && job.parentID == at && job.name == name;
+    });
+    if (child == jobs.end()) {
+      Refuse(response, kErrPathNotFound, "No job at the path '" + parentPath + "'.");
+      return false;
+    }
+    at = child->id;
+  }
+  *parent = at;
+  return true;
+}
+
 // A new job in the store under the next free ID, its name made unique when
 // asked, held by the user when it is checked out.
 StoredJob NewJob(JobStore& store, const std::string& name, bool incrementName, bool checkOut, const SessionUser& user) {
@@ -95,6 +127,10 @@ StoredJob NewJob(JobStore& store, const std::string& name, bool incrementName, b
   int number = 9001;
   while (store.Get(std::to_string(number))) ++number;
   job.id = std::to_string(number);
+  // A new job starts in the world's first status, as the server's workflow
+  // puts it: the Draft filters list it and the Draft rights apply to it.
+  job.statusName = kWorldStatuses[0];
+  job.statusID = WorldStatusID(job.statusName);
   if (checkOut) {
     job.checkedOutByID = user.id;
     job.checkedOutByName = user.name;
@@ -102,10 +138,13 @@ StoredJob NewJob(JobStore& store, const std::string& name, bool incrementName, b
   return job;
 }
 
-void Create(JobStore& store, const Request& request, Response& response, const SessionUser& user) {
+void Create(const StandInServer& server, JobStore& store, const Request& request, Response& response,
+            const SessionUser& user) {
   const std::optional<std::string> name = JobName(FieldOf(request, "jobXML"));
   if (!name || name->empty()) return Refuse(response, kErrBadUpload, "The job XML cannot be read or names no job.");
-  if (!ParentAccepted(store, FieldOf(request, "jobParentID"), response)) return;
+  std::string parentID;
+  if (!ParentOf(store, FieldOf(request, "jobParentID"), FieldOf(request, "jobParentPath"), &parentID, response)) return;
+  if (!ParentAccepted(store, parentID, response)) return;
   const FormPart* file = nullptr;
   for (const FormPart& part : request.parts)
     if (part.name == "file" && !part.filename.empty()) file = &part;
@@ -120,7 +159,7 @@ void Create(JobStore& store, const Request& request, Response& response, const S
 
   StoredJob job = NewJob(store, *name, FieldOf(request, "incrementName") == "true",
                          FieldOf(request, "checkOutJob") == "true", user);
-  job.parentID = FieldOf(request, "jobParentID");
+  job.parentID = parentID;
   // The job keeps the profile and the assignee the client chose, as a
   // server does: the user's job lists and filters go by them.
   const JobRef profile = JobRefOf(FieldOf(request, "jobXML"), "dnaRefTO");
@@ -131,7 +170,10 @@ void Create(JobStore& store, const Request& request, Response& response, const S
   const JobRef assignee = JobRefOf(FieldOf(request, "jobXML"), "assignedTo");
   if (!assignee.id.empty()) {
     job.assigneeID = assignee.id;
-    job.assigneeName = assignee.name;
+    // The name the server's users and groups give that ID, as every job
+    // record of the world carries it.
+    const std::optional<Assignee> known = FindAssignee(server, assignee.id);
+    job.assigneeName = known ? known->name : assignee.name;
   }
   if (auto values = ReadCustomValues(FieldOf(request, "jobXML"))) MergeCustomValues(job, *values);
   store.Put(job);
@@ -177,7 +219,7 @@ void InstallJobCreateRoutes(StandInServer& server) {
     if (user.id.empty())
       response.SetEnvelope(Envelope{false, "Not logged in.", "", "", "", 401}, 401);
     else
-      Create(owner->Jobs(), request, response, user);
+      Create(*owner, owner->Jobs(), request, response, user);
     StoredUpload upload;
     upload.path = kAddWithDetailsPath;
     upload.userID = user.id;

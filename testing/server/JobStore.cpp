@@ -183,6 +183,15 @@ std::string JobStore::JobXml(const StoredJob& job) {
   if (job.textCharacters >= 0) xml += "<textFileCharacterCount>" + std::to_string(job.textCharacters) + "</textFileCharacterCount>";
   if (job.textWords >= 0) xml += "<textFileWordCount>" + std::to_string(job.textWords) + "</textFileWordCount>";
   if (job.deleted) xml += "<deletedOn>" + std::to_string(job.lastModifiedMs) + "</deletedOn>";
+  if (!job.notes.empty()) {
+    xml += "<noteList>";
+    for (const StoredNote& note : job.notes)
+      xml += "<NoteTO><name>Note</name><uniqueIdentifier>" + XmlEscape(note.id) + "</uniqueIdentifier><authorUsername>" +
+             XmlEscape(note.authorName) + "</authorUsername><authorId>" + XmlEscape(note.authorID) +
+             "</authorId><modifiedDate>" + std::to_string(note.modifiedMs) + "</modifiedDate><content>" +
+             XmlEscape(note.content) + "</content></NoteTO>";
+    xml += "</noteList>";
+  }
   if (job.relinkChildren) xml += "<relinkChildren>true</relinkChildren>";
   if (!job.customValues.empty()) {
     xml += "<customMetaDataValueListTO><name>Values</name><uniqueIdentifier>CMV-" + XmlEscape(job.id) +

@@ -62,6 +62,15 @@ struct StoredCustomValue {
   std::string xml;      // the "CustomMetaDataValueTO" element
 };
 
+// One note on a job: who wrote it, when, and what it says.
+struct StoredNote {
+  std::string id;
+  std::string authorName;  // the author's user name
+  std::string authorID;
+  std::string content;
+  int64_t modifiedMs = 0;  // when it was written, ms since 1970
+};
+
 struct StoredJob {
   std::string id;
   std::string name;
@@ -112,6 +121,8 @@ struct StoredJob {
   // Its custom-metadata values, one per field, in the order first sent; the
   // job XML's "customMetaDataValueListTO" (left out while there are none).
   std::vector<StoredCustomValue> customValues;
+  // Its notes, oldest first; the job XML's "noteList".
+  std::vector<StoredNote> notes;
 
   const StoredRevision* Current() const { return revisions.empty() ? nullptr : &revisions.back(); }
 };

@@ -12,7 +12,8 @@ namespace {
 // Each item is "NAME LENGTH\n" followed by LENGTH bytes and "\n", so bytes of
 // any kind (a binary revision) pass unchanged. "job" opens a job, "revision"
 // opens a revision of the job opened last; other names are fields of the
-// item opened last.
+// item opened last; "jobNote" opens a note of the job, whose fields are
+// named "jobNote...".
 constexpr const char* kHeader = "qz-standin-jobs 1\n";
 
 void Item(std::string& out, const char* name, const std::string& value) {
@@ -52,6 +53,7 @@ bool SaveJobs(const JobStore& store, const std::string& path, std::string* error
     Item(out, "deleted", job.deleted ? 1 : 0);
     Item(out, "lastModifiedMs", job.lastModifiedMs);
     Item(out, "sourceID", job.sourceID);
+    Item(out, "parentID", job.parentID);
     for (const StoredRevision& revision : job.revisions) {
       Item(out, "revision", std::string());
       Item(out, "number", revision.number);
@@ -61,6 +63,14 @@ bool SaveJobs(const JobStore& store, const std::string& path, std::string* error
       Item(out, "modifiedMs", revision.modifiedMs);
       Item(out, "note", revision.note);
       Item(out, "userID", revision.userID);
+    }
+    for (const StoredNote& note : job.notes) {
+      Item(out, "jobNote", std::string());
+      Item(out, "jobNoteID", note.id);
+      Item(out, "jobNoteAuthorName", note.authorName);
+      Item(out, "jobNoteAuthorID", note.authorID);
+      Item(out, "jobNoteContent", note.content);
+      Item(out, "jobNoteModifiedMs", note.modifiedMs);
     }
   }
   const std::string temporary = path + ".tmp";
@@ -118,7 +128,20 @@ bool LoadJobs(const std::string& path, JobStore* store, std::string* error) {
       return false;
     }
     StoredJob& job = jobs.back();
-    if (name == "revision") {
+    if (name == "jobNote") {
+      job.notes.emplace_back();
+    } else if (name.compare(0, 7, "jobNote") == 0) {
+      if (job.notes.empty()) {
+        *error = path + ": " + name + " outside a note";
+        return false;
+      }
+      StoredNote& note = job.notes.back();
+      if (name == "jobNoteID") note.id = value;
+      else if (name == "jobNoteAuthorName") note.authorName = value;
+      else if (name == "jobNoteAuthorID") note.authorID = value;
+      else if (name == "jobNoteContent") note.content = value;
+      else if (name == "jobNoteModifiedMs" && isNumber) note.modifiedMs = number;
+    } else if (name == "revision") {
       job.revisions.emplace_back();
       revision = &job.revisions.back();
     } else if (revision) {
@@ -142,6 +165,7 @@ bool LoadJobs(const std::string& path, JobStore* store, std::string* error) {
     else if (name == "deleted" && isNumber) job.deleted = number != 0;
     else if (name == "lastModifiedMs" && isNumber) job.lastModifiedMs = number;
     else if (name == "sourceID") job.sourceID = value;
+    else if (name == "parentID") job.parentID = value;
   }
   for (StoredJob& job : jobs) store->Put(std::move(job));
   return true;

@@ -107,15 +107,38 @@ std::string DuplicateTree(JobStore& store, const StoredJob& job, const std::stri
   return copyOf[job.id];
 }
 
-std::string References(const char* wrapper, const char* const* names, size_t count, const char* idPrefix) {
+std::string References(const char* wrapper, const std::vector<Assignee>& entries) {
   std::string xml = std::string("<") + wrapper + ">";
-  for (size_t i = 0; i < count; ++i)
-    xml += "<ReferenceTO><name>" + XmlEscape(names[i]) + "</name><uniqueIdentifier>" + idPrefix +
-           std::to_string(i + 1) + "</uniqueIdentifier></ReferenceTO>";
+  for (const Assignee& entry : entries)
+    xml += "<ReferenceTO><name>" + XmlEscape(entry.name) + "</name><uniqueIdentifier>" + XmlEscape(entry.id) +
+           "</uniqueIdentifier></ReferenceTO>";
   return xml + "</" + wrapper + ">";
 }
 
+std::vector<Assignee> Groups() {
+  std::vector<Assignee> groups;
+  for (size_t i = 0; i < std::size(kAssignableGroups); ++i)
+    groups.push_back({"G-" + std::to_string(i + 1), kAssignableGroups[i]});
+  return groups;
+}
+
+// The server's users as assignees: the name a person sees is the display
+// name (the user name where a record has none).
+std::vector<Assignee> Users(const StandInServer& server) {
+  std::vector<Assignee> users;
+  for (const UserRecord& user : server.Data().users)
+    if (!user.userID.empty()) users.push_back({user.userID, user.displayName.empty() ? user.userName : user.displayName});
+  return users;
+}
+
 }  // namespace
+
+std::optional<Assignee> FindAssignee(const StandInServer& server, const std::string& id) {
+  for (const std::vector<Assignee>& list : {Users(server), Groups()})
+    for (const Assignee& entry : list)
+      if (entry.id == id) return entry;
+  return std::nullopt;
+}
 
 std::string AssignmentNote(const StandInServer& server, const std::string& jobID) {
   return Kept(server, &TreeState::notes, jobID);
@@ -131,28 +154,30 @@ void InstallJobTreeRoutes(StandInServer& server) {
   JobStore* store = &server.Jobs();
   std::shared_ptr<TreeState> state = StateOf(owner, true);
 
-  server.AddGet(kAssignmentDataPath, WithUser(owner, [](const Request&, Response& response) {
+  server.AddGet(kAssignmentDataPath, WithUser(owner, [owner](const Request&, Response& response) {
     Envelope envelope;
-    envelope.resultList = "<assignment>" +
-                          References("groupNames", kAssignableGroups, std::size(kAssignableGroups), "G-") +
-                          References("userNames", kAssignableUsers, std::size(kAssignableUsers), "U-") +
-                          "</assignment>";
+    envelope.resultList =
+        "<assignment>" + References("groupNames", Groups()) + References("userNames", Users(*owner)) + "</assignment>";
     response.SetEnvelope(envelope);
   }));
 
-  server.AddPost(kAssignPath, WithUser(owner, [store, state](const Request& request, Response& response) {
+  server.AddPost(kAssignPath, WithUser(owner, [owner, store, state](const Request& request, Response& response) {
     const std::vector<std::string> ids = JobTreeRoutesSplitIDs(request.Param("jobIdentifier"));
-    const std::string assignee = request.Param("assignee");
+    const std::string assigneeID = request.Param("assignee");
     if (ids.empty()) return Refuse(response, 400, "No jobs.");
     for (const std::string& id : ids)
       if (!LiveJob(*store, id, response)) return;
+    // The assignee comes as the ID the assignment list gave; the job keeps
+    // that ID and the name that goes with it.
+    const std::optional<Assignee> assignee = FindAssignee(*owner, assigneeID);
+    if (!assigneeID.empty() && !assignee) return Refuse(response, 404, "No such user or group: " + assigneeID + ".");
     std::vector<StoredJob> assigned;
     for (const std::string& id : ids) {
       // Without an assignee only the note is added; the job keeps its own.
-      if (!assignee.empty())
+      if (assignee)
         store->Update(id, [&assignee](StoredJob& job) {
-          job.assigneeName = assignee;
-          job.assigneeID = "U-" + assignee;
+          job.assigneeName = assignee->name;
+          job.assigneeID = assignee->id;
         });
       assigned.push_back(*store->Get(id));
       std::lock_guard<std::mutex> lock(state->mutex);

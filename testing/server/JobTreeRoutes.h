@@ -2,12 +2,15 @@
 // Routes that change the job tree, on the server's job store:
 //
 // GET  kAssignmentDataPath with "jobIdentifierList" (IDs joined by ","): the
-//      groups and users the jobs can go to (kAssignableGroups/kAssignableUsers).
+//      groups and users the jobs can go to: the groups of kAssignableGroups
+//      ("G-1", "G-2", ...) and the server's users (users.xml and the world's
+//      people), each by its ID and display name.
 // POST kAssignPath with "jobIdentifier" (joined by ","), an optional
-//      "assignee", "notifyAssignee" and an optional "note": every job goes to
-//      the assignee (without one each keeps its own), or none does when one
-//      is unknown or deleted. The note is kept as the assignment note of
-//      each job (AssignmentNote).
+//      "assignee" (the ID of one of those users or groups), "notifyAssignee"
+//      and an optional "note": every job goes to the assignee, keeping its ID
+//      and name (without one each keeps its own), or none does when a job is
+//      unknown or deleted or the assignee is no user or group of the server.
+//      The note is kept as the assignment note of each job (AssignmentNote).
 // POST kRenameWorkingFilePath with "jobIdentifier" and "fileName": the
 //      current working file takes the name; a job without one is refused.
 // POST kDuplicateJobPath with "jobIdentifier", an optional
@@ -21,6 +24,7 @@
 // POST kRestoreVersionPath with "jobIdentifier" and "versionName" (its
 //      leading number names a revision): the revision's file becomes a new
 //      current revision; an unknown version is refused.
+#include <optional>
 #include <string>
 
 namespace qzserver {
@@ -35,7 +39,14 @@ constexpr const char* kMoveJobPath = "/home/rest/job/moveJob.xml";
 constexpr const char* kRestoreVersionPath = "/home/rest/job/restoreToVersion.xml";
 
 constexpr const char* kAssignableGroups[] = {"Editors", "Designers"};
-constexpr const char* kAssignableUsers[] = {"Carol Diaz", "Bea & Co", "demo"};
+
+// The user or group of the server whose ID is `id`: its ID and name, the
+// assignee a job record keeps; nothing for an ID the server does not know.
+struct Assignee {
+  std::string id;
+  std::string name;
+};
+std::optional<Assignee> FindAssignee(const StandInServer& server, const std::string& id);
 
 void InstallJobTreeRoutes(StandInServer& server);
 

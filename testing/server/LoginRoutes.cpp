@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "StandInServer.h"
+#include "WorldRoutes.h"
 
 namespace qzserver {
 
@@ -58,18 +59,33 @@ void SetSessionCookies(Response& response, const std::string& sessionId, const s
   if (!tenantId.empty()) response.headers.emplace_back("Set-Cookie", "Tenant=" + tenantId + "; Path=/home");
 }
 
-// Every user of the server holds these roles and, in each status, these
-// rights: Draft ("S1") lets them work on jobs, Final ("S2") only read them.
+// Every user of the server holds these roles and, in each status of the
+// world's workflow, these rights. Draft ("S1") is where jobs are worked on:
+// checked out, edited, moved, assigned, restored to a version. An Approved
+// job waits for its last look: it can be checked out again, to be sent back
+// to Draft or on to Final. A Final job is only read and placed; taking one
+// back is for those users.xml grants it to (the chief). Every status lets
+// a job be read and placed (canAccessReadOnly).
 // Cancelling another user's check-out (ROLE_JOB_OVERRIDE) is no common role:
 // users.xml grants it to whom it names.
 constexpr const char* kCommonRoles[] = {"ROLE_INDESIGN_PI_USER"};
 const std::vector<std::pair<std::string, std::vector<std::string>>>& CommonStatusRights() {
   static const std::vector<std::pair<std::string, std::vector<std::string>>> rights = {
-      {"S1",
+      {WorldStatusID("Draft"),
        {"canCheckOut", "canEditMetadata", "canChangeStatus", "canMove", "canDuplicate", "canChangeAssignment",
-        "canViewPreview"}},
-      {"S2", {"canAccessReadOnly"}}};
+        "canViewPreview", "canRestoreVersion", "canAccessReadOnly"}},
+      {WorldStatusID("Approved"),
+       {"canCheckOut", "canChangeStatus", "canDuplicate", "canChangeAssignment", "canViewPreview", "canAccessReadOnly"}},
+      {WorldStatusID("Final"), {"canAccessReadOnly"}}};
   return rights;
+}
+
+// The name of the world's status of that ID; a status the world does not
+// have goes by its ID.
+std::string StatusNameOf(const std::string& statusID) {
+  for (const char* name : kWorldStatuses)
+    if (WorldStatusID(name) == statusID) return name;
+  return statusID;
 }
 
 // The session record's "roles" element and its "statusRights" element: the
@@ -96,7 +112,7 @@ std::pair<std::string, std::string> SessionRightsXml(const UserGrants* grants) {
   }
   std::string rights = "<statusRights>";
   for (const auto& status : statuses) {
-    const std::string name = status.first == "S1" ? "Draft" : status.first == "S2" ? "Final" : status.first;
+    const std::string name = StatusNameOf(status.first);
     rights += "<StatusRightsTO><statusTORef><name>" + XmlEscape(name) + "</name><uniqueIdentifier>" +
               XmlEscape(status.first) + "</uniqueIdentifier></statusTORef>";
     for (const std::string& right : status.second) rights += "<" + right + ">true</" + right + ">";

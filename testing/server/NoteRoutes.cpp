@@ -1,11 +1,14 @@
 #include "NoteRoutes.h"
 
-#include <map>
-#include <memory>
-#include <mutex>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "JobStateRoutes.h"
+#include "JobStore.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
 
@@ -13,57 +16,61 @@ namespace qzserver {
 
 namespace {
 
-struct Note {
-  std::string id;
-  std::string author;
-  std::string content;
-};
-
-struct NoteBook {
-  std::mutex mutex;
-  std::map<std::string, std::vector<Note>> notesByJob;
-  int lastID = 0;
-};
-
-std::string JobWithNotes(const std::string& jobID, const std::vector<Note>& notes) {
-  std::string xml = "<modelObjectTO class=\"JobTO\"><name>" + XmlEscape(jobID) + "</name><uniqueIdentifier>" +
-                    XmlEscape(jobID) + "</uniqueIdentifier><noteList>";
-  for (const Note& note : notes)
-    xml += "<NoteTO><name>Note</name><uniqueIdentifier>" + XmlEscape(note.id) + "</uniqueIdentifier><authorUsername>" +
-           XmlEscape(note.author) + "</authorUsername><content>" + XmlEscape(note.content) + "</content></NoteTO>";
-  return xml + "</noteList></modelObjectTO>";
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
-void Answer(Response& response, const std::string& jobID, const std::vector<Note>& notes) {
+// The next free note ID: one past the highest "N<number>" of any job, so a
+// server started again from its state file never gives an ID twice.
+std::string NextNoteID(const JobStore& store) {
+  long highest = 0;
+  for (const StoredJob& job : store.All())
+    for (const StoredNote& note : job.notes)
+      if (note.id.size() > 1 && note.id[0] == 'N') highest = std::max(highest, std::strtol(note.id.c_str() + 1, nullptr, 10));
+  return "N" + std::to_string(highest + 1);
+}
+
+void Answer(Response& response, const StoredJob& job) {
   Envelope envelope;
-  envelope.resultList = JobWithNotes(jobID, notes);
+  envelope.resultList = JobStore::JobXml(job);
   response.SetEnvelope(envelope);
 }
 
 }  // namespace
 
 void InstallNoteRoutes(StandInServer& server) {
-  auto book = std::make_shared<NoteBook>();
-  server.AddPost(kAddNotePath, [book](const Request& request, Response& response) {
+  StandInServer* owner = &server;
+  server.AddPost(kAddNotePath, [owner](const Request& request, Response& response) {
     const std::string jobID = request.Param("jobIdentifier");
     const std::string content = request.Param("noteContents");
     if (jobID.empty() || content.empty()) {
       response.body = ErrorEnvelopeXml(400, "jobIdentifier and noteContents are required");
       return;
     }
-    std::lock_guard<std::mutex> lock(book->mutex);
-    auto& notes = book->notesByJob[jobID];
-    notes.push_back({"N" + std::to_string(++book->lastID), request.sessionUser, content});
-    Answer(response, jobID, notes);
+    JobStore& store = owner->Jobs();
+    const std::optional<StoredJob> job = store.Get(jobID);
+    if (!job || job->deleted) {
+      response.body = ErrorEnvelopeXml(job ? kErrDeleted : 404, "No such job: " + jobID);
+      return;
+    }
+    const SessionUser user = SessionUserOf(*owner, request);
+    StoredNote note{NextNoteID(store), request.sessionUser, user.id, content, NowMs()};
+    store.Update(jobID, [&note](StoredJob& stored) { stored.notes.push_back(note); });
+    Answer(response, *store.Get(jobID));
   });
-  server.AddPost(kRemoveNotePath, [book](const Request& request, Response& response) {
+  server.AddPost(kRemoveNotePath, [owner](const Request& request, Response& response) {
     const std::string noteID = request.Param("noteIdentifier");
-    std::lock_guard<std::mutex> lock(book->mutex);
-    for (auto& [jobID, notes] : book->notesByJob) {
-      for (auto note = notes.begin(); note != notes.end(); ++note) {
-        if (note->id != noteID) continue;
-        notes.erase(note);
-        Answer(response, jobID, notes);
+    JobStore& store = owner->Jobs();
+    for (const StoredJob& job : store.All()) {
+      for (const StoredNote& note : job.notes) {
+        if (note.id != noteID) continue;
+        store.Update(job.id, [&noteID](StoredJob& stored) {
+          std::vector<StoredNote>& notes = stored.notes;
+          notes.erase(std::remove_if(notes.begin(), notes.end(), [&noteID](const StoredNote& n) { return n.id == noteID; }),
+                      notes.end());
+        });
+        Answer(response, *store.Get(job.id));
         return;
       }
     }

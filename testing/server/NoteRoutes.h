@@ -1,7 +1,7 @@
 #pragma once
-// Routes of a job's notes and of the links between jobs. Notes are kept per
-// job for the server's lifetime; each note request answers with the job and
-// the notes it now holds.
+// Routes of a job's notes and of the links between jobs. Notes are kept with
+// their job in the store (StoredJob::notes, and so in a --state file); each
+// note request answers with the job record and the notes it now holds.
 #include <string>
 
 namespace qzserver {
@@ -13,8 +13,9 @@ constexpr const char* kRemoveNotePath = "/home/rest/job/removeNote.xml";
 constexpr const char* kAddLinkPath = "/home/rest/job/addLink.xml";
 
 // POST kAddNotePath with "jobIdentifier" and "noteContents": adds a note by
-// the session's user (IDs "N1", "N2", ... in order of creation) and answers
-// the job element with its notes. An empty job ID or note is refused.
+// the session's user, dated now (IDs "N1", "N2", ... in order of creation)
+// and answers the job element with its notes. An empty job ID or note, and
+// a job the store does not hold or holds deleted, are refused.
 // POST kRemoveNotePath with "noteIdentifier": removes the note and answers
 // its job with the notes left; an unknown note is refused.
 // kAddLinkPath is served by the job link routes (JobLinkRoutes.h).

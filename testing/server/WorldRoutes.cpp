@@ -315,7 +315,12 @@ std::string VersionsXml(const StoredJob& job, const std::vector<UserRecord>& use
 }
 }  // namespace
 
-std::string WorldStatusID(const std::string& statusName) { return statusName == "Draft" ? "S1" : statusName; }
+std::string WorldStatusID(const std::string& statusName) {
+  if (statusName == "Draft") return "S1";
+  if (statusName == "Final") return "S2";
+  if (statusName == "Approved") return "S3";
+  return statusName;
+}
 
 void InstallWorld(StandInServer& server) { InstallWorld(server, ReadWorldFile(server.Data().dir)); }
 

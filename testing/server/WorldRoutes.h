@@ -46,8 +46,8 @@
 //     (newest first) names who uploaded it and when, and carries the job as
 //     it was at that revision ("modelObjectTO"), whose file is that revision's.
 // GET "/home/rest/updatedConfigurationData.xml": the configuration with the
-//     world's profiles ("dnaList") and statuses ("statusList": Draft is "S1",
-//     the others are named by their names, as the check-in applies them).
+//     world's profiles ("dnaList") and statuses ("statusList", IDs as
+//     WorldStatusID gives them, as the check-in applies them).
 // GET kSavedQueriesPath: the saved filters of world.xml, for every user.
 // GET kRunQueryPath with "queryIdentifier": the saved filter's jobs.
 // The store's other routes (check-out, check-in, creation) already
@@ -78,7 +78,8 @@ struct WorldFilter {
 constexpr const char* kWorldStatuses[] = {"Draft", "Approved", "Final"};
 
 // The ID of the world's status of that name, as the configuration lists it:
-// Draft is "S1", the others go by their names.
+// Draft is "S1", Final "S2", Approved "S3"; a name the world does not know
+// goes as its own ID.
 std::string WorldStatusID(const std::string& statusName);
 
 // Reads "world.xml" of the server's data folder, puts its profiles into the

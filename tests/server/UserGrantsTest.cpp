@@ -65,7 +65,7 @@ TEST_F(ServerUserGrantsTest, TheSessionRecordAddsTheUsersGrantsToEveryUsersRight
   // Every user's Draft rights, then the granted one the others lack; a
   // right granted twice or set "false" is not written again.
   EXPECT_NE(draft.find("<canCheckOut>true</canCheckOut>"), std::string::npos) << draft;
-  EXPECT_NE(draft.find("<canViewPreview>true</canViewPreview><canMarkForDeletion>true</canMarkForDeletion>"),
+  EXPECT_NE(draft.find("<canAccessReadOnly>true</canAccessReadOnly><canMarkForDeletion>true</canMarkForDeletion>"),
             std::string::npos)
       << draft;
   EXPECT_EQ(draft.find("canChangeProfile"), std::string::npos) << draft;

@@ -155,7 +155,7 @@ TEST_F(WorldRoutesTest, ACheckInKeepsTheStatusOrMovesItToTheStatusTheTransitionN
             std::string::npos)
       << offered;
   EXPECT_NE(offered.find("<name>Approved</name><uniqueIdentifier>to-Approved</uniqueIdentifier><statusTORef><name>"
-                         "Approved</name><uniqueIdentifier>Approved</uniqueIdentifier>"),
+                         "Approved</name><uniqueIdentifier>S3</uniqueIdentifier>"),
             std::string::npos)
       << offered;
   EXPECT_EQ(offered.find("to-Draft"), std::string::npos) << offered;
@@ -171,8 +171,8 @@ TEST_F(WorldRoutesTest, ACheckInKeepsTheStatusOrMovesItToTheStatusTheTransitionN
     const char* statusName;
   } steps[] = {
       {"unchanged", "", "S1", "Draft"},
-      {"to Approved", "to-Approved", "Approved", "Approved"},
-      {"unchanged in Approved", "", "Approved", "Approved"},
+      {"to Approved", "to-Approved", "S3", "Approved"},
+      {"unchanged in Approved", "", "S3", "Approved"},
       {"back to Draft", "to-Draft", "S1", "Draft"},
   };
   for (const auto& step : steps) {

@@ -611,7 +611,13 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     if (Restored(data) || Existing(data)) {
       name = data->GetJobTO().GetAssigneeName();
     } else if (InterfacePtr<IQZUtils> utils = QZServices::Utils(); utils) {
+      // A new job goes to the user, by the name the assignment list gives
+      // the user's ID: shown by another name (the log-in name), the choice
+      // would match no entry of the list and the job would go to nobody.
       name = utils->GetSessionInfoTO();
+      const PMString userID = utils->GetUserID();
+      for (const CQZReferenceTO& user : assignment.GetUsers())
+        if (!userID.IsEmpty() && user.GetReferenceID() == userID) name = user.GetReferenceName();
     }
     name.SetTranslatable(kFalse);
     // The job's assignee is shown even when the server's list does not name

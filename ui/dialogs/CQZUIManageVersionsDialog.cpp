@@ -156,7 +156,9 @@ class CQZUIManageVersionsDialogObserver : public CDialogObserver {
     AttachToWidget(kQZUIVersionsListBoxWidgetID, IID_IVIEWLISTBOXCONTROLDATA);
     AttachToWidget(kQZUIViewVersionButtonWidgetID, IID_IBOOLEANCONTROLDATA);
     IPanelControlData* panel = GetPanelControlData();
+    // Restore and View act on the row picked: neither before one is.
     EnableWidget(panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr, false);
+    EnableWidget(panel ? panel->FindWidget(kQZUIViewVersionButtonWidgetID) : nullptr, false);
     fCloseWatch.Attach(this);
   }
 

@@ -114,7 +114,9 @@ PMPoint CJobsPanelController::GetNoteNodeLeftTop(IPanelControlData& notes) {
 void CJobsPanelController::SetNoteFields(IControlView* noteWidget, const CQZNoteTO& note) {
   CQZNoteTO copy(note);
   PMString author = copy.GetNoteAuthorUsername();
-  PMString date = copy.GetModifiedDateAsString();
+  // A note the server sent without its date has none to show: the start of
+  // 1970 would be a false one.
+  PMString date = copy.GetNoteModifiedDate() == 0 ? PMString() : copy.GetModifiedDateAsString();
   PMString text = copy.GetNoteContent();
   PMString noteID = copy.GetNoteID();
   for (PMString* serverText : {&author, &date, &text, &noteID}) serverText->SetTranslatable(kFalse);
@@ -173,7 +175,9 @@ void CJobsPanelController::ReformatNoteHeaderDetails(IPanelControlData& panel, c
   if (date && dateText && measure) {
     const double iconRoom = icon ? icon->GetFrame().Width().GetValue() + kGap : 0.0;
     const double words = measure->MeasureWidth(dateText->GetString(), QZUIUtils::GetInterfaceFontInfo(date)) + 4.0;
-    constexpr double kAuthorRoom = 40.0;
+    // A short word's room: a date of a long month and day ("Wednesday,
+    // September 30, ...") still reads whole in a narrow pane.
+    constexpr double kAuthorRoom = 24.0;
     const double most = std::max(40.0, noteFrame.Width().GetValue() - kAuthorRoom - iconRoom);
     dateWidth = PMReal(std::min(words, most));
     rightWidth = dateWidth + PMReal(iconRoom);

@@ -4,7 +4,10 @@
 // frame under the pointer (or loads the place gun with them) and names the
 // others. Jobs are never placed into a layout of another tenant or another
 // server than the user's session: the user is told and nothing is placed.
+#include <string>
+
 #include "CJobFileManager.h"
+#include "CQZJobTO.h"
 #include "ComponentModel.h"
 #include "HostAlerts.h"
 #include "HostLayoutDragDrop.h"
@@ -87,14 +90,46 @@ class CQZUIJobNodeFlavorHelper : public CDragDropTargetFlavorHelper {
     }
   }
 
+  // Why the job cannot be placed into the front layout, as the model's
+  // placing rule (CQZJobTO::CanPlace) decides it, in a person's words.
+  static PMString WhyNotPlaceable(IQZJobsModel* model, const PMString& jobID) {
+    const auto text = [](const char* key) { return PMString(key, PMString::kTranslateDuringCall); };
+    const CQZJobTO* job = model ? model->PeekJob(jobID) : nullptr;
+    if (!job) return text("0x1aa100kQZUINotPlaceableUnknownKey");
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    const UIDRef front = docs ? docs->GetFrontDocRef() : kInvalidUIDRef;
+    if (docs && front.GetDataBase() && docs->HasReadOnlyTag(front)) return text("0x1aa100kQZUINotPlaceableReadOnlyLayoutKey");
+    if (docs && front.GetDataBase() && !job->GetLocalFile().IsEmpty() &&
+        docs->GetDocFile(front).GetPathString() == job->GetLocalFile())
+      return text("0x1aa100kQZUINotPlaceableItselfKey");
+    if (job->IsContainerOnly()) return text("0x1aa100kQZUINotPlaceableContainerKey");
+    if (job->IsVornithDocumentType() || job->IsVornithVideoType()) return text("0x1aa100kQZUINotPlaceableKindKey");
+    const PMString status = job->GetStatusTORefID();
+    if (utils && !status.IsEmpty() && !utils->CanAccessReadOnly(status)) {
+      const std::string message = text("0x1aa100kQZUINotPlaceableStatusKey").GetUTF8String();
+      const std::string name = job->GetStatusName().IsEmpty() ? status.GetUTF8String() : job->GetStatusName().GetUTF8String();
+      const size_t at = message.find("%status%");
+      return PMString(at == std::string::npos ? message : message.substr(0, at) + name + message.substr(at + 8));
+    }
+    if (job->IsArticleTypeJob() && !job->HasSubJobs()) return text("0x1aa100kQZUINotPlaceableArticleKey");
+    return PMString();
+  }
+
+  // The jobs that are not placed, one a line: "1. name: why".
   static PMString BuildInvalidToPlaceMessage(IQZJobsModel* model, const K2Vector<PMString>& jobIDs) {
     PMString message("0x1aa100kInvalidJobPlacementsMsgkey", PMString::kTranslateDuringCall);
     const K2Vector<PMString> names = model ? model->GetJobNames(jobIDs) : K2Vector<PMString>();
     for (size_t i = 0; i < names.size(); ++i) {
       message.Append("\n");
       message.AppendNumber(static_cast<int32>(i + 1));
-      message.Append(".");
+      message.Append(". ");
       message.Append(names[i]);
+      const PMString why = i < jobIDs.size() ? WhyNotPlaceable(model, jobIDs[i]) : PMString();
+      if (!why.IsEmpty()) {
+        message.Append(": ");
+        message.Append(why);
+      }
     }
     message.SetTranslatable(kFalse);
     return message;

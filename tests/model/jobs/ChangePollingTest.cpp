@@ -177,7 +177,7 @@ TEST_F(ChangePollingTest, TheChangedJobsAreSplitByRevisionAndReadableStatus) {
   } cases[] = {
       {"a newer revision in a readable status is updated", true, "S2", {kJobsModifiedMsg}, {"Job A"}},
       {"the same revision is only taken over", false, "S2", {kJobsModifiedMsg, kJobsUpdatedMsg}, {}},
-      {"a status the user may not read is only taken over", true, "S1", {kJobsModifiedMsg, kJobsUpdatedMsg}, {}},
+      {"a status the user may not read is only taken over", true, "S9", {kJobsModifiedMsg, kJobsUpdatedMsg}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

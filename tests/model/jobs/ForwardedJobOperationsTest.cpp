@@ -151,7 +151,7 @@ TEST_F(ForwardedJobOperationsTest, WithoutAWorkspaceEachAnswersItsFallback) {
       {"CheckInJobForScriptCall",
        [](IQZUtils& u) { return std::to_string(u.CheckInJobForScriptCall("H21", "", "", "", 0, 0, kNoFile, "", "")); },
        "1"},
-      {"AssignJob", [](IQZUtils& u) { return Bool(u.AssignJob("A", "Carol Diaz")); }, "false"},
+      {"AssignJob", [](IQZUtils& u) { return Bool(u.AssignJob("A", "U-carol")); }, "false"},
       {"GetJobDetails", [&](IQZUtils& u) { return std::to_string(u.GetJobDetails(ids).size()); }, "0"},
       {"CanCheckForUpdates", [](IQZUtils& u) { return Bool(u.CanCheckForUpdates("H21", kInvalidUIDRef)); }, "false"},
       {"IsJobWithValidLayouts", [](IQZUtils& u) { return Bool(u.IsJobWithValidLayouts("H21")); }, "false"},
@@ -402,9 +402,9 @@ TEST_F(ForwardedJobOperationsTest, TimestampResetsReachEveryModelPastAMissingPan
 TEST_F(ForwardedJobOperationsTest, AssigningAJobSucceedsOnlyWithoutAMessage) {
   Seed("A", "");
   qztest::HoldJobs(workspace_.get(), K2Vector<CQZJobTO>{Record("A")});
-  EXPECT_TRUE(utils_->AssignJob("A", "Carol Diaz"));
+  EXPECT_TRUE(utils_->AssignJob("A", "U-carol"));
   EXPECT_EQ(Store().Get("A")->assigneeName, "Carol Diaz");
-  EXPECT_FALSE(utils_->AssignJob("missing", "Bea & Co")) << "a job the server lacks is refused with a message";
+  EXPECT_FALSE(utils_->AssignJob("missing", "U-carol")) << "a job the server lacks is refused with a message";
   EXPECT_EQ(Store().Get("A")->assigneeName, "Carol Diaz");
   EXPECT_EQ(RequestsTo(qzserver::kAssignPath), 2u);
 }

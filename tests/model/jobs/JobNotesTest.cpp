@@ -3,6 +3,8 @@
 // authoring tool's page address with its one-time token.
 #include <gtest/gtest.h>
 
+#include "JobStore.h"
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,13 @@ class JobNotesTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInT
  protected:
   void SetUp() override {
     LogInToNewServer();
+    // The server takes notes on the jobs it holds.
+    for (const char* id : {"J 1&2", "J1", "J9"}) {
+      qzserver::StoredJob job;
+      job.id = id;
+      job.name = "Cover";
+      server_->Jobs().Put(job);
+    }
     job_.SetJobID("J 1&2");
     job_.SetJobName("Cover");
   }

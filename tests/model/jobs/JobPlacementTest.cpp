@@ -202,7 +202,7 @@ TEST_F(JobPlacementTest, ChosenFramesMustNotLoseTextUnasked) {
 TEST_F(JobPlacementTest, OnlyAManagedWritableFrontLayoutTakesJobs) {
   SeedIn("S2", "IMG", "", "photo.jpg");
   SeedIn("S2", "TXT", "", "notes.txt");
-  SeedIn("S1", "NR", "", "noright.jpg");
+  SeedIn("S9", "NR", "", "noright.jpg");  // a status the session grants nothing in
   Hold({"IMG", "TXT", "NR"});
   const K2Vector<PMString> ids = IDList({"IMG", "TXT", "NR", "unknown"});
   EXPECT_EQ(model_->CanPlace(ids), 2);

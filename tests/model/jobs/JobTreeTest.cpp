@@ -127,28 +127,31 @@ class JobTreeTest : public qztest::ScopedTestUIPlugIn, public qztest::JobStateTe
 // --- assignment ---------------------------------------------------------------
 
 TEST_F(JobTreeTest, AssigningSendsAllJobsInOneRequestWithTheNamesEncoded) {
-  const PMString message = controller_->AssignJobs("Bea & Co", IDs({"A", "B", "C"}), kTrue, "  call me & co=1 \n");
+  // The assignee goes as the ID the assignment list gives (the group
+  // "Editors" here); the server keeps the name that goes with it.
+  const PMString message = controller_->AssignJobs("G-1", IDs({"A", "B", "C"}), kTrue, "  call me & co=1 \n");
   EXPECT_TRUE(message.IsEmpty()) << U8(message);
   const auto assigns = RequestsOf(qzserver::kAssignPath);
   ASSERT_EQ(assigns.size(), 1u);
   EXPECT_EQ(Sent(assigns[0]->body),
-            "jobIdentifier=A,B,C&assignee=Bea%20%26%20Co&notifyAssignee=true&note=call%20me%20%26%20co%3D1"
+            "jobIdentifier=A,B,C&assignee=G-1&notifyAssignee=true&note=call%20me%20%26%20co%3D1"
             "&filterLinks=false");
   for (const char* id : {"A", "B", "C"}) {
-    EXPECT_EQ(Store().Get(id)->assigneeName, "Bea & Co") << id;
+    EXPECT_EQ(Store().Get(id)->assigneeName, "Editors") << id;
+    EXPECT_EQ(Store().Get(id)->assigneeID, "G-1") << id;
     EXPECT_EQ(qzserver::AssignmentNote(*server_, id), "call me & co=1") << "the note arrives whole";
-    EXPECT_EQ(U8(workspace_->GetJobAssignee(id)), "Bea & Co") << "the workspace list follows";
+    EXPECT_EQ(U8(workspace_->GetJobAssignee(id)), "Editors") << "the workspace list follows";
   }
   EXPECT_TRUE(U8(panel_->GetJobAssignee("D")).empty());
 }
 
 TEST_F(JobTreeTest, AssigningWithABlankNoteSendsNoNoteAndARefusalChangesNothing) {
-  controller_->AssignJobs("Carol Diaz", IDs({"A"}), kFalse, " \t\n ");
+  controller_->AssignJobs("U-carol", IDs({"A"}), kFalse, " \t\n ");
   auto assigns = RequestsOf(qzserver::kAssignPath);
   ASSERT_EQ(assigns.size(), 1u);
-  EXPECT_EQ(Sent(assigns[0]->body), "jobIdentifier=A&assignee=Carol%20Diaz&notifyAssignee=false&filterLinks=false");
+  EXPECT_EQ(Sent(assigns[0]->body), "jobIdentifier=A&assignee=U-carol&notifyAssignee=false&filterLinks=false");
 
-  const PMString message = controller_->AssignJobs("Bea & Co", IDs({"B", "missing"}), kTrue, "note");
+  const PMString message = controller_->AssignJobs("G-2", IDs({"B", "missing"}), kTrue, "note");
   EXPECT_EQ(U8(message), "No such job: missing.") << "the server's message is handed back";
   EXPECT_TRUE(Store().Get("B")->assigneeName.empty());
   EXPECT_TRUE(U8(workspace_->GetJobAssignee("B")).empty());
@@ -160,7 +163,7 @@ TEST_F(JobTreeTest, AssignmentDataListsTheServersGroupsAndUsersAndNeedsNoModelTo
   auto asked = RequestsOf(qzserver::kAssignmentDataPath);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0]->QueryValue("jobIdentifierList"), "A,B");
-  EXPECT_EQ(U8(data->GetUserID("Bea & Co")), "U-2");
+  EXPECT_EQ(U8(data->GetUserID("Carol Diaz")), "U-carol") << "the world's user, by her ID";
 
   std::unique_ptr<CQZAssignmentDataTO>(controller_->GetAssignedToList(K2Vector<PMString>()));
   EXPECT_EQ(Sent("&" + RequestsOf(qzserver::kAssignmentDataPath).back()->query), "");

@@ -181,7 +181,7 @@ TEST_F(JobsModelDownloadsTest, ALayoutFetchesThePlacedFilesItNeedsUnlessAllAreAs
   SeedIn("S2", "L", "", "layout.indd");
   SeedIn("S2", "WEB", "", "web.jpg");
   SeedIn("S2", "LOC", "", "local.jpg");
-  SeedIn("S1", "NR", "", "noright.jpg");  // the user may not open it read-only
+  SeedIn("S9", "NR", "", "noright.jpg");  // the user may not open it read-only in its status
   Hold({"L"});
   InterfacePtr<IDocumentList> documents = QueryDocumentList();
   const UIDRef layout = documents->NewDoc("layout.indd");

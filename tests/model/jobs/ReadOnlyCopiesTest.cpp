@@ -51,7 +51,7 @@ TEST_F(ReadOnlyCopiesTest, CopiesAreNamedAfterTheWorkingFileAndTheVersion) {
 
 TEST_F(ReadOnlyCopiesTest, OpenReadOnlyHandsTheJobsThatAllowItToOneProcess) {
   SeedIn("S2", "7001", "", "one.jpg");
-  SeedIn("S1", "7002", "", "two.jpg");  // no read-only right in this status
+  SeedIn("S9", "7002", "", "two.jpg");  // no read-only right in this status
   SeedIn("S2", "7003", "", "three.jpg");
   Seed("7004", "", "");              // nothing to open
   DownloadProcessCapture capture;

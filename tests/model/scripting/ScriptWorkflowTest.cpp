@@ -311,13 +311,13 @@ TEST_F(ScriptWorkflowTest, CheckInSendsTheAssigneeAndTheNotifyFlag) {
     const char* assigneeSent;
     const char* notifySent;
   } cases[] = {
-      {"611", "Story.txt", "Carol Diaz", false, true, false, "U-1", "true"},
+      {"611", "Story.txt", "Carol Diaz", false, true, false, "4", "true"},
       {"612", "Story.txt", "Editors", true, false, false, "G-1", "false"},
-      {"613", "Spread.indd", "Carol Diaz", false, true, false, "U-1", "true"},
+      {"613", "Spread.indd", "Carol Diaz", false, true, false, "4", "true"},
       {"614", "Spread.indd", "Editors", true, false, false, "G-1", "false"},
-      {"615", "Story.txt", "Carol Diaz", false, true, true, "U-1", "true"},
+      {"615", "Story.txt", "Carol Diaz", false, true, true, "4", "true"},
       {"616", "Story.txt", "Editors", true, false, true, "G-1", "false"},
-      {"617", "Spread.indd", "Carol Diaz", false, true, true, "U-1", "true"},
+      {"617", "Spread.indd", "Carol Diaz", false, true, true, "4", "true"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " to " + c.name + (c.listed ? ", listed first" : ""));
@@ -353,7 +353,8 @@ TEST_F(ScriptWorkflowTest, CheckInSendsTheAssigneeAndTheNotifyFlag) {
       }
     EXPECT_EQ(assignee, c.assigneeSent);
     EXPECT_EQ(notify, c.notifySent);
-    EXPECT_EQ(Stored(c.job).assigneeName, c.assigneeSent);
+    EXPECT_EQ(Stored(c.job).assigneeID, c.assigneeSent);
+    EXPECT_EQ(Stored(c.job).assigneeName, c.name) << "the server keeps the name of the ID";
   }
 }
 
@@ -364,7 +365,7 @@ TEST_F(ScriptWorkflowTest, AssignLooksTheNameUpByKind) {
     ErrorCode code;
     const char* assignee;  // the ID the server was sent; "" when none
   } cases[] = {
-      {"Carol Diaz", false, kSuccess, "U-1"},
+      {"Carol Diaz", false, kSuccess, "4"},
       {"Editors", true, kSuccess, "G-1"},
       // Without the flag a group's name still finds the group.
       {"Designers", false, kSuccess, "G-2"},
@@ -377,7 +378,7 @@ TEST_F(ScriptWorkflowTest, AssignLooksTheNameUpByKind) {
         OnJob(ID("qzFw"), "601", Request().Set(ID("qzRd"), Text(c.name)).Set(ID("qzRe"), Bool(c.group)));
     EXPECT_EQ(answer.code, c.code) << c.name << (c.group ? " as group" : "");
     EXPECT_EQ(answer.Flag(), c.code == kSuccess ? "true" : "none") << c.name;
-    EXPECT_EQ(Stored("601").assigneeName, c.assignee) << c.name;
+    EXPECT_EQ(Stored("601").assigneeID, c.assignee) << c.name;
   }
 }
 

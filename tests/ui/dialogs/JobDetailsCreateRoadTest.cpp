@@ -121,7 +121,8 @@ TEST_F(JobDetailsCreateRoadTest, AJobCreatedThroughTheDialogShowsInTheJobsPanels
       << "the server keeps the new job with its working file";
   EXPECT_EQ(created->profileID, "P-LAY");
   EXPECT_EQ(created->checkedOutByID, "1") << "checked out to the user as it was created";
-  EXPECT_EQ(created->assigneeID, "U-3") << "the dialog's assignee, the user";
+  EXPECT_EQ(created->assigneeID, "1") << "the dialog's assignee, the user";
+  EXPECT_EQ(created->assigneeName, "Demo User");
   // The creation message reaches the subject the panels listen on...
   constexpr int32 kJobCreatedMsg = 0x1A4F1C;
   EXPECT_TRUE(HostMainLoop::RunUntil(

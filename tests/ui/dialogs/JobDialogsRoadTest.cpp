@@ -349,7 +349,7 @@ TEST_F(JobDialogsRoadTest, AssignSendsTheRowPickedWithABlankNoteDroppedInOneRequ
   bool notifyTicked = false;
   Choose(kAssignAction, kQZUIAssignJobDialogRsrcID, [&] {
     dump = HostUIUser::Dump();
-    ASSERT_TRUE(HostUIUser::Choose(kQZUIAssignToDropDownWidgetID, PMString("Bea & Co")));
+    ASSERT_TRUE(HostUIUser::Choose(kQZUIAssignToDropDownWidgetID, PMString("Erin Editor")));
     notifyTicked = qzuitest::Find(kQZUINotifyAssigneeCheckBoxWidgetID) &&
                    HostUIUser::Dump().find("CheckBox") != std::string::npos;
     ASSERT_TRUE(HostUIUser::SetText(kQZUIAssignNoteWidgetID, "  \n\t "));
@@ -357,14 +357,14 @@ TEST_F(JobDialogsRoadTest, AssignSendsTheRowPickedWithABlankNoteDroppedInOneRequ
   });
   // The job's assignee is proposed; groups and users follow their separators.
   EXPECT_NE(dump.find("DropDown =\"Carol Diaz\""), std::string::npos) << dump;
-  EXPECT_NE(dump.find("\"-\",\"Designers\",\"Editors\",\"-\",\"Bea & Co\",\"Carol Diaz\",\"demo\""),
+  EXPECT_NE(dump.find("\"-\",\"Designers\",\"Editors\",\"-\",\"Carol Diaz\",\"Chris Chief\",\"Demo User\",\"Erin Editor\""),
             std::string::npos)
       << dump;
   EXPECT_EQ(RequestsTo("/home/rest/job/assignmentData.xml").size(), 1u);
   const auto sent = RequestsTo("/home/rest/job/assignAndAddNote.xml");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(Item(sent[0], "jobIdentifier"), "H21");
-  EXPECT_EQ(Item(sent[0], "assignee"), "U-2") << "the ID of the user picked";
+  EXPECT_EQ(Item(sent[0], "assignee"), "2") << "the ID of the user picked";
   EXPECT_EQ(Item(sent[0], "note"), "(none)") << "blanks and line breaks are no note";
   EXPECT_TRUE(notifyTicked);
 }
@@ -376,14 +376,15 @@ TEST_F(JobDialogsRoadTest, AssignProposesTheAssigneeTheSelectedJobsShareIgnoring
   ShowChildren(PMString("H1"));
   InterfacePtr<IQZJobsController> jobs(panel_, PMIID(IQZJobsController::kDefaultIID));
   ASSERT_TRUE(jobs);
-  auto assign = [&](const char* name, const char* id) {
+  // Assigned by the IDs of the server's list; the jobs then carry its names.
+  auto assign = [&](const char* assignee, const char* id) {
     K2Vector<PMString> ids;
     ids.push_back(PMString(id));
-    const PMString said = jobs->AssignJobs(PMString(name), ids, kFalse, PMString());
+    const PMString said = jobs->AssignJobs(PMString(assignee), ids, kFalse, PMString());
     ASSERT_TRUE(said.IsEmpty()) << id << ": " << said.GetUTF8String();
   };
-  assign("Bea & Co", "H11");
-  assign("bea & co", "H12");
+  assign("G-1", "H11");
+  assign("G-1", "H12");
   auto* pane = static_cast<CJobsPanelController*>(controller_.get());
   auto ids = [](std::initializer_list<const char*> list) {
     K2Vector<PMString> out;
@@ -395,15 +396,15 @@ TEST_F(JobDialogsRoadTest, AssignProposesTheAssigneeTheSelectedJobsShareIgnoring
     const char* assignee;
     bool same;
   } const cases[] = {
-      {ids({}), "Bea & Co", true},                    // fewer than two: nothing to compare
-      {ids({"H11"}), "nobody", true},                  // the first is the caller's own
-      {ids({"H11", "H12"}), "BEA & CO", true},          // case does not count
+      {ids({}), "Editors", true},                    // fewer than two: nothing to compare
+      {ids({"H11"}), "nobody", true},                 // the first is the caller's own
+      {ids({"H11", "H12"}), "EDITORS", true},         // case does not count
       {ids({"H12", "H11"}), "Carol Diaz", false},
-      {ids({"H11", "H12", "NOPE"}), "Bea & Co", false},  // an unknown job has no assignee
+      {ids({"H11", "H12", "NOPE"}), "Editors", false},  // an unknown job has no assignee
   };
   for (const Case& c : cases)
     EXPECT_EQ(bool(pane->CheckForSameAssignees(c.jobs, PMString(c.assignee))), c.same) << c.assignee;
-  EXPECT_FALSE(pane->IsSameAssignee(ids({}), PMString("Bea & Co"))) << "no jobs share nobody's assignee";
+  EXPECT_FALSE(pane->IsSameAssignee(ids({}), PMString("Editors"))) << "no jobs share nobody's assignee";
   EXPECT_TRUE(pane->IsSameAssignee(ids({"H12"}), PMString("x")));
 
   // The assign dialog's proposal: the shared name's entry (-1 in a
@@ -412,7 +413,7 @@ TEST_F(JobDialogsRoadTest, AssignProposesTheAssigneeTheSelectedJobsShareIgnoring
        QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H12"), PMString("H1")))}));
   InterfacePtr<IControlView> dropDown(HostWidgets::CreateWidget(HostWidgets::Widget(WidgetKind::kDropDown, 0x7F0001)));
   EXPECT_EQ(controller_->GetAssigneeDDIndex(dropDown.get()), -1) << "the same assignee, not in the drop-down";
-  assign("Carol Diaz", "H12");
+  assign("U-carol", "H12");
   EXPECT_EQ(controller_->GetAssigneeDDIndex(dropDown.get()), 0) << "different assignees";
 }
 

@@ -72,14 +72,8 @@ class WorldVersionsAssignRoadTest : public qztest::LoggedInTest {
     ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
     qzuitest::LogInThroughTheLoginDialog();
     ASSERT_TRUE(utils_->IsLoggedIn());
-    // Draft (S1) lets this user restore versions, open read-only copies and
-    // change assignments.
-    prefs_->SetSessionInfo(PMString(
-        "<reply><resultList><SessionInfoTO><userName>demo</userName><roles><role>ROLE_INDESIGN_PI_USER</role></roles>"
-        "<statusRights><StatusRightsTO><statusTORef><name>Draft</name><uniqueIdentifier>S1</uniqueIdentifier>"
-        "</statusTORef><canCheckOut>true</canCheckOut><canRestoreVersion>true</canRestoreVersion>"
-        "<canAccessReadOnly>true</canAccessReadOnly><canChangeAssignment>true</canChangeAssignment></StatusRightsTO></statusRights></SessionInfoTO></resultList>"
-        "</reply>"));
+    // The world's own rights: Draft (S1) lets every user restore versions,
+    // open read-only copies and change assignments.
     panel_ = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
     ASSERT_TRUE(panel_);
     model_ = InterfacePtr<IQZJobsModel>(panel_, IID_IQZJOBSMODEL);
@@ -155,6 +149,7 @@ TEST_F(WorldVersionsAssignRoadTest, ViewFetchesAndOpensTheFileOfTheRowPickedAndR
   OpenManageVersions([&] {
     IControlView* view = qzuitest::Find(kQZUIViewVersionButtonWidgetID);
     ASSERT_TRUE(view);
+    EXPECT_FALSE(view->IsEnabled()) << "no row is picked yet";
     PickRow(0);
     viewAtNewest = view->IsEnabled();
     PickRow(2);
@@ -261,7 +256,10 @@ TEST_F(WorldVersionsAssignRoadTest, AJobSelectedInBothItsRowsIsAssignedOnce) {
   for (const auto& item : sent[0].formItems)
     if (item.first == "jobIdentifier") jobs = item.second;
   EXPECT_EQ(jobs, kJob) << "one job, once";
-  EXPECT_NE(server_->Jobs().Get(kJob)->assigneeID, "1") << "the article went to the user picked";
+  // The dialog sends the ID of the user picked; the server keeps it with
+  // her name.
+  EXPECT_EQ(server_->Jobs().Get(kJob)->assigneeID, "4") << "the article went to the user picked";
+  EXPECT_EQ(server_->Jobs().Get(kJob)->assigneeName, "Carol Diaz");
 }
 
 }  // namespace

@@ -124,7 +124,9 @@ TEST_F(DetailPaneNotesTest, NotesStackTenApartEachTextAsHighAsItsLines) {
 TEST_F(DetailPaneNotesTest, ANoteNarrowerThanItsHeaderKeepsItsHeaderWhereItWas) {
   IControlView* list = controller_->GetWidgetControlView(kQZUINewNoteWidgetID);
   controller_->SetWidgetWidth(list, 50);  // the header's right-hand part is 100 wide
-  controller_->AddNoteNodeWidget(Note("n1", "someone", "text"));
+  CQZNoteTO dated = Note("n1", "someone", "text");
+  dated.SetNoteModifiedDate(1767225600000ULL);  // a date as long as any
+  controller_->AddNoteNodeWidget(dated);
   IControlView* note = NoteAt(0);
   EXPECT_EQ(Find(note, kQZUINoteAuthorWidgetID)->GetFrame(), PMRect(0, 0, 200, 18));
   EXPECT_EQ(Find(note, kQZUINoteHeaderRightWidgetID)->GetFrame(), PMRect(200, 0, 300, 18));
@@ -229,6 +231,27 @@ TEST_F(DetailPaneNotesTest, TheShownPaneListsTheNotesOfOneSelectedJobOnly) {
   EXPECT_EQ(list_->Length(), 0);
   ASSERT_EQ(listener.heard.size(), 1u);
   EXPECT_EQ(listener.heard[0].change, ClassID(0x1AA11B));
+}
+
+// A note shows the date the server gave it; one sent without a date shows
+// none, not the start of 1970.
+TEST_F(DetailPaneNotesTest, ANoteShowsItsDateAndNoneWhenTheServerSentNone) {
+  const struct {
+    uint64 modifiedMs;
+    const char* year;  // what the date shows; "" for no date at all
+  } cases[] = {{0, ""}, {1767225600000ULL + 3600000ULL * 12, "2026"}};
+  for (const auto& c : cases) {
+    CQZNoteTO note = Note("N1", "demo", "dated");
+    note.SetNoteModifiedDate(c.modifiedMs);
+    controller_->AddNoteNodeWidget(note);
+    const std::string date = Text(NoteAt(list_->Length() - 1), kQZUINoteDateWidgetID);
+    if (*c.year == 0) {
+      EXPECT_EQ(date, "") << "no date was sent";
+    } else {
+      EXPECT_NE(date.find(c.year), std::string::npos) << date;
+      EXPECT_EQ(date.find("1970"), std::string::npos) << date;
+    }
+  }
 }
 
 TEST_F(DetailPaneNotesTest, ClearingThePaneRemovesNotesRowsAndTheNotesJob) {

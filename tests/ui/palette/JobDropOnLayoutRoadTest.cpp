@@ -42,7 +42,8 @@
 namespace job_drop_on_layout_road_test {
 
 // The layout 800 is open; the panel lists the images 801 and 802, which
-// the user may read, and 803, which the user may not, so it cannot be placed.
+// the user may read, and 803, in a status whose rights the user lacks, so it
+// cannot be placed.
 class JobDropOnLayoutRoadTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
@@ -58,8 +59,10 @@ class JobDropOnLayoutRoadTest : public qztest::LoggedInTest {
       job.id = id;
       job.name = std::string("Job ") + id;
       const std::string which(id);
-      // The user may read the images (S2), not the job in S1.
-      job.statusID = job.statusName = which == "801" || which == "802" ? "S2" : "S1";
+      // The user may read the images in Draft, not the job in a status
+      // the session grants nothing in.
+      job.statusID = which == "803" ? "S9" : "S1";
+      job.statusName = which == "803" ? "Archived" : "Draft";
       job.profileID = which == "800" ? "P-LAY" : "P-IMG";
       job.profileName = which == "800" ? "Layout" : "Image";
       store.Put(job);
@@ -170,7 +173,9 @@ TEST_F(JobDropOnLayoutRoadTest, JobsLetGoOverThePasteboardLoadThePlaceGunAndThos
   EXPECT_EQ(GunItems(), 2) << "801 and 802 wait in the place gun";
   EXPECT_TRUE(FrameJobs(frame_).empty());
   ASSERT_EQ(Alerts().size(), 1u);
-  EXPECT_EQ(Alerts()[0], "These jobs cannot be placed into this layout:\n1.Job 803");
+  EXPECT_EQ(Alerts()[0],
+            "These jobs cannot be placed into this layout:\n1. Job 803: your rights do not let you read jobs in the "
+            "status \"Archived\"");
 }
 
 TEST_F(JobDropOnLayoutRoadTest, ALayoutOfAnotherTenantOrServerTakesNothingAndTheUserIsTold) {

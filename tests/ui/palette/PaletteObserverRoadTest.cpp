@@ -296,12 +296,13 @@ TEST_F(PaletteObserverRoadTest, PlacingElevenJobsAsksFirstAndTenDoNot) {
 }
 
 TEST_F(PaletteObserverRoadTest, OpenReadOnlyWithADeniedAndADeletedJobTellsTheDenialAndOpensNothing) {
-  // 9101 is in Draft, which grants no read-only copies; 9102 is Final (it
+  // 9101 is in a status that grants no read-only copies; 9102 is Final (it
   // does) but was deleted on the server meanwhile.
   qzserver::StoredJob denied;
   denied.id = "9101";
   denied.name = "Denied";
-  denied.statusID = "S1";
+  denied.statusID = "S9";
+  denied.statusName = "Archived";
   server_->Jobs().Put(denied);
   qzserver::StoredJob gone;
   gone.id = "9102";
@@ -313,7 +314,7 @@ TEST_F(PaletteObserverRoadTest, OpenReadOnlyWithADeniedAndADeletedJobTellsTheDen
   model_->Create(PMString(
       "<ServerResponse><success>true</success><resultList>"
       "<modelObjectTO class=\"JobTO\"><name>Denied</name><uniqueIdentifier>9101</uniqueIdentifier>"
-      "<workflowStatusRef><name>Draft</name><uniqueIdentifier>S1</uniqueIdentifier></workflowStatusRef></modelObjectTO>"
+      "<workflowStatusRef><name>Archived</name><uniqueIdentifier>S9</uniqueIdentifier></workflowStatusRef></modelObjectTO>"
       "<modelObjectTO class=\"JobTO\"><name>Gone</name><uniqueIdentifier>9102</uniqueIdentifier>"
       "<workflowStatusRef><name>Final</name><uniqueIdentifier>S2</uniqueIdentifier></workflowStatusRef></modelObjectTO>"
       "</resultList></ServerResponse>"));

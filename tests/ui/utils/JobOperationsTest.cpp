@@ -134,8 +134,9 @@ TEST_F(UIJobOperationsTest, DuplicatingSendsChildrenOnlyForFlagOne) {
 }
 
 TEST_F(UIJobOperationsTest, AssigningAndNotingReachTheServer) {
-  EXPECT_TRUE(CJobsUIUtils::AssignJobs(PMString("Writer"), IDList({"A"}), 1, PMString("over to you"), none_).IsEmpty());
-  EXPECT_EQ(Store().Get("A")->assigneeName, "Writer");
+  // The assignee by the ID the server's list gives ("Carol Diaz" is "4").
+  EXPECT_TRUE(CJobsUIUtils::AssignJobs(PMString("4"), IDList({"A"}), 1, PMString("over to you"), none_).IsEmpty());
+  EXPECT_EQ(Store().Get("A")->assigneeName, "Carol Diaz");
 
   const PMString reply = CJobsUIUtils::AddNoteToJob(PMString("first note"), PMString("B"), none_);
   EXPECT_NE(reply.GetUTF8String().find("first note"), std::string::npos) << reply.GetUTF8String();

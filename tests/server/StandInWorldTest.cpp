@@ -1,0 +1,258 @@
+// The stand-in server's world as a person meets it, over real HTTP: one set
+// of users for the assignment list, the assignment and the job records; new
+// jobs in the world's Draft status under the parent named by ID or by path;
+// notes dated and kept in the state file; and status rights that let every
+// status of the workflow be left again by someone.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "CurlClient.h"
+#include "JobCreateRoutes.h"
+#include "JobStateRoutes.h"
+#include "JobStore.h"
+#include "JobStoreFile.h"
+#include "JobTreeRoutes.h"
+#include "NoteRoutes.h"
+#include "ServerFixture.h"
+#include "TestSupport.h"
+#include "WorldRoutes.h"
+#include "FilterRoutes.h"
+#include "JobRoutes.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace qztest {
+namespace stand_in_world_test {
+namespace {
+
+using qzserver::StandInServer;
+
+const char kForm[] = "application/x-www-form-urlencoded";
+const char kStamp[] = "correlationId=0000000002_0000000011_1";
+const char kBoundary[] = "qzboundary";
+
+std::string Multipart(const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string body;
+  for (const auto& [name, value] : fields)
+    body += std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+            value + "\r\n";
+  return body + "--" + kBoundary + "--\r\n";
+}
+
+// The text of the first element `name` in `xml` after `from`, or "".
+std::string ElementText(const std::string& xml, const std::string& name, size_t from = 0) {
+  const size_t begin = xml.find("<" + name + ">", from);
+  if (begin == std::string::npos) return std::string();
+  const size_t start = begin + name.size() + 2;
+  return xml.substr(start, xml.find("</" + name + ">", start) - start);
+}
+
+class StandInWorldTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    StandInServer::Options options;
+    options.requireSession = true;
+    StartServer(options);
+    ASSERT_NO_FATAL_FAILURE(SignIn(editor_, "editor", "editor-Pass1", "Tenant A"));
+  }
+  void SignIn(CurlClient& client, const std::string& user, const std::string& password,
+              const std::string& tenant = std::string()) {
+    client.EnableCookies();
+    const CurlReply reply =
+        client.Post(Url(StandInServer::kLoginPath),
+                    "clientType=ROLE_INDESIGN_PI_USER&j_password=" + password + "&j_username=" + user +
+                        (tenant.empty() ? "" : "&tenantName=" + tenant),
+                    kForm);
+    ASSERT_EQ(reply.status, 200);
+    ASSERT_NE(reply.body.find("<success>true</success>"), std::string::npos) << reply.body;
+  }
+  static bool Succeeded(const CurlReply& reply) {
+    return reply.status == 200 && reply.body.find("<success>true</success>") != std::string::npos;
+  }
+  CurlReply Create(const std::vector<std::pair<std::string, std::string>>& fields) {
+    return editor_.Post(Url(qzserver::kAddWithDetailsPath), Multipart(fields),
+                        std::string("multipart/form-data; boundary=") + kBoundary);
+  }
+  qzserver::StoredJob Stored(const std::string& id) { return *Server().Jobs().Get(id); }
+  qzserver::StoredJob Newest() { return Server().Jobs().All().back(); }
+
+  CurlClient editor_;  // user ID "2"
+};
+
+// The assignment list names the server's users by their IDs and names; the
+// ID taken from it assigns the job to that user, whose name the job then
+// carries; an ID of nobody is refused and changes nothing.
+TEST_F(StandInWorldTest, TheAssignmentListsUsersTheAssignmentAndTheRecordsAgreeOn) {
+  const std::string list =
+      editor_.Get(Url(qzserver::kAssignmentDataPath) + "?jobIdentifierList=7003&" + kStamp).body;
+  const struct {
+    const char* id;
+    const char* name;
+  } users[] = {{"1", "Demo User"}, {"2", "Erin Editor"}, {"3", "Chris Chief"}, {"4", "Carol Diaz"}};
+  const size_t userNames = list.find("<userNames>");
+  ASSERT_NE(userNames, std::string::npos) << list;
+  for (const auto& user : users)
+    EXPECT_NE(list.find(std::string("<ReferenceTO><name>") + user.name + "</name><uniqueIdentifier>" + user.id +
+                            "</uniqueIdentifier></ReferenceTO>",
+                        userNames),
+              std::string::npos)
+        << user.name << " in " << list;
+  EXPECT_EQ(list.find("U-"), std::string::npos) << "no ID of nobody: " << list;
+
+  const struct {
+    const char* assignee;
+    bool succeeds;
+    const char* idAfter;
+    const char* nameAfter;
+  } steps[] = {
+      {"4", true, "4", "Carol Diaz"},
+      {"G-2", true, "G-2", "Designers"},
+      {"Carol Diaz", false, "G-2", "Designers"},  // a name is no ID
+      {"U-4", false, "G-2", "Designers"},
+      {"1", true, "1", "Demo User"},
+  };
+  for (const auto& step : steps) {
+    const CurlReply reply = editor_.Post(Url(qzserver::kAssignPath),
+                                         std::string("jobIdentifier=7003,7001&assignee=") + step.assignee +
+                                             "&notifyAssignee=false&filterLinks=false",
+                                         kForm);
+    EXPECT_EQ(Succeeded(reply), step.succeeds) << step.assignee << ": " << reply.body;
+    for (const char* id : {"7003", "7001"}) {
+      EXPECT_EQ(Stored(id).assigneeID, step.idAfter) << step.assignee << " " << id;
+      EXPECT_EQ(Stored(id).assigneeName, step.nameAfter) << step.assignee << " " << id;
+    }
+  }
+  const std::string details = editor_.Get(Url(qzserver::kJobDetailsPath) + "?jobIdentifier=7003&" + kStamp).body;
+  EXPECT_NE(details.find("<assignedTo><name>Demo User</name><uniqueIdentifier>1</uniqueIdentifier></assignedTo>"),
+            std::string::npos)
+      << details;
+}
+
+// A new job lands in the world's Draft ("S1", which the Drafts filter and
+// the Draft rights go by), under the parent named by ID or, as a script
+// names it, by path; its assignee keeps the ID with the world's name for it.
+TEST_F(StandInWorldTest, ANewJobIsADraftUnderTheParentNamedByIDOrPath) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> parent;
+    bool succeeds;
+    const char* parentAfter;
+  } cases[] = {
+      {"by ID", {{"jobParentID", "7050"}}, true, "7050"},
+      {"by path", {{"jobParentPath", "/Harbour Issue"}}, true, "7000"},
+      {"by a path two deep", {{"jobParentPath", "Web Desk/Ferry Timetable"}}, true, "7051"},
+      {"at the top", {{"jobParentPath", "/"}}, true, ""},
+      {"by both", {{"jobParentID", "7000"}, {"jobParentPath", "/Harbour Issue"}}, true, "7000"},
+      {"by a path to nothing", {{"jobParentPath", "/Harbour Issue/Nothing Here"}}, false, ""},
+  };
+  for (const auto& c : cases) {
+    const size_t before = Server().Jobs().All().size();
+    std::vector<std::pair<std::string, std::string>> fields = {
+        {"jobXML", std::string("<JobTO><name>Late News ") + c.what +
+                       "</name><assignedTo><name>whatever</name><uniqueIdentifier>4</uniqueIdentifier></assignedTo>"
+                       "</JobTO>"},
+        {"checkOutJob", "false"},
+        {"incrementName", "true"}};
+    fields.insert(fields.end(), c.parent.begin(), c.parent.end());
+    const CurlReply reply = Create(fields);
+    ASSERT_EQ(Succeeded(reply), c.succeeds) << c.what << ": " << reply.body;
+    if (!c.succeeds) {
+      EXPECT_EQ(Server().Jobs().All().size(), before) << c.what << ": nothing is made";
+      EXPECT_NE(reply.body.find("<errCode>1001</errCode>"), std::string::npos) << reply.body;
+      continue;
+    }
+    const qzserver::StoredJob made = Newest();
+    EXPECT_EQ(made.parentID, c.parentAfter) << c.what;
+    EXPECT_EQ(made.statusID, "S1") << c.what;
+    EXPECT_EQ(made.statusName, "Draft") << c.what;
+    EXPECT_EQ(made.assigneeID, "4") << c.what;
+    EXPECT_EQ(made.assigneeName, "Carol Diaz") << c.what;
+    if (*c.parentAfter) {
+      const std::string children = editor_.Get(Url(qzserver::kJobChildrenPath) + "?parentID=" + c.parentAfter + "&" +
+                                                kStamp).body;
+      EXPECT_NE(children.find("<uniqueIdentifier>" + made.id + "</uniqueIdentifier>"), std::string::npos)
+          << c.what << ": the parent lists it: " << children;
+    }
+  }
+  const std::string drafts = editor_.Get(Url(qzserver::kRunQueryPath) + "?queryIdentifier=Q-DRAFT&" + kStamp).body;
+  EXPECT_NE(drafts.find("Late News by ID"), std::string::npos) << "the Drafts filter lists it: " << drafts;
+}
+
+// A note is dated when it is written, carried in the job's record, and kept
+// in the state file the program reads back at its next start.
+TEST_F(StandInWorldTest, ANoteIsDatedCarriedByItsJobAndKeptInTheStateFile) {
+  const int64_t before = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+  const CurlReply added =
+      editor_.Post(Url(qzserver::kAddNotePath), "jobIdentifier=7003&noteContents=Crop%20the%20left", kForm);
+  ASSERT_TRUE(Succeeded(added)) << added.body;
+  const int64_t dated = std::stoll("0" + ElementText(added.body, "modifiedDate"));
+  EXPECT_GE(dated, before) << added.body;
+  EXPECT_LT(dated, before + 60000) << added.body;
+  EXPECT_EQ(ElementText(added.body, "authorUsername"), "editor");
+  EXPECT_EQ(ElementText(added.body, "authorId"), "2");
+  EXPECT_NE(added.body.find("<name>Quay at Dusk</name>"), std::string::npos) << "the job's whole record";
+  const std::string details = editor_.Get(Url(qzserver::kJobDetailsPath) + "?jobIdentifier=7003&" + kStamp).body;
+  EXPECT_EQ(ElementText(details, "content", details.find("<noteList>")), "Crop the left") << details;
+  EXPECT_FALSE(Succeeded(editor_.Post(Url(qzserver::kAddNotePath), "jobIdentifier=nope&noteContents=x", kForm)))
+      << "a note on no job";
+
+  TempDir dir;
+  const std::string state = (dir / "state").string();
+  std::string error;
+  ASSERT_TRUE(qzserver::SaveJobs(Server().Jobs(), state, &error)) << error;
+  qzserver::JobStore again;
+  ASSERT_TRUE(qzserver::LoadJobs(state, &again, &error)) << error;
+  const qzserver::StoredJob kept = *again.Get("7003");
+  ASSERT_EQ(kept.notes.size(), 1u);
+  EXPECT_EQ(kept.notes[0].content, "Crop the left");
+  EXPECT_EQ(kept.notes[0].modifiedMs, dated);
+  EXPECT_EQ(kept.notes[0].authorName, "editor");
+  EXPECT_EQ(kept.notes[0].id, Stored("7003").notes[0].id);
+  EXPECT_EQ(again.Get("7001")->parentID, "7000") << "a job keeps its place in the tree";
+}
+
+// Every status of the world can be left by somebody: Approved by its
+// editor, Final by the chief; every status lets a job be read and placed.
+TEST_F(StandInWorldTest, EveryStatusCanBeLeftBySomebodyAndEveryJobPlaced) {
+  CurlClient chief;
+  ASSERT_NO_FATAL_FAILURE(SignIn(chief, "chief", "chief-Pass1"));
+  const auto record = [this](CurlClient& client, const std::string& status) {
+    const std::string info = client.Get(Url("/home/user/rest/sessionInfo.xml")).body;
+    const size_t id = info.find("<uniqueIdentifier>" + status + "</uniqueIdentifier></statusTORef>");
+    if (id == std::string::npos) return std::string();
+    return info.substr(id, info.find("</StatusRightsTO>", id) - id);
+  };
+  const struct {
+    const char* status;
+    bool editorChecksOut;
+    bool chiefChecksOut;
+  } statuses[] = {{"S1", true, true}, {"S3", true, true}, {"S2", false, true}};
+  for (const auto& s : statuses) {
+    const std::string editor = record(editor_, s.status);
+    const std::string boss = record(chief, s.status);
+    EXPECT_NE(editor.find("<canAccessReadOnly>true</canAccessReadOnly>"), std::string::npos) << s.status << editor;
+    EXPECT_EQ(editor.find("<canCheckOut>true</canCheckOut>") != std::string::npos, s.editorChecksOut)
+        << s.status << editor;
+    EXPECT_EQ(boss.find("<canCheckOut>true</canCheckOut>") != std::string::npos, s.chiefChecksOut) << s.status << boss;
+    if (s.chiefChecksOut) {
+      EXPECT_NE(boss.find("<canChangeStatus>true</canChangeStatus>"), std::string::npos) << s.status << boss;
+    }
+  }
+  const std::string info = editor_.Get(Url("/home/user/rest/sessionInfo.xml")).body;
+  // The rights go by the IDs the configuration gives the world's statuses.
+  const std::string configuration = editor_.Get(Url("/home/rest/updatedConfigurationData.xml")).body;
+  for (const char* status : {"<name>Draft</name><uniqueIdentifier>S1</uniqueIdentifier>",
+                             "<name>Approved</name><uniqueIdentifier>S3</uniqueIdentifier>",
+                             "<name>Final</name><uniqueIdentifier>S2</uniqueIdentifier>"}) {
+    EXPECT_NE(configuration.find(status), std::string::npos) << status << " in " << configuration;
+    EXPECT_NE(info.find(status), std::string::npos) << status << " in " << info;
+  }
+}
+
+}  // namespace
+}  // namespace stand_in_world_test
+}  // namespace qztest

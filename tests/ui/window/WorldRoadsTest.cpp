@@ -1,0 +1,46 @@
+// Roads through the host's real window into the stand-in world: what a
+// person does there is kept on the server as the world keeps it (users by ID
+// and name) and shown back in the window.
+#include "RealWindowRoad.h"
+
+namespace real_window_road_test {
+
+namespace {
+
+class WorldRoadsTest : public RealWindowRoadTest {};
+
+// Assign... from the row's menu of a job the user holds (so it stays in "My
+// Jobs"), Carol Diaz chosen in the dialog: the server holds her ID and her
+// name, and the row's Assignee column shows her name.
+TEST_F(WorldRoadsTest, AssignAJobAndReadTheAssigneesNameBack) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  ChooseFromRowMenu("Assign...",
+                    {{"the assign dialog", [] { return FrontDialogWith(kQZUIAssignToDropDownWidgetID); },
+                      [this] {
+                        auto* assignee = qobject_cast<QComboBox*>(Shown(kQZUIAssignToDropDownWidgetID));
+                        ASSERT_TRUE(assignee);
+                        EXPECT_GE(assignee->findText("Carol Diaz"), 0) << "the world's users are offered";
+                        EXPECT_LT(assignee->findText("U-4"), 0);
+                        ASSERT_TRUE(ChooseInList(assignee, "Carol Diaz"));
+                        Shot("1-assign");
+                        PressOK();
+                      }}});
+  ASSERT_TRUE(RunUntil([this] { return Stored().assigneeID == "4" && Pending().empty(); }))
+      << "the server holds " << Stored().assigneeID << " / " << Stored().assigneeName;
+  EXPECT_EQ(Stored().assigneeName, "Carol Diaz");
+  EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+  // The name is what the row shows in its Assignee column, not the ID (the
+  // row's text holds its columns two blanks apart).
+  EXPECT_TRUE(RunUntil([this] { return RowOfTheJob().find("  Carol Diaz  ") != std::string::npos; }, 5000))
+      << "the row shows " << RowOfTheJob();
+  EXPECT_EQ(RowOfTheJob().find("  4  "), std::string::npos) << RowOfTheJob();
+  Shot("2-assigned");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+}  // namespace
+
+}  // namespace real_window_road_test
