@@ -175,11 +175,30 @@ void CJobsPanelController::ReformatNoteHeaderDetails(IPanelControlData& panel, c
   if (date && dateText && measure) {
     const double iconRoom = icon ? icon->GetFrame().Width().GetValue() + kGap : 0.0;
     const double words = measure->MeasureWidth(dateText->GetString(), QZUIUtils::GetInterfaceFontInfo(date)) + 4.0;
-    // A short word's room: a date of a long month and day ("Wednesday,
-    // September 30, ...") still reads whole in a narrow pane.
-    constexpr double kAuthorRoom = 24.0;
-    const double most = std::max(40.0, noteFrame.Width().GetValue() - kAuthorRoom - iconRoom);
-    dateWidth = PMReal(std::min(words, most));
+    // The author's name keeps the room of its words, up to half the note's
+    // width: a short name reads whole beside a long date ("Wednesday,
+    // September 30, ..."), and a long one gives way first.
+    InterfacePtr<ITextControlData> authorText(author, IID_ITEXTCONTROLDATA);
+    const double nameWords =
+        authorText ? measure->MeasureWidth(authorText->GetString(), QZUIUtils::GetInterfaceFontInfo(author)) + 4.0
+                   : 24.0;
+    const double authorRoom = std::min(nameWords, noteFrame.Width().GetValue() / 2.0);
+    const double most = std::max(40.0, noteFrame.Width().GetValue() - authorRoom - iconRoom);
+    double shown = words;
+    // Where the name and the whole date do not both fit, the date drops its
+    // weekday ("December 15, 2026 ...") rather than its end: the day and the
+    // time still read whole.
+    if (words > most) {
+      const PMString whole = dateText->GetString();
+      const int32 comma = whole.IndexOfString(", ");
+      if (comma > 0) {
+        PMString shorter = whole.Substring(comma + 2);
+        shorter.SetTranslatable(kFalse);
+        dateText->SetString(shorter);
+        shown = measure->MeasureWidth(shorter, QZUIUtils::GetInterfaceFontInfo(date)) + 4.0;
+      }
+    }
+    dateWidth = PMReal(std::min(shown, most));
     rightWidth = dateWidth + PMReal(iconRoom);
   }
   const PMReal width = noteFrame.Width() - rightWidth;
