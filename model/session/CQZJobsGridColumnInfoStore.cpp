@@ -218,6 +218,9 @@ void CQZJobsGridColumnInfo::ProcessColumnList(IIDXMLDOMNode* node, const K2Vecto
 }
 
 void CQZJobsGridColumnInfo::ResetPreferences() {
+  // A change still waiting to be saved is undone by the reset: the default
+  // layout is written below under every name, this panel's included.
+  StopSaveTimer();
   LayoutChanged();
   fColumns.clear();
   fColumnsSortedByName.clear();
