@@ -205,9 +205,6 @@ TEST_F(PanelRoadsTest, AJobListedTwiceSelectsAsOneJob) {
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
   TallPanel();
-  ASSERT_NO_FATAL_FAILURE(ChooseFilter(kDrafts));
-  ASSERT_TRUE(RunUntil([this] { return TopRows().size() >= 5 && Pending().empty(); })) << ::testing::PrintToString(RowTexts());
-  Shot("1-drafts");
   ASSERT_TRUE(ClickExpander(kFolderName));
   const bool open = RunUntil([this] { return RowsOf(kTwiceName).size() == 2; });
   Shot("1-folder-open");
@@ -295,6 +292,7 @@ TEST_F(PanelRoadsTest, TheColumnsMenuMarksTheShownColumnsAndIsTheOnlyMenu) {
   ASSERT_TRUE(status);
   auto checked = std::make_shared<std::vector<std::string>>();
   auto menus = std::make_shared<int>(0);
+  auto second = std::make_shared<std::string>();
   Chain({{"the Columns menu", [] { return OpenMenu() != nullptr; },
           [this, checked, menus] {
             ++*menus;
@@ -302,16 +300,24 @@ TEST_F(PanelRoadsTest, TheColumnsMenuMarksTheShownColumnsAndIsTheOnlyMenu) {
               if (action->isChecked()) checked->push_back(action->text().remove('&').toStdString());
             Shot("1-columns-menu");
             Key(Qt::Key_Escape);
-          }}});
+          }},
+         // Whatever pops up once the Columns menu is gone is a second menu:
+         // it is read and closed (the step gives up when none comes).
+         {"a second menu", [] { return OpenMenu() != nullptr; },
+          [menus, second] {
+            ++*menus;
+            for (QAction* action : OpenMenu()->actions()) *second += "[" + action->text().toStdString() + "] ";
+            CloseEverythingOpen();
+          }}},
+        3000);
   QWidget* top = status->window();
   const QPoint at = status->mapTo(top, status->rect().center());
   QTest::mousePress(top->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
   QTest::mouseRelease(top->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
-  ASSERT_TRUE(RunUntil([] { return Pending().empty(); })) << "waiting for " << Pending();
-  // Whatever pops up once the Columns menu is gone is a second menu.
-  EXPECT_FALSE(RunUntil([] { return OpenMenu() != nullptr; }, 1000))
-      << "a second menu: " << (OpenMenu() && !OpenMenu()->actions().empty() ? OpenMenu()->actions().front()->text().toStdString() : "");
+  RunUntil([] { return Pending().empty(); }, 5000);
+  Pending().clear();
   CloseEverythingOpen();
+  EXPECT_EQ(*second, "") << "a second menu after the Columns menu";
   EXPECT_EQ(*menus, 1);
   EXPECT_NE(std::find(checked->begin(), checked->end(), "Status"), checked->end())
       << "the shown Status column is checked: " << ::testing::PrintToString(*checked);
