@@ -261,10 +261,12 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     }
     // A new search selects its hits (the breadcrumb and the pane name them);
     // the same search refreshed leaves the person's own selection alone.
-    if (searched == selectedHitsOf_) return;
-    selectedHitsOf_ = searched;
+    // (A refresh before the search's list came finds no hits: the list's
+    // own refresh selects them.)
     InterfacePtr<ITreeViewController> selection(tree, IID_ITREEVIEWCONTROLLER);
-    if (selection && !hits.empty()) QZJobSelection::SelectPaths(*selection, hits, true);
+    if (searched == selectedHitsOf_ || hits.empty() || !selection) return;
+    selectedHitsOf_ = searched;
+    QZJobSelection::SelectPaths(*selection, hits, true);
   }
   // What left the list (assigned away, deleted, filtered or searched out)
   // leaves the selection: the breadcrumb and the pane name only jobs the

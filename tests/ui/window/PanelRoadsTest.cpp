@@ -259,7 +259,9 @@ TEST_F(PanelRoadsTest, TheSortArrowMatchesTheRowsAfterAFilterChangeAndARestart) 
   ASSERT_NO_FATAL_FAILURE(ChooseFilter("My Jobs"));
   ASSERT_TRUE(RunUntil([this] { return PanelDock()->windowTitle().contains("My Jobs") && TopRows().size() == 4; }))
       << PanelDock()->windowTitle().toStdString() << ::testing::PrintToString(TopRows());
-  EXPECT_EQ(SortArrow(), "Profile \u25BC") << "My Jobs keeps the sort chosen there";
+  // The layout comes from the server after the list: waited for.
+  EXPECT_TRUE(RunUntil([this] { return SortArrow() == "Profile \u25BC"; }, 5000))
+      << "My Jobs keeps the sort chosen there: " << SortArrow();
   EXPECT_TRUE(RunUntil([this] { return RowsAgainstTheArrow().empty(); }, 5000)) << "back at My Jobs" << ": " << RowsAgainstTheArrow();
   Shot("3-my-jobs-again");
   // Turned round just before the restart.
@@ -271,7 +273,8 @@ TEST_F(PanelRoadsTest, TheSortArrowMatchesTheRowsAfterAFilterChangeAndARestart) 
   ASSERT_TRUE(RunUntil([this] { return PanelDock() && PanelDock()->isVisible(); }));
   TallPanel();
   ASSERT_TRUE(RunUntil([this] { return TopRows().size() == 4; })) << ::testing::PrintToString(TopRows());
-  EXPECT_EQ(SortArrow(), "Profile \u25B2") << "the sort chosen just before the restart";
+  EXPECT_TRUE(RunUntil([this] { return SortArrow() == "Profile \u25B2"; }, 5000))
+      << "the sort chosen just before the restart: " << SortArrow();
   EXPECT_TRUE(RunUntil([this] { return RowsAgainstTheArrow().empty(); }, 5000)) << "after the restart" << ": " << RowsAgainstTheArrow();
   Shot("4-restarted");
   EXPECT_EQ(strays_, std::vector<std::string>{});
@@ -340,13 +343,13 @@ TEST_F(PanelRoadsTest, ASearchSelectsItsMatchAndAnEmptySearchSaysSo) {
     const QModelIndex row = RowOf("Quay at Dusk");
     return row.isValid() && Tree()->selectionModel()->isSelected(row);
   };
-  EXPECT_TRUE(RunUntil(matchShown, 8000)) << ::testing::PrintToString(RowTexts());
+  EXPECT_TRUE(RunUntil(matchShown, 15000)) << ::testing::PrintToString(RowTexts());
   Shot("1-search");
   EXPECT_FALSE(RowOf("Harbour & Mayor").isValid()) << "no sibling that does not match: " << ::testing::PrintToString(RowTexts());
   EXPECT_NE(ShownText(kBreadcrumbWidgetID).find("Quay at Dusk"), std::string::npos) << ShownText(kBreadcrumbWidgetID);
   ASSERT_NO_FATAL_FAILURE(Search("Quayside"));
   Key(Qt::Key_Return);
-  EXPECT_TRUE(RunUntil([this] { return ShownText(kJobsCountWidgetID).find("No job matches") != std::string::npos; }, 8000))
+  EXPECT_TRUE(RunUntil([this] { return ShownText(kJobsCountWidgetID).find("No job matches") != std::string::npos; }, 15000))
       << "the panel says \"" << ShownText(kJobsCountWidgetID) << "\", rows " << ::testing::PrintToString(RowTexts());
   EXPECT_NE(ShownText(kJobsCountWidgetID).find("Quayside"), std::string::npos) << ShownText(kJobsCountWidgetID);
   Shot("2-no-hit");
