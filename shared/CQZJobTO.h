@@ -235,6 +235,10 @@ class CQZJobTO final {
   // Fetches the children from the server when the job has some that were
   // not fetched yet and the server is connected.
   virtual void ProcessSubJobs();
+  // The children this record holds, here and below, are all it is to show:
+  // a search's reply holds the hits under their ancestors, and opening an
+  // ancestor must not fetch the siblings that did not match.
+  void KeepChildrenAsListed();
   // Replaces the children by the jobs of the reply's "resultList"; a reply
   // that does not parse or has no jobs there changes nothing.
   void ProcessChildren(const PMString& replyXML);

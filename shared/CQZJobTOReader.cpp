@@ -483,6 +483,11 @@ PMString CQZJobTO::GetChildren() {
   return PMString(reply);
 }
 
+void CQZJobTO::KeepChildrenAsListed() {
+  M().fChildrenFetched = 1;
+  for (CQZJobTO& child : M().fChildJobs) child.KeepChildrenAsListed();
+}
+
 // A parent's children can be many: the reply is read as a stream, one job
 // at a time. A reply that breaks off changes nothing, as one that does not
 // parse; the envelope's success is not asked (a list is a list).

@@ -25,6 +25,8 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIEditMetaDataTipKey", "Edit the job's metadata"},
       {"0x1aa100kQZUIJobCountManyKey", "jobs"},
       {"0x1aa100kQZUILogInToListJobsKey", "Log in from the Quzara menu to list your jobs"},
+      {"0x1aa100kQZUIChooseAFilterKey", "Choose a filter from the panel's menu to list jobs"},
+      {"0x1aa100kQZUINoJobMatchesKey", "No job matches"},
       {"0x1aa100kQZUIDatePartDayKey", "Day"},
       {"0x1aa100kQZUIDatePartMonthKey", "Month"},
       {"0x1aa100kQZUIDatePartYearKey", "Year"},

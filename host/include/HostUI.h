@@ -119,9 +119,10 @@ class HostUIBackend {
   virtual bool16 AskFile(const PMString& title, std::string* path) = 0;
   // Shows a context menu of these item texts over `view` at `where` and
   // waits for a person: the index chosen, -1 when dismissed or nobody can
-  // be asked.
+  // be asked. An item `checked` is a choice in force (a shown column, the
+  // active filter) and shows its check mark.
   virtual int32 AskMenuChoice(IControlView* view, const PMPoint& where, const std::vector<PMString>& items,
-                              const std::vector<bool16>& enabled) = 0;
+                              const std::vector<bool16>& enabled, const std::vector<bool16>& checked) = 0;
 
   // --- tooltips ---
   // The mouse rests on the widget (a window part, or a part of a tree's row
@@ -142,10 +143,10 @@ class HostUIBackend {
 
   // --- pictures of menus ---
   // Writes a PNG of a menu of these items (paths below the menu, "Tools:Export"
-  // for a sub-menu's item) as it shows open, each item enabled or not;
-  // kFalse for a back end that does not draw.
+  // for a sub-menu's item) as it shows open, each item enabled or not and
+  // checked or not; kFalse for a back end that does not draw.
   virtual bool16 ScreenshotMenu(const std::vector<PMString>& /*items*/, const std::vector<bool16>& /*enabled*/,
-                                const std::string& /*pngPath*/) {
+                                const std::vector<bool16>& /*checked*/, const std::string& /*pngPath*/) {
     return kFalse;
   }
 

@@ -158,6 +158,7 @@ struct PoppedMenu {
   std::vector<PMString> items;     // in menu order, below the menu's path
                                    // (a separator: no words after its sub-menus' "Sub:")
   std::vector<bool16> enabled;     // each item's state when it showed
+  std::vector<bool16> checked;     // each item's check mark when it showed
   PMString chosen;                 // empty: dismissed (or the choice was disabled or missing)
 };
 std::vector<PoppedMenu> GetPoppedMenus();

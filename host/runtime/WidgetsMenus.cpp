@@ -95,6 +95,7 @@ static void CollectMenu(IMenuManager* menus, IActionManager* actions, const PMSt
     if (separator) {
       record->items.push_back(PMString::Verbatim(path.substr(prefix.size(), path.size() - prefix.size() - 1)));
       record->enabled.push_back(kFalse);
+      record->checked.push_back(kFalse);
       ids->push_back(kInvalidActionID);
       continue;
     }
@@ -122,6 +123,7 @@ static void CollectMenu(IMenuManager* menus, IActionManager* actions, const PMSt
     record->enabled.push_back(
         !HostMenuCustomization::IsUnderDisabledSubMenu(item.path) && (state & IActionStateList::kEnabledAction) ? kTrue
                                                                                                                : kFalse);
+    record->checked.push_back((state & IActionStateList::kSelectedAction) ? kTrue : kFalse);
     ids->push_back(item.actionID);
   }
 }
@@ -139,7 +141,7 @@ ActionID PopUpMenu(IMenuManager* menus, const PMString& menuPath, const PMPoint&
   if (!MenuPictures().empty()) {
     const std::string picture = MenuPictures().front();
     MenuPictures().pop_front();
-    if (HostUIBackend* backend = HostUI::GetBackend()) backend->ScreenshotMenu(record.items, record.enabled, picture);
+    if (HostUIBackend* backend = HostUI::GetBackend()) backend->ScreenshotMenu(record.items, record.enabled, record.checked, picture);
   }
   int32 chosen = -1;
   if (!MenuChoices().empty()) {
@@ -149,7 +151,7 @@ ActionID PopUpMenu(IMenuManager* menus, const PMString& menuPath, const PMPoint&
       if (record.items[i] == wanted) chosen = static_cast<int32>(i);
   } else if (HostUIBackend* backend = HostUI::GetBackend()) {
     InterfacePtr<IControlView> view(context, IID_ICONTROLVIEW);
-    chosen = backend->AskMenuChoice(view.get(), where, record.items, record.enabled);
+    chosen = backend->AskMenuChoice(view.get(), where, record.items, record.enabled, record.checked);
   }
   // A disabled item cannot be chosen: the menu closes with nothing done.
   if (chosen >= 0 && (chosen >= static_cast<int32>(ids.size()) || !record.enabled[static_cast<size_t>(chosen)])) chosen = -1;
@@ -180,6 +182,6 @@ bool16 ScreenshotMenu(const PMString& menuPath, const std::string& pngPath, IPMU
   std::vector<ActionID> ids;
   HostUIInternal::CollectMenu(menus.get(), actions.get(), menuPath, context, &record, &ids);
   if (record.items.empty()) return kFalse;
-  return backend->ScreenshotMenu(record.items, record.enabled, pngPath);
+  return backend->ScreenshotMenu(record.items, record.enabled, record.checked, pngPath);
 }
 }  // namespace HostUIUser

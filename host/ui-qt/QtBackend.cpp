@@ -1128,10 +1128,11 @@ class QtBackend : public HostUIBackend {
     return kTrue;
   }
   int32 AskMenuChoice(IControlView* view, const PMPoint& where, const std::vector<PMString>& items,
-                      const std::vector<bool16>& enabled) override {
+                      const std::vector<bool16>& enabled, const std::vector<bool16>& checked) override {
     if (!CanAskAPerson()) return -1;
     QMenu menu;
-    const std::vector<QAction*> shown = FillMenu(&menu, items, enabled);
+    const std::vector<QAction*> shown = FillMenu(&menu, items, enabled, checked);
+    rightClickTaken_ = true;  // the click that asked has had its menu
     QWidget* widget = Find(view);
     const QPoint at(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
     QAction* chosen = menu.exec(widget ? widget->mapToGlobal(at) : QCursor::pos());
@@ -1139,12 +1140,12 @@ class QtBackend : public HostUIBackend {
     return hit == shown.end() ? -1 : static_cast<int32>(hit - shown.begin());
   }
   bool16 ScreenshotMenu(const std::vector<PMString>& items, const std::vector<bool16>& enabled,
-                        const std::string& pngPath) override {
+                        const std::vector<bool16>& checked, const std::string& pngPath) override {
     EnsureApplication();
     // An open menu is a window of its own, not part of the window it
     // opened over: it is shown and drawn by itself.
     QMenu menu;
-    FillMenu(&menu, items, enabled);
+    FillMenu(&menu, items, enabled, checked);
     menu.popup(QPoint(0, 0));
     QApplication::processEvents();
     HostUIQt::ReportReadable(&menu, pngPath);
@@ -1155,7 +1156,7 @@ class QtBackend : public HostUIBackend {
   // The items of a menu, each under the sub-menus its path names; the
   // items' actions in order.
   static std::vector<QAction*> FillMenu(QMenu* top, const std::vector<PMString>& items,
-                                        const std::vector<bool16>& enabled) {
+                                        const std::vector<bool16>& enabled, const std::vector<bool16>& checked) {
     QMenu& menu = *top;
     std::vector<QAction*> shown;
     // An item's path names its sub-menus ("Select Filter:My Jobs"): each
@@ -1189,6 +1190,10 @@ class QtBackend : public HostUIBackend {
       // one, as its sub-menus' are: a person reads the translation.
       QAction* action = into->addAction(NoMnemonic(PMString(text.c_str())));
       action->setEnabled(i < enabled.size() && enabled[i]);
+      // A choice in force (a shown column, the panel's filter) shows its mark.
+      const bool marked = i < checked.size() && checked[i];
+      action->setCheckable(marked);
+      action->setChecked(marked);
       shown.push_back(action);
     }
     return shown;
@@ -1381,10 +1386,19 @@ class QtBackend : public HostUIBackend {
         else QToolTip::showText(help->globalPos(), QtBackendToQString(tip), qobject_cast<QWidget*>(object));
         return true;
       }
+      case QEvent::ContextMenu: {
+        // A right click the widget model took (a column header's Columns
+        // menu, a row's menu) has had its menu: Qt's own (a label's Copy /
+        // Select All) would pop up a second one at the same place.
+        const bool taken = rightClickTaken_;
+        rightClickTaken_ = false;
+        return taken;
+      }
       default: break;
     }
     IEvent hostEvent(IEvent::kMouseMove);
     if (!HostUIQt::ToHostEvent(event, &hostEvent)) return false;
+    if (hostEvent.GetType() == IEvent::kRButtonDn || hostEvent.GetType() == IEvent::kLButtonDn) rightClickTaken_ = false;
     IControlView* view = ViewOfQt(object);
     if (!view) return false;
     const bool wheel = hostEvent.GetType() == IEvent::kMouseWheel;
@@ -1947,6 +1961,8 @@ class QtBackend : public HostUIBackend {
   // What became of the last event the scripted user's hand sent.
   bool dispatched_ = false;
   bool16 lastHandled_ = kFalse;
+  // The widget model popped up a menu for the last click (Filter).
+  bool rightClickTaken_ = false;
   std::unordered_map<const QWidget*, IControlView*> views_;
   std::unordered_map<const IControlView*, QPointer<QWidget>> widgets_;
   std::unordered_map<const IControlView*, QPointer<QWidget>> palettes_;

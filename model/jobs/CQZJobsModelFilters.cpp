@@ -101,8 +101,10 @@ void CQZJobsModel::SetSortDirection(const PMString& columnKey, int32 order) {
   fSortColumn = columnKey;
   InterfacePtr<IQZJobGridColumnInfo> grid(this, IID_IQZGRIDCOLUMNINFO);
   if (!grid) return;
-  grid->SetSortOrderColumnID(columnKey);
-  grid->SetSortedColumnDirection(order);
+  // The layout is written (and its save scheduled) only when it changes: the
+  // rows sorted again by the layout as it stands change nothing to store.
+  if (grid->GetSortOrderColumnID() != columnKey) grid->SetSortOrderColumnID(columnKey);
+  if (grid->GetSortedColumnDirection() != order) grid->SetSortedColumnDirection(order);
   SortList();
   NotifyObserver(kJobsModelChangedMsg);
 }

@@ -220,6 +220,9 @@ void CQZJobsModel::SearchJobs(const PMString& searchText, int32 hierarchyMode) {
     parameters["queryIdentifier"] = fFilterID.GetUTF8String();
   ListFromReply("SearchJobs", SendListRequest("/home/rest/job/search.xml", parameters), hierarchyMode, kFalse,
                 kTrue);
+  // The tree of a search shows its hits and the jobs above them, not the
+  // hits' siblings: opening an ancestor fetches nothing more.
+  for (CQZJobTO& root : fJobList) root.KeepChildrenAsListed();
 }
 
 void CQZJobsModel::ListJobsForUser(int32 hierarchyMode) {
@@ -244,6 +247,12 @@ void CQZJobsModel::CopyMyJobListFromWorkSpace() {
 }
 
 void CQZJobsModel::SortList() {
+  // What the rows are sorted by now: the panel compares it with the arrow
+  // its header shows (the layout it loads may sort otherwise).
+  if (InterfacePtr<IQZJobGridColumnInfo> grid{this, IID_IQZGRIDCOLUMNINFO}) {
+    fSortColumn = grid->GetSortOrderColumnID();
+    fSortOrder = grid->GetSortedColumnDirection();
+  }
   const CQZJobCompare compare(this);
   compare.Sort(fJobList);
   CQZJobTO::SortSubtrees(fJobList, this);

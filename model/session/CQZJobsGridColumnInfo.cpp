@@ -457,7 +457,6 @@ bool16 CQZJobsGridColumnInfo::IsCustomMetaDataForProfile(const PMString& columnI
   return column ? column->IsCustomMetaDataForProfile(profileID) : kFalse;
 }
 
-void CQZJobsGridColumnInfo::SetPanelName(const PMString& panelName) { fPanelName = panelName; }
 PMString CQZJobsGridColumnInfo::GetPanelName() const { return fPanelName; }
 
 void CQZJobsGridColumnInfo::SetSortOrderColumnID(const PMString& columnID) {

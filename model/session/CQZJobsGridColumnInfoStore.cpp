@@ -58,6 +58,22 @@ std::string FileNamePart(const PMString& text) {
 
 bool16 CQZJobsGridColumnInfo::IsSavePending() const { return fSaveTimer ? kTrue : kFalse; }
 
+// A change made under the old name and not saved yet (the deferred save is
+// ten seconds away) is saved under that name first: the panel is about to
+// load the new name's layout, and the pending save would otherwise be lost
+// (a column hidden, or a sort chosen, just before the filter changed).
+void CQZJobsGridColumnInfo::SetPanelName(const PMString& panelName) {
+  if (fSaveTimer && panelName != fPanelName) {
+    try {
+      SavePanelPreferenceNow();
+    } catch (const std::exception& e) {
+      InterfacePtr<IQZUtils> utils(Utils());
+      if (utils) utils->HandleException(e);
+    }
+  }
+  fPanelName = panelName;
+}
+
 void CQZJobsGridColumnInfo::StopSaveTimer() {
   if (!fSaveTimer) return;
   fSaveTimer->Stop();
@@ -205,6 +221,9 @@ void CQZJobsGridColumnInfo::ProcessColumnList(IIDXMLDOMNode* node, const K2Vecto
 }
 
 void CQZJobsGridColumnInfo::ResetPreferences() {
+  // A change still waiting to be saved is undone by the reset: the default
+  // layout is written below under every name, this panel's included.
+  StopSaveTimer();
   LayoutChanged();
   fColumns.clear();
   fColumnsSortedByName.clear();

@@ -193,6 +193,11 @@ void CJobsPanelController::SetSortOrder() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   const int32 order = utils && model ? utils->GetSortOrder(model.get()) : 0;
   indicator->SetSortIndicator(GetVisibleSortColumnIndex(model.get()), order == 1 ? kTrue : kFalse);
+  // The rows follow the arrow: a layout loaded after the list was sorted (a
+  // log-in, a restart, a filter's own layout) may sort otherwise.
+  if (!utils || !model) return;
+  const PMString column = utils->GetSortColumn(model.get());
+  if (model->GetSortColumn() != column || model->GetSortDirection() != order) model->SetSortDirection(column, order);
 }
 
 // --- the detail pane's stored state ---

@@ -192,6 +192,10 @@ class CQZUIFilterIconMenuActionComponent : public CActionComponent {
     InterfacePtr<IQZJobGridColumnInfo> columns(&model, IID_IQZJOBGRIDCOLUMNINFO);
     if (columns) {
       columns->ProcessPreferences();
+      // The filter's own layout may sort by another column or the other
+      // way: the rows, listed above under the layout before, follow the
+      // arrow the header shows now.
+      model.SetSortDirection(columns->GetSortOrderColumnID(), columns->GetSortedColumnDirection());
       InterfacePtr<ISubject> subject(this, IID_ISUBJECT);
       if (subject) subject->Change(kQZUIFilterMenuBoss, IID_IQZJOBGRIDCOLUMNINFO, nullptr);
     }

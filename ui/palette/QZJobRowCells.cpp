@@ -208,11 +208,15 @@ int32 GetNodeIndent(const NodeID& node) {
   // path, the root). Counted in the path itself: every row asks, and making
   // each ancestor node to look at its path cost more than the rest of the
   // indent.
+  // A level is as wide as the expander and its gap, so that a child's name
+  // starts right of its parent's and reads as the parent's child (a few
+  // pixels read as a sibling's).
+  constexpr int32 kIndentPerLevel = 16;
   const PMString path = job->GetJobID(kFalse);
   const std::u16string& text = path.GetUTF16();
   int32 indent = 0;
   for (size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == u'@') indent += 5;
+    if (text[i] == u'@') indent += kIndentPerLevel;
   return indent;
 }
 

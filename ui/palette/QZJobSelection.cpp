@@ -1,5 +1,7 @@
 #include "QZJobSelection.h"
 
+#include <cwctype>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,16 @@ K2Vector<PMString> BuildJobNames(const std::vector<NodeID>& nodes, InterfacePtr<
   for (const NodeID& node : nodes)
     if (const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node)) names.push_back(job->GetJobName(model));
   return names;
+}
+
+bool NameMatches(const PMString& name, const PMString& searched) {
+  if (searched.IsEmpty()) return false;
+  const auto lower = [](std::u16string text) {
+    for (char16_t& unit : text)
+      if (std::iswupper(static_cast<wint_t>(unit))) unit = static_cast<char16_t>(std::towlower(static_cast<wint_t>(unit)));
+    return text;
+  };
+  return lower(name.GetUTF16()).find(lower(searched.GetUTF16())) != std::u16string::npos;
 }
 
 // The selection is replaced in one go: the tree and whoever watches it hear

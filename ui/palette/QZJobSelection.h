@@ -24,6 +24,8 @@ K2Vector<PMString> BuildJobs(const std::vector<NodeID>& nodes, bool withChildren
                              const ChildrenOf& children);
 // The jobs' names in the panel's model (the workspace's without one).
 K2Vector<PMString> BuildJobNames(const std::vector<NodeID>& nodes, InterfacePtr<IQZJobsModel>& model);
+// Whether a job's name holds the searched words, whatever their case.
+bool NameMatches(const PMString& name, const PMString& searched);
 // Replaces the tree's selection with the rows of those node paths.
 void SelectPaths(ITreeViewController& tree, const K2Vector<PMString>& paths, bool notify);
 // Replaces the tree's selection with the rows of those jobs, each found in

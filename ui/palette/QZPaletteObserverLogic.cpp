@@ -251,6 +251,12 @@ void QZPaletteObserverLogic::SetJobsCount() {
   if (!IsLoggedIn()) {
     // Logged out the panel lists nothing: it says why, and where to begin.
     text = HostStrings::Translate(PMString("0x1aa100kQZUILogInToListJobsKey"));
+  } else if (IsNoFilterSelected()) {
+    // An empty panel says why, and what to do.
+    text = HostStrings::Translate(PMString("0x1aa100kQZUIChooseAFilterKey"));
+  } else if (JobsCount(count) && count == 0 && !SearchedText().IsEmpty()) {
+    text = HostStrings::Translate(PMString("0x1aa100kQZUINoJobMatchesKey"));
+    text = PMString::Verbatim(text.GetUTF8String() + " \u2018" + SearchedText().GetUTF8String() + "\u2019");
   } else if (JobsCount(count)) {
     // A bare number above the columns says nothing of what it counts.
     const PMString noun = HostStrings::Translate(PMString(count == 1 ? "0x1aa100kQZUIJobCountOneKey" : "0x1aa100kQZUIJobCountManyKey"));

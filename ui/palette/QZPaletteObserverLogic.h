@@ -149,6 +149,9 @@ class QZPaletteObserverLogic {
   virtual void FollowFrontDocument() = 0;
   // The count the panel boss holds; false when it holds none.
   virtual bool JobsCount(int32& count) = 0;
+  // The words the panel's list was searched for; empty when it lists its
+  // filter whole.
+  virtual PMString SearchedText() { return PMString(); }
   virtual PMString GetWidgetText(WidgetID widgetID) = 0;
   virtual void SetWidgetText(WidgetID widgetID, const PMString& text) = 0;
   // Takes the filter's entry off the saved filters; false without them.

@@ -6,11 +6,14 @@
 #include "QZUIJobsPaletteObserver.h"
 
 #include <memory>
+#include <vector>
 
 #include "CJobsPanelUtils.h"
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "HostSelection.h"
+#include "HostUI.h"
+#include "ITreeViewHierarchyAdapter.h"
 #include "IControlView.h"
 #include "IIntData.h"
 #include "IJobsPanelController.h"
@@ -29,6 +32,7 @@
 #include "QZDetailPaneIDs.h"
 #include "QZMID.h"
 #include "QZDetailPaneActions.h"
+#include "QZJobSelection.h"
 #include "QZJobsTONodeID.h"
 #include "QZJobsTreeObserverLogic.h"
 #include "QZPaletteObserverLogic.h"
@@ -49,9 +53,12 @@ namespace {
 // a hit nobody sees. Only what the result holds is walked (nothing is
 // fetched); the depth bound keeps a looped parent chain from running away.
 void QZUIJobsPaletteObserverOpenRowsAbove(IQZJobsModel* model, ITreeViewMgr* tree, const PMString& jobID,
-                                          const PMString& nodePath, int32 depth) {
+                                          const PMString& nodePath, int32 depth, const PMString& searched,
+                                          K2Vector<PMString>* hits) {
+  if (depth > 64) return;
+  if (!searched.IsEmpty() && QZJobSelection::NameMatches(model->GetJobName(jobID), searched)) hits->push_back(nodePath);
   const int32 children = model->GetJobCount(jobID, kFalse);
-  if (children <= 0 || depth > 64) return;
+  if (children <= 0) return;
   tree->ExpandNode(QZJobsTONodeID::Create(nodePath), kTrue);
   for (int32 i = 0; i < children; ++i) {
     const PMString child = model->GetJobID(i, jobID);
@@ -59,7 +66,7 @@ void QZUIJobsPaletteObserverOpenRowsAbove(IQZJobsModel* model, ITreeViewMgr* tre
     PMString childPath = child;
     childPath += "@";
     childPath += nodePath;
-    QZUIJobsPaletteObserverOpenRowsAbove(model, tree, child, childPath, depth + 1);
+    QZUIJobsPaletteObserverOpenRowsAbove(model, tree, child, childPath, depth + 1, searched, hits);
   }
 }
 }  // namespace
@@ -235,15 +242,51 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
     if (!rows) return;
     rows->ChangeRoot(kFalse);
+    DropSelectionLeftOut(tree);
     // A search's list holds its hits and the jobs above them, the rows
     // made anew closed: they open, so that the hits show.
     InterfacePtr<IQZJobsModel> model = Model();
-    if (!model || model->GetSearchString().IsEmpty()) return;
+    const PMString searched = model ? model->GetSearchString() : PMString();
+    if (searched.IsEmpty()) {
+      selectedHitsOf_ = PMString();
+      return;
+    }
     const int32 topLevel = model->GetJobCount(PMString(), kFalse);
+    K2Vector<PMString> hits;
     for (int32 i = 0; i < topLevel; ++i) {
       const PMString jobID = model->GetJobID(i, PMString());
-      if (!jobID.IsEmpty()) QZUIJobsPaletteObserverOpenRowsAbove(model.get(), rows.get(), jobID, jobID, 0);
+      if (!jobID.IsEmpty()) QZUIJobsPaletteObserverOpenRowsAbove(model.get(), rows.get(), jobID, jobID, 0, searched, &hits);
     }
+    // A new search selects its hits (the breadcrumb and the pane name them);
+    // the same search refreshed leaves the person's own selection alone.
+    // (A refresh before the search's list came finds no hits: the list's
+    // own refresh selects them.)
+    InterfacePtr<ITreeViewController> selection(tree, IID_ITREEVIEWCONTROLLER);
+    if (searched == selectedHitsOf_ || hits.empty() || !selection) return;
+    selectedHitsOf_ = searched;
+    QZJobSelection::SelectPaths(*selection, hits, true);
+  }
+  // What left the list (assigned away, deleted, filtered or searched out)
+  // leaves the selection: the breadcrumb and the pane name only jobs the
+  // tree shows.
+  static void DropSelectionLeftOut(IControlView* tree) {
+    InterfacePtr<ITreeViewController> selection(tree, IID_ITREEVIEWCONTROLLER);
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, IID_ITREEVIEWHIERARCHYADAPTER);
+    if (!selection || !adapter) return;
+    std::vector<NodeID> kept;
+    bool dropped = false;
+    for (const NodeID& node : selection->GetSelectedItems()) {
+      std::vector<int32> path;
+      if (HostUI::TreeRowPath(*adapter, node, &path)) kept.push_back(node);
+      else dropped = true;
+    }
+    if (!dropped) return;
+    if (kept.empty()) {
+      selection->DeselectAll(kTrue);
+      return;
+    }
+    selection->DeselectAll(kFalse);
+    selection->SelectNodes(std::move(kept), kTrue);
   }
   void ChangeTreeSubject(uint32 change, const PMString* data) override {
     IControlView* tree = Widget(kQZUIJobsTreeWidgetID);
@@ -271,6 +314,10 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
     CJobsPanelUtils::SetActiveDocFilterID(view);
     CJobsPanelUtils::SetActiveDocumentFilterMenuAndPaletteName();
+  }
+  PMString SearchedText() override {
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->GetSearchString() : PMString();
   }
   bool JobsCount(int32& count) override {
     InterfacePtr<IIntData> data(boss_, IID_IQZUIJOBSCOUNTDATA);
@@ -343,6 +390,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
  private:
   IPMUnknown* boss_;
   QZDetailPaneActions pane_;
+  PMString selectedHitsOf_;  // the search whose hits were last selected
 };
 
 

@@ -3,6 +3,9 @@
 // matters (the create-panels command is queued before missing working files
 // are restored, and the notification observer exists only once that command
 // has run).
+#include <exception>
+
+#include "CJobsPanelUtils.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
@@ -10,6 +13,7 @@
 #include "ICommand.h"
 #include "ICommandInterceptor.h"
 #include "IHostApplication.h"
+#include "IQZJobGridColumnInfo.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "IQZUtils.h"
@@ -39,11 +43,29 @@ InterfacePtr<IWorkspace> SessionWorkspace() {
   return InterfacePtr<IWorkspace>(session ? session->QueryWorkspace() : nullptr);
 }
 
+// A panel's layout changed less than the deferred save's delay before the
+// host quits (a sort chosen, a column hidden) is saved now: its timer would
+// never fire.
+void SavePendingPanelLayouts() {
+  for (WidgetID id : CJobsPanelUtils::GetPanelIDs()) {
+    IControlView* panel = CJobsPanelUtils::GetJobsPanelView(id);
+    InterfacePtr<IQZJobGridColumnInfo> columns =
+        panel ? InterfacePtr<IQZJobGridColumnInfo>(panel, IID_IQZGRIDCOLUMNINFO) : InterfacePtr<IQZJobGridColumnInfo>();
+    if (!columns || !columns->IsSavePending()) continue;
+    try {
+      columns->SavePanelPreference(kTrue);
+    } catch (const std::exception& failure) {
+      QZUIUtils::LogError(kCQZUIStartupShutdownImplClassName, "Shutdown", PMString::Verbatim(failure.what()));
+    }
+  }
+}
+
 class CQZUIStartupShutdownImpl : public CPMUnknown<IStartupShutdownService> {
  public:
   using CPMUnknown::CPMUnknown;
   void Startup() override { QZUIStartupShutdown::Startup(this); }
   void Shutdown() override {
+    SavePendingPanelLayouts();
     QZUIStartupShutdown::StartStopMouseWatcher(0);
     // Nothing of the plug-in sees the host's commands once it has shut down.
     QZUICommandInterceptorInstall::Remove();

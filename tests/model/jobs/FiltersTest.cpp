@@ -479,6 +479,29 @@ TEST_F(FiltersTest, ChildrenFetchedLaterFollowThePanelsOwnSortOrder) {
   EXPECT_EQ(children, (std::vector<std::string>{"Zebra", "Mango", "Apple"}));
 }
 
+// A search lists its hits under the jobs above them: opening such a parent
+// shows the hits it holds, not the siblings that did not match (nothing is
+// fetched for it).
+TEST_F(FiltersTest, ASearchsParentsKeepTheirHitsAndFetchNoSiblings) {
+  server_->AddGet(qzserver::kJobChildrenPath, [](const qzserver::Request&, qzserver::Response& response) {
+    qzserver::Envelope envelope;
+    envelope.resultList = Job("K1", "Apple") + Job("K2", "Quay") + Job("K3", "Zebra");
+    response.SetEnvelope(envelope);
+  });
+  qzserver::Fault hits;
+  hits.status = 200;
+  hits.body = qzserver::SavedQueryReply(Job("P1", "Parent", Job("K2", "Quay")));
+  server_->SetFault(qzserver::kJobSearchPath, hits);
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  model->SetSearchString("Quay");
+  model->RunFilter(kSavedQuery);
+  CmdUtils::ProcessScheduledCmds();
+  ASSERT_EQ(RootIDs(model.get()), std::vector<std::string>{"P1"});
+  EXPECT_EQ(model->GetJobCount("P1", kTrue), 1) << "the hit alone";
+  EXPECT_TRUE(RequestsTo(qzserver::kJobChildrenPath).empty());
+  server_->ClearFaults();
+}
+
 // Saved filters are chosen by the panel they are bound to or by name (as a
 // script names them); an unknown one leaves no filter.
 TEST_F(FiltersTest, AFilterIsChosenByItsPanelOrItsNameAndNamesThePanelLayout) {

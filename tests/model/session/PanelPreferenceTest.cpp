@@ -97,6 +97,24 @@ TEST_F(PanelPreferenceTest, ChangesWithinTenSecondsMakeOnePostCarryingTheLastSta
   EXPECT_EQ(Saves(*server_).size(), 2u);
 }
 
+// The panel turns to another filter (another name) before a pending save
+// ran: the change is saved under the name it was made under, at once, and
+// nothing is left pending to carry it under the new name.
+TEST_F(PanelPreferenceTest, ANameChangedWithASavePendingSavesItUnderTheOldNameFirst) {
+  grid_->SetPanelName("My Jobs");
+  grid_->SetSortOrderColumnID("0x1a4f00kQZMColumnHeaderStatusKey");
+  ASSERT_TRUE(grid_->IsSavePending());
+  grid_->SetPanelName("Drafts");
+  EXPECT_FALSE(grid_->IsSavePending());
+  EXPECT_NE(Stored("My Jobs").find("<sortOrderColumnID>0x1a4f00kQZMColumnHeaderStatusKey</sortOrderColumnID>"),
+            std::string::npos)
+      << Stored("My Jobs");
+  EXPECT_EQ(Stored("Drafts"), "") << "nothing stored under the new name for it";
+  grid_->SetPanelName("Drafts");
+  HostClock::Advance(10000);
+  EXPECT_EQ(Saves(*server_).size(), 1u) << "the same name again saves nothing";
+}
+
 // A deferred save the server refuses is told to the user from the command
 // queue (the host's alert, without the UI plug-in).
 TEST_F(PanelPreferenceTest, ARefusedDeferredSaveReachesTheUser) {

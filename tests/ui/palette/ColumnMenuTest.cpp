@@ -11,6 +11,7 @@
 #include "HostWidgets.h"
 #include "IActionManager.h"
 #include "IControlView.h"
+#include "IJobsPanelController.h"
 #include "IQZJobGridColumnInfo.h"
 #include "IQZJobsModel.h"
 #include "QZUIColumnMenu.h"
@@ -58,6 +59,13 @@ class ColumnMenuTest : public qzuitest::UISessionTest {
       items.push_back(menu.items[i].GetUTF8String() + (menu.enabled[i] ? "" : " (off)"));
     return items;
   }
+  // The items the menu showed checked, as the toolkit's menu is told.
+  std::vector<std::string> Checked(const HostUIUser::PoppedMenu& menu) {
+    std::vector<std::string> items;
+    for (size_t i = 0; i < menu.items.size() && i < menu.checked.size(); ++i)
+      if (menu.checked[i]) items.push_back(menu.items[i].GetUTF8String());
+    return items;
+  }
   int16 StateOf(const char* column) {
     return actions_->UpdateActionState(columns_->GetColumnActionIDByName(PMString(column)), panel_.get());
   }
@@ -82,6 +90,9 @@ TEST_F(ColumnMenuTest, TheMenuListsTheColumnsThatMayBeHiddenInNameOrderCheckedWh
       << "no gap for the required column";
   EXPECT_EQ(StateOf("Status"), 3) << "shown: enabled and checked";
   EXPECT_EQ(StateOf("Assignee"), 1) << "hidden: enabled, unchecked";
+  EXPECT_EQ(Checked(menu), (std::vector<std::string>{"Due", "Status"})) << "the menu shows the shown columns checked";
+  EXPECT_EQ(Checked(PopUp("Due")), (std::vector<std::string>{"Due", "Status"})) << "as it showed before the choice";
+  EXPECT_EQ(Checked(PopUp()), (std::vector<std::string>{"Status"}));
 }
 
 TEST_F(ColumnMenuTest, ARebuildTakesAwayExactlyTheItemsItAdded) {
@@ -103,6 +114,24 @@ TEST_F(ColumnMenuTest, ChoosingAnItemShowsOrHidesItsColumn) {
   PopUp("Assignee");
   EXPECT_EQ(Visible(), (std::vector<std::string>{"Assignee", kName, "Status"}))
       << "shown in front of the column the menu was opened over (the first: this panel has no header)";
+}
+
+// A layout loaded after the list was sorted (a log-in, a restart, a filter's
+// own layout) sorts by another column: when the header shows its arrow, the
+// rows are sorted that way too, and the layout is not stored again for it.
+TEST_F(ColumnMenuTest, TheRowsFollowTheArrowTheHeaderShows) {
+  InterfacePtr<IQZJobsModel> model(panel_.get(), PMIID(IQZJobsModel::kDefaultIID));
+  InterfacePtr<IJobsPanelController> controller(panel_.get(), IID_IJOBSPANELCONTROLLER);
+  ASSERT_TRUE(model && controller);
+  model->SetSortDirection(PMString(kName), 0);
+  columns_->SetSortOrderColumnID(PMString("Due"));
+  columns_->SetSortedColumnDirection(1);
+  columns_->SavePanelPreference(kTrue);  // as a load saves what it applied
+  ASSERT_EQ(model->GetSortColumn().GetUTF8String(), kName) << "loaded: the rows not sorted again yet";
+  controller->SetSortOrder();
+  EXPECT_EQ(model->GetSortColumn().GetUTF8String(), "Due");
+  EXPECT_EQ(model->GetSortDirection(), 1);
+  EXPECT_FALSE(columns_->IsSavePending()) << "nothing changed to store";
 }
 
 TEST_F(ColumnMenuTest, HidingTheSortColumnSortsThePanelByNameAscending) {

@@ -58,15 +58,15 @@ TEST(JobRowCellsTest, IndentByLevel) {
     int32 indent;
   } const cases[] = {
       {"A", 0},
-      {"B@A", 5},
-      {"C~2@B@A", 10},
-      {"D@C@B@A", 15},
+      {"B@A", 16},
+      {"C~2@B@A", 32},
+      {"D@C@B@A", 48},
       // Paths with empty segments: an ancestor whose path is empty is the
       // root, one with an empty ID of its own still counts.
       {"A@", 0},
-      {"B@A@", 5},
-      {"@A", 5},
-      {"B@@A", 10},
+      {"B@A@", 16},
+      {"@A", 16},
+      {"B@@A", 32},
       {"", 0},
   };
   for (const Case& c : cases) {
@@ -78,7 +78,8 @@ TEST(JobRowCellsTest, IndentByLevel) {
       ++depth;
       up.reset(up->GetParentNode());
     }
-    EXPECT_EQ(depth * 5, c.indent) << c.path;
+    // A level as wide as the expander: a child reads as a child.
+    EXPECT_EQ(depth * 16, c.indent) << c.path;
     EXPECT_EQ(GetNodeIndent(node), c.indent) << c.path;
   }
 }

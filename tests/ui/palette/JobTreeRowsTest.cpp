@@ -367,7 +367,7 @@ TEST_F(TreeRowsPanelTest, RowContentsIndentByDepth) {
   struct Case {
     const char* path;
     int32 indent;
-  } const cases[] = {{"C~2@B@A", 10}, {"B@A", 5}, {"A", 0}, {"C@B@A", 10}};
+  } const cases[] = {{"C~2@B@A", 32}, {"B@A", 16}, {"A", 0}, {"C@B@A", 32}};
   // One row shows each node in turn, as a scrolled tree reuses it: the
   // indent is set each time, never added to the last one.
   for (const Case& c : cases) {
@@ -397,9 +397,10 @@ TEST_F(TreeRowsPanelTest, TheIndentFollowsTheNameCellOfRebuiltCells) {
     EXPECT_EQ(nameCell, stateWidth + 8);
     IControlView* nameText = Part(cells[1], kQZUIJobNodeNameTextWidgetID);
     ASSERT_TRUE(nameText);
-    EXPECT_EQ(Left(nameText), kQZUINameTextLeft + 10) << stateWidth;
-    EXPECT_EQ(Left(Part(row, kTreeNodeExpanderWidgetID)), nameCell + 10) << stateWidth;
-    EXPECT_EQ(Left(Part(row, kQZUIJobNodeIconWidgetID)), nameCell + 10 + 20) << stateWidth;
+    // Two levels down: two levels' indent.
+    EXPECT_EQ(Left(nameText), kQZUINameTextLeft + 32) << stateWidth;
+    EXPECT_EQ(Left(Part(row, kTreeNodeExpanderWidgetID)), nameCell + 32) << stateWidth;
+    EXPECT_EQ(Left(Part(row, kQZUIJobNodeIconWidgetID)), nameCell + 32 + 20) << stateWidth;
   }
 }
 

@@ -28,6 +28,7 @@ class FakePanel : public QZPaletteObserverLogic {
   PMString frontJob = PMString("L1");
   int64 assigneeTime = 5;
   int32 jobs = 6;  // what JobsCount answers
+  PMString searched;  // what SearchedText answers
   int failuresLeft = 0;        // HandleRefreshPanelAction throws this many times
   int selectFailuresLeft = 0;  // SelectJobIDs throws this many times
   bool retry = true;
@@ -122,6 +123,7 @@ class FakePanel : public QZPaletteObserverLogic {
     count = jobs;
     return true;
   }
+  PMString SearchedText() override { return searched; }
   PMString GetWidgetText(WidgetID id) override { return PMString(id == 0x1AA153 ? "query" : ""); }
   void SetWidgetText(WidgetID id, const PMString& text) override {
     Add("Text " + std::to_string(id) + " '" + text.GetUTF8String() + "'");
@@ -278,16 +280,24 @@ TEST(PaletteObserverLogicTest, TheCountLineSaysWhatItCountsOrHowToLogIn) {
     bool loggedIn;
     int32 jobs;
     const char* shown;
+    bool noFilter = false;
+    const char* searched = "";
   } const cases[] = {
       {true, 3, "3 jobs"},
       {true, 1, "1 job"},
       {true, 0, "0 jobs"},
       {false, 3, "Log in from the Quzara menu to list your jobs"},
+      // An empty list says why and what to do.
+      {true, 0, "Choose a filter from the panel's menu to list jobs", true},
+      {true, 0, "No job matches \u2018Quayside\u2019", false, "Quayside"},
+      {true, 2, "2 jobs", false, "Quay"},
   };
   for (const Case& c : cases) {
     FakePanel panel;
     panel.loggedIn = c.loggedIn;
     panel.jobs = c.jobs;
+    panel.noFilter = c.noFilter;
+    panel.searched = PMString(c.searched);
     panel.HandleSelectionUpdate(ClassID(0x1AA119), PMIID(0x1001), nullptr);
     EXPECT_EQ(panel.calls, Calls({"Text " + std::to_string(0x1AA168) + " '" + c.shown + "'"})) << c.jobs;
   }
