@@ -733,7 +733,8 @@ TEST(QzhostScriptTest, TheScriptingReferencesExamplesRunAgainstTheStandInServer)
 // as the log-in sets them up, but what the server holds already is not sent
 // again. The first log-in of the user stores the layouts the client made
 // (seven names: two panels, the default layout under each of the filter
-// menu's entries, the user's options) and three changes of them; a second
+// menu's entries, the user's options) and the changes its set-up makes to
+// them (the panels' sort as each filter's layout is applied); a second
 // log-in, nothing having changed, stores nothing.
 TEST(QzhostScriptTest, ALogInSavesAPreferenceOnlyWhenItChanges) {
   TempDir dir;
@@ -772,7 +773,7 @@ TEST(QzhostScriptTest, ALogInSavesAPreferenceOnlyWhenItChanges) {
     EXPECT_NE(ReadFile(out).find("true\n"), std::string::npos) << ReadFile(out);
     savedByLogIn.push_back(saves() - before);
   }
-  EXPECT_EQ(savedByLogIn, (std::vector<size_t>{10, 0})) << ReadFile(serverLog);
+  EXPECT_EQ(savedByLogIn, (std::vector<size_t>{11, 0})) << ReadFile(serverLog);
 }
 
 }  // namespace
