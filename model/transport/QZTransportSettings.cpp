@@ -17,9 +17,13 @@ constexpr long kDefaultStallBudgetMs = 120L * 1000L;
 // default windows, and room for a large check-out on a fair line.
 constexpr long kDefaultProcessBudgetMs = 900L * 1000L;
 constexpr int kDefaultDownloadPollsPerTurn = 20;
-// A list of 100,000 jobs from the stand-in server is about 260 MB; a real
-// reply never comes near this.
-constexpr long long kDefaultReplyLimitBytes = 1LL << 30;
+// The largest reply taken whole into memory. The largest lists are the
+// largest replies: 1,000,000 lean jobs are about 111 MB, 100,000 jobs with
+// notes, links and previews about 260 MB. This takes either with room to
+// spare, while a reply that never ends is stopped before it holds much more
+// memory than such a list would (at 1 GiB an endless list held a gigabyte
+// for more than a minute).
+constexpr long long kDefaultReplyLimitBytes = 384LL << 20;
 constexpr long long kDefaultMaxDownloadBytes = 64LL << 30;
 // A record that gives no usable size says nothing of the file: larger than
 // the largest layouts with their images, far below the maximum.

@@ -52,8 +52,8 @@ long GetProcessBudgetMs();
 // user's cancel is heard while files come in. Values below 1 take the default.
 void SetDownloadPollsPerTurn(int polls);
 int GetDownloadPollsPerTurn();
-// The most bytes a reply held in memory may have (default 1 GiB, four times
-// the list of a hundred thousand jobs): a reply that announces more is
+// The most bytes a reply held in memory may have (default 384 MiB, room for
+// the largest job lists with their margin): a reply that announces more is
 // refused at once, one that streams past it is stopped there, and the
 // request fails with CURLE_FILESIZE_EXCEEDED and no retry. Values below 1
 // take the default.

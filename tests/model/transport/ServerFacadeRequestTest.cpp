@@ -1,5 +1,10 @@
 // The facade's REST requests against the stand-in server over real HTTP:
 // what reaches the server, the retries, the error replies and the cookies.
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <regex>
 
@@ -357,6 +362,57 @@ TEST_F(RequestTest, EachTransportFailureNamesItsCause) {
       Facade()->SetConnected();
     }
   }
+}
+
+// This process's memory figure of that name from /proc (KiB); -1 without it.
+long StatusKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  const size_t length = std::strlen(field);
+  for (std::string line; std::getline(status, line);)
+    if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length);
+  return -1;
+}
+
+// Sets the peak resident size back to the current one.
+bool ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  return static_cast<bool>(clear.flush());
+}
+
+// A job list that never ends is stopped near the bound for replies held in
+// memory, and what it holds meanwhile stays near that bound, not at the
+// server's leisure. The bounds here are small, so that the test runs fast;
+// the default one takes the largest lists (1,000,000 lean jobs are about
+// 111 MB, 100,000 jobs with notes, links and previews about 260 MB) and
+// stops an endless one not far past them.
+TEST_F(RequestTest, AnEndlessListStopsNearTheBoundWithMemoryNearIt) {
+  qzserver::ScheduledFault endless;
+  std::string error;
+  ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kEchoPath) + "=endless", &endless, &error)) << error;
+  for (const long long bound : {8LL << 20, 40LL << 20}) {
+    SCOPED_TRACE(bound);
+    QZTransport::SetReplyLimitBytes(bound);
+    Server().ClearFaults();
+    Server().SetFault(endless.path, endless.fault);
+    Server().ClearRequests();
+    malloc_trim(0);
+    ASSERT_TRUE(ResetPeakMemory());
+    const long before = StatusKiB("VmRSS:");
+    const std::string thrown = ThrownText([&] { Facade()->CallServlet(Base(), kEchoPath, "", 0); });
+    const long peak = StatusKiB("VmHWM:");
+    EXPECT_EQ(ErrorCodeOf(thrown), kQZMReplyTooLargeErrorCode) << thrown;
+    EXPECT_EQ(MessageOf(thrown), "0x1aad00kQZMReplyTooLargeErrorKey") << thrown;
+    EXPECT_EQ(RequestsTo(kEchoPath).size(), 1u);
+    // The reply's buffer grows by doubling (and a checking allocator keeps
+    // what was freed a while): at most a few times the bound, never the
+    // gigabyte an endless list once took.
+    ASSERT_GT(before, 0);
+    EXPECT_LT((peak - before) * 1024LL, 3 * bound + (16LL << 20)) << "peak growth " << (peak - before) << " KiB";
+  }
+  QZTransport::ResetSettings();
+  EXPECT_GE(QZTransport::GetReplyLimitBytes(), 300LL << 20);
+  EXPECT_LE(QZTransport::GetReplyLimitBytes(), 512LL << 20);
 }
 
 // A GET that stalls is sent again only while one more stall fits in the
