@@ -189,6 +189,8 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kDeleteJobFailed", "The jobs could not be deleted"},
       {"0x1aa100kQZUIDuplicateJobDialogTitleKey", "Duplicate jobs"},
       {"0x1aa100kQZUIAssignFailedTitleKey", "The jobs could not be assigned"},
+      {"0x1aa100kQZUISessionLineKey", "%User% \u00b7 %Tenant%"},
+      {"0x1aa100kQZUINotLoggedInLineKey", "Not logged in"},
       {"0x1aa100kQZUIJobDetailsDialogTitleKey", "Job details - %JobPath%"},
       {"0x1aa100kQZUIJobDetailsNewJobTitleKey", "New Job - %JobPath%"},
       {"0x1aa100kQZUIJobDetailsNewChildJobTitleKey", "New Child Job - %JobPath%"},

@@ -245,4 +245,10 @@ void SetFocus(IControlView* view);
 // The widget that has the focus, borrowed; nullptr when none or when that
 // widget went away.
 IControlView* GetFocus();
+
+// Who is at work in the application window: the line its status bar keeps
+// at its right ("Dana Reed @ North Desk"), set by the plug-in that signs the
+// person in and emptied when they sign out. Empty until a plug-in sets it.
+void SetSessionLine(const PMString& line);
+PMString GetSessionLine();
 }  // namespace HostUI

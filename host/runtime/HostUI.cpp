@@ -102,6 +102,24 @@ void ReportFailure(const std::string& what, const PMString& dialogTitle) {
   std::fprintf(stderr, "host: dialog \"%s\" failed: %s\n", dialogTitle.GetUTF8String().c_str(), what.c_str());
 }
 
+namespace {
+std::mutex gSessionLineMutex;
+PMString& SessionLine() {
+  static PMString line;
+  return line;
+}
+}  // namespace
+
+void SetSessionLine(const PMString& line) {
+  std::lock_guard<std::mutex> lock(gSessionLineMutex);
+  SessionLine() = line;
+}
+
+PMString GetSessionLine() {
+  std::lock_guard<std::mutex> lock(gSessionLineMutex);
+  return SessionLine();
+}
+
 PMString ShownText(const PMString& text) {
   if (!text.GetTranslatable() || text.HasTranslated()) return text;
   return HostStrings::Translate(text);

@@ -85,6 +85,10 @@ class AppWindow : public QMainWindow {
     if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) panels->ShowPanel(kLinksPanelWidgetID);
     placeGun_ = new QLabel;
     statusBar()->addPermanentWidget(placeGun_);
+    // Who is signed in, and to which tenant, as the plug-in said last.
+    sessionLine_ = new QLabel;
+    sessionLine_->setObjectName("sessionLine");
+    statusBar()->addPermanentWidget(sessionLine_);
     statusBar()->showMessage(plugIns);
     HostUIQt::SetMenusChangedCallback([this] { dirty_ = true; QTimer::singleShot(0, this, [this] { Rebuild(); }); });
     HostLayoutView::SetInvalidateCallback([this](const UIDRef& doc, bool16 now) {
@@ -130,6 +134,15 @@ class AppWindow : public QMainWindow {
     for (const char* own : {"Main:File:", "Main:Edit:", "Main:Layout:", "Main:View:"})
       if (!menus->GetMenuItems(PMString(own)).empty()) MenuFor(own);
     for (const IMenuManager::MenuItem& item : menus->GetMenuItems()) Add(item);
+    // A menu declared before anything is put in it (the toolbox's, while no
+    // script is installed) would open as an empty strip that tells nothing:
+    // it says there is nothing in it.
+    for (const auto& [path, menu] : submenus_)
+      if (menu->actions().isEmpty()) {
+        QAction* none = menu->addAction(QStringLiteral("None"));
+        none->setData(static_cast<int>(kInvalidActionID));
+        none->setEnabled(false);
+      }
   }
 
   // Brings the windows in step with the host: a window per open layout, the
@@ -181,6 +194,8 @@ class AppWindow : public QMainWindow {
     }
     SyncLinks(front);
     SyncToolbox();
+    const QString line = ToQString(HostUI::GetSessionLine());
+    if (sessionLine_->text() != line) sessionLine_->setText(line);
   }
 
   HostUIQt::LayoutView* ViewOf(const UIDRef& doc) const {
@@ -354,6 +369,7 @@ class AppWindow : public QMainWindow {
   bool syncing_ = false;
   QMdiArea* mdi_ = nullptr;
   QLabel* placeGun_ = nullptr;
+  QLabel* sessionLine_ = nullptr;
   std::map<std::string, QMenu*> submenus_;
 };
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -173,6 +174,10 @@ void ArrangeOtherRow(const Row& row) {
   for (QWidget* item : row.items) {
     if (auto* button = qobject_cast<QPushButton*>(item))
       ButtonAtItsWords(button);
+    // A tick box without words (a list row's) keeps its own width: sharing
+    // the row's room, it pushed the text it ticks to the row's middle.
+    else if (auto* box = qobject_cast<QCheckBox*>(item); box && box->text().isEmpty())
+      box->setSizePolicy(QSizePolicy::Fixed, box->sizePolicy().verticalPolicy());
     else if (item->sizePolicy().horizontalPolicy() & QSizePolicy::GrowFlag)
       grows = true;
   }

@@ -65,7 +65,11 @@ void CQZUISaveOnExitDialogController::AddJobDetailsRow(IViewListBoxControlData* 
   InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUISaveOnExitRowRsrcID));
   InterfacePtr<IPanelControlData> rowPanel(row.get(), IID_IPANELCONTROLDATA);
   if (!row || !rowPanel) return;
-  PMString name = GetDocumentName(jobID);
+  // The row names the job a person knows from the jobs panel; its working
+  // file's name only where the job has none.
+  PMString name;
+  if (InterfacePtr<IQZJobsModel> model = QZUIWorkspaceObjects::Query<IQZJobsModel>()) name = model->GetJobName(jobID);
+  if (name.IsEmpty()) name = GetDocumentName(jobID);
   name.SetTranslatable(kFalse);
   PMString id(jobID);
   id.SetTranslatable(kFalse);

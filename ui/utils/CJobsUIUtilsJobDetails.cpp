@@ -131,6 +131,9 @@ PMString CJobsUIUtils::GetJobDlgTitle(int32 functionType, PMString jobID, PMStri
     const std::unique_ptr<CQZJobTO> job(FetchJobDetails(jobID, controller.get()));
     path = job ? job->GetJobPath("/") : PMString();
   }
+  // The top of the tree has no name to show: "New Job - /" reads as a
+  // stray character, so the title then names only what the dialog is for.
+  if (path == PMString("/")) title = QZUIUtils::TextReplace(title, PMString(" - %JobPath%"), PMString());
   title = QZUIUtils::TextReplace(title, PMString("%JobPath%"), path);
   title.SetTranslatable(kFalse);
   return title;

@@ -163,6 +163,9 @@ class QZUIUtils {
   // messages, the user's preferences, the model's own after-login work, and
   // the jobs panels told. Nothing when no session exists.
   static void PostLoginProcess();
+  // The application window's status bar names who is logged in and to which
+  // tenant ("Dana Reed · North Desk"), or says that nobody is.
+  static void ShowSessionLine();
   static void LoadQuzaraPreferences();
   // Asks a logged-out user to log in, then runs the login: 4 when logged in
   // afterwards, 1 otherwise (declined, failed, or a single sign-on still

@@ -18,6 +18,7 @@
 #include "IDialogMgr.h"
 #include "IHostApplication.h"
 #include "HostLayoutView.h"
+#include "HostUI.h"
 #include "IQZJobGridColumnInfo.h"
 #include "IQZQuzaraPreference.h"
 #include "IQZServerFacade.h"
@@ -116,6 +117,23 @@ void QZUIUtils::PostLoginProcess() {
   utils->StartAutoRefreshTimer(kTrue);
   // The open job documents' remarks are the server's again.
   RebuildRemarks();
+  ShowSessionLine();
+}
+
+void QZUIUtils::ShowSessionLine() {
+  InterfacePtr<IQZUtils> utils = Utils();
+  PMString line;
+  if (utils && utils->IsLoggedIn()) {
+    PMString user = utils->GetSessionUserName();
+    if (user.IsEmpty()) user = utils->GetUsername();
+    line = HostStrings::Translate(PMString("0x1aa100kQZUISessionLineKey"));
+    line = TextReplace(line, PMString("%User%"), user);
+    line = TextReplace(line, PMString("%Tenant%"), utils->GetTenantName());
+  } else {
+    line = HostStrings::Translate(PMString("0x1aa100kQZUINotLoggedInLineKey"));
+  }
+  line.SetTranslatable(kFalse);
+  HostUI::SetSessionLine(line);
 }
 
 void QZUIUtils::PreSwitchTenantProcess() {
@@ -144,6 +162,7 @@ void QZUIUtils::PostSwitchTenantProcess() {
   SetActiveFilters();
   SettleRestoredPanels();
   utils->StartAutoRefreshTimer(kTrue);
+  ShowSessionLine();
 }
 
 void QZUIUtils::LoadQuzaraPreferences() {
@@ -326,6 +345,7 @@ int16 QZUIUtils::Logout() {
   } catch (const std::exception& failure) {
     HandleException(failure);
   }
+  ShowSessionLine();
   return loggedOut;
 }
 

@@ -115,4 +115,37 @@ TEST_F(QtMenuPathsTest, OnlyMainMenusReachTheMenuBarAndADashIsASeparator) {
   delete window.data();
 }
 
+// A menu declared with nothing in it yet (the toolbox's, with no script
+// installed) says so when it opens, and loses that line once it has items.
+TEST_F(QtMenuPathsTest, AMenuWithNothingInItSaysNone) {
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  ASSERT_TRUE(actions && menus);
+  menus->AddMenuItem(0, PMString("Main:Plug:Toolbox:"), 1.0);
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window);
+  QApplication::processEvents();
+  QMenu* plug = SubMenu(window->menuBar(), "Plug");
+  ASSERT_NE(plug, nullptr);
+  QMenu* toolbox = SubMenu(plug, "Toolbox");
+  ASSERT_NE(toolbox, nullptr);
+  EXPECT_EQ(Texts(toolbox), (std::vector<std::string>{"None"}));
+  ASSERT_EQ(toolbox->actions().size(), 1);
+  EXPECT_FALSE(toolbox->actions()[0]->isEnabled()) << "a line that says so, not a command";
+
+  PMString name("Export");
+  name.SetTranslatable(kFalse);
+  actions->AddAction(kHostOutputActionComponentBoss, 0x7C0021, name, PMString("KBSCE Other"), 0, 1);
+  menus->AddMenuItem(0x7C0021, PMString("Main:Plug:Toolbox:Export"), 1.0);
+  HostUIQt::SyncApplicationWindow();
+  QApplication::processEvents();
+  plug = SubMenu(window->menuBar(), "Plug");
+  ASSERT_NE(plug, nullptr);
+  toolbox = SubMenu(plug, "Toolbox");
+  ASSERT_NE(toolbox, nullptr);
+  EXPECT_EQ(Texts(toolbox), (std::vector<std::string>{"Export"}));
+  window->close();
+  delete window.data();
+}
+
 }  // namespace qt_menu_paths_test

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -35,6 +36,7 @@
 #include "HostCommands.h"
 #include "HostLayout.h"
 #include "HostLayoutView.h"
+#include "HostUI.h"
 #include "HostPaletteWorkspace.h"
 #include "HostSelection.h"
 #include "HostSession.h"
@@ -525,6 +527,29 @@ TEST_F(QtShellTest, TheFileMenusKeysAreTheirCommandsAloneWithALayoutOpen) {
 // The toolbox highlights the active tool also when something other than
 // its own buttons changed it: ending a text edit (as opening a document or a
 // check-in does) takes the Selection Tool, and the toolbox shows it.
+// The status bar keeps the line the plug-in gave about who is at work, on
+// screen whole, and follows it when it changes.
+TEST_F(QtShellTest, TheStatusBarShowsWhoIsLoggedIn) {
+  PMString line("Dana Reed \u00b7 North Desk");
+  line.SetTranslatable(kFalse);
+  HostUI::SetSessionLine(line);
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window);
+  QApplication::processEvents();
+  auto* shown = window->findChild<QLabel*>("sessionLine");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text().toStdString(), "Dana Reed \u00b7 North Desk");
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(shown->text())) << "not cut";
+  PMString none("Not logged in");
+  none.SetTranslatable(kFalse);
+  HostUI::SetSessionLine(none);
+  HostUIQt::SyncApplicationWindow();
+  EXPECT_EQ(shown->text().toStdString(), "Not logged in");
+  HostUI::SetSessionLine(PMString());
+  delete window;
+}
+
 TEST_F(QtShellTest, TheToolboxHighlightsTheActiveToolWhoeverChoseIt) {
   const std::string path = TempDir() + "/Tools.indd";
   std::filesystem::copy_file(QZ_EXAMPLES_DIR "/layout/Welcome.indd", path,

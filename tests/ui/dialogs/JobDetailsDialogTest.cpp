@@ -325,7 +325,7 @@ TEST_F(JobDetailsDialogTest, AJobIsCreatedWithItsWorkingFileFromTheDialog) {
   const std::vector<HostUIUser::DialogRecord> record = HostUIUser::GetRecord();
   ASSERT_FALSE(record.empty());
   EXPECT_EQ(record.front().result, IDialog::kClosedOK);
-  EXPECT_EQ(U8(record.front().title), "New Job - /");
+  EXPECT_EQ(U8(record.front().title), "New Job");
 }
 
 TEST_F(JobDetailsDialogTest, AJobIsEditedAndCheckedInThroughTheDialog) {

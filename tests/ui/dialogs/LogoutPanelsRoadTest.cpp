@@ -10,6 +10,7 @@
 #include "HostClock.h"
 #include "HostDesktop.h"
 #include "HostLayoutView.h"
+#include "HostUI.h"
 #include "HostUIUser.h"
 #include "IDocumentList.h"
 #include "IPanelMgr.h"
@@ -77,6 +78,19 @@ class LogoutPanelsRoadTest : public qztest::LoggedInTest {
   qzserver::PublishedFileHost regions_;
   InterfacePtr<IPanelMgr> panels_ = QueryPanelMgr();
 };
+
+// The application window's status bar names who is at work and for which
+// tenant while the session lasts, and says so when nobody is.
+TEST_F(LogoutPanelsRoadTest, TheSessionLineNamesTheUserAndTenantUntilTheLogout) {
+  ASSERT_TRUE(utils_->IsLoggedIn());
+  const std::string tenant = utils_->GetTenantName().GetUTF8String();
+  const std::string user = utils_->GetSessionUserName().GetUTF8String();
+  ASSERT_FALSE(tenant.empty());
+  ASSERT_FALSE(user.empty());
+  EXPECT_EQ(HostUI::GetSessionLine().GetUTF8String(), user + " \u00b7 " + tenant);
+  EXPECT_TRUE(QZUIUtils::Logout());
+  EXPECT_EQ(HostUI::GetSessionLine().GetUTF8String(), "Not logged in");
+}
 
 TEST_F(LogoutPanelsRoadTest, AfterTheLogoutNoPanelKeepsItsFiltersNameOrJobs) {
   ASSERT_TRUE(utils_->IsLoggedIn());

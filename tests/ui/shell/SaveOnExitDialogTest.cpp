@@ -136,7 +136,8 @@ TEST_F(SaveOnExitDialogTest, AtQuitEveryJobIsListedAndOnlyTickedJobsAreCheckedIn
   HostUIUser::QueueTurn({kQZUISaveOnExitDialogRsrcID,
                          [&] {
                            EXPECT_EQ(ListedJobs(), std::vector<std::string>({"7101", "7102", "7103"}));
-                           EXPECT_EQ(qzuitest::TextOf(kQZUISaveOnExitRowFileNameWidgetID, Row(1)), "story7102.txt");
+                           EXPECT_EQ(qzuitest::TextOf(kQZUISaveOnExitRowFileNameWidgetID, Row(1)), "Story 7102")
+                               << "the job by its name, not its working file's";
                            EXPECT_FALSE(Enabled(kQZUICheckInButtonWidgetID)) << "nothing ticked yet";
                            EXPECT_FALSE(Enabled(kQZUISaveVersionButtonWidgetID));
                            EXPECT_TRUE(HostUIUser::Tick(kQZUISaveOnExitRowCheckBoxWidgetID, kTrue, Row(1)));

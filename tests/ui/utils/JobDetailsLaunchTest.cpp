@@ -52,16 +52,16 @@ TEST_F(UIJobDetailsLaunchTest, TheTitleShowsThePathTheDialogWorksAt) {
   const struct {
     int32 type;
     std::string title;
-  } cases[] = {{0, "New Job - /"},
-               {1, "New Job - /"},
-               {2, "New Job - /"},
+  } cases[] = {{0, "New Job"},
+               {1, "New Job"},
+               {2, "New Job"},
                {3, "New Child Job - " + pathP + "/"},
                {5, "New Child Job - " + pathP + "/"},
                {6, "Edit Job - " + pathC},
                {7, "Edit Job - " + pathC},
                {8, "Check In - " + pathC},
                {9, "Check In - " + pathC},
-               {12, "Job details - /"}};
+               {12, "Job details"}};
   for (const auto& c : cases) {
     const PMString title = CJobsUIUtils::GetJobDlgTitle(c.type, PMString("C"), PMString("P"), nullptr);
     EXPECT_EQ(title.GetUTF8String(), c.title) << "type " << c.type;
