@@ -47,12 +47,14 @@ void QZUIDetailPaneResourcesDeclare(int32 rsrcID, WidgetSpec root) {
 
 constexpr int32 kWidth = 300;
 
-// Day, month and year, then hour, minute, second and AM/PM. The parts offer
+// Day, month and year, then hour, minute and second, then AM/PM, a line
+// each: 140 points wide, so that the block keeps within the value column of
+// a pane no wider than its dock leaves it. The parts offer
 // their numbers and take a typed one (the required-field check reads their
 // texts); each says which part it is while empty. AM/PM is chosen from its
 // two keys.
 WidgetSpec DateTimePanel() {
-  WidgetSpec date = WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDDateTimeWidgetID), 120, 0, kWidth, 40),
+  WidgetSpec date = WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDDateTimeWidgetID), 120, 0, 260, 60),
                              kQZUICMDDateBlockBoss);
   const struct {
     WidgetID id;
@@ -80,7 +82,7 @@ WidgetSpec DateTimePanel() {
   for (const auto& separator : separators)
     date.children.push_back(At(Widget(WidgetKind::kStaticText, kInvalidWidgetID, separator.text), separator.left + 1,
                                separator.top, separator.left + 6, separator.top + 18));
-  WidgetSpec period = At(Widget(WidgetKind::kDropDown, kQZUICMDPeriodWidgetID), 134, 20, 180, 38);
+  WidgetSpec period = At(Widget(WidgetKind::kDropDown, kQZUICMDPeriodWidgetID), 0, 40, 48, 58);
   period.strings = {PMString(kQZUIPeriodAMKey), PMString(kQZUIPeriodPMKey)};
   date.children.push_back(period);
   return date;
