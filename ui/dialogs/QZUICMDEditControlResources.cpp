@@ -90,18 +90,11 @@ const bool gResources = [] {
     spec.placeholder = PMString(hint);
     return spec;
   };
-  // The parts read as one value, as a date and a time are written: month,
-  // day and year parted by "/", hour, minute and second by ":".
-  const auto separator = [](const char* text) { return Sized(Widget(WidgetKind::kStaticText, kInvalidWidgetID, text), 8); };
-  WidgetSpec group = Row({part(WidgetKind::kComboBox, kQZUICMD_MonthWidgetID, "0x1aa100kQZUIDatePartMonthKey", 76),
-                          separator("/"),
+  WidgetSpec group = Row({part(WidgetKind::kComboBox, kQZUICMD_MonthWidgetID, "0x1aa100kQZUIDatePartMonthKey", 56),
                           part(WidgetKind::kComboBox, kQZUICMD_DayWidgetID, "0x1aa100kQZUIDatePartDayKey", 56),
-                          separator("/"),
                           part(WidgetKind::kEditBox, kQZUICMD_YearWidgetID, "0x1aa100kQZUIDatePartYearKey", 52),
                           part(WidgetKind::kComboBox, kQZUICMD_HourWidgetID, "0x1aa100kQZUIDatePartHourKey", 56),
-                          separator(":"),
                           part(WidgetKind::kComboBox, kQZUICMD_MinuteWidgetID, "0x1aa100kQZUIDatePartMinuteKey", 56),
-                          separator(":"),
                           part(WidgetKind::kComboBox, kQZUICMD_SecondWidgetID, "0x1aa100kQZUIDatePartSecondKey", 56),
                           period});
   group.widgetID = kQZUICMD_DateTimeGroupWidgetID;

@@ -139,10 +139,15 @@ WidgetSpec CustomMetaDataRow() {
   file.children.push_back(
       Bound(At(Widget(WidgetKind::kButton, kQZUICMDChooseFileWidgetID, "..."), kWidth - 120 - 56, 0, kWidth - 120, 18), kRight));
   row.children.push_back(Hidden(file));
-  // The list sits in a panel whose boss carries its check.
-  WidgetSpec list =
-      Bound(WithBoss(At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 120, 0, kWidth, 60), kQZUICMDTreeBasedListBoxBoss), kWide);
-  list.children.push_back(Hidden(Bound(At(Widget(WidgetKind::kListBox, kQZUICMDListWidgetID), 0, 0, kWidth - 120, 60), kWide)));
+  // The list sits in a panel whose boss carries its check. The panel shows
+  // in every row: as high as its row (a line, or the list's height once the
+  // row is the list's), it never reaches below it.
+  constexpr int32 kWideAndHigh = kWide | kBindTop | kBindBottom;
+  WidgetSpec list = Bound(
+      WithBoss(At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 120, 0, kWidth, 18), kQZUICMDTreeBasedListBoxBoss),
+      kWideAndHigh);
+  list.children.push_back(
+      Hidden(Bound(At(Widget(WidgetKind::kListBox, kQZUICMDListWidgetID), 0, 0, kWidth - 120, 18), kWideAndHigh)));
   row.children.push_back(list);
   return row;
 }

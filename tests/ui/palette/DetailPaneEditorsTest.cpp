@@ -463,13 +463,20 @@ TEST_F(DetailPaneEditorsTest, RowsAndTheirEditorsFollowThePanesWidth) {
   InterfacePtr<IPanelControlData> rows(container, IID_IPANELCONTROLDATA);
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->Length(), 3);
-  // Every view under `view` lies within its own panel's width.
+  // Every view under `view` lies within its own panel's width, and what
+// shows within its height.
+  // (The rows' panel itself is sized by the section, not in this test: its
+  // rows are checked by width only.)
   std::function<void(IControlView*, const std::string&)> within = [&](IControlView* view, const std::string& where) {
     InterfacePtr<IPanelControlData> kids(view, IID_IPANELCONTROLDATA);
     for (int32 i = 0; kids && i < kids->Length(); ++i) {
       IControlView* kid = kids->GetWidget(i);
       const std::string name = where + "/" + std::to_string(kid->GetWidgetID());
       EXPECT_LE(kid->GetFrame().Right().GetValue(), view->GetFrame().Width().GetValue() + 0.5) << name;
+      // What shows keeps within its row's height as well.
+      if (view != container && kid->IsVisible()) {
+        EXPECT_LE(kid->GetFrame().Bottom().GetValue(), view->GetFrame().Height().GetValue() + 0.5) << name;
+      }
       within(kid, name);
     }
   };
