@@ -1528,6 +1528,13 @@ class QtBackend : public HostUIBackend {
       case WidgetKind::kButton: {
         auto* button = new QPushButton;
         button->setAutoDefault(false);
+        // A button whose face is a lone disclosure triangle folds or shows
+        // the section it stands beside: drawn flat, as a disclosure toggle,
+        // not as a push button with an arrow for its word.
+        if (InterfacePtr<ITextControlData> face(view, IID_ITEXTCONTROLDATA); face) {
+          const QString glyph = QtBackendToQString(face->GetString());
+          if (glyph == QString(QChar(0x25B8)) || glyph == QString(QChar(0x25BE))) button->setFlat(true);
+        }
         QObject::connect(button, &QPushButton::clicked, [this, view] {
           if (!syncing_) Guarded([&] { HostUI::UserPressed(view); });
         });

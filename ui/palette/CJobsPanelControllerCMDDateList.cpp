@@ -27,7 +27,7 @@
 
 namespace {
 constexpr int32 kCJobsPanelControllerCMDDateListWholeTree = 9999;
-constexpr int32 kDateRowHeight = 40;
+constexpr int32 kDateRowHeight = 60;
 constexpr int32 kListRowHeight = 60;
 
 PMString Decimal(int32 value) {

@@ -4,7 +4,9 @@
 
 namespace QZPanelSelections {
 
-const char* const kSeparator = ">";
+// A spaced single right-pointing angle quotation mark: "Home › Multiple
+// values" reads as a path, where "Home>Multiple values" ran the names together.
+const char* const kSeparator = " \u203A ";
 
 K2Vector<PMString> FilterByStatus(const K2Vector<PMString>& jobIDs,
                                   const std::function<PMString(const PMString&)>& statusOf,

@@ -21,6 +21,17 @@ WidgetSpec Hidden(WidgetSpec spec) {
   return spec;
 }
 
+// Grows and shrinks with its panel's width (kWide), or keeps its distance
+// to the panel's right edge (kRight): the pane is as wide as its dock makes
+// it, and a row's editor follows it rather than run past its edge.
+constexpr int32 kWide = kBindLeft | kBindRight;
+constexpr int32 kRight = kBindRight;
+
+WidgetSpec Bound(WidgetSpec spec, int32 binding) {
+  spec.binding = binding;
+  return spec;
+}
+
 WidgetSpec WithBoss(WidgetSpec spec, ClassID boss) {
   spec.boss = boss;
   return spec;
@@ -36,23 +47,25 @@ void QZUIDetailPaneResourcesDeclare(int32 rsrcID, WidgetSpec root) {
 
 constexpr int32 kWidth = 300;
 
-// Day, month and year, then hour, minute, second and AM/PM. The parts offer
+// Day, month and year, then hour, minute and second, then AM/PM, a line
+// each: 140 points wide, so that the block keeps within the value column of
+// a pane no wider than its dock leaves it. The parts offer
 // their numbers and take a typed one (the required-field check reads their
 // texts); each says which part it is while empty. AM/PM is chosen from its
 // two keys.
 WidgetSpec DateTimePanel() {
-  WidgetSpec date = WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDDateTimeWidgetID), 120, 0, kWidth, 40),
+  WidgetSpec date = WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDDateTimeWidgetID), 120, 0, 260, 60),
                              kQZUICMDDateBlockBoss);
   const struct {
     WidgetID id;
     int32 left, top, right;
     const char* hint;
   } parts[] = {{kQZUICMDDayWidgetID, 0, 0, 40, "0x1aa100kQZUIDatePartDayKey"},
-               {kQZUICMDMonthWidgetID, 44, 0, 84, "0x1aa100kQZUIDatePartMonthKey"},
-               {kQZUICMDYearWidgetID, 88, 0, 136, "0x1aa100kQZUIDatePartYearKey"},
+               {kQZUICMDMonthWidgetID, 46, 0, 86, "0x1aa100kQZUIDatePartMonthKey"},
+               {kQZUICMDYearWidgetID, 92, 0, 140, "0x1aa100kQZUIDatePartYearKey"},
                {kQZUICMDHourWidgetID, 0, 20, 40, "0x1aa100kQZUIDatePartHourKey"},
-               {kQZUICMDMinuteWidgetID, 44, 20, 84, "0x1aa100kQZUIDatePartMinuteKey"},
-               {kQZUICMDSecondWidgetID, 88, 20, 128, "0x1aa100kQZUIDatePartSecondKey"}};
+               {kQZUICMDMinuteWidgetID, 46, 20, 86, "0x1aa100kQZUIDatePartMinuteKey"},
+               {kQZUICMDSecondWidgetID, 92, 20, 132, "0x1aa100kQZUIDatePartSecondKey"}};
   for (const auto& part : parts) {
     // The year offers no entries: it is typed.
     const WidgetKind kind = part.id == kQZUICMDYearWidgetID ? WidgetKind::kEditBox : WidgetKind::kComboBox;
@@ -60,7 +73,16 @@ WidgetSpec DateTimePanel() {
     box.placeholder = PMString(part.hint);
     date.children.push_back(box);
   }
-  WidgetSpec period = At(Widget(WidgetKind::kDropDown, kQZUICMDPeriodWidgetID), 132, 20, 180, 38);
+  // The parts read as one value, as a date and a time are written: the date's
+  // parted by "/", the time's by ":".
+  const struct {
+    const char* text;
+    int32 left, top;
+  } separators[] = {{"/", 40, 0}, {"/", 86, 0}, {":", 40, 20}, {":", 86, 20}};
+  for (const auto& separator : separators)
+    date.children.push_back(At(Widget(WidgetKind::kStaticText, kInvalidWidgetID, separator.text), separator.left + 1,
+                               separator.top, separator.left + 6, separator.top + 18));
+  WidgetSpec period = At(Widget(WidgetKind::kDropDown, kQZUICMDPeriodWidgetID), 0, 40, 48, 58);
   period.strings = {PMString(kQZUIPeriodAMKey), PMString(kQZUIPeriodPMKey)};
   date.children.push_back(period);
   return date;
@@ -85,38 +107,47 @@ WidgetSpec Note() {
 }
 
 WidgetSpec CustomMetaDataRow() {
-  WidgetSpec row = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18);
+  WidgetSpec row = Bound(At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18), kWide);
   row.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUICMDLabelWidgetID), 0, 0, 110, 18));
   row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUICMDAsteriskWidgetID, "*"), 110, 0, 118, 18)));
   // A double click on the value edits it.
-  row.children.push_back(WithBoss(At(Widget(WidgetKind::kStaticText, kQZUICMDValueWidgetID), 120, 0, kWidth, 18),
-                                  kQZUIStdMetaDataStaticTextBoss));
-  row.children.push_back(Hidden(WithBoss(At(Widget(WidgetKind::kStaticText, kQZUICMDMultipleValuesWidgetID), 120, 0, kWidth, 18),
-                                         kQZUIStdMetaDataStaticTextBoss)));
+  row.children.push_back(Bound(WithBoss(At(Widget(WidgetKind::kStaticText, kQZUICMDValueWidgetID), 120, 0, kWidth, 18),
+                                        kQZUIStdMetaDataStaticTextBoss),
+                               kWide));
+  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kStaticText, kQZUICMDMultipleValuesWidgetID), 120, 0, kWidth, 18),
+                                         kQZUIStdMetaDataStaticTextBoss), kWide)));
   for (WidgetID hiddenText : {kQZUICMDNameWidgetID, kQZUICMDTypeWidgetID, kQZUICMDMandatoryWidgetID,
                               kQZUICMDValueTypeWidgetID, qzdetail::kCMDEditStartWidgetID})
     row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, hiddenText), 0, 0, 1, 1)));
   // Each value widget's boss carries the required-field check the pane asks
   // before a save.
-  row.children.push_back(Hidden(WithBoss(At(Widget(WidgetKind::kDropDown, kQZUIMetaDataChoiceWidgetID), 120, 0, kWidth, 18),
-                                         kQZUICMDDropDownListBoss)));
-  row.children.push_back(Hidden(WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDCheckBoxesWidgetID), 120, 0, kWidth, 18),
-                                         kQZUICMDCheckBoxBlockBoss)));
-  row.children.push_back(Hidden(WithBoss(At(Widget(WidgetKind::kEditBox, kQZUICMDTextWidgetID), 120, 0, kWidth, 18),
-                                         kQZUICMDTextEditBoxBoss)));
-  row.children.push_back(Hidden(WithBoss(At(Widget(WidgetKind::kEditBox, kQZUICMDNumberWidgetID), 120, 0, kWidth, 18),
-                                         kQZUICMDRealEditBoxBoss)));
-  row.children.push_back(Hidden(WithBoss(
-      At(Widget(WidgetKind::kRadioCluster, kQZUICMDRadioButtonsWidgetID), 120, 0, kWidth, 18), kQZUICMDRadioBlockBoss)));
+  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kDropDown, kQZUIMetaDataChoiceWidgetID), 120, 0, kWidth, 18),
+                                         kQZUICMDDropDownListBoss), kWide)));
+  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDCheckBoxesWidgetID), 120, 0, kWidth, 18),
+                                         kQZUICMDCheckBoxBlockBoss), kWide)));
+  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kEditBox, kQZUICMDTextWidgetID), 120, 0, kWidth, 18),
+                                         kQZUICMDTextEditBoxBoss), kWide)));
+  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kEditBox, kQZUICMDNumberWidgetID), 120, 0, kWidth, 18),
+                                         kQZUICMDRealEditBoxBoss), kWide)));
+  row.children.push_back(Hidden(Bound(WithBoss(
+      At(Widget(WidgetKind::kRadioCluster, kQZUICMDRadioButtonsWidgetID), 120, 0, kWidth, 18), kQZUICMDRadioBlockBoss), kWide)));
   row.children.push_back(Hidden(DateTimePanel()));
   // The file: its path as text and the button that chooses it.
-  WidgetSpec file = WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDFileWidgetID), 120, 0, kWidth, 18), kQZUICMDFileValueBoss);
-  file.children.push_back(At(Widget(WidgetKind::kEditBox, kQZUICMDFilePathWidgetID), 0, 0, kWidth - 120 - 60, 18));
-  file.children.push_back(At(Widget(WidgetKind::kButton, kQZUICMDChooseFileWidgetID, "..."), kWidth - 120 - 56, 0, kWidth - 120, 18));
+  WidgetSpec file =
+      Bound(WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDFileWidgetID), 120, 0, kWidth, 18), kQZUICMDFileValueBoss), kWide);
+  file.children.push_back(Bound(At(Widget(WidgetKind::kEditBox, kQZUICMDFilePathWidgetID), 0, 0, kWidth - 120 - 60, 18), kWide));
+  file.children.push_back(
+      Bound(At(Widget(WidgetKind::kButton, kQZUICMDChooseFileWidgetID, "..."), kWidth - 120 - 56, 0, kWidth - 120, 18), kRight));
   row.children.push_back(Hidden(file));
-  // The list sits in a panel whose boss carries its check.
-  WidgetSpec list = WithBoss(At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 120, 0, kWidth, 60), kQZUICMDTreeBasedListBoxBoss);
-  list.children.push_back(Hidden(At(Widget(WidgetKind::kListBox, kQZUICMDListWidgetID), 0, 0, kWidth - 120, 60)));
+  // The list sits in a panel whose boss carries its check. The panel shows
+  // in every row: as high as its row (a line, or the list's height once the
+  // row is the list's), it never reaches below it.
+  constexpr int32 kWideAndHigh = kWide | kBindTop | kBindBottom;
+  WidgetSpec list = Bound(
+      WithBoss(At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 120, 0, kWidth, 18), kQZUICMDTreeBasedListBoxBoss),
+      kWideAndHigh);
+  list.children.push_back(
+      Hidden(Bound(At(Widget(WidgetKind::kListBox, kQZUICMDListWidgetID), 0, 0, kWidth - 120, 18), kWideAndHigh)));
   row.children.push_back(list);
   return row;
 }

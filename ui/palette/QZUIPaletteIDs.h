@@ -114,3 +114,8 @@ constexpr WidgetID kQZUISelectedNodeIDsWidgetID = 0x1B55A5;
 // The protocol on which a jobs panel tells its own changes (the count of its
 // hierarchy done).
 constexpr PMIID kQZUIJobsPanelProtocol{0x1001};
+// The toggles of the detail pane's sections, beside each section's caption:
+// a disclosure triangle pointing right while the section is folded, down
+// while it shows (the host draws a button of one of these as a flat toggle).
+constexpr const char* kQZUISectionFoldedGlyph = "\u25B8";
+constexpr const char* kQZUISectionOpenGlyph = "\u25BE";

@@ -81,10 +81,10 @@ WidgetSpec DetailPaneSections() {
   WidgetSpec header = QZUIPanelResourcesBound(QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18), kWidthBound);
   header.horizontal = kTrue;
   // Collapsed, the section shows only its expand button.
-  WidgetSpec expandMetaData = QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUIExpandMetaDataWidgetID, ">"), 0, 0, 16, 18);
+  WidgetSpec expandMetaData = QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUIExpandMetaDataWidgetID, kQZUISectionFoldedGlyph), 0, 0, 16, 18);
   expandMetaData.visible = kFalse;
   header.children.push_back(expandMetaData);
-  header.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
+  header.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, kQZUISectionOpenGlyph), 0, 0, 16, 18));
   // The section's name beside its toggle: a toggle alone tells nothing.
   header.children.push_back(QZUIPanelResourcesBound(
       QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIMetaDataSectionKey"), 20, 0,
@@ -100,10 +100,10 @@ WidgetSpec DetailPaneSections() {
   WidgetSpec notes = QZUIPanelResourcesBound(
       QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUINoteSectionBoxWidgetID), 0, notesTop, kWidth, notesTop + 40),
       kWidthBound);
-  WidgetSpec expand = QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUIExpandNotesWidgetID, ">"), 0, 0, 16, 18);
+  WidgetSpec expand = QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUIExpandNotesWidgetID, kQZUISectionFoldedGlyph), 0, 0, 16, 18);
   expand.visible = kFalse;
   notes.children.push_back(expand);
-  notes.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUICollapseNotesWidgetID, "v"), 0, 0, 16, 18));
+  notes.children.push_back(QZUIPanelResourcesAt(Widget(WidgetKind::kButton, kQZUICollapseNotesWidgetID, kQZUISectionOpenGlyph), 0, 0, 16, 18));
   notes.children.push_back(QZUIPanelResourcesBound(
       QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kQZUINotesHeaderWidgetID, "0x1aa100kQZUINotesSectionKey"), 20, 0,
                            kWidth, 18),

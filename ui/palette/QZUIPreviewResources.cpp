@@ -98,9 +98,9 @@ WidgetSpec QZUIPreviewResources::PreviewSection(int32 width, int32 top) {
   WidgetSpec section =
       QZUIPreviewResourcesAt(Widget(WidgetKind::kPanel, kQZUIPreviewSectionWidgetID), 0, top, width, top + kHeaderHeight);
   section.binding = kBindLeft | kBindRight;
-  section.children.push_back(QZUIPreviewResourcesAt(Widget(WidgetKind::kButton, kQZUIExpandPreviewsWidgetID, ">"), 0, 0, 16, 18));
+  section.children.push_back(QZUIPreviewResourcesAt(Widget(WidgetKind::kButton, kQZUIExpandPreviewsWidgetID, kQZUISectionFoldedGlyph), 0, 0, 16, 18));
   section.children.push_back(
-      QZUIPreviewResourcesHidden(QZUIPreviewResourcesAt(Widget(WidgetKind::kButton, kQZUICollapsePreviewsWidgetID, "v"), 0, 0, 16, 18)));
+      QZUIPreviewResourcesHidden(QZUIPreviewResourcesAt(Widget(WidgetKind::kButton, kQZUICollapsePreviewsWidgetID, kQZUISectionOpenGlyph), 0, 0, 16, 18)));
   section.children.push_back(QZUIPreviewResourcesAt(Widget(WidgetKind::kStaticText, kInvalidWidgetID, "Previews"), 20, 0, width, 18));
   section.children.back().binding = kBindLeft | kBindRight;
   WidgetSpec area = QZUIPreviewResourcesHidden(

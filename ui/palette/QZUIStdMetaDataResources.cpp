@@ -76,8 +76,9 @@ const bool gQZUIStdMetaDataResourcesDeclared = [] {
 }  // namespace
 
 namespace {
-// Two buttons read "Edit": the tip says which of the job's details each one
-// edits.
+// The name's button reads "Rename", the metadata's "Edit": two buttons
+// stacked both reading "Edit" did not say which did what. The tip says
+// which of the job's details each one edits.
 class QZUIStdMetaDataResourcesEditTip : public AbstractTip {
  public:
   using AbstractTip::AbstractTip;
@@ -104,8 +105,8 @@ const bool gQZUIStdMetaDataResourcesEditBoss = [] {
 CREATE_PMINTERFACE(QZUIStdMetaDataResourcesEditTip, qzdetail::kEditButtonTipImpl)
 
 namespace {
-WidgetSpec QZUIStdMetaDataResourcesEditButton(WidgetID id) {
-  WidgetSpec button = HostWidgets::Widget(WidgetKind::kButton, id, "Edit");
+WidgetSpec QZUIStdMetaDataResourcesEditButton(WidgetID id, const char* text) {
+  WidgetSpec button = HostWidgets::Widget(WidgetKind::kButton, id, text);
   button.boss = qzdetail::kEditButtonBoss;
   return button;
 }
@@ -124,7 +125,7 @@ WidgetSpec StandardMetaDataFields(int32 width) {
   WidgetSpec nameBox = Stretched(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kEditBox, kJobNameEditWidgetID), kLabelWidth, 0, editorRight, kQZUIStdMetaDataResourcesRowHeight)));
   nameBox.boss = kQZUIJobNameEditBoxBoss;
   name.children.push_back(nameBox);
-  name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(QZUIStdMetaDataResourcesEditButton(kEditNameWidgetID), editorRight + 2, 0, width, kQZUIStdMetaDataResourcesRowHeight))));
+  name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(QZUIStdMetaDataResourcesEditButton(kEditNameWidgetID, "0x1aa100kQZUIRenameButtonKey"), editorRight + 2, 0, width, kQZUIStdMetaDataResourcesRowHeight))));
   name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kSaveNameWidgetID, "Save"), editorRight + 2, 0, editorRight + 30, kQZUIStdMetaDataResourcesRowHeight))));
   name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kCancelNameWidgetID, "x"), editorRight + 32, 0, width, kQZUIStdMetaDataResourcesRowHeight))));
   // The selected jobs' IDs, which the tree observer writes.
@@ -166,7 +167,7 @@ WidgetSpec MetaDataEditButtons(int32 width) {
   // edge, under the name's own Edit, beside the section's caption.
   WidgetSpec buttons = QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), width - qzdetail::kMetaDataButtonsWidth, 0, width, 18);
   buttons.horizontal = kTrue;
-  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(QZUIStdMetaDataResourcesEditButton(kEditMetaDataWidgetID), 102, 0, 160, 18)));
+  buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(QZUIStdMetaDataResourcesEditButton(kEditMetaDataWidgetID, "Edit"), 102, 0, 160, 18)));
   buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kSaveMetaDataWidgetID, "Save"), 40, 0, 98, 18)));
   buttons.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kCancelMetaDataWidgetID, "Cancel"), 102, 0, 160, 18)));
   return buttons;

@@ -256,6 +256,9 @@ TEST_F(DetailPaneEditRoadTest, EachEditorShowsInTheEditedPane) {
     QZUIUtils::SetText(row.get(), kQZUICMDValueTypeWidgetID, valueType);
     QZUIUtils::SetText(row.get(), kQZUICMDLabelWidgetID, PMString(kind.label));
     QZUIUtils::SetText(row.get(), kQZUICMDValueWidgetID, PMString());
+    // As wide as the rows' panel, as the pane adds its rows.
+    row->Resize(PMPoint(controller->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID)->GetFrame().Width(),
+                        row->GetFrame().Height()));
     rows->AddWidget(row.get(), -1, kTrue);
     CQZCustomMetaDataValueTO value;
     value.SetValueType(kind.valueType);

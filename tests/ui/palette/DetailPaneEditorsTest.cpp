@@ -20,6 +20,7 @@
 #include "ITextControlData.h"
 #include "ITriStateControlData.h"
 #include "IViewListBoxControlData.h"
+#include "QZCustomMetaDataMerge.h"
 #include "QZDetailPaneActions.h"
 #include "QZDetailPaneIDs.h"
 #include "QZUIID.h"
@@ -102,7 +103,7 @@ TEST_F(DetailPaneEditorsTest, ADateShowsItsPartsOnTheTwelveHourClockAndReadsBack
     EXPECT_EQ(period.GetUTF8String(), c.period) << c.hour24;
     EXPECT_EQ(controller_->GetMetaDataEditedValue(date, 4).GetUTF8String(), Millis(2024, 2, 29, c.hour24, 5, 9));
   }
-  EXPECT_EQ(row->GetFrame().Height(), 40);
+  EXPECT_EQ(row->GetFrame().Height(), 60);
   // No date, or jobs that disagree: nothing shown.
   for (bool same : {true, false}) {
     CQZCustomMetaDataValueTO value;
@@ -442,6 +443,54 @@ TEST_F(DetailPaneEditorsTest, OneRowOfEachEditorShowsItsEditor) {
   }
   IControlView* rows_ = controller_->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID);
   rows_->SetFrame(PMRect(0, 0, rows_->GetFrame().Width(), top));
+}
+
+// The pane is as wide as its dock makes it: each custom-metadata row, added
+// as the pane adds it, and every editor in it keep within the rows' panel
+// as the panel is made narrower and wider again (they ran past the pane's
+// right edge, out of reach, at their first width).
+TEST_F(DetailPaneEditorsTest, RowsAndTheirEditorsFollowThePanesWidth) {
+  controller_->SetDetailPanelState(1);
+  controller_->ShowOrHideDetailPanel();
+  for (CQZCustomMetaDataValueTO::ValueType type :
+       {CQZCustomMetaDataValueTO::kCMDString, CQZCustomMetaDataValueTO::kCMDLong, CQZCustomMetaDataValueTO::kCMDList}) {
+    QZCustomMetaDataMerge::Merged merged;
+    merged.value.SetValueType(type);
+    merged.value.SetValueAsString(PMString("Sea"));
+    controller_->AddCustomMetaDataWidget(merged);
+  }
+  IControlView* container = controller_->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID);
+  InterfacePtr<IPanelControlData> rows(container, IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->Length(), 3);
+  // Every view under `view` lies within its own panel's width, and what
+// shows within its height.
+  // (The rows' panel itself is sized by the section, not in this test: its
+  // rows are checked by width only.)
+  std::function<void(IControlView*, const std::string&)> within = [&](IControlView* view, const std::string& where) {
+    InterfacePtr<IPanelControlData> kids(view, IID_IPANELCONTROLDATA);
+    for (int32 i = 0; kids && i < kids->Length(); ++i) {
+      IControlView* kid = kids->GetWidget(i);
+      const std::string name = where + "/" + std::to_string(kid->GetWidgetID());
+      EXPECT_LE(kid->GetFrame().Right().GetValue(), view->GetFrame().Width().GetValue() + 0.5) << name;
+      // What shows keeps within its row's height as well.
+      if (view != container && kid->IsVisible()) {
+        EXPECT_LE(kid->GetFrame().Bottom().GetValue(), view->GetFrame().Height().GetValue() + 0.5) << name;
+      }
+      within(kid, name);
+    }
+  };
+  const PMRect first = panel_->GetFrame();
+  const double wide = container->GetFrame().Width().GetValue();
+  for (double change : {-20.0, 60.0, 0.0}) {
+    SCOPED_TRACE(change);
+    panel_->SetFrame(PMRect(first.Left(), first.Top(), first.Right() + change, first.Bottom()));
+    const double width = container->GetFrame().Width().GetValue();
+    ASSERT_NEAR(width, wide + change, 0.5) << "the rows' panel follows the panel";
+    for (int32 i = 0; i < rows->Length(); ++i)
+      EXPECT_NEAR(rows->GetWidget(i)->GetFrame().Width().GetValue(), width, 0.5) << "row " << i;
+    within(container, "rows");
+  }
 }
 
 }  // namespace detail_pane_editors_test

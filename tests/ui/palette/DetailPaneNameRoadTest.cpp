@@ -447,7 +447,7 @@ TEST_F(DetailPaneNameRoadTest, EnterSavesAndEscapeIsSwallowedInThePanesEditBoxes
 }
 
 // For a user who may see others' jobs, the breadcrumb of one selected job
-// is its path from the top: "A>B>J" for J under B under A, "J" for a job at
+// is its path from the top: "A › B › J" for J under B under A, "J" for a job at
 // the top.
 TEST_F(DetailPaneNameRoadTest, TheBreadcrumbOfOneJobIsItsPathFromTheTop) {
   qzserver::StoredJob a, b;
@@ -470,7 +470,7 @@ TEST_F(DetailPaneNameRoadTest, TheBreadcrumbOfOneJobIsItsPathFromTheTop) {
   const struct {
     const char* job;
     const char* breadcrumb;
-  } cases[] = {{"8001", "A>B>Tide Tables"}, {"8002", "Pier Notes"}};
+  } cases[] = {{"8001", "A \u203A B \u203A Tide Tables"}, {"8002", "Pier Notes"}};
   for (const auto& c : cases) {
     Select({c.job});
     EXPECT_TRUE(controller_->IsWidgetVisible(0x1AA16A)) << c.job;

@@ -109,9 +109,9 @@ TEST_F(PanelSelectionsTest, BreadcrumbOfSeveralJobsShowsTheAncestorsTheyShare) {
     const char* breadcrumb;  // when the ancestry is the same
   };
   const Case cases[] = {
-      {"two siblings", {{"J1", {"A", "B"}}, {"J2", {"A", "B"}}}, true, "A>B"},
-      {"parting below the root", {{"J1", {"A", "B"}}, {"J2", {"A", "C"}}}, true, "A><many>"},
-      {"different depths", {{"J2", {"A", "B"}}, {"J1", {"A", "B", "C"}}}, true, "A>B><many>"},
+      {"two siblings", {{"J1", {"A", "B"}}, {"J2", {"A", "B"}}}, true, "A \u203A B"},
+      {"parting below the root", {{"J1", {"A", "B"}}, {"J2", {"A", "C"}}}, true, "A \u203A <many>"},
+      {"different depths", {{"J2", {"A", "B"}}, {"J1", {"A", "B", "C"}}}, true, "A \u203A B \u203A <many>"},
       {"different roots", {{"J1", {"A"}}, {"J2", {"X"}}}, false, ""},
       {"a root job first", {{"J1", {}}, {"J2", {"A"}}}, false, ""},
       {"a root job later", {{"J1", {"A"}}, {"J2", {}}}, false, ""},

@@ -394,7 +394,7 @@ TEST_F(PanelsStartupRoadTest, TheBreadcrumbLineFollowsTheSelection) {
   ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID,
                                          {QZJobsTONodeID::Create(first), QZJobsTONodeID::Create(second)}, panel));
   controller->ShowBreadcrumb();
-  EXPECT_EQ(text(0x1AA16A), "Home>Multiple values");
+  EXPECT_EQ(text(0x1AA16A), "Home \u203A Multiple values");
 
   // Whether a job's row is expanded, by the node the panel makes for it.
   EXPECT_FALSE(controller->IsNodeExpanded(first));
