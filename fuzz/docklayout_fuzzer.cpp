@@ -156,7 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Whatever the window holds now, what it writes is read at the next start.
   HostUIBackend* backend = HostUI::GetBackend();
   const std::string written = backend ? backend->SaveDockLayout() : std::string();
-  if (!HostUIQt::IsDockStateWellFormed(QByteArray::fromBase64(QByteArray::fromStdString(written))))
+  // The docks' part: what comes before the window's own place (";").
+  const std::string docks = written.substr(0, written.find(';'));
+  if (!HostUIQt::IsDockStateWellFormed(QByteArray::fromBase64(QByteArray::fromStdString(docks))))
     Fail("what the window writes of its docks would not be read back: " + written, shown);
   if (HostWorkspace::SavePalettes(saved) != kSuccess) Fail("the workspace could not be written", shown);
   // The round trip of a state already put back once is not put back again:
