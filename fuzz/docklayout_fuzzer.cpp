@@ -156,9 +156,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Whatever the window holds now, what it writes is read at the next start.
   HostUIBackend* backend = HostUI::GetBackend();
   const std::string written = backend ? backend->SaveDockLayout() : std::string();
-  if (!HostUIQt::IsDockStateWellFormed(QByteArray::fromBase64(QByteArray::fromStdString(written))))
+  // The docks' part: what comes before the window's own place (";").
+  const std::string docks = written.substr(0, written.find(';'));
+  if (!HostUIQt::IsDockStateWellFormed(QByteArray::fromBase64(QByteArray::fromStdString(docks))))
     Fail("what the window writes of its docks would not be read back: " + written, shown);
   if (HostWorkspace::SavePalettes(saved) != kSuccess) Fail("the workspace could not be written", shown);
+  // The round trip of a state already put back once is not put back again:
+  // most inputs are arrangements Qt refuses, which leave the window as it
+  // opened, and the second restore of the same few states cost as much as
+  // the input's own. What is kept is the window's state as written and
+  // which palettes are shown, all that the restore reads; a state whose
+  // round trip failed has ended the run.
+  static std::set<std::string>* const tripped = new std::set<std::string>;  // held for the life of the process
+  std::string key = written + "|";
+  for (const int32 id : kPalettes) key += panels->IsPanelShown(id) ? '1' : '0';
+  if (tripped->count(key) > 0) return 0;
+  if (tripped->size() > 4096) *tripped = std::set<std::string>();  // bounded, freed as a whole
+  tripped->insert(key);
   // The host's own palettes (the Links panel) are written with the two.
   if (HostWorkspace::RestorePalettes(saved) != panels->GetPanelCount())
     Fail("the written workspace does not name every palette", shown);

@@ -37,17 +37,31 @@ namespace {
 std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
 // A job and its subtree as text: identity, the members the record writes,
-// and the children in order.
-std::string Describe(const CQZJobTO& job) {
-  std::string text = U8(job.GetJobID()) + "|" + U8(job.GetJobName()) + "|" + std::to_string(job.GetChildCount()) +
-                     "|" + U8(job.GenerateXML()) + "{";
-  for (const CQZJobTO& child : job.GetChildJobs()) text += Describe(child) + ";";
-  return text + "}";
+// and the children in order. Appended to one text: a text returned by each
+// level and copied into its parent's cost the square of a chain's depth,
+// nearly all of an input's time.
+void Describe(const CQZJobTO& job, std::string* text) {
+  *text += U8(job.GetJobID());
+  *text += '|';
+  *text += U8(job.GetJobName());
+  *text += '|';
+  *text += std::to_string(job.GetChildCount());
+  *text += '|';
+  *text += U8(job.GenerateXML());
+  *text += '{';
+  for (const CQZJobTO& child : job.GetChildJobs()) {
+    Describe(child, text);
+    *text += ';';
+  }
+  *text += '}';
 }
 
 std::string Describe(const K2Vector<CQZJobTO>& jobs) {
   std::string text;
-  for (const CQZJobTO& job : jobs) text += Describe(job) + "\n";
+  for (const CQZJobTO& job : jobs) {
+    Describe(job, &text);
+    text += '\n';
+  }
   return text;
 }
 

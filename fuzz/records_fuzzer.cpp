@@ -440,7 +440,6 @@ void ExerciseElement(IIDXMLDOMNode* node) {
   ExerciseJob(node);
   ExerciseLinks(node);
   ExerciseColumns(node);
-  Written().Check();
 }
 
 // Depth-first over the elements, the root first.
@@ -519,6 +518,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   int budget = kMaxElements;
   Walk(doc->GetDocumentElement(), 0, budget);
+  // What every element's records wrote, in one parse for the whole input
+  // (a parse per element was most of an input's time).
+  Written().Check();
   doc.reset();
   Written().Reset();
   return 0;

@@ -5,6 +5,11 @@
 // the work folder ("regions.xml", IQZUtils::GetPluginVersionLimits), whose
 // versions are then compared as the log-in compares them.
 //
+// Every input goes to the list's reader directly (CQZRegionInfo::ReadList,
+// what the download hands its bytes to) and through the local copy; one in
+// kDownloadEvery (by length) also takes the whole download road on loopback,
+// which costs some hundred times the reading.
+//
 // Every region offered has a server address, and each label offered finds
 // one. A crash or sanitizer report is a fault too.
 #include <cstddef>
@@ -15,6 +20,7 @@
 #include <string>
 
 #include "CJobFileManager.h"
+#include "CQZRegionInfo.h"
 #include "FuzzSession.h"
 #include "IQZMPrefData.h"
 #include "IQZUtils.h"
@@ -26,6 +32,8 @@
 #include "QZWorkspaceData.h"
 
 namespace {
+
+constexpr size_t kDownloadEvery = 16;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "regions_fuzzer: %s\n", what.c_str());
@@ -68,20 +76,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)reached;
 
-  host->SetRegionList(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
   WriteFile(*local, data, size);
 
-  prefs->ClearSessionData();
-  prefs->CacheRegionList();
-  const K2Vector<PMString> labels = prefs->GetRegions();
-  for (const PMString& label : labels) {
-    const PMString domain = prefs->GetDomain(label);
-    if (domain.IsEmpty()) Fail("the region \"" + label.GetUTF8String() + "\" is offered without a server address");
-    qzfuzz::Use(prefs->GetRegion(domain).GetUTF8String());
-    qzfuzz::Use(prefs->GetRegionNameForDomain(domain).GetUTF8String());
-    qzfuzz::Use(prefs->GetRegionByName(prefs->GetRegionNameForDomain(domain)).GetUTF8String());
+  PMString text(bytes);
+  text.SetTranslatable(kFalse);
+  K2Vector<CQZRegionInfo> read;
+  if (CQZRegionInfo::ReadList(text, &read)) {
+    for (const CQZRegionInfo& region : read) {
+      if (region.GetDomain().IsEmpty())
+        Fail("the region \"" + region.GetLabel().GetUTF8String() + "\" is read without a server address");
+      qzfuzz::Use(region.GetRegionName().GetUTF8String());
+    }
+  } else if (!read.empty()) {
+    Fail("a text that is no regions list gave regions");
   }
-  qzfuzz::gSink = qzfuzz::gSink + static_cast<size_t>(prefs->IsRegionServer());
+
+  if (size % kDownloadEvery == 0) {
+    host->SetRegionList(bytes);
+    prefs->ClearSessionData();
+    prefs->CacheRegionList();
+    const K2Vector<PMString> labels = prefs->GetRegions();
+    if (labels.size() != read.size()) Fail("the download offers another number of regions than the list holds");
+    for (const PMString& label : labels) {
+      const PMString domain = prefs->GetDomain(label);
+      if (domain.IsEmpty()) Fail("the region \"" + label.GetUTF8String() + "\" is offered without a server address");
+      qzfuzz::Use(prefs->GetRegion(domain).GetUTF8String());
+      qzfuzz::Use(prefs->GetRegionNameForDomain(domain).GetUTF8String());
+      qzfuzz::Use(prefs->GetRegionByName(prefs->GetRegionNameForDomain(domain)).GetUTF8String());
+    }
+    qzfuzz::gSink = qzfuzz::gSink + static_cast<size_t>(prefs->IsRegionServer());
+  }
 
   PMString minVersion, recVersion;
   utils->GetPluginVersionLimits(minVersion, recVersion);

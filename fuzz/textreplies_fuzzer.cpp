@@ -66,9 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gTextReply = reply;
   }
   if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) facade->SetConnected();
-  const std::string version = utils->GetServerVersion().GetUTF8String();
-  const std::string api = utils->GetServerAPIVersion().GetUTF8String();
-  if (reply.find('\0') == std::string::npos && qzfuzz::WellFormedUTF8(reply) && (version != reply || api != reply))
-    Fail("the model hands on \"" + version + "\" and \"" + api + "\"", reply);
+  // One request per input (the round trip on loopback is nearly all of an
+  // input's cost): the reply's length says which of the two texts is asked,
+  // so both are asked across a run and each input always asks the same.
+  const bool askApi = (size & 1) != 0;
+  const std::string handed = (askApi ? utils->GetServerAPIVersion() : utils->GetServerVersion()).GetUTF8String();
+  if (reply.find('\0') == std::string::npos && qzfuzz::WellFormedUTF8(reply) && handed != reply)
+    Fail(std::string("the model hands on ") + (askApi ? "the interface version" : "the version") + " \"" + handed +
+             "\"",
+         reply);
   return 0;
 }

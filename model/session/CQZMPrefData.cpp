@@ -74,15 +74,7 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
     if (result != 0) return;
     PMString text(bytes);
     text.SetTranslatable(kFalse);
-    std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(text);
-    if (!document) return;
-    if (IIDXMLDOMNode* regions = CQZMXmlUtils::GetNodeByName("regions", document.get())) {
-      fRegions.clear();
-      for (IIDXMLDOMNode* child = regions->GetFirstChild(); child; child = child->GetNextSibling()) {
-        CQZRegionInfo region(child);
-        if (!region.GetDomain().IsEmpty()) fRegions.push_back(region);
-      }
-    }
+    CQZRegionInfo::ReadList(text, &fRegions);
   }
 
   bool16 CanAccessReadOnly(const PMString& id) const override { return fSessionInfo.CanAccessReadOnly(id); }
