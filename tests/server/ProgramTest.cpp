@@ -734,7 +734,7 @@ TEST(QzhostScriptTest, TheScriptingReferencesExamplesRunAgainstTheStandInServer)
 // again. The first log-in of the user stores the layouts the client made
 // (seven names: two panels, the default layout under each of the filter
 // menu's entries, the user's options) and the changes its set-up makes to
-// them (the panels' sort as each filter's layout is applied); a second
+// them; a second
 // log-in, nothing having changed, stores nothing.
 TEST(QzhostScriptTest, ALogInSavesAPreferenceOnlyWhenItChanges) {
   TempDir dir;
