@@ -341,8 +341,10 @@ TEST(QzdemoRunTest, ARefusedCheckInIsToldWithTheJobsNameAndTheServersReason) {
   ASSERT_GT(demo, 0);
   WaitForExit(demo, std::chrono::seconds(120));
   const std::string printed = ReadFile(out);
-  EXPECT_NE(printed.find("the UI asks: Warning: The job \"Harbour Spread\" is no longer checked out to you.\n"
-                         "Held by someone else (answered OK)"),
+  // The server still holds the job for the user: its reason is the whole
+  // story, not a check-out lost.
+  EXPECT_NE(printed.find("the UI asks: Warning: The job \"Harbour Spread\" was not checked in; it is still checked "
+                         "out to you. The server said:\nHeld by someone else (answered OK)"),
             std::string::npos)
       << printed;
 }
