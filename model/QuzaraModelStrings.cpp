@@ -60,9 +60,14 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMCMDFilesStepKey", "uploading the files of the custom metadata"},
       {"0x1a4f00kQZMCheckInStepKey", "checking the job in"},
       {"0x1a4f00kQZMDownloadServerGoneMessageKey",
-       "The check-out stopped because the server could not be reached any more. These jobs were not checked out "
-       "completely: their files did not come, your own copies were left as they were, and the server may still show "
-       "them as checked out to you. Check them out again when the server is back: "},
+       "The check-out stopped because the server could not be reached any more. These jobs are still checked out to "
+       "you with no file: their files did not come and your own copies were left as they were. When the server is "
+       "back, check them out again, or release each with Cancel Check-Out from its row's menu: "},
+      {"0x1a4f00kQZMDownloadFailedCheckOutCancelledMessageKey",
+       "The files of these jobs could not be downloaded; their check-outs were cancelled: "},
+      {"0x1a4f00kQZMDownloadFailedStillCheckedOutMessageKey",
+       "The files of these jobs could not be downloaded, and the check-outs could not be given back: they are still "
+       "checked out to you with no file. To release one, choose Cancel Check-Out from its row's menu: "},
       {"0x1aad00kQZMJobIDNotNumericMsgKey",
        "These jobs were not checked out: the server gives them IDs that are not numbers, and a job with such an ID "
        "could not be checked in again:"},
@@ -98,6 +103,8 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMZeroFileSizeMsgKey", "The working file of the job \"%jobname%\" is empty (0 bytes)."},
       {"0x1a4f00kCheckinAbortedMsgKey", "The check-in stopped; these jobs were not checked in:"},
       {"0x1a4f00kQZMJobNotCheckedOutAlertMsgKey", "The job \"%jobname%\" is no longer checked out to you."},
+      {"0x1a4f00kQZMCheckInRefusedAlertMsgKey",
+       "The job \"%jobname%\" was not checked in; it is still checked out to you. The server said:"},
       {"0x1a4f00kQZMPlacedICMLJobsCheckinMessageKey", "These stories placed in it are checked in: "},
       {"0x1a4f00kQZMUpdatePlacementPromptMsgKey",
        "The layout holds stories that are not jobs of it yet. Update its placements, then check the story out."},

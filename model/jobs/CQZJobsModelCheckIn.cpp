@@ -4,6 +4,8 @@
 #include "QZMID.h"
 #include "QZServices.h"
 
+#include <exception>
+
 #include "CJobFileManager.h"
 #include "CmdUtils.h"
 #include "IDocumentCommands.h"
@@ -258,8 +260,21 @@ bool16 CQZJobsModel::CheckIn(const CQZMCreateOrUpdateJobData& request) {
   const CQZJobTO validated = utils->ValidateCanCheckin(jobs[0].GetJobID());
   if (validated.GetJobID().IsEmpty()) {
     PMString reason = utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA);
-    PMString message =
-        utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMJobNotCheckedOutAlertMsgKey"), "%jobname%", jobs[0].GetJobName());
+    // A refusal while the server still holds the job for the user is not a
+    // check-out lost: the server's reason alone says why.
+    bool stillHeld = false;
+    InterfacePtr<IQZJobsController> controller(OwnController());
+    if (!reason.IsEmpty() && controller) {
+      try {
+        for (const CQZJobTO& fresh : controller->GetJobDetails(ids))
+          stillHeld = stillHeld || fresh.IsJobCheckedOutBycurrentUser();
+      } catch (const std::exception& failure) {
+        ModelLogError(ClassName(), "CheckIn", PMString(failure.what()));
+      }
+    }
+    PMString message = utils->ReplaceFirst(
+        HostStrings::Translate(stillHeld ? "0x1a4f00kQZMCheckInRefusedAlertMsgKey" : "0x1a4f00kQZMJobNotCheckedOutAlertMsgKey"),
+        "%jobname%", jobs[0].GetJobName());
     if (!reason.IsEmpty()) {
       message.Append("\n");
       message.Append(reason);

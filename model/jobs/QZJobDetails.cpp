@@ -11,6 +11,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZJobListReply.h"
+#include "QZMID.h"
 #include "QZServices.h"
 #include "QZUnknownJobs.h"
 #include "QuzaraException.h"
@@ -84,6 +85,9 @@ K2Vector<CQZJobTO> GetJobDetails(const K2Vector<PMString>& jobIDs, const PMStrin
       if (!CQZMXmlUtils::IsSuccess(PMString(reply))) {
         ++gFailedBatches;
         ModelLogError(className, "GetJobDetails", PMString(reply));
+        // The server's reason stays with its last refusal, for whoever has
+        // to tell why the jobs did not come.
+        utils->CreateServerResponseData(PMString::Verbatim(reply), IID_IQZSERVERERRORRESPONSEDATA);
         continue;
       }
       const size_t before = jobs.size();

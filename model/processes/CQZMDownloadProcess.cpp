@@ -77,6 +77,9 @@ PMString Downloading() { return PMString("0x1a4f00kDownloadingStringKey", PMStri
 InterfacePtr<IQZTransferData> Transfers() { return QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA); }
 
 constexpr const char* kDownloadFailureKey = "0x1a4f00kQZMDownloadFailureMessageKey";
+// A failed download whose check-out was given back, and one whose was not.
+constexpr const char* kDownloadCancelledKey = "0x1a4f00kQZMDownloadFailedCheckOutCancelledMessageKey";
+constexpr const char* kDownloadStillHeldKey = "0x1a4f00kQZMDownloadFailedStillCheckedOutMessageKey";
 
 // One line of a failure message: why (`messageKey`) and the jobs' names;
 // empty without jobs.
@@ -479,7 +482,7 @@ void CQZMDownloadProcess::StopOnServerGone(K2Vector<CQZJobTO>& jobs, size_t fail
   const PMString reason = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
   TellDownloadFailure(*utils, {reason.IsEmpty() ? PMString() : HostStrings::Translate(reason),
                                FailureLine(*utils, missed, "0x1a4f00kQZMDownloadServerGoneMessageKey"),
-                               FailureLine(*utils, failedBefore, kDownloadFailureKey)});
+                               FailureLine(*utils, failedBefore, kDownloadStillHeldKey)});
 }
 
 void CQZMDownloadProcess::StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t failed,
@@ -568,10 +571,23 @@ void CQZMDownloadProcess::ReportDownloadFailure(const K2Vector<PMString>& jobIDs
   if (jobIDs.empty()) return;
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
-  std::vector<PMString> lines(reasons.begin(), reasons.end());
-  lines.push_back(FailureLine(*utils, jobIDs, kDownloadFailureKey));
-  TellDownloadFailure(*utils, lines);
   GiveBackCheckouts(jobIDs);
+  // The give-back may not have gone through (the server went away with the
+  // file): the model holds the server's last word on each job, and a job it
+  // still shows as the user's is told as held with no file, with the way to
+  // release it, rather than as cancelled.
+  K2Vector<PMString> released;
+  K2Vector<PMString> held;
+  InterfacePtr<IQZJobsModel> model = QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  for (const PMString& id : jobIDs) {
+    const CQZJobTO* job = model ? model->PeekJob(id) : nullptr;
+    if (job && job->IsJobCheckedOutBycurrentUser()) held.push_back(id);
+    else released.push_back(id);
+  }
+  std::vector<PMString> lines(reasons.begin(), reasons.end());
+  lines.push_back(FailureLine(*utils, released, kDownloadCancelledKey));
+  lines.push_back(FailureLine(*utils, held, kDownloadStillHeldKey));
+  TellDownloadFailure(*utils, lines);
 }
 
 // --- the boss's other faces -------------------------------------------------

@@ -128,6 +128,10 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
   int32 result = 0;
   std::string responseText;
   long long stalledMs = 0;
+  // The bytes the transfer progress was told of. An attempt after a cut one
+  // fetches the file from its start again: only what it brings past them is
+  // new to the progress, which would otherwise count the file twice.
+  int64 counted = 0;
   for (int32 attempt = 1;; ++attempt) {
     const bool takenOver = attempt == 1 && ahead;
     std::shared_ptr<TransferInfo> record =
@@ -151,9 +155,10 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
       if (!progress.bytesChanged) return;
       lastProgress = std::chrono::steady_clock::now();
       if (verbose) ModelLogInfo(ClassName(), "DownloadFile", "bytesChanged = true");
-      if (progressTarget && progress.downloadedDelta != 0) {
+      if (progressTarget && progress.downloaded > counted) {
         progressTarget->SetTransferType(PMString("0x1a4f00kDownloadingStringKey", PMString::kTranslateDuringCall));
-        progressTarget->UpdateTransferData(jobIdentifier, progress.downloadedDelta);
+        progressTarget->UpdateTransferData(jobIdentifier, progress.downloaded - counted);
+        counted = progress.downloaded;
       }
     };
     while (record->isActive()) {

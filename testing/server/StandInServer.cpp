@@ -175,6 +175,7 @@ class StandInServer::Impl {
   std::unique_ptr<httplib::Server> http;
   std::thread thread;
   std::atomic<int> boundPort{0};
+  std::atomic<uint64_t> overlongBytesSent{0};
   std::atomic<bool> listenEnded{false};
 
   mutable std::mutex logMutex;
@@ -238,7 +239,9 @@ class StandInServer::Impl {
   static void WriteStream(const Response& response, long truncateAfter, httplib::Response& out);
   // A reply announced longer than it is (or unannounced and without end),
   // the route's bytes first, then filler.
-  static void WriteOverlong(const Response& response, const Fault& fault, httplib::Response& out);
+  // `sent` counts the bytes handed to the connection.
+  static void WriteOverlong(const Response& response, const Fault& fault, httplib::Response& out,
+                            std::atomic<uint64_t>* sent);
 };
 
 Request StandInServer::Impl::Parse(const httplib::Request& in, std::string body, std::vector<FormPart> parts) const {
@@ -432,7 +435,7 @@ void StandInServer::Impl::Write(const Response& routed, const Fault* fault, cons
     return;
   }
   if (fault && (fault->inflateTo >= 0 || fault->endless)) {
-    WriteOverlong(response, *fault, out);
+    WriteOverlong(response, *fault, out, &overlongBytesSent);
     return;
   }
   if (fault && fault->stallAfter >= 0) {
@@ -496,14 +499,15 @@ void StandInServer::Impl::RunDueLateRequests() {
   }
 }
 
-void StandInServer::Impl::WriteOverlong(const Response& response, const Fault& fault, httplib::Response& out) {
+void StandInServer::Impl::WriteOverlong(const Response& response, const Fault& fault, httplib::Response& out,
+                                        std::atomic<uint64_t>* sent) {
   // The route's own bytes first, then filler: what a client that believes
   // the announced length (or waits for the end) would take for the body.
   auto body = std::make_shared<std::string>(response.body);
   Response::StreamFunction stream = response.stream;
   const uint64_t own = stream ? response.streamLength : body->size();
   auto buffer = std::make_shared<std::vector<char>>(256 * 1024);
-  auto fill = [body, stream, own, buffer](uint64_t offset, uint64_t end, httplib::DataSink& sink) {
+  auto fill = [sent, body, stream, own, buffer](uint64_t offset, uint64_t end, httplib::DataSink& sink) {
     const size_t length = static_cast<size_t>(std::min<uint64_t>(buffer->size(), end - offset));
     size_t filled = 0;
     if (offset < own) {
@@ -519,7 +523,9 @@ void StandInServer::Impl::WriteOverlong(const Response& response, const Fault& f
       std::memset(buffer->data(), 'x', length);
       filled = length;
     }
-    return sink.write(buffer->data(), filled);
+    if (!sink.write(buffer->data(), filled)) return false;
+    *sent += filled;
+    return true;
   };
   if (fault.endless) {
     out.set_chunked_content_provider(response.contentType, [fill](size_t offset, httplib::DataSink& sink) {
@@ -884,6 +890,8 @@ void StandInServer::ClearFaults() {
   std::lock_guard<std::mutex> lock(impl_->faultMutex);
   impl_->faults.clear();
 }
+
+uint64_t StandInServer::OverlongBytesSent() const { return impl_->overlongBytesSent.load(); }
 
 void StandInServer::AddGet(const std::string& path, Handler handler) { impl_->AddRoute("GET", path, std::move(handler)); }
 void StandInServer::AddGet(const Regex& pattern, Handler handler) { impl_->AddRoute("GET", pattern, std::move(handler)); }

@@ -4,6 +4,7 @@
 // session cookies. Tests start it in-process; qz-standin-server runs it as a
 // program.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,6 +86,9 @@ class StandInServer {
 
   void SetFault(const std::string& path, const Fault& fault);
   void ClearFaults();
+  // The bytes of inflated and endless replies handed to their connections
+  // since the server was made: how far a client read before it stopped.
+  uint64_t OverlongBytesSent() const;
 
   // Exact paths are tried first; adding one again replaces its handler.
   // Regex routes follow, in the order added. Safe to call while running.

@@ -341,8 +341,10 @@ TEST(QzdemoRunTest, ARefusedCheckInIsToldWithTheJobsNameAndTheServersReason) {
   ASSERT_GT(demo, 0);
   WaitForExit(demo, std::chrono::seconds(120));
   const std::string printed = ReadFile(out);
-  EXPECT_NE(printed.find("the UI asks: Warning: The job \"Harbour Spread\" is no longer checked out to you.\n"
-                         "Held by someone else (answered OK)"),
+  // The server still holds the job for the user: its reason is the whole
+  // story, not a check-out lost.
+  EXPECT_NE(printed.find("the UI asks: Warning: The job \"Harbour Spread\" was not checked in; it is still checked "
+                         "out to you. The server said:\nHeld by someone else (answered OK)"),
             std::string::npos)
       << printed;
 }
@@ -350,11 +352,16 @@ TEST(QzdemoRunTest, ARefusedCheckInIsToldWithTheJobsNameAndTheServersReason) {
 // The layout's check-in went in, but the demo's read of the job after it
 // fails: a gateway's page, the server's error envelope, a reply cut off.
 // That read says nothing of the check-in, so the demo says the outcome is not
-// known, never that the check-in did not go through.
+// known, never that the check-in did not go through; the server's own words,
+// where it gave them, say why.
 TEST(QzdemoRunTest, AFailedReadAfterACheckInLeavesItsOutcomeOpen) {
   // The second read of the job's details is the one after the layout's check-in.
-  const char* const faults[] = {"html=502", "envelope=5000:Busy", "cut=20"};
-  for (const char* fault : faults) {
+  const struct {
+    const char* fault;
+    const char* told;  // the server's words in the demo's message, if any
+  } cases[] = {{"html=502", nullptr}, {"envelope=5000:Busy with a backup", "Busy with a backup"}, {"cut=20", nullptr}};
+  for (const auto& c : cases) {
+    const char* const fault = c.fault;
     SCOPED_TRACE(fault);
     TempDir dir;
     ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
@@ -373,6 +380,9 @@ TEST(QzdemoRunTest, AFailedReadAfterACheckInLeavesItsOutcomeOpen) {
     EXPECT_NE(printed.find("qzdemo: check-in: whether the check-in went through is not known"), std::string::npos)
         << printed;
     EXPECT_EQ(printed.find("did not go through"), std::string::npos) << printed;
+    if (c.told) {
+      EXPECT_NE(printed.find(c.told), std::string::npos) << printed;
+    }
   }
 }
 

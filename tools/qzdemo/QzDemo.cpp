@@ -14,6 +14,7 @@
 #include "CJobFileManager.h"
 #include "IQZJobsController.h"
 #include "MainLoop.h"
+#include "QZMID.h"
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "IDataBase.h"
@@ -402,8 +403,13 @@ bool CheckIn(Road& road, const CQZJobTO& held) {
   K2Vector<CQZJobTO> fresh;
   std::string unread;
   try {
+    // A read the server refuses leaves its reply's words in the error record.
+    road.utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
     fresh = road.controller->GetJobDetails(K2Vector<PMString>{held.GetJobID()});
-    if (fresh.empty()) unread = "the server gave no record of the job";
+    const PMString refusal = road.utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA);
+    if (fresh.empty())
+      unread = refusal.IsEmpty() ? std::string("the server gave no record of the job")
+                                 : "the server said: " + QzDemo::Describe(refusal.GetUTF8String());
   } catch (const std::exception& e) {
     unread = QzDemo::Describe(CQZMXmlUtils::GetMessage(PMString(e.what())).IsEmpty()
                                   ? std::string(e.what())

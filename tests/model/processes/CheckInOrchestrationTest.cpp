@@ -4,11 +4,13 @@
 // quits, and the queued check-ins handed to the real check-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CQZJobTO.h"
+#include "AssignmentQueryRoutes.h"
 #include "CheckinRoutes.h"
 #include "IQZJobsModel.h"
 #include "JobRoutes.h"
@@ -182,6 +184,39 @@ TEST_F(CheckInOrchestrationTest, OneJobsCheckInIsRoutedByItsWorkFileOrRefused) {
   }
 }
 
+// The server refuses the check before a check-in while it still holds the
+// job for the user: the user reads its reason, not that the job is no longer
+// theirs.
+TEST_F(CheckInOrchestrationTest, ARefusedCheckBeforeTheCheckInTellsWhetherTheJobIsStillTheUsers) {
+  const struct {
+    const char* id;
+    const char* holder;  // as the server holds the job when the check refuses it
+    const char* told;
+  } cases[] = {
+      {"8601", "1", "0x1a4f00kQZMCheckInRefusedAlertMsgKey\nThe job is locked for review"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    HostAlerts::Reset();
+    const CQZJobTO job = Seed(c.id, "story.txt");
+    Store().Update(c.id, [&](qzserver::StoredJob& stored) {
+      stored.checkedOutByID = c.holder;
+      stored.checkedOutByName = std::string("User ") + c.holder;
+    });
+    qzserver::Fault refused;
+    refused.status = 200;
+    refused.body = qzserver::ErrorEnvelopeXml(4009, "The job is locked for review");
+    server_->SetFault(qzserver::kCanCheckInPath, refused);
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(job);
+    data.SetWorkFile(job.GetLocalFile());
+    EXPECT_EQ(model_->CheckIn(data), kFalse);
+    server_->ClearFaults();
+    EXPECT_EQ(Messages(), std::string(c.told) + "\n");
+    EXPECT_EQ(Holder(c.id), c.holder);
+  }
+}
+
 // A layout checked in with a file the user picked: the picked file goes up,
 // whatever its name, and the note goes with the check-in as the note of the
 // revision it makes.
@@ -260,6 +295,32 @@ TEST_F(CheckInOrchestrationTest, WhileTheHostQuitsQueuedCheckInsAreDoneBeforeThe
   EXPECT_TRUE(after.requests.empty()) << "no task was left to run after the call";
   EXPECT_NE(Messages().find("Job 8452"), std::string::npos) << Messages();
   EXPECT_EQ(Messages().find("Job 8451"), std::string::npos) << Messages();
+}
+
+// A log-out right after a check-in was started (a quick click, a script)
+// lets the check-in finish first: its slow upload reaches the server, which
+// holds the new revision and no longer holds the job, before the log-out
+// request is sent.
+TEST_F(CheckInOrchestrationTest, ALogOutWaitsForTheCheckInStillRunning) {
+  Seed("8501", "a.txt");
+  qzserver::Fault slow;
+  slow.delayMs = 300;
+  server_->SetFault(qzserver::kUnifiedCheckinPath, slow);
+  K2Vector<PMString> checkInIDs = Ids({"8501"});
+  model_->CheckIn(checkInIDs, -1, PMString());
+  ASSERT_EQ(RunningProcesses(), 1);
+  utils_->Logout();
+  server_->ClearFaults();
+
+  std::vector<std::string> paths;
+  for (const auto& request : server_->Requests()) paths.push_back(request.path);
+  const auto upload = std::find(paths.begin(), paths.end(), qzserver::kUnifiedCheckinPath);
+  const auto logout = std::find(paths.begin(), paths.end(), "/home/logout");
+  ASSERT_NE(upload, paths.end()) << "the check-in never reached the server";
+  ASSERT_NE(logout, paths.end());
+  EXPECT_LT(upload, logout) << "the log-out went out before the check-in's upload";
+  EXPECT_EQ(Store().Get("8501")->Current()->bytes, "edited 8501");
+  EXPECT_EQ(Holder("8501"), "");
 }
 
 TEST_F(CheckInOrchestrationTest, QueuedCheckInsAreHandedToTheCheckInAndLeaveTheQueueAsTheyRun) {

@@ -16,6 +16,7 @@
 #include "CIdleTaskThread.h"
 #include "CJobFileManager.h"
 #include "CheckOutRoutes.h"
+#include "JobStateRoutes.h"
 #include "ComponentModel.h"
 #include "CQZMCreateOrUpdateJobData.h"
 #include "FileUtils.h"
@@ -622,7 +623,7 @@ TEST_F(DownloadProcessTest, AFileThatStreamsPastItsRecordsSizeIsStoppedAndTold) 
   EXPECT_EQ(Store().Get("5501")->checkedOutByID, "") << "the check-out is given back";
   ASSERT_EQ(run.alerts.size(), 1u);
   const std::string told = U8(run.alerts[0].message);
-  EXPECT_EQ(told.rfind("0x1aad00kQZMReplyTooLargeErrorKey\n0x1a4f00kQZMDownloadFailureMessageKey", 0), 0u) << told;
+  EXPECT_EQ(told.rfind("0x1aad00kQZMReplyTooLargeErrorKey\n0x1a4f00kQZMDownloadFailedCheckOutCancelledMessageKey", 0), 0u) << told;
   EXPECT_NE(told.find("Job 5501"), std::string::npos) << told;
 }
 
@@ -635,10 +636,14 @@ TEST_F(DownloadProcessTest, AFileThatStreamsPastItsRecordsSizeIsStoppedAndTold) 
 // is given back. Every stopped download leaves no file and gives its
 // check-out back; the user is told which bound stopped it.
 TEST_F(DownloadProcessTest, ServerFaultsOnACheckOutsDownloadAreBoundedAndTold) {
-  // The bound for a file of no size, small here; the maximum as a net
-  // should that bound not hold.
-  QZTransport::SetUnknownSizeDownloadBytes(1LL << 20);
-  QZTransport::SetMaxDownloadBytes(64LL << 20);
+  // The bound for a file of no size, small here; the maximum, far above it,
+  // as a net should that bound not hold. A stopped endless reply must have
+  // stopped near the bound: past it by no more than what the connection's
+  // buffers take in flight.
+  constexpr long long kNoSizeBound = 32LL << 20;
+  constexpr long long kInFlight = 48LL << 20;
+  QZTransport::SetUnknownSizeDownloadBytes(kNoSizeBound);
+  QZTransport::SetMaxDownloadBytes(1LL << 30);
   const std::string words = "the job's own words, forty-four bytes long..";
   const std::string size = "<size>" + std::to_string(words.size()) + "</size>";
   struct Case {
@@ -686,10 +691,16 @@ TEST_F(DownloadProcessTest, ServerFaultsOnACheckOutsDownloadAreBoundedAndTold) {
     if (c.diskFull) QZTransport::SetFreeSpaceReserveBytes(1LL << 60);
     const CQZJobTO record = Record(id);
 
+    const uint64_t sentBefore = server_->OverlongBytesSent();
     ASSERT_EQ(model_->Checkout(Ids({id.c_str()}), 0), 1);
     const ProcessRun run = Pump();
     server_->ClearFaults();
     QZTransport::SetFreeSpaceReserveBytes(0);
+    if (c.file.endless) {
+      const long long sent = static_cast<long long>(server_->OverlongBytesSent() - sentBefore);
+      EXPECT_GE(sent, kNoSizeBound) << "stopped before its bound";
+      EXPECT_LT(sent, kNoSizeBound + kInFlight) << "not stopped at the bound for a file of no size";
+    }
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(RunningProcesses(), 0);
     std::string told;
@@ -713,6 +724,67 @@ TEST_F(DownloadProcessTest, ServerFaultsOnACheckOutsDownloadAreBoundedAndTold) {
     EXPECT_TRUE(downloaded_.heard.empty());
     EXPECT_EQ(Store().Get(id)->checkedOutByID, "") << "the check-out is given back";
     EXPECT_EQ(Store().Get(other)->checkedOutByID, "") << "the other job is nobody's";
+  }
+}
+
+// A check-out's download that fails part way through its body: where the
+// check-out could be given back the user hears it was cancelled; where the
+// server went away with the file, or the give-back could not reach it, the
+// user hears the job is still checked out to them with no file, and how to
+// release it, and the server indeed still holds it.
+TEST_F(DownloadProcessTest, ADownloadCutMidBodyTellsWhetherItsCheckOutWasGivenBack) {
+  const std::string words(64 * 1024, 'w');
+  const char* const kCancelled = "0x1a4f00kQZMDownloadFailedCheckOutCancelledMessageKey";
+  const char* const kStillHeld = "0x1a4f00kQZMDownloadFailedStillCheckedOutMessageKey";
+  const char* const kServerGone = "0x1a4f00kQZMDownloadServerGoneMessageKey";
+  struct Case {
+    const char* name;
+    qzserver::Fault file;
+    bool cancelUnreachable;  // the give-back's connection is dropped
+    bool released;
+  };
+  qzserver::Fault cut;
+  cut.truncateAtHalf = true;
+  qzserver::Fault stopped;
+  stopped.stallAfter = 1000;
+  stopped.goAway = true;
+  const std::vector<Case> cases = {
+      {"cut mid-body every time, server stays", cut, false, true},
+      {"cut mid-body, then the give-back unreachable", cut, true, false},
+      {"server stopped mid-body", stopped, false, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    downloaded_.heard.clear();
+    const std::string id = "92" + std::to_string(++n);
+    Seed(id, "story.txt", words);
+    server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(id, 1), c.file);
+    qzserver::Fault dropped;
+    dropped.closeConnection = true;
+    if (c.cancelUnreachable) server_->SetFault(qzserver::kCancelCheckoutPath, dropped);
+
+    ASSERT_EQ(model_->Checkout(Ids({id.c_str()}), 0), 1);
+    const ProcessRun run = Pump();
+    server_->Stop();
+    server_->ClearFaults();
+    server_->Start();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(RunningProcesses(), 0);
+    EXPECT_TRUE(downloaded_.heard.empty());
+    std::string told;
+    for (const auto& alert : run.alerts) told += U8(alert.message) + "\n";
+    EXPECT_NE(told.find("Job " + id), std::string::npos) << told;
+    if (c.released) {
+      EXPECT_EQ(Store().Get(id)->checkedOutByID, "") << "the check-out is given back";
+      EXPECT_NE(told.find(kCancelled), std::string::npos) << told;
+      EXPECT_EQ(told.find(kStillHeld), std::string::npos) << told;
+    } else {
+      EXPECT_EQ(Store().Get(id)->checkedOutByID, "1") << "the server still holds the job";
+      EXPECT_EQ(told.find(kCancelled), std::string::npos) << told;
+      EXPECT_TRUE(told.find(kStillHeld) != std::string::npos || told.find(kServerGone) != std::string::npos) << told;
+    }
   }
 }
 

@@ -221,6 +221,30 @@ TEST_F(DownloadTest, AFailedFirstAttemptIsRepeated) {
   EXPECT_TRUE(FileHoldsGenerated(Destination(), 13, 100000));
 }
 
+// A body cut at half is fetched again from its start: the transfer progress
+// counts the file's bytes once, not the cut attempt's again. The progress
+// entry is sized past the file so that no cap at its size hides a count.
+TEST_F(DownloadTest, ARetriedDownloadCountsItsBytesOnceInTheProgress) {
+  const uint64_t size = 200000;
+  const std::string id = GeneratedFileID(size, 24);
+  qzserver::Fault cut;
+  cut.truncateAtHalf = true;
+  cut.times = 1;
+  Server().SetFault(kFileStreamPath + id, cut);
+  InterfacePtr<IQZTransferData> progress(WorkspaceData<IQZTransferData>());
+  ASSERT_TRUE(progress);
+  CQZJobTO job;
+  job.SetJobID("J24");
+  job.SetJobName("job");
+  job.SetTrueFileSize(static_cast<int64>(4 * size));
+  ASSERT_TRUE(progress->AddDownload(job));
+  EXPECT_TRUE(Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J24", 3));
+  EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), 2u) << "the cut body was fetched again";
+  EXPECT_TRUE(FileHoldsGenerated(Destination(), 24, size));
+  EXPECT_EQ(progress->GetBytesDone(), static_cast<int64>(size));
+  progress->RemoveDownload("J24");
+}
+
 TEST_F(DownloadTest, UnreachableServerThrowsAndDisconnects) {
   const PMString url = FileURL(GeneratedFileID(10, 1));
   Server().Stop();
