@@ -52,7 +52,7 @@ constexpr PMIID IID_IHIERARCHY{0x2C04};       // a page item's group and a group
 constexpr PMIID IID_IPAGEITEM{0x0E10};        // a frame's page, layer and content
 constexpr PMIID IID_ISTORYTEXT{0x0E11};       // a story's text
 constexpr PMIID IID_ISTORYSTATE{0x2C50};      // a story's edited state
-constexpr PMIID IID_IINCOPYSTORYLIST{0x0E12}; // on a document: the stories it presents for editing
+constexpr PMIID IID_IINCOPYSTORYLIST{0xAB0D}; // on a document: the stories it presents for editing
 constexpr PMIID IID_ILINK{0x8C3C};            // a link: its resource and the object it feeds
 constexpr PMIID IID_ILINKMANAGER{0x8C3D};     // on a document: its links
 constexpr PMIID IID_IPLACEGUN{0x7302};        // on a document: files loaded for placing

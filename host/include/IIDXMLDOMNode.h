@@ -66,7 +66,7 @@ class IIDXMLDOMDocument {
 // The parser service (interface 0x17C13 of the XML parser provider).
 class IIDXMLDOMParser : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x17C13 };
+  enum { kDefaultIID = IID_IXMLDOMPARSER.Get() };
   // A new document owned by the caller, or nullptr when the bytes are not
   // well-formed XML. Internal entities and character references are resolved;
   // external entities and DTDs are never fetched.

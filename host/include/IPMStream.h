@@ -9,7 +9,7 @@
 // count: release them when done (InterfacePtr does).
 class IPMStream : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0140 };
+  enum { kDefaultIID = 0x0141 };
   // Copies up to `size` bytes into `buffer`; returns the count read (0 at end).
   virtual size_t XferByte(unsigned char* buffer, size_t size) = 0;
   virtual size_t GetLength() const = 0;

@@ -37,7 +37,7 @@ class IStoryState : public IPMUnknown {
 // edited.
 class IInCopyStoryList : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0E12 };
+  enum { kDefaultIID = IID_IINCOPYSTORYLIST.Get() };
   virtual int32 GetUIDListLength() const = 0;
   // The n-th story; kInvalidUID / kInvalidUIDRef out of range.
   virtual UID GetNthUID(int32 n) const = 0;

@@ -10,7 +10,7 @@
 
 class IQZMSaveVersionProcess : public IQZMProcessTask {
  public:
-  enum { kDefaultIID = 0x1A4F1F };
+  enum { kDefaultIID = IQZMProcessTask::kDefaultIID };
   // The process keeps its own copies.
   virtual void SetJobs(const K2Vector<CQZJobTO>& jobs) = 0;
   virtual K2Vector<CQZJobTO> GetJobs() = 0;

@@ -15,7 +15,7 @@ constexpr ScriptID kScheduleObject = ID("qzFk");
 constexpr ScriptID kProfileObject = ID("qzEr");
 
 // Identity data of the proxies.
-constexpr PMIID IID_JOBIDDATA{0x1A4F0D};
+constexpr PMIID IID_JOBIDDATA = IID_IQZMBROADCASTSECONDTEXT;  // the model's job-ID string data
 constexpr PMIID IID_EXECUTIONIDDATA{0x1A4F47};
 constexpr PMIID IID_PROFILEIDDATA{0x1A4F29};
 constexpr PMIID IID_PROFILENAMEDATA{0x1A4F2A};

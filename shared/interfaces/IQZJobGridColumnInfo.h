@@ -22,7 +22,7 @@ class IIDXMLDOMNode;
 
 class IQZJobGridColumnInfo : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F0E };
+  enum { kDefaultIID = IID_IQZGRIDCOLUMNINFO.Get() };
 
   virtual void ClearColumns() = 0;
   virtual void RemoveColumn(int32 index) = 0;

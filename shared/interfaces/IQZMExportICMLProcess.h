@@ -10,7 +10,7 @@ constexpr ClassID kQZMExportJobToICMLProcessBoss{0x1A4F1F};
 
 class IQZMExportICMLProcess : public IQZMProcessTask {
  public:
-  enum { kDefaultIID = 0x1A4F1F };
+  enum { kDefaultIID = IQZMProcessTask::kDefaultIID };
   virtual void SetJob(const CQZJobTO& job) = 0;
   virtual void SetItem(const UIDRef& item) = 0;
   virtual void SetPanelID(int32 panelID) = 0;

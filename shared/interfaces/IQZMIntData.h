@@ -6,7 +6,7 @@
 
 class IQZMIntData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F28 };
+  enum { kDefaultIID = IID_IQZMCURRENTPANEL.Get() };
 
   virtual void Set(int32 value) = 0;
   virtual int32 Get() const = 0;

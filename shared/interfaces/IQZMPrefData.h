@@ -14,7 +14,7 @@ class IQZJobsModel;
 
 class IQZMPrefData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F01 };
+  enum { kDefaultIID = IID_IQZMODELPREFDATA.Get() };
   using TenantList = K2Vector<KeyValuePair<PMString, PMString>>;
 
   // Fetches the published region list and rebuilds the regions from it; a

@@ -10,7 +10,7 @@
 
 class IQZMProcessTask : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F1F };
+  enum { kDefaultIID = IID_IQZMPROCESSTASK.Get() };
 
   // Whether the user aborted the job in this process: the check-in
   // processes answer from the check-in queue, the others never abort.

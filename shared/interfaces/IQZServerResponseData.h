@@ -10,7 +10,7 @@
 
 class IQZServerResponseData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F03 };
+  enum { kDefaultIID = IID_IQZLOGINRESPONSEDATA.Get() };
   // One entry of a reply's result list: "name" and "uniqueIdentifier".
   using Result = KeyValuePair<PMString, PMString>;
 

@@ -40,7 +40,7 @@ class CQZFilterEntry {
 
 class IQuzaraFilterData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F4C };
+  enum { kDefaultIID = IID_IQZSAVEDFILTERS.Get() };
 
   // Keeps the local entries, then the fixed entries, then one entry per
   // saved query of the reply ("resultList" children).

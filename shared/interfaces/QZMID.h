@@ -79,7 +79,10 @@ constexpr ClassID kQZMBroadcastCmdBoss{0x1A4F1D};
 constexpr ClassID kQZMQuzaraPreferenceCommandBoss{0x1A4F2F};
 // Data interfaces of the command bosses, and the workspace's broadcast text
 constexpr PMIID IID_IQZMBROADCASTTEXT{0x1A4F14};         // on the workspace: latest non-empty text
-constexpr PMIID IID_IQZMBROADCASTSECONDTEXT{0x1A4F0D};   // deferred link update: the layout job ID
+// A job ID in string data: the deferred link update's layout job, the
+// layout-closing command's story job, a script job object's ID (each names
+// it for its use; one interface).
+constexpr PMIID IID_IQZMBROADCASTSECONDTEXT{0x1A4F0D};
 constexpr PMIID IID_IQZMBGMESSAGEDATA{0x1A4F2C};
 constexpr PMIID IID_IQZMBGTITLEDATA{0x1A4F2D};
 constexpr PMIID IID_IQZMBGDIALOGIDDATA{0x1A4F2E};
@@ -97,6 +100,8 @@ constexpr ImplementationID kQZMShowBackgroundMsgCmdImpl{0x1A4F91};  // no fixed 
 constexpr ImplementationID kQZMRelinkLinkCmdImpl{0x1A4F92};         // no fixed number elsewhere
 // Save a copy of a document file as a new job: the path in its string data.
 constexpr ClassID kQZMSaveACopyCmdBoss{0x1A4F05};
+// A document file's path in string data; the close-document command names
+// the same interface IID_IQZMCLOSEDOCPATHDATA.
 constexpr PMIID IID_IQZMSAVEACOPYDATA{0x1A4F19};
 constexpr ImplementationID kQZMSaveACopyCmdImpl{0x1A4F13};
 constexpr ImplementationID kQZMRelinkDataImpl{0x1A4F93};            // no fixed number elsewhere

@@ -4,6 +4,7 @@
 // after a failed creation or check-in, the jobs a panel is to select after an upload, and the
 // layout-closing preference applied after a story left a layout.
 #include "PMTypes.h"
+#include "QZMID.h"
 
 // The exception report: its text in the command's string data (IID_ISTRINGDATA)
 // reaches the UI's exception handler, or the host's alert without the UI.
@@ -26,4 +27,4 @@ constexpr ImplementationID kQZMNotifySelectJobsCmdImpl{0x1A4FE7};  // no fixed n
 // The layout-closing preference: the story's job ID in the string data, the
 // layout document as the item.
 constexpr ClassID kQZMHandleCloseLayoutPrefCmdBoss{0x1A4F2E};
-constexpr PMIID IID_IQZMCLOSELAYOUTJOBIDDATA{0x1A4F0D};
+constexpr PMIID IID_IQZMCLOSELAYOUTJOBIDDATA = IID_IQZMBROADCASTSECONDTEXT;

@@ -1,6 +1,8 @@
-"""The check that no .cpp file spells an ID again by value, on small trees: a
-tree whose IDs each have one home passes, and each way of writing an ID out
-again fails naming the file and line; numbers that only look alike pass.
+"""The check that no .cpp file spells an ID again by value and that no two
+interfaces share a number, on small trees: a tree whose IDs each have one
+home passes, and each way of writing an ID out again, and each way of giving
+two interfaces one number, fails naming the file and line; numbers that only
+look alike, and a second name of the same interface, pass.
   check_ids_test.py CHECKER
 
 Each tree is checked by running the checker's file as the main module inside
@@ -22,11 +24,35 @@ TREE = {
     "shared/interfaces/QZMID.h": [
         "constexpr PMIID IID_IQZUTILS{0x1A4F02};",
         "constexpr int32 kQZMJobsCheckedInMsg = 0x1A4F0A;",
+        # An interface's IID_ name and its class's kDefaultIID: one interface.
+        "constexpr PMIID IID_IQZJOBSCONTROLLER{0x1A4F07};",
+        # A message may carry an interface's number.
+        "constexpr int32 kQZMJobsCheckedOutMsg = 0x1A4F07;",
+        "constexpr PMIID IID_IQZMPROCESSTASK{0x1A4F1F};",
+        # The same string data under a second name, taken by name.
+        "constexpr PMIID IID_IQZMSAVEACOPYDATA{0x1A4F19};",
+        "constexpr PMIID IID_IQZMCLOSEDOCPATHDATA = IID_IQZMSAVEACOPYDATA;",
+        # A number fixed from outside that two interfaces of different bosses share.
+        "constexpr PMIID IID_IQZMOPENJOBSPROTOCOLDATA{0x1A4F40};",
+        "constexpr PMIID IID_IQZMNOTIFYOBSERVERDATA{0x1A4F40};",
     ],
-    "shared/interfaces/IQZJobsController.h": ["  enum { kDefaultIID = 0x1A4F07 };",
-                                              "  enum { kJobsDeletedMsg = 0x1A4F06 };"],
+    "shared/interfaces/IQZJobsController.h": ["class IQZJobsController : public IPMUnknown {",
+                                              "  enum { kDefaultIID = 0x1A4F07 };",
+                                              "  enum { kJobsDeletedMsg = 0x1A4F06 };",
+                                              "};"],
+    # A face of the process task interface takes its number by name.
+    "shared/interfaces/IQZMProcessTask.h": ["class IQZMProcessTask : public IPMUnknown {",
+                                            "  enum { kDefaultIID = 0x1A4F1F };",
+                                            "};",
+                                            "class IQZMExportICMLProcess : public IQZMProcessTask {",
+                                            "  enum { kDefaultIID = IQZMProcessTask::kDefaultIID };",
+                                            "};"],
     "ui/include/QZUIID.h": ["constexpr int32 kQZUINoteEditWidgetID = 0x1AA19A;",
-                            "constexpr ClassID kQZUICountCmdBoss{0x1AA119};"],
+                            "constexpr ClassID kQZUICountCmdBoss{0x1AA119};",
+                            "constexpr PMIID IID_IQZUIDIALOGRESULT{0x1AA104};",
+                            # A message by design, and a comment, beside an interface.
+                            "constexpr PMIID kQZUIResizePanelMsg{0x1AA104};",
+                            "// constexpr PMIID IID_IQZUIOLD{0x1AA104};"],
     "model/processes/CheckIn.cpp": [
         "constexpr int32 kLocalCheckedIn = kQZMJobsCheckedInMsg;",
         "constexpr auto kAlias = kQZMJobsCheckedInMsg;",
@@ -56,6 +82,21 @@ SLIPS = [
     ("ui/actions/Jobs.cpp", "  static constexpr int32 kDeletedMsg = 0x1A4F06;", "ui/actions/Jobs.cpp:1"),
     # A class ID given through its type's constructor.
     ("ui/palette/Count.cpp", "const ClassID kCountDone = ClassID(0x1AA119);", "ui/palette/Count.cpp:1"),
+    # A second interface name given an interface's number in another header.
+    ("ui/include/QZUIJobDetailsDialog.h", "constexpr PMIID IID_IQZUIDIALOGAPPLIEDDATA{0x1AA104};",
+     "ui/include/QZUIJobDetailsDialog.h:1 IID_IQZUIDIALOGAPPLIEDDATA"),
+    # Two classes with one kDefaultIID, neither naming the other.
+    ("shared/interfaces/IQZMSaveVersionProcess.h",
+     "class IQZMSaveVersionProcess : public IQZMProcessTask {\n  enum { kDefaultIID = 0x1A4F1F };\n};",
+     "shared/interfaces/IQZMSaveVersionProcess.h:2 IQZMSaveVersionProcess::kDefaultIID"),
+    # A class whose kDefaultIID is another interface's IID_ number.
+    ("host/include/IStory.h", "class IInCopyStoryList : public IPMUnknown {\n  enum { kDefaultIID = 0x1A4F19 };\n};",
+     "host/include/IStory.h:2 IInCopyStoryList::kDefaultIID"),
+    # A third interface at a number two fixed interfaces share.
+    ("model/jobs/IQZMPanelData.h", "constexpr PMIID IID_IQZMPANELDATA{0x1A4F40};", "model/jobs/IQZMPanelData.h:1 IID_IQZMPANELDATA"),
+    # A namespaced IID_ name, defined in a .cpp file.
+    ("model/scripting/Script.cpp", "namespace qzscript {\nconstexpr PMIID IID_JOBIDDATA{0x1A4F07};\n}",
+     "model/scripting/Script.cpp:2 IID_JOBIDDATA"),
 ]
 
 

@@ -20,7 +20,7 @@ class IQZAdornments : public IPMUnknown {
 // from a frame's top-left corner, in points.
 class IQZUIRealData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1AA11D };
+  enum { kDefaultIID = IID_IQZADORNMENTOFFSETX.Get() };
   virtual void Set(PMReal value) = 0;
   virtual PMReal Get() const = 0;
 };

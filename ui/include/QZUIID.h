@@ -2,6 +2,7 @@
 // IDs of the UI plug-in: the range that begins at 0x1AA100 (widgets 0x1B5500).
 // Interface, implementation, boss and widget IDs are separate number spaces.
 #include "PMTypes.h"
+#include "QZMID.h"
 
 constexpr uint32 kQZUIPrefix = 0x1AA100;
 constexpr uint32 kQZUIWidgetPrefix = 0x1B5500;
@@ -150,7 +151,7 @@ constexpr int32 kQZUISelectVornithLayoutDialogRsrcID = 63860;
 
 // --- the jobs palette ---
 constexpr PMIID IID_IJOBSPANELCONTROLLER{0x1AA10A};
-constexpr PMIID IID_IQZJOBGRIDCOLUMNINFO{0x1A4F0E};
+constexpr PMIID IID_IQZJOBGRIDCOLUMNINFO = IID_IQZGRIDCOLUMNINFO;  // the model's column info, by its name here
 constexpr ImplementationID kQZUIJobsPanelControllerImpl{0x1AA14B};
 // The boss of every jobs panel (no fixed number elsewhere).
 constexpr ClassID kQZUIJobsPanelBoss{0x1AA1ED};

@@ -10,12 +10,14 @@
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IQZUIJobDetailsDlgData.h"
+#include "QZUIID.h"
 #include "PMString.h"
 #include "UIDRef.h"
 
 // Interfaces and IDs of the dialog that others reach.
 // The dialog boss's flags (boolean data): applied, cancelled by the user.
-constexpr PMIID IID_IQZUIDIALOGAPPLIEDDATA{0x1AA104};
+// Applied is the dialogs' outcome flag, the same boolean data interface.
+constexpr PMIID IID_IQZUIDIALOGAPPLIEDDATA = IID_IQZUIDIALOGRESULT;
 constexpr PMIID IID_IQZUIDIALOGCANCELLEDDATA{0x1AA135};
 // The dialog creator, a provider of the host's dialog-creator service, and
 // its boss.
