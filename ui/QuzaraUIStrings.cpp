@@ -311,7 +311,6 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIWhyNotHeldByKey", "The job is checked out by ^1."},
       {"0x1aa100kQZUIWhyNotCheckOutKey", "The job's status \"^1\" gives you no right to check it out."},
       {"0x1aa100kQZUIWhyNotEditJobKey", "The job's status \"^1\" gives you no right to edit it."},
-      {"0x1aa100kQZUIWhyNotManageVersionsKey", "The job's status \"^1\" gives you no right to manage its versions."},
       {"0x1aa100kQZUIWhyNotPlaceKey", "The job's status \"^1\" gives you no right to place it."},
       {"0x1aa100kQuzaraLogoutKey", "Log Out"},
       {"0x1aa100kQZUIICMLStateChangeMsgTitle", "Stories taken out"},

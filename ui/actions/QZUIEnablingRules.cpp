@@ -393,13 +393,12 @@ bool QZUIEnablingRules::CanCheckInSingleJob() {
 
 PMString QZUIEnablingRules::WhyNot(ActionID id) {
   using namespace qzrule;
-  const char* right = nullptr;
   bool oneJob = true;
   switch (id) {
-    case kCheckout: right = "0x1aa100kQZUIWhyNotCheckOutKey"; oneJob = false; break;
-    case kEditJob: right = "0x1aa100kQZUIWhyNotEditJobKey"; break;
-    case kManageVersions: right = "0x1aa100kQZUIWhyNotManageVersionsKey"; break;
-    case kPlace: right = "0x1aa100kQZUIWhyNotPlaceKey"; oneJob = false; break;
+    case kCheckout:
+    case kPlace: oneJob = false; break;
+    case kEditJob:
+    case kManageVersions: break;
     default: return PMString();
   }
   const auto words = [this](const char* key, const PMString& value = PMString()) {
@@ -416,18 +415,20 @@ PMString QZUIEnablingRules::WhyNot(ActionID id) {
   if (id == kPlace && !RunningInDesign()) return words("0x1aa100kQZUIWhyNotPlaceHereKey");
   if (IsJobsBeingCheckedIn(selection)) return words("0x1aa100kQZUIWhyNotCheckingInKey");
   if (JobAnswer(Job::kInEditModeInAnyPanel, selection[0])) return words("0x1aa100kQZUIWhyNotEditingKey");
-  // The words below name what the job lacks: only where the panel or the
-  // model says it lacks that right, lest a reason be told that is not it.
-  const bool lacksRight = id == kCheckout         ? !PanelCountAbove(Panel::kCheckout, 0)
-                          : id == kEditJob        ? !PanelCountAbove(Panel::kEdit, 0)
-                          : id == kManageVersions ? !JobAnswer(Job::kManageVersions, selection[0])
-                                                  : !PanelCountAbove(Panel::kPlace, 0);
-  if (!lacksRight) return PMString();
+  // The words below name what the job lacks: only where the panel says it
+  // cannot and the status's rights say why, lest a reason be told that is
+  // not it (a folder cannot be checked out in any status).
   const JobHold hold = HoldOf(selection[0]);
-  if (id == kCheckout && hold.heldByUser) return words("0x1aa100kQZUIWhyNotHeldByYouKey");
-  if (id == kCheckout && !hold.holderName.IsEmpty()) return words("0x1aa100kQZUIWhyNotHeldByKey", hold.holderName);
-  if (hold.statusName.IsEmpty()) return PMString();
-  return words(right, hold.statusName);
+  if (id == kCheckout && !PanelCountAbove(Panel::kCheckout, 0)) {
+    if (hold.heldByUser) return words("0x1aa100kQZUIWhyNotHeldByYouKey");
+    if (!hold.holderName.IsEmpty()) return words("0x1aa100kQZUIWhyNotHeldByKey", hold.holderName);
+    if (!hold.canCheckOut) return words("0x1aa100kQZUIWhyNotCheckOutKey", hold.statusName);
+  }
+  if (id == kEditJob && !PanelCountAbove(Panel::kEdit, 0) && !hold.canEditMetadata)
+    return words("0x1aa100kQZUIWhyNotEditJobKey", hold.statusName);
+  if (id == kPlace && !PanelCountAbove(Panel::kPlace, 0) && !hold.canAccessReadOnly)
+    return words("0x1aa100kQZUIWhyNotPlaceKey", hold.statusName);
+  return PMString();
 }
 
 bool QZUIEnablingRules::CanPlace() { return RunningInDesign() && PanelCountAbove(Panel::kPlace, 0); }

@@ -102,6 +102,12 @@ class HostEnablingRules : public QZUIEnablingRules {
     hold.statusName = panelModel_->GetStatusName(id);
     hold.holderName = panelModel_->GetCheckedOutByUserName(id);
     hold.heldByUser = panelModel_->IsJobCheckedOutByCurrentUser(id) != kFalse;
+    const PMString status = panelModel_->GetStatusTORefID(id);
+    if (utils_ && !status.IsEmpty()) {
+      hold.canCheckOut = utils_->CanCheckOutInStatus(status) != kFalse;
+      hold.canEditMetadata = utils_->CanEditMetadata(status) != kFalse;
+      hold.canAccessReadOnly = utils_->CanAccessReadOnly(status) != kFalse;
+    }
     return hold;
   }
   bool PanelWidgetVisible(WidgetID widgetID) override { return panel_ && panel_->IsWidgetVisible(widgetID); }

@@ -312,23 +312,32 @@ TEST(EnablingRulesTest, AGreyedJobActionSaysWhy) {
        [](Situation& s) {
          s.panelCounts[Count::kCheckout] = 0;
          s.hold.statusName = PMString("Approved");
+         s.hold.canCheckOut = false;
        },
        kCheckOut, "0x1aa100kQZUIWhyNotCheckOutKey(Approved)"},
       {"held by another",
        [](Situation& s) {
          s.panelCounts[Count::kCheckout] = 0;
-         s.hold = {PMString("Draft"), PMString("Carol Diaz"), false};
+         s.hold.holderName = PMString("Carol Diaz");
        },
        kCheckOut, "0x1aa100kQZUIWhyNotHeldByKey(Carol Diaz)"},
       {"held by the user",
        [](Situation& s) {
          s.panelCounts[Count::kCheckout] = 0;
-         s.hold = {PMString("Draft"), PMString("Ana"), true};
+         s.hold.holderName = PMString("Erin Editor");
+         s.hold.heldByUser = true;
        },
        kCheckOut, "0x1aa100kQZUIWhyNotHeldByYouKey()"},
       {"locked, yet the status allows it: no false reason",
        [](Situation& s) {
          s.panelCounts[Count::kLocked] = 1;
+         s.hold.statusName = PMString("Draft");
+         s.hold.canCheckOut = false;
+       },
+       kCheckOut, ""},
+      {"no check-out, yet the status allows it (a folder): no false reason",
+       [](Situation& s) {
+         s.panelCounts[Count::kCheckout] = 0;
          s.hold.statusName = PMString("Draft");
        },
        kCheckOut, ""},
@@ -336,20 +345,30 @@ TEST(EnablingRulesTest, AGreyedJobActionSaysWhy) {
        [](Situation& s) {
          s.panelCounts[Count::kEdit] = 0;
          s.hold.statusName = PMString("Final");
+         s.hold.canEditMetadata = false;
        },
        kEdit, "0x1aa100kQZUIWhyNotEditJobKey(Final)"},
-      {"no versions right",
+      {"versions greyed: no status is the cause",
        [](Situation& s) {
          s.refused.insert(QZUIEnablingRules::JobQuery::kManageVersions);
          s.hold.statusName = PMString("Final");
+         s.hold.canAccessReadOnly = false;
        },
-       kVersions, "0x1aa100kQZUIWhyNotManageVersionsKey(Final)"},
+       kVersions, ""},
+      {"versions of two jobs", [](Situation& s) { s.selected = 2; }, kVersions, "0x1aa100kQZUIWhyNotOneJobKey()"},
       {"no place right",
        [](Situation& s) {
          s.panelCounts[Count::kPlace] = 0;
          s.hold.statusName = PMString("Draft");
+         s.hold.canAccessReadOnly = false;
        },
        kPlace, "0x1aa100kQZUIWhyNotPlaceKey(Draft)"},
+      {"no place, yet the status allows it: no false reason",
+       [](Situation& s) {
+         s.panelCounts[Count::kPlace] = 0;
+         s.hold.statusName = PMString("Final");
+       },
+       kPlace, ""},
       {"placing in the companion editor", [](Situation& s) { s.app = App::kInCopy; }, kPlace,
        "0x1aa100kQZUIWhyNotPlaceHereKey()"},
       {"enabled", [](Situation&) {}, kCheckOut, ""},
