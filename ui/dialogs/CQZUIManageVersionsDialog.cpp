@@ -25,7 +25,6 @@
 #include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
-#include "QZUIVersionsDialogIDs.h"
 #include "QZUIWorkspaceObjects.h"
 #include "WidgetIDs.h"
 
@@ -79,11 +78,6 @@ class CQZUIManageVersionsDialogController : public CGenericJobDialogController {
     const CQZVersionInfoTO* version = SelectedVersion();
     return version && CanViewVersion(*version);
   }
-  // The facts the view button's rule reads of the selected row.
-  QZJobDialogRules::ViewVersionFacts ViewFacts() {
-    const CQZVersionInfoTO* version = SelectedVersion();
-    return version ? ViewFactsOf(*version) : QZJobDialogRules::ViewVersionFacts();
-  }
 
   // Schedules the view-version command with the selected row's version.
   void ProcessViewVersion() {
@@ -132,9 +126,6 @@ class CQZUIManageVersionsDialogController : public CGenericJobDialogController {
   }
 
   static bool CanViewVersion(const CQZVersionInfoTO& version) {
-    return QZJobDialogRules::CanViewVersion(ViewFactsOf(version));
-  }
-  static QZJobDialogRules::ViewVersionFacts ViewFactsOf(const CQZVersionInfoTO& version) {
     const CQZJobTO job = version.GetJob();
     InterfacePtr<IQZUtils> utils = QZServices::Utils();
     QZJobDialogRules::ViewVersionFacts facts;
@@ -143,7 +134,7 @@ class CQZUIManageVersionsDialogController : public CGenericJobDialogController {
     facts.storyInLayoutProgram = CJobFileManager::GetApplicationName().Contains("indesign") &&
                                  CJobFileManager::IsInCopyFile(job.GetWorkFile());
     facts.alreadyOpen = IsVersionedJobOpen(version);
-    return facts;
+    return QZJobDialogRules::CanViewVersion(facts);
   }
 
   static bool IsVersionedJobOpen(const CQZVersionInfoTO& version) {
@@ -168,7 +159,6 @@ class CQZUIManageVersionsDialogObserver : public CDialogObserver {
     // Restore and View act on the row picked: neither before one is.
     EnableWidget(panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr, false);
     EnableWidget(panel ? panel->FindWidget(kQZUIViewVersionButtonWidgetID) : nullptr, false);
-    ShowWhyNot(PMString("0x1aa100kQZUIVersionsPickARowKey"));
     fCloseWatch.Attach(this);
   }
 
@@ -206,20 +196,10 @@ class CQZUIManageVersionsDialogObserver : public CDialogObserver {
       EnableWidget(panel->FindWidget(kOKButtonWidgetID),
                    QZJobDialogRules::CanRestoreRow(row, row >= 1 && jobsPanel->CanRestoreVersion(), editing));
       EnableWidget(panel->FindWidget(kQZUIViewVersionButtonWidgetID), row >= 0 && controller->CanViewVersion());
-      ShowWhyNot(QZJobDialogRules::WhyNotRestoreOrView(row, jobsPanel->CanRestoreVersion(), editing,
-                                                       controller->ViewFacts()));
     }
   }
 
  private:
-  // The line under the list says why a greyed button cannot act (empty:
-  // both can).
-  void ShowWhyNot(const PMString& key) {
-    IPanelControlData* panel = GetPanelControlData();
-    InterfacePtr<ITextControlData> line(panel ? panel->FindWidget(kQZUIVersionsReasonWidgetID) : nullptr,
-                                        IID_ITEXTCONTROLDATA);
-    if (line) line->SetString(key, kTrue, kFalse);
-  }
   QZCloseDialogWatch fCloseWatch;
 };
 

@@ -42,20 +42,6 @@ bool CanViewVersion(const ViewVersionFacts& facts) {
   return facts.hasAssets && facts.readOnlyAccess && !facts.storyInLayoutProgram && !facts.alreadyOpen;
 }
 
-PMString WhyNotRestoreOrView(int32 selectedRow, bool panelAllowsRestore, bool jobInEditMode,
-                             const ViewVersionFacts& facts) {
-  if (selectedRow < 0) return PMString("0x1aa100kQZUIVersionsPickARowKey");
-  // What stops Restore, then what stops View: the first that holds.
-  if (jobInEditMode) return PMString("0x1aa100kQZUIVersionsJobEditedKey");
-  if (!panelAllowsRestore) return PMString("0x1aa100kQZUIVersionsNoRestoreRightKey");
-  if (selectedRow == 0) return PMString("0x1aa100kQZUIVersionsCurrentKey");
-  if (!facts.readOnlyAccess) return PMString("0x1aa100kQZUIVersionsNoReadRightKey");
-  if (!facts.hasAssets) return PMString("0x1aa100kQZUIVersionsNoFileKey");
-  if (facts.storyInLayoutProgram) return PMString("0x1aa100kQZUIVersionsStoryKey");
-  if (facts.alreadyOpen) return PMString("0x1aa100kQZUIVersionsOpenKey");
-  return PMString();
-}
-
 VersionLabels SplitVersionName(const PMString& versionName) {
   const std::u16string& text = versionName.GetUTF16();
   size_t digits = 0;

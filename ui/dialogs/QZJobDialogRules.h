@@ -40,11 +40,6 @@ struct ViewVersionFacts {
   bool alreadyOpen = false;           // its read-only copy is an open document
 };
 bool CanViewVersion(const ViewVersionFacts& facts);
-// Why Restore or View cannot act on the row, as the string key of the line
-// the dialog shows under its list; empty where both can. No row picked is
-// a reason of its own.
-PMString WhyNotRestoreOrView(int32 selectedRow, bool panelAllowsRestore, bool jobInEditMode,
-                             const ViewVersionFacts& facts);
 // A row shows a version's number and its name in columns of their own: the
 // server's version name is the number, a space and the job's name then
 // ("2 Homepage Banner"). A name that does not start so is all name.

@@ -5,7 +5,6 @@
 #include "HostWidgets.h"
 #include "QZUIID.h"
 #include "QZUIResourceBuilders.h"
-#include "QZUIVersionsDialogIDs.h"
 
 namespace {
 using HostWidgets::Widget;
@@ -68,7 +67,6 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
                       QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionCreatedByColumnKey", 372, 110),
                       QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionWorkingFileColumnKey", 490, 170)}),
                  QZUIJobDialogsResourcesSized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 660, 160),
-                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kStaticText, kQZUIVersionsReasonWidgetID), 660, 20),
                  Row({Widget(WidgetKind::kButton, kQZUIViewVersionButtonWidgetID, "0x1aa100kQZUIViewVersionButtonKey"),
                       Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
                       Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIRestoreVersionButtonKey")})});

@@ -72,37 +72,6 @@ TEST(JobDialogRulesTest, RestoreNeedsARowAfterTheCurrentVersionAPermittingPanelA
   EXPECT_FALSE(QZJobDialogRules::CanViewVersion(Facts{true, true, false, true})) << "already open";
 }
 
-// Where Restore or View cannot act on the row picked, the dialog's line
-// says why: the first reason that holds, Restore's before View's.
-TEST(JobDialogRulesTest, TheVersionsLineSaysWhyRestoreOrViewCannotAct) {
-  using Facts = QZJobDialogRules::ViewVersionFacts;
-  const Facts viewable{true, true, false, false};
-  const struct {
-    int32 row;
-    bool allowed, editing;
-    Facts facts;
-    const char* key;
-  } cases[] = {
-      {-1, true, false, viewable, "0x1aa100kQZUIVersionsPickARowKey"},
-      {1, true, true, viewable, "0x1aa100kQZUIVersionsJobEditedKey"},
-      {1, false, false, viewable, "0x1aa100kQZUIVersionsNoRestoreRightKey"},
-      {0, true, false, viewable, "0x1aa100kQZUIVersionsCurrentKey"},
-      {1, true, false, Facts{true, false, false, false}, "0x1aa100kQZUIVersionsNoReadRightKey"},
-      {1, true, false, Facts{false, true, false, false}, "0x1aa100kQZUIVersionsNoFileKey"},
-      {1, true, false, Facts{true, true, true, false}, "0x1aa100kQZUIVersionsStoryKey"},
-      {1, true, false, Facts{true, true, false, true}, "0x1aa100kQZUIVersionsOpenKey"},
-      {2, true, false, viewable, ""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(QZJobDialogRules::WhyNotRestoreOrView(c.row, c.allowed, c.editing, c.facts).GetUTF8String(), c.key)
-        << "row " << c.row << " allowed " << c.allowed << " editing " << c.editing;
-    // A line is shown exactly where a button is greyed.
-    const bool both = QZJobDialogRules::CanRestoreRow(c.row, c.allowed, c.editing) &&
-                      QZJobDialogRules::CanViewVersion(c.facts);
-    EXPECT_EQ(both, std::string(c.key).empty()) << c.key;
-  }
-}
-
 TEST(JobDialogRulesTest, AVersionsNumberAndNameAreShownApart) {
   const struct {
     const char* versionName;
