@@ -120,9 +120,12 @@ class HostUIBackend {
   // Shows a context menu of these item texts over `view` at `where` and
   // waits for a person: the index chosen, -1 when dismissed or nobody can
   // be asked. An item `checked` is a choice in force (a shown column, the
-  // active filter) and shows its check mark.
+  // active filter) and shows its check mark. `tips` holds each item's
+  // tooltip (empty: none), read while the mouse rests over it: a greyed
+  // item's says why it cannot be chosen.
   virtual int32 AskMenuChoice(IControlView* view, const PMPoint& where, const std::vector<PMString>& items,
-                              const std::vector<bool16>& enabled, const std::vector<bool16>& checked) = 0;
+                              const std::vector<bool16>& enabled, const std::vector<bool16>& checked,
+                              const std::vector<PMString>& tips) = 0;
 
   // --- tooltips ---
   // The mouse rests on the widget (a window part, or a part of a tree's row

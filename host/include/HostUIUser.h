@@ -159,6 +159,7 @@ struct PoppedMenu {
                                    // (a separator: no words after its sub-menus' "Sub:")
   std::vector<bool16> enabled;     // each item's state when it showed
   std::vector<bool16> checked;     // each item's check mark when it showed
+  std::vector<PMString> tips;      // each item's tooltip (why it is greyed; empty: none)
   PMString chosen;                 // empty: dismissed (or the choice was disabled or missing)
 };
 std::vector<PoppedMenu> GetPoppedMenus();

@@ -29,6 +29,9 @@ class IActionStateList {
   virtual int16 GetNthActionState(int32 n) const = 0;
   // A new menu text for the action.
   virtual void SetNthActionName(int32 n, const PMString& name) = 0;
+  // Why the action cannot run now, for a person to read on its greyed item
+  // (its tooltip); a list that shows no such words keeps none.
+  virtual void SetNthActionTip(int32 /*n*/, const PMString& /*tip*/) {}
 };
 
 class IActionComponent : public IPMUnknown {

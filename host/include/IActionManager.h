@@ -42,6 +42,10 @@ class IActionManager : public IPMUnknown {
   virtual std::vector<ActionID> GetActions() const = 0;
   // Asks the action's component for its state (and name) now.
   virtual int16 UpdateActionState(ActionID actionID, IPMUnknown* widget = nullptr) = 0;
+  // Why the action could not run when its state was last asked (the words
+  // its component gave, IActionStateList::SetNthActionTip); empty when it
+  // could, or its component gave none.
+  virtual PMString GetActionTip(ActionID /*actionID*/) const { return PMString(); }
   // Runs the action when its component says it is enabled; kFalse when it
   // is unknown or disabled.
   virtual bool16 PerformAction(ActionID actionID, IPMUnknown* widget = nullptr) = 0;

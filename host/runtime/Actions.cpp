@@ -30,7 +30,8 @@ class StateList : public IActionStateList {
   // Each entry starts in the host's own state, which the component keeps
   // for the actions it has no rule for.
   StateList(std::vector<ActionID> actions, int16 hostState)
-      : actions_(std::move(actions)), states_(actions_.size(), hostState), names_(actions_.size()) {}
+      : actions_(std::move(actions)), states_(actions_.size(), hostState), names_(actions_.size()),
+        tips_(actions_.size()) {}
   int32 Length() const override { return static_cast<int32>(actions_.size()); }
   ActionID GetNthAction(int32 n) const override { return In(n) ? actions_[static_cast<size_t>(n)] : kInvalidActionID; }
   void SetNthActionState(int32 n, int16 state) override {
@@ -41,12 +42,17 @@ class StateList : public IActionStateList {
     if (In(n)) names_[static_cast<size_t>(n)] = name;
   }
   const std::optional<PMString>& GetNthName(int32 n) const { return names_[static_cast<size_t>(n)]; }
+  void SetNthActionTip(int32 n, const PMString& tip) override {
+    if (In(n)) tips_[static_cast<size_t>(n)] = tip;
+  }
+  const PMString& GetNthTip(int32 n) const { return tips_[static_cast<size_t>(n)]; }
 
  private:
   bool In(int32 n) const { return n >= 0 && n < Length(); }
   std::vector<ActionID> actions_;
   std::vector<int16> states_;
   std::vector<std::optional<PMString>> names_;
+  std::vector<PMString> tips_;
 };
 
 class ActionManager : public CPMUnknown<IActionManager> {
@@ -130,7 +136,13 @@ class ActionManager : public CPMUnknown<IActionManager> {
     if (still == actions_.end()) return IActionStateList::kDisabled_Unselected;
     still->second.state = list.GetNthActionState(0);
     if (list.GetNthName(0)) still->second.name = *list.GetNthName(0);
+    // A reason belongs to a greyed item only.
+    still->second.tip = (still->second.state & IActionStateList::kEnabledAction) ? PMString() : list.GetNthTip(0);
     return still->second.state;
+  }
+  PMString GetActionTip(ActionID actionID) const override {
+    const auto found = actions_.find(actionID);
+    return found == actions_.end() ? PMString() : found->second.tip;
   }
   bool16 PerformAction(ActionID actionID, IPMUnknown* widget) override {
     if (!(UpdateActionState(actionID, widget) & IActionStateList::kEnabledAction)) return kFalse;
@@ -178,6 +190,7 @@ class ActionManager : public CPMUnknown<IActionManager> {
     int32 enablingType;
     ClassID registeredBoss;  // before the filters: the host's own component of the action
     PMString addedName;      // the name it was added with, before any rename
+    PMString tip = PMString();  // why it could not run when last asked
   };
   std::map<ActionID, Action> actions_;
   std::map<uint32, InterfacePtr<IActionComponent>> components_;

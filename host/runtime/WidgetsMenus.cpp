@@ -96,6 +96,7 @@ static void CollectMenu(IMenuManager* menus, IActionManager* actions, const PMSt
       record->items.push_back(PMString::Verbatim(path.substr(prefix.size(), path.size() - prefix.size() - 1)));
       record->enabled.push_back(kFalse);
       record->checked.push_back(kFalse);
+      record->tips.push_back(PMString());
       ids->push_back(kInvalidActionID);
       continue;
     }
@@ -124,6 +125,7 @@ static void CollectMenu(IMenuManager* menus, IActionManager* actions, const PMSt
         !HostMenuCustomization::IsUnderDisabledSubMenu(item.path) && (state & IActionStateList::kEnabledAction) ? kTrue
                                                                                                                : kFalse);
     record->checked.push_back((state & IActionStateList::kSelectedAction) ? kTrue : kFalse);
+    record->tips.push_back(record->enabled.back() ? PMString() : actions->GetActionTip(item.actionID));
     ids->push_back(item.actionID);
   }
 }
@@ -151,7 +153,7 @@ ActionID PopUpMenu(IMenuManager* menus, const PMString& menuPath, const PMPoint&
       if (record.items[i] == wanted) chosen = static_cast<int32>(i);
   } else if (HostUIBackend* backend = HostUI::GetBackend()) {
     InterfacePtr<IControlView> view(context, IID_ICONTROLVIEW);
-    chosen = backend->AskMenuChoice(view.get(), where, record.items, record.enabled, record.checked);
+    chosen = backend->AskMenuChoice(view.get(), where, record.items, record.enabled, record.checked, record.tips);
   }
   // A disabled item cannot be chosen: the menu closes with nothing done.
   if (chosen >= 0 && (chosen >= static_cast<int32>(ids.size()) || !record.enabled[static_cast<size_t>(chosen)])) chosen = -1;

@@ -1128,10 +1128,11 @@ class QtBackend : public HostUIBackend {
     return kTrue;
   }
   int32 AskMenuChoice(IControlView* view, const PMPoint& where, const std::vector<PMString>& items,
-                      const std::vector<bool16>& enabled, const std::vector<bool16>& checked) override {
+                      const std::vector<bool16>& enabled, const std::vector<bool16>& checked,
+                      const std::vector<PMString>& tips) override {
     if (!CanAskAPerson()) return -1;
     QMenu menu;
-    const std::vector<QAction*> shown = FillMenu(&menu, items, enabled, checked);
+    const std::vector<QAction*> shown = FillMenu(&menu, items, enabled, checked, tips);
     rightClickTaken_ = true;  // the click that asked has had its menu
     QWidget* widget = Find(view);
     const QPoint at(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
@@ -1156,8 +1157,11 @@ class QtBackend : public HostUIBackend {
   // The items of a menu, each under the sub-menus its path names; the
   // items' actions in order.
   static std::vector<QAction*> FillMenu(QMenu* top, const std::vector<PMString>& items,
-                                        const std::vector<bool16>& enabled, const std::vector<bool16>& checked) {
+                                        const std::vector<bool16>& enabled, const std::vector<bool16>& checked,
+                                        const std::vector<PMString>& tips = {}) {
     QMenu& menu = *top;
+    // A greyed item's tooltip says why it cannot be chosen.
+    menu.setToolTipsVisible(true);
     std::vector<QAction*> shown;
     // An item's path names its sub-menus ("Select Filter:My Jobs"): each
     // part but the last is a sub-menu, shown by its words.
@@ -1170,7 +1174,10 @@ class QtBackend : public HostUIBackend {
         const std::string part = path.substr(start, colon - start);
         prefix += part + ":";
         QMenu*& sub = subMenus[prefix];
-        if (!sub) sub = into->addMenu(NoMnemonic(PMString(part.c_str())));
+        if (!sub) {
+          sub = into->addMenu(NoMnemonic(PMString(part.c_str())));
+          sub->setToolTipsVisible(true);
+        }
         into = sub;
         start = colon + 1;
       }
@@ -1194,6 +1201,7 @@ class QtBackend : public HostUIBackend {
       const bool marked = i < checked.size() && checked[i];
       action->setCheckable(marked);
       action->setChecked(marked);
+      if (i < tips.size() && !tips[i].IsEmpty()) action->setToolTip(QtBackendToQString(HostUI::ShownText(tips[i])));
       shown.push_back(action);
     }
     return shown;

@@ -36,7 +36,7 @@ class SilentBackend : public HostUIBackend {
   int32 CountTextLines(const PMString&, const InterfaceFontInfo&, int32) override { return -1; }
   bool16 AskFile(const PMString&, std::string*) override { return kFalse; }
   int32 AskMenuChoice(IControlView*, const PMPoint&, const std::vector<PMString>&, const std::vector<bool16>&,
-                      const std::vector<bool16>&) override {
+                      const std::vector<bool16>&, const std::vector<PMString>&) override {
     return -1;
   }
 };

@@ -122,6 +122,11 @@ void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
   const ActionID id = list->GetNthAction(n);
   auto set = [&](bool enabled) {
     list->SetNthActionState(n, enabled ? IActionStateList::kEnabledAction : IActionStateList::kDisabled_Unselected);
+    // A greyed job action tells why, on its item.
+    if (!enabled) {
+      const PMString why = WhyNot(id);
+      if (!why.IsEmpty()) list->SetNthActionTip(n, why);
+    }
   };
   // Each rule's tests run in order and stop at the first that fails.
   switch (id) {
@@ -384,6 +389,46 @@ bool QZUIEnablingRules::CanCheckInSingleJob() {
   const K2Vector<PMString> selection = GetSelectedJobs();
   return selection.size() == 1 && HasPanelController() && PanelAnswer(Panel::kCheckIn, PMString()) == 1 &&
          !JobAnswer(Job::kCheckoutInProcess, selection[0]) && !JobAnswer(Job::kCheckinInProcess, selection[0]);
+}
+
+PMString QZUIEnablingRules::WhyNot(ActionID id) {
+  using namespace qzrule;
+  bool oneJob = true;
+  switch (id) {
+    case kCheckout:
+    case kPlace: oneJob = false; break;
+    case kEditJob:
+    case kManageVersions: break;
+    default: return PMString();
+  }
+  const auto words = [this](const char* key, const PMString& value = PMString()) {
+    std::string text = Translate(key).GetUTF8String();
+    const auto at = text.find("^1");
+    if (at != std::string::npos) text.replace(at, 2, value.GetUTF8String());
+    return PMString::Verbatim(text.c_str());
+  };
+  if (!IsLoggedIn()) return words("0x1aa100kQZUIWhyNotLoggedInKey");
+  if (!HasPanelController()) return PMString();
+  const K2Vector<PMString> selection = GetSelectedJobs();
+  if (selection.empty() || (oneJob && selection.size() != 1))
+    return words(oneJob ? "0x1aa100kQZUIWhyNotOneJobKey" : "0x1aa100kQZUIWhyNotAnyJobKey");
+  if (id == kPlace && !RunningInDesign()) return words("0x1aa100kQZUIWhyNotPlaceHereKey");
+  if (IsJobsBeingCheckedIn(selection)) return words("0x1aa100kQZUIWhyNotCheckingInKey");
+  if (JobAnswer(Job::kInEditModeInAnyPanel, selection[0])) return words("0x1aa100kQZUIWhyNotEditingKey");
+  // The words below name what the job lacks: only where the panel says it
+  // cannot and the status's rights say why, lest a reason be told that is
+  // not it (a folder cannot be checked out in any status).
+  const JobHold hold = HoldOf(selection[0]);
+  if (id == kCheckout && !PanelCountAbove(Panel::kCheckout, 0)) {
+    if (hold.heldByUser) return words("0x1aa100kQZUIWhyNotHeldByYouKey");
+    if (!hold.holderName.IsEmpty()) return words("0x1aa100kQZUIWhyNotHeldByKey", hold.holderName);
+    if (!hold.canCheckOut) return words("0x1aa100kQZUIWhyNotCheckOutKey", hold.statusName);
+  }
+  if (id == kEditJob && !PanelCountAbove(Panel::kEdit, 0) && !hold.canEditMetadata)
+    return words("0x1aa100kQZUIWhyNotEditJobKey", hold.statusName);
+  if (id == kPlace && !PanelCountAbove(Panel::kPlace, 0) && !hold.canAccessReadOnly)
+    return words("0x1aa100kQZUIWhyNotPlaceKey", hold.statusName);
+  return PMString();
 }
 
 bool QZUIEnablingRules::CanPlace() { return RunningInDesign() && PanelCountAbove(Panel::kPlace, 0); }

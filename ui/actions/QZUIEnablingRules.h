@@ -68,6 +68,11 @@ class QZUIEnablingRules {
   bool IsQuzaraManagedTextFrame();
   bool CanExportSelectedFrameToICML();
   bool CanDownloadPlacedJob();
+  // Why a job action greyed by its rule cannot run now, in words for its
+  // item's tooltip: logged out, nothing (or not one job) selected, the job
+  // busy, held by someone or already by the user, else the job's status
+  // where it gives no right to it. Empty where none of these is the cause.
+  PMString WhyNot(ActionID actionID);
   // --- name helpers (no rule or handler asks them) ---
   // The true file names of the jobs' records as their details are fetched,
   // in the order of the IDs; a job without one adds nothing.
@@ -138,6 +143,18 @@ class QZUIEnablingRules {
   // The true file name of the job's record fetched through the panel's jobs
   // controller; empty when there is no record or no name.
   virtual PMString FetchedTrueFileName(const PMString& jobID) = 0;
+  // What the panel's jobs model holds of a job, for the reasons above:
+  // its status's name, who holds it checked out (empty: unknown, nobody),
+  // and the rights its status gives the user (unknown: given).
+  struct JobHold {
+    PMString statusName;
+    PMString holderName;
+    bool heldByUser = false;
+    bool canCheckOut = true;
+    bool canEditMetadata = true;
+    bool canAccessReadOnly = true;
+  };
+  virtual JobHold HoldOf(const PMString& /*jobID*/) { return JobHold(); }
 
  private:
   // The rule of one entry: nothing changes for an ID without a rule.

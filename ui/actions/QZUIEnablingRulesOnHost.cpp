@@ -96,6 +96,20 @@ class HostEnablingRules : public QZUIEnablingRules {
     }
     return 0;
   }
+  JobHold HoldOf(const PMString& id) override {
+    JobHold hold;
+    if (!panelModel_) return hold;
+    hold.statusName = panelModel_->GetStatusName(id);
+    hold.holderName = panelModel_->GetCheckedOutByUserName(id);
+    hold.heldByUser = panelModel_->IsJobCheckedOutByCurrentUser(id) != kFalse;
+    const PMString status = panelModel_->GetStatusTORefID(id);
+    if (utils_ && !status.IsEmpty()) {
+      hold.canCheckOut = utils_->CanCheckOutInStatus(status) != kFalse;
+      hold.canEditMetadata = utils_->CanEditMetadata(status) != kFalse;
+      hold.canAccessReadOnly = utils_->CanAccessReadOnly(status) != kFalse;
+    }
+    return hold;
+  }
   bool PanelWidgetVisible(WidgetID widgetID) override { return panel_ && panel_->IsWidgetVisible(widgetID); }
   int32 JobsAnswer(JobsQuery what, const K2Vector<PMString>& ids) override {
     std::string key = std::to_string(static_cast<int>(what));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "CIdleTaskThread.h"
 #include "FilterRoutes.h"
@@ -145,6 +146,29 @@ TEST_F(ScriptRoadTest, CreateJobDecodesItsNameAndReturnsAJobObject) {
   bool stored = false;
   for (const auto& job : server_->Jobs().All()) stored = stored || job.name == "a b\xC3\xA9";
   EXPECT_TRUE(stored);
+}
+
+// CreateJob's parent is named by its path from the top: the job lands under
+// that parent on the server, two levels down as well as one, and its
+// parent is the job the path names; a path naming no job makes no job.
+TEST_F(ScriptRoadTest, CreateJobPutsTheJobUnderTheParentItsPathNames) {
+  const ScriptRun run = RunScript(
+      "var top = app.CreateJob('/', 'Harbour%20Desk');\n"
+      "var kid = app.CreateJob('/Harbour Desk', 'Quay%20Notes');\n"
+      "print(kid.GetParentJob().jobID === top.jobID);\n"
+      "var grandchild = app.CreateJob('/Harbour Desk/Quay Notes', 'Tide');\n"
+      "print(grandchild.GetParentJob().jobID === kid.jobID);\n"
+      "print(top.GetChildJobs().length);\n"
+      "try { app.CreateJob('/No Such Desk', 'Lost'); print('made'); } catch (e) { print('refused'); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "true\ntrue\n1\nrefused\n");
+  std::map<std::string, qzserver::StoredJob> byName;
+  for (const auto& job : server_->Jobs().All()) byName[job.name] = job;
+  ASSERT_TRUE(byName.count("Harbour Desk") && byName.count("Quay Notes") && byName.count("Tide"));
+  EXPECT_EQ(byName["Harbour Desk"].parentID, "");
+  EXPECT_EQ(byName["Quay Notes"].parentID, byName["Harbour Desk"].id);
+  EXPECT_EQ(byName["Tide"].parentID, byName["Quay Notes"].id);
+  EXPECT_EQ(byName.count("Lost"), 0u);
 }
 
 TEST_F(ScriptRoadTest, JobObjectsStandForTheJobsTheyName) {

@@ -3,6 +3,7 @@
 // or InCopy, and what the front document is. Also what a failing rule leaves.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -21,12 +22,19 @@ namespace {
 // an entry the rules leave alone shows.
 class StateList : public IActionStateList {
  public:
-  explicit StateList(const std::vector<ActionID>& ids) : ids_(ids), states_(ids.size(), 3), names_(ids.size()) {}
+  explicit StateList(const std::vector<ActionID>& ids)
+      : ids_(ids), states_(ids.size(), 3), names_(ids.size()), tips_(ids.size()) {}
   int32 Length() const override { return static_cast<int32>(ids_.size()); }
   ActionID GetNthAction(int32 n) const override { return ids_[n]; }
   void SetNthActionState(int32 n, int16 state) override { states_[n] = state; }
   int16 GetNthActionState(int32 n) const override { return states_[n]; }
   void SetNthActionName(int32 n, const PMString& name) override { names_[n] = name.GetUTF8String(); }
+  void SetNthActionTip(int32 n, const PMString& tip) override { tips_[n] = tip.GetUTF8String(); }
+  std::string TipOf(ActionID id) const {
+    for (size_t i = 0; i < ids_.size(); ++i)
+      if (ids_[i] == id) return tips_[i];
+    return "(none)";
+  }
   std::set<ActionID> Enabled() const {
     std::set<ActionID> enabled;
     for (size_t i = 0; i < ids_.size(); ++i)
@@ -48,6 +56,7 @@ class StateList : public IActionStateList {
   std::vector<ActionID> ids_;
   std::vector<int16> states_;
   std::vector<std::string> names_;
+  std::vector<std::string> tips_;
 };
 
 enum class App { kInDesign, kInCopy };
@@ -75,8 +84,12 @@ class Situation : public QZUIEnablingRules {
   // What the panel answers in place of "every selected job qualifies".
   std::map<PanelCount, int32> panelCounts;
   bool checkoutInProcess = false;
+  // The answers on one job that are no (every other is yes).
+  std::set<JobQuery> refused;
+  JobHold hold;
 
  protected:
+  JobHold HoldOf(const PMString&) override { return hold; }
   void RebuildRouteArticlesMenu() override { ++routeMenuRebuilds; }
   bool IsLoggedIn() override { return loggedIn; }
   bool RunningInCopy() override { return app == App::kInCopy; }
@@ -112,6 +125,7 @@ class Situation : public QZUIEnablingRules {
     return static_cast<int32>(ids.size());
   }
   bool JobAnswer(JobQuery what, const PMString&) override {
+    if (refused.count(what)) return false;
     switch (what) {
       case JobQuery::kCheckoutInProcess:
         return checkoutInProcess;
@@ -166,6 +180,8 @@ class Situation : public QZUIEnablingRules {
   bool IsNonQuzaraManagedItem() override { return true; }
   PMString ActiveDocumentPanelName() override { return PMString(front == Front::kManaged ? "Layout L1" : ""); }
   PMString Translate(const char* key) override {
+    // A reason's key, with the place of the name it is given.
+    if (std::string(key).find("WhyNot") != std::string::npos) return PMString::Verbatim(std::string(key) + "(^1)");
     return PMString(std::string(key) == "0x1aa100kQuzaraPanelNamekey" ? "Document: " : key);
   }
   void PassToHost(ClassID component, IActionStateList* list) override {
@@ -273,6 +289,100 @@ TEST(EnablingRulesTest, CheckOutCheckInAndCancelFollowWhoHoldsTheSelectedJobs) {
     StateList list({kCheckOut, kCheckInSeveral, kCancel, kCheckInOne});
     situation.UpdateActionStates(&list);
     EXPECT_EQ(list.Enabled(), c.enabled) << c.name;
+  }
+}
+
+// A greyed job action carries why it cannot run, for its item's tooltip:
+// the first of the rule's tests that fails, the status named only where the
+// job lacks that right; an enabled one carries nothing.
+TEST(EnablingRulesTest, AGreyedJobActionSaysWhy) {
+  constexpr ActionID kCheckOut = 0x1AA10F, kPlace = 0x1AA119, kVersions = 0x1AA11C, kEdit = 0x1AA130;
+  using Count = QZUIEnablingRules::PanelCount;
+  struct Case {
+    const char* what;
+    std::function<void(Situation&)> make;
+    ActionID action;
+    std::string tip;
+  };
+  const std::vector<Case> cases = {
+      {"logged out", [](Situation& s) { s.loggedIn = false; }, kCheckOut, "0x1aa100kQZUIWhyNotLoggedInKey()"},
+      {"nothing selected", [](Situation& s) { s.selected = 0; }, kCheckOut, "0x1aa100kQZUIWhyNotAnyJobKey()"},
+      {"two jobs to edit", [](Situation& s) { s.selected = 2; }, kEdit, "0x1aa100kQZUIWhyNotOneJobKey()"},
+      {"no right in its status",
+       [](Situation& s) {
+         s.panelCounts[Count::kCheckout] = 0;
+         s.hold.statusName = PMString("Approved");
+         s.hold.canCheckOut = false;
+       },
+       kCheckOut, "0x1aa100kQZUIWhyNotCheckOutKey(Approved)"},
+      {"held by another",
+       [](Situation& s) {
+         s.panelCounts[Count::kCheckout] = 0;
+         s.hold.holderName = PMString("Carol Diaz");
+       },
+       kCheckOut, "0x1aa100kQZUIWhyNotHeldByKey(Carol Diaz)"},
+      {"held by the user",
+       [](Situation& s) {
+         s.panelCounts[Count::kCheckout] = 0;
+         s.hold.holderName = PMString("Erin Editor");
+         s.hold.heldByUser = true;
+       },
+       kCheckOut, "0x1aa100kQZUIWhyNotHeldByYouKey()"},
+      {"locked, yet the status allows it: no false reason",
+       [](Situation& s) {
+         s.panelCounts[Count::kLocked] = 1;
+         s.hold.statusName = PMString("Draft");
+         s.hold.canCheckOut = false;
+       },
+       kCheckOut, ""},
+      {"no check-out, yet the status allows it (a folder): no false reason",
+       [](Situation& s) {
+         s.panelCounts[Count::kCheckout] = 0;
+         s.hold.statusName = PMString("Draft");
+       },
+       kCheckOut, ""},
+      {"no edit right",
+       [](Situation& s) {
+         s.panelCounts[Count::kEdit] = 0;
+         s.hold.statusName = PMString("Final");
+         s.hold.canEditMetadata = false;
+       },
+       kEdit, "0x1aa100kQZUIWhyNotEditJobKey(Final)"},
+      {"versions greyed: no status is the cause",
+       [](Situation& s) {
+         s.refused.insert(QZUIEnablingRules::JobQuery::kManageVersions);
+         s.hold.statusName = PMString("Final");
+         s.hold.canAccessReadOnly = false;
+       },
+       kVersions, ""},
+      {"versions of two jobs", [](Situation& s) { s.selected = 2; }, kVersions, "0x1aa100kQZUIWhyNotOneJobKey()"},
+      {"no place right",
+       [](Situation& s) {
+         s.panelCounts[Count::kPlace] = 0;
+         s.hold.statusName = PMString("Draft");
+         s.hold.canAccessReadOnly = false;
+       },
+       kPlace, "0x1aa100kQZUIWhyNotPlaceKey(Draft)"},
+      {"no place, yet the status allows it: no false reason",
+       [](Situation& s) {
+         s.panelCounts[Count::kPlace] = 0;
+         s.hold.statusName = PMString("Final");
+       },
+       kPlace, ""},
+      {"placing in the companion editor", [](Situation& s) { s.app = App::kInCopy; }, kPlace,
+       "0x1aa100kQZUIWhyNotPlaceHereKey()"},
+      {"enabled", [](Situation&) {}, kCheckOut, ""},
+  };
+  for (const Case& c : cases) {
+    Situation situation;
+    situation.selected = 1;
+    c.make(situation);
+    StateList list({kCheckOut, kPlace, kVersions, kEdit});
+    situation.UpdateActionStates(&list);
+    EXPECT_EQ(list.TipOf(c.action), c.tip) << c.what;
+    if (!c.tip.empty()) {
+      EXPECT_EQ(list.StateOf(c.action), IActionStateList::kDisabled_Unselected) << c.what;
+    }
   }
 }
 
