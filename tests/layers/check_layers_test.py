@@ -7,14 +7,14 @@ check runs it. The slips are checked by running the checker's file as the main
 module inside this interpreter: the same code and the same exit status, without
 starting an interpreter per slip (a start costs more than the check itself).
 """
-import contextlib
-import io
 import os
-import runpy
 import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checker_harness import expect, run_in_process  # noqa: E402
 
 # The tree: each file and the lines it holds.
 TREE = {
@@ -113,29 +113,6 @@ def make_tree(root, extra=None, edit=None):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
-
-
-def run_in_process(checker, root):
-    """The checker's exit status and what it printed, run as the main module."""
-    out = io.StringIO()
-    saved_argv = sys.argv
-    sys.argv = [checker, root]
-    status = 0
-    try:
-        with contextlib.redirect_stdout(out):
-            runpy.run_path(checker, run_name="__main__")
-    except SystemExit as e:
-        status = e.code if isinstance(e.code, int) else (0 if e.code is None else 1)
-    finally:
-        sys.argv = saved_argv
-    return status, out.getvalue()
-
-
-def expect(label, status, out, want_status, want_text):
-    if status != want_status or want_text not in out:
-        print('%s: expected exit %d and "%s"; got exit %d:\n%s' % (label, want_status, want_text, status, out))
-        return False
-    return True
 
 
 def main():

@@ -25,17 +25,7 @@ class EditorRoadsTest : public RealWindowRoadTest {
   // The host started as qzhost --app incopy --gui starts it: the companion
   // text editor, with a story job of the user's on the server.
   void StartTextEditor() {
-    qzserver::StoredJob story;
-    story.id = kStoryJobID;
-    story.name = kStoryName;
-    story.profileID = "P-ART";
-    story.profileName = "Article";
-    story.statusID = "S1";
-    story.statusName = "Draft";
-    story.assigneeID = "2";
-    story.assigneeName = kUserName;
-    server_->Jobs().Put(story);
-    server_->Jobs().AddRevision(kStoryJobID, kStoryFile, kStoryText, 1767225600000LL);
+    PutUsersDraft(kStoryJobID, kStoryName, "P-ART", "Article", kStoryFile, kStoryText);
     HostSession::SetApplication(HostSession::Application::kTextEditor);
     StartHost();
   }

@@ -122,17 +122,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     serverOptions_.requireSession = true;
     server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
     qzserver::InstallWorld(*server_);
-    qzserver::StoredJob job;
-    job.id = kJobID;
-    job.name = kJobName;
-    job.profileID = "P-LAY";
-    job.profileName = "Layout";
-    job.statusID = "S1";
-    job.statusName = "Draft";
-    job.assigneeID = "2";
-    job.assigneeName = kUserName;
-    server_->Jobs().Put(job);
-    server_->Jobs().AddRevision(kJobID, kFileName, kLayout, 1767225600000LL);
+    PutUsersDraft(kJobID, kJobName, "P-LAY", "Layout", kFileName, kLayout);
     server_->Start();
     utils_->Logout();
     prefs_->SetServerURL(PMString(server_->BaseURL()));
@@ -430,6 +420,21 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     return std::string();
   }
   qzserver::StoredJob Stored() const { return *server_->Jobs().Get(kJobID); }
+  // A Draft job of the road's user on the server, with its file.
+  void PutUsersDraft(const char* id, const char* name, const char* profileID, const char* profileName,
+                     const char* file, const std::string& content) {
+    qzserver::StoredJob job;
+    job.id = id;
+    job.name = name;
+    job.profileID = profileID;
+    job.profileName = profileName;
+    job.statusID = "S1";
+    job.statusName = "Draft";
+    job.assigneeID = "2";
+    job.assigneeName = kUserName;
+    server_->Jobs().Put(job);
+    server_->Jobs().AddRevision(id, file, content, 1767225600000LL);
+  }
   // The check-in's details dialog in front, with the keyboard.
   static QDialog* DetailsDialog() { return FrontDialogWith(kQZUIJobDlgStatusWidgetID); }
   static bool RowMarked(const std::vector<std::string>& rows) {
