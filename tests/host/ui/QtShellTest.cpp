@@ -105,6 +105,17 @@ std::string TempDir() {
 class QtShellTest : public ::testing::Test {
  protected:
   void TearDown() override { HostUIUser::Reset(); }
+  // The application window with a copy of the example layout at `path`,
+  // opened with File > Open... as a person opens it.
+  static void OpenExampleInWindow(const std::string& path, QPointer<QMainWindow>* window) {
+    std::filesystem::copy_file(QZ_EXAMPLES_DIR "/layout/Welcome.indd", path,
+                               std::filesystem::copy_options::overwrite_existing);
+    *window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+    HostShell::QueueChosenFile(path);
+    ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Open...")));
+    HostUIQt::SyncApplicationWindow();
+    QApplication::processEvents();
+  }
   ScopedHostSession session_;
 };
 
@@ -284,13 +295,8 @@ bool InkBeside(const QImage& image, const QRect& caret, int left, int right) {
 // text drawn ends just left of it, none lies right of it.
 TEST_F(QtShellTest, TheTypeToolsCaretIsDrawnWhereTheKeysGoAndFollowsTypingAndClicks) {
   const std::string path = TempDir() + "/Caret.indd";
-  std::filesystem::copy_file(QZ_EXAMPLES_DIR "/layout/Welcome.indd", path,
-                             std::filesystem::copy_options::overwrite_existing);
-  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
-  HostShell::QueueChosenFile(path);
-  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Open...")));
-  HostUIQt::SyncApplicationWindow();
-  QApplication::processEvents();
+  QPointer<QMainWindow> window;
+  ASSERT_NO_FATAL_FAILURE(OpenExampleInWindow(path, &window));
   auto* view = window->findChild<HostUIQt::LayoutView*>("layoutview");
   ASSERT_NE(view, nullptr);
   const UIDRef doc = view->Document();
@@ -502,13 +508,8 @@ TEST_F(QtShellTest, QuitAndCloseOfAnEditedLayoutAskFirstAndACancelKeepsItOpen) {
 // ambiguous, and it runs neither.
 TEST_F(QtShellTest, TheFileMenusKeysAreTheirCommandsAloneWithALayoutOpen) {
   const std::string path = TempDir() + "/Keys.indd";
-  std::filesystem::copy_file(QZ_EXAMPLES_DIR "/layout/Welcome.indd", path,
-                             std::filesystem::copy_options::overwrite_existing);
-  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
-  HostShell::QueueChosenFile(path);
-  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Open...")));
-  HostUIQt::SyncApplicationWindow();
-  QApplication::processEvents();
+  QPointer<QMainWindow> window;
+  ASSERT_NO_FATAL_FAILURE(OpenExampleInWindow(path, &window));
   ASSERT_NE(window->findChild<QMdiSubWindow*>(), nullptr) << "the layout's tab";
   for (const char* item : {"Open...", "Save", "Save As...", "Close", "Quit"}) {
     QAction* command = MenuAction(window, "File", item);
@@ -552,13 +553,8 @@ TEST_F(QtShellTest, TheStatusBarShowsWhoIsLoggedIn) {
 
 TEST_F(QtShellTest, TheToolboxHighlightsTheActiveToolWhoeverChoseIt) {
   const std::string path = TempDir() + "/Tools.indd";
-  std::filesystem::copy_file(QZ_EXAMPLES_DIR "/layout/Welcome.indd", path,
-                             std::filesystem::copy_options::overwrite_existing);
-  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
-  HostShell::QueueChosenFile(path);
-  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Open...")));
-  HostUIQt::SyncApplicationWindow();
-  QApplication::processEvents();
+  QPointer<QMainWindow> window;
+  ASSERT_NO_FATAL_FAILURE(OpenExampleInWindow(path, &window));
   auto* toolbox = window->findChild<QToolBar*>("toolbox");
   ASSERT_NE(toolbox, nullptr);
   const auto highlighted = [toolbox] {
@@ -600,13 +596,8 @@ class KeyRecorder : public QObject {
 TEST_F(QtShellTest, BackspaceAndDeletePressedOnTheLayoutViewTakeTextFromTheStory) {
   const std::string dir = TempDir();
   const std::string path = dir + "/Deleting.indd";
-  std::filesystem::copy_file(QZ_EXAMPLES_DIR "/layout/Welcome.indd", path,
-                             std::filesystem::copy_options::overwrite_existing);
-  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
-  HostShell::QueueChosenFile(path);
-  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Open...")));
-  HostUIQt::SyncApplicationWindow();
-  QApplication::processEvents();
+  QPointer<QMainWindow> window;
+  ASSERT_NO_FATAL_FAILURE(OpenExampleInWindow(path, &window));
   auto* view = window->findChild<HostUIQt::LayoutView*>("layoutview");
   ASSERT_NE(view, nullptr);
   KeyRecorder recorder;
