@@ -927,6 +927,10 @@ class QtBackend : public HostUIBackend {
       // A person opens the parents to reach a row.
       const NodeID parent = model->NodeOf(index.parent());
       if (index.parent().isValid() && rows) rows->ExpandNode(parent, kTrue);
+      // As a click, the row is chosen as its widget is now: the look the
+      // view keeps is from the last paint, which a busy machine may not
+      // have reached since the row was enabled.
+      if (model->WidgetRows()) model->NoteRowEnabled(index, model->RowWidgetAt(index));
       tree->selectionModel()->select(index, (first ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
                                                 QItemSelectionModel::Rows);
       first = false;
