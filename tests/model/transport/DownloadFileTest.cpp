@@ -183,6 +183,9 @@ TEST_F(DownloadTest, ThePreferredStallWindowAppliesAndIsKept) {
   QZTransport::SetStallBudgetMs(1500);
   const std::string thrown = ThrownText([&] { Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J1", 3); });
   EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMServerTimedOutErrorKey") << thrown;
+  // The server notes a request when its handler runs, which a busy machine
+  // may reach only after the client gave up.
+  EXPECT_TRUE(Eventually([&] { return !RequestsTo(kFileStreamPath + id).empty(); }));
   EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), 1u);
 
   // 0 hands the transport its defaults back.
