@@ -1,0 +1,194 @@
+// More roads of the editing person through the host's real window: a story
+// checked out in the companion text editor opens there as a text the person
+// types into, saves and checks in; a story file that cannot be read is
+// given back with the reason told. After each step the test reads what the
+// stand-in server holds and what the window shows.
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include "RealWindowRoad.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace real_window_road_test {
+
+namespace {
+
+class EditorRoads2Test : public RealWindowRoadTest {
+ protected:
+  static constexpr const char* kStory2JobID = "7210";
+  static constexpr const char* kStory2Name = "Ferry Timetable";
+  static constexpr const char* kStory2File = "ferry timetable.icml";
+  static constexpr const char* kStory2Text = "Ferries leave the harbour every hour.";
+
+  void TearDown() override {
+    RealWindowRoadTest::TearDown();
+    HostSession::SetApplication(HostSession::Application::kLayout);
+  }
+  // The host started as qzhost --app incopy --gui starts it: the companion
+  // text editor, with a story job of the user's on the server, its file
+  // `content`.
+  void StartTextEditor(const std::string& content) {
+    PutUsersDraft(kStory2JobID, kStory2Name, "P-ART", "Article", kStory2File, content);
+    HostSession::SetApplication(HostSession::Application::kTextEditor);
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+  }
+  // A story file as another program writes one: the story's text in its
+  // elements.
+  static std::string StoryFile(const std::string& text) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document><Story><ParagraphStyleRange><Content>" + text +
+           "</Content></ParagraphStyleRange></Story></Document>\n";
+  }
+  qzserver::StoredJob StoredStory() const { return *server_->Jobs().Get(kStory2JobID); }
+
+  QMdiSubWindow* FrontTab() const {
+    auto* area = Window()->findChild<QMdiArea*>();
+    return area ? area->activeSubWindow() : nullptr;
+  }
+  QPlainTextEdit* StoryView() const {
+    for (auto* view : Window()->findChildren<QPlainTextEdit*>("storyview"))
+      if (view->isVisible()) return view;
+    return nullptr;
+  }
+  bool StoryRowMarked() const {
+    for (const std::string& row : RowTexts())
+      if (row.find(kStory2Name) == 0) return row.find("\u25CF") != std::string::npos;
+    return false;
+  }
+
+  // The person right-clicks the story's row and chooses `item` from its
+  // menu; `then` answers what the item opens.
+  void ChooseFromStoryRowMenu(const QString& item, std::vector<Step> then = {}) {
+    const QPoint row = RowPoint(kStory2Name);
+    ASSERT_NE(row, QPoint(-1, -1)) << "no row shows the story";
+    QWidget* viewport = Tree()->viewport();
+    QWidget* top = viewport->window();
+    QPointer<QWindow> window = top->windowHandle();
+    const QPoint at = viewport->mapTo(top, row);
+    auto released = std::make_shared<bool>(false);
+    std::vector<Step> steps{{"the story row's menu opens", [] { return OpenMenu() != nullptr; },
+                             [this, item, window, at, released] {
+                               *released = true;
+                               QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
+                               Shot("row-menu-" + item.toStdString());
+                               EXPECT_TRUE(ClickOpenMenuItem(item));
+                             }}};
+    steps.insert(steps.end(), then.begin(), then.end());
+    Chain(steps);
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at);
+    if (!*released && window) QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
+  }
+};
+
+// The companion editor (qzhost --app incopy): a double-click on the user's
+// story job checks it out and opens the story in a tab of its own, its text
+// shown and not marked modified. The person types at its end (the tab is
+// marked), saves with Ctrl+S (the mark goes) and checks it in from the row's
+// menu: the server holds the typed text as a new revision, the job is free,
+// the story closes and the row loses its mark.
+TEST_F(EditorRoads2Test, AStoryOpensInTheCompanionEditorIsTypedIntoSavedAndCheckedIn) {
+  ASSERT_NO_FATAL_FAILURE(StartTextEditor(StoryFile(kStory2Text)));
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_TRUE(RunUntil([this] { return RowOf(kStory2Name).isValid(); })) << ::testing::PrintToString(RowTexts());
+  const size_t revisions = StoredStory().revisions.size();
+  Shot("1-panel");
+  ASSERT_TRUE(DoubleClick(Tree()->viewport(), RowPoint(kStory2Name)));
+  ASSERT_TRUE(RunUntil([this] { return StoryView() && Pending().empty() && CmdUtils::CountScheduledCmds() == 0; }, 15000))
+      << "the story opens in the window; documents " << DocCount() << ", dialogs " << Titles(ShownWindows<QDialog>());
+  EXPECT_EQ(StoredStory().checkedOutByName, kUserName);
+  EXPECT_EQ(DocCount(), 1);
+  ASSERT_TRUE(FrontTab());
+  EXPECT_EQ(FrontTab()->windowTitle().remove("[*]").toStdString(), kStory2File) << "the tab names the story's file";
+  EXPECT_EQ(StoryView()->toPlainText().toStdString(), kStory2Text) << "the story's text is shown";
+  EXPECT_FALSE(FrontTab()->isWindowModified()) << "a story nobody changed is not marked";
+  EXPECT_TRUE(RunUntil([this] { return StoryRowMarked(); }, 5000)) << ::testing::PrintToString(RowTexts());
+  Shot("2-opened");
+
+  ASSERT_TRUE(Click(StoryView()->viewport()));
+  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, 3000)) << "a click gives the story the keyboard";
+  ASSERT_TRUE(Key(Qt::Key_End, Qt::ControlModifier));
+  ASSERT_TRUE(Type(" And at night."));
+  const std::string typed = std::string(kStory2Text) + " And at night.";
+  EXPECT_EQ(StoryView()->toPlainText().toStdString(), typed);
+  EXPECT_TRUE(RunUntil([this] { return FrontTab()->isWindowModified(); }, 3000)) << "a typed word marks it";
+  ASSERT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
+  EXPECT_TRUE(RunUntil([this] { return !FrontTab()->isWindowModified(); }, 3000)) << "a save clears the mark";
+  Shot("3-typed-and-saved");
+
+  ChooseFromStoryRowMenu("Check In...", {{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
+                                          [this] {
+                                            Shot("4-details");
+                                            PressOK();
+                                          }}});
+  EXPECT_TRUE(RunUntil([this] { return StoredStory().checkedOutByName.empty() && Pending().empty(); }, 15000))
+      << "waiting for " << Pending() << "; dialogs " << Titles(ShownWindows<QDialog>());
+  EXPECT_TRUE(RunUntil([this] { return DocCount() == 0 && !StoryView() && !StoryRowMarked(); }, 5000))
+      << "the story closes and the row loses its mark: " << ::testing::PrintToString(RowTexts());
+  const qzserver::StoredJob stored = StoredStory();
+  ASSERT_EQ(stored.revisions.size(), revisions + 1) << "the check-in sends one revision";
+  EXPECT_NE(stored.revisions.back().bytes.find(typed), std::string::npos)
+      << "the server holds the typed text: " << stored.revisions.back().bytes;
+  Shot("5-checked-in");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// Story files the companion editor cannot read (one cut short, one not a
+// story at all): each check-out is taken back at once and the person told
+// why, in front, naming the job and its file. The server holds the job for
+// nobody, nothing is left open, and the row shows it free.
+TEST_F(EditorRoads2Test, AStoryFileThatCannotBeReadIsGivenBackAndTheReasonIsTold) {
+  const struct {
+    const char* id;
+    const char* name;
+    const char* file;
+    std::string content;
+  } cases[] = {
+      {"7211", "Tide Table", "tide table.icml", StoryFile(kStory2Text).substr(0, 60)},
+      {"7212", "Pier Notices", "pier notices.icml", "PK\x03\x04 these bytes are no story"},
+  };
+  for (const auto& c : cases) PutUsersDraft(c.id, c.name, "P-ART", "Article", c.file, c.content);
+  ASSERT_NO_FATAL_FAILURE(StartTextEditor(StoryFile(kStory2Text)));
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromUtf8(c.name);
+    ASSERT_TRUE(RunUntil([this, name] { return RowOf(name).isValid(); })) << ::testing::PrintToString(RowTexts());
+    auto told = std::make_shared<std::string>();
+    const std::string file = c.file;
+    const auto message = [file]() -> QDialog* {
+      for (QDialog* dialog : ShownWindows<QDialog>())
+        if (DialogText(dialog).find(file) != std::string::npos) return dialog;
+      return nullptr;
+    };
+    const std::string step = c.id;
+    Chain({{"the person is told why nothing opens", [message] { return message() && message()->isActiveWindow(); },
+            [this, told, message, step] {
+              *told = message()->windowTitle().toStdString() + " " + DialogText(message());
+              Shot(step + "-1-told");
+              Key(Qt::Key_Return);
+            }}},
+          15000);
+    ASSERT_TRUE(DoubleClick(Tree()->viewport(), RowPoint(name)));
+    EXPECT_TRUE(RunUntil([] { return Pending().empty() && ShownWindows<QDialog>().empty(); }, 15000))
+        << "waiting for " << Pending() << "; dialogs " << Titles(ShownWindows<QDialog>());
+    EXPECT_NE(told->find(c.name), std::string::npos) << *told;
+    EXPECT_NE(told->find("could not be read"), std::string::npos) << *told;
+    const auto stored = [this, &c] { return *server_->Jobs().Get(c.id); };
+    EXPECT_TRUE(RunUntil([&stored] { return stored().checkedOutByName.empty(); }, 5000))
+        << "the server holds the story for " << stored().checkedOutByName;
+    EXPECT_TRUE(RunUntil([this, &c] {
+      for (const std::string& row : RowTexts())
+        if (row.find(c.name) == 0) return row.find("\u25CF") == std::string::npos;
+      return false;
+    }, 5000)) << "the row shows it free: " << ::testing::PrintToString(RowTexts());
+    EXPECT_EQ(DocCount(), 0);
+    EXPECT_FALSE(StoryView());
+    EXPECT_EQ(stored().revisions.size(), 1u) << "nothing was checked in";
+    Shot(step + "-2-free-again");
+  }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+}  // namespace
+
+}  // namespace real_window_road_test
