@@ -52,9 +52,8 @@ TextChange ChangeBetween(const std::u16string& before, const std::u16string& aft
 
 StoryView::StoryView(const UIDRef& doc, QWidget* parent) : QPlainTextEdit(parent), doc_(doc) {
   setObjectName("storyview");
-  // Undo is the host's (Edit > Undo): a step of the box's own would undo
-  // nothing of the story.
-  setUndoRedoEnabled(false);
+  // Ctrl+Z is the box's own undo: the host keeps no undo of a story's text,
+  // and what the box takes back reaches the story as any edit does.
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   document()->setDocumentMargin(12);
   IDataBase* db = doc_.GetDataBase();

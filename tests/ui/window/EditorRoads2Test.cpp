@@ -82,9 +82,9 @@ class EditorRoads2Test : public RealWindowRoadTest {
 
 // The companion editor (qzhost --app incopy): a double-click on the user's
 // story job checks it out and opens the story in a tab of its own, its text
-// shown and not marked modified. The person types at its end (the tab is
-// marked), saves with Ctrl+S (the mark goes) and checks it in from the row's
-// menu: the server holds the typed text as a new revision, the job is free,
+// shown and not marked modified. The person types at its end, takes it back
+// with Ctrl+Z and types again (the tab is marked), saves with Ctrl+S (the
+// mark goes) and checks it in from the row's menu: the server holds the typed text as a new revision, the job is free,
 // the story closes and the row loses its mark.
 TEST_F(EditorRoads2Test, AStoryOpensInTheCompanionEditorIsTypedIntoSavedAndCheckedIn) {
   ASSERT_NO_FATAL_FAILURE(StartTextEditor(StoryFile(kStory2Text)));
@@ -107,6 +107,11 @@ TEST_F(EditorRoads2Test, AStoryOpensInTheCompanionEditorIsTypedIntoSavedAndCheck
   ASSERT_TRUE(Click(StoryView()->viewport()));
   ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, 3000)) << "a click gives the story the keyboard";
   ASSERT_TRUE(Key(Qt::Key_End, Qt::ControlModifier));
+  ASSERT_TRUE(Type(" And at dawn."));
+  // Ctrl+Z takes the typing back, beside the menu bar's Undo and its key.
+  ASSERT_TRUE(Key(Qt::Key_Z, Qt::ControlModifier));
+  EXPECT_TRUE(RunUntil([this] { return StoryView()->toPlainText().toStdString() == kStory2Text; }, 3000))
+      << StoryView()->toPlainText().toStdString();
   ASSERT_TRUE(Type(" And at night."));
   const std::string typed = std::string(kStory2Text) + " And at night.";
   EXPECT_EQ(StoryView()->toPlainText().toStdString(), typed);
