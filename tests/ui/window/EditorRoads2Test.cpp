@@ -1,8 +1,9 @@
 // More roads of the editing person through the host's real window: a story
 // checked out in the companion text editor opens there as a text the person
-// types into, saves and checks in; a story file that cannot be read is
-// given back with the reason told. After each step the test reads what the
-// stand-in server holds and what the window shows.
+// types into, saves and checks in (a check-in sends what was typed, saved or
+// not); a story file that cannot be read is given back with the reason told.
+// After each step the test reads what the stand-in server holds and what the
+// window shows.
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -134,6 +135,38 @@ TEST_F(EditorRoads2Test, AStoryOpensInTheCompanionEditorIsTypedIntoSavedAndCheck
   EXPECT_NE(stored.revisions.back().bytes.find(typed), std::string::npos)
       << "the server holds the typed text: " << stored.revisions.back().bytes;
   Shot("5-checked-in");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A story typed into and checked in without a save: the check-in saves it
+// first, so the server holds what was typed, not the file as it came.
+TEST_F(EditorRoads2Test, AStoryCheckedInWithoutASaveSendsWhatWasTyped) {
+  ASSERT_NO_FATAL_FAILURE(StartTextEditor(StoryFile(kStory2Text)));
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_TRUE(RunUntil([this] { return RowOf(kStory2Name).isValid(); })) << ::testing::PrintToString(RowTexts());
+  const size_t revisions = StoredStory().revisions.size();
+  ASSERT_TRUE(DoubleClick(Tree()->viewport(), RowPoint(kStory2Name)));
+  ASSERT_TRUE(RunUntil([this] { return StoryView() && Pending().empty() && CmdUtils::CountScheduledCmds() == 0; }, 15000))
+      << "the story opens in the window; documents " << DocCount() << ", dialogs " << Titles(ShownWindows<QDialog>());
+  ASSERT_TRUE(Click(StoryView()->viewport()));
+  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, 3000)) << "a click gives the story the keyboard";
+  ASSERT_TRUE(Key(Qt::Key_End, Qt::ControlModifier));
+  ASSERT_TRUE(Type(" Not on Sundays."));
+  EXPECT_TRUE(RunUntil([this] { return FrontTab()->isWindowModified(); }, 3000)) << "a typed word marks it";
+  Shot("1-typed-not-saved");
+  ChooseFromStoryRowMenu("Check In...", {{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
+                                          [this] {
+                                            Shot("2-details");
+                                            PressOK();
+                                          }}});
+  EXPECT_TRUE(RunUntil([this] { return StoredStory().checkedOutByName.empty() && Pending().empty(); }, 15000))
+      << "waiting for " << Pending() << "; dialogs " << Titles(ShownWindows<QDialog>());
+  EXPECT_TRUE(RunUntil([this] { return DocCount() == 0 && !StoryView(); }, 5000)) << "the story closes";
+  const qzserver::StoredJob stored = StoredStory();
+  ASSERT_EQ(stored.revisions.size(), revisions + 1) << "the check-in sends one revision";
+  EXPECT_NE(stored.revisions.back().bytes.find(std::string(kStory2Text) + " Not on Sundays."), std::string::npos)
+      << "the server holds the typed text: " << stored.revisions.back().bytes;
+  Shot("3-checked-in");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
