@@ -314,6 +314,9 @@ class AppWindow : public QMainWindow {
     // A path's parts are string keys where a plug-in named its menus by key.
     const QString shown = ToQString(PMString(title.c_str()));
     QMenu* menu = parent ? parent->addMenu(shown) : menuBar()->addMenu(shown);
+    // A greyed item's tooltip says why it cannot run now, as in the pop-up
+    // menus.
+    menu->setToolTipsVisible(true);
     const PMString path(menuPath);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, path] {
       // As the host does before a menu shows: dynamic items rebuilt,
@@ -334,6 +337,9 @@ class AppWindow : public QMainWindow {
         action->setCheckable(state & IActionStateList::kSelectedAction);
         action->setChecked(state & IActionStateList::kSelectedAction);
         action->setText(ToQString(actions->GetActionName(id)).replace('&', "&&"));
+        // The reason the component gave with the state; an item that can run
+        // carries none (an empty tip shows nothing).
+        action->setToolTip(action->isEnabled() ? QString() : ToQString(actions->GetActionTip(id)));
       }
     });
     submenus_[menuPath] = menu;
