@@ -57,10 +57,10 @@ class EditorRoads2Test : public RealWindowRoadTest {
     return false;
   }
 
-  // The person right-clicks the story's row and chooses `item` from its
-  // menu; `then` answers what the item opens.
-  void ChooseFromStoryRowMenu(const QString& item, std::vector<Step> then = {}) {
-    const QPoint row = RowPoint(kStory2Name);
+  // The person right-clicks the story's row (the row named `name`) and
+  // chooses `item` from its menu; `then` answers what the item opens.
+  void ChooseFromStoryRowMenu(const QString& item, std::vector<Step> then = {}, const QString& name = kStory2Name) {
+    const QPoint row = RowPoint(name);
     ASSERT_NE(row, QPoint(-1, -1)) << "no row shows the story";
     QWidget* viewport = Tree()->viewport();
     QWidget* top = viewport->window();
@@ -224,6 +224,100 @@ TEST_F(EditorRoads2Test, AStoryFileThatCannotBeReadIsGivenBackAndTheReasonIsTold
     EXPECT_EQ(stored().revisions.size(), 1u) << "nothing was checked in";
     Shot(step + "-2-free-again");
   }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The story's check-in dialog opens with a control holding the keyboard:
+// Escape closes it and checks nothing in, the story staying open and held;
+// opened again, Return presses its default button and checks the story in.
+TEST_F(EditorRoads2Test, TheStorysCheckInDialogAnswersEscapeAndReturn) {
+  ASSERT_NO_FATAL_FAILURE(StartTextEditor(StoryFile(kStory2Text)));
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_TRUE(RunUntil([this] { return RowOf(kStory2Name).isValid(); })) << ::testing::PrintToString(RowTexts());
+  const size_t revisions = StoredStory().revisions.size();
+  ASSERT_TRUE(DoubleClick(Tree()->viewport(), RowPoint(kStory2Name)));
+  ASSERT_TRUE(RunUntil([this] { return StoryView() && Pending().empty() && CmdUtils::CountScheduledCmds() == 0; }, 15000))
+      << "the story opens in the window; documents " << DocCount() << ", dialogs " << Titles(ShownWindows<QDialog>());
+  const struct {
+    Qt::Key key;
+    const char* step;
+    bool checkedIn;
+  } presses[] = {{Qt::Key_Escape, "1-escape", false}, {Qt::Key_Return, "2-return", true}};
+  for (const auto& press : presses) {
+    SCOPED_TRACE(press.step);
+    auto focus = std::make_shared<std::string>("none");
+    ChooseFromStoryRowMenu("Check In...", {{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
+                                            [this, focus, press] {
+                                              QWidget* focused = DetailsDialog()->focusWidget();
+                                              if (focused && focused->hasFocus())
+                                                *focus = focused->metaObject()->className();
+                                              Shot(press.step);
+                                              Key(press.key);
+                                            }}});
+    EXPECT_TRUE(RunUntil([] { return Pending().empty() && ShownWindows<QDialog>().empty(); }, 15000))
+        << "the key closes it: " << Titles(ShownWindows<QDialog>()) << "; waiting for " << Pending();
+    EXPECT_NE(*focus, "none") << "a control of the dialog has the keyboard";
+    if (press.checkedIn) {
+      EXPECT_TRUE(RunUntil([this] { return StoredStory().checkedOutByName.empty() && DocCount() == 0; }, 15000))
+          << "held for " << StoredStory().checkedOutByName << ", documents " << DocCount();
+      EXPECT_EQ(StoredStory().revisions.size(), revisions + 1);
+    } else {
+      EXPECT_EQ(StoredStory().checkedOutByName, kUserName) << "Escape checks nothing in";
+      EXPECT_EQ(StoredStory().revisions.size(), revisions);
+      EXPECT_EQ(DocCount(), 1) << "the story stays open";
+    }
+  }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// Two story jobs checked out together whose files cannot be read: the
+// person is told of each in turn, each message in front with the keyboard,
+// so that Return closes the first and then the second; both jobs are free.
+TEST_F(EditorRoads2Test, TwoMessagesInARowEachHaveTheKeyboard) {
+  const struct {
+    const char* id;
+    const char* name;
+    const char* file;
+  } stories[] = {{"7221", "Tide Table", "tide table.icml"}, {"7222", "Pier Notices", "pier notices.icml"}};
+  for (const auto& story : stories) PutUsersDraft(story.id, story.name, "P-ART", "Article", story.file, "PK\x03\x04 no story");
+  ASSERT_NO_FATAL_FAILURE(StartTextEditor(StoryFile(kStory2Text)));
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_TRUE(RunUntil([this] { return RowOf("Tide Table").isValid() && RowOf("Pier Notices").isValid(); }))
+      << ::testing::PrintToString(RowTexts());
+  ASSERT_TRUE(Click(Tree()->viewport(), Qt::LeftButton, RowPoint("Pier Notices")));
+  ASSERT_TRUE(Click(Tree()->viewport(), Qt::LeftButton, RowPoint("Tide Table"), Qt::ControlModifier));
+  ASSERT_TRUE(RunUntil([this] { return Tree()->selectionModel()->selectedRows().size() == 2; }, 3000));
+  const auto unread = []() -> QDialog* {
+    for (QDialog* dialog : ShownWindows<QDialog>())
+      if (DialogText(dialog).find("could not be read") != std::string::npos) return dialog;
+    return nullptr;
+  };
+  auto told = std::make_shared<std::vector<std::string>>();
+  const auto answer = [this, told, unread](const std::string& step) {
+    return [this, told, unread, step] {
+      QDialog* message = unread();
+      QWidget* focus = message->focusWidget();
+      told->push_back(DialogText(message) + (focus && focus->hasFocus() ? "" : " (no control has the keyboard)"));
+      Shot(step);
+      Key(Qt::Key_Return);
+    };
+  };
+  const auto inFront = [unread] { return unread() && unread()->isActiveWindow(); };
+  ChooseFromStoryRowMenu("Check Out",
+                         {{"the first message, in front", inFront, answer("1-first")},
+                          {"the second message, in front", [inFront, told] { return told->size() == 1 && inFront(); },
+                           answer("2-second")}},
+                         "Tide Table");
+  EXPECT_TRUE(RunUntil([] { return Pending().empty() && ShownWindows<QDialog>().empty(); }, 20000))
+      << "waiting for " << Pending() << "; dialogs " << Titles(ShownWindows<QDialog>());
+  ASSERT_EQ(told->size(), 2u) << ::testing::PrintToString(*told);
+  for (const std::string& text : *told) EXPECT_EQ(text.find("no control"), std::string::npos) << text;
+  for (const auto& story : stories) {
+    EXPECT_TRUE(RunUntil([this, &story] { return server_->Jobs().Get(story.id)->checkedOutByName.empty(); }, 5000))
+        << story.name << " is held for " << server_->Jobs().Get(story.id)->checkedOutByName;
+  }
+  EXPECT_EQ(DocCount(), 0);
+  Shot("3-both-free");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
