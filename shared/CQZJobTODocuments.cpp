@@ -134,9 +134,10 @@ int32 CQZJobTO::OpenCheckedoutJob(int16 openWindow, K2::UIFlags uiFlags) {
       jobIDs.push_back(trueID);
       model->AbortCheckout(jobIDs, 1, 1);
     }
-    // A story whose file could not be read: the job would otherwise go free
-    // again without a word, the person left wondering why nothing opened.
-    if (result == kStoryFileNotRead) {
+    // A story or layout whose file could not be read: the job would
+    // otherwise go free again without a word, the person left wondering why
+    // nothing opened.
+    if (result == kStoryFileNotRead || result == IDocumentCommands::kDocumentFormatError) {
       PMString message = HostStrings::Translate("0x1a4f00kQZMWorkingFileNotReadMsgKey");
       message = utils->ReplaceAll(message, PMString("%job%"), GetJobName().IsEmpty() ? GetJobID() : GetJobName());
       message = utils->ReplaceAll(message, PMString("%file%"), IDFile(local).GetFileName());

@@ -1,7 +1,8 @@
 // More roads of the editing person through the host's real window: a story
 // checked out in the companion text editor opens there as a text the person
 // types into, saves and checks in (a check-in sends what was typed, saved or
-// not); a story file that cannot be read is given back with the reason told.
+// not); a story or layout file that cannot be read is given back with the
+// reason told.
 // After each step the test reads what the stand-in server holds and what the
 // window shows.
 
@@ -267,6 +268,38 @@ TEST_F(EditorRoads2Test, TheStorysCheckInDialogAnswersEscapeAndReturn) {
       EXPECT_EQ(DocCount(), 1) << "the story stays open";
     }
   }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A layout whose file cannot be read, checked out from its row's menu: the
+// check-out is taken back and the person told why, as for a story.
+TEST_F(EditorRoads2Test, ALayoutFileThatCannotBeReadIsGivenBackAndTheReasonIsTold) {
+  PutUsersDraft("7231", "Broken Spread", "P-LAY", "Layout", "broken spread.indd",
+                std::string(kLayout).substr(0, 200));
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_TRUE(RunUntil([this] { return RowOf("Broken Spread").isValid(); })) << ::testing::PrintToString(RowTexts());
+  auto told = std::make_shared<std::string>();
+  const auto message = []() -> QDialog* {
+    for (QDialog* dialog : ShownWindows<QDialog>())
+      if (DialogText(dialog).find("broken spread.indd") != std::string::npos) return dialog;
+    return nullptr;
+  };
+  ChooseFromStoryRowMenu("Check Out",
+                         {{"the person is told why nothing opens", [message] { return message() && message()->isActiveWindow(); },
+                           [this, told, message] {
+                             *told = DialogText(message());
+                             Shot("1-told");
+                             Key(Qt::Key_Return);
+                           }}},
+                         "Broken Spread");
+  EXPECT_TRUE(RunUntil([] { return Pending().empty() && ShownWindows<QDialog>().empty(); }, 15000))
+      << "waiting for " << Pending() << "; dialogs " << Titles(ShownWindows<QDialog>());
+  EXPECT_NE(told->find("could not be read"), std::string::npos) << *told;
+  EXPECT_TRUE(RunUntil([this] { return server_->Jobs().Get("7231")->checkedOutByName.empty(); }, 5000))
+      << "the server holds the layout for " << server_->Jobs().Get("7231")->checkedOutByName;
+  EXPECT_EQ(DocCount(), 0);
+  Shot("2-free-again");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
