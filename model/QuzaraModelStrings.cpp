@@ -77,6 +77,9 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMWorkingFileNotOpenedMsgKey",
        "\"%job%\" was not checked out: no application here opens its working file \"%file%\". Its check-out was "
        "cancelled, so the job is free again."},
+      {"0x1a4f00kQZMWorkingFileNotReadMsgKey",
+       "\"%job%\" was not checked out: its working file \"%file%\" could not be read (it may be damaged or cut "
+       "short). Its check-out was cancelled, so the job is free again."},
       {"0x1a4f00kQZMCheckOutNotKnownYetMsgKey",
        "The server did not answer in time, so whether these jobs were checked out to you is not known yet. "
        "Refresh the job list in a moment to see:"},

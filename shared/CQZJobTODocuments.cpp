@@ -54,6 +54,9 @@ int32 CQZJobTO::OpenFile(int16 openWindow, K2::UIFlags uiFlags, int16 viaCheckou
   if (story == kStoryLayoutNotHad) {
     // The layout it opens in could not be had: nothing opened.
     result = 1;
+  } else if (story == kStoryFileNotRead) {
+    // Its own file would not open: nothing opened, the caller tells why.
+    result = kStoryFileNotRead;
   } else if (story) {
     // The story was handed to the layouts that place it (or opened by
     // itself): there is nothing left to open.
@@ -130,6 +133,16 @@ int32 CQZJobTO::OpenCheckedoutJob(int16 openWindow, K2::UIFlags uiFlags) {
       K2Vector<PMString> jobIDs;
       jobIDs.push_back(trueID);
       model->AbortCheckout(jobIDs, 1, 1);
+    }
+    // A story or layout whose file could not be read: the job would
+    // otherwise go free again without a word, the person left wondering why
+    // nothing opened.
+    if (result == kStoryFileNotRead || result == IDocumentCommands::kDocumentFormatError) {
+      PMString message = HostStrings::Translate("0x1a4f00kQZMWorkingFileNotReadMsgKey");
+      message = utils->ReplaceAll(message, PMString("%job%"), GetJobName().IsEmpty() ? GetJobID() : GetJobName());
+      message = utils->ReplaceAll(message, PMString("%file%"), IDFile(local).GetFileName());
+      message.SetTranslatable(kFalse);
+      utils->ShowAlert(PMString("0x1a4f00kQZMCheckoutWarningKey"), message, 40400);
     }
   }
   return result;

@@ -31,6 +31,8 @@ bool CQZJobTOStoriesIsValid(const UIDRef& ref) { return ref.GetDataBase() != nul
 
 // What a branch answers when the layout the story opens in could not be had.
 constexpr int16 kLayoutNotHad = -1;
+// What a branch answers when the story's own file is there but would not open.
+constexpr int16 kFileNotRead = -2;
 constexpr int32 kMessageDialog = 40400;
 
 // The user hears that the layout's file did not come (or would not open).
@@ -66,6 +68,7 @@ int16 CQZJobTO::HandleInCopyCheckOut(int16 openOption, K2::UIFlags uiFlags, int1
   }
   // Nothing opened and nothing to check out: the caller answers failure.
   if (handled == kLayoutNotHad) return kStoryLayoutNotHad;
+  if (handled == kFileNotRead) return kStoryFileNotRead;
   if (handled == 0) return 1;
   if (readOnly || previousVersion || !CanCheckout()) {
     UpdatePlacedICMLState();
@@ -99,8 +102,15 @@ int16 CQZJobTO::HandleInCopyCheckOut(int16 openOption, K2::UIFlags uiFlags, int1
 int16 CQZJobTO::HandleInCopyCheckOutIC(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion) {
   LogStory("HandleInCopyCheckOutIC", PMString());
   const K2Vector<CQZReferenceTO> layouts = M().fJobsLinkedToThis.GetUniqueReferenceTOs();
-  if (readOnly || previousVersion || layouts.empty())
-    return HandleUnplacedIC(openOption, uiFlags, readOnly, previousVersion) ? 1 : 0;
+  if (readOnly || previousVersion || layouts.empty()) {
+    if (HandleUnplacedIC(openOption, uiFlags, readOnly, previousVersion)) return 1;
+    // A file that is there and yet no document: it could not be read.
+    InterfacePtr<IQZUtils> utils = Utils();
+    const PMString path = readOnly ? GetReadOnlyFilePath() : previousVersion ? GetReadOnlyPrevVersionFilePath() : GetLocalFile();
+    const bool16 unread = utils && !path.IsEmpty() && CJobFileManager::DoesFileExist(path) &&
+                          !CQZJobTOStoriesIsValid(utils->GetDocumentByPath(path));
+    return unread ? kFileNotRead : 0;
+  }
   if (layouts.size() == 1) return HandlePlacedInSingleIC(layouts[0].GetReferenceID(), openOption, uiFlags);
   return HandlePlacedInMultipleIC(openOption, uiFlags);
 }

@@ -7,3 +7,7 @@
 // The layout the story opens in could not be fetched or opened: nothing
 // opened, nothing was checked out, and the user has been told.
 constexpr int16 kStoryLayoutNotHad = 2;
+// The story's own file, to be opened by itself, is there but could not be
+// read as a story (damaged, cut short, not a story): nothing opened, and
+// nobody has been told yet.
+constexpr int16 kStoryFileNotRead = 3;

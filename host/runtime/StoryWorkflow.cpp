@@ -6,9 +6,12 @@
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "IDataBase.h"
+#include "IDocument.h"
+#include "IDocumentCommands.h"
 #include "IInCopyWorkflowUtils.h"
 #include "ILink.h"
 #include "IStory.h"
+#include "UtilsBoss.h"
 
 namespace {
 
@@ -50,13 +53,33 @@ ErrorCode ForEachStory(const UIDList& stories, Change change) {
   return result;
 }
 
+// A story document's story is kept in its document's file: saving the story
+// writes the document, so that what a check-in then sends (the file) holds
+// what was typed. A layout's stories are saved with the layout by its own
+// save. kFailure when the document has changes and could not be written.
+ErrorCode SaveStoryDocument(const UIDList& stories) {
+  IDataBase* db = stories.GetDataBase();
+  if (!db || !db->IsModified()) return kSuccess;
+  const UIDRef root(db, db->GetRootUID());
+  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(root);
+  if (!document || !document->IsStoryDocument()) return kSuccess;
+  InterfacePtr<IDocFileHandler> files(UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER));
+  return files ? files->Save(root, K2::kSuppressUI) : kFailure;
+}
+
 class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
  public:
   using CPMUnknown::CPMUnknown;
   ErrorCode DoSave(const UIDList& stories, int32 saveMode) override {
     const ErrorCode set = Note(Op::kSave, stories, {saveMode});
     if (set != kSuccess) return set;
-    return ForEachStory(stories, [](IStoryState* s) { s->SetEdited(kFalse); });
+    const ErrorCode result = ForEachStory(stories, [](IStoryState* s) { s->SetEdited(kFalse); });
+    if (const ErrorCode saved = SaveStoryDocument(stories); saved != kSuccess) {
+      // Its edits are not in its file: it stays edited.
+      ForEachStory(stories, [](IStoryState* s) { s->SetEdited(kTrue); });
+      return saved;
+    }
+    return result;
   }
   ErrorCode DoCheckIn(const UIDList& stories, int32 a, int32 b, int32 c, int32 d, int32 e) override {
     const ErrorCode set = Note(Op::kCheckIn, stories, {a, b, c, d, e});

@@ -1,6 +1,7 @@
 // The application's window: the menu bar made from the menu manager (the
 // host's File menu and the plug-ins' menus), kept in step with the action
-// manager and the shortcut manager; a window per open layout document, the
+// manager and the shortcut manager; a window per open layout document and
+// per open story document (the text editor's), the
 // front document following the active one; the toolbox; palettes as docks;
 // the Links panel and the place gun; and the event loop of qzhost --gui.
 #include <QAction>
@@ -45,6 +46,7 @@
 #include "QtBackend.h"
 #include "QtLayoutView.h"
 #include "QtReadable.h"
+#include "QtStoryView.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -61,6 +63,21 @@ QKeySequence KeysOf(const IShortcutManager::Shortcut& s) {
   if (s.modifiers & IShortcutManager::kOption) keys |= Qt::ALT;
   if (s.modifiers & IShortcutManager::kShift) keys |= Qt::SHIFT;
   return QKeySequence(keys);
+}
+
+// The document a tab shows: a layout's view or a story's.
+UIDRef DocumentOf(const QMdiSubWindow* sub) {
+  QWidget* view = sub ? sub->widget() : nullptr;
+  if (auto* layout = dynamic_cast<HostUIQt::LayoutView*>(view)) return layout->Document();
+  if (auto* story = dynamic_cast<HostUIQt::StoryView*>(view)) return story->Document();
+  return kInvalidUIDRef;
+}
+
+// A story document (the text editor's) is read and typed as its text; a
+// layout in its layout view.
+bool IsStoryDocument(const UIDRef& doc) {
+  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+  return document && document->IsStoryDocument();
 }
 
 PMString DocName(const UIDRef& doc) {
@@ -92,7 +109,7 @@ class AppWindow : public QMainWindow {
     statusBar()->showMessage(plugIns);
     HostUIQt::SetMenusChangedCallback([this] { dirty_ = true; QTimer::singleShot(0, this, [this] { Rebuild(); }); });
     HostLayoutView::SetInvalidateCallback([this](const UIDRef& doc, bool16 now) {
-      if (HostUIQt::LayoutView* view = ViewOf(doc)) now ? view->repaint() : view->update();
+      if (auto* view = dynamic_cast<HostUIQt::LayoutView*>(ViewOf(doc))) now ? view->repaint() : view->update();
     });
     HostCommands::SetQuitHandler([this] {
       quitting_ = true;
@@ -145,16 +162,17 @@ class AppWindow : public QMainWindow {
       }
   }
 
-  // Brings the windows in step with the host: a window per open layout, the
-  // active one the front document's, the Links panel and the place gun.
+  // Brings the windows in step with the host: a window per open layout and
+  // per open story, the active one the front document's, the Links panel and
+  // the place gun.
   void Sync() {
     InterfacePtr<IDocumentList> docs(QueryDocumentList());
     std::vector<UIDRef> open;
     for (int32 i = 0; docs && i < docs->GetDocCount(); ++i)
-      if (HostLayoutView::HasView(docs->GetNthDoc(i))) open.push_back(docs->GetNthDoc(i));
+      if (HostLayoutView::HasView(docs->GetNthDoc(i)) || IsStoryDocument(docs->GetNthDoc(i)))
+        open.push_back(docs->GetNthDoc(i));
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-      auto* view = static_cast<HostUIQt::LayoutView*>(sub->widget());
-      if (std::find(open.begin(), open.end(), view->Document()) == open.end()) {
+      if (std::find(open.begin(), open.end(), DocumentOf(sub)) == open.end()) {
         syncing_ = true;
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         mdi_->removeSubWindow(sub);
@@ -164,7 +182,8 @@ class AppWindow : public QMainWindow {
     }
     for (const UIDRef& doc : open) {
       if (ViewOf(doc)) continue;
-      auto* view = new HostUIQt::LayoutView(doc);
+      QWidget* view = IsStoryDocument(doc) ? static_cast<QWidget*>(new HostUIQt::StoryView(doc))
+                                           : static_cast<QWidget*>(new HostUIQt::LayoutView(doc));
       syncing_ = true;
       QMdiSubWindow* sub = mdi_->addSubWindow(view);
       // "[*]" is where the tab shows a modified document's mark.
@@ -180,11 +199,13 @@ class AppWindow : public QMainWindow {
       syncing_ = false;
     }
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-      const IDataBase* db = static_cast<HostUIQt::LayoutView*>(sub->widget())->Document().GetDataBase();
+      const IDataBase* db = DocumentOf(sub).GetDataBase();
       sub->setWindowModified(db && db->IsModified());
+      // A story changed other than by typing in its view shows as it is now.
+      if (auto* story = dynamic_cast<HostUIQt::StoryView*>(sub->widget())) story->Follow();
     }
     const UIDRef front = docs ? docs->GetFrontDoc() : kInvalidUIDRef;
-    if (HostUIQt::LayoutView* view = ViewOf(front)) {
+    if (QWidget* view = ViewOf(front)) {
       QMdiSubWindow* sub = static_cast<QMdiSubWindow*>(view->parentWidget());
       if (mdi_->activeSubWindow() != sub) {
         syncing_ = true;
@@ -198,12 +219,10 @@ class AppWindow : public QMainWindow {
     if (sessionLine_->text() != line) sessionLine_->setText(line);
   }
 
-  HostUIQt::LayoutView* ViewOf(const UIDRef& doc) const {
+  QWidget* ViewOf(const UIDRef& doc) const {
     if (!doc.GetDataBase()) return nullptr;
-    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-      auto* view = static_cast<HostUIQt::LayoutView*>(sub->widget());
-      if (view && view->Document() == doc) return view;
-    }
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+      if (DocumentOf(sub) == doc) return sub->widget();
     return nullptr;
   }
 
@@ -220,8 +239,7 @@ class AppWindow : public QMainWindow {
     if (event->type() == QEvent::Close && !syncing_) {
       if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
         event->ignore();
-        HostCommands::CloseDocument(static_cast<HostUIQt::LayoutView*>(sub->widget())->Document(),
-                                    HostCommands::kCloseAskingToSave);
+        HostCommands::CloseDocument(DocumentOf(sub), HostCommands::kCloseAskingToSave);
         Sync();
         return true;
       }
@@ -233,8 +251,8 @@ class AppWindow : public QMainWindow {
   void Activated(QMdiSubWindow* sub) {
     if (syncing_ || !sub) return;
     InterfacePtr<IDocumentList> docs(QueryDocumentList());
-    auto* view = static_cast<HostUIQt::LayoutView*>(sub->widget());
-    if (docs && view && docs->GetFrontDoc() != view->Document()) docs->SetFrontDoc(view->Document());
+    const UIDRef doc = DocumentOf(sub);
+    if (docs && doc.GetDataBase() && docs->GetFrontDoc() != doc) docs->SetFrontDoc(doc);
   }
 
   void BuildToolbox() {
@@ -296,6 +314,9 @@ class AppWindow : public QMainWindow {
     // A path's parts are string keys where a plug-in named its menus by key.
     const QString shown = ToQString(PMString(title.c_str()));
     QMenu* menu = parent ? parent->addMenu(shown) : menuBar()->addMenu(shown);
+    // A greyed item's tooltip says why it cannot run now, as in the pop-up
+    // menus.
+    menu->setToolTipsVisible(true);
     const PMString path(menuPath);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, path] {
       // As the host does before a menu shows: dynamic items rebuilt,
@@ -316,6 +337,9 @@ class AppWindow : public QMainWindow {
         action->setCheckable(state & IActionStateList::kSelectedAction);
         action->setChecked(state & IActionStateList::kSelectedAction);
         action->setText(ToQString(actions->GetActionName(id)).replace('&', "&&"));
+        // The reason the component gave with the state; an item that can run
+        // carries none (an empty tip shows nothing).
+        action->setToolTip(action->isEnabled() ? QString() : ToQString(actions->GetActionTip(id)));
       }
     });
     submenus_[menuPath] = menu;

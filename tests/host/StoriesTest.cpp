@@ -1,6 +1,10 @@
 // Stories, the story list of a document and the text editor's workflow.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "IDataBase.h"
 #include "IDocumentCommands.h"
 #include "IInCopyWorkflowUtils.h"
@@ -141,6 +145,43 @@ TEST_F(StoriesTest, WorkflowCallsAreRecordedWithTheirArgumentsAndChangeTheStorie
     EXPECT_EQ(calls[i].stories, std::vector<UID>{expected[i].story}) << i;
     EXPECT_EQ(calls[i].args, expected[i].args) << i;
     EXPECT_EQ(calls[i].result, expected[i].result) << i;
+  }
+}
+
+// Saving the story of a story document writes the document's file, so that
+// the file a check-in sends holds what was typed; a document that cannot be
+// written (opened read-only) fails the save and the story stays edited.
+TEST_F(StoriesTest, SavingAStoryDocumentsStoryWritesItsFile) {
+  const struct {
+    const char* name;
+    int32 openFlags;
+    ErrorCode saved;
+    const char* onDisk;
+  } cases[] = {
+      {"writable", IDocumentCommands::kOpenDefault, kSuccess, "Ferries at night."},
+      {"opened read-only", IDocumentCommands::kOpenReadOnly, kFailure, "Ferries every hour."},
+  };
+  InterfacePtr<IInCopyWorkflowUtils> workflow = UtilsBoss::Query<IInCopyWorkflowUtils>();
+  InterfacePtr<IDocumentCommands> commands = UtilsBoss::Query<IDocumentCommands>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = documents_.path() / (std::string(c.name) + ".icml");
+    {
+      std::ofstream out(file);
+      out << "<Document><Story><Content>Ferries every hour.</Content></Story></Document>";
+    }
+    UIDRef doc;
+    ASSERT_EQ(commands->Open(&doc, IDFile(file.string()), K2::kSuppressUI, c.openFlags, 0, kFalse, 0), kSuccess);
+    InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(doc);
+    ASSERT_TRUE(stories && stories->GetUIDListLength() == 1);
+    const UIDRef story = stories->GetNthUIDRef(0);
+    InstantiateInterface<IStoryText>(story)->SetText(PMString("Ferries at night."));
+    EXPECT_EQ(workflow->DoSave(UIDList(story), 2), c.saved);
+    const std::string written = qztest::ReadFile(file);
+    EXPECT_NE(written.find(c.onDisk), std::string::npos) << written;
+    EXPECT_EQ(doc.GetDataBase()->IsModified(), c.saved != kSuccess);
+    EXPECT_EQ(InstantiateInterface<IStoryState>(story)->IsUpToDate(kTrue), c.saved == kSuccess);
+    commands->Close(doc, K2::kSuppressUI);
   }
 }
 

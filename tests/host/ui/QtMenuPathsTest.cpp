@@ -12,13 +12,45 @@
 #include <string>
 #include <vector>
 
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include "CPMUnknown.h"
+#include "ComponentModel.h"
 #include "HostShell.h"
 #include "HostUIUser.h"
+#include "IActionComponent.h"
 #include "IActionManager.h"
 #include "QtBackend.h"
 #include "TestSupport.h"
 
 namespace qt_menu_paths_test {
+
+constexpr ClassID kTipActionsBoss{0x7C0100};
+constexpr ImplementationID kTipActionsImpl{0x7C0101};
+constexpr ActionID kTipCheckOut = 0x7C0102;
+constexpr ActionID kTipAbout = 0x7C0103;
+// Whether Check Out can run now; greyed, its component says why.
+bool gTipCheckOutEnabled = false;
+
+class TipActions : public CActionComponent {
+ public:
+  using CActionComponent::CActionComponent;
+  void UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint, IPMUnknown*) override {
+    for (int32 i = 0; i < list->Length(); ++i) {
+      const bool enabled = list->GetNthAction(i) != kTipCheckOut || gTipCheckOutEnabled;
+      list->SetNthActionState(i, enabled ? IActionStateList::kEnabledAction : IActionStateList::kDisabled_Unselected);
+      if (!enabled) list->SetNthActionTip(i, PMString::Verbatim("Log in to check jobs out."));
+    }
+  }
+  void DoAction(IActiveContext*, ActionID, GSysPoint, IPMUnknown*) override {}
+};
+CREATE_PMINTERFACE(TipActions, kTipActionsImpl)
+const bool gTipTable = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QtMenuPathsTest", {{kTipActionsBoss, "kTipActionsBoss", {{IID_IACTIONCOMPONENT, kTipActionsImpl}}}});
+  return true;
+}();
 
 class QtMenuPathsTest : public ::testing::Test {
  protected:
@@ -144,6 +176,59 @@ TEST_F(QtMenuPathsTest, AMenuWithNothingInItSaysNone) {
   toolbox = SubMenu(plug, "Toolbox");
   ASSERT_NE(toolbox, nullptr);
   EXPECT_EQ(Texts(toolbox), (std::vector<std::string>{"Export"}));
+  window->close();
+  delete window.data();
+}
+
+// A greyed item of the menu bar says why in its tooltip, as the pop-up
+// menus' items do; once it can run, it carries no reason.
+TEST_F(QtMenuPathsTest, AGreyedMenuBarItemSaysWhyInItsTooltip) {
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  ASSERT_TRUE(actions && menus);
+  for (const auto& [id, name] : {std::pair<ActionID, const char*>{kTipCheckOut, "Check Out"}, {kTipAbout, "About"}}) {
+    actions->AddAction(kTipActionsBoss, id, PMString::Verbatim(name), PMString("KBSCE Other"), 0, 1);
+    menus->AddMenuItem(id, PMString((std::string("Main:Plug:") + name).c_str()), id == kTipCheckOut ? 1.0 : 2.0);
+  }
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window);
+  QApplication::processEvents();
+  QMenu* plug = SubMenu(window->menuBar(), "Plug");
+  ASSERT_NE(plug, nullptr);
+  const auto itemNamed = [plug](const QString& text) -> QAction* {
+    for (QAction* a : plug->actions())
+      if (a->text() == text) return a;
+    return nullptr;
+  };
+  // What the person reads when the pointer rests on the item: the tooltip
+  // the menu shows, or "" for none. (A tip taken down fades out rather than
+  // going at once: a stand-in shown first tells a tip left from one shown.)
+  const auto tipShown = [plug](QAction* item) {
+    const QString before = QStringLiteral("(no tip shown)");
+    QToolTip::showText(plug->mapToGlobal(QPoint(0, 0)), before, plug);
+    const QPoint at = plug->actionGeometry(item).center();
+    QHelpEvent rest(QEvent::ToolTip, at, plug->mapToGlobal(at));
+    QApplication::sendEvent(plug, &rest);
+    return QToolTip::isVisible() && QToolTip::text() != before ? QToolTip::text().toStdString() : std::string();
+  };
+  const struct {
+    bool enabled;
+    const char* tip;
+  } cases[] = {{false, "Log in to check jobs out."}, {true, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.enabled ? "can run" : "greyed");
+    gTipCheckOutEnabled = c.enabled;
+    plug->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    QAction* checkOut = itemNamed("Check Out");
+    ASSERT_NE(checkOut, nullptr);
+    EXPECT_EQ(checkOut->isEnabled(), c.enabled);
+    EXPECT_EQ(tipShown(checkOut), c.tip);
+    EXPECT_EQ(tipShown(itemNamed("About")), "") << "an item that can run carries no reason";
+    plug->hide();
+    QToolTip::hideText();
+  }
+  gTipCheckOutEnabled = false;
   window->close();
   delete window.data();
 }

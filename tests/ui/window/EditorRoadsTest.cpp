@@ -1,7 +1,7 @@
 // Roads of the editing person through the host's real window: a layout just
 // checked out is not marked modified, the check-in's details dialog answers
-// Escape, Ctrl+W closes the front layout, and a story checked out in the
-// companion editor opens there. After each step the test reads what the
+// Escape, Ctrl+W closes the front layout, and a plain text job checked out
+// in the companion editor, which nothing here opens, is given back. After each step the test reads what the
 // stand-in server holds and what the window shows.
 
 #include "RealWindowRoad.h"
@@ -111,10 +111,12 @@ TEST_F(EditorRoadsTest, CtrlWClosesTheFrontLayout) {
 
 
 // The companion editor (qzhost --app incopy): a double-click on the user's
-// text job checks it out and fetches its file; no application here opens a
-// text file, so the check-out is taken back at once and the person is told
-// why, in front, naming the job and its file. The server holds the job for
-// nobody, no document is left open, and the row shows it free.
+// text job whose file is plain text (".txt", not a story file, which opens
+// in the editor) checks it out and fetches its file; no application here
+// opens a plain text file, so the check-out is taken back at once and the
+// person is told why, in front, naming the job and its file. The server
+// holds the job for nobody, no document is left open, and the row shows it
+// free.
 TEST_F(EditorRoadsTest, AStoryTheCompanionEditorCannotOpenIsNotLeftCheckedOutAndTheReasonIsTold) {
   ASSERT_NO_FATAL_FAILURE(StartTextEditor());
   ASSERT_NO_FATAL_FAILURE(LogIn());
