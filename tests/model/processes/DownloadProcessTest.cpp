@@ -408,8 +408,10 @@ TEST_F(DownloadProcessTest, AFailedDownloadIsReportedAndItsCheckOutCancelled) {
   page.contentType = "text/html";
   page.body = "<html><head><title>502 Bad Gateway</title></head><body><h1>Bad Gateway</h1></body></html>";
   cases.push_back({"proxy's error page", page});
+  // Every reply cut at half its length: the rest the next attempt asks for
+  // is cut at half again, so the file never comes whole.
   qzserver::Fault cut;
-  cut.truncateAfter = 5;
+  cut.truncateAtHalf = true;
   cases.push_back({"body cut short", cut});
   qzserver::Fault stall;
   stall.stallAfter = 3;
