@@ -790,6 +790,55 @@ TEST_F(DownloadProcessTest, ADownloadCutMidBodyTellsWhetherItsCheckOutWasGivenBa
   }
 }
 
+// A failed download whose check-out cannot be given back either: the user
+// hears it all in one message (the job held with no file, how to release it,
+// and why the give-back failed in the server's words when it gave some),
+// not a second alert of the give-back's own.
+TEST_F(DownloadProcessTest, AFailedGiveBackAfterAFailedDownloadIsToldInTheDownloadsOneMessage) {
+  const char* const kStillHeld = "0x1a4f00kQZMDownloadFailedStillCheckedOutMessageKey";
+  const std::string refusal = "The job is locked by an administrator.";
+  struct Case {
+    const char* name;
+    qzserver::Fault cancel;
+    std::string because;  // what the message says of the give-back
+  };
+  qzserver::Fault dropped;
+  dropped.closeConnection = true;
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body = qzserver::ErrorEnvelopeXml(5002, refusal);
+  const std::vector<Case> cases = {
+      {"the give-back's connection is dropped", dropped, "0x1a4f00kQZMConnectionCutErrorKey"},
+      {"the server refuses the give-back", refused, refusal},
+  };
+  qzserver::Fault failing;
+  failing.status = 500;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    server_->ClearRequests();
+    const std::string id = "93" + std::to_string(++n);
+    Seed(id, "story.txt", "server words");
+    server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(id, 1), failing);
+    server_->SetFault(qzserver::kCancelCheckoutPath, c.cancel);
+
+    ASSERT_EQ(model_->Checkout(Ids({id.c_str()}), 0), 1);
+    const ProcessRun run = Pump();
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(std::any_of(run.requests.begin(), run.requests.end(),
+                            [](const auto& request) { return request.path == qzserver::kCancelCheckoutPath; }))
+        << "the give-back was tried";
+    EXPECT_EQ(Store().Get(id)->checkedOutByID, "1") << "the server still holds the job";
+    ASSERT_EQ(run.alerts.size(), 1u);
+    const std::string told = U8(run.alerts[0].message);
+    EXPECT_NE(told.find("Job " + id), std::string::npos) << told;
+    EXPECT_NE(told.find(kStillHeld), std::string::npos) << told;
+    EXPECT_NE(told.find(c.because), std::string::npos) << told;
+  }
+}
+
 // Names the server gives become names inside the job's folder only.
 // A name longer than a file system takes (255 bytes) is stored under a
 // shortened one that keeps its extension.
