@@ -221,8 +221,8 @@ TEST_F(DownloadTest, AFailedFirstAttemptIsRepeated) {
   EXPECT_TRUE(FileHoldsGenerated(Destination(), 13, 100000));
 }
 
-// A body cut at half is fetched again from its start: the transfer progress
-// counts the file's bytes once, not the cut attempt's again. The progress
+// A body cut at half is fetched again (its rest, as a range): the transfer
+// progress counts the file's bytes once, not the cut attempt's again. The progress
 // entry is sized past the file so that no cap at its size hides a count.
 TEST_F(DownloadTest, ARetriedDownloadCountsItsBytesOnceInTheProgress) {
   const uint64_t size = 200000;
