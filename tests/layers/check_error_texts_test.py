@@ -40,6 +40,8 @@ TREE = {
         "  return state == PMString(\"0x1a4f00kQZMPlacedJobInActiveLayoutKey\");",
         "  if (name == \"CancelCheckoutActiveDocument\") Cancel();",
         "  const bool same = errorCode == kOther && msgID != kNone;",
+        # A literal outside the search's own arguments.
+        "  if (message.find(name) != npos && Log(\"Access denied\")) {}",
     ],
 }
 
