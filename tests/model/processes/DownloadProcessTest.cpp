@@ -473,7 +473,14 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
     const char* name;
     qzserver::Fault fault;
     std::vector<std::string> ids;
+    // The server refuses to take the check-outs back: the one message says
+    // so in its words too.
+    bool refuseGiveBack = false;
   };
+  const std::string refusal = "The jobs are locked by an administrator.";
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body = qzserver::ErrorEnvelopeXml(5002, refusal);
   qzserver::Fault stall;
   stall.stallAfter = 3;
   // A hundred bytes a second, well above the floor of one: every poll of
@@ -483,6 +490,7 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
   const Case cases[] = {
       {"every file stalls", stall, {"7001", "7002", "7003", "7004", "7005"}},
       {"every file crawls", crawl, {"7011", "7012", "7013", "7014", "7015"}},
+      {"every file stalls, the give-back refused", stall, {"7021", "7022", "7023", "7024", "7025"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -499,6 +507,7 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
       server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(id, 1), c.fault);
       selection.push_back(PMString(id.c_str()));
     }
+    if (c.refuseGiveBack) server_->SetFault(qzserver::kCancelCheckoutPath, refused);
 
     ASSERT_EQ(model_->Checkout(selection, 0), 5);
     // Each time the process leaves the main loop its turn, a budget's worth
@@ -520,12 +529,13 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
     const std::string message = U8(run.alerts[0].message);
     EXPECT_EQ(message.find("0x1a4f00kQZMDownloadStalledMessageKey"), 0u) << message;
     for (const std::string& id : ids) EXPECT_NE(message.find("Job " + id), std::string::npos) << message;
+    EXPECT_EQ(message.find(refusal) != std::string::npos, c.refuseGiveBack) << message;
     EXPECT_LE(Count(run, qzserver::kFileStreamPath), 5u)
         << "the one waited for and at most the four queued ahead of it";
     EXPECT_TRUE(downloaded_.heard.empty());
     for (size_t k = 0; k < ids.size(); ++k) {
       SCOPED_TRACE(ids[k]);
-      EXPECT_EQ(Store().Get(ids[k])->checkedOutByID, "") << "given back on the server";
+      EXPECT_EQ(Store().Get(ids[k])->checkedOutByID, c.refuseGiveBack ? "1" : "") << "given back on the server";
       EXPECT_EQ(ReadFile(locals[k]), "old local words");
       EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString(ids[k])));
       EXPECT_LT(transfers_->IsJobDownloading(PMString(ids[k])), 0);
