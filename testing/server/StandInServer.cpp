@@ -181,11 +181,11 @@ RangeAnswer ParseByteRange(const std::string& header, uint64_t length, uint64_t*
   return RangeAnswer::kPartial;
 }
 
-// A file reply as its request's Range and If-Range ask: the whole file with
-// its validator (200), the range alone (206 and its Content-Range), or 416.
+// A streamed file reply (200, with its validator) as its request's Range and
+// If-Range ask: the whole file with its validator (200), the range alone (206
+// and its Content-Range), or 416.
 Response AnswerRange(const Response& whole, const Fault* fault, const httplib::Request& in) {
   Response answer = whole;
-  if (!whole.stream || whole.etag.empty() || whole.status != 200) return answer;
   const std::string etag = fault && !fault->etag.empty() ? fault->etag : whole.etag;
   answer.headers.emplace_back("ETag", etag);
   answer.headers.emplace_back("Accept-Ranges", "bytes");
@@ -483,8 +483,13 @@ void StandInServer::Impl::Write(const Response& routed, const Fault* fault, cons
   // (a whole file's status over part of its bytes). Which bytes go out is
   // decided here alone; the request object is httplib's own, not const.
   const_cast<httplib::Request&>(in).ranges.clear();
-  const Response ranged = AnswerRange(fault && !fault->rewrites.empty() ? rewritten : routed, fault, in);
-  const Response& response = ranged;
+  const Response* chosen = fault && !fault->rewrites.empty() ? &rewritten : &routed;
+  Response ranged;
+  if (chosen->stream && !chosen->etag.empty() && chosen->status == 200) {
+    ranged = AnswerRange(*chosen, fault, in);
+    chosen = &ranged;
+  }
+  const Response& response = *chosen;
   long truncateAfter = fault ? fault->truncateAfter : -1;
   if (fault && fault->truncateAtHalf)
     truncateAfter = static_cast<long>((response.stream ? response.streamLength : response.body.size()) / 2);
