@@ -111,7 +111,21 @@ void ReleaseLocally(IQZUtils& utils, CQZJobTO& before, int16 closeLayouts) {
   if (closeLayouts && IsLayout(before)) before.Close(kFalse);
 }
 
+thread_local CancelFailureWords* tCancelFailureWords = nullptr;
+
 }  // namespace
+
+CancelFailureWords::CancelFailureWords() : fOuter(tCancelFailureWords) { tCancelFailureWords = this; }
+
+CancelFailureWords::~CancelFailureWords() { tCancelFailureWords = fOuter; }
+
+bool CancelFailureWords::Keep(const PMString& words) {
+  CancelFailureWords* scope = tCancelFailureWords;
+  if (!scope) return false;
+  if (!scope->fWords.IsEmpty() && !words.IsEmpty()) scope->fWords.Append("\n");
+  scope->fWords.Append(words);
+  return true;
+}
 
 CancelReplies SendCancelRequests(const K2Vector<PMString>& jobIDs) {
   CancelReplies replies;
@@ -160,7 +174,7 @@ int32 PostAbortJobsProcess(IQZJobsModel& model, const CancelReplies& replies, co
     PMString message = replies.messages;
     if (message.IsEmpty()) message = ComposeFailureMessage(model, replies, jobIDs);
     message.SetTranslatable(kFalse);
-    utils->ShowAlert(PMString(), message, kMessageDialog);
+    if (!CancelFailureWords::Keep(message)) utils->ShowAlert(PMString(), message, kMessageDialog);
     if (!replies.success) {
       LogCount(model, "PostAbortJobsProcess", " - nAbortedCount : ", 0);
       return 0;

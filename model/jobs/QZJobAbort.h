@@ -21,6 +21,26 @@ struct CancelReplies {
   PMString warnings;
 };
 
+// While one lives on a thread, the cancels that thread makes show no alert
+// of their own when they fail: their words are kept here for a caller whose
+// own message tells the whole outcome (a failed download whose check-out is
+// given back). Scopes nest; the innermost keeps the words.
+class CancelFailureWords {
+ public:
+  CancelFailureWords();
+  ~CancelFailureWords();
+  CancelFailureWords(const CancelFailureWords&) = delete;
+  CancelFailureWords& operator=(const CancelFailureWords&) = delete;
+  // What the failed cancels said, each on a line of its own; empty when none failed.
+  const PMString& Words() const { return fWords; }
+  // Keeps `words` in this thread's innermost scope; false when there is none.
+  static bool Keep(const PMString& words);
+
+ private:
+  PMString fWords;
+  CancelFailureWords* fOuter;
+};
+
 // IDs per cancel request.
 constexpr size_t kCancelBatchSize = 20;
 

@@ -27,6 +27,7 @@
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "QZFileStreamURL.h"
+#include "QZJobAbort.h"
 #include "QZProcessBudget.h"
 #include "QZServerFacade.h"
 #include "QZServices.h"
@@ -504,20 +505,25 @@ void CQZMDownloadProcess::StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t fai
   jobs = came;
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils || (missed.empty() && failedBefore.empty())) return;
-  TellDownloadFailure(*utils, {FailureLine(*utils, missed, "0x1a4f00kQZMDownloadStalledMessageKey"),
-                               FailureLine(*utils, failedBefore, kDownloadFailureKey)});
   K2Vector<PMString> giveBack = missed;
   for (const PMString& id : failedBefore) giveBack.push_back(id);
-  // Giving the check-outs back is the ending's own work: it gets one
-  // request's worth of time of its own rather than the spent budget.
-  QZProcessBudget ending(QZProcessBudget::EndingMs());
-  GiveBackCheckouts(giveBack);
+  PMString cancelWords;
+  {
+    // Giving the check-outs back is the ending's own work: it gets one
+    // request's worth of time of its own rather than the spent budget.
+    QZProcessBudget ending(QZProcessBudget::EndingMs());
+    cancelWords = GiveBackCheckouts(giveBack);
+  }
+  TellDownloadFailure(*utils, {FailureLine(*utils, missed, "0x1a4f00kQZMDownloadStalledMessageKey"),
+                               FailureLine(*utils, failedBefore, kDownloadFailureKey), cancelWords});
 }
 
-void CQZMDownloadProcess::GiveBackCheckouts(const K2Vector<PMString>& jobIDs) {
+PMString CQZMDownloadProcess::GiveBackCheckouts(const K2Vector<PMString>& jobIDs) {
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!utils || !facade || !facade->IsConnected()) return;
+  if (!utils || !facade || !facade->IsConnected()) return PMString();
+  // The user hears of the download and of its give-back in one message.
+  qzjobs::CancelFailureWords cancelWords;
   // The check-out is given back on the server without the local clean-up a
   // user's cancel does: the old working file stays whole beside the failed
   // download.
@@ -525,6 +531,7 @@ void CQZMDownloadProcess::GiveBackCheckouts(const K2Vector<PMString>& jobIDs) {
     model->AbortCheckout(jobIDs, kFalse, kFalse);
   // The models take the server's word on the jobs, whatever the cancel did.
   utils->FetchJobsAndUpdate(jobIDs, 1);
+  return cancelWords.Words().IsEmpty() ? PMString() : HostStrings::Translate(cancelWords.Words());
 }
 
 void CQZMDownloadProcess::OpenFiles(const K2Vector<CQZJobTO>& jobs) {
@@ -571,7 +578,7 @@ void CQZMDownloadProcess::ReportDownloadFailure(const K2Vector<PMString>& jobIDs
   if (jobIDs.empty()) return;
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
-  GiveBackCheckouts(jobIDs);
+  const PMString cancelWords = GiveBackCheckouts(jobIDs);
   // The give-back may not have gone through (the server went away with the
   // file): the model holds the server's last word on each job, and a job it
   // still shows as the user's is told as held with no file, with the way to
@@ -587,6 +594,8 @@ void CQZMDownloadProcess::ReportDownloadFailure(const K2Vector<PMString>& jobIDs
   std::vector<PMString> lines(reasons.begin(), reasons.end());
   lines.push_back(FailureLine(*utils, released, kDownloadCancelledKey));
   lines.push_back(FailureLine(*utils, held, kDownloadStillHeldKey));
+  // Why the give-back failed (or what the server warned of), in its words.
+  lines.push_back(cancelWords);
   TellDownloadFailure(*utils, lines);
 }
 

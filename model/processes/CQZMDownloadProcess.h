@@ -65,8 +65,10 @@ class CQZMDownloadProcess : public CIdleTaskThread {
   void StopOnServerGone(K2Vector<CQZJobTO>& jobs, size_t failed, const QuzaraException& failure,
                         const K2Vector<PMString>& failedBefore);
   // Cancels the check-outs of jobs whose files did not come, on the server
-  // when it is still there, and takes the server's word on them.
-  void GiveBackCheckouts(const K2Vector<PMString>& jobIDs);
+  // when it is still there, and takes the server's word on them. A cancel
+  // that fails shows nothing itself: its words come back, translated, for
+  // the download's one message (empty when all went through).
+  PMString GiveBackCheckouts(const K2Vector<PMString>& jobIDs);
   void ReadOnlyDownloads(const K2Vector<CQZJobTO>& jobs, bool previousVersion);
 
   K2Vector<PMString> fOwnDownloads;     // download entries this process added

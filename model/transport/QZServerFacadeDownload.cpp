@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "FileUtils.h"
 #include "IQZTransferData.h"
@@ -129,9 +131,15 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
   std::string responseText;
   long long stalledMs = 0;
   // The bytes the transfer progress was told of. An attempt after a cut one
-  // fetches the file from its start again: only what it brings past them is
-  // new to the progress, which would otherwise count the file twice.
+  // asks for the rest of the file; a server that sends it whole again
+  // brings only what lies past them as new to the progress, which would
+  // otherwise count the file twice.
   int64 counted = 0;
+  // Where the next attempt continues the temporary file (0: from the start),
+  // and what the earlier reply said of the file.
+  int64 resumeAt = 0;
+  std::string resumeValidator;
+  int64 resumeFileLength = -1;
   for (int32 attempt = 1;; ++attempt) {
     const bool takenOver = attempt == 1 && ahead;
     std::shared_ptr<TransferInfo> record =
@@ -139,6 +147,11 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
     // A server that sends far more than the file's record says (or than it
     // announced) fills no disk: the transfer stops soon after.
     record->setByteLimit(QZTransport::DownloadByteLimit(expectedBytes));
+    if (!takenOver && resumeAt > 0) {
+      ModelLogInfo(ClassName(), "DownloadFile",
+                   PMString("Resuming at byte ") + utils->ConvertInt64ToString(resumeAt));
+      record->setResumeFrom(resumeAt, resumeValidator, resumeFileLength);
+    }
     abandoned.Watch(record);
     const int64 start = utils->GetServerTime(utils->GetCurrentTimeInMilliseconds());
     ModelLogInfo(ClassName(), "DownloadFile", PMString("Attempt # ") + utils->ConvertInt64ToString(attempt));
@@ -155,10 +168,13 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
       if (!progress.bytesChanged) return;
       lastProgress = std::chrono::steady_clock::now();
       if (verbose) ModelLogInfo(ClassName(), "DownloadFile", "bytesChanged = true");
-      if (progressTarget && progress.downloaded > counted) {
+      // How far into the file the bytes reach: a resumed body begins past
+      // the bytes counted already.
+      const int64 reached = record->bodyOffset() + progress.downloaded;
+      if (progressTarget && reached > counted) {
         progressTarget->SetTransferType(PMString("0x1a4f00kDownloadingStringKey", PMString::kTranslateDuringCall));
-        progressTarget->UpdateTransferData(jobIdentifier, progress.downloaded - counted);
-        counted = progress.downloaded;
+        progressTarget->UpdateTransferData(jobIdentifier, reached - counted);
+        counted = reached;
       }
     };
     while (record->isActive()) {
@@ -186,6 +202,29 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
     result = record->transferResult();
     responseText = record->responseText();
     diskFull = record->diskFull();
+    const bool cancelled = record->isCancelled();
+    // A body of the file cut short (a 200 or a 206) left its first bytes in
+    // the temporary file: the next attempt asks for the rest. Anything else (an
+    // error status, a range that did not fit) is fetched whole again.
+    int64 resumeNext = 0;
+    if (!done && !cancelled && !diskFull && record->hasFileIdentity() && result != CURLE_RANGE_ERROR &&
+        result != CURLE_FILESIZE_EXCEEDED && result != CURLE_WRITE_ERROR) {
+      std::error_code error;
+      const auto held = std::filesystem::file_size(temporaryPath, error);
+      if (!error) resumeNext = static_cast<int64>(held);
+    }
+    if (resumeNext > 0) {
+      // A resumed reply that names no validator or length leaves the first
+      // reply's in force.
+      if (record->bodyOffset() == 0 || !record->validator().empty()) resumeValidator = record->validator();
+      if (record->bodyOffset() == 0 || record->fileLength() >= 0) resumeFileLength = record->fileLength();
+      if (resumeFileLength >= 0 && resumeNext >= resumeFileLength) resumeNext = 0;
+    }
+    resumeAt = resumeNext;
+    if (resumeAt == 0) {
+      resumeValidator.clear();
+      resumeFileLength = -1;
+    }
     record.reset();
 
     // A stalled server is tried again only while the stall budget lasts, so
@@ -199,10 +238,12 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
     }
     if (budget && budget->Spent()) withinBudget = false;
     // A body cut short (the connection closed before its announced length)
-    // is fetched again: a GET changes nothing on the server.
+    // is fetched again, from where it was cut when the server serves ranges:
+    // a GET changes nothing on the server. So is one whose range did not
+    // continue the file, whole.
     const bool retry = attempt < kMaxTransferAttempts && withinBudget &&
                        ((result != 0 && IsTransientTransportError(result)) || result == CURLE_PARTIAL_FILE ||
-                        status == 408 || (status == 403 && attempt == 1));
+                        result == CURLE_RANGE_ERROR || status == 408 || (status == 403 && attempt == 1));
     if (result != 0) LogCurlError(static_cast<CURLcode>(result), "DownloadFile", nullptr);
     if (!retry) break;
   }

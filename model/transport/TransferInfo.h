@@ -11,6 +11,7 @@
 // reads the results only once it has seen a final state (acquire).
 #include <atomic>
 #include <string>
+#include <utility>
 
 #include "PMTypes.h"
 
@@ -49,6 +50,42 @@ class TransferInfo {
   // queued ahead learns its record's size only when it is taken over).
   void setByteLimit(int64 bytes) { fByteLimit.store(bytes > 0 ? bytes : 0, std::memory_order_relaxed); }
   int64 byteLimit() const { return fByteLimit.load(std::memory_order_relaxed); }
+
+  // A download that continues a file holding the body's first `offset`
+  // bytes: the request asks for the rest (Range), under the validator the
+  // earlier reply named (If-Range; empty: none). `fileLength`: the whole
+  // body's length that reply announced, -1 when unknown. Set before the
+  // record is queued.
+  void setResumeFrom(int64 offset, std::string validator, int64 fileLength) {
+    fResumeFrom = offset > 0 ? offset : 0;
+    fResumeValidator = std::move(validator);
+    fResumeFileLength = fileLength;
+  }
+  int64 resumeFrom() const { return fResumeFrom; }
+  const std::string& resumeValidator() const { return fResumeValidator; }
+  int64 resumeFileLength() const { return fResumeFileLength; }
+  // Where in the file this reply's body begins: resumeFrom() when the server
+  // sent the rest, 0 when it sent the whole file again. Set by the transfer
+  // thread before it counts the body's first byte.
+  void setBodyOffset(int64 offset) { fBodyOffset.store(offset, std::memory_order_release); }
+  int64 bodyOffset() const { return fBodyOffset.load(std::memory_order_acquire); }
+  // The server answered a resumed request with bytes that do not continue
+  // the file (another range, another validator): nothing of them was kept,
+  // and the file is empty again.
+  void setResumeRefused() { fResumeRefused.store(true, std::memory_order_relaxed); }
+  bool resumeRefused() const { return fResumeRefused.load(std::memory_order_relaxed); }
+  // What the reply said of the whole file, for a later resume: its strong
+  // validator (ETag, else Last-Modified; empty: none) and its length (-1:
+  // unknown). Transfer thread while active; poller after a final state.
+  void setFileIdentity(std::string validator, int64 fileLength) {
+    fValidator = std::move(validator);
+    fFileLength = fileLength;
+    fHasFileIdentity = true;
+  }
+  // Whether the body was the file's (a 200 or a 206), not an error page.
+  bool hasFileIdentity() const { return fHasFileIdentity; }
+  const std::string& validator() const { return fValidator; }
+  int64 fileLength() const { return fFileLength; }
 
   int32 state() const { return fState.load(std::memory_order_acquire); }
   bool isActive() const;
@@ -112,6 +149,14 @@ class TransferInfo {
   std::atomic<int64> fHTTPStatus{0};
   std::atomic<bool> fCancelled{false};
   std::atomic<bool> fDiskFull{false};
+  int64 fResumeFrom = 0;
+  std::string fResumeValidator;
+  int64 fResumeFileLength = -1;
+  std::atomic<int64> fBodyOffset{0};
+  std::atomic<bool> fResumeRefused{false};
+  std::string fValidator;
+  int64 fFileLength = -1;
+  bool fHasFileIdentity = false;
 };
 
 // Tells the transfer thread to stop: records queued before it are still

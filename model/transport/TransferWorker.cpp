@@ -1,7 +1,9 @@
 #include "TransferWorker.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -31,6 +33,51 @@ bool DiskNearlyFull(const std::string& path) {
   const std::filesystem::space_info space = std::filesystem::space(std::filesystem::path(path).parent_path(), error);
   if (error) return false;
   return static_cast<long long>(space.available) < QZTransport::GetFreeSpaceReserveBytes();
+}
+
+// A header value without the spaces around it.
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool SameNameNoCase(const std::string& name, const char* wanted) {
+  const size_t length = std::strlen(wanted);
+  if (name.size() != length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    if (std::tolower(static_cast<unsigned char>(name[i])) != wanted[i]) return false;
+  }
+  return true;
+}
+
+// Parses an unsigned decimal that fills `text`; false otherwise.
+bool ParseOffset(const std::string& text, int64* value) {
+  if (text.empty() || text.size() > 18) return false;
+  int64 result = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    result = result * 10 + (c - '0');
+  }
+  *value = result;
+  return true;
+}
+
+// "bytes FIRST-LAST/TOTAL" (TOTAL may be "*").
+bool ParseContentRange(const std::string& value, int64* first, int64* total) {
+  if (value.compare(0, 6, "bytes ") != 0) return false;
+  const size_t dash = value.find('-', 6);
+  const size_t slash = value.find('/', 6);
+  if (dash == std::string::npos || slash == std::string::npos || slash < dash) return false;
+  int64 last = 0;
+  if (!ParseOffset(value.substr(6, dash - 6), first) || !ParseOffset(value.substr(dash + 1, slash - dash - 1), &last))
+    return false;
+  const std::string whole = value.substr(slash + 1);
+  if (whole == "*") {
+    *total = -1;
+    return last >= *first;
+  }
+  return ParseOffset(whole, total) && last >= *first && last < *total;
 }
 
 }  // namespace
@@ -68,6 +115,15 @@ TransferWorker::TransferWorker(CURLM* multi, std::shared_ptr<QZShareHandle> shar
     // A body bigger than the limit is refused as soon as its length is
     // announced; one that goes past it unannounced stops in onWrite.
     SetOption(fEasy.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(byteLimit()));
+    // The rest of a file cut short, asked for by range: libcurl only sends
+    // the header, beginBody decides what the reply's bytes are.
+    if (fRecord->resumeFrom() > 0 && !fRecord->localPath().empty()) {
+      SetOption(fEasy.get(), CURLOPT_RANGE, (std::to_string(fRecord->resumeFrom()) + "-").c_str());
+      if (!fRecord->resumeValidator().empty()) {
+        fRequestHeaders.Append(("If-Range: " + fRecord->resumeValidator()).c_str());
+        SetOption(fEasy.get(), CURLOPT_HTTPHEADER, fRequestHeaders.get());
+      }
+    }
   } catch (const QZCurl::OptionError& e) {
     failConstruction(e.code(), e.what());
   }
@@ -79,7 +135,9 @@ TransferWorker::TransferWorker(CURLM* multi, std::shared_ptr<QZShareHandle> shar
                    fRecord->localPath().c_str());
       failConstruction(CURLE_WRITE_ERROR, "Unable to open local file for download: invalid path.");
     }
-    fFile = std::fopen(path.c_str(), "wb");
+    // A resumed download adds to the bytes its file holds; whether they are
+    // kept is decided when the reply's body begins.
+    fFile = std::fopen(path.c_str(), fRecord->resumeFrom() > 0 ? "ab" : "wb");
     if (!fFile) {
       const int error = errno;
       TransferDiagnostic("Worker: Unable to open %s for writing due to errno %d\n", path.c_str(), error);
@@ -151,6 +209,15 @@ void TransferWorker::finish() {
   curl_easy_getinfo(fEasy.get(), CURLINFO_SIZE_DOWNLOAD_T, &size);
   curl_easy_getinfo(fEasy.get(), CURLINFO_TOTAL_TIME, &seconds);
   curl_easy_getinfo(fEasy.get(), CURLINFO_SPEED_DOWNLOAD_T, &speed);
+  // A resumed download whose reply had no body at all (an empty file sent
+  // whole) still must not keep the earlier bytes.
+  if (!fBodyStarted && fFile && fRecord->resumeFrom() > 0) {
+    fBodyStarted = true;
+    if (!beginBody()) {
+      fail(fResumeRefused ? CURLE_RANGE_ERROR : CURLE_WRITE_ERROR);
+      return;
+    }
+  }
   const std::string url = fRecord->url();
   const bool intact = release();
   fFinished = true;
@@ -175,6 +242,8 @@ void TransferWorker::fail(CURLcode code) {
   // The write callback's refusal of a body past its limit reaches libcurl as
   // a write error; the cause is the size.
   if (fLimitPassed) code = CURLE_FILESIZE_EXCEEDED;
+  // A range that did not continue the file: the server's doing, not the disk's.
+  if (fResumeRefused) code = CURLE_RANGE_ERROR;
   if (failOnCaughtException(code)) return;
   TransferDiagnostic("Worker: Transfer to/from \"%s\" failed: %d.\n", fRecord->url().c_str(), code);
   const bool opened = fFile != nullptr;
@@ -191,8 +260,12 @@ size_t TransferWorker::onWrite(const char* data, size_t total) {
   if (fRecord->verbose()) {
     TransferDiagnostic("Worker: %s: accepted content: %zu bytes.\n", fRecord->url().c_str(), total);
   }
+  if (!fBodyStarted) {
+    fBodyStarted = true;
+    if (!beginBody()) return 0;
+  }
   const int64 limit = byteLimit();
-  if (fRecord->downloaded() + static_cast<int64>(total) > limit) {
+  if (fBodyOffset + fRecord->downloaded() + static_cast<int64>(total) > limit) {
     TransferDiagnostic("Worker: %s: the body passes its limit of %lld bytes; stopped.\n", fRecord->url().c_str(),
                        static_cast<long long>(limit));
     fLimitPassed = true;
@@ -222,6 +295,74 @@ size_t TransferWorker::onWrite(const char* data, size_t total) {
   return total;
 }
 
+bool TransferWorker::beginBody() {
+  long status = 0;
+  curl_easy_getinfo(fEasy.get(), CURLINFO_RESPONSE_CODE, &status);
+  // A weak ETag may not stand for the bytes: only a strong one, else the
+  // modification date, makes If-Range safe.
+  const bool strongTag = !fReplyETag.empty() && fReplyETag.compare(0, 2, "W/") != 0;
+  const std::string validator = strongTag ? fReplyETag : fReplyLastModified;
+  int64 rangeFirst = -1;
+  int64 rangeTotal = -1;
+  const bool ranged = status == 206 && ParseContentRange(fReplyContentRange, &rangeFirst, &rangeTotal);
+  if (status == 200) {
+    curl_off_t length = -1;
+    curl_easy_getinfo(fEasy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    fRecord->setFileIdentity(validator, static_cast<int64>(length));
+  } else if (ranged) {
+    fRecord->setFileIdentity(validator, rangeTotal);
+  }
+  const int64 resumeFrom = fRecord->resumeFrom();
+  if (resumeFrom == 0 || !fFile) return true;
+  if (status != 206) return restartFile();
+  const bool continues = ranged && rangeFirst == resumeFrom &&
+                         (fRecord->resumeFileLength() < 0 || rangeTotal < 0 ||
+                          rangeTotal == fRecord->resumeFileLength()) &&
+                         (fRecord->resumeValidator().empty() || validator.empty() ||
+                          validator == fRecord->resumeValidator());
+  if (!continues) {
+    TransferDiagnostic("Worker: %s: the range \"%s\" does not continue the file at %lld; dropped.\n",
+                       fRecord->url().c_str(), fReplyContentRange.c_str(), static_cast<long long>(resumeFrom));
+    fResumeRefused = true;
+    fRecord->setResumeRefused();
+    restartFile();
+    return false;
+  }
+  fBodyOffset = resumeFrom;
+  fRecord->setBodyOffset(resumeFrom);
+  return true;
+}
+
+bool TransferWorker::restartFile() {
+  fBodyOffset = 0;
+  fRecord->setBodyOffset(0);
+  const std::string path = QZPathConvert::ToAbsolutePosixPath(fRecord->localPath());
+  std::fclose(fFile);
+  fFile = std::fopen(path.c_str(), "wb");
+  if (!fFile) {
+    fWriteFailed = true;
+    return false;
+  }
+  std::setvbuf(fFile, nullptr, _IOFBF, kFileBufferBytes);
+  return true;
+}
+
+void TransferWorker::onHeader(const std::string& line) {
+  if (line.compare(0, 5, "HTTP/") == 0) {
+    fReplyETag.clear();
+    fReplyLastModified.clear();
+    fReplyContentRange.clear();
+    return;
+  }
+  const size_t colon = line.find(':');
+  if (colon == std::string::npos) return;
+  const std::string name = Trimmed(line.substr(0, colon));
+  const std::string value = Trimmed(line.substr(colon + 1));
+  if (SameNameNoCase(name, "etag")) fReplyETag = value;
+  else if (SameNameNoCase(name, "last-modified")) fReplyLastModified = value;
+  else if (SameNameNoCase(name, "content-range")) fReplyContentRange = value;
+}
+
 int64 TransferWorker::byteLimit() const {
   if (fRecord->byteLimit() > 0) return fRecord->byteLimit();
   return fRecord->localPath().empty() ? static_cast<int64>(QZTransport::GetReplyLimitBytes())
@@ -238,7 +379,17 @@ size_t TransferWorker::WriteCallback(char* data, size_t size, size_t count, void
   }
 }
 
-size_t TransferWorker::HeaderCallback(char*, size_t size, size_t count, void*) { return size * count; }
+size_t TransferWorker::HeaderCallback(char* data, size_t size, size_t count, void* self) {
+  auto* worker = static_cast<TransferWorker*>(self);
+  const size_t total = size * count;
+  try {
+    worker->onHeader(std::string(data, total));
+  } catch (...) {
+    worker->fCallbackGuard.Capture();
+    return 0;  // libcurl ends the transfer
+  }
+  return total;
+}
 
 int TransferWorker::ProgressCallback(void* self, curl_off_t downloadTotal, curl_off_t, curl_off_t uploadTotal,
                                      curl_off_t uploadNow) {

@@ -41,6 +41,14 @@ class TransferWorker {
                               curl_off_t uploadTotal, curl_off_t uploadNow);
 
   size_t onWrite(const char* data, size_t total);
+  void onHeader(const std::string& line);
+  // The first bytes of a body are here: tells the record what the reply
+  // said of the whole file, and places the body in the file. A resumed
+  // download keeps its file only under a 206 that continues it; any other
+  // reply starts the file over. False ends the transfer.
+  bool beginBody();
+  // Empties the file for a body that starts at its first byte.
+  bool restartFile();
   // The record's byte limit, else the transport's for this kind of body.
   int64 byteLimit() const;
   // Releases the easy handle and closes the file; false when closing the
@@ -66,4 +74,15 @@ class TransferWorker {
   // The count of bytes written at which the free space of the file's disk
   // is looked at next.
   int64 fNextSpaceCheck = 0;
+  // A resumed download's If-Range; libcurl reads it while the transfer runs.
+  QZCurl::HeaderList fRequestHeaders;
+  // Of the last reply's headers (a redirect's or an interim reply's are
+  // dropped when the next status line comes).
+  std::string fReplyETag;
+  std::string fReplyLastModified;
+  std::string fReplyContentRange;
+  bool fBodyStarted = false;
+  // Where in the file the body's first byte goes.
+  int64 fBodyOffset = 0;
+  bool fResumeRefused = false;
 };

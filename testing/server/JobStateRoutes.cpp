@@ -196,6 +196,7 @@ void InstallJobStateRoutes(StandInServer& server) {
           return length;
         },
         "application/octet-stream");
+    response.etag = FileValidator(found->revision.modifiedMs, bytes->size());
   });
 }
 

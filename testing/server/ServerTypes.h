@@ -71,6 +71,12 @@ struct Response {
   // A streamed body (large files): used instead of `body` when set.
   uint64_t streamLength = 0;
   StreamFunction stream;
+  // A streamed file's validator (sent as its ETag). Set, a GET with one byte
+  // range is answered 206 with that range alone, unless an If-Range header
+  // names another validator (the file changed: the whole file, 200).
+  std::string etag;
+  // false: If-Range goes unread (a server that knows Range but not If-Range).
+  bool readsIfRange = true;
 
   void SetEnvelope(const Envelope& envelope, int httpStatus = 200);
   void SetText(const std::string& text, int httpStatus = 200);
@@ -120,6 +126,8 @@ struct Fault {
   bool endless = false;      // the route runs; its reply goes out without a length, followed by filler
                              // that never ends until the client goes away or the server stops
   bool truncateAtHalf = false;  // as truncateAfter, at half the reply's length (its true length announced)
+  std::string etag{};        // non-empty: a file reply names this validator instead of its own (the file
+                             // has changed since this reply)
   std::vector<std::pair<std::string, std::string>> rewrites{};  // the route runs; each first text of its
                              // reply becomes the second (a reply that names what it should not)
 };

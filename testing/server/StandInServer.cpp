@@ -152,6 +152,75 @@ std::string SessionInfoXml(const UserRecord& user, const std::string& clientType
 
 const char* const kAnyPath = "[\\s\\S]*";
 
+
+// The one byte range a Range header asks of a reply of `length` bytes
+// ("bytes=F-L", "bytes=F-", "bytes=-N"). kWhole for what this server does not
+// serve as a range (several ranges, another unit, a malformed header): the
+// whole reply answers then, as the header allows.
+enum class RangeAnswer { kWhole, kPartial, kUnsatisfiable };
+RangeAnswer ParseByteRange(const std::string& header, uint64_t length, uint64_t* first, uint64_t* last) {
+  static const std::regex kOneRange(R"(^bytes=(\d{0,19})-(\d{0,19})$)");
+  std::smatch match;
+  if (!std::regex_match(header, match, kOneRange)) return RangeAnswer::kWhole;
+  const std::string from = match[1].str();
+  const std::string to = match[2].str();
+  if (from.empty() && to.empty()) return RangeAnswer::kWhole;
+  if (from.empty()) {  // the last N bytes
+    const uint64_t suffix = std::stoull(to);
+    if (suffix == 0 || length == 0) return RangeAnswer::kUnsatisfiable;
+    *first = length - std::min(suffix, length);
+    *last = length - 1;
+    return RangeAnswer::kPartial;
+  }
+  *first = std::stoull(from);
+  *last = to.empty() ? *first : std::stoull(to);
+  if (*last < *first) return RangeAnswer::kWhole;
+  if (*first >= length) return RangeAnswer::kUnsatisfiable;
+  if (to.empty()) *last = length - 1;
+  *last = std::min(*last, length - 1);
+  return RangeAnswer::kPartial;
+}
+
+// A streamed file reply (200, with its validator) as its request's Range and
+// If-Range ask: the whole file with its validator (200), the range alone (206
+// and its Content-Range), or 416.
+Response AnswerRange(const Response& whole, const Fault* fault, const httplib::Request& in) {
+  Response answer = whole;
+  const std::string etag = fault && !fault->etag.empty() ? fault->etag : whole.etag;
+  answer.headers.emplace_back("ETag", etag);
+  answer.headers.emplace_back("Accept-Ranges", "bytes");
+  if (in.method != "GET" || !in.has_header("Range")) return answer;
+  // If-Range names the file the client holds part of: another file's bytes
+  // must not continue it.
+  if (whole.readsIfRange && in.has_header("If-Range") && in.get_header_value("If-Range") != etag) return answer;
+  uint64_t first = 0;
+  uint64_t last = 0;
+  const uint64_t length = whole.streamLength;
+  switch (ParseByteRange(in.get_header_value("Range"), length, &first, &last)) {
+    case RangeAnswer::kWhole:
+      return answer;
+    case RangeAnswer::kUnsatisfiable:
+      answer.stream = nullptr;
+      answer.streamLength = 0;
+      answer.status = 416;
+      answer.contentType = "text/plain; charset=UTF-8";
+      answer.body.clear();
+      answer.headers.emplace_back("Content-Range", "bytes */" + std::to_string(length));
+      return answer;
+    case RangeAnswer::kPartial:
+      break;
+  }
+  const Response::StreamFunction stream = whole.stream;
+  answer.status = 206;
+  answer.streamLength = last - first + 1;
+  answer.stream = [stream, first](uint64_t offset, char* buffer, size_t capacity) {
+    return stream(first + offset, buffer, capacity);
+  };
+  answer.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+                                                   std::to_string(length));
+  return answer;
+}
+
 }  // namespace
 
 class StandInServer::Impl {
@@ -410,7 +479,17 @@ void StandInServer::Impl::Write(const Response& routed, const Fault* fault, cons
         rewritten.body.replace(at, from.size(), to);
     }
   }
-  const Response& response = fault && !fault->rewrites.empty() ? rewritten : routed;
+  // httplib cuts a reply to a Range header on its own, even one answered 200
+  // (a whole file's status over part of its bytes). Which bytes go out is
+  // decided here alone; the request object is httplib's own, not const.
+  const_cast<httplib::Request&>(in).ranges.clear();
+  const Response* chosen = fault && !fault->rewrites.empty() ? &rewritten : &routed;
+  Response ranged;
+  if (chosen->stream && !chosen->etag.empty() && chosen->status == 200) {
+    ranged = AnswerRange(*chosen, fault, in);
+    chosen = &ranged;
+  }
+  const Response& response = *chosen;
   long truncateAfter = fault ? fault->truncateAfter : -1;
   if (fault && fault->truncateAtHalf)
     truncateAfter = static_cast<long>((response.stream ? response.streamLength : response.body.size()) / 2);

@@ -59,6 +59,10 @@ void NotFound(const std::string& id, Response& response) {
 
 }  // namespace
 
+std::string FileValidator(int64_t modifiedMs, uint64_t size) {
+  return "\"" + std::to_string(modifiedMs) + "-" + std::to_string(size) + "\"";
+}
+
 std::string GeneratedFileID(uint64_t bytes, uint64_t seed) {
   return "gen-" + std::to_string(bytes) + "-" + std::to_string(seed);
 }
@@ -107,6 +111,11 @@ void InstallTransportRoutes(StandInServer& server) {
             return length;
           },
           "application/octet-stream");
+      // "ranges=no": a server that knows no byte ranges answers them with the whole file.
+      if (request.QueryValue("ranges") != "no") {
+        response.etag = "\"" + id + "\"";
+        response.readsIfRange = request.QueryValue("ifRange") != "no";
+      }
       return;
     }
     // A job's file the world names by an ID of its own (the store's own
@@ -123,6 +132,7 @@ void InstallTransportRoutes(StandInServer& server) {
             return length;
           },
           "application/octet-stream");
+      response.etag = FileValidator(found->revision.modifiedMs, kept->size());
       return;
     }
     if (!IsPlainName(id)) return NotFound(id, response);
@@ -141,6 +151,7 @@ void InstallTransportRoutes(StandInServer& server) {
           return static_cast<size_t>(file->gcount());
         },
         "application/octet-stream");
+    response.etag = "\"" + id + "-" + std::to_string(size) + "\"";
   });
 
   const Handler echo = [](const Request& request, Response& response) {

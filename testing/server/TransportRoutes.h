@@ -20,11 +20,17 @@ constexpr const char* kRedirectLoopPath = "/home/rest/test/loop/";
 // File IDs of the form "gen-<bytes>-<seed>" name generated content: <bytes>
 // deterministic bytes made from <seed>, streamed without being held in
 // memory (benchmarks ask for hundreds of megabytes). A query item
-// "chunkDelayMs=N" slows the stream by N ms per 64 KiB (bounded).
+// "chunkDelayMs=N" slows the stream by N ms per 64 KiB (bounded). Every file
+// reply serves one byte range (206) and names its validator; a generated
+// file's query item "ranges=no" makes a server that ignores Range (200 and
+// the whole file), "ifRange=no" one that serves Range but ignores If-Range.
 std::string GeneratedFileID(uint64_t bytes, uint64_t seed);
 // The bytes [offset, offset + length) of the content of seed `seed`.
 std::string GeneratedBytes(uint64_t seed, uint64_t offset, size_t length);
 void FillGeneratedBytes(uint64_t seed, uint64_t offset, char* buffer, size_t length);
+
+// The validator (ETag) of a stored file's revision.
+std::string FileValidator(int64_t modifiedMs, uint64_t size);
 
 // GET kFileStreamPath + <fileID>: a generated file, a job's file the store
 // keeps under that ID (a world's own file IDs), or the file <fileID> of the

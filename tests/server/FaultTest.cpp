@@ -9,6 +9,7 @@
 
 #include "CurlClient.h"
 #include "ServerFixture.h"
+#include "TransportRoutes.h"
 
 namespace qztest {
 namespace {
@@ -178,6 +179,59 @@ TEST_F(ServerFaultTest, GoingAwayCutsThatRequestAndEveryOneAfterIt) {
     EXPECT_EQ(reply.code, CURLE_OK);
     EXPECT_EQ(reply.body, "7.4.2");
   }
+}
+
+// The file stream serves one byte range under its validator; anything it
+// does not serve as a range gets the whole file (never part of the file
+// under a 200), and a truncating fault cuts the range it sends.
+TEST_F(ServerFaultTest, TheFileStreamServesOneRangeUnderItsValidator) {
+  const uint64_t size = 1000;
+  const std::string id = qzserver::GeneratedFileID(size, 7);
+  const std::string tag = "\"" + id + "\"";
+  const std::string whole = qzserver::GeneratedBytes(7, 0, size);
+  struct Case {
+    const char* name;
+    std::string query;
+    std::vector<std::string> headers;
+    long status;
+    std::string contentRange;
+    std::string body;
+  } cases[] = {
+      {"no range", "", {}, 200, "", whole},
+      {"open range", "", {"Range: bytes=400-"}, 206, "bytes 400-999/1000", whole.substr(400)},
+      {"closed range", "", {"Range: bytes=10-19"}, 206, "bytes 10-19/1000", whole.substr(10, 10)},
+      {"range past the end", "", {"Range: bytes=990-5000"}, 206, "bytes 990-999/1000", whole.substr(990)},
+      {"last bytes", "", {"Range: bytes=-5"}, 206, "bytes 995-999/1000", whole.substr(995)},
+      {"same validator", "", {"Range: bytes=400-", "If-Range: " + tag}, 206, "bytes 400-999/1000",
+       whole.substr(400)},
+      {"another validator", "", {"Range: bytes=400-", "If-Range: \"other\""}, 200, "", whole},
+      {"several ranges", "", {"Range: bytes=0-1,5-6"}, 200, "", whole},
+      {"unsatisfiable", "", {"Range: bytes=1000-"}, 416, "bytes */1000", ""},
+      {"server without ranges", "ranges=no", {"Range: bytes=400-"}, 200, "", whole},
+      {"server without If-Range", "ifRange=no", {"Range: bytes=400-", "If-Range: \"other\""}, 206,
+       "bytes 400-999/1000", whole.substr(400)},
+  };
+  CurlClient client;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CurlReply reply =
+        client.Get(Url(qzserver::kFileStreamPath + id + (c.query.empty() ? "" : "?" + c.query)), c.headers);
+    ASSERT_EQ(reply.code, CURLE_OK);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.Header("Content-Range"), c.contentRange);
+    EXPECT_TRUE(reply.body == c.body) << reply.body.size() << " bytes";
+    EXPECT_EQ(reply.Header("ETag"), c.query == "ranges=no" ? "" : tag);
+  }
+
+  Fault cut;
+  cut.truncateAtHalf = true;
+  cut.etag = "\"changed\"";
+  Server().SetFault(qzserver::kFileStreamPath + id, cut);
+  const CurlReply reply = client.Get(Url(qzserver::kFileStreamPath + id), {"Range: bytes=600-"});
+  EXPECT_EQ(reply.code, CURLE_PARTIAL_FILE);
+  EXPECT_EQ(reply.status, 206);
+  EXPECT_EQ(reply.Header("ETag"), "\"changed\"");
+  EXPECT_TRUE(reply.body == whole.substr(600, 200)) << reply.body.size() << " bytes";
 }
 
 }  // namespace

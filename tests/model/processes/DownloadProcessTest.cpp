@@ -408,8 +408,10 @@ TEST_F(DownloadProcessTest, AFailedDownloadIsReportedAndItsCheckOutCancelled) {
   page.contentType = "text/html";
   page.body = "<html><head><title>502 Bad Gateway</title></head><body><h1>Bad Gateway</h1></body></html>";
   cases.push_back({"proxy's error page", page});
+  // Every reply cut at half its length: the rest the next attempt asks for
+  // is cut at half again, so the file never comes whole.
   qzserver::Fault cut;
-  cut.truncateAfter = 5;
+  cut.truncateAtHalf = true;
   cases.push_back({"body cut short", cut});
   qzserver::Fault stall;
   stall.stallAfter = 3;
@@ -471,7 +473,14 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
     const char* name;
     qzserver::Fault fault;
     std::vector<std::string> ids;
+    // The server refuses to take the check-outs back: the one message says
+    // so in its words too.
+    bool refuseGiveBack = false;
   };
+  const std::string refusal = "The jobs are locked by an administrator.";
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body = qzserver::ErrorEnvelopeXml(5002, refusal);
   qzserver::Fault stall;
   stall.stallAfter = 3;
   // A hundred bytes a second, well above the floor of one: every poll of
@@ -481,6 +490,7 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
   const Case cases[] = {
       {"every file stalls", stall, {"7001", "7002", "7003", "7004", "7005"}},
       {"every file crawls", crawl, {"7011", "7012", "7013", "7014", "7015"}},
+      {"every file stalls, the give-back refused", stall, {"7021", "7022", "7023", "7024", "7025"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -497,6 +507,7 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
       server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(id, 1), c.fault);
       selection.push_back(PMString(id.c_str()));
     }
+    if (c.refuseGiveBack) server_->SetFault(qzserver::kCancelCheckoutPath, refused);
 
     ASSERT_EQ(model_->Checkout(selection, 0), 5);
     // Each time the process leaves the main loop its turn, a budget's worth
@@ -518,12 +529,13 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
     const std::string message = U8(run.alerts[0].message);
     EXPECT_EQ(message.find("0x1a4f00kQZMDownloadStalledMessageKey"), 0u) << message;
     for (const std::string& id : ids) EXPECT_NE(message.find("Job " + id), std::string::npos) << message;
+    EXPECT_EQ(message.find(refusal) != std::string::npos, c.refuseGiveBack) << message;
     EXPECT_LE(Count(run, qzserver::kFileStreamPath), 5u)
         << "the one waited for and at most the four queued ahead of it";
     EXPECT_TRUE(downloaded_.heard.empty());
     for (size_t k = 0; k < ids.size(); ++k) {
       SCOPED_TRACE(ids[k]);
-      EXPECT_EQ(Store().Get(ids[k])->checkedOutByID, "") << "given back on the server";
+      EXPECT_EQ(Store().Get(ids[k])->checkedOutByID, c.refuseGiveBack ? "1" : "") << "given back on the server";
       EXPECT_EQ(ReadFile(locals[k]), "old local words");
       EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString(ids[k])));
       EXPECT_LT(transfers_->IsJobDownloading(PMString(ids[k])), 0);
@@ -785,6 +797,55 @@ TEST_F(DownloadProcessTest, ADownloadCutMidBodyTellsWhetherItsCheckOutWasGivenBa
       EXPECT_EQ(told.find(kCancelled), std::string::npos) << told;
       EXPECT_TRUE(told.find(kStillHeld) != std::string::npos || told.find(kServerGone) != std::string::npos) << told;
     }
+  }
+}
+
+// A failed download whose check-out cannot be given back either: the user
+// hears it all in one message (the job held with no file, how to release it,
+// and why the give-back failed in the server's words when it gave some),
+// not a second alert of the give-back's own.
+TEST_F(DownloadProcessTest, AFailedGiveBackAfterAFailedDownloadIsToldInTheDownloadsOneMessage) {
+  const char* const kStillHeld = "0x1a4f00kQZMDownloadFailedStillCheckedOutMessageKey";
+  const std::string refusal = "The job is locked by an administrator.";
+  struct Case {
+    const char* name;
+    qzserver::Fault cancel;
+    std::string because;  // what the message says of the give-back
+  };
+  qzserver::Fault dropped;
+  dropped.closeConnection = true;
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body = qzserver::ErrorEnvelopeXml(5002, refusal);
+  const std::vector<Case> cases = {
+      {"the give-back's connection is dropped", dropped, "0x1a4f00kQZMConnectionCutErrorKey"},
+      {"the server refuses the give-back", refused, refusal},
+  };
+  qzserver::Fault failing;
+  failing.status = 500;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    server_->ClearRequests();
+    const std::string id = "93" + std::to_string(++n);
+    Seed(id, "story.txt", "server words");
+    server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(id, 1), failing);
+    server_->SetFault(qzserver::kCancelCheckoutPath, c.cancel);
+
+    ASSERT_EQ(model_->Checkout(Ids({id.c_str()}), 0), 1);
+    const ProcessRun run = Pump();
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(std::any_of(run.requests.begin(), run.requests.end(),
+                            [](const auto& request) { return request.path == qzserver::kCancelCheckoutPath; }))
+        << "the give-back was tried";
+    EXPECT_EQ(Store().Get(id)->checkedOutByID, "1") << "the server still holds the job";
+    ASSERT_EQ(run.alerts.size(), 1u);
+    const std::string told = U8(run.alerts[0].message);
+    EXPECT_NE(told.find("Job " + id), std::string::npos) << told;
+    EXPECT_NE(told.find(kStillHeld), std::string::npos) << told;
+    EXPECT_NE(told.find(c.because), std::string::npos) << told;
   }
 }
 

@@ -224,8 +224,8 @@ TEST_F(DownloadTest, AFailedFirstAttemptIsRepeated) {
   EXPECT_TRUE(FileHoldsGenerated(Destination(), 13, 100000));
 }
 
-// A body cut at half is fetched again from its start: the transfer progress
-// counts the file's bytes once, not the cut attempt's again. The progress
+// A body cut at half is fetched again (its rest, as a range): the transfer
+// progress counts the file's bytes once, not the cut attempt's again. The progress
 // entry is sized past the file so that no cap at its size hides a count.
 TEST_F(DownloadTest, ARetriedDownloadCountsItsBytesOnceInTheProgress) {
   const uint64_t size = 200000;
@@ -246,6 +246,82 @@ TEST_F(DownloadTest, ARetriedDownloadCountsItsBytesOnceInTheProgress) {
   EXPECT_TRUE(FileHoldsGenerated(Destination(), 24, size));
   EXPECT_EQ(progress->GetBytesDone(), static_cast<int64>(size));
   progress->RemoveDownload("J24");
+}
+
+// A body cut at half is continued from the bytes the file holds, with a
+// range under the validator the first reply named. Whatever the server makes
+// of it (the range, the whole file again because it ignores ranges or the
+// file changed, a range of a changed file because it ignores If-Range), the
+// file ends byte for byte the server's and the progress counts it once. The
+// progress entry is sized past the file so that no cap at its size hides a
+// count.
+TEST_F(DownloadTest, ACutDownloadResumesFromItsBytesOrStartsOverWhole) {
+  const uint64_t size = 200000;
+  const uint64_t seed = 31;
+  const std::string id = GeneratedFileID(size, seed);
+  const std::string tag = "\"" + id + "\"";
+  const std::string resumeRange = "bytes=" + std::to_string(size / 2) + "-";
+  struct Case {
+    const char* name;
+    std::string query;       // how the server treats ranges
+    std::string changedTag;  // non-empty: the cut reply named this validator (the file changed since)
+    std::vector<std::string> ranges;    // the Range header of each request
+    std::vector<std::string> ifRanges;  // the If-Range header of each request
+  };
+  const Case cases[] = {
+      {"the rest comes as a range", "", "", {"", resumeRange}, {"", tag}},
+      {"a server without ranges sends all again", "ranges=no", "", {"", resumeRange}, {"", ""}},
+      {"a changed file comes whole", "", "\"older\"", {"", resumeRange}, {"", "\"older\""}},
+      // The range of another file is not appended: the file is fetched whole.
+      {"a range of a changed file is dropped", "ifRange=no", "\"older\"", {"", resumeRange, ""},
+       {"", "\"older\"", ""}},
+  };
+  InterfacePtr<IQZTransferData> progress(WorkspaceData<IQZTransferData>());
+  ASSERT_TRUE(progress);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().ClearRequests();
+    qzserver::Fault cut;
+    cut.truncateAtHalf = true;
+    cut.times = 1;
+    cut.etag = c.changedTag;
+    Server().SetFault(kFileStreamPath + id, cut);
+    CQZJobTO job;
+    job.SetJobID("J31");
+    job.SetJobName("job");
+    job.SetTrueFileSize(static_cast<int64>(4 * size));
+    ASSERT_TRUE(progress->AddDownload(job));
+    WriteFile(Destination(), "older content");
+    EXPECT_TRUE(Facade()->DownloadFile(FileURL(id, c.query), PMString(Destination()), "J31", 3));
+    EXPECT_TRUE(FileHoldsGenerated(Destination(), seed, size));
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"work file.indd"});
+    EXPECT_EQ(progress->GetBytesDone(), static_cast<int64>(size)) << "each byte counted once";
+    const auto requests = RequestsTo(kFileStreamPath + id);
+    std::vector<std::string> ranges, ifRanges;
+    for (const auto& request : requests) {
+      ranges.push_back(request.Header("Range"));
+      ifRanges.push_back(request.Header("If-Range"));
+    }
+    EXPECT_EQ(ranges, c.ranges);
+    EXPECT_EQ(ifRanges, c.ifRanges);
+    progress->RemoveDownload("J31");
+  }
+}
+
+// Cut again and again: each attempt continues where the last one stopped,
+// and the attempts stay bounded. The file is complete after the fourth.
+TEST_F(DownloadTest, EachAttemptContinuesWhereTheLastWasCut) {
+  const uint64_t size = 4000;
+  const std::string id = GeneratedFileID(size, 32);
+  qzserver::Fault cut;
+  cut.truncateAfter = 1000;
+  cut.times = 3;
+  Server().SetFault(kFileStreamPath + id, cut);
+  EXPECT_TRUE(Facade()->DownloadFile(FileURL(id), PMString(Destination()), "", -1));
+  EXPECT_TRUE(FileHoldsGenerated(Destination(), 32, size));
+  std::vector<std::string> ranges;
+  for (const auto& request : RequestsTo(kFileStreamPath + id)) ranges.push_back(request.Header("Range"));
+  EXPECT_EQ(ranges, (std::vector<std::string>{"", "bytes=1000-", "bytes=2000-", "bytes=3000-"}));
 }
 
 TEST_F(DownloadTest, UnreachableServerThrowsAndDisconnects) {

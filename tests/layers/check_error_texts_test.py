@@ -1,0 +1,101 @@
+"""The check that no code tells errors apart by their words, on small trees: a
+tree that reads error codes passes, with the look-alikes that are no branch on
+an error's words (a code number or a character of syntax searched for in a
+reply, a placeholder to fill in, a state compared with its key, a comment);
+each way of branching on an error's words fails naming the file and line.
+  check_error_texts_test.py CHECKER
+
+The clean tree is checked by the checker run as a program; each planted slip
+by running the checker's file as the main module inside this interpreter.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checker_harness import expect, run_in_process  # noqa: E402
+
+TREE = {
+    "model/processes/Download.cpp": [
+        "void Report(const QuzaraException& failure) {",
+        "  const int32 code = CQZMXmlUtils::GetErrorCode(PMString(failure.what()));",
+        "  if (code == kQZMDiskFullErrorCode || code != kQZMTimedOutErrorCode) Tell(code);",
+        "  // if (message == \"Timed out\") was how it once was done",
+        "  /* errorText.Contains(\"denied\") */",
+        "}",
+    ],
+    "model/transport/Facade.cpp": [
+        # The server names two refusals by a code inside its reply.
+        "  if (reply.find(\"3012\") != std::string::npos) code = 3012;",
+        "  const bool json = errorReply.IndexOfString(\"{\") == 0;",
+        "  if (std::strcmp(text, \"Unknown error\") != 0) Log(text);",
+    ],
+    "ui/utils/Flavor.cpp": [
+        # A placeholder found to be filled in.
+        "  const size_t at = message.find(\"%status%\");",
+        "  const auto hat = alertText.find(\"^1\");",
+        # A state compared with its key; an action by its name.
+        "  return state == PMString(\"0x1a4f00kQZMPlacedJobInActiveLayoutKey\");",
+        "  if (name == \"CancelCheckoutActiveDocument\") Cancel();",
+        "  const bool same = errorCode == kOther && msgID != kNone;",
+        # A literal outside the search's own arguments.
+        "  if (message.find(name) != npos && Log(\"Access denied\")) {}",
+    ],
+}
+
+# file | the line added | where the slip is told
+SLIPS = [
+    ("model/processes/Download.cpp", "  if (message == \"The disk is full.\") return;",
+     "model/processes/Download.cpp:7: compares an error text"),
+    ("model/jobs/ReadBack.cpp", "  if (PMString(\"Timed out\") != errorText) retry = true;",
+     "model/jobs/ReadBack.cpp:1: compares an error text"),
+    ("model/jobs/ReadBack.cpp", "  catch (const QuzaraException& e) { if (std::string(e.what()).find(\"timed out\") != npos) {} }",
+     "model/jobs/ReadBack.cpp:1: searches an error text"),
+    ("ui/dialogs/Login.cpp", "  if (reply.GetErrorMessage().Contains(PMString(\"expired\"))) Relogin();",
+     "ui/dialogs/Login.cpp:1: searches an error text"),
+    ("ui/palette/Panel.cpp", "  if (fLastError.IndexOfString(\"0x1a4f00kQZMServerTimedOutErrorKey\") >= 0) {}",
+     "ui/palette/Panel.cpp:1: searches an error text"),
+    ("shared/Files.cpp", "  if (std::strcmp(failure->what(), \"No such file\") == 0) {}",
+     "shared/Files.cpp:1: compares an error text"),
+    ("model/session/Login.cpp", "  const bool denied = alerts[0].message ==\n      \"Access denied\";",
+     "model/session/Login.cpp:1: compares an error text"),
+]
+
+
+def make_tree(root, extra=None):
+    """Writes the tree under root; extra is (file, line): that line is added
+    at the end of that file (made when the tree has no such file)."""
+    shutil.rmtree(root, ignore_errors=True)
+    files = {rel: list(lines) for rel, lines in TREE.items()}
+    if extra:
+        files.setdefault(extra[0], []).append(extra[1])
+    for rel, lines in files.items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
+
+
+def main():
+    checker = os.path.abspath(sys.argv[1])
+    ok = True
+    with tempfile.TemporaryDirectory() as tmp:
+        root = os.path.join(tmp, "tree")
+        make_tree(root)
+        interpreter = [sys.executable] + (["-S"] if sys.flags.no_site else [])
+        done = subprocess.run(interpreter + [checker, root], stdout=subprocess.PIPE, text=True)
+        ok &= expect("codes read, look-alikes", done.returncode, done.stdout, 0, "no code tells errors apart")
+        for rel, line, where in SLIPS:
+            make_tree(root, (rel, line))
+            status, out = run_in_process(checker, root)
+            ok &= expect("%s with %s" % (rel, line.strip()), status, out, 1, where)
+    if not ok:
+        return 1
+    print("check-error-texts test: all cases behave")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
