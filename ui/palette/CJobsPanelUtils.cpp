@@ -129,9 +129,12 @@ void CJobsPanelUtils::ListOneEmptyFilterPanel() {
     const PanelEntry& entry = kPanels[i];
     const ActionID actionID = panels->IsPanelRegistered(entry.widgetID) ? ActionOf(entry.widgetID) : 0;
     if (actionID == 0) continue;
-    // A panel showing a filter is listed under its filter's name.
-    if (CanAddPanel(panels->GetPaletteLabel(entry.widgetID, IPanelMgr::kPaletteTitle))) {
-      if (!IsListed(*menus, actionID)) RepositionMenuItem(actionID, GetJobsModel(entry.widgetID));
+    // A panel showing a filter is listed under its filter's name (its title
+    // and its model take the filter one after the other: either will do).
+    InterfacePtr<IQZJobsModel> model = GetJobsModel(entry.widgetID);
+    if (CanAddPanel(panels->GetPaletteLabel(entry.widgetID, IPanelMgr::kPaletteTitle)) ||
+        (model && !model->IsNoFilterSelected())) {
+      if (!IsListed(*menus, actionID)) RepositionMenuItem(actionID, model);
       continue;
     }
     // The panels showing none all read "Filter": one entry opens an empty
