@@ -249,9 +249,8 @@ TEST_F(RecoveryRoadsTest, APanelClosedWithItsCloseBoxStaysClosedAfterARestart) {
   ExpectListed(ReadPanelMenus("closed"), kMyJobsTitle, false, "closed");
 
   ASSERT_NO_FATAL_FAILURE(QuitAndRestart());
+  // The log-in restores and settles the panels before it returns.
   ASSERT_NO_FATAL_FAILURE(LogIn());
-  // The log-in's panels are settled by the time the window takes input again.
-  RunUntil([] { return Pending().empty(); });
   Shot("2-restarted");
   EXPECT_EQ(ShownPanels(), std::vector<std::string>{}) << "closed before the restart, it stays closed";
   ExpectListed(ReadPanelMenus("after the restart"), kMyJobsTitle, false, "after the restart");
