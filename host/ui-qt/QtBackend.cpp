@@ -146,11 +146,6 @@ QString Breakable(const QString& text, std::vector<bool>* inserted = nullptr) {
   return out;
 }
 
-// A label a person can select text in. What it copies (the copy key, its
-// context menu, the selection of systems that have one) is the text as the
-// program gave it: the breaks Breakable added are the label's, not the
-// user's, and would follow the text into whatever it is pasted in (a path
-// that no longer opens, a job name that no longer matches).
 // A docked palette's close box hides the palette as its menu item does: the
 // panel manager hears it, so the menu item loses its check mark and the
 // workspace keeps the palette hidden at the next start. (Only a close the
@@ -169,6 +164,11 @@ class PaletteCloseBox : public QObject {
   const int32 widgetID_;
 };
 
+// A label a person can select text in. What it copies (the copy key, its
+// context menu, the selection of systems that have one) is the text as the
+// program gave it: the breaks Breakable added are the label's, not the
+// user's, and would follow the text into whatever it is pasted in (a path
+// that no longer opens, a job name that no longer matches).
 // A palette docked in the application window: the window is as large as
 // the person made it, so a palette taller (or wider) than the room its dock
 // has scrolls there instead of growing the window past the screen. It asks
