@@ -175,7 +175,14 @@ int main(int argc, char** argv) {
   // time; pictures (--screenshot, --screens) show the palettes as the
   // plug-ins make them, whatever an earlier run left.
   const std::string workspace = gui && screenshot.empty() && screens.empty() ? HostWorkspace::DefaultFile() : "";
-  if (!workspace.empty()) HostWorkspace::RestorePalettes(workspace);
+  if (!workspace.empty()) {
+    HostWorkspace::RestorePalettes(workspace);
+    // Written as the palettes change, too: a host killed before it quits
+    // leaves them as the person last had them.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(workspace).parent_path(), ignored);
+    HostWorkspace::KeepPalettesWritten(workspace);
+  }
   int status = 0;
   std::vector<UIDRef> opened;
   for (const std::string& path : toOpen) {
@@ -286,6 +293,9 @@ int main(int argc, char** argv) {
     }
   }
   if (!workspace.empty()) {
+    // The palettes as the window left them, written once here: the
+    // plug-ins' shutdown below must not write them over as they go.
+    HostWorkspace::KeepPalettesWritten(std::string());
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(workspace).parent_path(), ignored);
     if (HostWorkspace::SavePalettes(workspace) != kSuccess)

@@ -1,7 +1,7 @@
 #pragma once
 // The palettes' places kept between runs of the host: written when the host
-// quits, read back at the next start once the plug-ins registered their
-// panels.
+// quits (and, kept, as they change), read back at the next start once the
+// plug-ins registered their panels.
 #include <cstdint>
 #include <string>
 
@@ -27,5 +27,12 @@ ErrorCode SavePalettes(const std::string& path);
 // and nothing is restored. Answers how many palettes were restored.
 constexpr std::uintmax_t kMaxWorkspaceFileBytes = 1u << 20;
 int32 RestorePalettes(const std::string& path);
+
+// Keeps the file written while the host runs: each change of a palette
+// (shown, hidden, moved, retitled) writes it once the main loop turns, the
+// changes of one turn written once. A host that ends without quitting
+// (killed, crashed) so leaves its palettes as they last stood, not as an
+// earlier run left them. "" stops it (the quit writes the file itself).
+void KeepPalettesWritten(const std::string& path);
 
 }  // namespace HostWorkspace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -23,6 +24,8 @@
 #include "IActionManager.h"
 #include "IHostApplication.h"
 #include "IPanelMgr.h"
+#include "LoopHooks.h"
+#include "MainLoop.h"
 #include "XmlEscape.h"
 
 namespace {
@@ -197,4 +200,44 @@ int32 RestorePalettes(const std::string& path) {
   return restored;
 }
 
+namespace {
+
+// The file kept written as the palettes change ("" when none), and whether
+// its write is queued on the loop already.
+struct KeptWorkspace {
+  std::string path;
+  bool queued = false;
+};
+KeptWorkspace& Kept() {
+  static KeptWorkspace kept;
+  return kept;
+}
+
+// Held by the queued write: once the task has run, or was dropped with the
+// loop's queue at a session's end, the next change queues a write again.
+struct QueuedWrite {
+  ~QueuedWrite() { Kept().queued = false; }
+};
+
+}  // namespace
+
+void KeepPalettesWritten(const std::string& path) { Kept().path = path; }
+
 }  // namespace HostWorkspace
+
+namespace HostRuntime {
+
+void PalettesChanged() {
+  HostWorkspace::KeptWorkspace& kept = HostWorkspace::Kept();
+  if (kept.path.empty() || kept.queued) return;
+  kept.queued = true;
+  HostMainLoop::PostTask([queued = std::make_shared<HostWorkspace::QueuedWrite>()] {
+    (void)queued;
+    const std::string path = HostWorkspace::Kept().path;
+    if (path.empty()) return;
+    if (HostWorkspace::SavePalettes(path) != kSuccess)
+      std::fprintf(stderr, "qzhost: the palettes' places could not be written to %s\n", path.c_str());
+  });
+}
+
+}  // namespace HostRuntime

@@ -46,4 +46,7 @@ void TurnForTaskWait(const std::atomic<bool>& turning);
 // Has those turns look at their `turning` again (any thread, after it
 // changed).
 void WakeTaskWaitTurns();
+// A palette changed in the panel manager: the workspace file kept written
+// (HostWorkspace::KeepPalettesWritten) is written at the loop's next turn.
+void PalettesChanged();
 }  // namespace HostRuntime

@@ -12,6 +12,7 @@
 #include "IPanelMgr.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
+#include "LoopHooks.h"
 #include "UIInternal.h"
 
 namespace {
@@ -195,6 +196,7 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
     }
   }
   void Changed(Panel& panel) {
+    HostRuntime::PalettesChanged();
     IControlView* view = panel.view.get();
     HostUIInternal::ToBackend(view, [view](HostUIBackend& backend) { backend.PaletteChanged(view); });
   }

@@ -146,6 +146,24 @@ QString Breakable(const QString& text, std::vector<bool>* inserted = nullptr) {
   return out;
 }
 
+// A docked palette's close box hides the palette as its menu item does: the
+// panel manager hears it, so the menu item loses its check mark and the
+// workspace keeps the palette hidden at the next start. (Only a close the
+// dock takes: the window going deletes its docks without closing them.)
+class PaletteCloseBox : public QObject {
+ public:
+  PaletteCloseBox(int32 widgetID, QObject* dock) : QObject(dock), widgetID_(widgetID) { dock->installEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Close && object == parent())
+      if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr(); panels && panels->IsPanelShown(widgetID_))
+        panels->HidePanel(widgetID_);
+    return false;
+  }
+
+ private:
+  const int32 widgetID_;
+};
+
 // A label a person can select text in. What it copies (the copy key, its
 // context menu, the selection of systems that have one) is the text as the
 // program gave it: the breaks Breakable added are the label's, not the
@@ -514,6 +532,7 @@ class QtBackend : public HostUIBackend {
         // again, it comes back where the person left it.
         auto* dock = new QDockWidget(title, main);
         dock->setObjectName(QString("palette-%1").arg(id, 0, 16));
+        new PaletteCloseBox(id, dock);
         dock->setWidget(new PaletteScroll(content));
         // Where the person left it in an earlier run, when the window was
         // given that arrangement; else on the right, as wide as the palette
@@ -1272,6 +1291,7 @@ class QtBackend : public HostUIBackend {
       }
       auto* dock = new QDockWidget(window->windowTitle(), main);
       dock->setObjectName(QString("palette-%1").arg(panel->GetWidgetID(), 0, 16));
+      new PaletteCloseBox(panel->GetWidgetID(), dock);
       dock->setWidget(new PaletteScroll(content));
       main->addDockWidget(Qt::RightDockWidgetArea, dock);
       dock->setVisible(shown);
@@ -1309,6 +1329,9 @@ class QtBackend : public HostUIBackend {
     // reader would crash on some damaged ones; any other leaves the docks
     // where they are, as a workspace file that cannot be read does.
     if (!HostUIQt::IsDockStateWellFormed(pending_)) pending_.clear();
+    // Until a window gives its own, the arrangement handed in is the one a
+    // workspace written meanwhile keeps.
+    else if (!HostUIQt::GetMainWindow()) kept_ = layout;
     if (HostUIQt::GetMainWindow()) DockPalettes();
   }
   // The window's place as an earlier run left it, once; empty when none.

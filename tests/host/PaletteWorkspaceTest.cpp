@@ -17,6 +17,7 @@
 #include "IPMStream.h"
 #include "IPanelMgr.h"
 #include "InterfacePtr.h"
+#include "MainLoop.h"
 #include "TestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -81,6 +82,61 @@ TEST(PaletteWorkspaceTest, PalettesComeBackWhereTheyWereLeftAtTheNextStart) {
     RegisterPanels({kSecond});
     EXPECT_EQ(HostWorkspace::RestorePalettes(file), 1);
     EXPECT_EQ(PlaceOf(kSecond), (Place{false, 30, 400}));
+  }
+}
+
+// The file kept written while the host runs: a session that ends without
+// the quit's own write (the host killed) leaves the palettes as they stood
+// at its last turn of the loop, for the next start to put back. Nothing is
+// written before the loop turns, nor once keeping stops, nor as the ending
+// session takes its palettes down.
+TEST(PaletteWorkspaceTest, AHostKilledLeavesThePalettesAsTheyLastStood) {
+  qztest::TempDir folder;
+  const std::string file = (folder / "workspace.xml").string();
+  struct StopKeeping {
+    ~StopKeeping() { HostWorkspace::KeepPalettesWritten(std::string()); }
+  } stopKeeping;
+  struct Case {
+    const char* name;
+    bool turnAfterShowing;  // the loop turns once both palettes show
+    bool keepStops;         // keeping stops before the last change
+    Place first, second;    // what the next start puts back
+  };
+  const Case cases[] = {
+      {"killed after the loop turned: the palettes as they last stood", true, false, {true, 40, 50}, {false, 0, 0}},
+      {"killed before the loop turned: the file as it was", false, false, {false, 0, 0}, {false, 0, 0}},
+      {"keeping stopped (the quit writes itself): the change after it is not written", true, true, {true, 40, 50},
+       {true, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // An earlier run quit with no palette shown.
+    qztest::WriteFile(file, "<workspace></workspace>");
+    {
+      ScopedHostSession session;
+      RegisterPanels({kFirst, kSecond});
+      HostWorkspace::RestorePalettes(file);
+      HostWorkspace::KeepPalettesWritten(file);
+      InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+      panels->ShowPanel(kFirst);
+      panels->SetPalettePosition(kFirst, PMPoint(40, 50));
+      panels->ShowPanel(kSecond);
+      if (c.turnAfterShowing)
+        while (HostMainLoop::RunOnce(0) > 0) {
+        }
+      if (c.keepStops) HostWorkspace::KeepPalettesWritten(std::string());
+      panels->HidePanel(kSecond);
+      if (c.turnAfterShowing)
+        while (HostMainLoop::RunOnce(0) > 0) {
+        }
+      // Killed: the session ends with no write of its own.
+    }
+    ScopedHostSession next;
+    RegisterPanels({kFirst, kSecond});
+    HostWorkspace::KeepPalettesWritten(std::string());
+    HostWorkspace::RestorePalettes(file);
+    EXPECT_EQ(PlaceOf(kFirst), c.first);
+    EXPECT_EQ(PlaceOf(kSecond), c.second);
   }
 }
 

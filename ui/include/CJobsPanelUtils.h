@@ -36,6 +36,10 @@ class CJobsPanelUtils {
   static PMString GetPanelName(WidgetID widgetID);
   static void RepositionMenuItem(WidgetID widgetID);
   static void RepositionMenuItem(ActionID actionID, InterfacePtr<IQZJobsModel> model);
+  // The menus list each filter panel showing a filter, and of those showing
+  // none only the first (all of them read "Filter"). Run whenever a filter
+  // panel is retitled or its menu item moved.
+  static void ListOneEmptyFilterPanel();
 
   // --- looking panels up
   static IControlView* GetJobsPanelView(int32 widgetID);

@@ -111,7 +111,48 @@ void SetTitleAndMenuName(WidgetID widgetID, const PMString& name) {
   if (actionID != 0 && actions) actions->SetActionName(actionID, label);
 }
 
+// Whether a menu lists the action.
+bool IsListed(const IMenuManager& menus, ActionID actionID) {
+  for (const IMenuManager::MenuItem& item : menus.GetMenuItems())
+    if (item.actionID == actionID) return true;
+  return false;
+}
+
 }  // namespace
+
+void CJobsPanelUtils::ListOneEmptyFilterPanel() {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  if (!panels || !menus) return;
+  bool emptyListed = false;
+  for (int i = 0; i < kFilterPanelCount; ++i) {
+    const PanelEntry& entry = kPanels[i];
+    const ActionID actionID = panels->IsPanelRegistered(entry.widgetID) ? ActionOf(entry.widgetID) : 0;
+    if (actionID == 0) continue;
+    // A panel showing a filter is listed under its filter's name (its title
+    // and its model take the filter one after the other: either will do).
+    InterfacePtr<IQZJobsModel> model = GetJobsModel(entry.widgetID);
+    if (CanAddPanel(panels->GetPaletteLabel(entry.widgetID, IPanelMgr::kPaletteTitle)) ||
+        (model && !model->IsNoFilterSelected())) {
+      if (!IsListed(*menus, actionID)) RepositionMenuItem(actionID, model);
+      continue;
+    }
+    // The panels showing none all read "Filter": one entry opens an empty
+    // panel (the first), and the next takes its place once it shows a
+    // filter; the others' entries would be words nobody could tell apart.
+    if (emptyListed) {
+      menus->RemoveActionMenuItems(actionID);
+      continue;
+    }
+    emptyListed = true;
+    if (!IsListed(*menus, actionID)) {
+      PMString path(kMenuPath);
+      path.Append(":");
+      path.Append(entry.menuName);
+      menus->AddMenuItem(actionID, path, PMReal(entry.position));
+    }
+  }
+}
 
 void CJobsPanelUtils::CreateFilterPanels() {
   for (int i = 0; i < kJobsPanelCount; ++i)
@@ -120,6 +161,7 @@ void CJobsPanelUtils::CreateFilterPanels() {
   const PanelEntry& remarks = kPanels[kJobsPanelCount];
   CreateRemarksPanel(PMString(remarks.menuName), remarks.actionID, remarks.widgetID, PMString(kMenuPath),
                      remarks.position);
+  ListOneEmptyFilterPanel();
 }
 
 void CJobsPanelUtils::CreatePanel(const PMString& menuName, ActionID actionID, WidgetID widgetID,
@@ -182,7 +224,9 @@ PMString CJobsPanelUtils::GetPanelName(WidgetID widgetID) {
 }
 
 void CJobsPanelUtils::SetPanelTitleAndMenuName(InterfacePtr<IControlView> panel, const PMString& name) {
-  if (panel) SetTitleAndMenuName(panel->GetWidgetID(), name);
+  if (!panel) return;
+  SetTitleAndMenuName(panel->GetWidgetID(), name);
+  ListOneEmptyFilterPanel();
 }
 
 K2Vector<WidgetID> CJobsPanelUtils::GetPanelIDs() {

@@ -169,6 +169,7 @@ void CJobsPanelUtils::RepositionMenuItem(ActionID actionID, InterfacePtr<IQZJobs
   menus->RemoveActionMenuItems(actionID);
   menus->AddMenuItem(actionID, PMString(kFilterPanelMenu), position);
   menus->AddMenuItem(actionID, PMString(kQuzaraMenu), position);
+  ListOneEmptyFilterPanel();
 }
 
 // --- preferences across panels ---

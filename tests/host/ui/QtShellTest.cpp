@@ -50,6 +50,7 @@
 #include "IHostApplication.h"
 #include "IGeometry.h"
 #include "IPageList.h"
+#include "IActionManager.h"
 #include "IPanelMgr.h"
 #include "IStory.h"
 #include "HostTools.h"
@@ -791,6 +792,56 @@ TEST(QtPaletteWorkspaceTest, ADockMovedByThePersonIsWhereItWasAfterARestart) {
     EXPECT_TRUE(!closed || !closed->isVisible()) << "the palette the person closed stays closed";
     delete window;
   }
+}
+
+// A dock closed with its close box hides its palette as the palette's menu
+// item would: the item loses its check mark, and the palette stays closed at
+// the next start. The window going at quit closes no dock: a palette shown
+// then comes back shown.
+TEST(QtPaletteWorkspaceTest, ADockClosedWithItsCloseBoxStaysClosedAndUnchecked) {
+  constexpr int32 kShut = 0x7B0A11;
+  constexpr int32 kKept = 0x7B0A12;
+  constexpr ActionID kShutAction = 0x7B0A61;
+  const std::string file = TempDir() + "/close-box-workspace.xml";
+  const auto registerPanels = [] {
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    for (int32 id : {kShut, kKept}) {
+      InterfacePtr<IControlView> view(HostWidgets::CreateWidget(HostWidgets::Widget(WidgetKind::kPanel, id)));
+      panels->RegisterPanel(view.get());
+    }
+    panels->SetPanelMenuAction(kShut, kShutAction, PMString("Shut"), PMString("Area"), PMString("Main:Window:Shut"),
+                               PMReal(1.0));
+    return panels;
+  };
+  const auto checked = [] {
+    InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+    return actions && (actions->UpdateActionState(kShutAction) & IActionStateList::kSelectedAction) != 0;
+  };
+  {
+    ScopedHostSession session;
+    InterfacePtr<IPanelMgr> panels = registerPanels();
+    QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+    panels->ShowPanel(kShut);
+    panels->ShowPanel(kKept);
+    QApplication::processEvents();
+    QDockWidget* dock = window->findChild<QDockWidget*>(QString("palette-%1").arg(kShut, 0, 16));
+    ASSERT_NE(dock, nullptr);
+    ASSERT_TRUE(dock->isVisible());
+    EXPECT_TRUE(checked());
+    EXPECT_TRUE(dock->close()) << "what the close box does";
+    EXPECT_FALSE(dock->isVisible());
+    EXPECT_FALSE(panels->IsPanelShown(kShut));
+    EXPECT_FALSE(checked()) << "the menu item's check mark goes with the palette";
+    delete window;
+    EXPECT_TRUE(panels->IsPanelShown(kKept)) << "the window going closes no palette";
+    ASSERT_EQ(HostWorkspace::SavePalettes(file), kSuccess);
+  }
+  ScopedHostSession session;
+  InterfacePtr<IPanelMgr> panels = registerPanels();
+  EXPECT_EQ(HostWorkspace::RestorePalettes(file), 2);
+  EXPECT_FALSE(panels->IsPanelShown(kShut)) << "closed with its close box, it stays closed";
+  EXPECT_TRUE(panels->IsPanelShown(kKept));
+  EXPECT_FALSE(checked());
 }
 
 // Palettes taller than the room beside the layout (a jobs panel opened at

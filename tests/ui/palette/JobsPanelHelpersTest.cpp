@@ -73,6 +73,9 @@ TEST_F(JobsPanelHelpersTest, APanelShowingAFilterIsListedFirstInBothMenus) {
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
   ASSERT_TRUE(menus);
   const ActionID action = 0x1AA120;  // filter panel 2's
+  // The first panel shows a filter: the second is the one empty panel the
+  // menus list while it shows none.
+  ModelOf(kQZUIFilterPanel1WidgetID)->SetFilterID(PMString("F-0"));
   struct Case {
     const char* filterID;
     double position;

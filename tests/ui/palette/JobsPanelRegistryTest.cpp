@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "CJobsPanelUtils.h"
@@ -53,7 +54,10 @@ TEST_F(JobsPanelRegistryTest, MakesTheSevenPanelsOnceWithTheirMenus) {
       ++items;
       EXPECT_EQ(item.position, PMReal(action.second)) << std::hex << widgetID;
     }
-    EXPECT_EQ(items, 1) << std::hex << widgetID;
+    // Of the filter panels, all showing no filter yet, only the first is
+    // listed: the others' entries would read the same.
+    const bool listed = widgetID == 0x1B551B || widgetID == 0x1B551A || widgetID == 0x1B55CB;
+    EXPECT_EQ(items, listed ? 1 : 0) << std::hex << widgetID;
     const bool jobsPanel = widgetID != 0x1B55CB;
     InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(widgetID));
     EXPECT_EQ(controller != nullptr, jobsPanel);
@@ -84,6 +88,44 @@ TEST_F(JobsPanelRegistryTest, PanelsAreNamedWidgetIDCommaFilter) {
   Retitle(0x1B551D, "Quzara: None");
   Retitle(0x1B551B, "Filter");
   EXPECT_EQ(CJobsPanelUtils::GetActivePanels(), K2Vector<PMString>{PMString("1791260,My filter")});
+}
+
+// The menus list each filter panel showing a filter under its name, and of
+// those showing none ("Filter" each) only the first, whichever way its
+// filter came or went: no two entries read the same.
+TEST_F(JobsPanelRegistryTest, TheMenusListEachNamedPanelAndOneEmptyPanel) {
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  ASSERT_TRUE(menus && actions);
+  const auto listed = [&] {
+    std::set<ActionID> ids;
+    for (const auto& item : menus->GetMenuItems())
+      if (item.actionID >= 0x1AA11F && item.actionID <= 0x1AA123) ids.insert(item.actionID);
+    return ids;
+  };
+  const struct {
+    const char* step;
+    WidgetID panel;
+    const char* title;  // nullptr: its menu item moved as a filter is chosen
+    std::set<ActionID> expected;
+  } steps[] = {
+      {"made: the first empty panel", 0, nullptr, {0x1AA11F}},
+      {"the first shows My Jobs: the second is the empty one", 0x1B551B, "Quzara: My Jobs", {0x1AA11F, 0x1AA120}},
+      {"the second shows Drafts", 0x1B551C, "Quzara: Drafts", {0x1AA11F, 0x1AA120, 0x1AA121}},
+      {"its menu item moved again", 0x1B551C, nullptr, {0x1AA11F, 0x1AA120, 0x1AA121}},
+      {"the first loses its filter: it is the empty one again", 0x1B551B, "Filter", {0x1AA11F, 0x1AA120}},
+      {"the fifth moved while empty stays unlisted", 0x1B551F, nullptr, {0x1AA11F, 0x1AA120}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    if (s.panel != 0 && s.title) Retitle(s.panel, s.title);
+    if (s.panel != 0 && !s.title) CJobsPanelUtils::RepositionMenuItem(s.panel);
+    EXPECT_EQ(listed(), s.expected);
+    std::set<std::string> names;
+    for (ActionID id : listed())
+      EXPECT_TRUE(names.insert(actions->GetActionName(id).GetUTF8String()).second)
+          << "two entries read " << actions->GetActionName(id).GetUTF8String();
+  }
 }
 
 TEST_F(JobsPanelRegistryTest, AFilterComesOffOnlyTheHiddenPanelsShowingIt) {

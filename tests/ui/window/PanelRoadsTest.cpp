@@ -1,8 +1,7 @@
 // Roads through the jobs panel in the host's real window, with the mouse and
 // the keys: a job the panel lists twice (at the top and inside its open
 // folder) is one job when clicked; the sort arrow and the rows agree after a
-// filter change and after a restart; the panels come back by name, once
-// each, after the host before was killed; the column header's Columns menu
+// filter change and after a restart; the column header's Columns menu
 // marks the shown columns and is the only menu its click opens; a search
 // selects and marks its match, and a search with no hit says so.
 

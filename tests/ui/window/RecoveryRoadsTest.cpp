@@ -1,0 +1,266 @@
+// Roads through the host's real window across restarts: after a host that
+// was killed (nothing of its own end ran), the next start and log-in bring
+// the user's panels back by name, once each; a palette hidden with its
+// dock's close box stays hidden at the next start, and the menus' check
+// marks follow whether each panel shows.
+
+#include <QAbstractButton>
+#include <QTest>
+#include <set>
+
+#include "HostPaletteWorkspace.h"
+#include "RealWindowRoad.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace real_window_road_test {
+
+namespace {
+
+constexpr int kSecondFilterPanelWidgetID = 0x1B551C;
+const QString kRecoveryDrafts = QString::fromUtf8("\u2022 Drafts");
+const std::string kMyJobsTitle = "Quzara: My Jobs";
+const std::string kDraftsTitle = "Quzara: Drafts";
+
+// An entry of a menu as the person sees it open.
+struct ShownMenuEntry {
+  std::string text;
+  bool enabled = false;
+  bool checked = false;
+};
+std::string Described(const std::vector<ShownMenuEntry>& entries) {
+  std::string text;
+  for (const ShownMenuEntry& e : entries)
+    text += "[" + e.text + (e.enabled ? "" : " (disabled)") + (e.checked ? " (checked)" : "") + "] ";
+  return text;
+}
+// The entries' words that stand more than once.
+std::vector<std::string> Repeated(const std::vector<ShownMenuEntry>& entries) {
+  std::set<std::string> seen;
+  std::vector<std::string> repeated;
+  for (const ShownMenuEntry& e : entries)
+    if (!seen.insert(e.text).second) repeated.push_back(e.text);
+  return repeated;
+}
+const ShownMenuEntry* EntryOf(const std::vector<ShownMenuEntry>& entries, const std::string& text) {
+  for (const ShownMenuEntry& e : entries)
+    if (e.text == text) return &e;
+  return nullptr;
+}
+
+class RecoveryRoadsTest : public RealWindowRoadTest {
+ protected:
+  void TearDown() override {
+    HostWorkspace::KeepPalettesWritten(std::string());
+    RealWindowRoadTest::TearDown();
+  }
+  std::string Workspace() const { return (documents_.path() / "workspace.xml").string(); }
+
+  // The host starts as qzhost --gui does: the palettes put back from the
+  // workspace file, which is then kept written as they change.
+  void StartKeptHost() {
+    ASSERT_NO_FATAL_FAILURE(StartHost(Workspace()));
+    HostWorkspace::KeepPalettesWritten(Workspace());
+  }
+  // The host is killed: nothing it would do at its end is done. Its process
+  // is gone (no more of the workspace written, no request reaching the
+  // server: a layout save pending then is lost), and the next one starts
+  // with nothing of it in memory (the session and the plug-ins' objects go
+  // here as they would with the process).
+  void KillHost() {
+    HostWorkspace::KeepPalettesWritten(std::string());
+    const std::string before = qztest::ReadFile(Workspace());
+    server_->Stop();
+    CloseWindow();
+    HostStartup::Shutdown();
+    utils_.reset();
+    prefs_.reset();
+    HostSession::Stop();
+    ASSERT_EQ(qztest::ReadFile(Workspace()), before) << "a killed host writes nothing";
+    server_->Start();
+    HostSession::Start();
+    utils_ = qztest::Utils();
+    prefs_ = qztest::WorkspaceData<IQZMPrefData>();
+  }
+  // The host quits and starts again, as qzhost --gui does: the quit writes
+  // the workspace itself.
+  void QuitAndRestart() {
+    HostWorkspace::KeepPalettesWritten(std::string());
+    ASSERT_NO_FATAL_FAILURE(RestartHost());
+    HostWorkspace::KeepPalettesWritten(Workspace());
+  }
+
+  // A menu of the menu bar (and its sub-menu `sub`, when given) as the
+  // person sees it open: each entry's words, enabled or not, checked or not.
+  std::vector<ShownMenuEntry> ReadMenu(const QString& menu, const QString& sub = QString()) {
+    std::vector<ShownMenuEntry> entries;
+    if (!ClickMenuBar(Window()->menuBar(), menu) || !RunUntil([] { return OpenMenu() != nullptr; }, 3000)) {
+      ADD_FAILURE() << "no menu " << menu.toStdString();
+      return entries;
+    }
+    QMenu* shown = OpenMenu();
+    if (!sub.isEmpty()) {
+      QAction* opener = nullptr;
+      for (QAction* action : shown->actions())
+        if (action->menu() && action->text().remove('&') == sub) opener = action;
+      if (!opener) {
+        std::string items;
+        for (QAction* action : shown->actions()) items += "[" + action->text().toStdString() + "] ";
+        ADD_FAILURE() << "no sub-menu " << sub.toStdString() << " in " << menu.toStdString() << ": " << items;
+        CloseEverythingOpen();
+        return entries;
+      }
+      shown->setActiveAction(opener);
+      shown = opener->menu();
+      RunUntil([shown] { return shown->isVisible(); }, 3000);
+    }
+    for (QAction* action : shown->actions())
+      if (!action->isSeparator() && !action->menu())
+        entries.push_back({action->text().remove('&').toStdString(), action->isEnabled(), action->isChecked()});
+    Shot("menu-" + menu.toStdString() + (sub.isEmpty() ? "" : "-" + sub.toStdString()));
+    CloseEverythingOpen();
+    RunUntil([] { return !OpenMenu(); }, 3000);
+    return entries;
+  }
+  // Every entry of the menus that list panels: Quzara's own panel entries,
+  // Quzara > Panels and the Window menu's panel entries. In none of them may
+  // two entries read the same.
+  struct PanelMenus {
+    std::vector<ShownMenuEntry> quzara, quzaraPanels, windowPanels;
+  };
+  PanelMenus ReadPanelMenus(const std::string& when) {
+    PanelMenus menus;
+    for (const ShownMenuEntry& e : ReadMenu("Quzara"))
+      if (e.text.rfind("Quzara: ", 0) == 0 || e.text == "Filter") menus.quzara.push_back(e);
+    menus.quzaraPanels = ReadMenu("Quzara", "Panels");
+    for (const ShownMenuEntry& e : ReadMenu("Window"))
+      if (e.text.rfind("Quzara: ", 0) == 0 || e.text == "Filter") menus.windowPanels.push_back(e);
+    for (const auto* menu : {&menus.quzara, &menus.quzaraPanels, &menus.windowPanels})
+      EXPECT_EQ(Repeated(*menu), std::vector<std::string>{}) << when << ": " << Described(*menu);
+    return menus;
+  }
+  // The panel's entry in the Quzara menu and in the Window menu: listed,
+  // checked as the panel shows.
+  static void ExpectListed(const PanelMenus& menus, const std::string& title, bool shown, const std::string& when) {
+    for (const auto* menu : {&menus.quzara, &menus.windowPanels}) {
+      const ShownMenuEntry* entry = EntryOf(*menu, title);
+      EXPECT_TRUE(entry) << when << ": " << title << " is not listed in " << Described(*menu);
+      if (entry) {
+        EXPECT_EQ(entry->checked, shown) << when << ": " << title << " in " << Described(*menu);
+      }
+    }
+  }
+  // The docks shown in the window, by title, sorted.
+  std::vector<std::string> ShownPanels() const {
+    std::vector<std::string> titles;
+    for (QDockWidget* dock : Window()->findChildren<QDockWidget*>())
+      if (dock->isVisible() && dock->windowTitle().startsWith("Quzara")) titles.push_back(dock->windowTitle().toStdString());
+    std::sort(titles.begin(), titles.end());
+    return titles;
+  }
+  QDockWidget* DockOf(int widgetID) const {
+    return Window()->findChild<QDockWidget*>(QString("palette-%1").arg(widgetID, 0, 16));
+  }
+
+  // From Quzara > Panels, the one "Filter" entry: an empty panel opens.
+  void OpenAnEmptyPanel() {
+    ASSERT_TRUE(ClickMenuBar(Window()->menuBar(), "Quzara"));
+    ASSERT_TRUE(RunUntil([] { return OpenMenu() != nullptr; }, 3000));
+    QAction* panels = nullptr;
+    for (QAction* action : OpenMenu()->actions())
+      if (action->menu() && action->text().remove('&') == "Panels") panels = action;
+    ASSERT_TRUE(panels);
+    OpenMenu()->setActiveAction(panels);
+    ASSERT_TRUE(RunUntil([panels] { return panels->menu()->isVisible() && OpenMenu() == panels->menu(); }, 3000));
+    ASSERT_TRUE(ClickOpenMenuItem("Filter"));
+    ASSERT_TRUE(RunUntil([] { return !OpenMenu(); }, 3000));
+  }
+  // From the panel's menu button, the Filter sub-menu's entry.
+  void ChooseFilterOf(int widgetID, const QString& filter) {
+    QDockWidget* dock = DockOf(widgetID);
+    ASSERT_TRUE(RunUntil([dock] { return dock && dock->isVisible(); })) << "the panel shows";
+    QWidget* button = nullptr;
+    for (QWidget* widget : dock->findChildren<QWidget*>(QString("palette-menu-%1").arg(widgetID, 0, 16)))
+      if (widget->isVisible()) button = widget;
+    ASSERT_TRUE(button) << "the panel's menu button";
+    Chain({{"the palette's menu", [] { return OpenMenu() != nullptr; },
+            [] {
+              QAction* sub = nullptr;
+              for (QAction* action : OpenMenu()->actions())
+                if (action->menu() && action->text().remove('&').contains("Filter")) sub = action;
+              ASSERT_TRUE(sub) << "a Filter sub-menu";
+              OpenMenu()->setActiveAction(sub);
+            }},
+           {"the Filter sub-menu", [] { return OpenMenu() && OpenMenu()->title().remove('&').contains("Filter"); },
+            [filter] { EXPECT_TRUE(ClickOpenMenuItem(filter)); }}});
+    ASSERT_TRUE(Click(button));
+    ASSERT_TRUE(RunUntil([] { return Pending().empty() && !OpenMenu(); })) << "waiting for " << Pending();
+  }
+};
+
+// My Jobs and a second panel showing Drafts, the host killed: the next start
+// puts both palettes back, and the log-in names them; each is listed once,
+// checked, with one "Filter" entry left to open an empty panel.
+TEST_F(RecoveryRoadsTest, AfterAKilledHostTheNextLogInBringsThePanelsBackByNameOnceEach) {
+  ASSERT_NO_FATAL_FAILURE(StartKeptHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(OpenAnEmptyPanel());
+  ASSERT_NO_FATAL_FAILURE(ChooseFilterOf(kSecondFilterPanelWidgetID, kRecoveryDrafts));
+  ASSERT_TRUE(RunUntil([this] { return ShownPanels() == std::vector<std::string>{kDraftsTitle, kMyJobsTitle}; }))
+      << ::testing::PrintToString(ShownPanels());
+  Shot("1-two-panels");
+  const PanelMenus before = ReadPanelMenus("before the kill");
+  ExpectListed(before, kMyJobsTitle, true, "before the kill");
+  ExpectListed(before, kDraftsTitle, true, "before the kill");
+
+  ASSERT_NO_FATAL_FAILURE(KillHost());
+  ASSERT_NO_FATAL_FAILURE(StartKeptHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  const auto bothBack = [this] { return ShownPanels() == std::vector<std::string>{kDraftsTitle, kMyJobsTitle}; };
+  const bool back = RunUntil(bothBack);
+  Shot("2-after-the-kill");
+  ASSERT_TRUE(back) << "the panels shown after the kill: " << ::testing::PrintToString(ShownPanels());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in after the kill"));
+  const PanelMenus after = ReadPanelMenus("after the kill");
+  ExpectListed(after, kMyJobsTitle, true, "after the kill");
+  ExpectListed(after, kDraftsTitle, true, "after the kill");
+  std::vector<ShownMenuEntry> all = after.quzara;
+  all.insert(all.end(), after.quzaraPanels.begin(), after.quzaraPanels.end());
+  EXPECT_EQ(Repeated(all), std::vector<std::string>{}) << "one entry per panel in the Quzara menu: " << Described(all);
+  EXPECT_TRUE(EntryOf(after.quzaraPanels, "Filter")) << "an empty panel can be opened: " << Described(after.quzaraPanels);
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// My Jobs closed with its dock's close box: its menu entries lose their
+// check mark; after a restart and a log-in it stays closed (still listed,
+// unchecked), and its entry shows it again, checked.
+TEST_F(RecoveryRoadsTest, APanelClosedWithItsCloseBoxStaysClosedAfterARestart) {
+  ASSERT_NO_FATAL_FAILURE(StartKeptHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ExpectListed(ReadPanelMenus("shown"), kMyJobsTitle, true, "shown");
+
+  QDockWidget* dock = PanelDock();
+  auto* closeBox = dock->findChild<QAbstractButton*>("qt_dockwidget_closebutton");
+  ASSERT_TRUE(closeBox && closeBox->isVisible()) << "the dock has a close box";
+  ASSERT_TRUE(Click(closeBox));
+  ASSERT_TRUE(RunUntil([dock] { return !dock->isVisible(); }, 5000)) << "the close box hides the panel";
+  Shot("1-closed");
+  ExpectListed(ReadPanelMenus("closed"), kMyJobsTitle, false, "closed");
+
+  ASSERT_NO_FATAL_FAILURE(QuitAndRestart());
+  // The log-in restores and settles the panels before it returns.
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  Shot("2-restarted");
+  EXPECT_EQ(ShownPanels(), std::vector<std::string>{}) << "closed before the restart, it stays closed";
+  ExpectListed(ReadPanelMenus("after the restart"), kMyJobsTitle, false, "after the restart");
+
+  ASSERT_TRUE(ChooseFromMenuBar("Quzara", QString::fromStdString(kMyJobsTitle)));
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("opened again from the menu"));
+  ExpectListed(ReadPanelMenus("opened again"), kMyJobsTitle, true, "opened again");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+}  // namespace
+
+}  // namespace real_window_road_test
