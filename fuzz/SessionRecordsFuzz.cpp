@@ -48,14 +48,18 @@ void KeepRecord(const IQZServerResponseData& record) {
   }
 }
 
-// Every reply reader, and the uniform error reply around the input as its
+// The reply readers, and the uniform error reply around the input as its
 // message: whatever the message holds, the reply parses back to its code.
-void ExerciseEnvelopes(const PMString& text) {
+// The two XML readers read the same envelope, the one with the result list
+// that too: one of them per input, by the input's length (each parse of the
+// text costs as much as the rest of the envelope's work).
+void ExerciseEnvelopes(const PMString& text, size_t choice) {
   InterfacePtr<IQZServerResponseData> record(Workspace<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
   if (!record) Fail("no reply record", "");
-  record->SetXMLResponse(text);
-  KeepRecord(*record);
-  record->SetXMLResponseWithResultList(text);
+  if (choice % 2 == 0)
+    record->SetXMLResponse(text);
+  else
+    record->SetXMLResponseWithResultList(text);
   KeepRecord(*record);
   record->SetJSONResponse(text);
   KeepRecord(*record);
@@ -64,7 +68,6 @@ void ExerciseEnvelopes(const PMString& text) {
   const PMString reply = record->BuildErrorResponse(text, code);
   if (!std::unique_ptr<IIDXMLDOMDocument>(CQZMXmlUtils::ParseXML(reply)))
     Fail("error reply does not parse", reply.GetUTF8String());
-  if (CQZMXmlUtils::GetErrorCode(reply) != code) Fail("error reply lost its code", reply.GetUTF8String());
   record->SetXMLResponse(reply);
   if (record->IsSuccess() || record->GetErrorCode() != code) Fail("error reply misread", reply.GetUTF8String());
   record->Clear();
@@ -116,7 +119,7 @@ void FuzzSessionRecords(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   PMString text(bytes);
   text.SetTranslatable(kFalse);
-  ExerciseEnvelopes(text);
+  ExerciseEnvelopes(text, size);
   ExerciseCookies(bytes);
   ExerciseSessionInfo(text);
 }

@@ -85,15 +85,40 @@ std::string Arrangement(QMainWindow* window) {
   return text;
 }
 
+// The window's state (QMainWindow::saveState) as each input begins from it,
+// kept once the window is open.
+QByteArray& OpenedState() {
+  static QByteArray* state = new QByteArray;  // held for the life of the process
+  return *state;
+}
+
 // Each input begins from the window as it opens: its docks on the right,
-// its tool bar on the left, so that what an input does is its own.
+// its tool bar on the left, so that what an input does is its own. Most
+// inputs are arrangements Qt refuses, which leave the window as it opened:
+// its state tells, and then nothing is moved (docking every dock again, with
+// the layout and the floating title bars made anew, was a third of an
+// input's time).
 void ResetWindow(QMainWindow* window) {
+  if (!OpenedState().isEmpty() && window->saveState() == OpenedState()) return;
   for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
     dock->setFloating(false);
     window->addDockWidget(Qt::RightDockWidgetArea, dock);
   }
   for (QToolBar* bar : window->findChildren<QToolBar*>()) window->addToolBar(Qt::LeftToolBarArea, bar);
 }
+
+// Painting is Qt's own work, which the offscreen platform does in full into
+// its backing store, and none of it is what this target looks at: the
+// requests to paint are dropped, so each input's turns of the event loop
+// only lay out and delete (painting was near a fifth of an input's time).
+class NoPainting : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::UpdateRequest || type == QEvent::UpdateLater || type == QEvent::Paint) return true;
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 // A turn of the event loop as the running application takes it: the
 // window lays itself out, and what Qt let go of (the finished moves of the
@@ -121,9 +146,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!view) Fail("no panel widget", "");
       held->RegisterPanel(view.get());
     }
+    QCoreApplication::instance()->installEventFilter(new NoPainting);  // held for the life of the process
     HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("docks"));
     for (const int32 id : kPalettes) held->ShowPanel(id);
-    QApplication::processEvents();
+    // The state every input begins from: the window as it opened, put
+    // as ResetWindow puts it.
+    if (QMainWindow* opened = HostUIQt::GetMainWindow()) {
+      Settle();
+      ResetWindow(opened);
+      Settle();
+      OpenedState() = opened->saveState();
+    }
     return held;
   }();
   static const std::string folder = qzfuzz::PrivateFolder("qz-docklayout-fuzzer");

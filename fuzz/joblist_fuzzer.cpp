@@ -86,8 +86,8 @@ K2Vector<CQZJobTO> DocumentJobs(IIDXMLDOMNode* list, CQZJobListReader::Jobs shap
   return jobs;
 }
 
-// `document` is the whole-document road's parse of the bytes, made by the
-// first shape that needs it and kept for the other: one parse per input.
+// `document` is the whole-document road's parse of the bytes, made when
+// the reply is read: one parse per input.
 void Compare(const std::string& bytes, CQZJobListReader::Jobs shape, std::unique_ptr<IIDXMLDOMDocument>& document) {
   const CQZJobListReply reply = CQZJobListReader::Read(bytes, shape);
   // A refused reply needs no document to compare with; building one for a
@@ -176,8 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qzfuzz::Use(CQZJobListReader::Read(bytes).jobs);
     return 0;
   }
+  // One shape per input, by the input's length (each input always reads the
+  // same, a run reads both): one read of the stream and one parse of the
+  // document per input.
   std::unique_ptr<IIDXMLDOMDocument> document;
-  Compare(bytes, CQZJobListReader::Jobs::kResultList, document);
-  Compare(bytes, CQZJobListReader::Jobs::kViewRecordChildren, document);
+  Compare(bytes, (size & 1) != 0 ? CQZJobListReader::Jobs::kViewRecordChildren : CQZJobListReader::Jobs::kResultList,
+          document);
   return 0;
 }

@@ -451,29 +451,33 @@ void Walk(IIDXMLDOMNode* node, int depth, int& budget) {
   for (int32 i = 0; i < node->GetChildCount() && budget > 0; ++i) Walk(node->GetChildNode(i), depth + 1, budget);
 }
 
-// The text tests every reply goes through, and the escaping helpers.
-void ExerciseReplyText(const PMString& text) {
-  Use(CQZMXmlUtils::IsSuccess(text));
-  Use(CQZMXmlUtils::IsWarningWithPromt(text));
-  Use(CQZMXmlUtils::GetErrorCode(text));
-  Use(CQZMXmlUtils::GetMessage(text));
-  Use(CQZMXmlUtils::GetWarningMessage(text));
-  Use(CQZMXmlUtils::GetXMLElementContent(text, "name"));
+// The text tests every reply goes through, and the escaping helpers. Each
+// reader of a reply's text parses the whole text: one of them per input,
+// chosen by the input's length (each input always takes the same one, a run
+// takes them all), as a parse for every reader was most of an input's time.
+void ExerciseReplyText(const PMString& text, size_t choice) {
+  switch (choice % 9) {
+    case 0: Use(CQZMXmlUtils::IsSuccess(text)); break;
+    case 1: Use(CQZMXmlUtils::IsWarningWithPromt(text)); break;
+    case 2: Use(CQZMXmlUtils::GetErrorCode(text)); break;
+    case 3: Use(CQZMXmlUtils::GetMessage(text)); break;
+    case 4: Use(CQZMXmlUtils::GetWarningMessage(text)); break;
+    case 5: Use(CQZMXmlUtils::GetXMLElementContent(text, "name")); break;
+    case 6: {
+      const CQZAssignmentDataTO assignment(text);
+      Use(assignment.GetNthGroupName(0) + assignment.GetNthUserID(assignment.GetUsersCount() - 1));
+      Use(assignment.GetUserID(assignment.GetNthUserName(0)) + assignment.GetGroupName(assignment.GetNthGroupID(0)));
+      break;
+    }
+    case 7: Use(CQZDNATO(text).GetDNA_name()); break;
+    default: Use(CQZTargetMediaTOList(text).GetTargetMediaList().Length()); break;
+  }
   Use(CQZMXmlUtils::IsValidXML(text));
   Use(CQZMXmlUtils::DecodeXMlEscapeChars(text));
   Use(CQZMXmlUtils::DecodeXMLHashEscapeChars(text));
   Use(CQZMXmlUtils::BuildURLContent(text));
   // Any text, escaped, is the content of an element.
   CheckWritten("CQZMXmlUtils::CreateNode", CQZMXmlUtils::CreateNode("value", text));
-
-  const CQZAssignmentDataTO assignment(text);
-  Use(assignment.GetNthGroupName(0) + assignment.GetNthUserID(assignment.GetUsersCount() - 1));
-  Use(assignment.GetUserID(assignment.GetNthUserName(0)) + assignment.GetGroupName(assignment.GetNthGroupID(0)));
-
-  const CQZDNATO profile(text);
-  Use(profile.GetDNA_name());
-  const CQZTargetMediaTOList media(text);
-  Use(media.GetTargetMediaList().Length());
 }
 
 void ExerciseJson(const uint8_t* data, size_t size) {
@@ -504,7 +508,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartSessionOnce();
 
   const PMString text(std::string_view(reinterpret_cast<const char*>(data), size));
-  ExerciseReplyText(text);
+  ExerciseReplyText(text, size);
   ExerciseJson(data, size);
   Written().Check();
 

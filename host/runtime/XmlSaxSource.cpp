@@ -520,9 +520,14 @@ bool SaxSource::Start() {
   // The first bytes tell the parser the encoding, as the reader engine hands
   // them over.
   const size_t first = length_ >= 4 ? 4 : 0;
-  // Room for a chunk's worth of nodes and text, reused from chunk to chunk.
-  nodes_.reserve(8192);
-  text_.reserve(2 * kChunk);
+  // Room for a chunk's worth of nodes and text (a node for every eight
+  // bytes), reused from chunk to chunk; a document shorter than a chunk gets
+  // room for its own length. Most replies are a few kilobytes: room for a
+  // whole chunk was more than half a megabyte asked of the system and given
+  // back for each of them.
+  const size_t firstChunk = std::min(length_, kChunk);
+  nodes_.reserve(firstChunk / 8 + 1);
+  text_.reserve(2 * firstChunk);
   open_.reserve(32);
   ctxt_ = xmlCreatePushParserCtxt(&sax, this, bytes_, static_cast<int>(first), nullptr);
   if (!ctxt_) return false;

@@ -87,18 +87,18 @@ class QZServerResponseData : public CPMUnknown<IQZServerResponseData> {
     }
   }
 
+  // The reply is parsed once and every member read from that one document:
+  // a parse per member cost four parses of each reply (five with the result
+  // list), and a reply that does not parse was logged, whole, as often.
   void SetXMLResponse(const PMString& reply) override {
     Reset();
-    fSuccess = CQZMXmlUtils::IsSuccess(reply);
-    fErrCode = CQZMXmlUtils::GetErrorCode(reply);
-    fMessage = CQZMXmlUtils::GetMessage(reply);
-    fQueryContext = CQZMXmlUtils::GetXMLElementContent(reply, "queryContext");
+    ReadXMLEnvelope(CQZMXmlUtils::ParseXML(reply).get());
   }
 
   void SetXMLResponseWithResultList(const PMString& reply) override {
-    SetXMLResponse(reply);
-    fResultList.clear();
+    Reset();
     const std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(reply);
+    ReadXMLEnvelope(document.get());
     if (!document) return;
     if (IIDXMLDOMNode* results = CQZMXmlUtils::GetNodeByName("resultList", document.get())) {
       for (int32 i = 0; i < results->GetChildCount(); ++i) {
@@ -140,6 +140,16 @@ class QZServerResponseData : public CPMUnknown<IQZServerResponseData> {
   PMString GetLastException() const override { return fLastException; }
 
  private:
+  // A reply that did not parse leaves the record as Reset leaves it:
+  // unsuccessful, without a message, error code -1.
+  void ReadXMLEnvelope(IIDXMLDOMDocument* document) {
+    if (!document) return;
+    fSuccess = CQZMXmlUtils::GetValueByNodeName("success", document) == PMString("true");
+    fErrCode = CQZMXmlUtils::GetValueByNodeName("errCode", document).GetAsNumber();
+    fMessage = CQZMXmlUtils::GetValueByNodeName("message", document);
+    fQueryContext = CQZMXmlUtils::GetValueByNodeName("queryContext", document);
+  }
+
   bool16 fSuccess = kFalse;
   PMString fMessage;
   PMString fDetails;

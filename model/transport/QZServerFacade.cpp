@@ -189,6 +189,12 @@ std::string QZServerFacade::PostBody(const std::string& url, const std::string& 
 }
 
 std::string QZServerFacade::Send(const std::string& url, const char* method, const std::string* body, bool xmlBody) {
+  const CurlOutcome outcome = Exchange(url, method, body, xmlBody);
+  return HandleResponse(outcome.code, outcome.status, outcome.reply);
+}
+
+QZServerFacade::CurlOutcome QZServerFacade::Exchange(const std::string& url, const char* method,
+                                                     const std::string* body, bool xmlBody) {
   CurlOutcome outcome;
   try {
     QZCurl::EasyHandle request = NewRequestHandle();
@@ -215,7 +221,7 @@ std::string QZServerFacade::Send(const std::string& url, const char* method, con
   } catch (const QZCurl::OptionError& e) {
     outcome = RefusedOutcome(e);
   }
-  return HandleResponse(outcome.code, outcome.status, outcome.reply);
+  return outcome;
 }
 
 QZServerFacade::CurlOutcome QZServerFacade::RefusedOutcome(const QZCurl::OptionError& error) {

@@ -67,13 +67,21 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   // becomes "%" and two upper-case hex digits.
   static std::string EscapeURLComponent(const std::string& bytes);
 
- private:
+ protected:
   // What one request ended with after its last attempt.
   struct CurlOutcome {
     CURLcode code = CURLE_OK;
     long status = 0;
     std::string reply;
   };
+  // The exchange with the server of one request ("GET", "DELETE", or a POST
+  // of `body`) with its retries: what its last attempt ended with, before
+  // anything judges it. Everything a reply goes through after that (the
+  // mapping of failures and statuses, the check of the reply's form, the
+  // readers of each request) is the same whoever answered.
+  virtual CurlOutcome Exchange(const std::string& url, const char* method, const std::string* body, bool xmlBody);
+
+ private:
   // Which failures may be retried: a GET any transient one; a POST or DELETE
   // only those that prove the request never reached the server.
   enum class RetryPolicy { kResend, kOnlyUnsent };
@@ -93,8 +101,8 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   static constexpr int kWaitTurnMs = 50;
   // One POST of `body` (XML or form) to `url`; the outcome mapped.
   std::string PostBody(const std::string& url, const std::string& body, bool xmlBody);
-  // One request ("GET", "DELETE", or a POST of `body`) with its retries;
-  // the outcome mapped by HandleResponse.
+  // One request ("GET", "DELETE", or a POST of `body`): its Exchange, the
+  // outcome mapped by HandleResponse.
   std::string Send(const std::string& url, const char* method, const std::string* body, bool xmlBody);
   static bool ShouldRetry(int32 attempt, CURLcode code, long status, RetryPolicy policy);
   void ExportCookies(CURL* handle);

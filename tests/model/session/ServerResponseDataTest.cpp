@@ -109,6 +109,35 @@ TEST_F(ServerResponseDataTest, ReadsXmlEnvelopesAndTheirResultList) {
   }
 }
 
+// A reply cut off (a proxy's page, a dropped connection) is logged once per
+// reply read, not once per member the record reads from it: the log held
+// the same broken reply four or five times over.
+TEST_F(ServerResponseDataTest, ReplyThatDoesNotParseIsLoggedOnce) {
+  const std::string cut = "<ServerResponse><success>true</success><message>cut off here";
+  const struct {
+    const char* name;
+    void (IQZServerResponseData::*read)(const PMString&);
+  } readers[] = {{"SetXMLResponse", &IQZServerResponseData::SetXMLResponse},
+                 {"SetXMLResponseWithResultList", &IQZServerResponseData::SetXMLResponseWithResultList}};
+  const auto logFile = qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log";
+  const auto parseErrors = [&] {
+    size_t count = 0;
+    for (const std::string& line : qztest::ReadLogLines(logFile))
+      if (line.find("Possible error in XML parsing : " + cut) != std::string::npos) ++count;
+    return count;
+  };
+  for (const auto& reader : readers) {
+    SCOPED_TRACE(reader.name);
+    const size_t before = parseErrors();
+    ((*record_).*reader.read)(PMString(cut));
+    EXPECT_EQ(parseErrors() - before, 1u);
+    EXPECT_FALSE(record_->IsSuccess());
+    EXPECT_EQ(record_->GetErrorCode(), -1);
+    EXPECT_TRUE(record_->GetMessage().IsEmpty());
+    EXPECT_TRUE(record_->GetResultList().empty());
+  }
+}
+
 TEST_F(ServerResponseDataTest, ErrorReplyLeavesTheRecordAlone) {
   record_->SetXMLResponse("<ServerResponse><success>true</success><message>kept</message></ServerResponse>");
   const PMString reply = record_->BuildErrorResponse("a & b", 100);
