@@ -1869,7 +1869,18 @@ class QtBackend : public HostUIBackend {
     Syncing syncing(this);
     if (HostUIQt::ShowKindValue(view, widget)) return;
     if (auto* selectable = dynamic_cast<SelectableLabel*>(widget)) {
+      const bool named = !selectable->text().isEmpty();
       selectable->SetShownText(QtBackendToQString(HostUI::ShownText(TextOf(view))));
+      // A row's first text named only now (a field's name filled in after
+      // its row joined the form) joins the form's column of names.
+      QWidget* row = selectable->parentWidget();
+      if (!named && !selectable->text().isEmpty() && row && row->property(HostUIQt::kFormRow).toBool() &&
+          row->layout() && row->layout()->indexOf(selectable) == 0)
+        for (QWidget* up = row->parentWidget(); up; up = up->parentWidget())
+          if (up->property(kFormProperty).toBool()) {
+            HostUIQt::ArrangeForm(up);
+            break;
+          }
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
       label->setText(Breakable(QtBackendToQString(HostUI::ShownText(TextOf(view)))));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {

@@ -68,27 +68,27 @@ WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom)
   return spec;
 }
 
-// The date and time field: one field beside its name, as a date and a time
-// are written. The date's parts on its first line, parted by "/"; the
-// time's (hour, minute, second, then AM/PM) on the second, parted by ":".
+// The date and time field: one field beside its name, in the form's column
+// of names, as a date and a time are written. The date's parts on its first line, parted by "/"; the
+// time's (hour, minute, second, then AM/PM) on the second, parted by ":",
+// each under the date's part of its place.
 // Month, day, hour, minute and second offer their numbers and take a typed
 // one; the year is typed. Each says which part it is while empty, wide
 // enough for those words.
 WidgetSpec DateTimeControl() {
-  constexpr int32 kLine = 26, kSecondLine = 30, kNameWidth = 100, kFieldLeft = kNameWidth + 20;
+  constexpr int32 kLine = 26, kSecondLine = 30;
   const struct {
     WidgetKind kind;
     WidgetID id;
     const char* hint;
     int32 left, right, top;
-  } parts[] = {{WidgetKind::kComboBox, kQZUICMD_MonthWidgetID, "0x1aa100kQZUIDatePartMonthKey", 0, 70, 0},
-               {WidgetKind::kComboBox, kQZUICMD_DayWidgetID, "0x1aa100kQZUIDatePartDayKey", 80, 140, 0},
-               {WidgetKind::kEditBox, kQZUICMD_YearWidgetID, "0x1aa100kQZUIDatePartYearKey", 150, 206, 0},
-               {WidgetKind::kComboBox, kQZUICMD_HourWidgetID, "0x1aa100kQZUIDatePartHourKey", 0, 66, kSecondLine},
-               {WidgetKind::kComboBox, kQZUICMD_MinuteWidgetID, "0x1aa100kQZUIDatePartMinuteKey", 76, 136, kSecondLine},
-               {WidgetKind::kComboBox, kQZUICMD_SecondWidgetID, "0x1aa100kQZUIDatePartSecondKey", 146, 206, kSecondLine}};
-  WidgetSpec field = At(Widget(WidgetKind::kPanel, kQZUICMD_DateTimeGroupWidgetID), kFieldLeft, 0, kFieldLeft + 274,
-                        kSecondLine + kLine);
+  } parts[] = {{WidgetKind::kComboBox, kQZUICMD_MonthWidgetID, "0x1aa100kQZUIDatePartMonthKey", 0, 76, 0},
+               {WidgetKind::kComboBox, kQZUICMD_DayWidgetID, "0x1aa100kQZUIDatePartDayKey", 86, 146, 0},
+               {WidgetKind::kEditBox, kQZUICMD_YearWidgetID, "0x1aa100kQZUIDatePartYearKey", 156, 212, 0},
+               {WidgetKind::kComboBox, kQZUICMD_HourWidgetID, "0x1aa100kQZUIDatePartHourKey", 0, 76, kSecondLine},
+               {WidgetKind::kComboBox, kQZUICMD_MinuteWidgetID, "0x1aa100kQZUIDatePartMinuteKey", 86, 146, kSecondLine},
+               {WidgetKind::kComboBox, kQZUICMD_SecondWidgetID, "0x1aa100kQZUIDatePartSecondKey", 156, 212, kSecondLine}};
+  WidgetSpec field = At(Widget(WidgetKind::kPanel, kQZUICMD_DateTimeGroupWidgetID), 0, 0, 280, kSecondLine + kLine);
   for (const auto& part : parts) {
     WidgetSpec box = At(Widget(part.kind, part.id), part.left, part.top, part.right, part.top + kLine);
     box.placeholder = PMString(part.hint);
@@ -97,23 +97,21 @@ WidgetSpec DateTimeControl() {
   const struct {
     const char* text;
     int32 left, top;
-  } separators[] = {{"/", 70, 0}, {"/", 140, 0}, {":", 66, kSecondLine}, {":", 136, kSecondLine}};
+  } separators[] = {{"/", 76, 0}, {"/", 146, 0}, {":", 76, kSecondLine}, {":", 146, kSecondLine}};
   for (const auto& separator : separators)
     field.children.push_back(At(Widget(WidgetKind::kStaticText, kInvalidWidgetID, separator.text), separator.left + 2,
                                 separator.top, separator.left + 9, separator.top + kLine));
-  WidgetSpec period = At(Widget(WidgetKind::kDropDown, kQZUICMD_PeriodWidgetID), 214, kSecondLine, 274, kSecondLine + kLine);
+  WidgetSpec period = At(Widget(WidgetKind::kDropDown, kQZUICMD_PeriodWidgetID), 220, kSecondLine, 280, kSecondLine + kLine);
   period.strings = {PMString(QZCMDValueRules::kPeriodAMKey), PMString(QZCMDValueRules::kPeriodPMKey)};
   field.children.push_back(period);
+  // A required field's mark right after the date, on its first line: the
+  // name stands in the form's column of names, its field on the fields'
+  // edge.
+  field.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUICMD_RequiredMarkWidgetID), 218, 0, 228, kLine));
 
   WidgetSpec control = Widget(WidgetKind::kPanel, kInvalidWidgetID);
   control.boss = kQZUI_CMD_DateTimePickerBoss;
-  // The required mark right before the name, the name beside the field on
-  // its first line.
-  WidgetSpec mark = At(Widget(WidgetKind::kStaticText, kQZUICMD_RequiredMarkWidgetID), 0, 0, 10, kLine);
-  WidgetSpec label = At(Widget(WidgetKind::kStaticText, kQZUICMD_LabelWidgetID), 12, 0, 12 + kNameWidth, kLine);
-  WidgetSpec row = Row({mark, label, field});
-  row.frame = PMRect(0, 0, kFieldLeft + 274, kSecondLine + kLine);
-  control.children = {row};
+  control.children = {Row({Widget(WidgetKind::kStaticText, kQZUICMD_LabelWidgetID), field})};
   return control;
 }
 

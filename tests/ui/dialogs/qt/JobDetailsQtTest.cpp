@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -482,8 +484,13 @@ TEST_F(JobDetailsQtTest, ADateAndTimeFieldReadsAsOneFieldBesideItsName) {
          // The name beside the field's first line, before it.
          QWidget* month = ShownIn(field, kQZUICMD_MonthWidgetID);
          ASSERT_TRUE(month);
-         EXPECT_TRUE(at(name).center().y() >= at(month).top() && at(name).center().y() <= at(month).bottom())
-             << "the name " << Describe(name) << " beside the month " << Describe(month);
+         // The middle of the name's line, as its alignment puts it.
+         const int nameLine = (name->alignment() & Qt::AlignTop)
+                                  ? at(name).top() + name->contentsMargins().top() + name->fontMetrics().height() / 2
+                                  : at(name).center().y();
+         EXPECT_TRUE(nameLine >= at(month).top() && nameLine <= at(month).bottom())
+             << "the name " << Describe(name) << " beside the month " << Describe(month) << ", its line's middle at "
+             << nameLine;
          EXPECT_LT(at(name).right(), at(month).left()) << Describe(name) << " / " << Describe(month);
          // Each line's parts left to right on one line, the separator of
          // its kind between two parts; the time's line starts where the
@@ -509,9 +516,16 @@ TEST_F(JobDetailsQtTest, ADateAndTimeFieldReadsAsOneFieldBesideItsName) {
              auto* box = qobject_cast<QLineEdit*>(part);
              if (auto* combo = qobject_cast<QComboBox*>(part)) box = combo->lineEdit();
              if (box && !box->placeholderText().isEmpty()) {
-               const QMargins margins = box->textMargins();
-               EXPECT_GE(box->width() - margins.left() - margins.right() - 4,
-                         box->fontMetrics().horizontalAdvance(box->placeholderText()))
+               // The room the box gives its text, as the box draws it.
+               QStyleOptionFrame option;
+               option.initFrom(box);
+               option.rect = box->rect();
+               option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+               const QRect room = box->style()
+                                      ->subElementRect(QStyle::SE_LineEditContents, &option, box)
+                                      .marginsRemoved(box->textMargins())
+                                      .adjusted(2, 0, -2, 0);
+               EXPECT_GE(room.width(), box->fontMetrics().horizontalAdvance(box->placeholderText()))
                    << parts[i].what << " \"" << box->placeholderText().toStdString() << "\" in " << Describe(box);
              }
              before = part;
