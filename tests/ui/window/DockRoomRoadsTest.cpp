@@ -2,7 +2,8 @@
 // panel docked below Links opens tall enough for its rows, and neither the
 // wheel nor a dragged dock edge takes its search box and buttons out of
 // view; the Links list fills its dock; the layout view of a page larger
-// than it has scroll bars that move the page.
+// than it has scroll bars that move the page; the column header is as wide
+// as the panel, its last column taking the free room.
 
 #include <QAbstractScrollArea>
 #include <QTest>
@@ -100,6 +101,46 @@ TEST_F(DockRoomRoadsTest, TheJobsPanelBelowLinksOpensTallAndKeepsItsToolbarInVie
     // nothing a wheel or a scroll bar could take out of view.
     const QScrollBar* scroll = qobject_cast<QAbstractScrollArea*>(dock->widget())->verticalScrollBar();
     EXPECT_EQ(scroll->maximum(), 0) << "the panel scrolls in its dock, now at " << scroll->value();
+  }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A dock made wide enough for every column: the column header reaches as
+// far as the tree shows its rows, every title reads whole inside it, and
+// the last column takes the room left, up to the header's right edge; the
+// header never widens the panel, its dock or the window.
+TEST_F(DockRoomRoadsTest, InAWideDockTheTitlesReadWholeAndTheLastColumnTakesTheFreeRoom) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  const auto header = [this] { return Shown(kQZUIColumnHeaderWidgetID, PanelDock()); };
+  ASSERT_TRUE(header());
+  const int windowWidth = Window()->width();
+  const struct {
+    const char* what;
+    int width;
+  } docks[] = {{"wide", 900}, {"wider still", 1100}};
+  for (const auto& dock : docks) {
+    SCOPED_TRACE(dock.what);
+    Window()->resizeDocks({PanelDock()}, {dock.width}, Qt::Horizontal);
+    ASSERT_TRUE(RunUntil([&] { return std::abs(Tree()->width() - header()->width()) <= 2 && Tree()->width() >= 650; }, 3000))
+        << "the header " << header()->width() << " wide over a tree " << Tree()->width() << " wide";
+    Shot(std::string("titles-") + dock.what);
+    QLabel* last = nullptr;
+    for (QLabel* title : header()->findChildren<QLabel*>()) {
+      if (!title->isVisible() || title->objectName() == "qzSortArrow" || title->text().size() < 2) continue;
+      const QString whole = title->toolTip().isEmpty() ? title->text() : title->toolTip();
+      SCOPED_TRACE(whole.toStdString());
+      const QRect at(title->mapTo(header(), QPoint(0, 0)), title->size());
+      EXPECT_TRUE(header()->rect().contains(at)) << ::testing::PrintToString(at) << " in a header of "
+                                                 << ::testing::PrintToString(header()->rect());
+      EXPECT_EQ(title->text().toStdString(), whole.toStdString()) << "cut short";
+      if (!last || at.x() > last->mapTo(header(), QPoint(0, 0)).x()) last = title;
+    }
+    ASSERT_TRUE(last);
+    const int end = last->mapTo(header(), QPoint(last->width(), 0)).x();
+    EXPECT_GE(end, header()->width() - 8) << "the last column, " << last->text().toStdString() << ", ends at " << end;
+    EXPECT_EQ(Window()->width(), windowWidth) << "the window widened";
   }
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
