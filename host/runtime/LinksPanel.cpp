@@ -134,9 +134,11 @@ void Install() {
   resource.rsrcID = kLinksPanelRsrc;
   resource.title = PMString("Links");
   resource.root = HostWidgets::Widget(WidgetKind::kPanel, kLinksPanelWidgetID);
+  // The list fills the panel, as large as its dock makes it: it has no
+  // frame of its own, the panel has the size it opens at.
+  resource.root.frame = PMRect(0, 0, 240, 300);
   WidgetSpec tree = HostWidgets::Widget(WidgetKind::kTreeView, kLinksTreeWidgetID);
   tree.boss = kLinksTreeViewBoss;
-  tree.frame = PMRect(0, 0, 240, 300);
   resource.root.children.push_back(tree);
   HostWidgets::RegisterViewResource(resource);
   InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(0, kLinksPanelRsrc));

@@ -197,14 +197,25 @@ class PaletteScroll : public QScrollArea {
   // toolbar's buttons, its menu button) would lie out of view, reachable
   // only by scrolling sideways. It may still be made as low as any scroll
   // area: it scrolls up and down.
+  // Nor is it lower than its content's least height while that takes no
+  // more than half the screen: a dock lower than that scrolled the panel as
+  // a whole, and the wheel at the end of its list took the panel's search
+  // box and buttons out of view. Only a palette taller than that share of
+  // the screen scrolls up and down, so that the docks of a side still fit
+  // a small screen together.
   QSize minimumSizeHint() const override {
     const QSize least = QScrollArea::minimumSizeHint();
     const QWidget* content = widget();
     if (!content) return least;
     const QMargins margins = contentsMargins();
-    const int width = content->minimumSizeHint().expandedTo(content->minimumSize()).width() + margins.left() +
-                      margins.right() + verticalScrollBar()->sizeHint().width();
-    return QSize(std::max(least.width(), width), least.height());
+    const QSize contentLeast = content->minimumSizeHint().expandedTo(content->minimumSize());
+    const int width = contentLeast.width() + margins.left() + margins.right() + verticalScrollBar()->sizeHint().width();
+    int height = least.height();
+    if (const QScreen* shown = screen()) {
+      const int whole = contentLeast.height() + margins.top() + margins.bottom();
+      if (whole <= shown->availableGeometry().height() / 2) height = std::max(height, whole);
+    }
+    return QSize(std::max(least.width(), width), height);
   }
 };
 
@@ -692,6 +703,43 @@ class QtBackend : public HostUIBackend {
           main->dockWidgetArea(other) == main->dockWidgetArea(dock))
         width = std::max(width, other->width());
     main->resizeDocks({dock}, {width}, Qt::Horizontal);
+    OpenTallEnough(main, dock);
+  }
+  // A palette docked below others in a column opens as tall as it is
+  // declared (its list shows its rows, not three), or, where the column
+  // is too low for that, with all of the column the others leave at their
+  // least heights. The others share what is left as they shared the column.
+  static void OpenTallEnough(QMainWindow* main, QDockWidget* dock) {
+    std::vector<QDockWidget*> others;
+    int othersHeight = 0, othersLeast = 0;
+    for (QDockWidget* other : main->findChildren<QDockWidget*>())
+      if (other != dock && !other->isHidden() && !other->isFloating() &&
+          main->dockWidgetArea(other) == main->dockWidgetArea(dock)) {
+        others.push_back(other);
+        othersHeight += other->height();
+        othersLeast += other->minimumSizeHint().height();
+      }
+    if (others.empty()) return;
+    const int separators =
+        static_cast<int>(others.size()) * main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main);
+    const int column = std::max(main->centralWidget() ? main->centralWidget()->height() : 0, othersHeight);
+    const int wanted = dock->sizeHint().height();
+    const int height = std::max(std::min(wanted, column - separators - othersLeast), dock->minimumSizeHint().height());
+    QList<QDockWidget*> docks;
+    QList<int> heights;
+    int left = std::max(column - separators - height, 0);
+    for (size_t i = 0; i < others.size(); ++i) {
+      const int share = i + 1 == others.size()
+                            ? left
+                            : (othersHeight > 0 ? others[i]->height() * (column - separators - height) / othersHeight
+                                                : left / static_cast<int>(others.size() - i));
+      docks.push_back(others[i]);
+      heights.push_back(std::max(share, others[i]->minimumSizeHint().height()));
+      left -= share;
+    }
+    docks.push_back(dock);
+    heights.push_back(height);
+    main->resizeDocks(docks, heights, Qt::Vertical);
   }
 
   // A palette's menu button: pressed, the panel's menu pops up under it
@@ -1844,7 +1892,18 @@ class QtBackend : public HostUIBackend {
     Syncing syncing(this);
     if (HostUIQt::ShowKindValue(view, widget)) return;
     if (auto* selectable = dynamic_cast<SelectableLabel*>(widget)) {
+      const bool named = !selectable->text().isEmpty();
       selectable->SetShownText(QtBackendToQString(HostUI::ShownText(TextOf(view))));
+      // A row's first text named only now (a field's name filled in after
+      // its row joined the form) joins the form's column of names.
+      QWidget* row = selectable->parentWidget();
+      if (!named && !selectable->text().isEmpty() && row && row->property(HostUIQt::kFormRow).toBool() &&
+          row->layout() && row->layout()->indexOf(selectable) == 0)
+        for (QWidget* up = row->parentWidget(); up; up = up->parentWidget())
+          if (up->property(kFormProperty).toBool()) {
+            HostUIQt::ArrangeForm(up);
+            break;
+          }
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
       label->setText(Breakable(QtBackendToQString(HostUI::ShownText(TextOf(view)))));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {

@@ -14,6 +14,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTextLayout>
 #include <QWheelEvent>
 #include <cmath>
@@ -149,6 +153,68 @@ LayoutView::LayoutView(const UIDRef& doc, QWidget* parent) : QWidget(parent), do
   setFocusPolicy(Qt::ClickFocus);
   setAcceptDrops(true);
   setObjectName("layoutview");
+  // A page larger than the view is brought into view by its scroll bars,
+  // as by the wheel.
+  across_ = new QScrollBar(Qt::Horizontal, this);
+  across_->setObjectName("layoutview-across");
+  down_ = new QScrollBar(Qt::Vertical, this);
+  down_->setObjectName("layoutview-down");
+  for (QScrollBar* bar : {across_, down_}) {
+    bar->hide();
+    QObject::connect(bar, &QScrollBar::valueChanged, this, [this] { ScrolledByBar(); });
+  }
+}
+
+void LayoutView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  SyncScrollBars();
+}
+
+void LayoutView::SyncScrollBars() {
+  if (!IsOpen() || !HostLayoutView::HasView(doc_)) {
+    across_->hide();
+    down_->hide();
+    return;
+  }
+  const double zoom = HostLayoutView::GetZoom(doc_).GetValue();
+  const PMPoint scroll = HostLayoutView::GetScroll(doc_);
+  const PMRect pages = HostLayoutView::GetPagesBounds(doc_);
+  const int thick = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const double margin = 2 * HostLayoutView::kViewMargin;
+  // In view pixels: the pages with the view's margin round them, against
+  // the room the view has once the other bar takes its strip.
+  const double pagesWide = pages.Width().GetValue() * zoom + margin;
+  const double pagesHigh = pages.Height().GetValue() * zoom + margin;
+  bool wide = pagesWide > width(), high = pagesHigh > height();
+  wide = wide || (high && pagesWide > width() - thick);
+  high = high || (wide && pagesHigh > height() - thick);
+  const int roomWide = width() - (high ? thick : 0), roomHigh = height() - (wide ? thick : 0);
+  // A bar's value is how far the view's top-left lies past the pages' own,
+  // in pixels; a scroll past either end (by the wheel) widens its range.
+  const auto sync = [](QScrollBar* bar, bool shown, double pagesStart, double scrolled, double extent, int room,
+                       double zoom) {
+    const QSignalBlocker quiet(bar);
+    const int value = static_cast<int>(std::lround((scrolled - pagesStart) * zoom));
+    const int end = std::max(static_cast<int>(std::ceil(extent)) - room, 0);
+    bar->setRange(std::min(0, value), std::max(end, value));
+    bar->setPageStep(std::max(room, 1));
+    bar->setSingleStep(20);
+    bar->setValue(value);
+    bar->setVisible(shown);
+  };
+  sync(across_, wide, pages.Left().GetValue(), scroll.X().GetValue(), pagesWide, roomWide, zoom);
+  sync(down_, high, pages.Top().GetValue(), scroll.Y().GetValue(), pagesHigh, roomHigh, zoom);
+  across_->setGeometry(0, height() - thick, roomWide, thick);
+  down_->setGeometry(width() - thick, 0, thick, roomHigh);
+}
+
+void LayoutView::ScrolledByBar() {
+  if (!IsOpen() || !HostLayoutView::HasView(doc_)) return;
+  const double zoom = HostLayoutView::GetZoom(doc_).GetValue();
+  const PMRect pages = HostLayoutView::GetPagesBounds(doc_);
+  HostLayoutView::SetScroll(doc_, PMPoint(pages.Left().GetValue() + across_->value() / zoom,
+                                          pages.Top().GetValue() + down_->value() / zoom));
+  update();
 }
 
 QSize LayoutView::sizeHint() const { return QSize(700, 560); }
@@ -222,6 +288,9 @@ QRect LayoutView::CaretRect() const {
 void LayoutView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), QColor(0xC8, 0xC8, 0xC8));  // the pasteboard
+  // The scroll, the zoom or the pages may have changed since the last
+  // paint (the wheel, a command): the bars follow.
+  SyncScrollBars();
   if (!IsOpen() || !HostLayoutView::HasView(doc_)) return;
   painter.setRenderHint(QPainter::Antialiasing, false);
   const PMReal zoom = HostLayoutView::GetZoom(doc_);

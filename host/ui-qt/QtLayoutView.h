@@ -9,6 +9,7 @@
 #include "UIDRef.h"
 
 class QPainter;
+class QScrollBar;
 
 namespace HostUIQt {
 
@@ -52,6 +53,7 @@ class LayoutView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -76,7 +78,13 @@ class LayoutView : public QWidget {
   // dragged out of it: they go back where they were and a frame drag
   // begins. True when it began.
   bool DragFramesOut(const QPointF& where);
+  // The scroll bars follow the document's pages, its zoom and its scroll:
+  // each shows while the pages reach past the view that way.
+  void SyncScrollBars();
+  void ScrolledByBar();
   UIDRef doc_;
+  QScrollBar* across_ = nullptr;
+  QScrollBar* down_ = nullptr;
   QPointF pressedAt_;
   bool moving_ = false;  // the selection tool is moving frames
 };

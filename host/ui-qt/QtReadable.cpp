@@ -476,9 +476,13 @@ class QtReadableCheck {
     std::vector<QWidget*> fields;
     for (QWidget* widget : window_->findChildren<QWidget*>()) {
       if (widget->window() != window_ || !Shown(widget) || !OutsideItemViews(widget)) continue;
-      if (auto* label = qobject_cast<QLabel*>(widget); label && !QtReadableText(label).trimmed().isEmpty())
-        labels.push_back(label);
-      else if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+      // A text without a letter or a digit (the "/" between a date's
+      // parts) parts a field, it names none.
+      if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const QString text = QtReadableText(label);
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+          labels.push_back(label);
+      } else if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
                qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
                qobject_cast<QTextEdit*>(widget))
         if (!qobject_cast<QComboBox*>(widget->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(widget->parentWidget()))

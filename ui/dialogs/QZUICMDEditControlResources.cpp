@@ -63,6 +63,58 @@ WidgetSpec Sized(WidgetSpec spec, PMReal width, PMReal height = 0) {
   return spec;
 }
 
+WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
+  spec.frame = PMRect(left, top, right, bottom);
+  return spec;
+}
+
+// The date and time field: one field beside its name, in the form's column
+// of names, as a date and a time are written. The date's parts on its first line, parted by "/"; the
+// time's (hour, minute, second, then AM/PM) on the second, parted by ":",
+// each under the date's part of its place.
+// Month, day, hour, minute and second offer their numbers and take a typed
+// one; the year is typed. Each says which part it is while empty, wide
+// enough for those words.
+WidgetSpec DateTimeControl() {
+  constexpr int32 kLine = 26, kSecondLine = 30;
+  const struct {
+    WidgetKind kind;
+    WidgetID id;
+    const char* hint;
+    int32 left, right, top;
+  } parts[] = {{WidgetKind::kComboBox, kQZUICMD_MonthWidgetID, "0x1aa100kQZUIDatePartMonthKey", 0, 76, 0},
+               {WidgetKind::kComboBox, kQZUICMD_DayWidgetID, "0x1aa100kQZUIDatePartDayKey", 86, 146, 0},
+               {WidgetKind::kEditBox, kQZUICMD_YearWidgetID, "0x1aa100kQZUIDatePartYearKey", 156, 212, 0},
+               {WidgetKind::kComboBox, kQZUICMD_HourWidgetID, "0x1aa100kQZUIDatePartHourKey", 0, 76, kSecondLine},
+               {WidgetKind::kComboBox, kQZUICMD_MinuteWidgetID, "0x1aa100kQZUIDatePartMinuteKey", 86, 146, kSecondLine},
+               {WidgetKind::kComboBox, kQZUICMD_SecondWidgetID, "0x1aa100kQZUIDatePartSecondKey", 156, 212, kSecondLine}};
+  WidgetSpec field = At(Widget(WidgetKind::kPanel, kQZUICMD_DateTimeGroupWidgetID), 0, 0, 280, kSecondLine + kLine);
+  for (const auto& part : parts) {
+    WidgetSpec box = At(Widget(part.kind, part.id), part.left, part.top, part.right, part.top + kLine);
+    box.placeholder = PMString(part.hint);
+    field.children.push_back(box);
+  }
+  const struct {
+    const char* text;
+    int32 left, top;
+  } separators[] = {{"/", 76, 0}, {"/", 146, 0}, {":", 76, kSecondLine}, {":", 146, kSecondLine}};
+  for (const auto& separator : separators)
+    field.children.push_back(At(Widget(WidgetKind::kStaticText, kInvalidWidgetID, separator.text), separator.left + 2,
+                                separator.top, separator.left + 9, separator.top + kLine));
+  WidgetSpec period = At(Widget(WidgetKind::kDropDown, kQZUICMD_PeriodWidgetID), 220, kSecondLine, 280, kSecondLine + kLine);
+  period.strings = {PMString(QZCMDValueRules::kPeriodAMKey), PMString(QZCMDValueRules::kPeriodPMKey)};
+  field.children.push_back(period);
+  // A required field's mark right after the date, on its first line: the
+  // name stands in the form's column of names, its field on the fields'
+  // edge.
+  field.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUICMD_RequiredMarkWidgetID), 218, 0, 228, kLine));
+
+  WidgetSpec control = Widget(WidgetKind::kPanel, kInvalidWidgetID);
+  control.boss = kQZUI_CMD_DateTimePickerBoss;
+  control.children = {Row({Widget(WidgetKind::kStaticText, kQZUICMD_LabelWidgetID), field})};
+  return control;
+}
+
 const bool gResources = [] {
   WidgetSpec numberBox = Sized(Widget(WidgetKind::kEditBox, kQZUICMD_RealTextEditBoxWidgetID), 120);
   numberBox.visible = kFalse;
@@ -81,24 +133,7 @@ const bool gResources = [] {
           Control(kQZUI_CMD_FileChooserBoss,
                   {Row({Widget(WidgetKind::kButton, kQZUICMD_FileChooseButtonWidgetID, "0x1aa100kQZUIChooseFileKey"),
                         Sized(Widget(WidgetKind::kStaticText, kQZUICMD_FilePathWidgetID), 200)})}));
-  WidgetSpec period = Widget(WidgetKind::kDropDown, kQZUICMD_PeriodWidgetID);
-  period.strings = {PMString(QZCMDValueRules::kPeriodAMKey), PMString(QZCMDValueRules::kPeriodPMKey)};
-  // Month, day, hour, minute and second offer their numbers and take a typed
-  // one; the year is typed. Each says which part it is while empty.
-  const auto part = [](WidgetKind kind, WidgetID id, const char* hint, PMReal width) {
-    WidgetSpec spec = Sized(Widget(kind, id), width);
-    spec.placeholder = PMString(hint);
-    return spec;
-  };
-  WidgetSpec group = Row({part(WidgetKind::kComboBox, kQZUICMD_MonthWidgetID, "0x1aa100kQZUIDatePartMonthKey", 56),
-                          part(WidgetKind::kComboBox, kQZUICMD_DayWidgetID, "0x1aa100kQZUIDatePartDayKey", 56),
-                          part(WidgetKind::kEditBox, kQZUICMD_YearWidgetID, "0x1aa100kQZUIDatePartYearKey", 52),
-                          part(WidgetKind::kComboBox, kQZUICMD_HourWidgetID, "0x1aa100kQZUIDatePartHourKey", 56),
-                          part(WidgetKind::kComboBox, kQZUICMD_MinuteWidgetID, "0x1aa100kQZUIDatePartMinuteKey", 56),
-                          part(WidgetKind::kComboBox, kQZUICMD_SecondWidgetID, "0x1aa100kQZUIDatePartSecondKey", 56),
-                          period});
-  group.widgetID = kQZUICMD_DateTimeGroupWidgetID;
-  Declare(kQZUI_CMD_DateTimePickerRsrcID, Control(kQZUI_CMD_DateTimePickerBoss, {group}));
+  Declare(kQZUI_CMD_DateTimePickerRsrcID, DateTimeControl());
   Declare(kQZUI_CMD_CheckBoxRsrcID, Widget(WidgetKind::kCheckBox, kInvalidWidgetID));
   Declare(kQZUI_CMD_RadioButtonRsrcID, Widget(WidgetKind::kRadioButton, kInvalidWidgetID));
   // The row is the media types' too: they keep the box's first state in a

@@ -19,6 +19,7 @@
 #include "QZUIColumnHeaderIDs.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
+#include "QZUIPanelHeader.h"
 
 namespace {
 constexpr int32 kCJobsPanelControllerLayoutWholeTree = 9999;
@@ -96,6 +97,8 @@ void CJobsPanelController::ResizeJobsPanel(const PMReal& width, const PMReal& he
 void CJobsPanelController::HandlePanelResizeAction() {
   ResizeNotesList();
   ConstrainSplitter();
+  // The header follows the tree's width: its last column takes the room.
+  QZUIPanelHeader::ShareFreeWidth(this);
 }
 
 void CJobsPanelController::ResizeNotesList() {

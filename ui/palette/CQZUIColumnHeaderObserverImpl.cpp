@@ -19,6 +19,7 @@
 #include "QZColumnHeaderLogic.h"
 #include "QZMID.h"
 #include "QZUIID.h"
+#include "QZUIPanelHeader.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 #include "WidgetIDs.h"
@@ -61,9 +62,10 @@ class HeaderLogic : public QZColumnHeaderLogic {
     InterfacePtr<IControlView> view = View();
     CJobsPanelUtils::MoveColumn(view, from, to);
   }
+  // The widths a person gave the columns: the room the last one was given
+  // beyond its stored width is the header's, not theirs to keep.
   std::vector<int32> HeaderWidths() override {
-    InterfacePtr<IColumnHeaderData> header = Header();
-    return header ? header->GetColumnWidths() : std::vector<int32>();
+    return QZUIPanelHeader::StoredWidths(View().get());
   }
   void SetHeaderWidths(const std::vector<int32>& widths) override {
     if (InterfacePtr<IColumnHeaderData> header = Header()) header->SetColumnWidths(widths, kTrue, kFalse);

@@ -10,6 +10,7 @@
 #include "IJobsPanelController.h"
 #include "QZUIColumnHeaderIDs.h"
 #include "QZUIID.h"
+#include "QZUIPanelHeader.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ class CQZUIJobsTreePanelControlData : public DVPanelControlData {
     const PMRect frame = header->GetFrame();
     if (std::abs(frame.Left().GetValue() - left.GetValue()) < 1e-8) return;
     header->MoveTo(PMPoint(left, frame.Top()));
+    // Moved left, it reaches as far right as the rows show.
+    QZUIPanelHeader::ShareFreeWidth(panel.get());
     header->Invalidate();
   }
 };

@@ -1,5 +1,7 @@
 #include "QZUIPanelHeader.h"
 
+#include <map>
+#include <numeric>
 #include <vector>
 
 #include "HostWidgets.h"
@@ -15,6 +17,7 @@
 #include "QZMID.h"
 #include "QZUIColumnHeaderIDs.h"
 #include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 
 namespace {
@@ -33,6 +36,21 @@ int32 QZUIPanelHeaderTitleRoom(IControlView* column) {
   constexpr int32 kGaps = 8;  // before the title, between it and the arrow, after the arrow
   return measure->MeasureWidth(text->GetString(), font) + measure->MeasureWidth(PMString::Verbatim("\u25B2"), font) +
          kGaps;
+}
+
+// The column of each header given room beyond its stored width, and how much.
+struct QZUIPanelHeaderShare {
+  const IControlView* column = nullptr;
+  int32 room = 0;
+};
+std::map<const IControlView*, QZUIPanelHeaderShare>& QZUIPanelHeaderShares() {
+  static auto* shares = new std::map<const IControlView*, QZUIPanelHeaderShare>;
+  return *shares;
+}
+
+IControlView* QZUIPanelHeaderOf(IPMUnknown* panelBoss) {
+  InterfacePtr<IPanelControlData> panel(panelBoss, IID_IPANELCONTROLDATA);
+  return panel ? panel->FindWidget(kQZUIColumnHeaderWidgetID, 9999) : nullptr;
 }
 }  // namespace
 
@@ -71,8 +89,7 @@ void AddHeaderColumnWidgets(IControlView* header, IQZJobGridColumnInfo* columns,
 
 void Initialize(IPMUnknown* panelBoss) {
   InterfacePtr<IQZJobGridColumnInfo> columns(panelBoss, IID_IQZGRIDCOLUMNINFO);
-  InterfacePtr<IPanelControlData> panel(panelBoss, IID_IPANELCONTROLDATA);
-  IControlView* header = panel ? panel->FindWidget(kQZUIColumnHeaderWidgetID, 9999) : nullptr;
+  IControlView* header = QZUIPanelHeaderOf(panelBoss);
   if (!header) return;
   InterfacePtr<IJobsPanelController> controller(panelBoss, IID_IJOBSPANELCONTROLLER);
   AddHeaderColumnWidgets(header, columns.get(), controller.get());
@@ -90,11 +107,61 @@ void Initialize(IPMUnknown* panelBoss) {
       widened = true;
     }
     if (widened) columns->SetHeaderColumnsWidth(widths);
-    InterfacePtr<IColumnHeaderData> data(header, IID_ICOLUMNHEADERDATA);
-    if (data) data->SetColumnWidths(std::vector<int32>(widths.begin(), widths.end()), kTrue, kFalse);
+    ShareFreeWidth(panelBoss);
   }
   if (controller) controller->SetSortOrder();
   header->Invalidate();
+}
+
+void ShareFreeWidth(IPMUnknown* panelBoss) {
+  IControlView* header = QZUIPanelHeaderOf(panelBoss);
+  InterfacePtr<IQZJobGridColumnInfo> columns(panelBoss, IID_IQZGRIDCOLUMNINFO);
+  InterfacePtr<IColumnHeaderData> data(header, IID_ICOLUMNHEADERDATA);
+  if (!header || !columns || !data) return;
+  K2Vector<int32> stored;
+  columns->GetHeaderColumnsWidth(stored);
+  std::vector<int32> widths(stored.begin(), stored.end());
+  widths.resize(std::min(widths.size(), static_cast<size_t>(data->GetColumnCount())));
+  QZUIPanelHeaderShare share;
+  InterfacePtr<IPanelControlData> shown(header, IID_IPANELCONTROLDATA);
+  InterfacePtr<IPanelControlData> panel(panelBoss, IID_IPANELCONTROLDATA);
+  IControlView* tree = panel ? panel->FindWidget(kQZUIJobsTreeWidgetID, 9999) : nullptr;
+  if (!widths.empty() && shown && shown->Length() >= static_cast<int32>(widths.size())) {
+    // Each column and the gutter after it, as the header lays them out.
+    constexpr int32 kGutter = 8;
+    const int32 used = std::accumulate(widths.begin(), widths.end(), 0) + kGutter * static_cast<int32>(widths.size() - 1);
+    // The header stands over the tree's rows, moved left as far as they
+    // are scrolled sideways: what the tree shows right of its left edge.
+    const PMRect frame = header->GetFrame();
+    // A tree not laid out yet (no width) leaves the header as wide as it is.
+    const double treeWidth = tree ? tree->GetFrame().Width().GetValue() : 0.0;
+    const int32 shownWidth = treeWidth > 0 ? static_cast<int32>(treeWidth - frame.Left().GetValue())
+                                           : static_cast<int32>(frame.Width().GetValue());
+    share.room = std::max(shownWidth - used, 0);
+    share.column = shown->GetWidget(static_cast<int32>(widths.size()) - 1);
+    widths.back() += share.room;
+    // As wide as the tree shows its rows, up to the panel's edge and never
+    // past it (the panel would grow for it): a title is cut only where the
+    // rows are too.
+    const int32 wide = std::max(shownWidth, 1);
+    if (static_cast<int32>(frame.Width().GetValue()) != wide) header->Resize(PMPoint(wide, frame.Height()), kTrue);
+  }
+  QZUIPanelHeaderShares()[header] = share;
+  data->SetColumnWidths(widths, kTrue, kFalse);
+}
+
+std::vector<int32> StoredWidths(IControlView* header) {
+  InterfacePtr<IColumnHeaderData> data(header, IID_ICOLUMNHEADERDATA);
+  std::vector<int32> widths = data ? data->GetColumnWidths() : std::vector<int32>();
+  const auto found = QZUIPanelHeaderShares().find(header);
+  InterfacePtr<IPanelControlData> shown(header, IID_IPANELCONTROLDATA);
+  if (found == QZUIPanelHeaderShares().end() || !shown) return widths;
+  for (int32 i = 0; i < shown->Length() && i < static_cast<int32>(widths.size()); ++i)
+    if (shown->GetWidget(i) == found->second.column) {
+      int32& width = widths[static_cast<size_t>(i)];
+      width = std::max(width - found->second.room, 0);
+    }
+  return widths;
 }
 
 }  // namespace QZUIPanelHeader

@@ -2,6 +2,10 @@
 // The column header row of a jobs panel, set up by its palette observer from
 // the panel's state: one header column per visible column of the panel's
 // column info, with the stored widths and the sort indicator.
+#include <vector>
+
+#include "PMTypes.h"
+
 class IPMUnknown;
 class IControlView;
 class IQZJobGridColumnInfo;
@@ -15,4 +19,11 @@ void Initialize(IPMUnknown* panelBoss);
 // `columns` (none without it), from the column's header resource (60600
 // when it names none), each with the column's name as its text and tooltip.
 void AddHeaderColumnWidgets(IControlView* header, IQZJobGridColumnInfo* columns, IJobsPanelController* controller);
+// Lays the header's columns out at the panel's stored widths, the last one
+// taking whatever room the header has beyond them, so that its title is not
+// cut short while the header has room. Nothing without the header widget.
+void ShareFreeWidth(IPMUnknown* panelBoss);
+// The header's column widths as stored: without the free room a column was
+// given (the last one when it was given, wherever it has been moved since).
+std::vector<int32> StoredWidths(IControlView* header);
 }  // namespace QZUIPanelHeader

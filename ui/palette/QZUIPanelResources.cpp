@@ -162,7 +162,7 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   breadcrumb.visible = kFalse;
   root.children.push_back(breadcrumb);
   // The column header above the tree; its columns come from the panel's
-  // column info.
+  // column info, its width from them and the tree's (QZUIPanelHeader).
   WidgetSpec header = QZUIPanelResourcesAt(Widget(WidgetKind::kColumnHeader, kQZUIColumnHeaderWidgetID), 0, 36, kPanelWidth, kSplitterTop);
   header.boss = kQZUIColumnHeaderBoss;
   root.children.push_back(header);

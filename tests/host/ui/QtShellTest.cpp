@@ -167,7 +167,9 @@ TEST_F(QtShellTest, ALayoutOpenedFromTheFileMenuIsShownAClickSelectsAFrameAndQui
   // The page (white) and the picture (its blue-green corner) are drawn.
   const QImage shown = view->grab().toImage();
   const PMPoint inPicture = HostLayoutView::PasteboardToView(doc, PMPoint(72 + 5, 260 + 5));
-  const PMPoint onPage = HostLayoutView::PasteboardToView(doc, PMPoint(560, 600));
+  // A bare spot of the page well inside the view: its edges hold the
+  // view's scroll bars.
+  const PMPoint onPage = HostLayoutView::PasteboardToView(doc, PMPoint(450, 400));
   EXPECT_EQ(shown.pixel(int(onPage.X()), int(onPage.Y())), qRgb(255, 255, 255));
   const QRgb picture = shown.pixel(int(inPicture.X()), int(inPicture.Y()));
   EXPECT_LT(qRed(picture), 90);

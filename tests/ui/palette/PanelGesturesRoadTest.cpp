@@ -341,8 +341,12 @@ TEST_F(PanelGesturesRoadTest, TheColumnHeaderFollowsTheTreeScrolledSideways) {
   // own bar).
   ASSERT_TRUE(HostUIUser::ScrollTreeSideways(kQZUIJobsTreeWidgetID, 40, panel_));
   EXPECT_EQ(rows->GetHorizontalScroll(), 40.0);
-  EXPECT_EQ(header->GetFrame(), PMRect(before.Left() - 40, before.Top(), before.Right() - 40, before.Bottom()))
+  const PMRect scrolled = header->GetFrame();
+  EXPECT_EQ(PMRect(scrolled.Left(), scrolled.Top(), scrolled.Left() + before.Width(), scrolled.Bottom()),
+            PMRect(before.Left() - 40, before.Top(), before.Right() - 40, before.Bottom()))
       << "each header column stays over its cells";
+  // Moved left, it still reaches as far right as the rows show.
+  EXPECT_GE(scrolled.Right(), before.Right());
   ASSERT_TRUE(HostUIUser::ScrollTreeSideways(kQZUIJobsTreeWidgetID, 0, panel_));
   EXPECT_EQ(header->GetFrame(), before);
 }

@@ -2,8 +2,9 @@
 // the real widgets offscreen: a check-in says so in its title and default
 // button, shows the job's assignee with the list's groups set apart by
 // separators that cannot be chosen, keeps its Note box within reach of the
-// form's scrolling, lets Tab visit only controls that can be seen, and
-// scrolls a links page's long list within its place.
+// form's scrolling, lets Tab visit only controls that can be seen,
+// scrolls a links page's long list within its place, and shows a date and
+// time as one field beside its name.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -17,6 +18,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -441,6 +444,98 @@ TEST_F(JobDetailsQtTest, CustomFieldTextsSitBesideWhatTheyName) {
                            EXPECT_EQ(marks, 1) << "Shift is required";
                          },
                          kCancelButtonWidgetID});
+  QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString());
+}
+
+// A date and time field reads as one field beside its name: the date's
+// parts on one line parted by "/", the time's with AM/PM on one line parted
+// by ":", each part wide enough for the word it shows while empty.
+TEST_F(JobDetailsQtTest, ADateAndTimeFieldReadsAsOneFieldBesideItsName) {
+  K2Vector<CQZCustomMetaDataFieldTO> fields;
+  fields.push_back(StoryField("Deadline", 4, false, false, ""));
+  InterfacePtr<IQZConfigurationData> configuration(qztest::WorkspaceData<IQZConfigurationData>());
+  ASSERT_TRUE(configuration);
+  configuration->SetCustomMetaDataFields(fields);
+  InterfacePtr<IDialog> dialog(
+      QZUIJobDetailsDialog::Create(Data::kNewJobFunction, PMString(), PMString(), UIDRef(), PMString()));
+  ASSERT_TRUE(dialog);
+  HostUIUser::QueueTurn(
+      {kQZUIJobDetailsDialogRsrcID,
+       [&] {
+         ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+         QApplication::processEvents();
+         QDialog* shown = DetailsDialog();
+         ASSERT_TRUE(shown);
+         const auto at = [shown](QWidget* widget) { return QRect(widget->mapTo(shown, QPoint(0, 0)), widget->size()); };
+         auto* name = qobject_cast<QLabel*>(ShownIn(shown, kQZUICMD_LabelWidgetID));
+         ASSERT_TRUE(name);
+         EXPECT_EQ(name->text().toStdString(), "Deadline");
+         QWidget* field = ShownIn(shown, kQZUICMD_DateTimeGroupWidgetID);
+         ASSERT_TRUE(field);
+         struct Part {
+           const char* what;
+           int id;
+         };
+         const Part date[] = {{"month", kQZUICMD_MonthWidgetID}, {"day", kQZUICMD_DayWidgetID}, {"year", kQZUICMD_YearWidgetID}};
+         const Part time[] = {{"hour", kQZUICMD_HourWidgetID},
+                              {"minute", kQZUICMD_MinuteWidgetID},
+                              {"second", kQZUICMD_SecondWidgetID},
+                              {"AM/PM", kQZUICMD_PeriodWidgetID}};
+         // The name beside the field's first line, before it.
+         QWidget* month = ShownIn(field, kQZUICMD_MonthWidgetID);
+         ASSERT_TRUE(month);
+         // The middle of the name's line, as its alignment puts it.
+         const int nameLine = (name->alignment() & Qt::AlignTop)
+                                  ? at(name).top() + name->contentsMargins().top() + name->fontMetrics().height() / 2
+                                  : at(name).center().y();
+         EXPECT_TRUE(nameLine >= at(month).top() && nameLine <= at(month).bottom())
+             << "the name " << Describe(name) << " beside the month " << Describe(month) << ", its line's middle at "
+             << nameLine;
+         EXPECT_LT(at(name).right(), at(month).left()) << Describe(name) << " / " << Describe(month);
+         // Each line's parts left to right on one line, the separator of
+         // its kind between two parts; the time's line starts where the
+         // date's does.
+         const auto line = [&](const char* which, const Part* parts, size_t count, const QString& separator) {
+           SCOPED_TRACE(which);
+           QWidget* before = nullptr;
+           for (size_t i = 0; i < count; ++i) {
+             QWidget* part = ShownIn(field, parts[i].id);
+             ASSERT_TRUE(part) << parts[i].what;
+             if (before) {
+               EXPECT_EQ(at(part).top(), at(before).top()) << parts[i].what << ": " << Describe(part);
+               EXPECT_GT(at(part).left(), at(before).right()) << parts[i].what << ": " << Describe(part);
+               if (std::string(parts[i].what) != "AM/PM") {
+                 bool parted = false;
+                 for (QLabel* label : field->findChildren<QLabel*>())
+                   parted = parted || (label->isVisible() && label->text() == separator &&
+                                       at(label).left() >= at(before).right() && at(label).right() <= at(part).left());
+                 EXPECT_TRUE(parted) << "\"" << separator.toStdString() << "\" before the " << parts[i].what;
+               }
+             }
+             // The word it shows while empty, whole.
+             auto* box = qobject_cast<QLineEdit*>(part);
+             if (auto* combo = qobject_cast<QComboBox*>(part)) box = combo->lineEdit();
+             if (box && !box->placeholderText().isEmpty()) {
+               // The room the box gives its text, as the box draws it.
+               QStyleOptionFrame option;
+               option.initFrom(box);
+               option.rect = box->rect();
+               option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+               const QRect room = box->style()
+                                      ->subElementRect(QStyle::SE_LineEditContents, &option, box)
+                                      .marginsRemoved(box->textMargins())
+                                      .adjusted(2, 0, -2, 0);
+               EXPECT_GE(room.width(), box->fontMetrics().horizontalAdvance(box->placeholderText()))
+                   << parts[i].what << " \"" << box->placeholderText().toStdString() << "\" in " << Describe(box);
+             }
+             before = part;
+           }
+         };
+         line("the date", date, std::size(date), "/");
+         line("the time", time, std::size(time), ":");
+         EXPECT_EQ(at(ShownIn(field, kQZUICMD_HourWidgetID)).left(), at(month).left()) << "the time's line";
+       },
+       kCancelButtonWidgetID});
   QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString());
 }
 
