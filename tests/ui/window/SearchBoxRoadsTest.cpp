@@ -1,0 +1,71 @@
+// Roads through a jobs panel's search box in the host's real window, with
+// the keys a person uses in any text box: Ctrl+A selects what the box holds
+// and typing replaces it; the arrow keys move the caret and a letter goes in
+// where the caret is.
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "ITextControlData.h"
+#include "RealWindowRoad.h"
+#include "WidgetIDs.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace real_window_road_test {
+
+namespace {
+
+class SearchBoxRoadsTest : public RealWindowRoadTest {
+ protected:
+  // The search box's text as the panel holds it (what a search sends).
+  static std::string HeldText() {
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    IControlView* panel = panels ? panels->GetPanelFromWidgetID(kQZUIFilterPanel1WidgetID) : nullptr;
+    InterfacePtr<IPanelControlData> parts(panel, IID_IPANELCONTROLDATA);
+    InterfacePtr<ITextControlData> text(parts ? parts->FindWidget(kQZUISearchTextWidgetID, 9999) : nullptr,
+                                        IID_ITEXTCONTROLDATA);
+    return text ? text->GetString().GetUTF8String() : std::string("(no search box)");
+  }
+};
+
+TEST_F(SearchBoxRoadsTest, CtrlASelectsTheTextAndTheCaretKeysMoveWhereTypingGoes) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  auto* box = qobject_cast<QLineEdit*>(Shown(kQZUISearchTextWidgetID, PanelDock()));
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(Click(box));
+  ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, 3000));
+  ASSERT_TRUE(Type("Quay"));
+  ASSERT_EQ(box->text(), "Quay");
+  const struct {
+    const char* step;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* typed;
+    const char* expected;
+  } steps[] = {
+      {"Ctrl+A, then typing", Qt::Key_A, Qt::ControlModifier, "Harb", "Harb"},
+      {"Left twice, then a letter", Qt::Key_Left, Qt::NoModifier, "", "Harb"},
+      {"", Qt::Key_Left, Qt::NoModifier, "o", "Haorb"},
+      {"Backspace at the caret", Qt::Key_Backspace, Qt::NoModifier, "", "Harb"},
+      {"Home, then a letter", Qt::Key_Home, Qt::NoModifier, "X", "XHarb"},
+      {"End, then a letter", Qt::Key_End, Qt::NoModifier, "s", "XHarbs"},
+  };
+  for (const auto& s : steps) {
+    ASSERT_TRUE(Key(s.key, s.modifiers)) << s.step;
+    if (*s.typed) {
+      ASSERT_TRUE(Type(s.typed)) << s.step;
+    }
+    EXPECT_EQ(box->text().toStdString(), s.expected) << s.step;
+    EXPECT_EQ(HeldText(), s.expected) << s.step << ": the panel holds what the box shows";
+  }
+  Shot("1-typed");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+}  // namespace
+
+}  // namespace real_window_road_test
