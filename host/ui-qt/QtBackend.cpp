@@ -437,8 +437,10 @@ class QtBackend : public HostUIBackend {
     QtTreeModel* model = tree ? TreeModel(tree) : nullptr;
     if (!model) return;
     const QModelIndex index = model->ExistingIndexOf(node);
-    if (index.isValid())
-      emit model->dataChanged(index, index.siblingAtColumn(model->columnCount() - 1));
+    if (!index.isValid()) return;
+    emit model->dataChanged(index, index.siblingAtColumn(model->columnCount() - 1));
+    // Children fetched after the row was opened show as rows too.
+    model->RecountChildren(index);
   }
 
   // The shown view of the document's layout, which has the keyboard's keys.
