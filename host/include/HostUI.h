@@ -104,6 +104,12 @@ class HostUIBackend {
   // *handled says whether the widget's handler took it; kFalse when the
   // widget is not shown.
   virtual bool16 UserEvent(IControlView* view, IEvent* event, bool16* handled) = 0;
+  // A key the host's edit box types (a character, Backspace), typed into
+  // the shown box as the toolkit's own box types it: at its caret, over its
+  // selection; the box's text then comes back into the model as a person's
+  // edit. kFalse when the box is not shown, or shows another text than the
+  // model's (the host then types at the text's end).
+  virtual bool16 TypeKey(IControlView* /*view*/, IEvent* /*key*/) { return kFalse; }
   // The lines `text` takes in the toolkit's rendering of the font wrapped
   // at `width`; -1 when the back end cannot say (the host then estimates).
   virtual int32 CountTextLines(const PMString& text, const InterfaceFontInfo& font, int32 width) = 0;

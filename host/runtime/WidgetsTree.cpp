@@ -8,6 +8,7 @@
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
+#include "HostUI.h"
 #include "HostWidgets.h"
 #include "IActiveContext.h"
 #include "IDocumentList.h"
@@ -223,8 +224,19 @@ bool16 EditBoxKeyDown(IPMUnknown* widget, IEvent* e) {
   InterfacePtr<ITextControlData> text(widget, IID_ITEXTCONTROLDATA);
   IControlView* view = WidgetsTreeViewOf(widget);
   if (!text || !view || !view->IsEnabled()) return kFalse;
+  // A letter held with the command key is a command (select all, copy,
+  // paste), not a character to type: the toolkit's box acts on it.
+  const int32 modifiers = e->GetModifiers();
+  if ((modifiers & (IEvent::kCommand | IEvent::kControl)) != 0 && (modifiers & IEvent::kOption) == 0) return kFalse;
   std::u16string units = text->GetString().GetUTF16();
   const bool multiLine = view->GetWidgetKind() == WidgetKind::kMultiLineEdit;
+  // A shown box types where its caret is, over what is selected in it.
+  const bool typing = e->GetVirtualKey() == kVirtualBackspaceKey ||
+                      (e->GetVirtualKey() == kVirtualNullKey && e->GetChar() >= 0x20);
+  if (typing && !multiLine) {
+    HostUIBackend* backend = HostUI::GetBackend();
+    if (backend && backend->TypeKey(view, e)) return kTrue;
+  }
   if (e->GetVirtualKey() == kVirtualBackspaceKey) {
     if (units.empty()) return kTrue;
     // A surrogate pair is one character to the user.

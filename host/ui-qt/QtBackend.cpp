@@ -466,8 +466,10 @@ class QtBackend : public HostUIBackend {
     QtTreeModel* model = tree ? TreeModel(tree) : nullptr;
     if (!model) return;
     const QModelIndex index = model->ExistingIndexOf(node);
-    if (index.isValid())
-      emit model->dataChanged(index, index.siblingAtColumn(model->columnCount() - 1));
+    if (!index.isValid()) return;
+    emit model->dataChanged(index, index.siblingAtColumn(model->columnCount() - 1));
+    // Children fetched after the row was opened show as rows too.
+    model->RecountChildren(index);
   }
 
   // The shown view of the document's layout, which has the keyboard's keys.
@@ -1182,6 +1184,22 @@ class QtBackend : public HostUIBackend {
     QApplication::processEvents(QEventLoop::AllEvents);
   }
 
+  bool16 TypeKey(IControlView* view, IEvent* key) override {
+    auto* edit = qobject_cast<QLineEdit*>(Find(view));
+    InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
+    if (!edit || !edit->isVisible() || !data) return kFalse;
+    if (edit->text() != QtBackendToQString(HostUI::ShownText(data->GetString()))) return kFalse;
+    if (key->GetVirtualKey() == kVirtualBackspaceKey)
+      edit->backspace();
+    else if (key->GetVirtualKey() == kVirtualNullKey && key->GetChar() >= 0x20)
+      edit->insert(QString(QChar(key->GetChar())));
+    else
+      return kFalse;
+    PMString typed = FromQString(edit->text());
+    typed.SetTranslatable(kFalse);  // what a person types is never a key
+    data->SetString(typed, kTrue, kTrue);
+    return kTrue;
+  }
   bool16 UserEvent(IControlView* view, IEvent* event, bool16* handled) override {
     QWidget* widget = Find(view);
     if (!widget || !widget->isVisible()) return kFalse;
@@ -1503,14 +1521,17 @@ class QtBackend : public HostUIBackend {
     dispatched_ = true;
     lastHandled_ = handled;
     if (handled) return true;
+    auto* target = qobject_cast<QWidget*>(object);
     // The handler has the last word on keys: a box whose handler leaves a
-    // key types nothing, as headless (its base types what it should).
-    if (hostEvent.GetType() == IEvent::kKeyDown || hostEvent.GetType() == IEvent::kKeyUp) return true;
+    // key types nothing, as headless (its base types what it should). A
+    // key that types nothing there is the box's own to act on: a command
+    // (select all, copy, paste, undo) or a move of the caret.
+    if (hostEvent.GetType() == IEvent::kKeyDown || hostEvent.GetType() == IEvent::kKeyUp)
+      return !(qobject_cast<QLineEdit*>(target) && TheBoxsOwnKey(hostEvent));
     // Qt's own controls still act on a click nobody took, and its text
     // views scroll under a wheel nobody took; elsewhere the event stops
     // here: the model passes events up itself, and Qt would offer it to
     // the parents again.
-    auto* target = qobject_cast<QWidget*>(object);
     if (wheel && ScrollListUnder(view, static_cast<QWheelEvent*>(event))) {
       lastHandled_ = kTrue;
       return true;
@@ -1526,6 +1547,20 @@ class QtBackend : public HostUIBackend {
     widget->installEventFilter(counter);
     counters_[widget] = counter;
     QObject::connect(widget, &QObject::destroyed, [this, widget] { counters_.erase(widget); });
+  }
+
+  static bool TheBoxsOwnKey(const IEvent& key) {
+    const int32 modifiers = key.GetModifiers();
+    if ((modifiers & (IEvent::kCommand | IEvent::kControl)) != 0 && (modifiers & IEvent::kOption) == 0) return true;
+    switch (key.GetVirtualKey()) {
+      case kVirtualLeftArrowKey:
+      case kVirtualRightArrowKey:
+      case kVirtualUpArrowKey:
+      case kVirtualDownArrowKey: return true;
+      // Home, End and the like: keys without a character.
+      case kVirtualNullKey: return key.GetChar() == 0;
+      default: return false;
+    }
   }
 
   // A wheel nobody took over a list's rows scrolls the list, as over its

@@ -420,6 +420,28 @@ void QtTreeModel::WaitEnded() {
   });
 }
 
+void QtTreeModel::RecountChildren(const QModelIndex& index) {
+  if (!adapter_ || HostUIQt::WaitKeeper::Keeping()) return;
+  Row* row = RowOf(index);
+  // Rows never asked for are counted when they are.
+  if (!row || row->count < 0) return;
+  const int now = std::max(0, adapter_->GetNumChildren(row->node));
+  if (now == row->count) return;
+  const QModelIndex parent = index.isValid() ? index.siblingAtColumn(0) : QModelIndex();
+  if (row->count > 0) {
+    beginRemoveRows(parent, 0, row->count - 1);
+    row->children.clear();
+    row->count = 0;
+    endRemoveRows();
+  }
+  if (now > 0) {
+    beginInsertRows(parent, 0, now - 1);
+    row->count = now;
+    row->children.resize(static_cast<size_t>(now));
+    endInsertRows();
+  }
+}
+
 void QtTreeModel::Reset() {
   beginResetModel();
   root_.children.clear();

@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -141,6 +143,44 @@ class ListBoxPicker : public QObject {
   IControlView* view_;
   QWidget* frame_;
   SyncingQuery syncing_;
+};
+
+// A column header: drawn as the platform draws a list's header, a section
+// under each column's title (from halfway through the gutter before it to
+// halfway through the one after it) and an empty one filling the rest, so
+// that the titles read as the list's header rather than as loose labels.
+class QtWidgetKindsColumnHeader : public QWidget {
+ public:
+  QtWidgetKindsColumnHeader() { setProperty("qzFramed", true); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    std::vector<QRect> columns;
+    for (QObject* child : children()) {
+      auto* column = qobject_cast<QWidget*>(child);
+      if (column && !column->isHidden() && column->objectName() != QStringLiteral("qzSortArrow"))
+        columns.push_back(column->geometry());
+    }
+    std::sort(columns.begin(), columns.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    QPainter painter(this);
+    int left = 0;
+    auto section = [&](int right, QStyleOptionHeader::SectionPosition position) {
+      if (right <= left) return;
+      QStyleOptionHeader option;
+      option.initFrom(this);
+      option.rect = QRect(left, 0, right - left, height());
+      option.position = position;
+      option.orientation = Qt::Horizontal;
+      style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, this);
+      left = right;
+    };
+    for (size_t i = 0; i < columns.size(); ++i) {
+      const int right = i + 1 < columns.size() ? (columns[i].right() + 1 + columns[i + 1].left()) / 2
+                                               : columns[i].right() + 5;
+      section(right, i == 0 ? QStyleOptionHeader::Beginning : QStyleOptionHeader::Middle);
+    }
+    section(width(), QStyleOptionHeader::End);
+  }
 };
 
 // A list box: its rows in a view of the list's size that scrolls up and
@@ -262,8 +302,8 @@ QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing) {
       return list;
     }
     case WidgetKind::kRadioCluster:
-    case WidgetKind::kSplitter:
-    case WidgetKind::kColumnHeader: return FramedContainer();
+    case WidgetKind::kSplitter: return FramedContainer();
+    case WidgetKind::kColumnHeader: return new QtWidgetKindsColumnHeader;
     case WidgetKind::kRadioButton: {
       auto* radio = new QRadioButton;
       // The model keeps the cluster exclusive; Qt's own grouping would fight it.

@@ -2,7 +2,11 @@
 // delete, duplicate (with and without the children choice), set profile
 // (for a new child job and for a job), manage versions with its version
 // row, and rename working file.
+#include "ComponentModel.h"
+#include "HostIDs.h"
 #include "HostWidgets.h"
+#include "IEventHandler.h"
+#include "WidgetIDs.h"
 #include "QZUIID.h"
 #include "QZUIResourceBuilders.h"
 
@@ -13,13 +17,58 @@ using namespace QZUIResources;
 // A column's title over a list whose rows place their cells by frame.
 WidgetSpec QZUIJobDialogsResourcesColumnTitle(const char* key, PMReal left, PMReal width) {
   WidgetSpec title = Widget(WidgetKind::kStaticText, kInvalidWidgetID, key);
-  title.frame = PMRect(left, 0, left + width, 18);
+  title.frame = PMRect(left, 0, left + width, 20);
   return title;
 }
+
+// A header of such titles. Its columns keep their places: the rows' cells
+// sit at fixed frames and would not follow a column moved or resized.
+WidgetSpec QZUIJobDialogsResourcesHeader(WidgetID id, PMReal width, std::vector<WidgetSpec> titles) {
+  WidgetSpec header = Widget(WidgetKind::kColumnHeader, id);
+  header.boss = kQZUIFixedColumnHeaderBoss;
+  header.frame = PMRect(0, 0, width, 20);
+  header.children = std::move(titles);
+  return header;
+}
+
+// The handler of such a header: a press, drag or click on it does nothing.
+class CQZUIFixedColumnHeaderEventHandler : public DVHostedWidgetEH {
+ public:
+  using DVHostedWidgetEH::DVHostedWidgetEH;
+  bool16 LButtonDn(IEvent*) override { return kTrue; }
+  bool16 LButtonUp(IEvent*) override { return kTrue; }
+  bool16 ButtonDblClk(IEvent*) override { return kTrue; }
+  bool16 MouseDrag(IEvent*) override { return kTrue; }
+  bool16 WantsTabKeyFocus() override { return kFalse; }
+};
+
+const bool gQZUIJobDialogsResourcesBosses = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI fixed column header",
+      {{kQZUIFixedColumnHeaderBoss,
+        "kQZUIFixedColumnHeaderBoss",
+        {{IID_ICONTROLVIEW, kControlViewImpl},
+         {IID_ISUBJECT, kSubjectImpl},
+         {IID_IWIDGETPARENT, kWidgetParentImpl},
+         {IID_IPANELCONTROLDATA, kPanelControlDataImpl},
+         {IID_ICOLUMNHEADERDATA, kColumnHeaderDataImpl},
+         {IID_IEVENTHANDLER, kQZUIFixedColumnHeaderEventHandlerImpl}}}});
+  return true;
+}();
 
 WidgetSpec QZUIJobDialogsResourcesSized(WidgetSpec spec, PMReal width, PMReal height) {
   spec.frame = PMRect(0, 0, width, height);
   return spec;
+}
+
+// A list with its header right on top of it, as one box.
+WidgetSpec QZUIJobDialogsResourcesHeaded(WidgetSpec header, WidgetSpec list) {
+  const PMReal top = header.frame.Bottom();
+  list.frame = PMRect(list.frame.Left(), top, list.frame.Right(), top + list.frame.Height());
+  WidgetSpec both = Widget(WidgetKind::kPanel, kInvalidWidgetID);
+  both.frame = PMRect(0, 0, list.frame.Right(), list.frame.Bottom());
+  both.children = {std::move(header), std::move(list)};
+  return both;
 }
 
 const bool gQZUIJobDialogsResourcesDeclared = [] {
@@ -60,13 +109,17 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
 
   DeclareDialog(kQZUIManageVersionsDialogRsrcID, kQZUIManageVersionsDialogBoss,
                 "0x1aa100kQZUIManageVersionsDialogTitleKey",
-                // Each title at its column's place in the rows below.
-                {Row({QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionNumberColumnKey", 0, 48),
-                      QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionNameColumnKey", 56, 150),
-                      QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionLastModifiedColumnKey", 214, 150),
-                      QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionCreatedByColumnKey", 372, 110),
-                      QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionWorkingFileColumnKey", 490, 170)}),
-                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 660, 160),
+                // A header on top of the list, each column's title at its
+                // column's place in the rows below.
+                {QZUIJobDialogsResourcesHeaded(
+                     QZUIJobDialogsResourcesHeader(
+                         kQZUIVersionsHeaderWidgetID, 660,
+                         {QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionNumberColumnKey", 0, 48),
+                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionNameColumnKey", 56, 150),
+                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionLastModifiedColumnKey", 214, 150),
+                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionCreatedByColumnKey", 372, 110),
+                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionWorkingFileColumnKey", 490, 170)}),
+                     QZUIJobDialogsResourcesSized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 660, 160)),
                  Row({Widget(WidgetKind::kButton, kQZUIViewVersionButtonWidgetID, "0x1aa100kQZUIViewVersionButtonKey"),
                       Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
                       Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIRestoreVersionButtonKey")})});
@@ -92,3 +145,5 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
   return true;
 }();
 }  // namespace
+
+CREATE_PMINTERFACE(CQZUIFixedColumnHeaderEventHandler, kQZUIFixedColumnHeaderEventHandlerImpl)

@@ -345,6 +345,7 @@ constexpr int32 kQZUIVersionLastModifiedWidgetID = 0x1AA1DF;
 constexpr int32 kQZUIVersionCreatedByWidgetID = 0x1AA1E0;
 constexpr int32 kQZUIVersionWorkingFileWidgetID = 0x1AA1E1;
 constexpr int32 kQZUIVersionNumberWidgetID = 0x1AA1E2;  // no fixed number elsewhere
+constexpr int32 kQZUIVersionsHeaderWidgetID = 0x1AA1E4;  // no fixed number elsewhere
 // --- new assignments, the preferences panel, the resize, view-version and
 // check-out-all-stories commands, the rename dialog's observer ---
 // The new-assignments dialog: its job records (IID_IQZUIJOBTOLISTDATA), the
@@ -451,6 +452,10 @@ constexpr ClassID kQZUIToolBarIconBoss{0x1AA2E7};
 constexpr ClassID kQZUIRemarksPanelViewBoss{0x1AA2E8};
 constexpr ClassID kQZUIRemarksReplyPanelViewBoss{0x1AA2E9};
 constexpr ClassID kQZUIIdleMouseWatcherBoss{0x1AA2EA};
+// A column header over a list whose rows place their cells by frame (the
+// versions dialog's): its columns stay where the rows' cells are.
+constexpr ClassID kQZUIFixedColumnHeaderBoss{0x1AA2EB};
+constexpr ImplementationID kQZUIFixedColumnHeaderEventHandlerImpl{0x1AA3B2};
 // --- the jobs panels made at start-up and the panels' filter menu ---
 // The list of panels made at run time, on the session workspace.
 constexpr PMIID IID_IQZUIDYNAMICPANELLISTDATA{0x1AA10B};

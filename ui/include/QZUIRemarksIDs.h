@@ -23,6 +23,9 @@ constexpr WidgetID kQZUIRemarkCancelReplyButtonWidgetID = 0x1B55E6;
 constexpr WidgetID kQZUIRemarkReplyPanelWidgetID = 0x1B55E8;
 constexpr WidgetID kQZUIRemarkReplyListWidgetID = 0x1B55D4;
 constexpr WidgetID kQZUIRemarkReplyScrollBarWidgetID = 0x1B55E4;
+// Where the shown remark stands in the list ("Remark 2 of 3"), heading the
+// remark.
+constexpr WidgetID kQZUIRemarkPositionWidgetID = 0x1B55CE;
 // A reply node (view resource 41000) and its texts.
 constexpr int32 kQZUIRemarkReplyNodeRsrcID = 41000;
 constexpr WidgetID kQZUIReplyAuthorWidgetID = 0x1AA19D;

@@ -2,6 +2,7 @@
 #include "QZRemarksPalette.h"
 
 #include <algorithm>
+#include <string>
 
 #include "CJobsPanelUtils.h"
 #include "HostUI.h"
@@ -330,6 +331,19 @@ void QZRemarksPalette::InitializeRemarksPanel(bool16 newRemark) {
   for (const CQZRemarksTO& reply : replies) AddReplyNodeWidget(reply);
   NotifyReplyPanelObserver();
   EnableOrDisableNavigateWidgets(newRemark);
+  ShowPosition(newRemark);
+}
+
+void QZRemarksPalette::ShowPosition(bool16 newRemark) {
+  // Where the shown remark stands among the document's remarks, as Previous
+  // and Next step through them; a new remark stands nowhere yet.
+  PMString position;
+  if (!newRemark && IndexInList()) {
+    position = HostStrings::Translate(PMString("0x1aa100kQZUIRemarkPositionKey"));
+    position = QZUIUtils::TextReplace(position, PMString("%index%"), PMString(std::to_string(fIndex + 1).c_str()));
+    position = QZUIUtils::TextReplace(position, PMString("%count%"), PMString(std::to_string(fRemarks.size()).c_str()));
+  }
+  SetText(kQZUIRemarkPositionWidgetID, position);
 }
 
 void QZRemarksPalette::EnableOrDisableNavigateWidgets(bool16 newRemark) {

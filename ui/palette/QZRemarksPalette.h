@@ -83,6 +83,7 @@ class QZRemarksPalette {
   bool16 IsNewRemarkPending();
   InterfacePtr<IQZPageRemarksData> TargetData();
   int32 GetExistingRemarksIndex() { return GetRemarkIndex(GetExistingRemark()); }
+  void ShowPosition(bool16 newRemark);
   bool16 IndexInList() const { return fIndex >= 0 && static_cast<size_t>(fIndex) < fRemarks.size(); }
   CQZRemarksTO CurrentRemark() const { return IndexInList() ? fRemarks[fIndex] : CQZRemarksTO(); }
   void EnableOrDisablePanelWidgets(bool16 existing, bool16 newRemark);

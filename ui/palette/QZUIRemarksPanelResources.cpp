@@ -4,6 +4,7 @@
 #include "ComponentModel.h"
 #include "HostIDs.h"
 #include "HostWidgets.h"
+#include "IInterfaceFonts.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIRemarksIDs.h"
@@ -40,6 +41,13 @@ WidgetSpec QZUIRemarksPanelResourcesAt(WidgetSpec spec, int32 left, int32 top, i
   return spec;
 }
 
+// A section's heading, in the bold face of the interface.
+WidgetSpec QZUIRemarksPanelResourcesHeading(WidgetID id, const char* key) {
+  WidgetSpec heading = Widget(WidgetKind::kStaticText, id, key);
+  heading.fontID = IInterfaceFonts::kBoldDialogFont;
+  return heading;
+}
+
 WidgetSpec QZUIRemarksPanelResourcesButton(WidgetID id, const char* key) { return Widget(WidgetKind::kButton, id, key); }
 
 WidgetSpec RemarksPanel() {
@@ -47,6 +55,9 @@ WidgetSpec RemarksPanel() {
   root.boss = kQZUIRemarksPanelBoss;
   // Its view's smallest size: the panel opens within its own limits.
   root.frame = PMRect(0, 0, 345, 520);
+  // Headed by where the shown remark stands in the list, then its author
+  // and date, its text and its status.
+  root.children.push_back(QZUIRemarksPanelResourcesHeading(kQZUIRemarkPositionWidgetID, ""));
   root.children.push_back(Row({Widget(WidgetKind::kStaticText, kQZUIRemarkAuthorWidgetID),
                                Widget(WidgetKind::kStaticText, kQZUIRemarkDateWidgetID)}));
   root.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkTextWidgetID), 0, 0, 300, 60));
@@ -56,13 +67,15 @@ WidgetSpec RemarksPanel() {
                     PMString("0x1aa100kQZUIRemarkStatusRejectedKey"), PMString("0x1aa100kQZUIRemarkStatusDoneKey")};
   root.children.push_back(
       Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIRemarkStatusLabelKey"), status}));
-  // The replies of the shown remark, in a panel that scrolls them.
-  // Beside its scroll bar, not under it.
-  WidgetSpec replies = QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollPanel, kQZUIRemarkReplyPanelWidgetID), 18, 0, 298, 120);
+  // The replies of the shown remark, under their heading, in a panel that
+  // scrolls them by the scroll bar at its right, where a person looks for
+  // it.
+  root.children.push_back(QZUIRemarksPanelResourcesHeading(kInvalidWidgetID, "0x1aa100kQZUIRemarkRepliesKey"));
+  WidgetSpec replies = QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollPanel, kQZUIRemarkReplyPanelWidgetID), 0, 0, 280, 120);
   replies.boss = kQZUIRemarksReplyPanelBoss;
   replies.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUIRemarkReplyListWidgetID), 0, 0, 280, 0));
-  root.children.push_back(Row({QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIRemarkReplyScrollBarWidgetID), 0, 0, 16, 120),
-                               replies}));
+  root.children.push_back(Row({replies, QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIRemarkReplyScrollBarWidgetID),
+                                                                     282, 0, 298, 120)}));
   root.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkEntryWidgetID), 0, 0, 300, 60));
   WidgetSpec sendReply = QZUIRemarksPanelResourcesButton(kQZUIRemarkSendReplyButtonWidgetID, "0x1aa100kQZUIRemarkSendReplyKey");
   sendReply.visible = kFalse;

@@ -19,6 +19,9 @@
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IActionComponent.h"
+#include "IColumnHeaderData.h"
+#include "IPanelControlData.h"
+#include "ITextControlData.h"
 #include "UtilsBoss.h"
 #include "ServerEnvelope.h"
 #include "QZServices.h"
@@ -227,16 +230,36 @@ TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked
     // And the picked row by itself.
     qzuitest::PicturePart(rows->Get(1), kQZUIVersionRowRsrcID, "picked");
     okAtSecondRow = ok->IsEnabled();
+    // The titles are the list's header, right on top of it: a person's drag
+    // or click there moves, resizes and sorts nothing, as the rows' cells
+    // would not follow.
+    IControlView* header = qzuitest::Find(kQZUIVersionsHeaderWidgetID);
+    ASSERT_TRUE(header && header->GetWidgetKind() == WidgetKind::kColumnHeader);
+    InterfacePtr<IColumnHeaderData> columns(header, IID_ICOLUMNHEADERDATA);
+    ASSERT_TRUE(columns);
+    const std::vector<int32> widths = columns->GetColumnWidths();
+    EXPECT_EQ(widths, (std::vector<int32>{48, 150, 150, 110, 170}));
+    EXPECT_EQ(HostWidgets::GetFrameInRoot(header).Bottom(), HostWidgets::GetFrameInRoot(list).Top());
+    HostUIUser::ResizeHeaderColumn(kQZUIVersionsHeaderWidgetID, 1, 60);
+    HostUIUser::DragHeaderColumn(kQZUIVersionsHeaderWidgetID, 0, 3);
+    HostUIUser::ClickHeaderColumn(kQZUIVersionsHeaderWidgetID, 2);
+    EXPECT_EQ(columns->GetColumnWidths(), widths);
+    EXPECT_EQ(columns->GetSortColumn(), IColumnHeaderData::kNoSortColumn);
+    InterfacePtr<IPanelControlData> titles(header, IID_IPANELCONTROLDATA);
+    ASSERT_TRUE(titles && titles->Length() == 5);
+    InterfacePtr<ITextControlData> first(titles->GetWidget(0), IID_ITEXTCONTROLDATA);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(HostUI::ShownText(first->GetString()).GetUTF8String(), "Version") << "the columns stay in their order";
     ASSERT_TRUE(HostUIUser::PressOK());
   });
   EXPECT_EQ(RequestsTo("/home/rest/job/fetchAllVersions.xml").size(), 1u);
   // The older version's row: its number and name apart, who saved it, its whole working file.
   EXPECT_NE(dump.find("0x1AA1E2 StaticText \"1\" enabled visible\n"
-                      "      0x1AA1DE StaticText \"Homepage Banner\" enabled visible\n"),
+                      "        0x1AA1DE StaticText \"Homepage Banner\" enabled visible\n"),
             std::string::npos)
       << dump;
   EXPECT_NE(dump.find("0x1AA1E0 StaticText \"Carol Diaz\" enabled visible\n"
-                      "      0x1AA1E1 StaticText \"homepage banner.psd\""),
+                      "        0x1AA1E1 StaticText \"homepage banner.psd\""),
             std::string::npos)
       << dump;
   EXPECT_FALSE(okAtFirstRow) << "the first row is the current version";

@@ -9,6 +9,7 @@
 #include "CJobsUIUtils.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
+#include "HostUI.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IDialogMgr.h"
@@ -379,6 +380,66 @@ TEST_F(SystemMessagesTest, TheStandInServersMessageIsWordsAPersonCanRead) {
   ASSERT_EQ(HostUIUser::GetRecord().size(), 1u);
   EXPECT_EQ(shown, qzserver::kSystemMessage);
   EXPECT_EQ(shown.find_first_of("{}[]\""), std::string::npos) << shown;
+}
+
+}  // namespace
+
+namespace {
+
+// The message boxes whose words are given as they open: each shows the
+// words it is opened with, in the plug-in's own way of opening it. With
+// QZ_SCREENS_DIR set (scripts/screens) each is written as a person meets it
+// (DIR/1AA100-<view>-<what>.png), in place of the bare box its view makes.
+TEST_F(MessageDialogsTest, EachMessageBoxShowsTheWordsItIsOpenedWith) {
+  std::string names;
+  for (int i = 1; i <= 21; ++i) names += "Harbour page " + std::to_string(i) + "\n";
+  const auto translated = [](const char* key) { return HostStrings::Translate(PMString(key)).GetUTF8String(); };
+  std::string checkedIn = translated("0x1aa100kQZUIJobCheckedInAlertMsgKey");
+  if (const size_t at = checkedIn.find("%jobname%"); at != std::string::npos)
+    checkedIn.replace(at, 9, "Harbour & Mayor");
+  const struct {
+    int32 rsrcID;
+    const char* what;
+    bool custom;  // opened with its own buttons (ShowCustomMessageDialog)
+    const char* title;
+    std::string message;
+  } boxes[] = {
+      {kQZUIServerAPINewerDialogRsrcID, "newer-server", false, "0x1aa100kQZUILoginErrorTitlekey",
+       translated("0x1aa100kQZUIAPIVersionLowerMsgKey")},
+      {kQZUIServerAPIOlderDialogRsrcID, "older-server", false, "0x1aa100kQZUILoginErrorTitlekey",
+       translated("0x1aa100kQZUIAPIVersionNewerMsgKey")},
+      {kQZUIQuestionDialogRsrcID, "several-jobs", false, "0x1aa100kQZUIWarningStringKey",
+       translated("0x1aa100kQZUIMulipleEditWarningMsgKey")},
+      {kQZUIUpdatePlacedJobsLongDialogRsrcID, "jobs", false, "0x1aa100kQZUICheckForUpdatesPlacedJobsMessageTitle",
+       translated("0x1aa100kQZUICheckForUpdatesPlacedJobsMessageBody") + "\n" + names},
+      {kQZUIUpdatedPlacedJobsLongDialogRsrcID, "jobs", false, "0x1aa100kQZUIUpdatedPlacedJobsMessageTitle", names},
+      {kQZUIDownloadPlacedAssetsDialogRsrcID, "job", true, "", translated("0x1aa100kQZUIDownloadPlacedJobPromptKey")},
+      {kQZUIVerifyCheckoutStateDialogRsrcID, "checked-in", true, "", checkedIn},
+      {kQZUIVerifyCheckoutStateInCopyDialogRsrcID, "checked-in", true, "", checkedIn},
+  };
+  // Pictures need real widgets.
+  const char* screens = HostUI::GetBackend() ? std::getenv("QZ_SCREENS_DIR") : nullptr;
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.rsrcID);
+    shown_.clear();
+    Answer(box.rsrcID, kCancelButtonWidgetID, [&] {
+      if (screens) {
+        EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-" + std::to_string(box.rsrcID) + "-" +
+                                           box.what + ".png"));
+      }
+    });
+    PMString message(box.message.c_str());
+    message.SetTranslatable(kFalse);
+    if (box.custom)
+      QZUIUtils::ShowCustomMessageDialog(box.rsrcID, PMString(box.title), message);
+    else
+      QZUIUtils::ShowMessageDialog(PMString(box.title), message, box.rsrcID);
+    ASSERT_FALSE(Record().empty());
+    EXPECT_EQ(Record().back().rsrcID, box.rsrcID) << "opened";
+    // A box that scrolls its lines shows them as given; a label may break
+    // a long line where it has room.
+    EXPECT_EQ(shown_, box.message);
+  }
 }
 
 }  // namespace

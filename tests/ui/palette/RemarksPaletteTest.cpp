@@ -665,7 +665,9 @@ TEST_F(RemarksPanelRoadTest, AShownRemarkListsItsRepliesAndSaveWaitsForAChange) 
   first.SetUserName("Bob");
   CQZRemarksTO second = Remark("R2", "Done.", "3000");
   second.SetReplyToID("A");
-  Page(doc, 0)->SetRemarks({Remark("A", "The headline is too long.", "1000", 0, 2, 3), second, first});
+  Page(doc, 0)->SetRemarks({Remark("A", "The headline is too long.", "1000", 0, 2, 3), second, first,
+                            Remark("B", "Crop the picture tighter.", "4000", 0, 200, 300),
+                            Remark("C", "Check the caption's spelling.", "5000", 0, 200, 400)});
   panels_->ShowPanel(kQZUIRemarksPanelWidget);
   const std::string dump = HostWidgets::Dump(shown_);
   EXPECT_LT(dump.find("I agree"), dump.find("Done.")) << "replies oldest first";
@@ -685,6 +687,54 @@ TEST_F(RemarksPanelRoadTest, AShownRemarkListsItsRepliesAndSaveWaitsForAChange) 
   InterfacePtr<IPanelControlData> replies(data->FindWidget(kQZUIRemarkReplyListWidgetID, 9999), IID_IPANELCONTROLDATA);
   qzuitest::PicturePart(replies && replies->Length() > 0 ? replies->GetWidget(0) : nullptr,
                         kQZUIRemarkReplyNodeRsrcID, "reply");
+}
+
+}  // namespace remarks_palette_test
+
+namespace remarks_palette_test {
+
+// The panel as a person reads it: headed by where the shown remark stands
+// among the document's remarks, the replies under their heading with their
+// scroll bar at the right.
+TEST_F(RemarksPanelRoadTest, ThePanelSaysWhichRemarkItShowsAndScrollsTheRepliesFromTheRight) {
+  const UIDRef doc = Open("Layout.indd", "L1", 1);
+  Page(doc, 0)->SetRemarks({Remark("A", "first", "1000"), Remark("B", "second", "2000"), Remark("C", "third", "3000")});
+  panels_->ShowPanel(kQZUIRemarksPanelWidget);
+  const struct {
+    const char* step;
+    WidgetID press;  // kInvalidWidgetID: none
+    const char* text;
+    const char* position;
+  } steps[] = {
+      {"as it opens", kInvalidWidgetID, "first", "Remark 1 of 3"},
+      {"Next", kQZUIRemarkNextButtonWidgetID, "second", "Remark 2 of 3"},
+      {"Next again", kQZUIRemarkNextButtonWidgetID, "third", "Remark 3 of 3"},
+      {"Previous", kQZUIRemarkPreviousButtonWidgetID, "second", "Remark 2 of 3"},
+  };
+  for (const auto& s : steps) {
+    if (s.press != kInvalidWidgetID) {
+      ASSERT_TRUE(HostUIUser::Press(s.press, shown_)) << s.step;
+    }
+    EXPECT_EQ(ShownText(kQZUIRemarkTextWidgetID), s.text) << s.step;
+    EXPECT_EQ(ShownText(kQZUIRemarkPositionWidgetID), s.position) << s.step;
+  }
+  // A new remark placed with the tool stands nowhere in the list yet.
+  const UIDRef page = PageRef(doc, 0);
+  Page(doc, 0)->SetPosition(OnPasteboard(page, 400, 400));
+  QZUIUtils::NotifyUpdateRemarksPanel(page);
+  EXPECT_EQ(ShownText(kQZUIRemarkPositionWidgetID), "") << "a new remark";
+  // A refresh drops the new remark and goes back to the one shown before.
+  QZUIUtils::NotifyRefreshRemarksPanel();
+  EXPECT_EQ(ShownText(kQZUIRemarkPositionWidgetID), "Remark 2 of 3") << "back to the list";
+
+  const std::string dump = HostWidgets::Dump(shown_);
+  EXPECT_NE(dump.find("Replies"), std::string::npos) << dump;
+  InterfacePtr<IPanelControlData> data(shown_, IID_IPANELCONTROLDATA);
+  const PMRect replies = HostWidgets::GetFrameInRoot(data->FindWidget(kQZUIRemarkReplyPanelWidgetID, 9999));
+  const PMRect bar = HostWidgets::GetFrameInRoot(data->FindWidget(kQZUIRemarkReplyScrollBarWidgetID, 9999));
+  EXPECT_GE(bar.Left(), replies.Right()) << "the scroll bar at the replies' right";
+  EXPECT_LT(bar.Left() - replies.Right(), 8) << "beside them";
+  EXPECT_EQ(bar.Top(), replies.Top());
 }
 
 }  // namespace remarks_palette_test

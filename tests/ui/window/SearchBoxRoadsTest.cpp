@@ -1,0 +1,129 @@
+// Roads through a jobs panel in the host's real window: its search box takes
+// the keys a person uses in any text box (Ctrl+A selects what the box holds
+// and typing replaces it; the arrow keys move the caret and a letter goes in
+// where the caret is); its count says how many rows it shows as folders are
+// opened and closed.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTreeView>
+#include <QTest>
+
+#include "CTreeViewWidgetMgr.h"
+#include "HostWidgets.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "ITextControlData.h"
+#include "QtTreeModel.h"
+#include "RealWindowRoad.h"
+#include "WidgetIDs.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace real_window_road_test {
+
+namespace {
+
+class SearchBoxRoadsTest : public RealWindowRoadTest {
+ protected:
+  // The search box's text as the panel holds it (what a search sends).
+  static std::string HeldText() {
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    IControlView* panel = panels ? panels->GetPanelFromWidgetID(kQZUIFilterPanel1WidgetID) : nullptr;
+    InterfacePtr<IPanelControlData> parts(panel, IID_IPANELCONTROLDATA);
+    InterfacePtr<ITextControlData> text(parts ? parts->FindWidget(kQZUISearchTextWidgetID, 9999) : nullptr,
+                                        IID_ITEXTCONTROLDATA);
+    return text ? text->GetString().GetUTF8String() : std::string("(no search box)");
+  }
+};
+
+TEST_F(SearchBoxRoadsTest, CtrlASelectsTheTextAndTheCaretKeysMoveWhereTypingGoes) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  auto* box = qobject_cast<QLineEdit*>(Shown(kQZUISearchTextWidgetID, PanelDock()));
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(Click(box));
+  ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, 3000));
+  ASSERT_TRUE(Type("Quay"));
+  ASSERT_EQ(box->text(), "Quay");
+  const struct {
+    const char* step;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* typed;
+    const char* expected;
+  } steps[] = {
+      {"Ctrl+A, then typing", Qt::Key_A, Qt::ControlModifier, "Harb", "Harb"},
+      {"Left twice, then a letter", Qt::Key_Left, Qt::NoModifier, "", "Harb"},
+      {"", Qt::Key_Left, Qt::NoModifier, "o", "Haorb"},
+      {"Backspace at the caret", Qt::Key_Backspace, Qt::NoModifier, "", "Harb"},
+      {"Home, then a letter", Qt::Key_Home, Qt::NoModifier, "X", "XHarb"},
+      {"End, then a letter", Qt::Key_End, Qt::NoModifier, "s", "XHarbs"},
+  };
+  for (const auto& s : steps) {
+    ASSERT_TRUE(Key(s.key, s.modifiers)) << s.step;
+    if (*s.typed) {
+      ASSERT_TRUE(Type(s.typed)) << s.step;
+    }
+    EXPECT_EQ(box->text().toStdString(), s.expected) << s.step;
+    EXPECT_EQ(HeldText(), s.expected) << s.step << ": the panel holds what the box shows";
+  }
+  Shot("1-typed");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The count above the columns counts the rows the panel shows: every job
+// at the top and every child of an open row.
+class PanelCountRoadsTest : public RealWindowRoadTest {
+ protected:
+  // The count line's text, also while a selected row's breadcrumb stands
+  // in its place.
+  std::string CountText() const {
+    auto* label = PanelDock() ? PanelDock()->findChild<QLabel*>(QString::number(0x1AA168, 16)) : nullptr;
+    return label ? label->text().toStdString() : std::string("(no count)");
+  }
+  int ShownRows() const { return static_cast<int>(RowTexts().size()); }
+  bool ClickExpander(const QString& name) {
+    QTreeView* tree = Tree();
+    auto* model = tree ? dynamic_cast<QtTreeModel*>(tree->model()) : nullptr;
+    const QModelIndex index = RowOf(name);
+    IControlView* row = model && index.isValid() ? model->RowWidgetAt(index) : nullptr;
+    InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
+    IControlView* expander = parts ? parts->FindWidget(kTreeNodeExpanderWidgetID) : nullptr;
+    if (!expander) return false;
+    double x = expander->GetFrame().Width().GetValue() / 2, y = expander->GetFrame().Height().GetValue() / 2;
+    for (IControlView* up = expander; up && up != row; up = HostWidgets::GetParentWidget(up)) {
+      x += up->GetFrame().Left().GetValue();
+      y += up->GetFrame().Top().GetValue();
+    }
+    x += row->GetFrame().Left().GetValue() - tree->horizontalScrollBar()->value();
+    const QRect rect = tree->visualRect(index);
+    return Click(tree->viewport(), Qt::LeftButton, QPoint(static_cast<int>(x), rect.top() + static_cast<int>(y)));
+  }
+};
+
+TEST_F(PanelCountRoadsTest, TheCountSaysHowManyRowsShowWithAFolderOpenedAndClosed) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  window_->resizeDocks({PanelDock()}, {700}, Qt::Vertical);
+  const auto counted = [this] {
+    const std::string rows = std::to_string(ShownRows());
+    return CountText() == rows + (ShownRows() == 1 ? " job" : " jobs");
+  };
+  ASSERT_TRUE(RunUntil(counted, 10000)) << CountText() << " over " << ::testing::PrintToString(RowTexts());
+  const int closed = ShownRows();
+  ASSERT_TRUE(ClickExpander("Harbour Issue"));
+  ASSERT_TRUE(RunUntil([&] { return ShownRows() > closed; }, 10000)) << ::testing::PrintToString(RowTexts());
+  EXPECT_TRUE(RunUntil(counted, 10000)) << "opened: " << CountText() << " over " << ::testing::PrintToString(RowTexts());
+  Shot("1-opened");
+  ASSERT_TRUE(ClickExpander("Harbour Issue"));
+  ASSERT_TRUE(RunUntil([&] { return ShownRows() == closed; }, 10000)) << ::testing::PrintToString(RowTexts());
+  EXPECT_TRUE(RunUntil(counted, 10000)) << "closed: " << CountText() << " over " << ::testing::PrintToString(RowTexts());
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+}  // namespace
+
+}  // namespace real_window_road_test
