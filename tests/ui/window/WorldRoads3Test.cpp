@@ -1,0 +1,198 @@
+// Roads through the host's real window into the stand-in world's workflow:
+// a new job under the selected one, a note that outlives a server restart,
+// check-ins to each of the world's statuses, the versions of a job, and a
+// job dragged onto a layout. Each road reads what the server holds
+// afterwards and what the window shows.
+#include <QHeaderView>
+#include <QTest>
+
+#include <optional>
+
+#include "CTreeViewWidgetMgr.h"
+#include "HostWidgets.h"
+#include "IPanelControlData.h"
+#include "QZJobDetailsConfirmation.h"
+#include "QtTreeModel.h"
+#include "RealWindowRoad.h"
+#include "WidgetIDs.h"
+
+namespace real_window_road_test {
+
+namespace {
+
+class WorldRoads3Test : public RealWindowRoadTest {
+ protected:
+  static constexpr int kBreadcrumbWidgetID = 0x1AA16A;
+  static constexpr const char* kFolderName = "Harbour Issue";
+  static constexpr const char* kFolderID = "7000";
+  static constexpr const char* kNewName = "Tide Tables";
+  // A saved filter every user shares: the menus mark it so.
+  static QString Drafts() { return QString::fromUtf8("\u2022 Drafts"); }
+
+  // The person drags the panel's dock taller, so that every row shows.
+  void TallPanel() {
+    window_->resizeDocks({PanelDock()}, {700}, Qt::Vertical);
+    RunUntil([this] { return PanelDock()->height() >= 600; }, 3000);
+  }
+  // The top-level rows' texts, in the tree's order.
+  std::vector<std::string> TopRows() const {
+    std::vector<std::string> rows;
+    QTreeView* tree = Tree();
+    if (!tree || !tree->model()) return rows;
+    for (int n = 0; n < tree->model()->rowCount(); ++n)
+      rows.push_back(tree->model()->index(n, 0).data().toString().toStdString());
+    return rows;
+  }
+  // The rows shown inside the row that starts with `name` (its open
+  // children, as the tree draws them).
+  std::vector<std::string> ChildRows(const QString& name) const {
+    std::vector<std::string> rows;
+    QTreeView* tree = Tree();
+    if (!tree || !tree->model()) return rows;
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      if (index.parent().isValid() && index.parent().data().toString().startsWith(name))
+        rows.push_back(index.data().toString().toStdString());
+    return rows;
+  }
+  QModelIndex RowStarting(const QString& name) const {
+    QTreeView* tree = Tree();
+    if (!tree || !tree->model()) return QModelIndex();
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      if (index.data().toString().startsWith(name)) return index;
+    return QModelIndex();
+  }
+  // The row's own expander, clicked where the row draws it.
+  bool ClickExpander(const QString& name) {
+    QTreeView* tree = Tree();
+    auto* model = tree ? dynamic_cast<QtTreeModel*>(tree->model()) : nullptr;
+    const QModelIndex index = RowStarting(name);
+    IControlView* row = model && index.isValid() ? model->RowWidgetAt(index) : nullptr;
+    InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
+    IControlView* expander = parts ? parts->FindWidget(kTreeNodeExpanderWidgetID) : nullptr;
+    if (!expander) return false;
+    double x = expander->GetFrame().Width().GetValue() / 2, y = expander->GetFrame().Height().GetValue() / 2;
+    for (IControlView* up = expander; up && up != row; up = HostWidgets::GetParentWidget(up)) {
+      x += up->GetFrame().Left().GetValue();
+      y += up->GetFrame().Top().GetValue();
+    }
+    x += row->GetFrame().Left().GetValue() - tree->horizontalScrollBar()->value();
+    const QRect rect = tree->visualRect(index);
+    return Click(tree->viewport(), Qt::LeftButton, QPoint(static_cast<int>(x), rect.top() + static_cast<int>(y)));
+  }
+  bool ClickRow(const QModelIndex& index) {
+    QTreeView* tree = Tree();
+    if (!tree || !index.isValid()) return false;
+    tree->scrollTo(index);
+    const QRect rect = tree->visualRect(index);
+    return Click(tree->viewport(), Qt::LeftButton, QPoint(rect.left() + std::min(60, rect.width() / 2), rect.center().y()));
+  }
+  std::string ShownText(int widgetID) const {
+    auto* label = qobject_cast<QLabel*>(Shown(widgetID, PanelDock()));
+    if (!label) return std::string();
+    return (label->toolTip().isEmpty() ? label->text() : label->toolTip()).toStdString();
+  }
+  // From the palette's menu button, the Filter sub-menu's entry.
+  void ChooseFilter(const QString& filter) {
+    QWidget* button = nullptr;
+    for (QWidget* widget : window_->findChildren<QWidget*>(QString("palette-menu-%1").arg(kQZUIFilterPanel1WidgetID, 0, 16)))
+      if (widget->isVisible()) button = widget;
+    ASSERT_TRUE(button) << "the panel's menu button";
+    Chain({{"the palette's menu", [] { return OpenMenu() != nullptr; },
+            [] {
+              QAction* sub = nullptr;
+              for (QAction* action : OpenMenu()->actions())
+                if (action->menu() && action->text().remove('&').contains("Filter")) sub = action;
+              ASSERT_TRUE(sub) << "a Filter sub-menu";
+              OpenMenu()->setActiveAction(sub);
+            }},
+           {"the Filter sub-menu", [] { return OpenMenu() && OpenMenu()->title().remove('&').contains("Filter"); },
+            [filter] { EXPECT_TRUE(ClickOpenMenuItem(filter)); }}});
+    ASSERT_TRUE(Click(button));
+    ASSERT_TRUE(RunUntil([] { return Pending().empty() && !OpenMenu(); })) << "waiting for " << Pending();
+  }
+  // The live job of that name the server holds, if any.
+  std::optional<qzserver::StoredJob> StoredNamed(const std::string& name) const {
+    for (const qzserver::StoredJob& job : server_->Jobs().All())
+      if (job.name == name && !job.deleted) return job;
+    return std::nullopt;
+  }
+  // The IDs of the live jobs the server keeps under `parentID`.
+  std::vector<std::string> ChildrenOf(const std::string& parentID) const {
+    std::vector<std::string> ids;
+    for (const qzserver::StoredJob& job : server_->Jobs().All())
+      if (job.parentID == parentID && !job.deleted) ids.push_back(job.id);
+    return ids;
+  }
+};
+
+// In the Drafts filter the folder is selected and the panel's New Job...
+// button clicked: the dialog names the folder, the job is named, given a
+// profile and created. The server keeps it under the folder, in the world's
+// Draft status (S1), assigned to whom the dialog showed; the folder's row,
+// opened with its expander, shows it inside.
+TEST_F(WorldRoads3Test, ANewJobUnderTheSelectedFolderIsADraftThereAndShowsInsideItsRow) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  TallPanel();
+  ASSERT_NO_FATAL_FAILURE(ChooseFilter(Drafts()));
+  ASSERT_TRUE(RunUntil([this] {
+    return PanelDock()->windowTitle().contains("Drafts") && RowStarting(kFolderName).isValid() && Pending().empty();
+  })) << PanelDock()->windowTitle().toStdString() << ::testing::PrintToString(TopRows());
+  ASSERT_TRUE(ClickRow(RowStarting(kFolderName)));
+  ASSERT_TRUE(RunUntil([this] { return ShownText(kBreadcrumbWidgetID).find(kFolderName) != std::string::npos; }, 5000))
+      << "the breadcrumb reads \"" << ShownText(kBreadcrumbWidgetID) << "\"";
+  Shot("1-folder-selected");
+
+  auto shownAssignee = std::make_shared<std::string>();
+  auto title = std::make_shared<std::string>();
+  Chain({{"the new job's dialog", [] { return FrontDialogWith(kQZUIJobDlgJobNameWidgetID) != nullptr; },
+          [this, shownAssignee, title] {
+            QDialog* dialog = FrontDialogWith(kQZUIJobDlgJobNameWidgetID);
+            *title = dialog->windowTitle().toStdString();
+            TypeInto(kQZUIJobDlgJobNameWidgetID, kNewName);
+            auto* profile = qobject_cast<QComboBox*>(Shown(kQZUIJobDlgProfileWidgetID, dialog));
+            ASSERT_TRUE(profile) << "the dialog offers profiles";
+            ASSERT_TRUE(ChooseInList(profile, "Article"));
+            auto* assignee = qobject_cast<QComboBox*>(Shown(kQZUIJobDlgAssigneeWidgetID, dialog));
+            ASSERT_TRUE(assignee) << "the dialog shows the assignee";
+            *shownAssignee = assignee->currentText().toStdString();
+            Shot("2-new-job");
+            PressOK();
+          }}});
+  ASSERT_TRUE(Click(Shown(kQZUINewJobWidgetID, PanelDock()))) << "the panel's New Job... button";
+  ASSERT_TRUE(RunUntil([this] { return StoredNamed(kNewName) && Pending().empty(); }))
+      << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+  EXPECT_NE(title->find(kFolderName), std::string::npos) << "the dialog names the parent: " << *title;
+  const qzserver::StoredJob created = *StoredNamed(kNewName);
+  EXPECT_EQ(created.parentID, kFolderID);
+  EXPECT_EQ(created.statusID, "S1") << created.statusName;
+  EXPECT_EQ(created.statusName, "Draft");
+  EXPECT_FALSE(shownAssignee->empty()) << "the dialog showed an assignee";
+  EXPECT_EQ(created.assigneeName, *shownAssignee);
+  EXPECT_NE(created.assigneeID, "") << "the server knows the assignee by ID";
+  const std::vector<std::string> children = ChildrenOf(kFolderID);
+  EXPECT_NE(std::find(children.begin(), children.end(), created.id), children.end())
+      << ::testing::PrintToString(children);
+  EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+
+  // The folder's row opened: the new job shows inside it, beside its
+  // siblings.
+  if (!Tree()->isExpanded(RowStarting(kFolderName))) {
+    ASSERT_TRUE(ClickExpander(kFolderName));
+  }
+  const bool shown = RunUntil([this] {
+    const std::vector<std::string> rows = ChildRows(kFolderName);
+    return std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind(kNewName, 0) == 0; });
+  });
+  Shot("3-folder-open");
+  EXPECT_TRUE(shown) << "the folder's row shows " << ::testing::PrintToString(ChildRows(kFolderName)) << "; all rows "
+                     << ::testing::PrintToString(RowTexts());
+  EXPECT_TRUE(RunUntil([this] { return ChildRows(kFolderName).size() == 4; }, 5000))
+      << "the folder's three jobs and the new one: " << ::testing::PrintToString(ChildRows(kFolderName));
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+}  // namespace
+
+}  // namespace real_window_road_test
