@@ -6,11 +6,16 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <QDate>
+#include <QLocale>
+
+#include <mutex>
 #include <optional>
 
 #include "CTreeViewWidgetMgr.h"
 #include "HostWidgets.h"
 #include "IPanelControlData.h"
+#include "JobStoreFile.h"
 #include "QZJobDetailsConfirmation.h"
 #include "QtTreeModel.h"
 #include "RealWindowRoad.h"
@@ -22,6 +27,39 @@ namespace {
 
 class WorldRoads3Test : public RealWindowRoadTest {
  protected:
+  // The stand-in keeps its jobs in a state file after each request that
+  // changes them, as the server program does with --state.
+  void SetUp() override {
+    statePath_ = (documents_.path() / "stand-in-state").string();
+    serverOptions_.afterWrite = [this] {
+      std::lock_guard<std::mutex> lock(stateMutex_);
+      std::string error;
+      if (server_ && !qzserver::SaveJobs(server_->Jobs(), statePath_, &error)) ADD_FAILURE() << error;
+    };
+    RealWindowRoadTest::SetUp();
+  }
+  // The stand-in stops and a new one starts on the same port from the state
+  // file alone (its sessions gone), as the server program does when started
+  // again with the same --state file.
+  void RestartTheServerFromItsState() {
+    const int port = server_->Port();
+    server_->Stop();
+    std::unique_ptr<qzserver::StandInServer> old;
+    {
+      std::lock_guard<std::mutex> lock(stateMutex_);
+      old = std::move(server_);
+    }
+    old.reset();
+    qzserver::StandInServer::Options options = serverOptions_;
+    options.port = port;
+    auto fresh = std::make_unique<qzserver::StandInServer>(options);
+    qzserver::InstallWorld(*fresh);
+    std::string error;
+    ASSERT_TRUE(qzserver::LoadJobs(statePath_, &fresh->Jobs(), &error)) << error;
+    fresh->Start();
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    server_ = std::move(fresh);
+  }
   static constexpr int kBreadcrumbWidgetID = 0x1AA16A;
   static constexpr const char* kFolderName = "Harbour Issue";
   static constexpr const char* kFolderID = "7000";
@@ -116,6 +154,64 @@ class WorldRoads3Test : public RealWindowRoadTest {
       if (job.name == name && !job.deleted) return job;
     return std::nullopt;
   }
+  // The job's row clicked (and Show Job Details chosen from its menu when
+  // the pane is hidden): the detail pane shows with the job's notes open.
+  void ShowTheJobsNotes() {
+    ASSERT_TRUE(ClickRow(RowStarting(kJobName)));
+    // The selection taken in: the breadcrumb names the job.
+    ASSERT_TRUE(RunUntil([this] { return ShownText(kBreadcrumbWidgetID).find(kJobName) != std::string::npos; }, 5000))
+        << "the breadcrumb reads \"" << ShownText(kBreadcrumbWidgetID) << "\"";
+    if (!Shown(kQZUIDetailPaneWidgetID, PanelDock())) {
+      ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Show Job Details"));
+    }
+    ASSERT_TRUE(RunUntil([this] { return Shown(kQZUIDetailPaneWidgetID, PanelDock()) && Pending().empty(); }))
+        << "the detail pane shows; waiting for " << Pending();
+    if (QWidget* expand = Shown(kQZUIExpandNotesWidgetID, PanelDock()); expand && expand->isEnabled()) {
+      ASSERT_TRUE(Click(expand));
+    }
+    ASSERT_TRUE(RunUntil([this] { return Shown(kNoteEditWidgetID, PanelDock()) != nullptr; }, 5000))
+        << "the notes section shows its box";
+  }
+  // The notes the pane lists: each note's author, date and text, as shown.
+  struct ShownNote {
+    std::string author;
+    std::string date;
+    std::string text;
+  };
+  std::vector<ShownNote> ShownNotes() const {
+    std::vector<ShownNote> notes;
+    QWidget* list = Shown(kQZUINewNoteWidgetID, PanelDock());
+    if (!list) return notes;
+    const auto textOf = [](QWidget* widget) -> std::string {
+      if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();
+      if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return box->toPlainText().toStdString();
+      if (auto* line = qobject_cast<QLineEdit*>(widget)) return line->text().toStdString();
+      return std::string();
+    };
+    for (QWidget* date : list->findChildren<QWidget*>(QString::number(kQZUINoteDateWidgetID, 16))) {
+      if (!date->isVisible()) continue;
+      // The note's own panel holds its author, date and text.
+      QWidget* note = date->parentWidget();
+      while (note && note->parentWidget() != list && !note->findChild<QWidget*>(QString::number(kQZUINoteTextWidgetID, 16)))
+        note = note->parentWidget();
+      if (!note) continue;
+      ShownNote shown;
+      shown.date = textOf(date);
+      if (QWidget* author = note->findChild<QWidget*>(QString::number(kQZUINoteAuthorWidgetID, 16))) shown.author = textOf(author);
+      if (QWidget* text = note->findChild<QWidget*>(QString::number(kQZUINoteTextWidgetID, 16))) shown.text = textOf(text);
+      notes.push_back(shown);
+    }
+    return notes;
+  }
+  static bool NoteShown(const std::vector<ShownNote>& notes, const std::string& text) {
+    return std::any_of(notes.begin(), notes.end(), [&text](const ShownNote& note) { return note.text == text; });
+  }
+  static std::string Describe(const std::vector<ShownNote>& notes) {
+    std::string out;
+    for (const ShownNote& note : notes) out += "[" + note.author + " | " + note.date + " | " + note.text + "] ";
+    return out.empty() ? "no notes" : out;
+  }
+
   // The IDs of the live jobs the server keeps under `parentID`.
   std::vector<std::string> ChildrenOf(const std::string& parentID) const {
     std::vector<std::string> ids;
@@ -123,6 +219,11 @@ class WorldRoads3Test : public RealWindowRoadTest {
       if (job.parentID == parentID && !job.deleted) ids.push_back(job.id);
     return ids;
   }
+
+  static constexpr int kNoteEditWidgetID = 0x1AA19A;
+  static constexpr int kAddNoteWidgetID = 0x1AA199;
+  std::string statePath_;
+  std::mutex stateMutex_;
 };
 
 // In the Drafts filter the folder is selected and the panel's New Job...
@@ -190,6 +291,61 @@ TEST_F(WorldRoads3Test, ANewJobUnderTheSelectedFolderIsADraftThereAndShowsInside
                      << ::testing::PrintToString(RowTexts());
   EXPECT_TRUE(RunUntil([this] { return ChildRows(kFolderName).size() == 4; }, 5000))
       << "the folder's three jobs and the new one: " << ::testing::PrintToString(ChildRows(kFolderName));
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A note typed into the detail pane and added: the server keeps it with the
+// user as author, dated today, and the pane lists it with today's date. The
+// stand-in then stops and starts again from its state file: after a new
+// log-in the note is still on the server with the same date, and the pane
+// lists it as before.
+TEST_F(WorldRoads3Test, ANoteAddedTodayKeepsItsDateAcrossAServerRestart) {
+  const std::string kNote = "Ferry times change in March";
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  TallPanel();
+  ASSERT_NO_FATAL_FAILURE(ShowTheJobsNotes());
+  auto* box = Shown(kNoteEditWidgetID, PanelDock());
+  ASSERT_TRUE(Click(box));
+  ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, 3000)) << "a click gives the note box the keyboard";
+  ASSERT_TRUE(Type(QString::fromStdString(kNote)));
+  ASSERT_TRUE(Click(Shown(kAddNoteWidgetID, PanelDock()))) << "the Add button";
+  ASSERT_TRUE(RunUntil([this] { return !Stored().notes.empty() && Pending().empty(); }))
+      << "the server keeps the note; waiting for " << Pending();
+  const qzserver::StoredNote kept = Stored().notes.back();
+  EXPECT_EQ(kept.content, kNote);
+  EXPECT_EQ(kept.authorName, kUser);
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(kept.modifiedMs).date(), today) << "dated today: " << kept.modifiedMs;
+  // Today as the pane writes a date: the month's name, the day and the year.
+  const auto showsToday = [today](const std::string& date) {
+    const QString shown = QString::fromStdString(date);
+    return shown.contains(QLocale(QLocale::English).monthName(today.month())) &&
+           shown.contains(QString(" %1,").arg(today.day())) && shown.contains(QString::number(today.year()));
+  };
+  const auto listedToday = [this, kNote, showsToday] {
+    for (const ShownNote& note : ShownNotes())
+      if (note.text == kNote && showsToday(note.date)) return true;
+    return false;
+  };
+  EXPECT_TRUE(RunUntil(listedToday, 5000)) << Describe(ShownNotes());
+  Shot("1-note-added");
+
+  // The person logs out, the server goes down and comes back from its
+  // state, and the person logs in again.
+  ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log Out"));
+  ASSERT_TRUE(RunUntil([this] { return !utils_->IsLoggedIn() && Pending().empty(); })) << "waiting for " << Pending();
+  ASSERT_NO_FATAL_FAILURE(RestartTheServerFromItsState());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in after the server's restart"));
+  ASSERT_EQ(Stored().notes.size(), 1u) << "the note outlived the restart";
+  EXPECT_EQ(Stored().notes.back().content, kNote);
+  EXPECT_EQ(Stored().notes.back().modifiedMs, kept.modifiedMs) << "with its date";
+  EXPECT_EQ(Stored().notes.back().authorName, kUser);
+  ASSERT_NO_FATAL_FAILURE(ShowTheJobsNotes());
+  EXPECT_TRUE(RunUntil(listedToday, 5000)) << "listed again with its date: " << Describe(ShownNotes());
+  Shot("2-after-restart");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
