@@ -5,6 +5,7 @@
 // afterwards and what the window shows.
 #include <QHeaderView>
 #include <QTest>
+#include <QToolTip>
 
 #include <QDate>
 #include <QLocale>
@@ -212,6 +213,89 @@ class WorldRoads3Test : public RealWindowRoadTest {
     return out.empty() ? "no notes" : out;
   }
 
+  // From the row's menu: Check In..., the status `status` chosen in the
+  // details dialog by its name. The server then holds the job free, with a
+  // new revision, in that status; the layout closes.
+  void CheckInTo(const std::string& status, const std::string& step) {
+    const size_t revisions = Stored().revisions.size();
+    auto offered = std::make_shared<std::string>();
+    ChooseFromRowMenu("Check In...",
+                      {{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
+                        [this, status, step, offered] {
+                          auto* box = qobject_cast<QComboBox*>(Shown(kQZUIJobDlgStatusWidgetID, DetailsDialog()));
+                          ASSERT_TRUE(box);
+                          for (int n = 0; n < box->count(); ++n) *offered += "[" + box->itemText(n).toStdString() + "] ";
+                          if (box->currentText().toStdString() != status) {
+                            EXPECT_TRUE(ChooseInList(box, QString::fromStdString(status))) << *offered;
+                          }
+                          Shot(step + "-details");
+                          PressOK();
+                        }}});
+    EXPECT_TRUE(RunUntil([this] { return Stored().checkedOutByName.empty() && Pending().empty(); }))
+        << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs()) << "; statuses offered " << *offered;
+    EXPECT_TRUE(RunUntil([this] { return DocCount() == 0 && !RowMarked(RowTexts()); }))
+        << "the layout closes and the row loses its mark: " << RowOfTheJob();
+    EXPECT_EQ(Stored().revisions.size(), revisions + 1);
+    EXPECT_EQ(Stored().statusName, status) << "statuses offered " << *offered;
+    EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+    Shot(step);
+  }
+  // The row's menu opened by a right-click, and what `read` finds in it
+  // while it shows; the menu is then closed with nothing chosen.
+  std::string ReadRowMenu(const std::function<std::string(QMenu*)>& read) {
+    const QPoint row = RowPoint(kJobName);
+    if (row == QPoint(-1, -1)) return "no row shows the job";
+    QWidget* viewport = Tree()->viewport();
+    QWidget* top = viewport->window();
+    QPointer<QWindow> window = top->windowHandle();
+    const QPoint at = viewport->mapTo(top, row);
+    auto shown = std::make_shared<std::string>("the menu did not open");
+    Chain({{"the row's menu opens", [] { return MenuItem(OpenMenu(), "Check Out") != nullptr; },
+            [this, shown, window, at, read] {
+              QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
+              Shot("row-menu");
+              *shown = read(OpenMenu());
+              CloseEverythingOpen();
+            }}});
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_TRUE(RunUntil([] { return Pending().empty() && OpenMenu() == nullptr; }, 5000)) << "waiting for " << Pending();
+    return *shown;
+  }
+  // The row menu's item as a person finds it: greyed or not, and the reason
+  // its tooltip gives (an item with no tooltip of its own answers its
+  // words, without the dots: it carries no reason).
+  std::string ItemAsShown(const QString& name) {
+    return ReadRowMenu([name](QMenu* menu) {
+      QAction* action = MenuItem(menu, name);
+      if (!action) return std::string("missing");
+      const QString tip = action->toolTip();
+      const bool reason = !name.startsWith(tip);
+      return std::string(action->isEnabled() ? "enabled" : "greyed") + (reason ? ": " + tip.toStdString() : std::string());
+    });
+  }
+
+  // The tooltip that shows while the mouse rests on the row menu's item.
+  std::string TipShownOver(const QString& name) {
+    return ReadRowMenu([this, name](QMenu* menu) {
+      QAction* action = MenuItem(menu, name);
+      if (!action) return std::string("missing");
+      QTest::mouseMove(menu->windowHandle(), menu->actionGeometry(action).center());
+      // The tip's own window, shown on the screen (mapped and drawn).
+      const auto tipWindow = []() -> QWidget* {
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (top->objectName() == "qtooltip_label" && top->isVisible() && top->windowHandle() &&
+              top->windowHandle()->isExposed())
+            return top;
+        return nullptr;
+      };
+      if (!RunUntil([tipWindow] { return QToolTip::isVisible() && !QToolTip::text().isEmpty() && tipWindow(); }, 5000))
+        return std::string("no tip shows");
+      tipWindow()->repaint();
+      Shot("tip-over-" + name.toStdString());
+      return QToolTip::text().toStdString();
+    });
+  }
+
   // The IDs of the live jobs the server keeps under `parentID`.
   std::vector<std::string> ChildrenOf(const std::string& parentID) const {
     std::vector<std::string> ids;
@@ -346,6 +430,45 @@ TEST_F(WorldRoads3Test, ANoteAddedTodayKeepsItsDateAcrossAServerRestart) {
   ASSERT_NO_FATAL_FAILURE(ShowTheJobsNotes());
   EXPECT_TRUE(RunUntil(listedToday, 5000)) << "listed again with its date: " << Describe(ShownNotes());
   Shot("2-after-restart");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The job checked in to each status of the world in turn, choosing it by
+// name in the check-in's dialog: the server holds the status's ID. Where the
+// world lets the user take the job again (Draft, Approved) Check Out is
+// offered and checks it out; in Final it is greyed and its tooltip says why.
+TEST_F(WorldRoads3Test, ACheckInToEachStatusThenCheckOutWhereTheWorldAllowsIt) {
+  struct Case {
+    const char* status;
+    const char* statusID;
+    // How the row menu's Check Out shows afterwards.
+    const char* checkOut;
+  };
+  const Case cases[] = {
+      {"Draft", "S1", "enabled"},
+      {"Approved", "S3", "enabled"},
+      {"Final", "S2", "greyed: The job's status \"Final\" gives you no right to check it out."},
+  };
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    const std::string step = std::string("1-") + c.status;
+    ASSERT_NO_FATAL_FAILURE(CheckInTo(c.status, step + "-checked-in"));
+    EXPECT_EQ(Stored().statusID, c.statusID);
+    EXPECT_TRUE(RunUntil([this, c] { return RowOfTheJob().find(std::string("  ") + c.status + "  ") != std::string::npos; }, 5000))
+        << "the row shows the status: " << RowOfTheJob();
+    EXPECT_EQ(ItemAsShown("Check Out"), c.checkOut);
+    if (std::string(c.checkOut) == "enabled") {
+      ASSERT_NO_FATAL_FAILURE(CheckOut(step + "-checked-out-again"));
+    } else {
+      EXPECT_EQ(Stored().checkedOutByName, "") << "nothing was checked out";
+      EXPECT_EQ("greyed: " + TipShownOver("Check Out"), c.checkOut) << "the reason shows where the mouse rests";
+    }
+    ASSERT_FALSE(HasFatalFailure());
+  }
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
