@@ -3,6 +3,7 @@
 // check-ins to each of the world's statuses, the versions of a job, and a
 // job dragged onto a layout. Each road reads what the server holds
 // afterwards and what the window shows.
+#include <QDrag>
 #include <QHeaderView>
 #include <QTest>
 #include <QToolTip>
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include "CTreeViewWidgetMgr.h"
+#include "HostLinksPanel.h"
 #include "HostWidgets.h"
 #include "IPanelControlData.h"
 #include "JobStoreFile.h"
@@ -344,6 +346,56 @@ class WorldRoads3Test : public RealWindowRoadTest {
            (!restore ? "missing" : restore->isEnabled() ? "enabled" : "greyed");
   }
 
+  // The person presses on the job's row in the panel, drags it over the
+  // window and lets go at `at` in `target`: a real drag, carried by the
+  // toolkit's own drag loop from the moves and the release of the hand.
+  ::testing::AssertionResult DragRowOnto(const QString& name, QWidget* target, QPoint at) {
+    QTreeView* tree = Tree();
+    const QPoint row = RowPoint(name);
+    if (!tree || row == QPoint(-1, -1)) return ::testing::AssertionFailure() << "no row shows " << name.toStdString();
+    if (!target || !target->isVisible()) return ::testing::AssertionFailure() << "no target shown";
+    QWidget* top = tree->viewport()->window();
+    if (target->window() != top) return ::testing::AssertionFailure() << "the target lies in another window";
+    QPointer<QWindow> window = top->windowHandle();
+    const QPoint from = tree->viewport()->mapTo(top, row);
+    const QPoint to = target->mapTo(top, at);
+    auto dropped = std::make_shared<bool>(false);
+    Chain({{"the drag runs", [tree] { return tree->findChild<QDrag*>() != nullptr; },
+            [window, from, to, dropped] {
+              const int steps = 8;
+              for (int i = 1; i <= steps; ++i) QTest::mouseMove(window, from + (to - from) * i / steps);
+              QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+              *dropped = true;
+            }}});
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    // Past the distance a drag starts at: the drag's loop runs from here
+    // until the hand lets go.
+    QTest::mouseMove(window, from + QPoint(QApplication::startDragDistance() + 8, 0));
+    if (!RunUntil([dropped] { return *dropped && Pending().empty(); }, 10000)) {
+      if (window) QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+      return ::testing::AssertionFailure() << "the drag never ran: waiting for " << Pending();
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The rows of the layout's Links panel, as shown.
+  std::vector<std::string> LinkRows() const {
+    std::vector<std::string> rows;
+    QDockWidget* dock = window_ ? window_->findChild<QDockWidget*>(QString("palette-%1").arg(kLinksPanelWidgetID, 0, 16))
+                                : nullptr;
+    auto* tree = dock ? qobject_cast<QTreeView*>(Shown(kLinksTreeWidgetID, dock)) : nullptr;
+    if (!tree || !tree->model()) return rows;
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      rows.push_back(index.data().toString().toStdString());
+    return rows;
+  }
+  // The server's links of the layout to the job of that ID.
+  size_t LinksTo(const std::string& jobID) const {
+    size_t count = 0;
+    for (const qzserver::StoredLink& link : Stored().links)
+      if (link.jobID == jobID) ++count;
+    return count;
+  }
+
   // The IDs of the live jobs the server keeps under `parentID`.
   std::vector<std::string> ChildrenOf(const std::string& parentID) const {
     std::vector<std::string> ids;
@@ -612,6 +664,48 @@ TEST_F(WorldRoads3Test, ManageVersionsViewsAndRestoresAVersionAndSaysWhyWhereItC
             "View enabled, Restore greyed | Restore: the job's status \"Approved\" gives you no right to restore a "
             "version.");
   EXPECT_EQ(Stored().revisions.size(), 4u);
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The layout checked out, the article's row is dragged from the panel onto
+// the layout's empty frame: the frame takes the article, linked to its job
+// (the saved layout's link carries the job's ID), and the Links panel lists
+// it by its file's name as written. Dragged again onto the pasteboard beside
+// the page, the article loads the place gun, which names it as written.
+TEST_F(WorldRoads3Test, AJobDraggedOntoAFrameIsPlacedAndLinkedAndOntoThePasteboardLoadsThePlaceGun) {
+  constexpr const char* kArticle = "Harbour & Mayor";
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  ASSERT_TRUE(DragRowOnto(kArticle, LayoutView(), FrameCentre()));
+  EXPECT_TRUE(RunUntil([this] { return LinkRows() == std::vector<std::string>{"harbour story.txt"}; }, 5000))
+      << ::testing::PrintToString(LinkRows());
+  Shot("1-on-the-frame");
+  ASSERT_TRUE(ChooseFromMenuBar("File", "Save"));
+  const auto linked = [this] {
+    const std::string file = WorkingFile();
+    const size_t link = file.find("<link ");
+    return link != std::string::npos && file.find("object=\"6\"", link) != std::string::npos &&
+           file.find("key=\"com.corvash.quzara.jobid\" value=\"7001\"", link) != std::string::npos;
+  };
+  EXPECT_TRUE(RunUntil(linked, 5000)) << "the frame's link names the article's job: " << WorkingFile();
+  // Right of the page (612 points wide), on the pasteboard.
+  ASSERT_TRUE(DragRowOnto(kArticle, LayoutView(), ViewPoint(PMPoint(680, 300))));
+  QLabel* gun = nullptr;
+  EXPECT_TRUE(RunUntil(
+      [this, &gun] {
+        for (QLabel* label : window_->findChildren<QLabel*>())
+          if (label->isVisible() && label->text().startsWith("Place gun")) gun = label;
+        return gun != nullptr;
+      },
+      5000))
+      << "the place gun is loaded";
+  if (gun) {
+    EXPECT_EQ(gun->text().toStdString(), "Place gun: 1 loaded, next harbour story.txt");
+  }
+  Shot("2-on-the-pasteboard");
+  EXPECT_EQ(Stored().checkedOutByName, kUserName) << "the layout stays out";
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
