@@ -670,7 +670,8 @@ TEST_F(WorldRoads3Test, ManageVersionsViewsAndRestoresAVersionAndSaysWhyWhereItC
 // The layout checked out, the article's row is dragged from the panel onto
 // the layout's empty frame: the frame takes the article, linked to its job
 // (the saved layout's link carries the job's ID), and the Links panel lists
-// it by its file's name as written. Dragged again onto the pasteboard beside
+// it by its file's name as written; checked in, the server links the layout
+// to the article. Checked out again and the article dragged onto the pasteboard beside
 // the page, the article loads the place gun, which names it as written.
 TEST_F(WorldRoads3Test, AJobDraggedOntoAFrameIsPlacedAndLinkedAndOntoThePasteboardLoadsThePlaceGun) {
   constexpr const char* kArticle = "Harbour & Mayor";
@@ -690,6 +691,12 @@ TEST_F(WorldRoads3Test, AJobDraggedOntoAFrameIsPlacedAndLinkedAndOntoThePasteboa
            file.find("key=\"com.corvash.quzara.jobid\" value=\"7001\"", link) != std::string::npos;
   };
   EXPECT_TRUE(RunUntil(linked, 5000)) << "the frame's link names the article's job: " << WorkingFile();
+  // Checked in and out again: the server links the layout to the article.
+  CheckIn("2-checked-in", false, QString());
+  EXPECT_EQ(LinksTo("7001"), 1u) << "the server's links of the layout: " << Stored().links.size();
+  ASSERT_NO_FATAL_FAILURE(CheckOut("3-checked-out-again"));
+  EXPECT_TRUE(RunUntil([this] { return LinkRows() == std::vector<std::string>{"harbour story.txt"}; }, 5000))
+      << ::testing::PrintToString(LinkRows());
   // Right of the page (612 points wide), on the pasteboard.
   ASSERT_TRUE(DragRowOnto(kArticle, LayoutView(), ViewPoint(PMPoint(680, 300))));
   QLabel* gun = nullptr;
@@ -704,7 +711,7 @@ TEST_F(WorldRoads3Test, AJobDraggedOntoAFrameIsPlacedAndLinkedAndOntoThePasteboa
   if (gun) {
     EXPECT_EQ(gun->text().toStdString(), "Place gun: 1 loaded, next harbour story.txt");
   }
-  Shot("2-on-the-pasteboard");
+  Shot("4-on-the-pasteboard");
   EXPECT_EQ(Stored().checkedOutByName, kUserName) << "the layout stays out";
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
