@@ -671,9 +671,11 @@ TEST_F(WorldRoads3Test, ManageVersionsViewsAndRestoresAVersionAndSaysWhyWhereItC
 // the layout's empty frame: the frame takes the article, linked to its job
 // (the saved layout's link carries the job's ID), and the Links panel lists
 // it by its file's name as written; checked in, the server links the layout
-// to the article. Checked out again and the article dragged onto the pasteboard beside
-// the page, the article loads the place gun, which names it as written.
-TEST_F(WorldRoads3Test, AJobDraggedOntoAFrameIsPlacedAndLinkedAndOntoThePasteboardLoadsThePlaceGun) {
+// to the article. Checked out again and the article dragged onto the
+// pasteboard beside the page, where no frame is, it loads the place gun
+// (which names it as written); a click there places it in a frame of its
+// own. Checked in, the server links the layout to the article twice.
+TEST_F(WorldRoads3Test, AJobDraggedOntoAFrameAndOntoThePasteboardIsPlacedAndLinked) {
   constexpr const char* kArticle = "Harbour & Mayor";
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
@@ -712,7 +714,12 @@ TEST_F(WorldRoads3Test, AJobDraggedOntoAFrameIsPlacedAndLinkedAndOntoThePasteboa
     EXPECT_EQ(gun->text().toStdString(), "Place gun: 1 loaded, next harbour story.txt");
   }
   Shot("4-on-the-pasteboard");
-  EXPECT_EQ(Stored().checkedOutByName, kUserName) << "the layout stays out";
+  // A click there with the loaded gun places the article on the pasteboard.
+  ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, ViewPoint(PMPoint(680, 300))));
+  EXPECT_TRUE(RunUntil([this] { return LinkRows().size() == 2; }, 5000)) << ::testing::PrintToString(LinkRows());
+  Shot("5-placed-on-the-pasteboard");
+  CheckIn("6-checked-in", false, QString());
+  EXPECT_EQ(LinksTo("7001"), 2u) << "the server links the layout to the article twice: " << Stored().links.size();
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
