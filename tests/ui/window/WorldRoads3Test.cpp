@@ -638,6 +638,7 @@ TEST_F(WorldRoads3Test, ManageVersionsViewsAndRestoresAVersionAndSaysWhyWhereItC
   EXPECT_TRUE(RunUntil([this] { return Stored().revisions.size() == 4 && Pending().empty(); }))
       << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
   EXPECT_EQ(Stored().revisions.back().bytes, first) << "the current revision holds the first version's file";
+  EXPECT_EQ(Stored().revisions.back().userID, "2") << "restored by the user";
   EXPECT_EQ(Stored().checkedOutByName, "");
   Shot("6-restored");
 
@@ -654,14 +655,18 @@ TEST_F(WorldRoads3Test, ManageVersionsViewsAndRestoresAVersionAndSaysWhyWhereItC
   ChooseFromRowMenu("Manage Versions...",
                     {{"the versions dialog in Approved", [] { return VersionsDialog() && VersionRows() == 4; },
                       [this, approved] {
+                        // The restored version, on top, names who restored it.
+                        QWidget* row = VersionNumbers().front()->parentWidget();
+                        auto* by = row ? row->findChild<QLabel*>(QString::number(kQZUIVersionCreatedByWidgetID, 16)) : nullptr;
+                        *approved = "[" + (by ? by->text().toStdString() : std::string("no Created by")) + "] ";
                         ASSERT_TRUE(ClickVersionRow(1));
-                        *approved = VersionButtons() + " | " + VersionsReason();
+                        *approved += VersionButtons() + " | " + VersionsReason();
                         Shot("7-approved-picked");
                         Key(Qt::Key_Escape);
                       }}});
   ASSERT_TRUE(RunUntil([] { return Pending().empty() && Dialogs().empty(); })) << "waiting for " << Pending();
   EXPECT_EQ(*approved,
-            "View enabled, Restore greyed | Restore: the job's status \"Approved\" gives you no right to restore a "
+            "[Erin Editor] View enabled, Restore greyed | Restore: the job's status \"Approved\" gives you no right to restore a "
             "version.");
   EXPECT_EQ(Stored().revisions.size(), 4u);
   EXPECT_EQ(strays_, std::vector<std::string>{});
