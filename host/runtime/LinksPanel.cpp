@@ -16,6 +16,7 @@
 #include "ITreeViewHierarchyAdapter.h"
 #include "InterfacePtr.h"
 #include "LoopHooks.h"
+#include "URI.h"
 
 PMString LinksTreeUIDNodeID::GetDescription() const { return PMString("link ") += PMString(std::to_string(uid_.Get())); }
 
@@ -75,8 +76,11 @@ class LinksWidgetMgr : public CPMUnknown<ITreeViewWidgetMgr> {
     const UIDRef front = LinksPanelFrontDoc();
     InterfacePtr<ILink> link = InstantiateInterface<ILink>(UIDRef(front.GetDataBase(), UIDOf(node)));
     if (!front.GetDataBase() || !link) return PMString();
-    const std::string uri = link->GetResourceURI().GetURI();
-    std::string name = uri.substr(uri.find_last_of('/') == std::string::npos ? 0 : uri.find_last_of('/') + 1);
+    // The file's name as a person wrote it: the address's path is
+    // percent-encoded ("harbour%20story.txt").
+    const URI resource = link->GetResourceURI();
+    const std::string path = resource.GetPath().empty() ? resource.GetURI() : resource.GetPath();
+    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     switch (link->GetStoredState()) {
       case ILink::kMissing: name += "  (missing)"; break;
       case ILink::kOutOfDate: name += "  (modified)"; break;

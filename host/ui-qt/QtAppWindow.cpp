@@ -47,6 +47,7 @@
 #include "QtLayoutView.h"
 #include "QtReadable.h"
 #include "QtStoryView.h"
+#include "URI.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -290,13 +291,19 @@ class AppWindow : public QMainWindow {
         action->setChecked(true);
   }
 
+  // The name of the file at the address, decoded as a person wrote it.
+  static std::string NameOf(const URI& resource) {
+    const std::string path = resource.GetPath().empty() ? resource.GetURI() : resource.GetPath();
+    return path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  }
+
   void SyncLinks(const UIDRef& front) {
     HostLinksPanel::Refresh();
     InterfacePtr<IPlaceGun> gun = InstantiateInterface<IPlaceGun>(front);
     placeGun_->setText(gun && gun->IsLoaded()
                            ? QString("Place gun: %1 loaded, next %2")
                                  .arg(gun->GetItemCount())
-                                 .arg(QString::fromStdString(gun->GetNthItem(0).GetURI()).section('/', -1))
+                                 .arg(QString::fromStdString(NameOf(gun->GetNthItem(0))))
                            : QString());
   }
 

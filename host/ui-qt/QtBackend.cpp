@@ -412,6 +412,10 @@ class QtBackend : public HostUIBackend {
         if (auto* model = TreeModel(widget)) {
           model->Reset();
           model->ShowSideways();
+          // The reset closes every row in Qt, not in the tree itself: a row
+          // just opened whose children came in since (a filter's list,
+          // whose children are fetched as the row opens) stays open.
+          ShowOpenRows(view, widget);
           // The reset clears what Qt shows selected, not the tree's own
           // selection (a refresh keeps it): shown again, a person's next
           // click replaces it instead of adding to rows Qt no longer showed.
@@ -1779,20 +1783,11 @@ class QtBackend : public HostUIBackend {
     // What the widget model knows already: its open rows and, below, its
     // selection; again after the tree laid out again after a wait, whose
     // open rows and selection Qt may have let go meanwhile.
-    auto showOpenRows = [this, view, model, tree] {
-      InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR);
-      if (!rows) return;
-      Syncing syncing(this);
-      for (const NodeID& node : rows->GetExpandedNodes()) {
-        const QModelIndex index = model->IndexOf(node);
-        if (index.isValid()) tree->setExpanded(index, true);
-      }
-    };
-    model->relaidAfterWait = [this, view, tree, showOpenRows] {
-      showOpenRows();
+    model->relaidAfterWait = [this, view, tree] {
+      ShowOpenRows(view, tree);
       ShowSelection(view, tree);
     };
-    showOpenRows();
+    ShowOpenRows(view, tree);
     // The selection made before the window showed, so that a person's click
     // replaces it rather than adding to a selection Qt never showed.
     ShowSelection(view, tree);
@@ -2013,6 +2008,19 @@ class QtBackend : public HostUIBackend {
   void ShowScroll(IControlView* view, QWidget* widget) {
     Syncing syncing(this);
     HostUIQt::ShowScroll(view, widget);
+  }
+
+  // The rows the widget model holds open, opened in Qt too.
+  void ShowOpenRows(IControlView* view, QWidget* widget) {
+    auto* tree = qobject_cast<QTreeView*>(widget);
+    QtTreeModel* model = tree ? TreeModel(tree) : nullptr;
+    InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR);
+    if (!model || !rows) return;
+    Syncing syncing(this);
+    for (const NodeID& node : rows->GetExpandedNodes()) {
+      const QModelIndex index = model->IndexOf(node);
+      if (index.isValid()) tree->setExpanded(index, true);
+    }
   }
 
   void ShowSelection(IControlView* view, QWidget* widget) {

@@ -126,6 +126,10 @@ int16 CQZMSingleInDesignJobCheckInProcess::CheckInIDJob(CQZJobTO job, K2Vector<C
     fresh.SetJobName(job.GetJobName());
     *fresh.GetAssignedTo() = *job.GetAssignedTo();
     *fresh.GetTargetMediaRefTOs() = *job.GetTargetMediaRefTOs();
+    // So do the layout's links the check-in read from its document: the
+    // revision's record holds the links of before, without the jobs placed
+    // since.
+    fresh.SetLinkListTO(job.GetLinkListTO());
     job = fresh;
   }
   job.UploadPreviews();

@@ -101,7 +101,45 @@ struct JobXmlFields {
   bool parsed = false;
   std::string name;
   std::optional<int64_t> lastModified;
+  // The layout's links as the client read them from its document; nothing
+  // when the job XML carries no link list.
+  std::optional<std::vector<StoredLink>> links;
 };
+
+// The text of the child element `name` of `parent`, "" when it has none.
+std::string ChildText(const xmlNode* parent, const char* name) {
+  for (const xmlNode* child = parent ? parent->children : nullptr; child; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE || std::string(reinterpret_cast<const char*>(child->name)) != name) continue;
+    std::unique_ptr<xmlChar, void (*)(void*)> content(xmlNodeGetContent(child), xmlFree);
+    return content ? reinterpret_cast<const char*>(content.get()) : "";
+  }
+  return std::string();
+}
+const xmlNode* ChildNamed(const xmlNode* parent, const char* name) {
+  for (const xmlNode* child = parent ? parent->children : nullptr; child; child = child->next)
+    if (child->type == XML_ELEMENT_NODE && std::string(reinterpret_cast<const char*>(child->name)) == name) return child;
+  return nullptr;
+}
+
+// The "linkListTO" element's links: each placed job by its ID and name,
+// with the client's link-to ID, its client data and the server's link ID
+// when the link had one already.
+std::vector<StoredLink> ReadLinks(const xmlNode* list) {
+  std::vector<StoredLink> links;
+  for (const xmlNode* link = ChildNamed(list, "linkTOs") ? ChildNamed(list, "linkTOs")->children : nullptr; link;
+       link = link->next) {
+    if (link->type != XML_ELEMENT_NODE || std::string(reinterpret_cast<const char*>(link->name)) != "LinkTO") continue;
+    StoredLink stored;
+    stored.linkToID = ChildText(link, "originalIdentifier");
+    if (stored.linkToID.empty()) stored.linkToID = ChildText(link, "name");
+    stored.serverLinkID = ChildText(link, "uniqueIdentifier");
+    stored.jobID = ChildText(ChildNamed(link, "jobRefTO"), "uniqueIdentifier");
+    stored.jobName = ChildText(ChildNamed(link, "jobRefTO"), "name");
+    stored.clientData = ChildText(link, "clientData");
+    links.push_back(stored);
+  }
+  return links;
+}
 
 JobXmlFields ReadJobXml(const std::string& text) {
   JobXmlFields fields;
@@ -119,6 +157,7 @@ JobXmlFields ReadJobXml(const std::string& text) {
     const std::string value = content ? reinterpret_cast<const char*>(content.get()) : "";
     if (name == "name") fields.name = value;
     if (name == "lastModified") fields.lastModified = std::strtoll(value.c_str(), nullptr, 10);
+    if (name == "linkListTO") fields.links = ReadLinks(child);
   }
   return fields;
 }
@@ -188,8 +227,20 @@ void ApplyDetails(const StandInServer& server, JobStore& store, const StoredJob&
   // groups give it (an ID the server does not know stands for itself).
   const std::optional<Assignee> known = FindAssignee(server, assignee);
   const auto customValues = ReadCustomValues(FieldOf(request, "jobXML"));
+  // The layout's links are those its document holds now: new ones get a
+  // server link ID, each placed job's current file is its target.
+  std::optional<std::vector<StoredLink>> links = xml.links;
+  if (links) {
+    size_t next = before.links.size();
+    for (StoredLink& link : *links) {
+      if (link.serverLinkID.empty()) link.serverLinkID = "SL-" + id + "-" + std::to_string(++next);
+      if (const std::optional<StoredJob> placed = store.Get(link.jobID); placed && !placed->revisions.empty())
+        link.targetFileID = placed->revisions.back().fileID;
+    }
+  }
   store.Update(id, [&](StoredJob& job) {
     if (!xml.name.empty()) job.name = xml.name;
+    if (links) job.links = std::move(*links);
     if (customValues) MergeCustomValues(job, *customValues);
     // The transition leads to the status it names, which goes by its own ID
     // (Draft's is "S1"), not by the transition's name.

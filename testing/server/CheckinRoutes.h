@@ -63,7 +63,9 @@ struct CheckinOptions {
 // job of "jobIdentifier" (whose value of that field, of ID "CMDV-" + field
 // ID, refers to the new job, and stays so) followed by the new job.
 // The custom-metadata values a job XML carries (create, check-in, save) are
-// kept per field and sent back in the job's record.
+// kept per field and sent back in the job's record. A check-in's or save's
+// job XML with a "linkListTO" gives the job its links (the placed jobs by
+// ID; a link without a server link ID gets one); without one the links stay.
 // GET kPreUploadCheckPath with "fileSize" (and "jobIdentifier"): success
 // when the server takes a file of that size, else kErrUploadRefused.
 // DELETE kRemoveJobPath with "jobIdentifier" (IDs joined by ","): the jobs

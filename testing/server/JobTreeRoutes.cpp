@@ -220,7 +220,7 @@ void InstallJobTreeRoutes(StandInServer& server) {
     Succeed(response, {*store->Get(copyID)});
   }));
 
-  server.AddPost(kRestoreVersionPath, WithUser(owner, [store](const Request& request, Response& response) {
+  server.AddPost(kRestoreVersionPath, WithUser(owner, [owner, store](const Request& request, Response& response) {
     const std::optional<StoredJob> job = LiveJob(*store, request.Param("jobIdentifier"), response);
     if (!job) return;
     const std::string versionName = request.Param("versionName");
@@ -229,8 +229,10 @@ void InstallJobTreeRoutes(StandInServer& server) {
                                       [number](const StoredRevision& revision) { return revision.number == number; });
     if (number <= 0 || version == job->revisions.end())
       return Refuse(response, 404, "No version '" + versionName + "' of job '" + job->name + "'.");
+    // The new revision is the restoring user's: the versions list names who
+    // made each one.
     store->AddRevision(job->id, version->fileName, version->bytes, job->lastModifiedMs + 1000,
-                       "Restored " + versionName);
+                       "Restored " + versionName, SessionUserOf(*owner, request).id);
     Succeed(response, {*store->Get(job->id)});
   }));
 

@@ -23,7 +23,7 @@
 //      the query context "warningWithPrompt". The parent is kept (ParentOf).
 // POST kRestoreVersionPath with "jobIdentifier" and "versionName" (its
 //      leading number names a revision): the revision's file becomes a new
-//      current revision; an unknown version is refused.
+//      current revision, the restoring user's; an unknown version is refused.
 #include <optional>
 #include <string>
 

@@ -196,6 +196,51 @@ TEST_F(WorldRoutesTest, ACheckInKeepsTheStatusOrMovesItToTheStatusTheTransitionN
   }
 }
 
+// A layout checked in keeps the links its job XML lists (the jobs placed in
+// it), each given a server link ID and the placed job's current file; a
+// check-in whose XML carries no link list leaves them, an empty list clears
+// them.
+TEST_F(WorldRoutesTest, ALayoutsCheckInKeepsTheLinksItsJobXmlLists) {
+  const std::string boundary = "qzlinkboundary";
+  const auto field = [&](const std::string& name, const std::string& value) {
+    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+  };
+  const std::string placed =
+      "<linkListTO><name></name><uniqueIdentifier></uniqueIdentifier><linkTOs><LinkTO><name>lt-1</name>"
+      "<uniqueIdentifier></uniqueIdentifier><originalIdentifier>lt-1</originalIdentifier><linkKind>4</linkKind>"
+      "<jobRefTO><name>Harbour &amp; Mayor</name><uniqueIdentifier>7001</uniqueIdentifier></jobRefTO>"
+      "<clientData>linktoid:lt-1</clientData></LinkTO></linkTOs></linkListTO>";
+  const std::string empty = "<linkListTO><name></name><uniqueIdentifier></uniqueIdentifier><linkTOs></linkTOs></linkListTO>";
+  const std::string current = Server().Jobs().Get("7001")->revisions.back().fileID;
+  const struct {
+    const char* what;
+    std::string links;  // inside the job XML
+    const char* kept;   // "job ID / server link ID / target file" of each link kept
+  } steps[] = {
+      {"a job placed", placed, "7001 / SL-7002-1 / current"},
+      {"no link list sent", "", "7001 / SL-7002-1 / current"},
+      {"every placement taken out", empty, ""},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_NE(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=7002", kWorldForm)
+                  .body.find("<success>true</success>"),
+              std::string::npos);
+    const std::string form = field("jobIdentifier", "7002") +
+                             field("jobXML", "<JobTO><name>Harbour Spread</name>" + step.links + "</JobTO>") + "--" +
+                             boundary + "--\r\n";
+    const std::string reply =
+        editor_.Post(Url(qzserver::kUnifiedCheckinPath), form, "multipart/form-data; boundary=" + boundary).body;
+    ASSERT_NE(reply.find("<success>true</success>"), std::string::npos) << reply;
+    std::string kept;
+    const qzserver::StoredJob layout = *Server().Jobs().Get("7002");
+    for (const qzserver::StoredLink& link : layout.links)
+      kept += link.jobID + " / " + link.serverLinkID + " / " + (link.targetFileID == current ? "current" : link.targetFileID);
+    EXPECT_EQ(kept, step.kept);
+    EXPECT_EQ(layout.checkedOutByID, "");
+  }
+}
+
 // A version is of use only with its own file: each entry carries the job
 // as it was then, and the file it names is that revision's, still served.
 TEST_F(WorldRoutesTest, EachVersionCarriesTheJobWithTheFileOfItsRevision) {

@@ -14,6 +14,7 @@
 #include "ComponentModel.h"
 #include "HostWidgets.h"
 #include "IListBoxController.h"
+#include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "IQZViewVersionData.h"
@@ -78,6 +79,21 @@ class CQZUIManageVersionsDialogController : public CGenericJobDialogController {
     const CQZVersionInfoTO* version = SelectedVersion();
     return version && CanViewVersion(*version);
   }
+  // Why View is greyed for the selected row, in words; empty when it is
+  // not (or no row is picked: the restore reason asks for one).
+  PMString WhyNotView() {
+    const CQZVersionInfoTO* version = SelectedVersion();
+    if (!version) return PMString();
+    const char* key = QZJobDialogRules::WhyNotViewKey(ViewFacts(*version));
+    return key ? Words(key, version->GetJob().GetStatusName()) : PMString();
+  }
+  // A text of the dialog's with "^1" replaced by `value`.
+  static PMString Words(const char* key, const PMString& value = PMString()) {
+    std::string text = PMString(key, PMString::kTranslateDuringCall).GetUTF8String();
+    const auto at = text.find("^1");
+    if (at != std::string::npos) text.replace(at, 2, value.GetUTF8String());
+    return PMString::Verbatim(text.c_str());
+  }
 
   // Schedules the view-version command with the selected row's version.
   void ProcessViewVersion() {
@@ -125,7 +141,7 @@ class CQZUIManageVersionsDialogController : public CGenericJobDialogController {
     listBox->Add(row.get(), IViewListBoxControlData::kEnd, kFalse, kFalse);
   }
 
-  static bool CanViewVersion(const CQZVersionInfoTO& version) {
+  static QZJobDialogRules::ViewVersionFacts ViewFacts(const CQZVersionInfoTO& version) {
     const CQZJobTO job = version.GetJob();
     InterfacePtr<IQZUtils> utils = QZServices::Utils();
     QZJobDialogRules::ViewVersionFacts facts;
@@ -134,7 +150,10 @@ class CQZUIManageVersionsDialogController : public CGenericJobDialogController {
     facts.storyInLayoutProgram = CJobFileManager::GetApplicationName().Contains("indesign") &&
                                  CJobFileManager::IsInCopyFile(job.GetWorkFile());
     facts.alreadyOpen = IsVersionedJobOpen(version);
-    return QZJobDialogRules::CanViewVersion(facts);
+    return facts;
+  }
+  static bool CanViewVersion(const CQZVersionInfoTO& version) {
+    return QZJobDialogRules::CanViewVersion(ViewFacts(version));
   }
 
   static bool IsVersionedJobOpen(const CQZVersionInfoTO& version) {
@@ -159,6 +178,8 @@ class CQZUIManageVersionsDialogObserver : public CDialogObserver {
     // Restore and View act on the row picked: neither before one is.
     EnableWidget(panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr, false);
     EnableWidget(panel ? panel->FindWidget(kQZUIViewVersionButtonWidgetID) : nullptr, false);
+    ShowReason(CQZUIManageVersionsDialogController::Words(
+        QZJobDialogRules::WhyNotRestoreKey(QZJobDialogRules::RestoreFacts())));
     fCloseWatch.Attach(this);
   }
 
@@ -193,13 +214,47 @@ class CQZUIManageVersionsDialogObserver : public CDialogObserver {
       const K2Vector<PMString> selected = jobsPanel->GetSelectedJobs(0, 1);
       const bool editing =
           !selected.empty() && CJobsPanelUtils::IsJobInEditModeInAnyPanel(selected[0]) != kFalse;
+      QZJobDialogRules::RestoreFacts restore;
+      restore.selectedRow = row;
+      restore.panelAllowsRestore = row >= 1 && jobsPanel->CanRestoreVersion();
+      restore.jobInEditMode = editing;
       EnableWidget(panel->FindWidget(kOKButtonWidgetID),
-                   QZJobDialogRules::CanRestoreRow(row, row >= 1 && jobsPanel->CanRestoreVersion(), editing));
+                   QZJobDialogRules::CanRestoreRow(row, restore.panelAllowsRestore, editing));
       EnableWidget(panel->FindWidget(kQZUIViewVersionButtonWidgetID), row >= 0 && controller->CanViewVersion());
+      // What the person reads under the list: why the greyed buttons are.
+      PMString status, holder;
+      if (!selected.empty() && !restore.panelAllowsRestore && row >= 1) {
+        InterfacePtr<IQZJobsModel> model(jobsPanel, IID_IQZJOBSMODEL);
+        InterfacePtr<IQZUtils> utils = QZServices::Utils();
+        if (model) {
+          restore.heldByUser = model->IsJobCheckedOutByCurrentUser(selected[0]) != kFalse;
+          holder = model->GetCheckedOutByUserName(selected[0]);
+          restore.heldByOther = !restore.heldByUser && !holder.IsEmpty();
+          status = model->GetStatusName(selected[0]);
+          const PMString statusID = model->GetStatusTORefID(selected[0]);
+          restore.statusAllowsRestore = !utils || statusID.IsEmpty() || utils->CanRestoreVersion(statusID) != kFalse;
+        }
+      }
+      const char* restoreKey = QZJobDialogRules::WhyNotRestoreKey(restore);
+      std::string reason;
+      if (restoreKey)
+        reason = CQZUIManageVersionsDialogController::Words(restoreKey, restore.heldByOther ? holder : status).GetUTF8String();
+      const std::string view = controller->WhyNotView().GetUTF8String();
+      if (!view.empty()) reason += (reason.empty() ? "" : " ") + view;
+      ShowReason(PMString::Verbatim(reason.c_str()));
     }
   }
 
  private:
+  void ShowReason(const PMString& reason) {
+    IPanelControlData* panel = GetPanelControlData();
+    InterfacePtr<ITextControlData> text(panel ? panel->FindWidget(kQZUIVersionsReasonWidgetID) : nullptr,
+                                        IID_ITEXTCONTROLDATA);
+    PMString shown(reason);
+    shown.SetTranslatable(kFalse);
+    if (text) text->SetString(shown);
+  }
+
   QZCloseDialogWatch fCloseWatch;
 };
 

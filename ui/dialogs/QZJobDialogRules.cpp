@@ -42,6 +42,27 @@ bool CanViewVersion(const ViewVersionFacts& facts) {
   return facts.hasAssets && facts.readOnlyAccess && !facts.storyInLayoutProgram && !facts.alreadyOpen;
 }
 
+const char* WhyNotViewKey(const ViewVersionFacts& facts) {
+  if (!facts.hasAssets) return "0x1aa100kQZUIWhyNotViewNoFileKey";
+  if (!facts.readOnlyAccess) return "0x1aa100kQZUIWhyNotViewStatusKey";
+  if (facts.storyInLayoutProgram) return "0x1aa100kQZUIWhyNotViewStoryKey";
+  if (facts.alreadyOpen) return "0x1aa100kQZUIWhyNotViewOpenKey";
+  return nullptr;
+}
+
+const char* WhyNotRestoreKey(const RestoreFacts& facts) {
+  if (facts.selectedRow < 0) return "0x1aa100kQZUIWhyNotVersionPickedKey";
+  if (facts.selectedRow == 0) return "0x1aa100kQZUIWhyNotRestoreCurrentKey";
+  if (facts.jobInEditMode) return "0x1aa100kQZUIWhyNotRestoreEditingKey";
+  if (facts.panelAllowsRestore) return nullptr;
+  // Only a reason that is the job's: the panel may refuse for one of its
+  // own (a folder has no versions to restore in any status).
+  if (facts.heldByUser) return "0x1aa100kQZUIWhyNotRestoreHeldByYouKey";
+  if (facts.heldByOther) return "0x1aa100kQZUIWhyNotRestoreHeldByKey";
+  if (!facts.statusAllowsRestore) return "0x1aa100kQZUIWhyNotRestoreStatusKey";
+  return "0x1aa100kQZUIWhyNotRestoreKey";
+}
+
 VersionLabels SplitVersionName(const PMString& versionName) {
   const std::u16string& text = versionName.GetUTF16();
   size_t digits = 0;

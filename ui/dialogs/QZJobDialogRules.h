@@ -40,6 +40,21 @@ struct ViewVersionFacts {
   bool alreadyOpen = false;           // its read-only copy is an open document
 };
 bool CanViewVersion(const ViewVersionFacts& facts);
+// The words key saying why View is greyed for these facts, nullptr when
+// View may run.
+const char* WhyNotViewKey(const ViewVersionFacts& facts);
+// What Restore hangs on for the row picked.
+struct RestoreFacts {
+  int32 selectedRow = -1;
+  bool panelAllowsRestore = false;
+  bool jobInEditMode = false;
+  bool heldByUser = false;
+  bool heldByOther = false;           // the holder is named where the words say so
+  bool statusAllowsRestore = true;
+};
+// The words key saying why Restore is greyed, nullptr when it may run
+// (CanRestoreRow of the same facts). Without a row, the key asking for one.
+const char* WhyNotRestoreKey(const RestoreFacts& facts);
 // A row shows a version's number and its name in columns of their own: the
 // server's version name is the number, a space and the job's name then
 // ("2 Homepage Banner"). A name that does not start so is all name.

@@ -120,6 +120,9 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
                           QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionCreatedByColumnKey", 372, 110),
                           QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionWorkingFileColumnKey", 490, 170)}),
                      QZUIJobDialogsResourcesSized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 660, 160)),
+                 // Why View or Restore is greyed for the row picked (two
+                 // lines' room: both may be).
+                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kStaticText, kQZUIVersionsReasonWidgetID), 660, 36),
                  Row({Widget(WidgetKind::kButton, kQZUIViewVersionButtonWidgetID, "0x1aa100kQZUIViewVersionButtonKey"),
                       Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
                       Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIRestoreVersionButtonKey")})});

@@ -340,6 +340,8 @@ constexpr int32 kQZUIDuplicateWithoutChildrenButtonWidgetID = 0x1AA140;
 constexpr int32 kQZUIProfileDropDownWidgetID = 0x1AA1D6;
 constexpr int32 kQZUIVersionsListBoxWidgetID = 0x1AA1DC;
 constexpr int32 kQZUIViewVersionButtonWidgetID = 0x1B55C9;
+// The line under the versions list saying why View or Restore is greyed.
+constexpr int32 kQZUIVersionsReasonWidgetID = 0x1AA1DD;
 constexpr int32 kQZUIVersionNameWidgetID = 0x1AA1DE;
 constexpr int32 kQZUIVersionLastModifiedWidgetID = 0x1AA1DF;
 constexpr int32 kQZUIVersionCreatedByWidgetID = 0x1AA1E0;

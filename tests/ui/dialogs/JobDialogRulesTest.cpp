@@ -72,6 +72,44 @@ TEST(JobDialogRulesTest, RestoreNeedsARowAfterTheCurrentVersionAPermittingPanelA
   EXPECT_FALSE(QZJobDialogRules::CanViewVersion(Facts{true, true, false, true})) << "already open";
 }
 
+// Each greyed button of the versions dialog has its reason, the first
+// that holds; a button that may run has none.
+TEST(JobDialogRulesTest, AGreyedVersionButtonSaysWhyAndAnEnabledOneDoesNot) {
+  using Facts = QZJobDialogRules::ViewVersionFacts;
+  const struct {
+    Facts facts;
+    const char* key;
+  } views[] = {{Facts{true, true, false, false}, nullptr},
+               {Facts{false, false, true, true}, "0x1aa100kQZUIWhyNotViewNoFileKey"},
+               {Facts{true, false, true, true}, "0x1aa100kQZUIWhyNotViewStatusKey"},
+               {Facts{true, true, true, false}, "0x1aa100kQZUIWhyNotViewStoryKey"},
+               {Facts{true, true, false, true}, "0x1aa100kQZUIWhyNotViewOpenKey"}};
+  for (const auto& c : views) {
+    const char* key = QZJobDialogRules::WhyNotViewKey(c.facts);
+    EXPECT_EQ(key ? std::string(key) : "none", c.key ? std::string(c.key) : "none");
+    EXPECT_EQ(key == nullptr, QZJobDialogRules::CanViewVersion(c.facts)) << "a reason exactly when View is greyed";
+  }
+  using Restore = QZJobDialogRules::RestoreFacts;
+  const struct {
+    Restore facts;
+    const char* key;
+  } restores[] = {{Restore{-1, true, false, false, false, true}, "0x1aa100kQZUIWhyNotVersionPickedKey"},
+                  {Restore{0, true, false, false, false, true}, "0x1aa100kQZUIWhyNotRestoreCurrentKey"},
+                  {Restore{1, true, false, false, false, true}, nullptr},
+                  {Restore{1, true, true, false, false, true}, "0x1aa100kQZUIWhyNotRestoreEditingKey"},
+                  {Restore{2, false, false, true, false, false}, "0x1aa100kQZUIWhyNotRestoreHeldByYouKey"},
+                  {Restore{2, false, false, false, true, false}, "0x1aa100kQZUIWhyNotRestoreHeldByKey"},
+                  {Restore{2, false, false, false, false, false}, "0x1aa100kQZUIWhyNotRestoreStatusKey"},
+                  {Restore{2, false, false, false, false, true}, "0x1aa100kQZUIWhyNotRestoreKey"}};
+  for (const auto& c : restores) {
+    const char* key = QZJobDialogRules::WhyNotRestoreKey(c.facts);
+    EXPECT_EQ(key ? std::string(key) : "none", c.key ? std::string(c.key) : "none") << "row " << c.facts.selectedRow;
+    EXPECT_EQ(key == nullptr,
+              QZJobDialogRules::CanRestoreRow(c.facts.selectedRow, c.facts.panelAllowsRestore, c.facts.jobInEditMode))
+        << "a reason exactly when Restore is greyed, row " << c.facts.selectedRow;
+  }
+}
+
 TEST(JobDialogRulesTest, AVersionsNumberAndNameAreShownApart) {
   const struct {
     const char* versionName;

@@ -1,0 +1,733 @@
+// Roads through the host's real window into the stand-in world's workflow:
+// a new job under the selected one, a note that outlives a server restart,
+// check-ins to each of the world's statuses, the versions of a job, and a
+// job dragged onto a layout. Each road reads what the server holds
+// afterwards and what the window shows.
+#include <QDrag>
+#include <QHeaderView>
+#include <QTest>
+#include <QToolTip>
+
+#include <QDate>
+#include <QLocale>
+
+#include <mutex>
+#include <optional>
+
+#include "CTreeViewWidgetMgr.h"
+#include "HostLinksPanel.h"
+#include "HostWidgets.h"
+#include "IPanelControlData.h"
+#include "JobStoreFile.h"
+#include "QZJobDetailsConfirmation.h"
+#include "QtTreeModel.h"
+#include "RealWindowRoad.h"
+#include "WidgetIDs.h"
+
+namespace real_window_road_test {
+
+namespace {
+
+class WorldRoads3Test : public RealWindowRoadTest {
+ protected:
+  // The stand-in keeps its jobs in a state file after each request that
+  // changes them, as the server program does with --state.
+  void SetUp() override {
+    statePath_ = (documents_.path() / "stand-in-state").string();
+    serverOptions_.afterWrite = [this] {
+      std::lock_guard<std::mutex> lock(stateMutex_);
+      std::string error;
+      if (server_ && !qzserver::SaveJobs(server_->Jobs(), statePath_, &error)) ADD_FAILURE() << error;
+    };
+    RealWindowRoadTest::SetUp();
+  }
+  // The stand-in stops and a new one starts on the same port from the state
+  // file alone (its sessions gone), as the server program does when started
+  // again with the same --state file.
+  void RestartTheServerFromItsState() {
+    const int port = server_->Port();
+    server_->Stop();
+    std::unique_ptr<qzserver::StandInServer> old;
+    {
+      std::lock_guard<std::mutex> lock(stateMutex_);
+      old = std::move(server_);
+    }
+    old.reset();
+    qzserver::StandInServer::Options options = serverOptions_;
+    options.port = port;
+    auto fresh = std::make_unique<qzserver::StandInServer>(options);
+    qzserver::InstallWorld(*fresh);
+    std::string error;
+    ASSERT_TRUE(qzserver::LoadJobs(statePath_, &fresh->Jobs(), &error)) << error;
+    fresh->Start();
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    server_ = std::move(fresh);
+  }
+  static constexpr int kBreadcrumbWidgetID = 0x1AA16A;
+  static constexpr const char* kFolderName = "Harbour Issue";
+  static constexpr const char* kFolderID = "7000";
+  static constexpr const char* kNewName = "Tide Tables";
+  // A saved filter every user shares: the menus mark it so.
+  static QString Drafts() { return QString::fromUtf8("\u2022 Drafts"); }
+
+  // The person drags the panel's dock taller, so that every row shows.
+  void TallPanel() {
+    window_->resizeDocks({PanelDock()}, {700}, Qt::Vertical);
+    RunUntil([this] { return PanelDock()->height() >= 600; }, 3000);
+  }
+  // The top-level rows' texts, in the tree's order.
+  std::vector<std::string> TopRows() const {
+    std::vector<std::string> rows;
+    QTreeView* tree = Tree();
+    if (!tree || !tree->model()) return rows;
+    for (int n = 0; n < tree->model()->rowCount(); ++n)
+      rows.push_back(tree->model()->index(n, 0).data().toString().toStdString());
+    return rows;
+  }
+  // The rows shown inside the row that starts with `name` (its open
+  // children, as the tree draws them).
+  std::vector<std::string> ChildRows(const QString& name) const {
+    std::vector<std::string> rows;
+    QTreeView* tree = Tree();
+    if (!tree || !tree->model()) return rows;
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      if (index.parent().isValid() && index.parent().data().toString().startsWith(name))
+        rows.push_back(index.data().toString().toStdString());
+    return rows;
+  }
+  QModelIndex RowStarting(const QString& name) const {
+    QTreeView* tree = Tree();
+    if (!tree || !tree->model()) return QModelIndex();
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      if (index.data().toString().startsWith(name)) return index;
+    return QModelIndex();
+  }
+  // The row's own expander, clicked where the row draws it.
+  bool ClickExpander(const QString& name) {
+    QTreeView* tree = Tree();
+    auto* model = tree ? dynamic_cast<QtTreeModel*>(tree->model()) : nullptr;
+    const QModelIndex index = RowStarting(name);
+    IControlView* row = model && index.isValid() ? model->RowWidgetAt(index) : nullptr;
+    InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
+    IControlView* expander = parts ? parts->FindWidget(kTreeNodeExpanderWidgetID) : nullptr;
+    if (!expander) return false;
+    double x = expander->GetFrame().Width().GetValue() / 2, y = expander->GetFrame().Height().GetValue() / 2;
+    for (IControlView* up = expander; up && up != row; up = HostWidgets::GetParentWidget(up)) {
+      x += up->GetFrame().Left().GetValue();
+      y += up->GetFrame().Top().GetValue();
+    }
+    x += row->GetFrame().Left().GetValue() - tree->horizontalScrollBar()->value();
+    const QRect rect = tree->visualRect(index);
+    return Click(tree->viewport(), Qt::LeftButton, QPoint(static_cast<int>(x), rect.top() + static_cast<int>(y)));
+  }
+  bool ClickRow(const QModelIndex& index) {
+    QTreeView* tree = Tree();
+    if (!tree || !index.isValid()) return false;
+    tree->scrollTo(index);
+    const QRect rect = tree->visualRect(index);
+    return Click(tree->viewport(), Qt::LeftButton, QPoint(rect.left() + std::min(60, rect.width() / 2), rect.center().y()));
+  }
+  std::string ShownText(int widgetID) const {
+    auto* label = qobject_cast<QLabel*>(Shown(widgetID, PanelDock()));
+    if (!label) return std::string();
+    return (label->toolTip().isEmpty() ? label->text() : label->toolTip()).toStdString();
+  }
+  // From the palette's menu button, the Filter sub-menu's entry.
+  void ChooseFilter(const QString& filter) {
+    QWidget* button = nullptr;
+    for (QWidget* widget : window_->findChildren<QWidget*>(QString("palette-menu-%1").arg(kQZUIFilterPanel1WidgetID, 0, 16)))
+      if (widget->isVisible()) button = widget;
+    ASSERT_TRUE(button) << "the panel's menu button";
+    Chain({{"the palette's menu", [] { return OpenMenu() != nullptr; },
+            [] {
+              QAction* sub = nullptr;
+              for (QAction* action : OpenMenu()->actions())
+                if (action->menu() && action->text().remove('&').contains("Filter")) sub = action;
+              ASSERT_TRUE(sub) << "a Filter sub-menu";
+              OpenMenu()->setActiveAction(sub);
+            }},
+           {"the Filter sub-menu", [] { return OpenMenu() && OpenMenu()->title().remove('&').contains("Filter"); },
+            [filter] { EXPECT_TRUE(ClickOpenMenuItem(filter)); }}});
+    ASSERT_TRUE(Click(button));
+    ASSERT_TRUE(RunUntil([] { return Pending().empty() && !OpenMenu(); })) << "waiting for " << Pending();
+  }
+  // The live job of that name the server holds, if any.
+  std::optional<qzserver::StoredJob> StoredNamed(const std::string& name) const {
+    for (const qzserver::StoredJob& job : server_->Jobs().All())
+      if (job.name == name && !job.deleted) return job;
+    return std::nullopt;
+  }
+  // The job's row clicked (and Show Job Details chosen from its menu when
+  // the pane is hidden): the detail pane shows with the job's notes open.
+  void ShowTheJobsNotes() {
+    ASSERT_TRUE(ClickRow(RowStarting(kJobName)));
+    // The selection taken in: the breadcrumb names the job.
+    ASSERT_TRUE(RunUntil([this] { return ShownText(kBreadcrumbWidgetID).find(kJobName) != std::string::npos; }, 5000))
+        << "the breadcrumb reads \"" << ShownText(kBreadcrumbWidgetID) << "\"";
+    if (!Shown(kQZUIDetailPaneWidgetID, PanelDock())) {
+      ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Show Job Details"));
+    }
+    ASSERT_TRUE(RunUntil([this] { return Shown(kQZUIDetailPaneWidgetID, PanelDock()) && Pending().empty(); }))
+        << "the detail pane shows; waiting for " << Pending();
+    if (QWidget* expand = Shown(kQZUIExpandNotesWidgetID, PanelDock()); expand && expand->isEnabled()) {
+      ASSERT_TRUE(Click(expand));
+    }
+    ASSERT_TRUE(RunUntil([this] { return Shown(kNoteEditWidgetID, PanelDock()) != nullptr; }, 5000))
+        << "the notes section shows its box";
+  }
+  // The notes the pane lists: each note's author, date and text, as shown.
+  struct ShownNote {
+    std::string author;
+    std::string date;
+    std::string text;
+  };
+  std::vector<ShownNote> ShownNotes() const {
+    std::vector<ShownNote> notes;
+    QWidget* list = Shown(kQZUINewNoteWidgetID, PanelDock());
+    if (!list) return notes;
+    const auto textOf = [](QWidget* widget) -> std::string {
+      if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();
+      if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return box->toPlainText().toStdString();
+      if (auto* line = qobject_cast<QLineEdit*>(widget)) return line->text().toStdString();
+      return std::string();
+    };
+    for (QWidget* date : list->findChildren<QWidget*>(QString::number(kQZUINoteDateWidgetID, 16))) {
+      if (!date->isVisible()) continue;
+      // The note's own panel holds its author, date and text.
+      QWidget* note = date->parentWidget();
+      while (note && note->parentWidget() != list && !note->findChild<QWidget*>(QString::number(kQZUINoteTextWidgetID, 16)))
+        note = note->parentWidget();
+      if (!note) continue;
+      ShownNote shown;
+      shown.date = textOf(date);
+      if (QWidget* author = note->findChild<QWidget*>(QString::number(kQZUINoteAuthorWidgetID, 16))) shown.author = textOf(author);
+      if (QWidget* text = note->findChild<QWidget*>(QString::number(kQZUINoteTextWidgetID, 16))) shown.text = textOf(text);
+      notes.push_back(shown);
+    }
+    return notes;
+  }
+  static bool NoteShown(const std::vector<ShownNote>& notes, const std::string& text) {
+    return std::any_of(notes.begin(), notes.end(), [&text](const ShownNote& note) { return note.text == text; });
+  }
+  static std::string Describe(const std::vector<ShownNote>& notes) {
+    std::string out;
+    for (const ShownNote& note : notes) out += "[" + note.author + " | " + note.date + " | " + note.text + "] ";
+    return out.empty() ? "no notes" : out;
+  }
+
+  // From the row's menu: Check In..., the status `status` chosen in the
+  // details dialog by its name. The server then holds the job free, with a
+  // new revision, in that status; the layout closes.
+  void CheckInTo(const std::string& status, const std::string& step) {
+    const size_t revisions = Stored().revisions.size();
+    auto offered = std::make_shared<std::string>();
+    ChooseFromRowMenu("Check In...",
+                      {{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
+                        [this, status, step, offered] {
+                          auto* box = qobject_cast<QComboBox*>(Shown(kQZUIJobDlgStatusWidgetID, DetailsDialog()));
+                          ASSERT_TRUE(box);
+                          for (int n = 0; n < box->count(); ++n) *offered += "[" + box->itemText(n).toStdString() + "] ";
+                          if (box->currentText().toStdString() != status) {
+                            EXPECT_TRUE(ChooseInList(box, QString::fromStdString(status))) << *offered;
+                          }
+                          Shot(step + "-details");
+                          PressOK();
+                        }}});
+    EXPECT_TRUE(RunUntil([this] { return Stored().checkedOutByName.empty() && Pending().empty(); }))
+        << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs()) << "; statuses offered " << *offered;
+    EXPECT_TRUE(RunUntil([this] { return DocCount() == 0 && !RowMarked(RowTexts()); }))
+        << "the layout closes and the row loses its mark: " << RowOfTheJob();
+    EXPECT_EQ(Stored().revisions.size(), revisions + 1);
+    EXPECT_EQ(Stored().statusName, status) << "statuses offered " << *offered;
+    EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+    Shot(step);
+  }
+  // The row's menu opened by a right-click, and what `read` finds in it
+  // while it shows; the menu is then closed with nothing chosen.
+  std::string ReadRowMenu(const std::function<std::string(QMenu*)>& read) {
+    const QPoint row = RowPoint(kJobName);
+    if (row == QPoint(-1, -1)) return "no row shows the job";
+    QWidget* viewport = Tree()->viewport();
+    QWidget* top = viewport->window();
+    QPointer<QWindow> window = top->windowHandle();
+    const QPoint at = viewport->mapTo(top, row);
+    auto shown = std::make_shared<std::string>("the menu did not open");
+    Chain({{"the row's menu opens", [] { return MenuItem(OpenMenu(), "Check Out") != nullptr; },
+            [this, shown, window, at, read] {
+              QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
+              Shot("row-menu");
+              *shown = read(OpenMenu());
+              CloseEverythingOpen();
+            }}});
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_TRUE(RunUntil([] { return Pending().empty() && OpenMenu() == nullptr; }, 5000)) << "waiting for " << Pending();
+    return *shown;
+  }
+  // The row menu's item as a person finds it: greyed or not, and the reason
+  // its tooltip gives (an item with no tooltip of its own answers its
+  // words, without the dots: it carries no reason).
+  std::string ItemAsShown(const QString& name) {
+    return ReadRowMenu([name](QMenu* menu) {
+      QAction* action = MenuItem(menu, name);
+      if (!action) return std::string("missing");
+      const QString tip = action->toolTip();
+      const bool reason = !name.startsWith(tip);
+      return std::string(action->isEnabled() ? "enabled" : "greyed") + (reason ? ": " + tip.toStdString() : std::string());
+    });
+  }
+
+  // The tooltip that shows while the mouse rests on the row menu's item.
+  std::string TipShownOver(const QString& name) {
+    return ReadRowMenu([this, name](QMenu* menu) {
+      QAction* action = MenuItem(menu, name);
+      if (!action) return std::string("missing");
+      QTest::mouseMove(menu->windowHandle(), menu->actionGeometry(action).center());
+      // The tip's own window, shown on the screen (mapped and drawn).
+      const auto tipWindow = []() -> QWidget* {
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (top->objectName() == "qtooltip_label" && top->isVisible() && top->windowHandle() &&
+              top->windowHandle()->isExposed())
+            return top;
+        return nullptr;
+      };
+      if (!RunUntil([tipWindow] { return QToolTip::isVisible() && !QToolTip::text().isEmpty() && tipWindow(); }, 5000))
+        return std::string("no tip shows");
+      tipWindow()->repaint();
+      Shot("tip-over-" + name.toStdString());
+      return QToolTip::text().toStdString();
+    });
+  }
+
+  // The versions dialog in front, with its list.
+  static QDialog* VersionsDialog() { return FrontDialogWith(kQZUIVersionsListBoxWidgetID); }
+  // The versions list's rows as the dialog shows them, top down: each
+  // row's version number.
+  static std::vector<QWidget*> VersionNumbers() {
+    std::vector<QWidget*> numbers;
+    QDialog* dialog = VersionsDialog();
+    QWidget* list = dialog ? Shown(kQZUIVersionsListBoxWidgetID, dialog) : nullptr;
+    if (!list) return numbers;
+    for (QWidget* number : list->findChildren<QWidget*>(QString::number(kQZUIVersionNumberWidgetID, 16)))
+      if (number->isVisible()) numbers.push_back(number);
+    std::sort(numbers.begin(), numbers.end(), [list](QWidget* a, QWidget* b) {
+      return a->mapTo(list, QPoint(0, 0)).y() < b->mapTo(list, QPoint(0, 0)).y();
+    });
+    return numbers;
+  }
+  static int VersionRows() { return VersionsDialog() ? static_cast<int>(VersionNumbers().size()) : -1; }
+  // The person clicks the list's row `n` (on its number); the dialog
+  // answers once its buttons or its line change.
+  static bool ClickVersionRow(int n) {
+    const std::vector<QWidget*> numbers = VersionNumbers();
+    if (n >= static_cast<int>(numbers.size())) return false;
+    const std::string before = VersionButtons() + VersionsReason();
+    return Click(numbers[static_cast<size_t>(n)]) &&
+           RunUntil([before] { return VersionButtons() + VersionsReason() != before; }, 3000);
+  }
+  // The notice before a version opens read-only.
+  static QDialog* ReadOnlyNotice() {
+    for (QDialog* dialog : ShownWindows<QDialog>())
+      if (dialog->windowTitle().startsWith("Open a version of") && dialog->isActiveWindow()) return dialog;
+    return nullptr;
+  }
+  // The line under the list, as shown; "" when it shows nothing.
+  static std::string VersionsReason() {
+    QDialog* dialog = VersionsDialog();
+    auto* label = dialog ? qobject_cast<QLabel*>(Shown(kQZUIVersionsReasonWidgetID, dialog)) : nullptr;
+    if (!label) return "no line";
+    return (label->toolTip().isEmpty() ? label->text() : label->toolTip()).toStdString();
+  }
+  // The dialog's View and Restore buttons, greyed or not.
+  static std::string VersionButtons() {
+    QDialog* dialog = VersionsDialog();
+    QWidget* view = dialog ? Shown(kQZUIViewVersionButtonWidgetID, dialog) : nullptr;
+    QWidget* restore = dialog ? Shown(kOKButtonWidgetID, dialog) : nullptr;
+    return std::string("View ") + (!view ? "missing" : view->isEnabled() ? "enabled" : "greyed") + ", Restore " +
+           (!restore ? "missing" : restore->isEnabled() ? "enabled" : "greyed");
+  }
+
+  // The person presses on the job's row in the panel, drags it over the
+  // window and lets go at `at` in `target`: a real drag, carried by the
+  // toolkit's own drag loop from the moves and the release of the hand.
+  ::testing::AssertionResult DragRowOnto(const QString& name, QWidget* target, QPoint at) {
+    QTreeView* tree = Tree();
+    const QPoint row = RowPoint(name);
+    if (!tree || row == QPoint(-1, -1)) return ::testing::AssertionFailure() << "no row shows " << name.toStdString();
+    if (!target || !target->isVisible()) return ::testing::AssertionFailure() << "no target shown";
+    QWidget* top = tree->viewport()->window();
+    if (target->window() != top) return ::testing::AssertionFailure() << "the target lies in another window";
+    QPointer<QWindow> window = top->windowHandle();
+    const QPoint from = tree->viewport()->mapTo(top, row);
+    const QPoint to = target->mapTo(top, at);
+    auto dropped = std::make_shared<bool>(false);
+    Chain({{"the drag runs", [tree] { return tree->findChild<QDrag*>() != nullptr; },
+            [window, from, to, dropped] {
+              const int steps = 8;
+              for (int i = 1; i <= steps; ++i) QTest::mouseMove(window, from + (to - from) * i / steps);
+              QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+              *dropped = true;
+            }}});
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    // Past the distance a drag starts at: the drag's loop runs from here
+    // until the hand lets go.
+    QTest::mouseMove(window, from + QPoint(QApplication::startDragDistance() + 8, 0));
+    if (!RunUntil([dropped] { return *dropped && Pending().empty(); }, 10000)) {
+      if (window) QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+      return ::testing::AssertionFailure() << "the drag never ran: waiting for " << Pending();
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The rows of the layout's Links panel, as shown.
+  std::vector<std::string> LinkRows() const {
+    std::vector<std::string> rows;
+    QDockWidget* dock = window_ ? window_->findChild<QDockWidget*>(QString("palette-%1").arg(kLinksPanelWidgetID, 0, 16))
+                                : nullptr;
+    auto* tree = dock ? qobject_cast<QTreeView*>(Shown(kLinksTreeWidgetID, dock)) : nullptr;
+    if (!tree || !tree->model()) return rows;
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      rows.push_back(index.data().toString().toStdString());
+    return rows;
+  }
+  // The server's links of the layout to the job of that ID.
+  size_t LinksTo(const std::string& jobID) const {
+    size_t count = 0;
+    for (const qzserver::StoredLink& link : Stored().links)
+      if (link.jobID == jobID) ++count;
+    return count;
+  }
+
+  // The IDs of the live jobs the server keeps under `parentID`.
+  std::vector<std::string> ChildrenOf(const std::string& parentID) const {
+    std::vector<std::string> ids;
+    for (const qzserver::StoredJob& job : server_->Jobs().All())
+      if (job.parentID == parentID && !job.deleted) ids.push_back(job.id);
+    return ids;
+  }
+
+  static constexpr int kNoteEditWidgetID = 0x1AA19A;
+  static constexpr int kAddNoteWidgetID = 0x1AA199;
+  std::string statePath_;
+  std::mutex stateMutex_;
+};
+
+// In the Drafts filter the folder is selected and the panel's New Job...
+// button clicked: the dialog names the folder, the job is named, given a
+// profile and created. The server keeps it under the folder, in the world's
+// Draft status (S1), assigned to whom the dialog showed; the folder's row,
+// opened with its expander, shows it inside.
+TEST_F(WorldRoads3Test, ANewJobUnderTheSelectedFolderIsADraftThereAndShowsInsideItsRow) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  TallPanel();
+  ASSERT_NO_FATAL_FAILURE(ChooseFilter(Drafts()));
+  ASSERT_TRUE(RunUntil([this] {
+    return PanelDock()->windowTitle().contains("Drafts") && RowStarting(kFolderName).isValid() && Pending().empty();
+  })) << PanelDock()->windowTitle().toStdString() << ::testing::PrintToString(TopRows());
+  ASSERT_TRUE(ClickRow(RowStarting(kFolderName)));
+  ASSERT_TRUE(RunUntil([this] { return ShownText(kBreadcrumbWidgetID).find(kFolderName) != std::string::npos; }, 5000))
+      << "the breadcrumb reads \"" << ShownText(kBreadcrumbWidgetID) << "\"";
+  Shot("1-folder-selected");
+
+  auto shownAssignee = std::make_shared<std::string>();
+  auto title = std::make_shared<std::string>();
+  Chain({{"the new job's dialog", [] { return FrontDialogWith(kQZUIJobDlgJobNameWidgetID) != nullptr; },
+          [this, shownAssignee, title] {
+            QDialog* dialog = FrontDialogWith(kQZUIJobDlgJobNameWidgetID);
+            *title = dialog->windowTitle().toStdString();
+            TypeInto(kQZUIJobDlgJobNameWidgetID, kNewName);
+            auto* profile = qobject_cast<QComboBox*>(Shown(kQZUIJobDlgProfileWidgetID, dialog));
+            ASSERT_TRUE(profile) << "the dialog offers profiles";
+            ASSERT_TRUE(ChooseInList(profile, "Article"));
+            auto* assignee = qobject_cast<QComboBox*>(Shown(kQZUIJobDlgAssigneeWidgetID, dialog));
+            ASSERT_TRUE(assignee) << "the dialog shows the assignee";
+            *shownAssignee = assignee->currentText().toStdString();
+            Shot("2-new-job");
+            PressOK();
+          }}});
+  ASSERT_TRUE(Click(Shown(kQZUINewJobWidgetID, PanelDock()))) << "the panel's New Job... button";
+  ASSERT_TRUE(RunUntil([this] { return StoredNamed(kNewName) && Pending().empty(); }))
+      << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+  EXPECT_NE(title->find(kFolderName), std::string::npos) << "the dialog names the parent: " << *title;
+  const qzserver::StoredJob created = *StoredNamed(kNewName);
+  EXPECT_EQ(created.parentID, kFolderID);
+  EXPECT_EQ(created.statusID, "S1") << created.statusName;
+  EXPECT_EQ(created.statusName, "Draft");
+  EXPECT_FALSE(shownAssignee->empty()) << "the dialog showed an assignee";
+  EXPECT_EQ(created.assigneeName, *shownAssignee);
+  EXPECT_NE(created.assigneeID, "") << "the server knows the assignee by ID";
+  const std::vector<std::string> children = ChildrenOf(kFolderID);
+  EXPECT_NE(std::find(children.begin(), children.end(), created.id), children.end())
+      << ::testing::PrintToString(children);
+  EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+
+  // The folder's row opened: the new job shows inside it, beside its
+  // siblings.
+  if (!Tree()->isExpanded(RowStarting(kFolderName))) {
+    ASSERT_TRUE(ClickExpander(kFolderName));
+  }
+  const bool shown = RunUntil([this] {
+    const std::vector<std::string> rows = ChildRows(kFolderName);
+    return std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind(kNewName, 0) == 0; });
+  });
+  Shot("3-folder-open");
+  EXPECT_TRUE(shown) << "the folder's row shows " << ::testing::PrintToString(ChildRows(kFolderName)) << "; all rows "
+                     << ::testing::PrintToString(RowTexts());
+  EXPECT_TRUE(RunUntil([this] { return ChildRows(kFolderName).size() == 4; }, 5000))
+      << "the folder's three jobs and the new one: " << ::testing::PrintToString(ChildRows(kFolderName));
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A note typed into the detail pane and added: the server keeps it with the
+// user as author, dated today, and the pane lists it with today's date. The
+// stand-in then stops and starts again from its state file: after a new
+// log-in the note is still on the server with the same date, and the pane
+// lists it as before.
+TEST_F(WorldRoads3Test, ANoteAddedTodayKeepsItsDateAcrossAServerRestart) {
+  const std::string kNote = "Ferry times change in March";
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  TallPanel();
+  ASSERT_NO_FATAL_FAILURE(ShowTheJobsNotes());
+  auto* box = Shown(kNoteEditWidgetID, PanelDock());
+  ASSERT_TRUE(Click(box));
+  ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, 3000)) << "a click gives the note box the keyboard";
+  ASSERT_TRUE(Type(QString::fromStdString(kNote)));
+  ASSERT_TRUE(Click(Shown(kAddNoteWidgetID, PanelDock()))) << "the Add button";
+  ASSERT_TRUE(RunUntil([this] { return !Stored().notes.empty() && Pending().empty(); }))
+      << "the server keeps the note; waiting for " << Pending();
+  const qzserver::StoredNote kept = Stored().notes.back();
+  EXPECT_EQ(kept.content, kNote);
+  EXPECT_EQ(kept.authorName, kUser);
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(kept.modifiedMs).date(), today) << "dated today: " << kept.modifiedMs;
+  // Today as the pane writes a date: the month's name, the day and the year.
+  const auto showsToday = [today](const std::string& date) {
+    const QString shown = QString::fromStdString(date);
+    return shown.contains(QLocale(QLocale::English).monthName(today.month())) &&
+           shown.contains(QString(" %1,").arg(today.day())) && shown.contains(QString::number(today.year()));
+  };
+  const auto listedToday = [this, kNote, showsToday] {
+    for (const ShownNote& note : ShownNotes())
+      if (note.text == kNote && showsToday(note.date)) return true;
+    return false;
+  };
+  EXPECT_TRUE(RunUntil(listedToday, 5000)) << Describe(ShownNotes());
+  Shot("1-note-added");
+
+  // The person logs out, the server goes down and comes back from its
+  // state, and the person logs in again.
+  ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log Out"));
+  ASSERT_TRUE(RunUntil([this] { return !utils_->IsLoggedIn() && Pending().empty(); })) << "waiting for " << Pending();
+  ASSERT_NO_FATAL_FAILURE(RestartTheServerFromItsState());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in after the server's restart"));
+  ASSERT_EQ(Stored().notes.size(), 1u) << "the note outlived the restart";
+  EXPECT_EQ(Stored().notes.back().content, kNote);
+  EXPECT_EQ(Stored().notes.back().modifiedMs, kept.modifiedMs) << "with its date";
+  EXPECT_EQ(Stored().notes.back().authorName, kUser);
+  ASSERT_NO_FATAL_FAILURE(ShowTheJobsNotes());
+  EXPECT_TRUE(RunUntil(listedToday, 5000)) << "listed again with its date: " << Describe(ShownNotes());
+  Shot("2-after-restart");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The job checked in to each status of the world in turn, choosing it by
+// name in the check-in's dialog: the server holds the status's ID. Where the
+// world lets the user take the job again (Draft, Approved) Check Out is
+// offered and checks it out; in Final it is greyed and its tooltip says why.
+TEST_F(WorldRoads3Test, ACheckInToEachStatusThenCheckOutWhereTheWorldAllowsIt) {
+  struct Case {
+    const char* status;
+    const char* statusID;
+    // How the row menu's Check Out shows afterwards.
+    const char* checkOut;
+  };
+  const Case cases[] = {
+      {"Draft", "S1", "enabled"},
+      {"Approved", "S3", "enabled"},
+      {"Final", "S2", "greyed: The job's status \"Final\" gives you no right to check it out."},
+  };
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    const std::string step = std::string("1-") + c.status;
+    ASSERT_NO_FATAL_FAILURE(CheckInTo(c.status, step + "-checked-in"));
+    EXPECT_EQ(Stored().statusID, c.statusID);
+    EXPECT_TRUE(RunUntil([this, c] { return RowOfTheJob().find(std::string("  ") + c.status + "  ") != std::string::npos; }, 5000))
+        << "the row shows the status: " << RowOfTheJob();
+    EXPECT_EQ(ItemAsShown("Check Out"), c.checkOut);
+    if (std::string(c.checkOut) == "enabled") {
+      ASSERT_NO_FATAL_FAILURE(CheckOut(step + "-checked-out-again"));
+    } else {
+      EXPECT_EQ(Stored().checkedOutByName, "") << "nothing was checked out";
+      EXPECT_EQ("greyed: " + TipShownOver("Check Out"), c.checkOut) << "the reason shows where the mouse rests";
+    }
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// Three versions of the layout. Manage Versions... shows them, the newest
+// first: with no row picked, and with the current version picked, the line
+// under the list says why Restore is greyed. The first version is viewed
+// (it opens read-only), then restored: the server's current revision holds
+// its bytes. In Approved, where the world gives no right to restore, the
+// line says so.
+TEST_F(WorldRoads3Test, ManageVersionsViewsAndRestoresAVersionAndSaysWhyWhereItCannot) {
+  const std::string first = Stored().revisions.front().bytes;
+  std::string second = first, third = first;
+  second.replace(second.find("grey=\"200\""), 10, "grey=\"120\"");
+  third.replace(third.find("grey=\"200\""), 10, "grey=\"60\"");
+  server_->Jobs().AddRevision(kJobID, kFileName, second, 1767312000000LL, "Greyer", "2");
+  server_->Jobs().AddRevision(kJobID, kFileName, third, 1767398400000LL, "Darker", "2");
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_TRUE(ClickRow(RowStarting(kJobName)));
+  ASSERT_TRUE(RunUntil([this] { return ShownText(kBreadcrumbWidgetID).find(kJobName) != std::string::npos; }, 5000));
+
+  // The first look: nothing picked, then the current version, then the
+  // first; View on the first.
+  auto seen = std::make_shared<std::vector<std::string>>();
+  ChooseFromRowMenu("Manage Versions...",
+                    {{"the versions dialog", [] { return VersionsDialog() && VersionRows() == 3; },
+                      [this, seen] {
+                        seen->push_back(VersionButtons() + " | " + VersionsReason());
+                        Shot("1-versions");
+                        ASSERT_TRUE(ClickVersionRow(0));
+                        seen->push_back(VersionButtons() + " | " + VersionsReason());
+                        Shot("2-current-picked");
+                        ASSERT_TRUE(ClickVersionRow(2));
+                        seen->push_back(VersionButtons() + " | " + VersionsReason());
+                        Shot("3-first-picked");
+                        ASSERT_TRUE(Click(Shown(kQZUIViewVersionButtonWidgetID, VersionsDialog())));
+                      }},
+                     {"the notice that the version opens read-only", [] { return ReadOnlyNotice() != nullptr; },
+                      [this, seen] {
+                        QDialog* notice = ReadOnlyNotice();
+                        seen->push_back(DialogText(notice));
+                        Shot("4-read-only-notice");
+                        QAbstractButton* ok = Button(notice, "OK");
+                        ASSERT_TRUE(ok ? Click(ok) : Click(Shown(kOKButtonWidgetID, notice)));
+                      }}});
+  ASSERT_TRUE(RunUntil([] { return Pending().empty() && Dialogs().empty(); })) << "waiting for " << Pending();
+  EXPECT_EQ(*seen, (std::vector<std::string>{
+                       "View greyed, Restore greyed | Pick a version to view or restore it.",
+                       "View enabled, Restore greyed | Restore: the version picked is the job's current one.",
+                       "View enabled, Restore enabled | ",
+                       "[The version is opened as a read-only copy. Changes to it cannot be checked in.] ",
+                   }));
+  EXPECT_TRUE(RunUntil([this] { return DocCount() == 1 && LayoutView() && Pending().empty(); }))
+      << "the version opens read-only; waiting for " << Pending();
+  EXPECT_EQ(Stored().checkedOutByName, "") << "viewing checks nothing out";
+  EXPECT_EQ(Stored().revisions.size(), 3u) << "viewing adds no revision";
+  Shot("5-viewed");
+
+  // Restore the first version.
+  ChooseFromRowMenu("Manage Versions...",
+                    {{"the versions dialog again", [] { return VersionsDialog() && VersionRows() == 3; },
+                      [this] {
+                        ASSERT_TRUE(ClickVersionRow(2));
+                        ASSERT_TRUE(Click(Shown(kOKButtonWidgetID, VersionsDialog()))) << "Restore";
+                      }}});
+  EXPECT_TRUE(RunUntil([this] { return Stored().revisions.size() == 4 && Pending().empty(); }))
+      << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+  EXPECT_EQ(Stored().revisions.back().bytes, first) << "the current revision holds the first version's file";
+  EXPECT_EQ(Stored().revisions.back().userID, "2") << "restored by the user";
+  EXPECT_EQ(Stored().checkedOutByName, "");
+  Shot("6-restored");
+
+  // In Approved the world gives no right to restore: the line says so.
+  qzserver::StoredJob job = Stored();
+  job.statusID = "S3";
+  job.statusName = "Approved";
+  server_->Jobs().Put(job);
+  ASSERT_TRUE(RefreshThePanel());
+  ASSERT_TRUE(RunUntil([this] { return RowOfTheJob().find("  Approved  ") != std::string::npos && Pending().empty(); }))
+      << RowOfTheJob();
+  ASSERT_TRUE(ClickRow(RowStarting(kJobName)));
+  auto approved = std::make_shared<std::string>();
+  ChooseFromRowMenu("Manage Versions...",
+                    {{"the versions dialog in Approved", [] { return VersionsDialog() && VersionRows() == 4; },
+                      [this, approved] {
+                        // The restored version, on top, names who restored it.
+                        QWidget* row = VersionNumbers().front()->parentWidget();
+                        auto* by = row ? row->findChild<QLabel*>(QString::number(kQZUIVersionCreatedByWidgetID, 16)) : nullptr;
+                        *approved = "[" + (by ? by->text().toStdString() : std::string("no Created by")) + "] ";
+                        ASSERT_TRUE(ClickVersionRow(1));
+                        *approved += VersionButtons() + " | " + VersionsReason();
+                        Shot("7-approved-picked");
+                        Key(Qt::Key_Escape);
+                      }}});
+  ASSERT_TRUE(RunUntil([] { return Pending().empty() && Dialogs().empty(); })) << "waiting for " << Pending();
+  EXPECT_EQ(*approved,
+            "[Erin Editor] View enabled, Restore greyed | Restore: the job's status \"Approved\" gives you no right to restore a "
+            "version.");
+  EXPECT_EQ(Stored().revisions.size(), 4u);
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The layout checked out, the article's row is dragged from the panel onto
+// the layout's empty frame: the frame takes the article, linked to its job
+// (the saved layout's link carries the job's ID), and the Links panel lists
+// it by its file's name as written; checked in, the server links the layout
+// to the article. Checked out again and the article dragged onto the
+// pasteboard beside the page, where no frame is, it loads the place gun
+// (which names it as written); a click there places it in a frame of its
+// own. Checked in, the server links the layout to the article twice.
+TEST_F(WorldRoads3Test, AJobDraggedOntoAFrameAndOntoThePasteboardIsPlacedAndLinked) {
+  constexpr const char* kArticle = "Harbour & Mayor";
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  ASSERT_TRUE(DragRowOnto(kArticle, LayoutView(), FrameCentre()));
+  EXPECT_TRUE(RunUntil([this] { return LinkRows() == std::vector<std::string>{"harbour story.txt"}; }, 5000))
+      << ::testing::PrintToString(LinkRows());
+  Shot("1-on-the-frame");
+  ASSERT_TRUE(ChooseFromMenuBar("File", "Save"));
+  const auto linked = [this] {
+    const std::string file = WorkingFile();
+    const size_t link = file.find("<link ");
+    return link != std::string::npos && file.find("object=\"6\"", link) != std::string::npos &&
+           file.find("key=\"com.corvash.quzara.jobid\" value=\"7001\"", link) != std::string::npos;
+  };
+  EXPECT_TRUE(RunUntil(linked, 5000)) << "the frame's link names the article's job: " << WorkingFile();
+  // Checked in and out again: the server links the layout to the article.
+  CheckIn("2-checked-in", false, QString());
+  EXPECT_EQ(LinksTo("7001"), 1u) << "the server's links of the layout: " << Stored().links.size();
+  ASSERT_NO_FATAL_FAILURE(CheckOut("3-checked-out-again"));
+  EXPECT_TRUE(RunUntil([this] { return LinkRows() == std::vector<std::string>{"harbour story.txt"}; }, 5000))
+      << ::testing::PrintToString(LinkRows());
+  // Right of the page (612 points wide), on the pasteboard.
+  ASSERT_TRUE(DragRowOnto(kArticle, LayoutView(), ViewPoint(PMPoint(680, 300))));
+  QLabel* gun = nullptr;
+  EXPECT_TRUE(RunUntil(
+      [this, &gun] {
+        for (QLabel* label : window_->findChildren<QLabel*>())
+          if (label->isVisible() && label->text().startsWith("Place gun")) gun = label;
+        return gun != nullptr;
+      },
+      5000))
+      << "the place gun is loaded";
+  if (gun) {
+    EXPECT_EQ(gun->text().toStdString(), "Place gun: 1 loaded, next harbour story.txt");
+  }
+  Shot("4-on-the-pasteboard");
+  // A click there with the loaded gun places the article on the pasteboard.
+  ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, ViewPoint(PMPoint(680, 300))));
+  EXPECT_TRUE(RunUntil([this] { return LinkRows().size() == 2; }, 5000)) << ::testing::PrintToString(LinkRows());
+  Shot("5-placed-on-the-pasteboard");
+  CheckIn("6-checked-in", false, QString());
+  EXPECT_EQ(LinksTo("7001"), 2u) << "the server links the layout to the article twice: " << Stored().links.size();
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+}  // namespace
+
+}  // namespace real_window_road_test
