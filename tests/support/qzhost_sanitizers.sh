@@ -1,0 +1,23 @@
+# Sourced by the scripts that run qzhost (or scripts/screens) under a
+# sanitizer build; qzhost is no test program and does not carry the test
+# programs' suppression lists (tests/support/SanitizerSuppressions.cpp), so
+# they are given to it here. Only other libraries' own stacks are left out:
+# - the font configuration library Qt loads, glib and the loader keep
+#   allocations for the life of the process by design, the TLS library its
+#   one-time set-up;
+# - the leak checker of this compiler crashes reading the dynamic
+#   thread-local storage of Qt's threads with this C library, so TLS is not
+#   taken as a root (use_tls=0), which can only report more, never hide a
+#   leak; what glib and the loader hold only there is suppressed by name;
+# - the UI toolkit's libraries are not built with the thread sanitizer, so
+#   what their own pooled threads share (image scaling, for one) reads as
+#   races.
+#   qz_sanitizer_options DIR   writes the lists into DIR and exports them
+qz_sanitizer_options() {
+  printf '%s\n' leak:libfontconfig.so leak:libglib-2.0.so leak:add_to_global_resize leak:libcrypto.so \
+    leak:_dlerror_run leak:_dl_exception_create_format >"$1/lsan.supp"
+  export LSAN_OPTIONS="suppressions=$1/lsan.supp:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  printf '%s\n' race:libQt6Core.so race:libQt6Gui.so race:libQt6Widgets.so race:libQt6XcbQpa.so \
+    race:libQt6DBus.so race:libglib-2.0.so >"$1/tsan.supp"
+  export TSAN_OPTIONS="suppressions=$1/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+}
