@@ -340,8 +340,15 @@ bool16 Gesture(WidgetID widgetID, IControlView* where, std::initializer_list<IEv
                const PMPoint& at) {
   IControlView* view = ReachableAny(widgetID, where);
   if (!view) return kFalse;
+  // An event may take the widget out of the window (a menu choice made on
+  // the button's press rebuilds the rows): the widget is kept alive till
+  // the gesture ends, and the rest of the gesture, which a person would make
+  // over whatever took its place, is not sent to it.
+  InterfacePtr<IControlView> held(view, IID_ICONTROLVIEW);
+  const bool16 hadParent = HostWidgets::GetParentWidget(view) != nullptr;
   bool16 handled = kFalse;
   for (IEvent::EventType type : types) {
+    if (hadParent && !HostWidgets::GetParentWidget(view)) break;
     IEvent event(type, at);
     if (Send(view, &event)) handled = kTrue;
   }

@@ -155,8 +155,23 @@ class RowHandler : public DVHostedWidgetEH {
     if (menus) menus->PopUpMenu(PMString(kRowMenu), e->GetWhere(), this, 1);
     return kTrue;
   }
-  bool16 LButtonDn(IEvent* e) override { return Note("click", e, kTrue); }
+  bool16 LButtonDn(IEvent* e) override {
+    Note("click", e, kTrue);
+    // As a menu choice that rebuilds the rows: the row leaves the window on
+    // the press, its last holder gone with it.
+    if (TakenAwayOnPress()) {
+      InterfacePtr<IControlView> self(this, IID_ICONTROLVIEW);
+      InterfacePtr<IPanelControlData> parent(HostWidgets::GetParentWidget(self.get()), IID_IPANELCONTROLDATA);
+      if (parent) parent->RemoveWidget(parent->GetIndex(self.get()));
+    }
+    return kTrue;
+  }
+  bool16 LButtonUp(IEvent* e) override { return TakenAwayOnPress() ? Note("release", e, kTrue) : kFalse; }
   bool16 MouseWheel(IEvent* e) override { return Note("wheel", e, kFalse); }
+  static bool& TakenAwayOnPress() {
+    static bool taken = false;
+    return taken;
+  }
 
  private:
   bool16 Note(const char* what, IEvent* e, bool16 handled) {
@@ -630,6 +645,18 @@ TEST_F(WidgetKindsTest, ARightClickPopsUpTheRowsMenuAndTheChosenActionRunsOnTheR
       EXPECT_EQ(popped[0].chosen, PMString::Verbatim(c.chosen)) << c.name;
     });
   }
+}
+
+// A press that takes the row out of the window ends the click there: the
+// release a person makes lands on whatever took the row's place, never on
+// the row that went.
+TEST_F(WidgetKindsTest, AClickWhosePressTakesTheRowAwaySendsItNoRelease) {
+  InDialog([&](IControlView*) {
+    RowHandler::TakenAwayOnPress() = true;
+    EXPECT_TRUE(HostUIUser::Click(kJobRow, nullptr, PMPoint(4, 4)));
+    RowHandler::TakenAwayOnPress() = false;
+    EXPECT_EQ(Events(), (Log{"click at 4,4 in the dialog"}));
+  });
 }
 
 TEST_F(WidgetKindsTest, AClickOnALabelReachesItsRowAndADisabledSubMenuShowsItsItemsDisabled) {

@@ -21,18 +21,9 @@ fi
 # The example's picture link, made absolute for this checkout.
 cp "$examples/layout/picture.png" "$tmp/picture.png"
 sed "s#uri=\"picture.png\"#uri=\"file://$tmp/picture.png\"#" "$examples/layout/Welcome.indd" >"$tmp/Welcome.indd"
-# Under the sanitizers: the font configuration library Qt loads keeps its
-# allocations for the life of the process, by design. The leak checker of
-# this compiler crashes reading the dynamic thread-local storage of Qt's
-# threads with this C library, so thread-local storage is not scanned; what
-# glib and the loader hold there for the life of the process is left out.
-printf 'leak:libfontconfig.so\nleak:libglib-2.0.so\nleak:add_to_global_resize\n' >"$tmp/lsan.supp"
-export LSAN_OPTIONS="suppressions=$tmp/lsan.supp:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-# Under the thread sanitizer: the UI toolkit's libraries are not built with
-# it, so what their own pooled threads share reads as races; qzhost is no test
-# program and does not carry the test programs' suppression list.
-printf 'race:libQt6Core.so\nrace:libQt6Gui.so\nrace:libQt6Widgets.so\n' >"$tmp/tsan.supp"
-export TSAN_OPTIONS="suppressions=$tmp/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+# Under a sanitizer build.
+source "$(dirname "$0")/../../support/qzhost_sanitizers.sh"
+qz_sanitizer_options "$tmp"
 out=$(QT_QPA_PLATFORM=offscreen "$qzhost" --gui --open "$tmp/Welcome.indd" --screenshot "$tmp/window.png")
 echo "$out"
 grep -q "plug-ins loaded from" <<<"$out"

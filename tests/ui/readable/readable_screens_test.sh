@@ -17,14 +17,9 @@ report="$tmp/report.txt"
 : >"$report"
 # The pictures are taken offscreen, as scripts/screens takes them by default.
 export QT_QPA_PLATFORM=offscreen
-# Under the address sanitizer, as the other screens tests run qzhost; this
-# qzhost asks the stand-in server for the login's regions too, and the TLS
-# library keeps its one-time set-up for the process's life. The test
-# programs the script runs then leak-check without TLS as a root too, so the
-# loader's per-thread error message shows as well.
-printf '%s\n' leak:libfontconfig.so leak:libglib-2.0.so leak:add_to_global_resize leak:libcrypto.so \
-  leak:_dlerror_run leak:_dl_exception_create_format >"$tmp/lsan.supp"
-export LSAN_OPTIONS="suppressions=$tmp/lsan.supp:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Under a sanitizer build, as the other screens tests run qzhost.
+source "$source_dir/tests/support/qzhost_sanitizers.sh"
+qz_sanitizer_options "$tmp"
 if ! (cd "$source_dir" && QZ_BUILD_DIR="$build_dir" QZ_SCREENS_BUILT=1 QZ_READABLE_REPORT="$report" \
       QZ_DOCUMENTS_DIR="$tmp/documents" scripts/screens "$tmp/pictures" >"$tmp/screens.log" 2>&1); then
   tail -n 40 "$tmp/screens.log"

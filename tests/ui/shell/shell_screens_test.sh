@@ -10,14 +10,9 @@ if [ $# -gt 3 ]; then views=("${@:4}"); else views=(63880 40500 63950); fi
 tmp="$3/shell-screens-$(IFS=-; echo "${views[*]}")"
 rm -rf "$tmp"
 mkdir -p "$tmp/documents"
-# Under the address sanitizer: its leak check walks each thread's dynamic TLS
-# blocks, and the runtime of this compiler reads a bogus block once enough
-# libraries are loaded (the tracer dies with signal 11 at exit). TLS is not
-# taken as a root then (use_tls=0), which can only report more, never hide a
-# leak; what the system libraries keep only in TLS (glib's thread data, the
-# loader's global scope) is suppressed by name.
-printf 'leak:libfontconfig.so\nleak:libglib-2.0.so\nleak:add_to_global_resize\n' >"$tmp/lsan.supp"
-export LSAN_OPTIONS="suppressions=$tmp/lsan.supp:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Under a sanitizer build.
+source "$(dirname "$0")/../../support/qzhost_sanitizers.sh"
+qz_sanitizer_options "$tmp"
 args=()
 for id in "${views[@]}"; do args+=(--view "$id"); done
 QT_QPA_PLATFORM=offscreen QZ_DOCUMENTS_DIR="$tmp/documents" \
