@@ -55,10 +55,10 @@ void CQZJobTO::ExportPreview(int16 flag, const PMString& path) {
   DoExportPreview(flag, document, file);
   // The close flag may have closed the document already.
   if (opened && utils->GetDocumentByPath(file).GetDataBase()) {
-    const UIDRef before = M().fDocRef;
-    M().fDocRef = document;
+    const UIDRef before = MD().fDocRef;
+    MD().fDocRef = document;
     Close(0);
-    M().fDocRef = before == document ? kInvalidUIDRef : before;
+    MD().fDocRef = before == document ? kInvalidUIDRef : before;
   }
 }
 
@@ -163,7 +163,7 @@ PMString CQZJobTO::GetSectionName(const UIDRef& document, UID page) const {
 
 PMString CQZJobTO::GetJobPreviewFile(int16 kind) const {
   const PMString name = GetPreviewFileName(kind);
-  const CQZFileInfoTO info = M().fPreviewFiles.GetPreviewInfoByType(kind);
+  const CQZFileInfoTO info = MD().fPreviewFiles.GetPreviewInfoByType(kind);
   const PMString local = CJobFileManager::GetPreviewPath() + CJobFileManager::GetSafeFileName(name);
   return CJobFileManager::GetJobPreviewFile(name, info.GetFileInfoID(), info.CanDownload(local, 0),
                                             info.GetLastModifiedMillisUTC());
