@@ -74,12 +74,12 @@ CQZJobTO::CQZJobTO(const CQZJobTO* source) {
     details->fDNATO.reset();
     details->fCreatorVersion.clear();
   }
-  if (RareMembers* rare = M().fRare.Get()) rare->fDeletedLinksJobsList.clear();
+  if (RareMembers* rare = OwnRare()) rare->fDeletedLinksJobsList.clear();
 }
 
 const CQZJobTO::RareMembers& CQZJobTO::Rare() const {
   static const RareMembers kInitial;
-  const RareMembers* rare = M().fRare.Get();
+  const RareMembers* rare = PeekRare();
   return rare ? *rare : kInitial;
 }
 
@@ -112,7 +112,7 @@ void CQZJobTO::Initialize() {
     details->fJobGUID.clear();
     details->fJobSourceID.clear();
   }
-  if (RareMembers* rare = M().fRare.Get()) {
+  if (RareMembers* rare = OwnRare()) {
     rare->fDeletedOn.clear();
     rare->fGeneratedPreviewFile.clear();
     rare->fSmallPreviewFile.clear();
@@ -148,10 +148,12 @@ const PMString& CQZJobTO::GetSortName() const {
 const PMString* CQZJobTO::KeepSortText(int16 column, PMString text) const {
   if (!fData) return nullptr;
   Data::SortKeys& kept = fData->fSortKeys;
-  Data::SortKeys::Field& field = kept.EditField();
-  field.text = std::move(text);
+  if (kept.text)
+    *kept.text = std::move(text);
+  else
+    kept.text = std::make_unique<PMString>(std::move(text));
   kept.textColumn = column;
-  return &field.text;
+  return kept.text.get();
 }
 
 void CQZJobTO::KeepSortNumber(int16 key, int64 number) const {
@@ -165,13 +167,13 @@ const CQZCustomMetaDataValueTO::SortKey& CQZJobTO::GetSortFieldKey(const PMStrin
   static const CQZCustomMetaDataValueTO::SortKey kNoValue = CQZCustomMetaDataValueListTO().GetSortKey(PMString());
   if (!fData) return kNoValue;
   Data::SortKeys& kept = fData->fSortKeys;
-  Data::SortKeys::Field& field = kept.EditField();
-  if (!kept.haveField || !field.id.IsEqual(fieldID)) {
-    field.key = MD().fCustomMetaDataValueList.GetSortKey(fieldID);
-    field.id = fieldID;
+  if (!kept.field) kept.field = std::make_unique<Data::SortKeys::Field>();
+  if (!kept.haveField || !kept.field->id.IsEqual(fieldID)) {
+    kept.field->key = MD().fCustomMetaDataValueList.GetSortKey(fieldID);
+    kept.field->id = fieldID;
     kept.haveField = true;
   }
-  return field.key;
+  return kept.field->key;
 }
 
 void CQZJobTO::SetAssignedTo(const CQZAssignedTo* assignedTo) {
@@ -283,7 +285,7 @@ PMString CQZJobTO::GetLinkedElementState() const {
 }
 
 bool16 CQZJobTO::IsJobDeleted() const {
-  const RareMembers* rare = M().fRare.Get();
+  const RareMembers* rare = PeekRare();
   return rare && (!rare->fDeletedBy.GetID().IsEmpty() || !rare->fDeletedOn.IsEmpty()) ? kTrue : kFalse;
 }
 

@@ -86,8 +86,8 @@ class CQZJobTO final {
   // depends on: the kept text, null when none is kept under that key; and
   // the text kept (null when a record that was never written cannot keep it).
   const PMString* PeekSortText(int16 column) const {
-    return fData && fData->fSortKeys.textColumn == column && fData->fSortKeys.field ? &fData->fSortKeys.field->text
-                                                                                    : nullptr;
+    return fData && fData->fSortKeys.textColumn == column && fData->fSortKeys.text ? fData->fSortKeys.text.get()
+                                                                                   : nullptr;
   }
   const PMString* KeepSortText(int16 column, PMString text) const;
   // The same for a number a sort reads of the record alone (under a key of
@@ -103,7 +103,7 @@ class CQZJobTO final {
   void PrefetchSortKeys() const {
     if (!fData) return;
     const char* line = reinterpret_cast<const char*>(&fData->fSortKeys);
-    const char* end = reinterpret_cast<const char*>(&fData->fSortKeys.field);
+    const char* end = reinterpret_cast<const char*>(&fData->fSortKeys.text);
     for (; line < end; line += 64) __builtin_prefetch(line);
     if (const Details* details = fData->fDetails.Get()) __builtin_prefetch(&details->fDnaRefTO);
   }
@@ -986,6 +986,8 @@ class CQZJobTO final {
     PMString fJobGUID;
     PMString fJobSourceID;
     PMString fCreatorVersion;
+    // Rarer still (see RareMembers), and only ever set beside details.
+    qz::CopiedPart<RareMembers> fRare;
   };
   // The record's values, shared by its copies until one of them is written:
   // a list copied for another panel costs a pointer per record, and a
@@ -1032,22 +1034,18 @@ class CQZJobTO final {
       int16 numberKey = 0;   // 0: no number kept
       int64 number = 0;
       PMString name;
-      // Made by the first sort by another column than the name or by a
-      // custom-metadata field: few lists are.
+      // The text of the column textColumn names, made by the first sort by
+      // another column than the name: most lists are sorted by the name.
+      std::unique_ptr<PMString> text;
+      // Made by the first sort by a custom-metadata field: few lists are.
       struct Field {
-        PMString text;  // of the column textColumn names
-        PMString id;    // of the field whose value's key is kept
+        PMString id;  // of the field whose value's key is kept
         CQZCustomMetaDataValueTO::SortKey key;
       };
       std::unique_ptr<Field> field;
-      Field& EditField() {
-        if (!field) field = std::make_unique<Field>();
-        return *field;
-      }
     };
     SortKeys fSortKeys;
     qz::CopiedPart<Details> fDetails;
-    qz::CopiedPart<RareMembers> fRare;
   };
   // The values to read: a record never written (made or moved from) reads
   // the initial values.
@@ -1085,10 +1083,20 @@ class CQZJobTO final {
   static bool FindFirst(const CQZJobTO& job, size_t depth, const Match& match, std::vector<size_t>& path);
   // The rare members as they are, or as initialised while none was set.
   const RareMembers& Rare() const;
-  RareMembers& EditRare() { return M().fRare.Edit(); }
+  RareMembers& EditRare() { return MD().fRare.Edit(); }
+  // The rare members when any were set: to read, and this record's own to
+  // write (nothing is made either way).
+  const RareMembers* PeekRare() const {
+    const Details* details = M().fDetails.Get();
+    return details ? details->fRare.Get() : nullptr;
+  }
+  RareMembers* OwnRare() {
+    Details* details = M().fDetails.Get();
+    return details ? details->fRare.Get() : nullptr;
+  }
   // An empty text set while none was set leaves the part unmade.
   void SetRare(PMString RareMembers::*member, const PMString& value) {
-    if (!M().fRare.Get() && value.IsEmpty()) return;
+    if (!PeekRare() && value.IsEmpty()) return;
     EditRare().*member = value;
   }
 

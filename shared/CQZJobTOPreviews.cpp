@@ -46,7 +46,7 @@ void CQZJobTO::ExportPreview(int16 flag, const PMString& path) {
   if (!utils) return;
   utils->Log("INFO", typeid(*this).name(), "ExportPreview", PMString());
   // Previews of an earlier run never go up with this one's revision.
-  if (RareMembers* rare = M().fRare.Get()) rare->fGeneratedPreviews.clear();
+  if (RareMembers* rare = OwnRare()) rare->fGeneratedPreviews.clear();
   const PMString file = path.IsEmpty() ? GetLocalFile() : path;
   if (!CJobFileManager::IsInDesignFile(file)) return;
   UIDRef document = utils->GetDocumentByPath(file);
@@ -77,7 +77,7 @@ void CQZJobTO::DoExportPreview(int16 flag, const UIDRef& document, const PMStrin
                PMString("Could not get IPageList. Is this really a document ?"));
     return;
   }
-  if (RareMembers* rare = M().fRare.Get()) rare->fGeneratedPreviews.clear();
+  if (RareMembers* rare = OwnRare()) rare->fGeneratedPreviews.clear();
   const int32 count = pages->GetPageCount();
   const int32 displaySetting = utils->GetAppPreferenceValue();
   utils->SetActiveDisplaySetID(1);

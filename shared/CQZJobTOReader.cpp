@@ -338,7 +338,7 @@ void CQZJobTO::ProcessLinkListTO(IIDXMLDOMNode* element) {
   CQZLinkListTO links(element);
   CQZLinkListTO::LinkMap deleted = links.GetDeletedLinksList();
   CQZLinkListTO::LinkMap modified = links.GetModifiedLinksList();
-  if (M().fRare.Get() || !deleted.empty() || !modified.empty()) {
+  if (OwnRare() || !deleted.empty() || !modified.empty()) {
     RareMembers& rare = EditRare();
     rare.fDeletedLinks = std::move(deleted);
     rare.fModifiedLinks = std::move(modified);

@@ -199,7 +199,7 @@ void CQZJobTO::UpdateDocLinks() {
 }
 
 void CQZJobTO::CreateDeletedLinkList(const UIDRef& document) {
-  if (RareMembers* rare = M().fRare.Get()) rare->fDeletedLinksJobsList.clear();
+  if (RareMembers* rare = OwnRare()) rare->fDeletedLinksJobsList.clear();
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!documentUtils) return;
   const std::map<PMString, PMString> shown = documentUtils->GetPlacedJobLinkMap(document);
