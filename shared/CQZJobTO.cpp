@@ -59,20 +59,27 @@ const CQZJobTO::Data& CQZJobTO::Initial() {
   return kInitial;
 }
 
+const CQZJobTO::Details& CQZJobTO::InitialDetails() {
+  static const Details kInitial;
+  return kInitial;
+}
+
 CQZJobTO::CQZJobTO(const CQZJobTO* source) {
   if (!source) {
     Initialize();
     return;
   }
   *this = *source;
-  M().fDNATO.reset();
-  M().fCreatorVersion.clear();
-  if (RareMembers* rare = M().fRare.Get()) rare->fDeletedLinksJobsList.clear();
+  if (Details* details = M().fDetails.Get()) {
+    details->fDNATO.reset();
+    details->fCreatorVersion.clear();
+  }
+  if (RareMembers* rare = OwnRare()) rare->fDeletedLinksJobsList.clear();
 }
 
 const CQZJobTO::RareMembers& CQZJobTO::Rare() const {
   static const RareMembers kInitial;
-  const RareMembers* rare = M().fRare.Get();
+  const RareMembers* rare = PeekRare();
   return rare ? *rare : kInitial;
 }
 
@@ -85,24 +92,27 @@ void CQZJobTO::Initialize() {
   M().fJobID.clear();
   M().fRevisionNumber = 0;
   M().fHasSubJobs = 0;
-  M().fLastModified = PMString(std::u16string(u"0"));
-  M().fAssigneeLastModified = 0;
   M().fRelinkChildren = 0;
   M().fCanEditPermissions = 0;
-  M().fDocRef = kInvalidUIDRef;
   M().fConverted = 0;
   M().fChildrenFetched = 0;
   M().fCanCloseOnCheckin = 1;
   M().fCanConfirmForClose = 1;
-  M().fCharacters = PMString(std::u16string(u"0"));
-  M().fWords = PMString(std::u16string(u"0"));
   M().fJobLocked = 0;
   M().fUpdateDesignFlag = 0;
-  M().fJobGUID.clear();
-  M().fJobSourceID.clear();
   M().fDirty = 0;
   M().fJobOpened = 0;
-  if (RareMembers* rare = M().fRare.Get()) {
+  // Details never written hold these values already.
+  if (Details* details = M().fDetails.Get()) {
+    details->fLastModified = PMString(std::u16string(u"0"));
+    details->fAssigneeLastModified = 0;
+    details->fDocRef = kInvalidUIDRef;
+    details->fCharacters = PMString(std::u16string(u"0"));
+    details->fWords = PMString(std::u16string(u"0"));
+    details->fJobGUID.clear();
+    details->fJobSourceID.clear();
+  }
+  if (RareMembers* rare = OwnRare()) {
     rare->fDeletedOn.clear();
     rare->fGeneratedPreviewFile.clear();
     rare->fSmallPreviewFile.clear();
@@ -138,9 +148,12 @@ const PMString& CQZJobTO::GetSortName() const {
 const PMString* CQZJobTO::KeepSortText(int16 column, PMString text) const {
   if (!fData) return nullptr;
   Data::SortKeys& kept = fData->fSortKeys;
-  kept.text = std::move(text);
+  if (kept.text)
+    *kept.text = std::move(text);
+  else
+    kept.text = std::make_unique<PMString>(std::move(text));
   kept.textColumn = column;
-  return &kept.text;
+  return kept.text.get();
 }
 
 void CQZJobTO::KeepSortNumber(int16 key, int64 number) const {
@@ -156,7 +169,7 @@ const CQZCustomMetaDataValueTO::SortKey& CQZJobTO::GetSortFieldKey(const PMStrin
   Data::SortKeys& kept = fData->fSortKeys;
   if (!kept.field) kept.field = std::make_unique<Data::SortKeys::Field>();
   if (!kept.haveField || !kept.field->id.IsEqual(fieldID)) {
-    kept.field->key = fData->fCustomMetaDataValueList.GetSortKey(fieldID);
+    kept.field->key = MD().fCustomMetaDataValueList.GetSortKey(fieldID);
     kept.field->id = fieldID;
     kept.haveField = true;
   }
@@ -165,8 +178,8 @@ const CQZCustomMetaDataValueTO::SortKey& CQZJobTO::GetSortFieldKey(const PMStrin
 
 void CQZJobTO::SetAssignedTo(const CQZAssignedTo* assignedTo) {
   if (!assignedTo) return;
-  M().fAssignedTo.SetAssignedToName(assignedTo->GetAssignedToName());
-  M().fAssignedTo.SetAssignedToID(assignedTo->GetAssignedToID());
+  MD().fAssignedTo.SetAssignedToName(assignedTo->GetAssignedToName());
+  MD().fAssignedTo.SetAssignedToID(assignedTo->GetAssignedToID());
 }
 
 void CQZJobTO::SetCheckoutContext(const PMString& context) {
@@ -184,7 +197,7 @@ PMString CQZJobTO::GetCheckoutContext() const {
 
 CQZLinkTO CQZJobTO::GetMatchedLinkTO(const PMString& jobID) const {
   CQZLinkTO matched;
-  for (const CQZLinkTO& link : M().fLinkListTO.GetLinkTOs())
+  for (const CQZLinkTO& link : MD().fLinkListTO.GetLinkTOs())
     if (link.GetLinkJobID() == jobID) matched = link;
   return matched;
 }
@@ -258,12 +271,12 @@ bool CQZJobTO::SubtreeSorted(const CQZJobCompare& compare) const {
 PMString CQZJobTO::GetPlacementState() const { return GetPlacementState(FrontDocument()); }
 
 PMString CQZJobTO::GetPlacementState(const UIDRef& document) const {
-  return M().fJobsLinkedToThis.GetPlacementState(HasAssets(), IsContainerOnly(), DocumentJobID(document));
+  return MD().fJobsLinkedToThis.GetPlacementState(HasAssets(), IsContainerOnly(), DocumentJobID(document));
 }
 
 PMString CQZJobTO::GetPlacedInThisJob() const {
   if (!CJobFileManager::IsInDesignFile(GetTrueFileName()) && !IsVornithProfile()) return PMString("--");
-  return M().fLinkListTO.GetUniqueListAsString();
+  return MD().fLinkListTO.GetUniqueListAsString();
 }
 
 PMString CQZJobTO::GetLinkedElementState() const {
@@ -272,7 +285,7 @@ PMString CQZJobTO::GetLinkedElementState() const {
 }
 
 bool16 CQZJobTO::IsJobDeleted() const {
-  const RareMembers* rare = M().fRare.Get();
+  const RareMembers* rare = PeekRare();
   return rare && (!rare->fDeletedBy.GetID().IsEmpty() || !rare->fDeletedOn.IsEmpty()) ? kTrue : kFalse;
 }
 
@@ -296,13 +309,13 @@ int32 CQZJobTO::GetJobCheckedoutState(int16 contextTest, const UIDRef& item) con
   // The lock is read without IsJobLocked's log line: the jobs grid asks for
   // the state of every job whenever it sorts by it.
   if (M().fJobLocked) return 0;
-  if (M().fCheckOutBy.GetCheckOutByName().IsEmpty()) {
+  if (MD().fCheckOutBy.GetCheckOutByName().IsEmpty()) {
     if (contextTest == 0) return 2;
     return utils && utils->IsStatusAccessible(GetStatusTORefID()) ? 2 : 6;
   }
   // An unknown user (no session info yet) holds nothing.
   const PMString userID = utils ? utils->GetUserID() : PMString();
-  if (userID.IsEmpty() || userID != M().fCheckOutBy.GetCheckOutByID()) return 1;
+  if (userID.IsEmpty() || userID != MD().fCheckOutBy.GetCheckOutByID()) return 1;
   // A story held by the user is editable only in the layout whose link it
   // was checked out through.
   if (contextTest != 0 && CJobFileManager::IsInCopyFile(GetWorkFile())) {
@@ -316,13 +329,13 @@ int32 CQZJobTO::GetJobCheckedoutState(int16 contextTest, const UIDRef& item) con
 int32 CQZJobTO::GetListCheckedoutState(bool16 inCheckIn, bool16 inCheckOut, const PMString& userID) const {
   if (inCheckIn) return 4;
   if (inCheckOut) return 5;
-  return ListCheckedoutState(GetOwnCheckedoutState(), kFalse, kFalse, M().fCheckOutBy.PeekCheckOutByID(), userID);
+  return ListCheckedoutState(GetOwnCheckedoutState(), kFalse, kFalse, MD().fCheckOutBy.PeekCheckOutByID(), userID);
 }
 
 int32 CQZJobTO::GetOwnCheckedoutState() const {
   if (IsJobDeleted()) return 3;
   if (M().fJobLocked) return 0;
-  if (M().fCheckOutBy.PeekCheckOutByName().IsEmpty()) return 2;
+  if (MD().fCheckOutBy.PeekCheckOutByName().IsEmpty()) return 2;
   return -1;
 }
 
@@ -335,5 +348,5 @@ int32 CQZJobTO::ListCheckedoutState(int32 ownState, bool16 inCheckIn, bool16 inC
 }
 
 int32 CQZJobTO::CompareCMDValues(const CQZJobTO& other, const PMString& fieldID, IQZJobsModel* jobsModel) const {
-  return M().fCustomMetaDataValueList.CompareCMDValues(other.M().fCustomMetaDataValueList, fieldID, jobsModel);
+  return MD().fCustomMetaDataValueList.CompareCMDValues(other.MD().fCustomMetaDataValueList, fieldID, jobsModel);
 }

@@ -86,7 +86,8 @@ class CQZJobTO final {
   // depends on: the kept text, null when none is kept under that key; and
   // the text kept (null when a record that was never written cannot keep it).
   const PMString* PeekSortText(int16 column) const {
-    return fData && fData->fSortKeys.textColumn == column ? &fData->fSortKeys.text : nullptr;
+    return fData && fData->fSortKeys.textColumn == column && fData->fSortKeys.text ? fData->fSortKeys.text.get()
+                                                                                   : nullptr;
   }
   const PMString* KeepSortText(int16 column, PMString text) const;
   // The same for a number a sort reads of the record alone (under a key of
@@ -101,34 +102,35 @@ class CQZJobTO final {
   // that the reads do not wait on memory job after job.
   void PrefetchSortKeys() const {
     if (!fData) return;
-    const char* line = reinterpret_cast<const char*>(&fData->fDnaRefTO);
-    const char* end = reinterpret_cast<const char*>(&fData->fSortKeys.field);
+    const char* line = reinterpret_cast<const char*>(&fData->fSortKeys);
+    const char* end = reinterpret_cast<const char*>(&fData->fSortKeys.text);
     for (; line < end; line += 64) __builtin_prefetch(line);
+    if (const Details* details = fData->fDetails.Get()) __builtin_prefetch(&details->fDnaRefTO);
   }
   // The same for the sort key of the job's value of one custom-metadata
   // field (CQZCustomMetaDataValueListTO::GetSortKey), kept for the last
   // field asked: finding the value reads the job's values one by one.
   const CQZCustomMetaDataValueTO::SortKey& GetSortFieldKey(const PMString& fieldID) const;
   virtual void SetJobName(const PMString& name) { M().fJobName = name; }
-  virtual PMString GetJobGUID() const { return M().fJobGUID; }
-  virtual void SetJobGUID(const PMString& guid) { M().fJobGUID = guid; }
-  virtual PMString GetJobSourceID() const { return M().fJobSourceID; }
-  virtual void SetJobSourceID(const PMString& id) { M().fJobSourceID = id; }
+  virtual PMString GetJobGUID() const { return MD().fJobGUID; }
+  virtual void SetJobGUID(const PMString& guid) { MD().fJobGUID = guid; }
+  virtual PMString GetJobSourceID() const { return MD().fJobSourceID; }
+  virtual void SetJobSourceID(const PMString& id) { MD().fJobSourceID = id; }
   virtual int32 GetRevisionNumber() const { return M().fRevisionNumber; }
   virtual void SetRevisionNumber(int32 number) { M().fRevisionNumber = number; }
-  virtual PMString GetCreatorVersion() const { return M().fCreatorVersion; }
-  virtual void SetCreatorVersion(const PMString& version) { M().fCreatorVersion = version; }
-  virtual PMString GetLastModified() const { return M().fLastModified; }
+  virtual PMString GetCreatorVersion() const { return MD().fCreatorVersion; }
+  virtual void SetCreatorVersion(const PMString& version) { MD().fCreatorVersion = version; }
+  virtual PMString GetLastModified() const { return MD().fLastModified; }
   virtual bool16 HasSubJobs() const { return M().fHasSubJobs; }
   // Character and word counts of a text file, as the server wrote them.
-  virtual PMString GetCharacters() const { return M().fCharacters; }
-  virtual PMString GetWords() const { return M().fWords; }
+  virtual PMString GetCharacters() const { return MD().fCharacters; }
+  virtual PMString GetWords() const { return MD().fWords; }
   // Appended verbatim to the job XML.
   virtual void SetRemarksXML(const PMString& xml) { SetRare(&RareMembers::fRemarksXML, xml); }
-  virtual PMString GetStatusTORefID() const { return M().fWorkflowStatusRef.GetID(); }
-  virtual PMString GetStatusName() const { return M().fWorkflowStatusRef.GetName(); }
-  virtual PMString GetAssigneeName() const { return M().fAssignedTo.GetAssignedToName(); }
-  virtual PMString GetCheckedOutByUserName() const { return M().fCheckOutBy.GetCheckOutByName(); }
+  virtual PMString GetStatusTORefID() const { return MD().fWorkflowStatusRef.GetID(); }
+  virtual PMString GetStatusName() const { return MD().fWorkflowStatusRef.GetName(); }
+  virtual PMString GetAssigneeName() const { return MD().fAssignedTo.GetAssignedToName(); }
+  virtual PMString GetCheckedOutByUserName() const { return MD().fCheckOutBy.GetCheckOutByName(); }
   virtual PMString GetDeletedOn() const { return Rare().fDeletedOn; }
   virtual void SetDeletedOn(const PMString& deletedOn) { SetRare(&RareMembers::fDeletedOn, deletedOn); }
   virtual CQZDeletedBy GetDeletedBy() const { return Rare().fDeletedBy; }
@@ -144,15 +146,15 @@ class CQZJobTO final {
   virtual PMString GetSmallPreviewFile() const { return Rare().fSmallPreviewFile; }
   virtual void SetSmallPreviewFile(const PMString& path) { SetRare(&RareMembers::fSmallPreviewFile, path); }
 
-  virtual CQZAssignedTo* GetAssignedTo() { return &M().fAssignedTo; }
+  virtual CQZAssignedTo* GetAssignedTo() { return &MD().fAssignedTo; }
   // Takes the name and ID of `assignedTo` (nothing for null).
   virtual void SetAssignedTo(const CQZAssignedTo* assignedTo);
-  virtual CQZWorkflowStatusRef* GetWorkflowStatusRef() { return &M().fWorkflowStatusRef; }
-  virtual void SetWorkflowStatusRef(const CQZWorkflowStatusRef& ref) { M().fWorkflowStatusRef = ref; }
-  virtual void SetAssignedTo(const CQZAssignedTo& ref) { M().fAssignedTo = ref; }
-  virtual void SetCheckOutBy(const CQZCheckOutBy& ref) { M().fCheckOutBy = ref; }
-  virtual CQZCheckOutBy GetCheckedOutBy() const { return M().fCheckOutBy; }
-  virtual void SetCheckedOutBy(CQZCheckOutBy checkOutBy) { M().fCheckOutBy = std::move(checkOutBy); }
+  virtual CQZWorkflowStatusRef* GetWorkflowStatusRef() { return &MD().fWorkflowStatusRef; }
+  virtual void SetWorkflowStatusRef(const CQZWorkflowStatusRef& ref) { MD().fWorkflowStatusRef = ref; }
+  virtual void SetAssignedTo(const CQZAssignedTo& ref) { MD().fAssignedTo = ref; }
+  virtual void SetCheckOutBy(const CQZCheckOutBy& ref) { MD().fCheckOutBy = ref; }
+  virtual CQZCheckOutBy GetCheckedOutBy() const { return MD().fCheckOutBy; }
+  virtual void SetCheckedOutBy(CQZCheckOutBy checkOutBy) { MD().fCheckOutBy = std::move(checkOutBy); }
 
   // The check-out context ID; both log.
   virtual void SetCheckoutContext(const PMString& context);
@@ -225,7 +227,7 @@ class CQZJobTO final {
   virtual PMString GetJobPath(const PMString& separator) const;
   // "/" and each ancestor's name ("/" without ancestors); logged.
   virtual PMString GetScriptJobPath() const;
-  virtual K2Vector<CQZReferenceTO> GetJobPathArray() const { return M().fJobPath; }
+  virtual K2Vector<CQZReferenceTO> GetJobPathArray() const { return MD().fJobPath; }
 
   // ---- reading (the server's job XML and JSON) -------------------------
   // Appends the jobs of a "children" element (or JSON array) and sorts the
@@ -250,25 +252,25 @@ class CQZJobTO final {
   static CQZCustomMetaDataValueTO CreateDefaultCMD(const CQZCustomMetaDataFieldTO& field);
 
   // The profile reference ("dnaRefTO"). The pointer lives as long as the record.
-  virtual CQZDnaRefTO* GetDnaRefTo() { return &M().fDnaRefTO; }
-  virtual PMString GetDNARefID() const { return M().fDnaRefTO.GetDnaRefID(); }
-  const PMString& PeekDNARefID() const { return M().fDnaRefTO.PeekDnaRefID(); }
-  virtual PMString GetProfileName() const { return M().fDnaRefTO.GetDnaRefName(); }
+  virtual CQZDnaRefTO* GetDnaRefTo() { return &MD().fDnaRefTO; }
+  virtual PMString GetDNARefID() const { return MD().fDnaRefTO.GetDnaRefID(); }
+  const PMString& PeekDNARefID() const { return MD().fDnaRefTO.PeekDnaRefID(); }
+  virtual PMString GetProfileName() const { return MD().fDnaRefTO.GetDnaRefName(); }
   // Looked up in the configuration's profiles on every call.
-  virtual bool16 IsContainerOnly() const { return M().fDnaRefTO.IsContainerOnly(); }
+  virtual bool16 IsContainerOnly() const { return MD().fDnaRefTO.IsContainerOnly(); }
 
   // The working file of the current revision, as the grid shows it.
-  virtual CQZRevisionFiles GetRevisionFiles() const { return M().fRevisionFiles; }
-  virtual void SetRevisionFiles(CQZRevisionFiles files) { M().fRevisionFiles = std::move(files); }
-  virtual PMString GetUITrueFileName() const { return M().fRevisionFiles.GetTrueFileName(); }
-  virtual int64 GetUITrueFileSize() const { return M().fRevisionFiles.GetTrueFileSize(); }
+  virtual CQZRevisionFiles GetRevisionFiles() const { return MD().fRevisionFiles; }
+  virtual void SetRevisionFiles(CQZRevisionFiles files) { MD().fRevisionFiles = std::move(files); }
+  virtual PMString GetUITrueFileName() const { return MD().fRevisionFiles.GetTrueFileName(); }
+  virtual int64 GetUITrueFileSize() const { return MD().fRevisionFiles.GetTrueFileSize(); }
 
   // The media types the job is meant for ("targetMediaRefTOs"), joined with ", ".
-  virtual CQZTargetMediaRefTOs* GetTargetMediaRefTOs() { return &M().fTargetMediaRefTOs; }
-  virtual PMString GetMediaTypeValues() const { return M().fTargetMediaRefTOs.GetMediaTypeValues(); }
+  virtual CQZTargetMediaRefTOs* GetTargetMediaRefTOs() { return &MD().fTargetMediaRefTOs; }
+  virtual PMString GetMediaTypeValues() const { return MD().fTargetMediaRefTOs.GetMediaTypeValues(); }
 
   // The record's own lists; callers that keep one take a copy.
-  virtual const K2Vector<CQZNoteTO>& GetNoteTOList() const { return M().fNoteList; }
+  virtual const K2Vector<CQZNoteTO>& GetNoteTOList() const { return MD().fNoteList; }
 
   // --- notes, links to other jobs and the authoring tool's page ---
 
@@ -295,18 +297,18 @@ class CQZJobTO final {
   int16 HandleVornithTextComponentCheckout(int16 openOption, K2::UIFlags uiFlags);
 
   // The layouts that place this job ("jobsLinkedToThis").
-  virtual const CQZListOfJobsLinkedToThis& GetJobsLinkedToThis() const { return M().fJobsLinkedToThis; }
-  virtual void SetJobsLinkedToThis(CQZListOfJobsLinkedToThis list) { M().fJobsLinkedToThis = std::move(list); }
+  virtual const CQZListOfJobsLinkedToThis& GetJobsLinkedToThis() const { return MD().fJobsLinkedToThis; }
+  virtual void SetJobsLinkedToThis(CQZListOfJobsLinkedToThis list) { MD().fJobsLinkedToThis = std::move(list); }
   // Each layout once, less those unfit as the list decides.
   virtual K2Vector<CQZReferenceTO> GetValidLayouts(int16 editableOnly) const {
-    return M().fJobsLinkedToThis.GetValidLayouts(editableOnly, IsVornithProfile());
+    return MD().fJobsLinkedToThis.GetValidLayouts(editableOnly, IsVornithProfile());
   }
   // The placement state key of the jobs grid, with the front document (or
   // `document`) as the active layout.
   virtual PMString GetPlacementState() const;
   virtual PMString GetPlacementState(const UIDRef& document) const;
   // The names of the layouts that place the job, each once.
-  virtual PMString GetPlacedInJob() const { return M().fJobsLinkedToThis.GetUniqueListAsString(); }
+  virtual PMString GetPlacedInJob() const { return MD().fJobsLinkedToThis.GetUniqueListAsString(); }
   // The jobs this layout places, each once; "--" for a job that places none
   // by its kind (neither an InDesign file nor a Vornith profile).
   virtual PMString GetPlacedInThisJob() const;
@@ -330,7 +332,7 @@ class CQZJobTO final {
   int32 GetOwnCheckedoutState() const;
   static int32 ListCheckedoutState(int32 ownState, bool16 inCheckIn, bool16 inCheckOut, const PMString& holderID,
                                    const PMString& userID);
-  const PMString& PeekCheckOutByID() const { return M().fCheckOutBy.PeekCheckOutByID(); }
+  const PMString& PeekCheckOutByID() const { return MD().fCheckOutBy.PeekCheckOutByID(); }
   // The check-out state of the job as placed in `document` (through the
   // frame of its first link there); 0 when the job has no link there.
   virtual int32 GetCheckoutState(const UIDRef& document) const;
@@ -340,8 +342,8 @@ class CQZJobTO final {
   virtual bool16 IsJobLocked() const;
 
   // The custom metadata values ("customMetaDataValueListTO").
-  virtual const CQZCustomMetaDataValueListTO& GetCustomMetaDataValue() const { return M().fCustomMetaDataValueList; }
-  virtual void SetCustomMetaDataValue(CQZCustomMetaDataValueListTO list) { M().fCustomMetaDataValueList = std::move(list); }
+  virtual const CQZCustomMetaDataValueListTO& GetCustomMetaDataValue() const { return MD().fCustomMetaDataValueList; }
+  virtual void SetCustomMetaDataValue(CQZCustomMetaDataValueListTO list) { MD().fCustomMetaDataValueList = std::move(list); }
   // This job's value of the field against `other`'s (field IDs ignoring
   // case): -1, 0 or 1, already turned for a descending sort of the grid of
   // `jobsModel`.
@@ -485,12 +487,12 @@ class CQZJobTO final {
   // They read the record, the session's user and status rights, the running
   // application and the open documents anew on every call; none caches.
   // Whether the revision has a working file.
-  virtual bool16 HasAssets() const { return M().fRevisionFiles.HasAssets(); }
-  virtual bool16 IsVornithProfile() const { return M().fDnaRefTO.IsVornithProfile(); }
-  virtual bool16 IsVornithDocumentType() const { return M().fDnaRefTO.IsVornithDocumentType(); }
-  virtual bool16 IsVornithVideoType() const { return M().fDnaRefTO.IsVornithVideoType(); }
-  virtual bool16 IsArticleTypeJob() const { return M().fDnaRefTO.IsArticleTypeJob(); }
-  virtual bool16 HasParent() const { return M().fJobPath.empty() ? kFalse : kTrue; }
+  virtual bool16 HasAssets() const { return MD().fRevisionFiles.HasAssets(); }
+  virtual bool16 IsVornithProfile() const { return MD().fDnaRefTO.IsVornithProfile(); }
+  virtual bool16 IsVornithDocumentType() const { return MD().fDnaRefTO.IsVornithDocumentType(); }
+  virtual bool16 IsVornithVideoType() const { return MD().fDnaRefTO.IsVornithVideoType(); }
+  virtual bool16 IsArticleTypeJob() const { return MD().fDnaRefTO.IsArticleTypeJob(); }
+  virtual bool16 HasParent() const { return MD().fJobPath.empty() ? kFalse : kTrue; }
   virtual bool16 IsRelinkChildren() const { return M().fRelinkChildren; }
   // Held by somebody: the holder's ID is not empty.
   virtual bool16 IsJobCheckedOut() const;
@@ -560,8 +562,8 @@ class CQZJobTO final {
   // ---- end of predicates -------------------------------------------------
 
   // The placements of other jobs in this job's document ("linkListTO").
-  virtual CQZLinkListTO GetLinkListTO() const { return M().fLinkListTO; }
-  virtual void SetLinkListTO(CQZLinkListTO links) { M().fLinkListTO = std::move(links); }
+  virtual CQZLinkListTO GetLinkListTO() const { return MD().fLinkListTO; }
+  virtual void SetLinkListTO(CQZLinkListTO links) { MD().fLinkListTO = std::move(links); }
   // The output links ("jobOutputLinks") and the server's previews ("previews").
   virtual void SetJobOutputLinks(CQZJobOutputLinks links) { EditRare().fJobOutputLinks = std::move(links); }
   virtual CQZJobOutputLinks GetJobOutputLinks() const { return Rare().fJobOutputLinks; }
@@ -681,7 +683,7 @@ class CQZJobTO final {
   // link keeps.
   PMString GetRelinkTarget(int16 useLocalFiles) const;
   PMString GetModificationTimeFile() const;
-  virtual void SetPreviewFiles(CQZPreviewFiles previews) { M().fPreviewFiles = std::move(previews); }
+  virtual void SetPreviewFiles(CQZPreviewFiles previews) { MD().fPreviewFiles = std::move(previews); }
 
   // ---- Job XML (CQZJobTOXml.cpp) -----------------------------------------
   // The "JobTO" element the server takes with a save, a check-in or a
@@ -753,10 +755,10 @@ class CQZJobTO final {
   virtual int16 Close(int16 save);
   // A converted document becomes the job's working file.
   virtual void PrepareForEditing();
-  virtual void SetDocRef(const UIDRef& document) { M().fDocRef = document; }
-  virtual UIDRef GetDocRef() const { return M().fDocRef; }
+  virtual void SetDocRef(const UIDRef& document) { MD().fDocRef = document; }
+  virtual UIDRef GetDocRef() const { return MD().fDocRef; }
   // The first open layout that places the job.
-  virtual UIDRef GetOpenDocRef() const { return M().fJobsLinkedToThis.GetOpenJobRef(); }
+  virtual UIDRef GetOpenDocRef() const { return MD().fJobsLinkedToThis.GetOpenJobRef(); }
   virtual void SetConverted(int16 converted);
   virtual int16 IsConverted() const;
   virtual void SetCanCloseOnCheckin(int16 canClose);
@@ -765,7 +767,7 @@ class CQZJobTO final {
   virtual void SetJobOpened(int16 opened);
   // The text of a text job's local file; "" for other jobs and story files.
   virtual PMString GetJobContent() const;
-  virtual void Place(const CQZJobTO* placedJob, UID first, UID second) { M().fLinkListTO.Place(placedJob, first, second); }
+  virtual void Place(const CQZJobTO* placedJob, UID first, UID second) { MD().fLinkListTO.Place(placedJob, first, second); }
   // Imports the job's file (its placeholder while the file is still to come,
   // its promise file when it has none) into the document's place gun; the
   // host's error code (CQZJobTOPlaceGun.cpp).
@@ -854,17 +856,17 @@ class CQZJobTO final {
   // The upload's manifest of the generated previews.
   virtual PMString GetPreviewManifestXML() const;
   // The previews the server holds for the job (kind 1 large, 0 small).
-  virtual CQZPreviewFiles GetPreviewFiles() const { return M().fPreviewFiles; }
+  virtual CQZPreviewFiles GetPreviewFiles() const { return MD().fPreviewFiles; }
   // The local copy of the server's preview of that kind, fetched when it is
   // missing or older; "" when there is none.
   virtual PMString GetJobPreviewFile(int16 kind) const;
-  virtual PMString GetPreviewFileName(int16 kind) const { return M().fPreviewFiles.GetPreviewFileName(M().fJobID, kind); }
-  virtual PMString GetPreviewFileIdentifier(int16 kind) const { return M().fPreviewFiles.GetPreviewFileIdentifier(kind); }
+  virtual PMString GetPreviewFileName(int16 kind) const { return MD().fPreviewFiles.GetPreviewFileName(M().fJobID, kind); }
+  virtual PMString GetPreviewFileIdentifier(int16 kind) const { return MD().fPreviewFiles.GetPreviewFileIdentifier(kind); }
   virtual bool16 CanDownloadPreviewFile(const PMString& path, int16 kind) const {
-    return M().fPreviewFiles.CanDownloadPreviewFile(path, kind);
+    return MD().fPreviewFiles.CanDownloadPreviewFile(path, kind);
   }
-  virtual int32 GetPreviewCount(int16 large) const { return M().fPreviewFiles.GetPreviewCount(large); }
-  virtual K2Vector<CQZFileInfoTO> GetLargePreviews() const { return M().fPreviewFiles.GetLargePreviews(); }
+  virtual int32 GetPreviewCount(int16 large) const { return MD().fPreviewFiles.GetPreviewCount(large); }
+  virtual K2Vector<CQZFileInfoTO> GetLargePreviews() const { return MD().fPreviewFiles.GetLargePreviews(); }
   // Counts the generated previews into the job's upload entry.
   virtual void SetPreviewTransferData();
   // Sends the generated previews with their manifest; the reply, "" when
@@ -950,33 +952,72 @@ class CQZJobTO final {
     std::map<PMString, CQZLinkTO> fModifiedLinks;
     K2Vector<PMString> fDeletedLinksJobsList;
   };
-  // The record's values, shared by its copies until one of them is written:
-  // a list copied for another panel costs a pointer per record, and a
-  // record's first change makes it a body of its own (see M()).
-  struct Data {
-    // The record's members in their declared order; the values are those
-    // Initialize gives.
-    PMString fJobName;
-    PMString fJobID;
-    int32 fRevisionNumber = 0;
-    // The small members sit together, where they fill what would be padding.
-    int16 fHasSubJobs = 0;
-    int16 fDirty = 0;
-    K2Vector<CQZJobTO> fChildJobs;
+  // What the server sends of a job beside its name and ID, and what the
+  // client notes of the job's document: made when one of them is first
+  // written, and copied with the record. A list of lean jobs (a name and an
+  // ID each) is read into a record per job, and these members, empty in
+  // every one of them, would be most of each record's size (over a
+  // kilobyte against the hundred bytes the job took in the reply).
+  struct Details {
+    // First, where a sort's look ahead at the profile's ID finds it
+    // (PrefetchSortKeys).
+    CQZDnaRefTO fDnaRefTO;
     CQZAssignedTo fAssignedTo;
     PMString fLastModified{std::u16string(u"0")};
     int64 fAssigneeLastModified = 0;
     K2Vector<CQZNoteTO> fNoteList;
+    CQZRevisionFiles fRevisionFiles;
+    CQZWorkflowStatusRef fWorkflowStatusRef;
+    CQZTargetMediaRefTOs fTargetMediaRefTOs;
+    CQZCheckOutBy fCheckOutBy;
+    CQZLinkListTO fLinkListTO;
+    CQZListOfJobsLinkedToThis fJobsLinkedToThis;
+    CQZPreviewFiles fPreviewFiles;
+    CQZCustomMetaDataValueListTO fCustomMetaDataValueList;
+    // The full profile, a cache filled from fDnaRefTO when the icon is first
+    // asked for. Held apart from the record, and shared by its copies (it is
+    // replaced, never changed): most records never need it.
+    std::shared_ptr<const CQZDNATO> fDNATO;
+    UIDRef fDocRef = kInvalidUIDRef;
+    PMString fCharacters{std::u16string(u"0")};
+    PMString fWords{std::u16string(u"0")};
+    // The ancestors, outermost first.
+    K2Vector<CQZReferenceTO> fJobPath;
+    PMString fJobGUID;
+    PMString fJobSourceID;
+    PMString fCreatorVersion;
+    // Rarer still (see RareMembers), and only ever set beside details.
+    qz::CopiedPart<RareMembers> fRare;
+  };
+  // The record's values, shared by its copies until one of them is written:
+  // a list copied for another panel costs a pointer per record, and a
+  // record's first change makes it a body of its own (see M()). Only what
+  // every record has is held here; the rest is made as it is written.
+  struct Data {
+    // The values are those Initialize gives.
+    PMString fJobName;
+    PMString fJobID;
+    K2Vector<CQZJobTO> fChildJobs;
+    int32 fRevisionNumber = 0;
+    // The small members sit together, where they fill what would be padding.
+    int16 fHasSubJobs = 0;
+    int16 fDirty = 0;
     int16 fRelinkChildren = 0;
     // The host's side of the story's check-in ran for this record and the
     // check-in request that follows must not run it again.
     int16 fStoryHandedToHost = 0;
     int16 fCanEditPermissions = 0;
+    int16 fConverted = 0;
+    int16 fChildrenFetched = 0;
+    int16 fCanCloseOnCheckin = 1;
+    int16 fCanConfirmForClose = 1;
+    int16 fJobLocked = 0;
+    int16 fUpdateDesignFlag = 0;
+    int16 fJobOpened = 0;
     // What sorts keep (GetSortName, KeepSortText, KeepSortNumber,
     // GetSortFieldKey), until the values are written (M()). Never copied:
-    // values are copied only to be written. Right after the profile, which
-    // sorts read of every job too, and what every sort reads first: a sort
-    // reads few lines of memory per job (PrefetchSortKeys).
+    // values are copied only to be written. What every sort reads first: a
+    // sort reads few lines of memory per job (PrefetchSortKeys).
     struct SortKeys {
       SortKeys() = default;
       SortKeys(const SortKeys&) {}
@@ -993,7 +1034,9 @@ class CQZJobTO final {
       int16 numberKey = 0;   // 0: no number kept
       int64 number = 0;
       PMString name;
-      PMString text;
+      // The text of the column textColumn names, made by the first sort by
+      // another column than the name: most lists are sorted by the name.
+      std::unique_ptr<PMString> text;
       // Made by the first sort by a custom-metadata field: few lists are.
       struct Field {
         PMString id;  // of the field whose value's key is kept
@@ -1001,37 +1044,8 @@ class CQZJobTO final {
       };
       std::unique_ptr<Field> field;
     };
-    CQZDnaRefTO fDnaRefTO;
     SortKeys fSortKeys;
-    CQZRevisionFiles fRevisionFiles;
-    CQZWorkflowStatusRef fWorkflowStatusRef;
-    CQZTargetMediaRefTOs fTargetMediaRefTOs;
-    CQZCheckOutBy fCheckOutBy;
-    CQZLinkListTO fLinkListTO;
-    CQZListOfJobsLinkedToThis fJobsLinkedToThis;
-    CQZPreviewFiles fPreviewFiles;
-    CQZCustomMetaDataValueListTO fCustomMetaDataValueList;
-    // The full profile, a cache filled from fDnaRefTO when the icon is first
-    // asked for. Held apart from the record, and shared by its copies (it is
-    // replaced, never changed): most records never need it, and a list of
-    // thousands is built, sorted and freed record by record.
-    std::shared_ptr<const CQZDNATO> fDNATO;
-    UIDRef fDocRef = kInvalidUIDRef;
-    int16 fConverted = 0;
-    int16 fChildrenFetched = 0;
-    int16 fCanCloseOnCheckin = 1;
-    int16 fCanConfirmForClose = 1;
-    PMString fCharacters{std::u16string(u"0")};
-    PMString fWords{std::u16string(u"0")};
-    // The ancestors, outermost first.
-    K2Vector<CQZReferenceTO> fJobPath;
-    int16 fJobLocked = 0;
-    int16 fUpdateDesignFlag = 0;
-    int16 fJobOpened = 0;
-    PMString fJobGUID;
-    PMString fJobSourceID;
-    PMString fCreatorVersion;
-    qz::CopiedPart<RareMembers> fRare;
+    qz::CopiedPart<Details> fDetails;
   };
   // The values to read: a record never written (made or moved from) reads
   // the initial values.
@@ -1055,16 +1069,34 @@ class CQZJobTO final {
   std::shared_ptr<Data> fData;
   // The values to read even where the record may be written.
   const Data& View() const { return M(); }
+  // The details to read (their initial values while none were written), and
+  // to write: made first, in values of this record's own.
+  const Details& MD() const {
+    const Details* details = M().fDetails.Get();
+    return details ? *details : InitialDetails();
+  }
+  Details& MD() { return M().fDetails.Edit(); }
+  static const Details& InitialDetails();
   // The first record of a depth-first walk from `job` (at `depth`) that
   // `match` takes, as child indexes from `job`; false for none.
   template <class Match>
   static bool FindFirst(const CQZJobTO& job, size_t depth, const Match& match, std::vector<size_t>& path);
   // The rare members as they are, or as initialised while none was set.
   const RareMembers& Rare() const;
-  RareMembers& EditRare() { return M().fRare.Edit(); }
+  RareMembers& EditRare() { return MD().fRare.Edit(); }
+  // The rare members when any were set: to read, and this record's own to
+  // write (nothing is made either way).
+  const RareMembers* PeekRare() const {
+    const Details* details = M().fDetails.Get();
+    return details ? details->fRare.Get() : nullptr;
+  }
+  RareMembers* OwnRare() {
+    Details* details = M().fDetails.Get();
+    return details ? details->fRare.Get() : nullptr;
+  }
   // An empty text set while none was set leaves the part unmade.
   void SetRare(PMString RareMembers::*member, const PMString& value) {
-    if (!M().fRare.Get() && value.IsEmpty()) return;
+    if (!PeekRare() && value.IsEmpty()) return;
     EditRare().*member = value;
   }
 

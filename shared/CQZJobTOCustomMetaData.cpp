@@ -10,15 +10,15 @@
 #include "QZServices.h"
 
 PMString CQZJobTO::GetCustomMetaDataValue(const PMString& fieldID) const {
-  return M().fCustomMetaDataValueList.GetValueAsString(fieldID, GetDNARefID());
+  return MD().fCustomMetaDataValueList.GetValueAsString(fieldID, GetDNARefID());
 }
 
 int16 CQZJobTO::UpdateCustomMetaData(const PMString& fieldID, const PMString& value) {
-  return M().fCustomMetaDataValueList.UpdateCustomMetaData(fieldID, value);
+  return MD().fCustomMetaDataValueList.UpdateCustomMetaData(fieldID, value);
 }
 
 void CQZJobTO::CombineCustomMetaData(K2Vector<CQZCustomMetaDataValueTO>& combined) const {
-  M().fCustomMetaDataValueList.CombineCustomMetaData(combined);
+  MD().fCustomMetaDataValueList.CombineCustomMetaData(combined);
 }
 
 // A value set by name is saved on the server at once. The job is checked out
@@ -26,8 +26,8 @@ void CQZJobTO::CombineCustomMetaData(K2Vector<CQZCustomMetaDataValueTO>& combine
 // check-out back, so a failed update leaves the job as it found it, and the
 // caller learns of the failure (the reply is in the server response data).
 int16 CQZJobTO::UpdateCustomMetaDataByName(const PMString& fieldName, const PMString& value) {
-  const int16 found = M().fCustomMetaDataValueList.UpdateCustomMetaDataByName(fieldName, value);
-  const K2Vector<CQZCustomMetaDataValueTO> files = M().fCustomMetaDataValueList.GetCMDFilesCustomMetaDataValueTO(fieldName);
+  const int16 found = MD().fCustomMetaDataValueList.UpdateCustomMetaDataByName(fieldName, value);
+  const K2Vector<CQZCustomMetaDataValueTO> files = MD().fCustomMetaDataValueList.GetCMDFilesCustomMetaDataValueTO(fieldName);
   if (!files.empty()) AddCMDFiles(files);
   if (!found) return 0;
 

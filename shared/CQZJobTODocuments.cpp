@@ -187,7 +187,7 @@ int16 CQZJobTO::Close(int16 save) {
   if (!utils || !documentUtils || !files) return 0;
   utils->Log("INFO", typeid(*this).name(), "Close", PMString());
   const PMString local = GetLocalFile();
-  const UIDRef document = CQZJobTODocumentsIsValid(M().fDocRef) ? M().fDocRef : OpenDocumentOf(*utils, local);
+  const UIDRef document = CQZJobTODocumentsIsValid(MD().fDocRef) ? MD().fDocRef : OpenDocumentOf(*utils, local);
   if (!CQZJobTODocumentsIsValid(document)) return 0;
   documentUtils->ManageMissingDocFile(document);
   if (save && documentUtils->IsConvertedDocument(document) && FileUtils::DoesFileExist(IDFile(local))) {
@@ -208,14 +208,14 @@ int16 CQZJobTO::Close(int16 save) {
   const ErrorCode result = files->CloseDocument(document, save ? kTrue : kFalse, K2::kSuppressUI, kFalse, 1);
   CmdUtils::ProcessScheduledCmds();
   if (result != kSuccess) return 0;
-  if (M().fDocRef == document) M().fDocRef = kInvalidUIDRef;
+  if (MD().fDocRef == document) MD().fDocRef = kInvalidUIDRef;
   return 1;
 }
 
 void CQZJobTO::PrepareForEditing() {
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
-  if (documentUtils) documentUtils->SaveDocumentAs(M().fDocRef, IDFile(GetLocalFile()));
+  if (documentUtils) documentUtils->SaveDocumentAs(MD().fDocRef, IDFile(GetLocalFile()));
   SetDocRef(kInvalidUIDRef);
   SetConverted(0);
   if (!utils) return;

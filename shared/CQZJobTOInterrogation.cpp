@@ -56,7 +56,7 @@ void CQZJobTO::InterrogateDocumentLinks(const UIDRef& document, IQZJobsModel* mo
 // The walk may run on a copy of the layout's record: the model's own record
 // takes the rewritten links, so nothing later saves the old ones back.
 void CQZJobTO::KeepLinksInModel(IQZJobsModel* model) const {
-  if (model) model->UpdateJobLinkList(GetJobID(), M().fLinkListTO.GetLinkTOs());
+  if (model) model->UpdateJobLinkList(GetJobID(), MD().fLinkListTO.GetLinkTOs());
 }
 
 void CQZJobTO::InterrogateNthLink(const UIDRef& link, const K2Vector<CQZJobTO>& linkedJobs, const UIDRef& document,
@@ -88,7 +88,7 @@ void CQZJobTO::InterrogateNthLink(const UIDRef& link, const K2Vector<CQZJobTO>& 
 
 int16 CQZJobTO::ProcessLink(CQZJobTO* placed, int16 gone, const PMString& linkToID, const UIDRef& link,
                             const UIDRef& document) {
-  if (M().fLinkListTO.GetLinkIndex(linkToID) >= 0) return 0;
+  if (MD().fLinkListTO.GetLinkIndex(linkToID) >= 0) return 0;
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!documentUtils || !utils) return 0;

@@ -16,30 +16,30 @@
 namespace {
 }  // namespace
 
-K2Vector<CQZLinkTO> CQZJobTO::GetJobLinkTOs(const PMString& jobID) const { return M().fLinkListTO.GetJobLinkTOs(jobID); }
-void CQZJobTO::AddLinkedJob(const PMString& name, const PMString& jobID) { M().fJobsLinkedToThis.AddLinkedJob(jobID, name); }
-void CQZJobTO::RemoveLinkedJob(const PMString& jobID) { M().fJobsLinkedToThis.RemoveLinkedJob(jobID); }
-int16 CQZJobTO::RemoveJobLink(const PMString& linkToID) { return M().fLinkListTO.RemoveLink(linkToID) ? 1 : 0; }
-void CQZJobTO::RemoveLinksTos() { M().fLinkListTO.RemoveLinks(); }
-PMString CQZJobTO::GetLinkID(const PMString& jobID, UID item) const { return M().fLinkListTO.GetLinkID(jobID, item); }
-int32 CQZJobTO::GetLinksCount() const { return M().fLinkListTO.GetLinksCount(); }
-int32 CQZJobTO::GetValidLinksCount() const { return M().fLinkListTO.GetValidLinksCount(); }
-PMString CQZJobTO::GetLinkAssetId(int32 index) const { return M().fLinkListTO.GetLinkAssetId(index); }
-PMString CQZJobTO::GetLinkJobID(int32 index) const { return M().fLinkListTO.GetLinkJobID(index); }
-PMString CQZJobTO::GetLinkTOID(int32 index) const { return M().fLinkListTO.GetLinkTOID(index); }
+K2Vector<CQZLinkTO> CQZJobTO::GetJobLinkTOs(const PMString& jobID) const { return MD().fLinkListTO.GetJobLinkTOs(jobID); }
+void CQZJobTO::AddLinkedJob(const PMString& name, const PMString& jobID) { MD().fJobsLinkedToThis.AddLinkedJob(jobID, name); }
+void CQZJobTO::RemoveLinkedJob(const PMString& jobID) { MD().fJobsLinkedToThis.RemoveLinkedJob(jobID); }
+int16 CQZJobTO::RemoveJobLink(const PMString& linkToID) { return MD().fLinkListTO.RemoveLink(linkToID) ? 1 : 0; }
+void CQZJobTO::RemoveLinksTos() { MD().fLinkListTO.RemoveLinks(); }
+PMString CQZJobTO::GetLinkID(const PMString& jobID, UID item) const { return MD().fLinkListTO.GetLinkID(jobID, item); }
+int32 CQZJobTO::GetLinksCount() const { return MD().fLinkListTO.GetLinksCount(); }
+int32 CQZJobTO::GetValidLinksCount() const { return MD().fLinkListTO.GetValidLinksCount(); }
+PMString CQZJobTO::GetLinkAssetId(int32 index) const { return MD().fLinkListTO.GetLinkAssetId(index); }
+PMString CQZJobTO::GetLinkJobID(int32 index) const { return MD().fLinkListTO.GetLinkJobID(index); }
+PMString CQZJobTO::GetLinkTOID(int32 index) const { return MD().fLinkListTO.GetLinkTOID(index); }
 
 void CQZJobTO::UpdateLinkAssetId(int32 index, const PMString& assetID) {
-  if (index < 0 || index >= M().fLinkListTO.GetLinksCount()) return;
-  K2Vector<CQZLinkTO> links = M().fLinkListTO.GetLinkTOs();
+  if (index < 0 || index >= MD().fLinkListTO.GetLinksCount()) return;
+  K2Vector<CQZLinkTO> links = MD().fLinkListTO.GetLinkTOs();
   links[index].SetAssetId(assetID);
-  M().fLinkListTO.SetLinkTOs(links);
+  MD().fLinkListTO.SetLinkTOs(links);
 }
 
-PMString CQZJobTO::GetServerLinkTOID(const PMString& linkToID) const { return M().fLinkListTO.GetServerLinkTOID(linkToID); }
-PMString CQZJobTO::GetFileID(const PMString& linkToID) const { return M().fLinkListTO.GetFileID(linkToID); }
+PMString CQZJobTO::GetServerLinkTOID(const PMString& linkToID) const { return MD().fLinkListTO.GetServerLinkTOID(linkToID); }
+PMString CQZJobTO::GetFileID(const PMString& linkToID) const { return MD().fLinkListTO.GetFileID(linkToID); }
 
 int16 CQZJobTO::DoesAssetIdMatch(const CQZJobTO& job, const PMString& linkToID) const {
-  return M().fLinkListTO.DoesAssetIdMatch(job, linkToID) ? 1 : 0;
+  return MD().fLinkListTO.DoesAssetIdMatch(job, linkToID) ? 1 : 0;
 }
 
 std::map<PMString, CQZLinkTO> CQZJobTO::GetTextLinksMap(const K2Vector<CQZJobTO>& jobs) const {
@@ -54,7 +54,7 @@ std::map<PMString, CQZLinkTO> CQZJobTO::GetTextLinksMap(const K2Vector<CQZJobTO>
 
 K2Vector<PMString> CQZJobTO::GetPlacedJobsList() const {
   K2Vector<PMString> jobIDs;
-  for (const CQZLinkTO& link : M().fLinkListTO.GetLinkTOs()) jobIDs.push_back(link.GetLinkJobID());
+  for (const CQZLinkTO& link : MD().fLinkListTO.GetLinkTOs()) jobIDs.push_back(link.GetLinkJobID());
   return jobIDs;
 }
 
@@ -91,7 +91,7 @@ K2Vector<PMString> CQZJobTO::GetLinkedDocJobs() const {
 void CQZJobTO::BuildlinkedDocJobs(K2Vector<PMString>& jobIDs) const {
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!documentUtils) return;
-  for (const UIDRef& document : M().fJobsLinkedToThis.GetAllOpenJobRef()) {
+  for (const UIDRef& document : MD().fJobsLinkedToThis.GetAllOpenJobRef()) {
     const PMString jobID = documentUtils->GetItemJobID(document);
     if (!jobID.IsEmpty()) jobIDs.push_back(jobID);
   }
@@ -108,7 +108,7 @@ int16 CQZJobTO::IsWebLink(const UIDRef& document) const {
   return utils->IsWebLink(documentUtils->GetLinkPath(document, links[0])) ? 1 : 0;
 }
 
-int16 CQZJobTO::IsSameWorkFile() const { return M().fRevisionFiles.IsSameWorkFile(GetLocalFile()) ? 1 : 0; }
+int16 CQZJobTO::IsSameWorkFile() const { return MD().fRevisionFiles.IsSameWorkFile(GetLocalFile()) ? 1 : 0; }
 
 int16 CQZJobTO::IsLinkOfDifferentTenant(const UIDRef& link) const {
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
@@ -161,7 +161,7 @@ void CQZJobTO::InterrogateJobLinks(const UIDRef& document, IQZJobsModel* model) 
     return found != docLinks.end() && found->second.GetDataBase() != nullptr;
   };
   K2Vector<PMString> removedJobIDs;
-  for (const CQZLinkTO& link : M().fLinkListTO.GetLinkTOs()) {
+  for (const CQZLinkTO& link : MD().fLinkListTO.GetLinkTOs()) {
     const PMString id = link.GetLinkToID();
     if (hasValid(id)) continue;
     const PMString alt = link.GetClientLinkToId();

@@ -34,10 +34,10 @@ void CQZJobTO::CreateNewNote(const PMString& text) {
   if (text.IsEmpty()) return;
   CQZNoteTO note;
   note.SetNoteContent(text);
-  M().fNoteList.push_back(note);
+  MD().fNoteList.push_back(note);
 }
 
-void CQZJobTO::ClearNotes() { M().fNoteList.clear(); }
+void CQZJobTO::ClearNotes() { MD().fNoteList.clear(); }
 
 PMString CQZJobTO::AddNoteToJob(const PMString& text, const PMString& jobID) {
   InterfacePtr<IQZUtils> utils(Utils());
@@ -76,7 +76,7 @@ void CQZJobTO::HandleNoteBroadcast(int32, const PMString& reply) {
   if (!utils) return;
   K2Vector<CQZJobTO> jobs = utils->BuildJobTOArray(reply);
   if (jobs.empty()) return;
-  M().fNoteList = jobs.front().GetNoteTOList();
+  MD().fNoteList = jobs.front().GetNoteTOList();
   jobs.front() = CQZJobTO(this);
   utils->Broadcast(kQZMNotesChangedMsg, jobs);
 }

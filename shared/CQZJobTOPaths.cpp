@@ -74,56 +74,56 @@ PMString RtfText(const PMString& text) {
 // --- the true file ----------------------------------------------------------
 
 PMString CQZJobTO::GetTrueFileName() const {
-  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetTrueFileName() : M().fRevisionFiles.GetTrueFileName();
+  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetTrueFileName() : MD().fRevisionFiles.GetTrueFileName();
 }
 
 void CQZJobTO::SetTrueFileName(const PMString& name) {
   if (IsVornithTextComponentType())
     EditRare().fOutputFiles.SetTrueFileName(name);
   else
-    M().fRevisionFiles.SetTrueFileName(name);
+    MD().fRevisionFiles.SetTrueFileName(name);
 }
 
 int64 CQZJobTO::GetTrueFileSize() const {
-  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetTrueFileSize() : M().fRevisionFiles.GetTrueFileSize();
+  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetTrueFileSize() : MD().fRevisionFiles.GetTrueFileSize();
 }
 
 PMString CQZJobTO::GetFileIdentifier() const {
-  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetFileIdentifier() : M().fRevisionFiles.GetFileIdentifier();
+  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetFileIdentifier() : MD().fRevisionFiles.GetFileIdentifier();
 }
 
-uint64 CQZJobTO::GetTrueFileModifiedDate() const { return M().fRevisionFiles.GetTrueFileModifiedDate(); }
+uint64 CQZJobTO::GetTrueFileModifiedDate() const { return MD().fRevisionFiles.GetTrueFileModifiedDate(); }
 
-void CQZJobTO::SetTrueFileModifiedDate(uint64 milliseconds) { M().fRevisionFiles.SetTrueFileModifiedDate(milliseconds); }
+void CQZJobTO::SetTrueFileModifiedDate(uint64 milliseconds) { MD().fRevisionFiles.SetTrueFileModifiedDate(milliseconds); }
 
 void CQZJobTO::SetTrueFileSize(int64 size) {
-  K2Vector<CQZFileInfoTO> files = M().fRevisionFiles.GetFileInfos();
+  K2Vector<CQZFileInfoTO> files = MD().fRevisionFiles.GetFileInfos();
   if (files.empty()) files.push_back(CQZFileInfoTO());
   files[0].SetFileSize(size);
-  M().fRevisionFiles.SetFileInfos(files);
+  MD().fRevisionFiles.SetFileInfos(files);
 }
 
 void CQZJobTO::SetFileIdentifier(const PMString& id) {
-  K2Vector<CQZFileInfoTO> files = M().fRevisionFiles.GetFileInfos();
+  K2Vector<CQZFileInfoTO> files = MD().fRevisionFiles.GetFileInfos();
   if (files.empty()) files.push_back(CQZFileInfoTO());
   files[0].SetFileInfoID(id);
-  M().fRevisionFiles.SetFileInfos(files);
+  MD().fRevisionFiles.SetFileInfos(files);
 }
 
 PMString CQZJobTO::GetUTCModifiedDateString() const {
-  LogInfo(*this, "GetUTCModifiedDateString", PMString("m_strLastModified : ") + M().fLastModified);
-  return M().fLastModified;
+  LogInfo(*this, "GetUTCModifiedDateString", PMString("m_strLastModified : ") + MD().fLastModified);
+  return MD().fLastModified;
 }
 
 void CQZJobTO::SetUTCModifiedDateString(const PMString& value) {
-  if (&value != &M().fLastModified) M().fLastModified = value;
+  if (&value != &MD().fLastModified) MD().fLastModified = value;
 }
 
 // --- the kinds of job the paths depend on -----------------------------------
 
-bool16 CQZJobTO::IsVornithTextComponentType() const { return M().fDnaRefTO.IsVornithTextType(); }
-bool16 CQZJobTO::IsTextFile() const { return M().fRevisionFiles.IsTextFile(); }
-bool16 CQZJobTO::IsWordFile() const { return M().fRevisionFiles.IsWordFile(); }
+bool16 CQZJobTO::IsVornithTextComponentType() const { return MD().fDnaRefTO.IsVornithTextType(); }
+bool16 CQZJobTO::IsTextFile() const { return MD().fRevisionFiles.IsTextFile(); }
+bool16 CQZJobTO::IsWordFile() const { return MD().fRevisionFiles.IsWordFile(); }
 
 bool16 CQZJobTO::IsTextJob() const {
   return IsTextFile() || IsWordFile() || IsVornithTextComponentType() ? kTrue : kFalse;
@@ -201,7 +201,7 @@ bool16 CQZJobTO::SetWorkFile(const PMString& path) {
   const IDFile file(path);
   const PMString added = CJobFileManager::AddFileToJobFolder(CQZJobTO(*this), file);
   if (added.IsEmpty()) return kFalse;
-  M().fRevisionFiles.SetTrueFileName(file.GetFileName());
+  MD().fRevisionFiles.SetTrueFileName(file.GetFileName());
   return kTrue;
 }
 

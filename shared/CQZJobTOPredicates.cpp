@@ -88,15 +88,15 @@ bool16 Logged(const CQZJobTO& job, const char* method, bool16 result) {
 
 // --- who holds the job ---
 
-bool16 CQZJobTO::IsJobCheckedOut() const { return M().fCheckOutBy.GetCheckOutByID().IsEmpty() ? kFalse : kTrue; }
+bool16 CQZJobTO::IsJobCheckedOut() const { return MD().fCheckOutBy.GetCheckOutByID().IsEmpty() ? kFalse : kTrue; }
 
 bool16 CQZJobTO::IsJobCheckedOutBycurrentUser() const {
-  return SameUser(CurrentUserID(), M().fCheckOutBy.GetCheckOutByID(), kTrue) ? kTrue : kFalse;
+  return SameUser(CurrentUserID(), MD().fCheckOutBy.GetCheckOutByID(), kTrue) ? kTrue : kFalse;
 }
 
 bool16 CQZJobTO::CanCheckIn() const {
   if (IsVornithProfile()) return kFalse;
-  return SameUser(CurrentUserID(), M().fCheckOutBy.GetCheckOutByID(), kFalse) ? kTrue : kFalse;
+  return SameUser(CurrentUserID(), MD().fCheckOutBy.GetCheckOutByID(), kFalse) ? kTrue : kFalse;
 }
 
 bool16 CQZJobTO::CanEdit() const {
@@ -106,7 +106,7 @@ bool16 CQZJobTO::CanEdit() const {
 bool16 CQZJobTO::CanBeInMyJobs() const {
   const PMString userID = CurrentUserID();
   if (SameUser(userID, GetCheckedOutBy().GetCheckOutByID(), kTrue)) return kTrue;
-  return SameUser(userID, M().fAssignedTo.GetAssignedToID(), kTrue) ? kTrue : kFalse;
+  return SameUser(userID, MD().fAssignedTo.GetAssignedToID(), kTrue) ? kTrue : kFalse;
 }
 
 bool16 CQZJobTO::CanEnableInCopyCheckout() const { return IsJobCheckedOut() ? kFalse : kTrue; }
@@ -163,7 +163,7 @@ bool16 CQZJobTO::CanAbortCheckout() const {
   if (IsJobCheckedOut() && !IsVornithProfile()) {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     const bool overrides = utils && utils->CanOverrideJob();
-    result = overrides || SameUser(CurrentUserID(), M().fCheckOutBy.GetCheckOutByID(), kFalse) ? kTrue : kFalse;
+    result = overrides || SameUser(CurrentUserID(), MD().fCheckOutBy.GetCheckOutByID(), kFalse) ? kTrue : kFalse;
   }
   return Logged(*this, "CanAbortCheckout", result);
 }
@@ -213,7 +213,7 @@ bool16 CQZJobTO::IsPlacedOnReadOnlyLayout() const {
 
 bool16 CQZJobTO::CanSaveVersion() const {
   if (RunningInCopy() && CJobFileManager::IsInDesignFile(GetWorkFile())) return kFalse;
-  if (!SameUser(CurrentUserID(), M().fCheckOutBy.GetCheckOutByID(), kFalse)) return kFalse;
+  if (!SameUser(CurrentUserID(), MD().fCheckOutBy.GetCheckOutByID(), kFalse)) return kFalse;
   return IsWorkFileModified() || IsJobInEditMode() ? kTrue : kFalse;
 }
 
@@ -285,7 +285,7 @@ bool16 CQZJobTO::CanOpenWorkingFile() const {
     else
       result = IsOpenDocument(local) ? kFalse : kTrue;
   } else if (CJobFileManager::IsInCopyFile(local)) {
-    if (CanCheckIn() && M().fJobsLinkedToThis.GetAllOpenJobRef().empty()) {
+    if (CanCheckIn() && MD().fJobsLinkedToThis.GetAllOpenJobRef().empty()) {
       if (!(RunningInDesign() && GetValidLayouts(0).empty())) result = IsOpenDocument(local) ? kFalse : kTrue;
     }
   } else {
@@ -317,22 +317,22 @@ bool16 CQZJobTO::CanUpdatePlacedJob() const {
   if (documentUtils && documentUtils->GetJobDocRef(M().fJobID, kTrue) != kInvalidUIDRef)
     result = kTrue;
   else
-    result = CJobFileManager::IsInCopyFile(GetWorkFile()) && !M().fJobsLinkedToThis.GetAllOpenJobRef().empty() ? kTrue
+    result = CJobFileManager::IsInCopyFile(GetWorkFile()) && !MD().fJobsLinkedToThis.GetAllOpenJobRef().empty() ? kTrue
                                                                                                           : kFalse;
   return Logged(*this, "CanUpdatePlacedJob", result);
 }
 
 bool16 CQZJobTO::CanUpdateWFJob() const {
-  return M().fRevisionFiles.CanUpdateWFJob() && (CanCheckout() || CanCheckIn()) ? kTrue : kFalse;
+  return MD().fRevisionFiles.CanUpdateWFJob() && (CanCheckout() || CanCheckIn()) ? kTrue : kFalse;
 }
 
 bool16 CQZJobTO::CanReplaceWFJob() const {
-  return M().fRevisionFiles.CanReplaceWFJob() && (CanCheckout() || CanCheckIn()) ? kTrue : kFalse;
+  return MD().fRevisionFiles.CanReplaceWFJob() && (CanCheckout() || CanCheckIn()) ? kTrue : kFalse;
 }
 
 bool16 CQZJobTO::CanDownload(const PMString& path) const {
-  const bool16 byMe = SameUser(CurrentUserID(), M().fCheckOutBy.GetCheckOutByID(), kTrue) ? kTrue : kFalse;
-  return M().fRevisionFiles.CanDownload(path, byMe) && !IsJobDeleted() ? kTrue : kFalse;
+  const bool16 byMe = SameUser(CurrentUserID(), MD().fCheckOutBy.GetCheckOutByID(), kTrue) ? kTrue : kFalse;
+  return MD().fRevisionFiles.CanDownload(path, byMe) && !IsJobDeleted() ? kTrue : kFalse;
 }
 
 // --- the profile's rules ---
@@ -382,16 +382,17 @@ int32 CQZJobTO::GetVornithComponentType() const {
 // answer is used as it comes and kept nowhere, so that a row whose profile
 // is unknown costs no copy of it.
 PMString CQZJobTO::GetJobIcon(const PMString& iconFolder) {
-  Data& values = fData ? *fData : M();
-  if (!values.fDNATO || values.fDNATO->GetDNA_ID().IsEmpty()) {
-    CQZDNATO profile = values.fDnaRefTO.GetDNADetails();
+  Details* values = fData ? fData->fDetails.Get() : nullptr;
+  if (!values || !values->fDNATO || values->fDNATO->GetDNA_ID().IsEmpty()) {
+    CQZDNATO profile = (values ? values->fDnaRefTO : InitialDetails().fDnaRefTO).GetDNADetails();
     if (profile.GetDNA_ID().IsEmpty()) {
-      values.fDNATO.reset();
+      if (values) values->fDNATO.reset();
       return profile.GetJobIcon(iconFolder, HasAssets(), HasSubJobs());
     }
-    values.fDNATO = std::make_shared<const CQZDNATO>(std::move(profile));
+    if (!values) values = &MD();
+    values->fDNATO = std::make_shared<const CQZDNATO>(std::move(profile));
   }
-  return values.fDNATO->GetJobIcon(iconFolder, HasAssets(), HasSubJobs());
+  return values->fDNATO->GetJobIcon(iconFolder, HasAssets(), HasSubJobs());
 }
 
 bool16 CQZJobTO::CanMoveToRoot() const {
@@ -416,7 +417,7 @@ bool16 CQZJobTO::DoesChildJobExists(const K2Vector<PMString>& jobIDs) const {
 }
 
 bool16 CQZJobTO::IsAChild(const K2Vector<PMString>& jobIDs) const {
-  for (const CQZReferenceTO& ancestor : M().fJobPath)
+  for (const CQZReferenceTO& ancestor : MD().fJobPath)
     for (const PMString& id : jobIDs)
       if (ancestor.GetReferenceID() == id) return kTrue;
   return kFalse;
@@ -437,13 +438,13 @@ bool16 CQZJobTO::IsNameExist(const PMString& name) {
 }
 
 bool16 CQZJobTO::HasContext(const PMString& contextID) const {
-  return M().fLinkListTO.GetServerLinkTOIDLinkIndex(contextID) >= 0 ? kTrue : kFalse;
+  return MD().fLinkListTO.GetServerLinkTOIDLinkIndex(contextID) >= 0 ? kTrue : kFalse;
 }
 
 bool16 CQZJobTO::DoesCheckoutContextMatch(const PMString& jobID) const {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   const PMString context = utils ? utils->GetCheckoutContext(jobID) : PMString();
-  if (M().fLinkListTO.GetServerLinkTOIDLinkIndex(context) >= 0) return kTrue;
+  if (MD().fLinkListTO.GetServerLinkTOIDLinkIndex(context) >= 0) return kTrue;
   return context.IsEmpty() ? kTrue : kFalse;
 }
 
@@ -473,8 +474,8 @@ bool16 CQZJobTO::IsJobPlacedInActiveCheckedoutDocument() const {
 }
 
 PMString CQZJobTO::GetNotesState() const {
-  if (M().fNoteList.empty()) return PMString();
-  if (M().fNoteList.size() == 1)
+  if (MD().fNoteList.empty()) return PMString();
+  if (MD().fNoteList.size() == 1)
     return PMString("0x1a4f00kQZMJobHasSingleNoteKey", PMString::kDontTranslateDuringCall);
   return PMString("0x1a4f00kQZMJobHasMultipleNotesKey", PMString::kDontTranslateDuringCall);
 }

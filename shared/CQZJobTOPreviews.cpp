@@ -46,7 +46,7 @@ void CQZJobTO::ExportPreview(int16 flag, const PMString& path) {
   if (!utils) return;
   utils->Log("INFO", typeid(*this).name(), "ExportPreview", PMString());
   // Previews of an earlier run never go up with this one's revision.
-  if (RareMembers* rare = M().fRare.Get()) rare->fGeneratedPreviews.clear();
+  if (RareMembers* rare = OwnRare()) rare->fGeneratedPreviews.clear();
   const PMString file = path.IsEmpty() ? GetLocalFile() : path;
   if (!CJobFileManager::IsInDesignFile(file)) return;
   UIDRef document = utils->GetDocumentByPath(file);
@@ -55,10 +55,10 @@ void CQZJobTO::ExportPreview(int16 flag, const PMString& path) {
   DoExportPreview(flag, document, file);
   // The close flag may have closed the document already.
   if (opened && utils->GetDocumentByPath(file).GetDataBase()) {
-    const UIDRef before = M().fDocRef;
-    M().fDocRef = document;
+    const UIDRef before = MD().fDocRef;
+    MD().fDocRef = document;
     Close(0);
-    M().fDocRef = before == document ? kInvalidUIDRef : before;
+    MD().fDocRef = before == document ? kInvalidUIDRef : before;
   }
 }
 
@@ -77,7 +77,7 @@ void CQZJobTO::DoExportPreview(int16 flag, const UIDRef& document, const PMStrin
                PMString("Could not get IPageList. Is this really a document ?"));
     return;
   }
-  if (RareMembers* rare = M().fRare.Get()) rare->fGeneratedPreviews.clear();
+  if (RareMembers* rare = OwnRare()) rare->fGeneratedPreviews.clear();
   const int32 count = pages->GetPageCount();
   const int32 displaySetting = utils->GetAppPreferenceValue();
   utils->SetActiveDisplaySetID(1);
@@ -163,7 +163,7 @@ PMString CQZJobTO::GetSectionName(const UIDRef& document, UID page) const {
 
 PMString CQZJobTO::GetJobPreviewFile(int16 kind) const {
   const PMString name = GetPreviewFileName(kind);
-  const CQZFileInfoTO info = M().fPreviewFiles.GetPreviewInfoByType(kind);
+  const CQZFileInfoTO info = MD().fPreviewFiles.GetPreviewInfoByType(kind);
   const PMString local = CJobFileManager::GetPreviewPath() + CJobFileManager::GetSafeFileName(name);
   return CJobFileManager::GetJobPreviewFile(name, info.GetFileInfoID(), info.CanDownload(local, 0),
                                             info.GetLastModifiedMillisUTC());

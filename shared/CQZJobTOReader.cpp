@@ -191,10 +191,10 @@ void CQZJobTO::ProcessElement(IIDXMLDOMNode* element) {
       M().fJobID = qz::ElementText(element);
       break;
     case JobElement::kOriginalIdentifier:
-      M().fJobGUID = qz::ElementText(element);
+      MD().fJobGUID = qz::ElementText(element);
       break;
     case JobElement::kSourceIdentifier:
-      M().fJobSourceID = qz::ElementText(element);
+      MD().fJobSourceID = qz::ElementText(element);
       break;
     case JobElement::kChildren:
       ReadChildJobs(element);
@@ -224,7 +224,7 @@ void CQZJobTO::ProcessDetail(IIDXMLDOMNode* element, int32 detail) {
       SetRevisionNumber(qz::ElementInt(element));
       break;
     case JobElement::kCreatorVersion:
-      M().fCreatorVersion = qz::ElementText(element);
+      MD().fCreatorVersion = qz::ElementText(element);
       break;
     case JobElement::kRevisionFiles:
       ProcessRevisionFiles(element);
@@ -242,11 +242,11 @@ void CQZJobTO::ProcessDetail(IIDXMLDOMNode* element, int32 detail) {
       ProcessNotes(element);
       break;
     case JobElement::kLastModified:
-      M().fLastModified = qz::ElementText(element);
+      MD().fLastModified = qz::ElementText(element);
       break;
     case JobElement::kAssigneeLastModified:
       // The base comes from the text: "0x…" hexadecimal, a leading 0 octal.
-      M().fAssigneeLastModified = qz::ElementInt64(element, 0);
+      MD().fAssigneeLastModified = qz::ElementInt64(element, 0);
       break;
     case JobElement::kRelinkChildren:
       M().fRelinkChildren = qz::ElementBool(element) ? 1 : 0;
@@ -285,10 +285,10 @@ void CQZJobTO::ProcessDetail(IIDXMLDOMNode* element, int32 detail) {
       ProcessCustomMetaDataList(element);
       break;
     case JobElement::kTextFileCharacterCount:
-      M().fCharacters = qz::ElementText(element);
+      MD().fCharacters = qz::ElementText(element);
       break;
     case JobElement::kTextFileWordCount:
-      M().fWords = qz::ElementText(element);
+      MD().fWords = qz::ElementText(element);
       break;
     case JobElement::kJobPath:
       ProcessJobPath(element);
@@ -304,27 +304,27 @@ void CQZJobTO::ProcessDetail(IIDXMLDOMNode* element, int32 detail) {
   }
 }
 
-void CQZJobTO::ProcessRevisionFiles(IIDXMLDOMNode* element) { M().fRevisionFiles = CQZRevisionFiles(element); }
+void CQZJobTO::ProcessRevisionFiles(IIDXMLDOMNode* element) { MD().fRevisionFiles = CQZRevisionFiles(element); }
 
-void CQZJobTO::ProcessAssignedTo(IIDXMLDOMNode* element) { M().fAssignedTo = CQZAssignedTo(element); }
+void CQZJobTO::ProcessAssignedTo(IIDXMLDOMNode* element) { MD().fAssignedTo = CQZAssignedTo(element); }
 
 // Items of a list are its element children: a comment between them is no note.
 void CQZJobTO::ProcessNotes(IIDXMLDOMNode* element) {
-  M().fNoteList.reserve(M().fNoteList.size() + qz::ChildElementCount(element));
-  qz::ForEachChildElement(element, [this](IIDXMLDOMNode* note) { M().fNoteList.emplace_back(note); });
+  MD().fNoteList.reserve(MD().fNoteList.size() + qz::ChildElementCount(element));
+  qz::ForEachChildElement(element, [this](IIDXMLDOMNode* note) { MD().fNoteList.emplace_back(note); });
 }
 
-void CQZJobTO::ProcessDnaRefTO(IIDXMLDOMNode* element) { M().fDnaRefTO = CQZDnaRefTO(element); }
+void CQZJobTO::ProcessDnaRefTO(IIDXMLDOMNode* element) { MD().fDnaRefTO = CQZDnaRefTO(element); }
 
 void CQZJobTO::ProcessWorkflowStatusRef(IIDXMLDOMNode* element) {
-  M().fWorkflowStatusRef = CQZWorkflowStatusRef(element);
+  MD().fWorkflowStatusRef = CQZWorkflowStatusRef(element);
 }
 
 void CQZJobTO::ProcessTargetMediaRefTOs(IIDXMLDOMNode* element) {
-  M().fTargetMediaRefTOs = CQZTargetMediaRefTOs(element);
+  MD().fTargetMediaRefTOs = CQZTargetMediaRefTOs(element);
 }
 
-void CQZJobTO::ProcessCheckOutBy(IIDXMLDOMNode* element) { M().fCheckOutBy = CQZCheckOutBy(element); }
+void CQZJobTO::ProcessCheckOutBy(IIDXMLDOMNode* element) { MD().fCheckOutBy = CQZCheckOutBy(element); }
 
 void CQZJobTO::ProcessCheckOutContext(IIDXMLDOMNode* element) {
   qz::ForEachChildElement(element, [this](IIDXMLDOMNode* child) { ProcessCheckOutContextElement(child); });
@@ -338,7 +338,7 @@ void CQZJobTO::ProcessLinkListTO(IIDXMLDOMNode* element) {
   CQZLinkListTO links(element);
   CQZLinkListTO::LinkMap deleted = links.GetDeletedLinksList();
   CQZLinkListTO::LinkMap modified = links.GetModifiedLinksList();
-  if (M().fRare.Get() || !deleted.empty() || !modified.empty()) {
+  if (OwnRare() || !deleted.empty() || !modified.empty()) {
     RareMembers& rare = EditRare();
     rare.fDeletedLinks = std::move(deleted);
     rare.fModifiedLinks = std::move(modified);
@@ -359,8 +359,8 @@ void CQZJobTO::ProcessCustomMetaDataList(IIDXMLDOMNode* element) {
 }
 
 void CQZJobTO::ProcessJobPath(IIDXMLDOMNode* element) {
-  M().fJobPath.reserve(M().fJobPath.size() + qz::ChildElementCount(element));
-  qz::ForEachChildElement(element, [this](IIDXMLDOMNode* ancestor) { M().fJobPath.emplace_back(ancestor); });
+  MD().fJobPath.reserve(MD().fJobPath.size() + qz::ChildElementCount(element));
+  qz::ForEachChildElement(element, [this](IIDXMLDOMNode* ancestor) { MD().fJobPath.emplace_back(ancestor); });
 }
 
 // Each child job is built in place: its constructor reads its whole
@@ -418,8 +418,8 @@ void CQZJobTO::ParseNode(const rapidjson::Value& jobObject) {
   if (!jobObject.IsObject()) return;
   M().fJobName = StringMember(jobObject, "name");
   M().fJobID = StringMember(jobObject, "uniqueIdentifier");
-  M().fJobGUID = StringMember(jobObject, "originalIdentifier");
-  M().fJobSourceID = StringMember(jobObject, "sourceIdentifier");
+  MD().fJobGUID = StringMember(jobObject, "originalIdentifier");
+  MD().fJobSourceID = StringMember(jobObject, "sourceIdentifier");
   if (const rapidjson::Value* children = Member(jobObject, "children")) ReadChildJobs(*children);
   if (const rapidjson::Value* details = Member(jobObject, "details")) ProcessJobDetails(*details);
 }
@@ -427,12 +427,12 @@ void CQZJobTO::ParseNode(const rapidjson::Value& jobObject) {
 void CQZJobTO::ProcessJobDetails(const rapidjson::Value& details) {
   if (!details.IsObject()) return;
   const rapidjson::Value* revisionFiles = Member(details, "revisionFiles");
-  M().fRevisionFiles = revisionFiles ? CQZRevisionFiles(*revisionFiles) : CQZRevisionFiles();
+  MD().fRevisionFiles = revisionFiles ? CQZRevisionFiles(*revisionFiles) : CQZRevisionFiles();
   M().fHasSubJobs = BoolMember(details, "hasSubJobs");
-  M().fLastModified = DecimalText(Int64Member(details, "lastModified"));
+  MD().fLastModified = DecimalText(Int64Member(details, "lastModified"));
   M().fRelinkChildren = BoolMember(details, "relinkChildren");
-  M().fCharacters = DecimalText(Int32Member(details, "textFileCharacterCount"));
-  M().fWords = DecimalText(Int32Member(details, "textFileWordCount"));
+  MD().fCharacters = DecimalText(Int32Member(details, "textFileCharacterCount"));
+  MD().fWords = DecimalText(Int32Member(details, "textFileWordCount"));
   M().fCanEditPermissions = BoolMember(details, "canEditPermissions");
 }
 
@@ -506,8 +506,8 @@ void CQZJobTO::CreateDefaultCustomMetaData() {
   if (!utils) return;
   const K2Vector<CQZCustomMetaDataFieldTO> fields = utils->GetCMDFieldsForProfile(GetDNARefID(), 0);
   for (const CQZCustomMetaDataFieldTO& field : fields) {
-    if (M().fCustomMetaDataValueList.GetCMDValueTOFromFieldRef(field.GetID()).GetName().IsEmpty())
-      M().fCustomMetaDataValueList.Add(CreateDefaultCMD(field));
+    if (MD().fCustomMetaDataValueList.GetCMDValueTOFromFieldRef(field.GetID()).GetName().IsEmpty())
+      MD().fCustomMetaDataValueList.Add(CreateDefaultCMD(field));
   }
 }
 

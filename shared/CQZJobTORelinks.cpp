@@ -100,8 +100,8 @@ void CQZJobTO::ReLink(const UIDRef& link, const UIDRef& document, CQZJobTO place
   if (ILink::NeedsRelink(state) || !SameFile(*utils, target, current)) {
     if (placed.RelinkLink(link, useLocalFiles) != 0) return;
   }
-  if (M().fLinkListTO.DoesAssetIdMatch(placed, linkToID)) return;
-  M().fLinkListTO.UpdateClientData(placed, linkToID);
+  if (MD().fLinkListTO.DoesAssetIdMatch(placed, linkToID)) return;
+  MD().fLinkListTO.UpdateClientData(placed, linkToID);
   M().fDirty = 1;
 }
 
@@ -136,7 +136,7 @@ void CQZJobTO::HandleDuplicate(const PMString& linkToID, const UIDRef& link, con
   if (!utils || !documentUtils) return;
   InterfacePtr<IQZJobsModel> model(utils->GetJobsModel(-1));
   if (!model) return;
-  CQZLinkTO match = FindMatchingLinkTO(M().fLinkListTO.GetLinkTOs(), linkToID, link, document);
+  CQZLinkTO match = FindMatchingLinkTO(MD().fLinkListTO.GetLinkTOs(), linkToID, link, document);
   if (match.GetLinkToID().IsEmpty()) return;
   const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model->FindJob(match.GetLinkJobID())));
   if (!job) return;
@@ -147,8 +147,8 @@ void CQZJobTO::HandleDuplicate(const PMString& linkToID, const UIDRef& link, con
   }
   // The layout's own record takes the rebuilt client data: rebuilding the
   // copy alone would lose it.
-  if (!M().fLinkListTO.DoesAssetIdMatch(*job, match.GetLinkToID())) {
-    M().fLinkListTO.UpdateClientData(*job, match.GetLinkToID());
+  if (!MD().fLinkListTO.DoesAssetIdMatch(*job, match.GetLinkToID())) {
+    MD().fLinkListTO.UpdateClientData(*job, match.GetLinkToID());
     M().fDirty = 1;
   }
   documentUtils->AddScriptTagsForLink(job->GetJobID(), match.GetLinkToID(), link, job->HasAssets() ? kFalse : kTrue,
@@ -183,11 +183,11 @@ CQZLinkTO CQZJobTO::FindMatchingLinkTO(const K2Vector<CQZLinkTO>& links, const P
 }
 
 void CQZJobTO::UpdateClientData(const CQZJobTO& job, const CQZLinkTO& link) {
-  M().fLinkListTO.UpdateClientData(job, link);
+  MD().fLinkListTO.UpdateClientData(job, link);
 }
 
 void CQZJobTO::UpdateLinkTOs(const K2Vector<PMString>& linkIDs, const CQZLinkListTO& other) {
-  M().fLinkListTO.UpdateLinkTOs(linkIDs, other);
+  MD().fLinkListTO.UpdateLinkTOs(linkIDs, other);
 }
 
 void CQZJobTO::UpdateDocLinks() {
@@ -195,11 +195,11 @@ void CQZJobTO::UpdateDocLinks() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   const UIDRef document = utils->GetDocumentByPath(GetLocalFile());
-  if (document.GetDataBase()) M().fLinkListTO.UpdateDocLinks(document);
+  if (document.GetDataBase()) MD().fLinkListTO.UpdateDocLinks(document);
 }
 
 void CQZJobTO::CreateDeletedLinkList(const UIDRef& document) {
-  if (RareMembers* rare = M().fRare.Get()) rare->fDeletedLinksJobsList.clear();
+  if (RareMembers* rare = OwnRare()) rare->fDeletedLinksJobsList.clear();
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!documentUtils) return;
   const std::map<PMString, PMString> shown = documentUtils->GetPlacedJobLinkMap(document);

@@ -93,7 +93,7 @@ int16 CQZJobTO::Lock() {
   // Nobody and an unknown user are not the same user: a job that nobody
   // holds is checked out before it counts as locked.
   const PMString userID = utils ? utils->GetUserID() : PMString();
-  const PMString holderID = M().fCheckOutBy.GetCheckOutByID();
+  const PMString holderID = MD().fCheckOutBy.GetCheckOutByID();
   int16 locked = 1;
   if (userID.IsEmpty() || userID != holderID) {
     const PMString reply = CheckOut();
@@ -116,7 +116,7 @@ int16 CQZJobTO::UnLock() {
   int16 lockFlag = 0;
   int16 result = 1;
   const PMString userID = utils ? utils->GetUserID() : PMString();
-  const bool heldBeforeLock = !userID.IsEmpty() && userID == M().fCheckOutBy.GetCheckOutByID();
+  const bool heldBeforeLock = !userID.IsEmpty() && userID == MD().fCheckOutBy.GetCheckOutByID();
   if (M().fJobLocked && !heldBeforeLock) {
     reply = CancelCheckout();
     if (!IsGoodReply(reply)) {
@@ -155,5 +155,5 @@ int16 CQZJobTO::IsAssigneeChanged(const PMString& assigneeID) const {
 void CQZJobTO::DownloadLinkedJobs(int32 panelWidgetID) {
   LogRequest("DownloadLinkedJobs", "INFO", PMString());
   if (!CJobFileManager::IsInDesignFile(GetWorkFile())) return;
-  M().fLinkListTO.DownloadLinkedJobs(panelWidgetID, CQZJobTO(*this));
+  MD().fLinkListTO.DownloadLinkedJobs(panelWidgetID, CQZJobTO(*this));
 }

@@ -101,7 +101,7 @@ int16 CQZJobTO::HandleInCopyCheckOut(int16 openOption, K2::UIFlags uiFlags, int1
 
 int16 CQZJobTO::HandleInCopyCheckOutIC(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion) {
   LogStory("HandleInCopyCheckOutIC", PMString());
-  const K2Vector<CQZReferenceTO> layouts = M().fJobsLinkedToThis.GetUniqueReferenceTOs();
+  const K2Vector<CQZReferenceTO> layouts = MD().fJobsLinkedToThis.GetUniqueReferenceTOs();
   if (readOnly || previousVersion || layouts.empty()) {
     if (HandleUnplacedIC(openOption, uiFlags, readOnly, previousVersion)) return 1;
     // A file that is there and yet no document: it could not be read.
@@ -117,7 +117,7 @@ int16 CQZJobTO::HandleInCopyCheckOutIC(int16 openOption, K2::UIFlags uiFlags, in
 
 int16 CQZJobTO::HandleInCopyCheckOutID(int16, K2::UIFlags) {
   LogStory("HandleInCopyCheckOutID", PMString());
-  const UIDRef layout = M().fJobsLinkedToThis.GetOpenJobRef();
+  const UIDRef layout = MD().fJobsLinkedToThis.GetOpenJobRef();
   return CQZJobTOStoriesIsValid(layout) ? HandlePlacedInOpenDocID(layout) : 0;
 }
 
@@ -197,7 +197,7 @@ int16 CQZJobTO::HandlePlacedInMultipleIC(int16 openOption, K2::UIFlags uiFlags) 
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils) return 0;
   int16 openAll = 0;
-  PMString layoutID = M().fJobsLinkedToThis.GetOpenDocJobID(GetCheckoutContext());
+  PMString layoutID = MD().fJobsLinkedToThis.GetOpenDocJobID(GetCheckoutContext());
   if (layoutID.IsEmpty()) {
     if (InterfacePtr<IQZUIFacade> ui = QZServices::UIFacade()) layoutID = ui->SelectLayout(GetJobName(), GetJobID(), openAll);
   }
@@ -492,7 +492,7 @@ UIDRef CQZJobTO::GetStoryFromIncopyDocument(const UIDRef& document) const {
 }
 
 UIDRef CQZJobTO::GetEditedInCopyStory() const {
-  const K2Vector<UIDRef> layouts = M().fJobsLinkedToThis.GetAllOpenJobRef();
+  const K2Vector<UIDRef> layouts = MD().fJobsLinkedToThis.GetAllOpenJobRef();
   if (layouts.empty()) return GetInCopyStoryUIDRef(kInvalidUIDRef);
   for (const UIDRef& layout : layouts) {
     const UIDRef story = GetInCopyStoryUIDRef(layout);
@@ -516,7 +516,7 @@ bool16 CQZJobTO::IsICMLJobCheckedOutByCurrentUser() const {
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils || !CJobFileManager::IsInCopyFile(GetWorkFile())) return kFalse;
   const PMString user = utils->GetUserID();
-  return !user.IsEmpty() && M().fCheckOutBy.GetCheckOutByID() == user ? kTrue : kFalse;
+  return !user.IsEmpty() && MD().fCheckOutBy.GetCheckOutByID() == user ? kTrue : kFalse;
 }
 
 K2Vector<PMString> CQZJobTO::GetCheckedOutICMLJobs() const {

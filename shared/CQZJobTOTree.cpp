@@ -195,7 +195,7 @@ void CQZJobTO::AddChildren(K2Vector<CQZJobTO>& out) const {
 
 void CQZJobTO::AddAssignedChildren(K2Vector<CQZJobTO>& out, const PMString& userID) const {
   for (const CQZJobTO& child : M().fChildJobs) {
-    PMString assigneeID = child.M().fAssignedTo.GetAssignedToID();
+    PMString assigneeID = child.MD().fAssignedTo.GetAssignedToID();
     assigneeID.SetTranslatable(kFalse);
     if (assigneeID.IsEqual(userID, kFalse) || child.CanCheckIn()) out.push_back(child);
     child.AddAssignedChildren(out, userID);
@@ -203,7 +203,7 @@ void CQZJobTO::AddAssignedChildren(K2Vector<CQZJobTO>& out, const PMString& user
 }
 
 void CQZJobTO::AddNewAssignments(K2Vector<CQZJobTO>& out, int64 since) const {
-  if (since > 0 && since < M().fAssigneeLastModified) out.push_back(*this);
+  if (since > 0 && since < MD().fAssigneeLastModified) out.push_back(*this);
   for (const CQZJobTO& child : M().fChildJobs) child.AddNewAssignments(out, since);
 }
 
@@ -211,7 +211,7 @@ void CQZJobTO::AddNewAssignments(K2Vector<CQZJobTO>& out, int64 since) const {
 
 PMString CQZJobTO::GenerateTreeNodeID() const {
   PMString nodeID = GetTrueJobID();
-  for (auto ancestor = M().fJobPath.rbegin(); ancestor != M().fJobPath.rend(); ++ancestor) {
+  for (auto ancestor = MD().fJobPath.rbegin(); ancestor != MD().fJobPath.rend(); ++ancestor) {
     nodeID.Append(u'@');
     nodeID.Append(ancestor->GetReferenceID());
   }
@@ -222,7 +222,7 @@ PMString CQZJobTO::GenerateTreeNodeID() const {
 // of a job below 1234, as a test for a part of the text would have it.
 int16 CQZJobTO::CheckForParent(const PMString& id) const {
   const PMString wanted = TrueID(id);
-  for (const CQZReferenceTO& ancestor : M().fJobPath)
+  for (const CQZReferenceTO& ancestor : MD().fJobPath)
     if (TrueID(ancestor.GetReferenceID()) == wanted) return 1;
   return 0;
 }
@@ -235,12 +235,12 @@ int16 CQZJobTO::IsParentFound(const K2Vector<PMString>& jobIDs) const {
 
 PMString CQZJobTO::GetJobPath(const PMString& separator) const {
   PMString path;
-  if (M().fJobPath.empty()) {
+  if (MD().fJobPath.empty()) {
     path = GetJobName();
   } else {
     K2Vector<PMString> names;
-    names.reserve(M().fJobPath.size() + 1);
-    for (const CQZReferenceTO& ancestor : M().fJobPath) names.push_back(ancestor.GetReferenceName());
+    names.reserve(MD().fJobPath.size() + 1);
+    for (const CQZReferenceTO& ancestor : MD().fJobPath) names.push_back(ancestor.GetReferenceName());
     names.push_back(GetJobName());
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils) {
@@ -258,7 +258,7 @@ PMString CQZJobTO::GetJobPath(const PMString& separator) const {
 
 PMString CQZJobTO::GetScriptJobPath() const {
   PMString path;
-  for (const CQZReferenceTO& ancestor : M().fJobPath) {
+  for (const CQZReferenceTO& ancestor : MD().fJobPath) {
     path.Append(u'/');
     path.Append(ancestor.GetReferenceName());
   }

@@ -178,7 +178,7 @@ PMString CQZJobTO::DoCheckInValue(QZJobCheckInState state) const {
     case kQZJobCheckInIfLocked:
       // A lock that checked the job out leaves no holder in the record: only
       // then is the save the moment to give the job back.
-      return M().fCheckOutBy.GetCheckOutByID().IsEmpty() && M().fJobLocked ? "true" : "false";
+      return MD().fCheckOutBy.GetCheckOutByID().IsEmpty() && M().fJobLocked ? "true" : "false";
     default:
       return "false";
   }
@@ -250,7 +250,7 @@ PMString CQZJobTO::AddCMDFiles(const K2Vector<CQZCustomMetaDataValueTO>& values)
           targetJob = &target;
           targetID = target.GetJobID();
         }
-        M().fCustomMetaDataValueList.UpdateCMD(serverValue);
+        MD().fCustomMetaDataValueList.UpdateCMD(serverValue);
       }
     }
     if (!targetID.IsEmpty()) SetSimpleRevisionForJob(targetID, path, -1, targetJob, 0);

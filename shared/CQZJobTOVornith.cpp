@@ -29,7 +29,7 @@ int16 CQZJobTO::HandleVornithTextComponentCheckout(int16, K2::UIFlags) {
   const K2Vector<CQZReferenceTO> layouts = GetValidLayouts(0);
   if (layouts.empty()) return 0;
   const PMString layoutID =
-      layouts.size() == 1 ? layouts[0].GetReferenceID() : M().fJobsLinkedToThis.GetContextDocID(GetCheckoutContext(), kFalse);
+      layouts.size() == 1 ? layouts[0].GetReferenceID() : MD().fJobsLinkedToThis.GetContextDocID(GetCheckoutContext(), kFalse);
   if (layoutID.IsEmpty()) return 0;
   BuildAndOpenVornithURL(layoutID, GetTrueJobID());
   return 1;

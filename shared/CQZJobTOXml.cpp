@@ -39,23 +39,23 @@ PMString CQZJobTO::GenerateXML() const {
   PMString xml = CQZMXmlUtils::CreateStartTag("JobTO");
   xml.Append(CQZMXmlUtils::CreateNode("name", M().fJobName));
   xml.Append(CQZMXmlUtils::CreateNode("uniqueIdentifier", M().fJobID));
-  xml.Append(CQZMXmlUtils::CreateNode("originalIdentifier", M().fJobGUID));
-  xml.Append(CQZMXmlUtils::CreateNode("sourceIdentifier", M().fJobSourceID));
+  xml.Append(CQZMXmlUtils::CreateNode("originalIdentifier", MD().fJobGUID));
+  xml.Append(CQZMXmlUtils::CreateNode("sourceIdentifier", MD().fJobSourceID));
   // An unchanged assignee is left out, so a save never re-assigns (and
   // re-notifies) the job.
-  if (rights.assignment && IsAssigneeChanged(M().fAssignedTo.GetAssignedToID())) xml.Append(M().fAssignedTo.GenerateXML());
-  if (rights.status) xml.Append(M().fWorkflowStatusRef.GenerateXML());
+  if (rights.assignment && IsAssigneeChanged(MD().fAssignedTo.GetAssignedToID())) xml.Append(MD().fAssignedTo.GenerateXML());
+  if (rights.status) xml.Append(MD().fWorkflowStatusRef.GenerateXML());
   if (rights.metadata) {
-    xml.Append(M().fCustomMetaDataValueList.GenerateXML());
-    xml.Append(M().fTargetMediaRefTOs.GenerateXML());
+    xml.Append(MD().fCustomMetaDataValueList.GenerateXML());
+    xml.Append(MD().fTargetMediaRefTOs.GenerateXML());
   }
-  xml.Append(M().fCheckOutBy.GenerateXML());
+  xml.Append(MD().fCheckOutBy.GenerateXML());
   xml.Append(CQZMXmlUtils::CreateNode("hasSubJobs", bool16(M().fHasSubJobs != 0)));
-  xml.Append(M().fLinkListTO.GenerateXML());
+  xml.Append(MD().fLinkListTO.GenerateXML());
   if (Rare().fJobOutputLinks.GetLinksCount() > 0) xml.Append(Rare().fJobOutputLinks.GenerateXML());
-  xml.Append(M().fDnaRefTO.GenerateXML());
+  xml.Append(MD().fDnaRefTO.GenerateXML());
   xml.Append(BuildNoteListXML());
-  xml.Append(CQZMXmlUtils::CreateNode("lastModified", M().fLastModified));
+  xml.Append(CQZMXmlUtils::CreateNode("lastModified", MD().fLastModified));
   xml.Append(CQZMXmlUtils::CreateNode("relinkChildren", bool16(M().fRelinkChildren != 0)));
   xml.Append(CQZMXmlUtils::CreateNode("canEditPermissions", bool16(M().fCanEditPermissions != 0)));
   // The remarks come ready-made from the remarks service and go as they are.
@@ -66,7 +66,7 @@ PMString CQZJobTO::GenerateXML() const {
 
 PMString CQZJobTO::BuildNoteListXML() const {
   PMString xml = CQZMXmlUtils::CreateStartTag("noteList");
-  for (const CQZNoteTO& note : M().fNoteList) xml.Append(note.GenerateXML());
+  for (const CQZNoteTO& note : MD().fNoteList) xml.Append(note.GenerateXML());
   xml.Append(CQZMXmlUtils::CreateEndTag("noteList"));
   return xml;
 }
@@ -75,18 +75,18 @@ std::string CQZJobTO::GenerateXML_ZARVO() const {
   PMString xml = CQZMXmlUtils::CreateStartTag("JobTO");
   xml.Append(CQZMXmlUtils::CreateNode("name", M().fJobName));
   xml.Append(CQZMXmlUtils::CreateNode("uniqueIdentifier", M().fJobID));
-  xml.Append(CQZMXmlUtils::CreateNode("originalIdentifier", M().fJobGUID));
-  xml.Append(CQZMXmlUtils::CreateNode("sourceIdentifier", M().fJobSourceID));
-  xml.Append(M().fAssignedTo.GenerateXML());
-  xml.Append(M().fCheckOutBy.GenerateXML());
-  xml.Append(M().fWorkflowStatusRef.GenerateXML());
+  xml.Append(CQZMXmlUtils::CreateNode("originalIdentifier", MD().fJobGUID));
+  xml.Append(CQZMXmlUtils::CreateNode("sourceIdentifier", MD().fJobSourceID));
+  xml.Append(MD().fAssignedTo.GenerateXML());
+  xml.Append(MD().fCheckOutBy.GenerateXML());
+  xml.Append(MD().fWorkflowStatusRef.GenerateXML());
   xml.Append(CQZMXmlUtils::CreateNode("hasSubJobs", bool16(M().fHasSubJobs != 0)));
-  xml.Append(M().fCustomMetaDataValueList.GenerateXML());
-  xml.Append(M().fLinkListTO.GenerateXML());
-  xml.Append(M().fDnaRefTO.GenerateXML());
-  xml.Append(M().fTargetMediaRefTOs.GenerateXML());
+  xml.Append(MD().fCustomMetaDataValueList.GenerateXML());
+  xml.Append(MD().fLinkListTO.GenerateXML());
+  xml.Append(MD().fDnaRefTO.GenerateXML());
+  xml.Append(MD().fTargetMediaRefTOs.GenerateXML());
   xml.Append(BuildNoteListXML());
-  xml.Append(CQZMXmlUtils::CreateNode("lastModified", M().fLastModified));
+  xml.Append(CQZMXmlUtils::CreateNode("lastModified", MD().fLastModified));
   xml.Append(CQZMXmlUtils::CreateNode("relinkChildren", bool16(M().fRelinkChildren != 0)));
   xml.Append(CQZMXmlUtils::CreateNode("canEditPermissions", bool16(M().fCanEditPermissions != 0)));
   xml.Append(CQZMXmlUtils::CreateEndTag("JobTO"));

@@ -61,9 +61,22 @@
 //   first_panel_rss_vs_reply: P1       (resident growth once the first panel
 //                                       lists, over the reply's size)
 //   second_panel_rss_vs_reply: P2      (the same for a second panel)
+//
+// Then lean lists, memory only: flat replies whose jobs carry a name and an
+// ID alone (about 110 bytes a job, the leanest list a server sends, where
+// the records' own size decides the memory), of the jobs, the large and the
+// huge count, each in a process of its own; per row the peak growth in MB,
+// the reply's size, and the peak and kept growth over it:
+//   joblist_lean_peak_rss_vs_reply: L     (the worst of the lean rows)
+//   joblist_1m_lean_peak_rss_vs_reply: H  (the huge row: 1,000,000 jobs,
+//                                          some 12 s and 0.5 GB)
 // Usage: bench_joblist [jobs, default 10000] [runs, default 7] [large jobs,
-//        default 100000; 0 leaves the large row out]
-//        bench_joblist --dump flat|hierarchy JOBS   (writes the reply to stdout)
+//        default 100000; 0 leaves the large row out] [huge jobs, default
+//        1000000; 0 leaves the huge row out]
+//        bench_joblist --rss flat|hierarchy|lean JOBS  (one memory row alone:
+//                                 peak growth / reply, records, kept growth /
+//                                 reply, peak growth in MB, reply bytes)
+//        bench_joblist --dump flat|hierarchy|lean JOBS   (writes the reply to stdout)
 //        bench_joblist --profile flat|hierarchy RUNS (only our reading of
 //                                 10,000 jobs, run after run, each run's time
 //                                 printed; for a profiler)
@@ -109,6 +122,9 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The count of the huge lean row when the command line names none.
+constexpr int kHugeDefault = 1000000;
 
 // --- a server's worth of jobs ------------------------------------------------
 
@@ -319,6 +335,23 @@ std::string FlatReply(int count) {
   return std::move(w.Text());
 }
 
+// A flat reply of jobs that carry their name and ID alone (about 110 bytes
+// each), the leanest list a server sends: there the records' own size, not
+// the reply's text, decides the memory.
+std::string LeanReply(int count) {
+  std::mt19937 random(20240613);
+  ReplyWriter w(static_cast<size_t>(count) * 120 + 256);
+  OpenEnvelope(w);
+  for (int i = 0; i < count; ++i) {
+    w.Open("modelObjectTO");
+    w.Element("name", std::string(Pick(random, kWords)) + " " + Pick(random, kWords) + " " + std::to_string(i));
+    w.Element("uniqueIdentifier", "J" + std::to_string(1000000 + i));
+    w.Close("modelObjectTO");
+  }
+  CloseEnvelope(w);
+  return std::move(w.Text());
+}
+
 // Job counts per level: 10 roots, 10 children each, 9 below each of those,
 // and the rest spread over the third level's jobs.
 std::string HierarchyReply(int count) {
@@ -373,6 +406,13 @@ std::string HierarchyReply(int count) {
   w.Close("modelObjectTO");
   CloseEnvelope(w);
   return std::move(w.Text());
+}
+
+// The replies by the names the measuring processes are given.
+std::string ReplyNamed(const std::string& shape, int count) {
+  if (shape == "hierarchy") return HierarchyReply(count);
+  if (shape == "lean") return LeanReply(count);
+  return FlatReply(count);
 }
 
 // --- reading -----------------------------------------------------------------
@@ -566,8 +606,9 @@ bool ResetPeak() {
 
 // In a process of its own: the growth of the peak resident memory while
 // the reply is read and its records kept, over the reply's size.
-int MeasureMemory(int count, bool hierarchy) {
-  const std::string reply = hierarchy ? HierarchyReply(count) : FlatReply(count);
+int MeasureMemory(int count, const std::string& shape) {
+  const std::string reply = ReplyNamed(shape, count);
+  const bool hierarchy = shape == "hierarchy";
   // The parser's and the services' one-time set-up is no part of the growth.
   {
     InterfacePtr<IQZJobsModel> warm = NewJobsModel();
@@ -587,15 +628,17 @@ int MeasureMemory(int count, bool hierarchy) {
   malloc_trim(0);
   const long kept = StatusKiB("VmRSS:");
   CmdUtils::ProcessScheduledCmds();
-  std::printf("%.3f %d %.3f\n", static_cast<double>(peak - before) * 1024.0 / static_cast<double>(reply.size()),
+  std::printf("%.3f %d %.3f %.1f %zu\n",
+              static_cast<double>(peak - before) * 1024.0 / static_cast<double>(reply.size()),
               CountJobs(model->GetJobList()),
-              static_cast<double>(kept - before) * 1024.0 / static_cast<double>(reply.size()));
+              static_cast<double>(kept - before) * 1024.0 / static_cast<double>(reply.size()),
+              static_cast<double>(peak - before) / 1024.0, reply.size());
   return 0;
 }
 
 // The same for libxml2's document alone, for comparison.
-int MeasureBareMemory(int count, bool hierarchy) {
-  const std::string reply = hierarchy ? HierarchyReply(count) : FlatReply(count);
+int MeasureBareMemory(int count, const std::string& shape) {
+  const std::string reply = ReplyNamed(shape, count);
   BareParse(FlatReply(3));
   malloc_trim(0);
   if (!ResetPeak()) {
@@ -648,11 +691,12 @@ int MeasurePanels(int count) {
 }
 
 // The figures the measuring process printed: the peak growth ratio, then
-// (for "--rss") the record count and the ratio of what the records keep.
-std::vector<double> MemoryFigures(const char* self, const char* mode, int count, bool hierarchy) {
+// (for "--rss") the record count, the ratio of what the records keep, the
+// peak growth in MB and the reply's size in bytes.
+std::vector<double> MemoryFigures(const char* self, const char* mode, int count, const char* shape) {
   const std::string countText = std::to_string(count);
   const bool panels = std::string(mode) == "--rss-panels";
-  const char* args[] = {self, mode, panels ? countText.c_str() : hierarchy ? "hierarchy" : "flat",
+  const char* args[] = {self, mode, panels ? countText.c_str() : shape,
                         panels ? nullptr : countText.c_str(), nullptr};
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {-1};
@@ -708,8 +752,7 @@ struct Session {
 int main(int argc, char** argv) {
   const fs::path folder = fs::temp_directory_path() / ("qz-bench-joblist-" + std::to_string(::getpid()));
   if (argc == 4 && std::string(argv[1]) == "--dump") {
-    const std::string reply =
-        std::string(argv[2]) == "hierarchy" ? HierarchyReply(std::atoi(argv[3])) : FlatReply(std::atoi(argv[3]));
+    const std::string reply = ReplyNamed(argv[2], std::atoi(argv[3]));
     std::fwrite(reply.data(), 1, reply.size(), stdout);
     return 0;
   }
@@ -747,9 +790,8 @@ int main(int argc, char** argv) {
     int status = 0;
     {
       Session session(folder);
-      const bool hierarchy = std::string(argv[2]) == "hierarchy";
-      status = std::string(argv[1]) == "--rss" ? MeasureMemory(std::atoi(argv[3]), hierarchy)
-                                               : MeasureBareMemory(std::atoi(argv[3]), hierarchy);
+      status = std::string(argv[1]) == "--rss" ? MeasureMemory(std::atoi(argv[3]), argv[2])
+                                               : MeasureBareMemory(std::atoi(argv[3]), argv[2]);
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
@@ -758,6 +800,7 @@ int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
   const int largeCount = argc > 3 ? std::max(0, std::atoi(argv[3])) : 100000;
+  const int hugeCount = argc > 4 ? std::max(0, std::atoi(argv[4])) : kHugeDefault;
   // Freed memory stays with the process (see above).
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
@@ -794,8 +837,9 @@ int main(int argc, char** argv) {
         continue;
       }
       for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / bare[i]);
-      const std::vector<double> memory = MemoryFigures(argv[0], "--rss", count, hierarchy);
-      const double bareMemory = MemoryFigures(argv[0], "--rss-bare", count, hierarchy)[0];
+      const char* shape = hierarchy ? "hierarchy" : "flat";
+      const std::vector<double> memory = MemoryFigures(argv[0], "--rss", count, shape);
+      const double bareMemory = MemoryFigures(argv[0], "--rss-bare", count, shape)[0];
       const double kept = memory.size() > 2 ? memory[2] : -1;
       worstMemory = std::max(worstMemory, memory[0]);
       if (memory[0] < 0) status = 1;
@@ -819,10 +863,10 @@ int main(int argc, char** argv) {
       std::vector<double> largeRatios;
       for (size_t i = 0; i < ours.size(); ++i) largeRatios.push_back(ours[i] / bare[i]);
       largeRatio = Median(largeRatios);
-      const std::vector<double> memory = MemoryFigures(argv[0], "--rss", largeCount, false);
+      const std::vector<double> memory = MemoryFigures(argv[0], "--rss", largeCount, "flat");
       largeMemory = memory[0];
       if (largeMemory < 0) status = 1;
-      panels = MemoryFigures(argv[0], "--rss-panels", largeCount, false);
+      panels = MemoryFigures(argv[0], "--rss-panels", largeCount, "flat");
       if (panels.size() < 3 || panels[0] < 0 || panels[1] < 0 || panels[2] != largeCount) {
         status = 1;
         panels.resize(2, -1);
@@ -831,8 +875,26 @@ int main(int argc, char** argv) {
                   reply.size(), Median(ours) * 1e3, Median(bare) * 1e3, largeRatio, largeCount, largeMemory,
                   panels[0], panels[1]);
     }
+    // Lean lists, memory only: the jobs, the large and the huge count.
+    std::printf("%-10s %10s %10s %8s %8s %6s %6s\n", "lean", "bytes", "records", "peak MB", "reply MB", "rss",
+                "kept");
+    double worstLean = 0, hugeMemory = -1;
+    for (const int leanCount : {count, largeCount, hugeCount}) {
+      if (leanCount <= 0) continue;
+      std::vector<double> memory = MemoryFigures(argv[0], "--rss", leanCount, "lean");
+      if (memory.size() < 5 || memory[0] < 0 || memory[1] != leanCount) {
+        status = 1;
+        memory.assign(5, -1);
+      }
+      std::printf("%-10s %10.0f %10d %8.1f %8.1f %6.2f %6.2f\n", "lean", memory[4], leanCount, memory[3],
+                  memory[4] / 1048576.0, memory[0], memory[2]);
+      worstLean = std::max(worstLean, memory[0]);
+      if (leanCount == hugeCount) hugeMemory = memory[0];
+    }
     std::printf("joblist_vs_bare_parse: %.3f\n", Median(ratios));
     std::printf("joblist_peak_rss_vs_reply: %.3f\n", worstMemory);
+    std::printf("joblist_lean_peak_rss_vs_reply: %.3f\n", worstLean);
+    if (hugeCount > 0) std::printf("joblist_1m_lean_peak_rss_vs_reply: %.3f\n", hugeMemory);
     std::printf("lookup_vs_index: %.3f\n", lookupRatio);
     if (largeCount > 0) {
       std::printf("joblist_100k_vs_bare_parse: %.3f\n", largeRatio);

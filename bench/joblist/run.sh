@@ -7,8 +7,13 @@
 # through a hash map of the tree); then a row for a flat reply of 100,000 jobs,
 # "joblist_100k_vs_bare_parse", "joblist_100k_peak_rss_vs_reply", and what two
 # "My Jobs" panels over the workspace's list of them add, "first_panel_rss_vs_reply"
-# and "second_panel_rss_vs_reply" (resident growth / reply size).
+# and "second_panel_rss_vs_reply" (resident growth / reply size); then lean
+# lists (a name and an ID per job, about 110 bytes each) of the jobs, the large
+# and the huge count, memory only: "joblist_lean_peak_rss_vs_reply" (the worst
+# of them) and "joblist_1m_lean_peak_rss_vs_reply" (the huge row, 1,000,000
+# jobs unless the command line names another count; some 12 s and 0.5 GB).
 # Usage: bench/joblist/run.sh [BUILD_DIR] [jobs] [runs] [large jobs, 0: none]
+#                             [huge jobs, default 1000000, 0: none]
 set -euo pipefail
 build="${1:-$(dirname "$0")/../../build}"
 exec "$build/bin/bench_joblist" "${@:2}"

@@ -189,8 +189,8 @@ std::string QZServerFacade::PostBody(const std::string& url, const std::string& 
 }
 
 std::string QZServerFacade::Send(const std::string& url, const char* method, const std::string* body, bool xmlBody) {
-  const CurlOutcome outcome = Exchange(url, method, body, xmlBody);
-  return HandleResponse(outcome.code, outcome.status, outcome.reply);
+  CurlOutcome outcome = Exchange(url, method, body, xmlBody);
+  return HandleResponse(outcome.code, outcome.status, std::move(outcome.reply));
 }
 
 QZServerFacade::CurlOutcome QZServerFacade::Exchange(const std::string& url, const char* method,
@@ -352,6 +352,8 @@ struct ReplySink {
   QZCurl::CallbackGuard guard;
   // The reply went past the transport's reply limit and was stopped there.
   bool tooLarge = false;
+  // The transfer, asked for the length the server announced.
+  CURL* handle = nullptr;
 };
 
 // Points libcurl at a buffer of this frame, and away from it on every exit.
@@ -376,6 +378,7 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
   errorBuffer[0] = '\0';
   CurlOutcome outcome;
   ReplySink sink{&outcome.reply, {}};
+  sink.handle = handle;
   QZCurl::SetOption(handle, CURLOPT_WRITEFUNCTION, &QZServerFacade::writeStringResponse);
   QZCurl::SetOption(handle, CURLOPT_WRITEDATA, &sink);
   // A reply announced past the limit is refused before a byte of it is held.
@@ -407,6 +410,10 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     ModelLogInfo(ClassName(), "ExecuteCurl", PMString("nStartTimeInMilliSec = ") + NumberText(start));
 
     outcome.code = PerformWaiting(handle);
+    // One line per reply: a list of a hundred megabytes arrives in thousands
+    // of pieces, and a line for each would bury the log.
+    ModelLogInfo(ClassName(), "ExecuteCurl",
+                 PMString("Bytes received : ") + NumberText(static_cast<int64>(outcome.reply.size())));
     // What a callback threw goes on to the caller, as if libcurl were not between.
     sink.guard.RethrowIfAny();
     if (sink.tooLarge) {
@@ -490,7 +497,15 @@ size_t QZServerFacade::writeStringResponse(char* data, size_t size, size_t count
     return 0;  // libcurl ends the transfer; ExecuteCurl names the cause
   }
   try {
-    ModelLogInfo("QZServerFacade", "writeStringResponse", PMString("Bytes to Write : ") + NumberText(total));
+    // The room for a reply whose length the server announced is taken at
+    // once: grown piece by piece, a reply of a hundred megabytes would be
+    // copied into ever larger buffers and, at each step, held twice. (A
+    // compressed reply announces less than it unpacks to; it grows past.)
+    curl_off_t announced = -1;
+    if (sink->reply->empty() && sink->handle &&
+        curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > static_cast<curl_off_t>(total) && announced <= QZTransport::GetReplyLimitBytes())
+      sink->reply->reserve(static_cast<size_t>(announced));
     sink->reply->append(data, total);
   } catch (...) {
     sink->guard.Capture();
@@ -529,9 +544,9 @@ void QZServerFacade::ExportCookies(CURL* handle) {
 
 // --- mapping failures ---
 
-std::string QZServerFacade::HandleResponse(CURLcode code, long status, const std::string& reply) {
+std::string QZServerFacade::HandleResponse(CURLcode code, long status, std::string reply) {
   ModelLogDebug(ClassName(), "HandleResponse", PMString());
-  std::string result = reply;
+  std::string result = std::move(reply);
   if (code != CURLE_OK) {
     const PMString message = MapTransportError(code);
     if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT) {

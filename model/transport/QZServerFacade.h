@@ -106,7 +106,9 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   std::string Send(const std::string& url, const char* method, const std::string* body, bool xmlBody);
   static bool ShouldRetry(int32 attempt, CURLcode code, long status, RetryPolicy policy);
   void ExportCookies(CURL* handle);
-  std::string HandleResponse(CURLcode code, long status, const std::string& reply);
+  // The reply is taken over: a list reply of a hundred megabytes is never
+  // held twice on its way to the caller.
+  std::string HandleResponse(CURLcode code, long status, std::string reply);
   PMString MapTransportError(CURLcode code);
   std::string GetForbiddenErrorResponse(const std::string& defaultReply, const std::string& reply);
   void LogCurlError(CURLcode code, const PMString& method, const char* errorBuffer);

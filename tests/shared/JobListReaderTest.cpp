@@ -4,6 +4,7 @@
 #include "CQZJobListReader.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <functional>
 #include <random>
@@ -211,6 +212,33 @@ TEST_F(JobListReaderTest, AGeneratedTreeGivesTheRecordsOfTheDocumentRoad) {
   const CQZJobListReply again = CQZJobListReader::Read(hierarchy, CQZJobListReader::Jobs::kViewRecordChildren,
                                                         std::move(room));
   EXPECT_EQ(AllMembers(again.jobs), AllMembers(view.jobs));
+}
+
+// What a list keeps follows what its reply holds: a job sent with its name
+// and ID alone (the leanest list a server sends, a million jobs in about
+// 110 MB) must not cost a record of every member the server could have sent,
+// over a kilobyte a job. Counted by the heap's bytes in use (glibc's count;
+// a sanitizer build's heap counts nothing and the figure says nothing there)
+// while the list is read and each job keeps the name a sort by name reads.
+TEST_F(JobListReaderTest, ALeanListKeepsAFewTimesItsReplyInRecords) {
+  std::string reply = "<ServerResponse><success>true</success><resultList>";
+  const int count = 20000;
+  for (int i = 0; i < count; ++i)
+    reply += "<modelObjectTO><name>Spring Cover " + std::to_string(i) + "</name><uniqueIdentifier>J" +
+             std::to_string(1000000 + i) + "</uniqueIdentifier></modelObjectTO>";
+  reply += "</resultList><errCode>0</errCode></ServerResponse>";
+  auto inUse = [] {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd);
+  };
+  const double before = inUse();
+  CQZJobListReply read = CQZJobListReader::Read(reply);
+  for (const CQZJobTO& job : read.jobs) job.GetSortName();
+  const double kept = inUse() - before;
+  ASSERT_TRUE(read.parsed);
+  ASSERT_EQ(read.jobs.size(), static_cast<size_t>(count));
+  EXPECT_EQ(read.jobs[0].GetJobName(), PMString("Spring Cover 0"));
+  EXPECT_LT(kept / static_cast<double>(reply.size()), 5.0) << kept / count << " bytes a job";
 }
 
 // A reply that breaks off after some jobs must not pass for a shorter list,

@@ -21,17 +21,17 @@ struct CQZJobTOTestAccess {
   static void SetProfile(CQZJobTO& job, const PMString& profileID) {
     CQZDNATO profile;
     profile.SetDNA_ID(profileID);
-    job.M().fDNATO = std::make_shared<const CQZDNATO>(profile);
+    job.MD().fDNATO = std::make_shared<const CQZDNATO>(profile);
   }
   static K2Vector<PMString>& DeletedLinksJobs(CQZJobTO& job) { return job.EditRare().fDeletedLinksJobsList; }
-  static K2Vector<CQZReferenceTO>& JobPath(CQZJobTO& job) { return job.M().fJobPath; }
-  static K2Vector<CQZNoteTO>& Notes(CQZJobTO& job) { return job.M().fNoteList; }
+  static K2Vector<CQZReferenceTO>& JobPath(CQZJobTO& job) { return job.MD().fJobPath; }
+  static K2Vector<CQZNoteTO>& Notes(CQZJobTO& job) { return job.MD().fNoteList; }
   static K2Vector<CGeneratedPreview>& GeneratedPreviews(CQZJobTO& job) { return job.EditRare().fGeneratedPreviews; }
   static const K2Vector<CGeneratedPreview>& GeneratedPreviews(const CQZJobTO& job) {
     return job.Rare().fGeneratedPreviews;
   }
-  static int64& AssigneeLastModified(CQZJobTO& job) { return job.M().fAssigneeLastModified; }
-  static UIDRef& DocRef(CQZJobTO& job) { return job.M().fDocRef; }
+  static int64& AssigneeLastModified(CQZJobTO& job) { return job.MD().fAssigneeLastModified; }
+  static UIDRef& DocRef(CQZJobTO& job) { return job.MD().fDocRef; }
   static int16& Flag(CQZJobTO& job, const std::string& name) {
     if (name == "relinkChildren") return job.M().fRelinkChildren;
     if (name == "canEditPermissions") return job.M().fCanEditPermissions;
@@ -44,15 +44,15 @@ struct CQZJobTOTestAccess {
     return job.M().fHasSubJobs;
   }
   static const CQZJobOutputLinks& OutputLinks(const CQZJobTO& job) { return job.Rare().fJobOutputLinks; }
-  static const CQZPreviewFiles& Previews(const CQZJobTO& job) { return job.M().fPreviewFiles; }
+  static const CQZPreviewFiles& Previews(const CQZJobTO& job) { return job.MD().fPreviewFiles; }
   static const std::map<PMString, CQZLinkTO>& DeletedLinks(const CQZJobTO& job) { return job.Rare().fDeletedLinks; }
   static const std::map<PMString, CQZLinkTO>& ModifiedLinks(const CQZJobTO& job) { return job.Rare().fModifiedLinks; }
   static PMString Remarks(const CQZJobTO& job) { return job.Rare().fRemarksXML; }
   static int16 Locked(const CQZJobTO& job) { return job.M().fJobLocked; }
   static PMString CheckoutContext(const CQZJobTO& job) { return job.Rare().fCheckoutContext; }
-  static PMString CreatorVersion(const CQZJobTO& job) { return job.M().fCreatorVersion; }
+  static PMString CreatorVersion(const CQZJobTO& job) { return job.MD().fCreatorVersion; }
   // The cached profile; an empty one while nothing is cached.
-  static CQZDNATO Profile(const CQZJobTO& job) { return job.M().fDNATO ? *job.M().fDNATO : CQZDNATO(); }
+  static CQZDNATO Profile(const CQZJobTO& job) { return job.MD().fDNATO ? *job.MD().fDNATO : CQZDNATO(); }
   static const K2Vector<PMString>& DeletedLinksJobs(const CQZJobTO& job) { return job.Rare().fDeletedLinksJobsList; }
 };
 
