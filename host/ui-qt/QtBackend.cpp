@@ -1378,8 +1378,24 @@ class QtBackend : public HostUIBackend {
     main->restoreState(pending_);
     pending_.clear();
     InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
-    for (auto& [panel, window] : palettes_)
-      if (window && panels) window->setVisible(panels->IsPanelShown(panel->GetWidgetID()) != kFalse);
+    for (auto& [panel, window] : palettes_) {
+      if (!window) continue;
+      // A floating palette comes back on the screen and no larger than it:
+      // a damaged or foreign arrangement must not open a window past every
+      // screen, nor ask for the memory such a window's picture takes.
+      if (auto* dock = qobject_cast<QDockWidget*>(window.data()); dock && dock->isFloating()) FitOnScreen(main, dock);
+      if (panels) window->setVisible(panels->IsPanelShown(panel->GetWidgetID()) != kFalse);
+    }
+  }
+  static void FitOnScreen(QMainWindow* main, QWidget* window) {
+    QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    QRect place = window->geometry();
+    place.setSize(place.size().boundedTo(area.size()).expandedTo(window->minimumSizeHint().boundedTo(area.size())));
+    place.moveLeft(std::clamp(place.left(), area.left(), area.right() - place.width() + 1));
+    place.moveTop(std::clamp(place.top(), area.top(), area.bottom() - place.height() + 1));
+    if (place != window->geometry()) window->setGeometry(place);
   }
   // The docks' arrangement, then (after a ";", which base64 never holds)
   // the window's own place and size, maximised or not: the next window comes

@@ -17,7 +17,7 @@ constexpr unsigned char kQtDockStateTabMarker = 0xfa;
 constexpr unsigned char kQtDockStateWidgetMarker = 0xfb;
 constexpr int32_t kQtDockStateSides = 4;  // left, right, top, bottom
 // Far beyond any window: a size, place or count past it is no window's.
-constexpr int32_t kQtDockStateMaxExtent = 1 << 24;
+constexpr int32_t kQtDockStateMaxExtent = 1 << 15;
 // Docks nest a few levels deep at most (an area split, a split in that).
 constexpr int kQtDockStateMaxDepth = 16;
 

@@ -45,7 +45,6 @@ class StoryView : public QPlainTextEdit {
   void Show(const QString& text);
   UIDRef doc_;
   bool showing_ = false;
-  int32 seenSteps_ = -1;
 };
 
 }  // namespace HostUIQt
