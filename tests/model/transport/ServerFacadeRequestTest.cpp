@@ -406,13 +406,13 @@ TEST_F(RequestTest, AnEndlessListStopsNearTheBoundWithMemoryNearIt) {
     EXPECT_EQ(ErrorCodeOf(thrown), kQZMReplyTooLargeErrorCode) << thrown;
     EXPECT_EQ(MessageOf(thrown), "0x1aad00kQZMReplyTooLargeErrorKey") << thrown;
     EXPECT_EQ(RequestsTo(kEchoPath).size(), 1u);
-    // The reply's buffer grows by doubling (and a checking allocator keeps
-    // what was freed a while): at most a few times the bound, never the
-    // gigabyte an endless list once took.
+    // The reply's buffer grows by doubling: at most a few times the bound,
+    // never the gigabyte an endless list once took.
     ASSERT_GT(before, 0);
-#if defined(__SANITIZE_THREAD__)
-    // The thread checker's shadow of every byte touched counts in the
-    // resident size, several times the bytes themselves.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // A checker's shadow of every byte touched, and the freed blocks the
+    // address checker holds back, count in the resident size, several times
+    // the bytes themselves.
     (void)peak;
     continue;
 #endif
