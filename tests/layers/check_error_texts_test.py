@@ -9,13 +9,10 @@ The clean tree is checked by the checker run as a program; each planted slip
 by running the checker's file as the main module inside this interpreter.
 """
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checker_harness import expect, run_in_process  # noqa: E402
+from checker_harness import check_clean_and_slips  # noqa: E402
 
 TREE = {
     "model/processes/Download.cpp": [
@@ -64,34 +61,8 @@ SLIPS = [
 ]
 
 
-def make_tree(root, extra=None):
-    """Writes the tree under root; extra is (file, line): that line is added
-    at the end of that file (made when the tree has no such file)."""
-    shutil.rmtree(root, ignore_errors=True)
-    files = {rel: list(lines) for rel, lines in TREE.items()}
-    if extra:
-        files.setdefault(extra[0], []).append(extra[1])
-    for rel, lines in files.items():
-        path = os.path.join(root, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write("\n".join(lines) + "\n")
-
-
 def main():
-    checker = os.path.abspath(sys.argv[1])
-    ok = True
-    with tempfile.TemporaryDirectory() as tmp:
-        root = os.path.join(tmp, "tree")
-        make_tree(root)
-        interpreter = [sys.executable] + (["-S"] if sys.flags.no_site else [])
-        done = subprocess.run(interpreter + [checker, root], stdout=subprocess.PIPE, text=True)
-        ok &= expect("codes read, look-alikes", done.returncode, done.stdout, 0, "no code tells errors apart")
-        for rel, line, where in SLIPS:
-            make_tree(root, (rel, line))
-            status, out = run_in_process(checker, root)
-            ok &= expect("%s with %s" % (rel, line.strip()), status, out, 1, where)
-    if not ok:
+    if not check_clean_and_slips(os.path.abspath(sys.argv[1]), TREE, ("codes read, look-alikes", "no code tells errors apart"), SLIPS):
         return 1
     print("check-error-texts test: all cases behave")
     return 0

@@ -10,13 +10,10 @@ this interpreter (the same code and exit status, without an interpreter's
 start per tree); the clean tree also by the checker run as a program.
 """
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checker_harness import expect, run_in_process  # noqa: E402
+from checker_harness import check_clean_and_slips  # noqa: E402
 
 # A tree with one home per ID: headers define, .cpp files use the names or
 # alias them.
@@ -100,34 +97,8 @@ SLIPS = [
 ]
 
 
-def make_tree(root, extra=None):
-    """Writes the tree under root; extra is (file, line): that line is added
-    at the end of that file (made when the tree has no such file)."""
-    shutil.rmtree(root, ignore_errors=True)
-    files = {rel: list(lines) for rel, lines in TREE.items()}
-    if extra:
-        files.setdefault(extra[0], []).append(extra[1])
-    for rel, lines in files.items():
-        path = os.path.join(root, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write("\n".join(lines) + "\n")
-
-
 def main():
-    checker = os.path.abspath(sys.argv[1])
-    ok = True
-    with tempfile.TemporaryDirectory() as tmp:
-        root = os.path.join(tmp, "tree")
-        make_tree(root)
-        interpreter = [sys.executable] + (["-S"] if sys.flags.no_site else [])
-        done = subprocess.run(interpreter + [checker, root], stdout=subprocess.PIPE, text=True)
-        ok &= expect("one home per ID", done.returncode, done.stdout, 0, "is its own")
-        for rel, line, where in SLIPS:
-            make_tree(root, (rel, line))
-            status, out = run_in_process(checker, root)
-            ok &= expect("%s with %s" % (rel, line.strip()), status, out, 1, where)
-    if not ok:
+    if not check_clean_and_slips(os.path.abspath(sys.argv[1]), TREE, ("one home per ID", "is its own"), SLIPS):
         return 1
     print("check-ids test: all cases behave")
     return 0

@@ -8,13 +8,12 @@ module inside this interpreter: the same code and the same exit status, without
 starting an interpreter per slip (a start costs more than the check itself).
 """
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checker_harness import expect, run_in_process  # noqa: E402
+from checker_harness import expect, run_in_process, write_files  # noqa: E402
 
 # The tree: each file and the lines it holds.
 TREE = {
@@ -102,17 +101,15 @@ def make_tree(root, extra=None, edit=None):
     includes that header, on a line of its own after its others. edit is
     (file, line, replacement): that line of that file is replaced (a line of
     None replaces the whole file)."""
-    shutil.rmtree(root, ignore_errors=True)
+    files = {}
     for rel, lines in TREE.items():
         lines = list(lines)
         if edit and edit[0] == rel:
             lines = [edit[2]] if edit[1] is None else [edit[2] if line == edit[1] else line for line in lines]
         if extra and extra[0] == rel:
             lines.append('#include "%s"' % extra[1])
-        path = os.path.join(root, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write("\n".join(lines) + "\n")
+        files[rel] = lines
+    write_files(root, files)
 
 
 def main():
