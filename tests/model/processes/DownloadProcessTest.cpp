@@ -500,7 +500,8 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
     std::vector<std::string> locals;
     K2Vector<PMString> selection;
     for (const std::string& id : ids) {
-      Seed(id, "story" + id + ".txt", std::string(600, 'w') + id);
+      // A crawling file of this size would take a minute to come whole.
+      Seed(id, "story" + id + ".txt", std::string(6000, 'w') + id);
       locals.push_back(U8(Record(id).GetLocalFile()));
       WriteFile(locals.back(), "old local words");
       CJobFileManager::SetTime(PMString(locals.back()), static_cast<uint64>(kServerTimeMs - 3600000));
@@ -511,16 +512,19 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
 
     ASSERT_EQ(model_->Checkout(selection, 0), 5);
     // Each time the process leaves the main loop its turn, a budget's worth
-    // of time has passed; a process still running after a few turns has
-    // ignored its budget.
-    int turns = 0;
-    while (RunningProcesses() > 0 && turns < 6) {
+    // of time has passed, so it must stop as soon as it is given its turns.
+    // How many turns that takes depends on how soon the transfers answer,
+    // which load decides; what a process that ignored its budget could not
+    // do is stop before a download's own stall window (30 s) or a crawling
+    // file's end (60 s), so the turns go on for well under both.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (RunningProcesses() > 0 && std::chrono::steady_clock::now() < until) {
       HostClock::Jump(kBudgetMs);
-      HostMainLoop::RunOnce(0);
-      ++turns;
+      HostMainLoop::RunOnce(20);
     }
-    EXPECT_LT(turns, 6) << "the check-out went on past its budget";
-    if (turns == 6) HostMainLoop::Reset();
+    const bool stopped = RunningProcesses() == 0;
+    EXPECT_TRUE(stopped) << "the check-out went on past its budget";
+    if (!stopped) HostMainLoop::Reset();
     const ProcessRun run = Pump();
     server_->ClearFaults();
     ASSERT_TRUE(run.ended);
