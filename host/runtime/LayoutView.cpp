@@ -226,8 +226,9 @@ void DrawItem(IDataBase* db, UID item, GraphicsData* gd, int32 flags, const UIDL
     const UID content = pageItem ? pageItem->GetContentUID() : kInvalidUID;
     const std::string file = LinkedFile(db, item);
     const PMRect inset(b.Left() + 3, b.Top() + 3, b.Right() - 3, b.Bottom() - 3);
-    const PMString placedText = content == kInvalidUID || file.empty() ? PMString() : PlacedFileText(file);
-    if (content != kInvalidUID && db->GetClass(content) == kStoryBoss) {
+    const bool16 story = content != kInvalidUID && db->GetClass(content) == kStoryBoss;
+    const PMString placedText = story || file.empty() ? PMString() : PlacedFileText(file);
+    if (story) {
       port->setrgbcolor(0, 0, 0);
       port->drawtext(inset, StoryText(db, content), 10.0);
     } else if (!placedText.IsEmpty()) {
