@@ -150,10 +150,11 @@ TEST_F(EditorRoads3Test, TheStoryInFrontIsCheckedInFromTheFileMenu) {
   ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, 3000)) << "a click gives the story the keyboard";
   Shot("1-opened");
 
-  EXPECT_EQ(MenuAsShown("File", {"Check Out", "Check In"}),
+  EXPECT_EQ(MenuAsShown("File", {"Check Out", "Check In", "Cancel Check-Out"}),
             (std::map<std::string, std::string>{
                 {"Check Out", "Check Out (greyed: You have this job checked out already.)"},
                 {"Check In", "Check In"},
+                {"Cancel Check-Out", "Cancel Check-Out"},
             }));
 
   ASSERT_TRUE(Click(StoryView()->viewport()));
@@ -182,6 +183,34 @@ TEST_F(EditorRoads3Test, TheStoryInFrontIsCheckedInFromTheFileMenu) {
   EXPECT_EQ(stored.revisions.back().bytes.find("checkedout=\"1\""), std::string::npos)
       << "the file sent holds the story as checked in: " << stored.revisions.back().bytes;
   Shot("4-checked-in");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The story in front, typed into, its check-out cancelled from the File
+// menu: the server holds the job for nobody with no new revision, the story
+// closes and its row loses its mark.
+TEST_F(EditorRoads3Test, TheStoryInFrontsCheckOutIsCancelledFromTheFileMenu) {
+  PutUsersDraft(kStoryJobID, kStoryName, "P-ART", "Article", kStoryFileName, StoryFile(kStoryText));
+  HostSession::SetApplication(HostSession::Application::kTextEditor);
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_TRUE(RunUntil([this] { return RowOf(kStoryName).isValid(); })) << ::testing::PrintToString(RowTexts());
+  const size_t revisions = StoredStory().revisions.size();
+  ASSERT_TRUE(DoubleClick(Tree()->viewport(), RowPoint(kStoryName)));
+  ASSERT_TRUE(RunUntil([this] { return StoryView() && Pending().empty() && CmdUtils::CountScheduledCmds() == 0; }, 15000))
+      << "the story opens in the window; documents " << DocCount() << ", dialogs " << Titles(ShownWindows<QDialog>());
+  ASSERT_TRUE(Click(StoryView()->viewport()));
+  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, 3000)) << "a click gives the story the keyboard";
+  ASSERT_TRUE(Key(Qt::Key_End, Qt::ControlModifier));
+  ASSERT_TRUE(Type(" Not on Sundays."));
+  Shot("1-typed");
+  ASSERT_TRUE(ChooseFromMenuBar("File", "Cancel Check-Out"));
+  EXPECT_TRUE(RunUntil([this] { return StoredStory().checkedOutByName.empty() && Pending().empty(); }, 15000))
+      << "waiting for " << Pending() << "; dialogs " << Titles(ShownWindows<QDialog>());
+  EXPECT_TRUE(RunUntil([this] { return DocCount() == 0 && !StoryView() && !RowMarkedFor(kStoryName); }, 5000))
+      << "the story closes and the row loses its mark: " << ::testing::PrintToString(RowTexts());
+  EXPECT_EQ(StoredStory().revisions.size(), revisions) << "nothing was checked in";
+  Shot("2-cancelled");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
