@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <map>
 #include <utility>
 
@@ -173,9 +174,16 @@ PMString PlacedFileText(const std::string& path) {
     std::uintmax_t size = 0;
     PMString text;
   };
+  // Pages are drawn for snapshots too, perhaps by a task other than the
+  // view's painting: the files read are kept under a lock.
+  static auto* mutex = new std::mutex;
   static auto* cache = new std::map<std::string, Read>;
-  const auto found = cache->find(path);
-  if (found != cache->end() && found->second.written == written && found->second.size == size) return found->second.text;
+  {
+    std::lock_guard<std::mutex> lock(*mutex);
+    const auto found = cache->find(path);
+    if (found != cache->end() && found->second.written == written && found->second.size == size)
+      return found->second.text;
+  }
   PMString text;
   if (story) {
     // A story file holds its text as the text editor reads it.
@@ -202,6 +210,9 @@ PMString PlacedFileText(const std::string& path) {
     }
     text = PMString(bytes);
   }
+  std::lock_guard<std::mutex> lock(*mutex);
+  // A session that placed very many files keeps only the latest ones' texts.
+  if (cache->size() >= 256) cache->clear();
   (*cache)[path] = Read{written, size, text};
   return text;
 }
