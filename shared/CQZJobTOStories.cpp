@@ -8,6 +8,7 @@
 #include "CQZJobTO.h"
 #include "CQZMXmlUtils.h"
 #include "IDataBase.h"
+#include "IDocument.h"
 #include "IDocumentList.h"
 #include "IInCopyWorkflowUtils.h"
 #include "ILink.h"
@@ -48,6 +49,32 @@ void MarkPlacement(IQZUtils& utils, int32 state, const UIDRef& item) {
   if (InterfacePtr<IQZUIFacade> ui = QZServices::UIFacade()) ui->UpdatePlacedICMLState(state, item);
 }
 
+// A story opened by itself (no layout places it) that the user holds: the
+// host is told that it is checked out here, as a placed story's check-out
+// tells it, so that the host's own story actions (File > Check In, and no
+// second check-out) see it as the user's. Its document is not made a
+// changed one by that, nor is there an undo step back into a story that is
+// not checked out.
+void HoldUnplacedStory(IQZUtils& utils, const PMString& path) {
+  const UIDRef document = utils.GetDocumentByPath(path);
+  InterfacePtr<IDocument> opened = CQZJobTOStoriesIsValid(document) ? InstantiateInterface<IDocument>(document)
+                                                                     : InterfacePtr<IDocument>();
+  InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(document);
+  if (!opened || !opened->IsStoryDocument() || !stories || stories->GetUIDListLength() < 1) return;
+  const UIDRef story(document.GetDataBase(), stories->GetNthUID(0));
+  InterfacePtr<IInCopyStoryState> state(UtilsBoss::Query<IInCopyStoryState>());
+  InterfacePtr<IInCopyWorkflowUtils> workflow(UtilsBoss::Query<IInCopyWorkflowUtils>(IID_IINCOPYWORKFLOWUTILS));
+  if (!state || !workflow || state->IsCheckedOut(story)) return;
+  IDataBase* db = document.GetDataBase();
+  const bool16 changed = db->IsModified();
+  UIDList one(db);
+  one.Append(story.GetUID());
+  const ErrorCode result = workflow->DoCheckOut(one, 1);
+  if (result != kSuccess) utils.LogError(result, "CQZJobTO", "HoldUnplacedStory");
+  if (!changed) db->SetModified(kFalse);
+  if (InterfacePtr<IQZUIFacade> ui = QZServices::UIFacade()) ui->ClearUndoStack(story);
+}
+
 }  // namespace
 
 void CQZJobTO::LogStory(const char* method, const PMString& text) const {
@@ -72,6 +99,8 @@ int16 CQZJobTO::HandleInCopyCheckOut(int16 openOption, K2::UIFlags uiFlags, int1
   if (handled == 0) return 1;
   if (readOnly || previousVersion || !CanCheckout()) {
     UpdatePlacedICMLState();
+    InterfacePtr<IQZUtils> utils = Utils();
+    if (!readOnly && !previousVersion && utils && IsJobCheckedOutBycurrentUser()) HoldUnplacedStory(*utils, GetLocalFile());
     return 1;
   }
   // The model settles the check-out: a reply lost after the server granted
@@ -94,8 +123,10 @@ int16 CQZJobTO::HandleInCopyCheckOut(int16 openOption, K2::UIFlags uiFlags, int1
     }
   }
   if (settled != 1) return 1;
-  if (InterfacePtr<IQZUtils> utils = Utils()) utils->Broadcast(IQZJobsController::kJobsCheckedOutMsg, checkedOut);
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (utils) utils->Broadcast(IQZJobsController::kJobsCheckedOutMsg, checkedOut);
   UpdatePlacedICMLState();
+  if (utils) HoldUnplacedStory(*utils, GetLocalFile());
   return 1;
 }
 

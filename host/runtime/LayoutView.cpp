@@ -3,15 +3,21 @@
 #include "HostLayoutView.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
 #include <map>
 #include <utility>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "DocumentsInternal.h"
+#include "FileUtils.h"
 #include "HostSelection.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "IDocumentCommands.h"
 #include "IDocumentList.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
@@ -151,6 +157,66 @@ std::string LinkedFile(IDataBase* db, UID frame) {
   return std::string();
 }
 
+// The text of a placed text or story file, as the frame it feeds shows it;
+// "" for a file of another kind or one that cannot be read. Read once per
+// version of the file: a view paints far more often than the file changes.
+PMString PlacedFileText(const std::string& path) {
+  PMString ext = FileUtils::GetExtension(PMString(path));
+  ext.ToLower();
+  const bool story = HostDocumentKinds::IsStoryFile(IDFile(path)) != kFalse;
+  if (!story && ext != PMString("txt")) return PMString();
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(path, error);
+  const auto size = error ? 0 : std::filesystem::file_size(path, error);
+  if (error) return PMString();
+  struct Read {
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+    PMString text;
+  };
+  // Pages are drawn for snapshots too, perhaps by a task other than the
+  // view's painting: the files read are kept under a lock.
+  static auto* mutex = new std::mutex;
+  static auto* cache = new std::map<std::string, Read>;
+  {
+    std::lock_guard<std::mutex> lock(*mutex);
+    const auto found = cache->find(path);
+    if (found != cache->end() && found->second.written == written && found->second.size == size)
+      return found->second.text;
+  }
+  PMString text;
+  if (story) {
+    // A story file holds its text as the text editor reads it.
+    const std::unique_ptr<HostDocs::DataBase> db = HostDocs::ReadDocumentFile(IDFile(path), true);
+    InterfacePtr<IInCopyStoryList> stories =
+        db ? InstantiateInterface<IInCopyStoryList>(UIDRef(db.get(), db->GetRootUID())) : InterfacePtr<IInCopyStoryList>();
+    InterfacePtr<IStoryText> storyText = stories && stories->GetUIDListLength() > 0
+                                             ? InstantiateInterface<IStoryText>(stories->GetNthUIDRef(0))
+                                             : InterfacePtr<IStoryText>();
+    if (storyText) text = storyText->GetText();
+  } else {
+    // No frame shows more than the head of a long text file.
+    constexpr std::streamsize kMostShown = 256 * 1024;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<size_t>(std::min<std::uintmax_t>(size, kMostShown)), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) bytes.resize(static_cast<size_t>(in.gcount()));
+    // A character cut at the end is left out whole.
+    if (bytes.size() < size && !bytes.empty()) {
+      const auto at = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+      size_t last = bytes.size() - 1;
+      while (last > 0 && (at(last) & 0xC0) == 0x80) --last;
+      const size_t length = at(last) >= 0xF0 ? 4 : at(last) >= 0xE0 ? 3 : at(last) >= 0xC0 ? 2 : 1;
+      if (last + length > bytes.size()) bytes.resize(last);
+    }
+    text = PMString(bytes);
+  }
+  std::lock_guard<std::mutex> lock(*mutex);
+  // A session that placed very many files keeps only the latest ones' texts.
+  if (cache->size() >= 256) cache->clear();
+  (*cache)[path] = Read{written, size, text};
+  return text;
+}
+
 // An item in page coordinates (the port's origin is the page's top-left).
 void DrawItem(IDataBase* db, UID item, GraphicsData* gd, int32 flags, const UIDList& selected) {
   IGraphicsPort* port = gd->port;
@@ -170,9 +236,18 @@ void DrawItem(IDataBase* db, UID item, GraphicsData* gd, int32 flags, const UIDL
     port->fillrect(b);
     const UID content = pageItem ? pageItem->GetContentUID() : kInvalidUID;
     const std::string file = LinkedFile(db, item);
-    if (content != kInvalidUID && db->GetClass(content) == kStoryBoss) {
+    const PMRect inset(b.Left() + 3, b.Top() + 3, b.Right() - 3, b.Bottom() - 3);
+    const bool16 story = content != kInvalidUID && db->GetClass(content) == kStoryBoss;
+    const PMString placedText = story || file.empty() ? PMString() : PlacedFileText(file);
+    if (story) {
       port->setrgbcolor(0, 0, 0);
-      port->drawtext(PMRect(b.Left() + 3, b.Top() + 3, b.Right() - 3, b.Bottom() - 3), StoryText(db, content), 10.0);
+      port->drawtext(inset, StoryText(db, content), 10.0);
+    } else if (!placedText.IsEmpty()) {
+      // A text or story file placed into the frame: its text, as a placed
+      // article shows, cut at the frame's edges (the port draws no text past
+      // the rectangle it is given).
+      port->setrgbcolor(0, 0, 0);
+      port->drawtext(inset, placedText, 10.0);
     } else if (!file.empty()) {
       port->drawimagefile(file, b);
     }

@@ -24,6 +24,7 @@
 #include "IInCopyWorkflowUtils.h"
 #include "IPageItem.h"
 #include "ISession.h"
+#include "IStory.h"
 #include "InterfacePtr.h"
 #include "LoopHooks.h"
 #include "UtilsBoss.h"
@@ -198,10 +199,17 @@ class HostActionComponent : public CActionComponent {
   }
 
  private:
-  // The story of the text selection, else the stories of the selected frames.
+  // The story of the text selection, else the stories of the selected
+  // frames, else the story of the story document in front (the one the
+  // text editor shows, which has no frames to select).
   static UIDList SelectedStories() {
     const UIDRef story = HostSelection::GetTextStory();
     if (story.GetDataBase()) return UIDList(story);
+    const UIDRef front = ShellActionsFrontDoc();
+    InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(front);
+    InterfacePtr<IInCopyStoryList> own = InstantiateInterface<IInCopyStoryList>(front);
+    if (document && document->IsStoryDocument() && own && own->GetUIDListLength() > 0)
+      return UIDList(own->GetNthUIDRef(0));
     const UIDList items = HostSelection::GetSelectedItems();
     UIDList stories(items.GetDataBase());
     for (int32 i = 0; i < items.Length(); ++i) {

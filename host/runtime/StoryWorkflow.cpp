@@ -84,10 +84,15 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
   ErrorCode DoCheckIn(const UIDList& stories, int32 a, int32 b, int32 c, int32 d, int32 e) override {
     const ErrorCode set = Note(Op::kCheckIn, stories, {a, b, c, d, e});
     if (set != kSuccess) return set;
-    return ForEachStory(stories, [](IStoryState* s) {
+    const ErrorCode result = ForEachStory(stories, [](IStoryState* s) {
       s->SetEdited(kFalse);
       s->SetCheckedOut(kFalse);
     });
+    // A story document's file is what goes to the server after a check-in:
+    // it is written again, so that it holds the story as checked in and not
+    // as still checked out here.
+    if (const ErrorCode saved = SaveStoryDocument(stories); saved != kSuccess) return saved;
+    return result;
   }
   ErrorCode DoRelease(const UIDList& stories, int32 a, int32 b, int32 c, int32 d) override {
     const ErrorCode set = Note(Op::kRelease, stories, {a, b, c, d});

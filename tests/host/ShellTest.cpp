@@ -4,6 +4,8 @@
 // their offsets, and trackers of a plug-in's tool.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -634,6 +636,74 @@ std::string Describe(const UIDRef& item) {
   return "page " + std::to_string(pages->GetPageIndex(pageItem->GetPageUID())) + " at " +
          std::to_string(int(b.Left().GetValue())) + "," + std::to_string(int(b.Top().GetValue())) + " text '" + text +
          "' links " + std::to_string(feeding) + " grey " + std::to_string(pageItem->GetFillGrey());
+}
+
+// Records the texts drawn and the image files asked for.
+class TextRecordingPort : public RecordingPort {
+ public:
+  void drawtext(const PMRect& rect, const PMString& text, PMReal) override { texts.push_back({rect, text.GetUTF8String()}); }
+  bool16 drawimagefile(const std::string& path, const PMRect&) override {
+    images.push_back(std::filesystem::path(path).filename().string());
+    return kFalse;
+  }
+  std::vector<std::pair<PMRect, std::string>> texts;
+  std::vector<std::string> images;
+};
+
+// A frame fed by a placed text file or story file shows the file's text,
+// set inside the frame; an image file is drawn as an image. A text longer
+// than a frame can show is cut short before a character it would split,
+// and a file written anew shows its new text.
+TEST_F(ShellTest, AFrameFedByAPlacedTextOrStoryFileShowsItsText) {
+  // 256 KiB of text whose last character would be cut in two there.
+  std::string longText(256 * 1024 - 1, 'a');
+  longText += "\xC3\xA9 and more";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string text;   // drawn in the frame; "" for none
+    bool image;
+  } cases[] = {
+      {"harbour story.txt", "The mayor opened the harbour.", "The mayor opened the harbour.", false},
+      {"ferry times.icml",
+       "<?xml version=\"1.0\"?><Document><Story><Content>Ferries leave hourly.</Content></Story></Document>",
+       "Ferries leave hourly.", false},
+      {"long story.txt", longText, std::string(256 * 1024 - 1, 'a'), false},
+      {"quay.png", "not really an image", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (documents_ / c.name).string();
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    const UIDRef doc = docs_->NewDoc("Placed.indd");
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+    const UIDRef page(doc.GetDataBase(), pages->GetNthPageUID(0));
+    HostLayout::PlaceFile(page, PMRect(72, 72, 300, 200), URI::FromFile(IDFile(path)));
+    TextRecordingPort port;
+    HostLayoutView::Draw(doc, &port, 0);
+    if (c.text.empty()) {
+      EXPECT_TRUE(port.texts.empty());
+    } else {
+      ASSERT_EQ(port.texts.size(), 1u);
+      EXPECT_EQ(port.texts[0].second, c.text);
+      EXPECT_EQ(port.texts[0].first, PMRect(75, 75, 297, 197)) << "inside the frame";
+    }
+    EXPECT_EQ(port.images, c.image ? std::vector<std::string>{c.name} : std::vector<std::string>{});
+    docs_->CloseDoc(doc);
+  }
+
+  // The file written anew, one character longer: the frame shows the new text.
+  const std::string path = (documents_ / "harbour story.txt").string();
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "The mayor closed the harbour at noon.";
+  const UIDRef doc = docs_->NewDoc("Again.indd");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  HostLayout::PlaceFile(UIDRef(doc.GetDataBase(), pages->GetNthPageUID(0)), PMRect(0, 0, 100, 100),
+                        URI::FromFile(IDFile(path)));
+  TextRecordingPort port;
+  HostLayoutView::Draw(doc, &port, 0);
+  ASSERT_EQ(port.texts.size(), 1u);
+  EXPECT_EQ(port.texts[0].second, "The mayor closed the harbour at noon.");
+  docs_->CloseDoc(doc);
 }
 
 TEST_F(ShellTest, TheDuplicateCommandCopiesInPlaceAndTheClipboardPastesIntoAnotherDocument) {

@@ -185,6 +185,39 @@ TEST_F(StoriesTest, SavingAStoryDocumentsStoryWritesItsFile) {
   }
 }
 
+// A story document's story checked out, saved and checked in (as a check-in
+// of its job does): the file then sent holds the story as checked in, so that
+// whoever opens it next does not find it held here.
+TEST_F(StoriesTest, AStoryDocumentCheckedInWritesItsFileAsCheckedIn) {
+  InterfacePtr<IInCopyWorkflowUtils> workflow = UtilsBoss::Query<IInCopyWorkflowUtils>();
+  InterfacePtr<IDocumentCommands> commands = UtilsBoss::Query<IDocumentCommands>();
+  const std::filesystem::path file = documents_.path() / "ferries.icml";
+  std::ofstream(file) << "<Document><Story><Content>Ferries every hour.</Content></Story></Document>";
+  UIDRef doc;
+  ASSERT_EQ(commands->Open(&doc, IDFile(file.string()), K2::kSuppressUI, IDocumentCommands::kOpenDefault, 0, kFalse, 0),
+            kSuccess);
+  InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(doc);
+  ASSERT_TRUE(stories && stories->GetUIDListLength() == 1);
+  const UIDList story(stories->GetNthUIDRef(0));
+  ASSERT_EQ(workflow->DoCheckOut(story, 1), kSuccess);
+  InstantiateInterface<IStoryText>(story.GetRef(0))->SetText(PMString("Ferries at night."));
+  ASSERT_EQ(workflow->DoSave(story, 2), kSuccess);
+  EXPECT_NE(qztest::ReadFile(file).find("checkedout=\"1\""), std::string::npos) << "saved while checked out";
+  ASSERT_EQ(workflow->DoCheckIn(story, 1, 0, 0, 1, 0), kSuccess);
+  const std::string written = qztest::ReadFile(file);
+  EXPECT_NE(written.find("Ferries at night."), std::string::npos) << written;
+  EXPECT_EQ(written.find("checkedout=\"1\""), std::string::npos) << written;
+  EXPECT_FALSE(doc.GetDataBase()->IsModified());
+  commands->Close(doc, K2::kSuppressUI);
+  UIDRef again;
+  ASSERT_EQ(commands->Open(&again, IDFile(file.string()), K2::kSuppressUI, IDocumentCommands::kOpenDefault, 0, kFalse, 0),
+            kSuccess);
+  InterfacePtr<IInCopyStoryList> reopened = InstantiateInterface<IInCopyStoryList>(again);
+  ASSERT_TRUE(reopened && reopened->GetUIDListLength() == 1);
+  EXPECT_FALSE(InstantiateInterface<IStoryState>(reopened->GetNthUIDRef(0))->IsCheckedOut());
+  commands->Close(again, K2::kSuppressUI);
+}
+
 TEST(StoryWorkflowSessionTest, ANewSessionStartsWithNoCallsAndNoSetResults) {
   {
     ScopedHostSession session;

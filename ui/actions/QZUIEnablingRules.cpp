@@ -398,7 +398,8 @@ PMString QZUIEnablingRules::WhyNot(ActionID id) {
     case kCheckout:
     case kPlace: oneJob = false; break;
     case kEditJob:
-    case kManageVersions: break;
+    case kManageVersions:
+    case kHostInCopyCheckOutActionID: break;
     default: return PMString();
   }
   const auto words = [this](const char* key, const PMString& value = PMString()) {
@@ -408,6 +409,17 @@ PMString QZUIEnablingRules::WhyNot(ActionID id) {
     return PMString::Verbatim(text.c_str());
   };
   if (!IsLoggedIn()) return words("0x1aa100kQZUIWhyNotLoggedInKey");
+  if (id == kHostInCopyCheckOutActionID) {
+    // The story in front's job, not the panel's selection: who holds it,
+    // else what its status allows.
+    const K2Vector<PMString> story = ActiveInCopyJobIDs();
+    if (story.empty() || story[0].IsEmpty()) return PMString();
+    const JobHold hold = HoldOf(story[0]);
+    if (hold.heldByUser) return words("0x1aa100kQZUIWhyNotHeldByYouKey");
+    if (!hold.holderName.IsEmpty()) return words("0x1aa100kQZUIWhyNotHeldByKey", hold.holderName);
+    if (!hold.canCheckOut) return words("0x1aa100kQZUIWhyNotCheckOutKey", hold.statusName);
+    return PMString();
+  }
   if (!HasPanelController()) return PMString();
   const K2Vector<PMString> selection = GetSelectedJobs();
   if (selection.empty() || (oneJob && selection.size() != 1))

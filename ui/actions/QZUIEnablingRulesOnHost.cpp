@@ -98,11 +98,14 @@ class HostEnablingRules : public QZUIEnablingRules {
   }
   JobHold HoldOf(const PMString& id) override {
     JobHold hold;
-    if (!panelModel_) return hold;
-    hold.statusName = panelModel_->GetStatusName(id);
-    hold.holderName = panelModel_->GetCheckedOutByUserName(id);
-    hold.heldByUser = panelModel_->IsJobCheckedOutByCurrentUser(id) != kFalse;
-    const PMString status = panelModel_->GetStatusTORefID(id);
+    // Outside a panel (the menu bar) the jobs controller's model knows the
+    // job: the story in front's.
+    IQZJobsModel* model = panelModel_ ? panelModel_.get() : controllerModel_.get();
+    if (!model) return hold;
+    hold.statusName = model->GetStatusName(id);
+    hold.holderName = model->GetCheckedOutByUserName(id);
+    hold.heldByUser = model->IsJobCheckedOutByCurrentUser(id) != kFalse;
+    const PMString status = model->GetStatusTORefID(id);
     if (utils_ && !status.IsEmpty()) {
       hold.canCheckOut = utils_->CanCheckOutInStatus(status) != kFalse;
       hold.canEditMetadata = utils_->CanEditMetadata(status) != kFalse;

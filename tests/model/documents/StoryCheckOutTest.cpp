@@ -10,6 +10,7 @@
 #include "QZTransportSettings.h"
 #include "IQZJobsController.h"
 #include "IDocumentCommands.h"
+#include "IInCopyWorkflowUtils.h"
 #include "UtilsBoss.h"
 #include "StoryJobSupport.h"
 #include "ServerEnvelope.h"
@@ -36,30 +37,31 @@ TEST_F(StoryCheckOutTest, AStoryOpensWhereItsApplicationAndPlacementSayAndIsChec
     bool checkOut;
     size_t marks;
     bool asked;              // whether the user was asked for a layout
+    bool heldHere;           // the story's own document's story is checked out in the host
   } cases[] = {
-      {"text editor, placed nowhere", App::kTextEditor, {}, "", kNone, "", 0, "local", "", true, 1, false},
-      {"text editor, in one layout", App::kTextEditor, {"L1"}, "", kNone, "", 0, "", "L1=ST1", true, 2, false},
+      {"text editor, placed nowhere", App::kTextEditor, {}, "", kNone, "", 0, "local", "", true, 1, false, true},
+      {"text editor, in one layout", App::kTextEditor, {"L1"}, "", kNone, "", 0, "", "L1=ST1", true, 2, false, false},
       {"text editor, in one layout already open", App::kTextEditor, {"L1"}, "L1", kNone, "", 0, "", "L1=ST9,ST1", true,
-       2, false},
+       2, false, false},
       {"text editor, in three layouts, one chosen", App::kTextEditor, {"L1", "L2", "L3"}, "", kNone, "L2", 0, "",
-       "L2=ST1", true, 2, true},
+       "L2=ST1", true, 2, true, false},
       {"text editor, in three layouts, all opened", App::kTextEditor, {"L1", "L2", "L3"}, "", kNone, "L2", 1, "",
-       "L1=ST1;L2=ST1;L3=ST1", true, 6, true},
+       "L1=ST1;L2=ST1;L3=ST1", true, 6, true, false},
       {"text editor, in three layouts, none chosen", App::kTextEditor, {"L1", "L2", "L3"}, "", kNone, "", 0, "", "",
-       false, 0, true},
+       false, 0, true, false},
       {"text editor, in three layouts, one of them open", App::kTextEditor, {"L1", "L2", "L3"}, "L3", kNone, "", 0, "",
-       "L3=ST9,ST1", true, 2, false},
+       "L3=ST9,ST1", true, 2, false, false},
       {"text editor, read-only, in one layout", App::kTextEditor, {"L1"}, "", kReadOnly, "", 0, "read-only", "", false,
-       1, false},
+       1, false, false},
       {"text editor, previous version, placed nowhere", App::kTextEditor, {}, "", kPrevious, "", 0, "previous", "",
-       false, 1, false},
-      {"layout, placed nowhere", App::kLayout, {}, "", kNone, "", 0, "", "", false, 0, false},
-      {"layout, in one layout not open", App::kLayout, {"L1"}, "", kNone, "", 0, "", "", false, 0, false},
-      {"layout, in one layout already open", App::kLayout, {"L1"}, "L1", kNone, "", 0, "", "L1=ST9", true, 2, false},
+       false, 1, false, false},
+      {"layout, placed nowhere", App::kLayout, {}, "", kNone, "", 0, "", "", false, 0, false, false},
+      {"layout, in one layout not open", App::kLayout, {"L1"}, "", kNone, "", 0, "", "", false, 0, false, false},
+      {"layout, in one layout already open", App::kLayout, {"L1"}, "L1", kNone, "", 0, "", "L1=ST9", true, 2, false, false},
       {"layout, read-only, in one open layout", App::kLayout, {"L1"}, "L1", kReadOnly, "", 0, "read-only", "L1=ST9",
-       false, 2, false},
+       false, 2, false, false},
       {"layout, previous version, in one layout", App::kLayout, {"L1"}, "", kPrevious, "", 0, "previous", "", false, 1,
-       false},
+       false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,6 +94,7 @@ TEST_F(StoryCheckOutTest, AStoryOpensWhereItsApplicationAndPlacementSayAndIsChec
 
     // The story's own files differ by their words.
     std::string storyDoc;
+    bool heldHere = false;
     for (const PMString& path : {story_->GetLocalFile(), story_->GetReadOnlyFilePath(),
                                  story_->GetReadOnlyPrevVersionFilePath()}) {
       const UIDRef doc = documents_list_->FindDoc(IDFile(U8(path)));
@@ -99,9 +102,14 @@ TEST_F(StoryCheckOutTest, AStoryOpensWhereItsApplicationAndPlacementSayAndIsChec
       if (!doc.GetDataBase() || !stories) continue;
       InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(stories->GetNthUIDRef(0));
       storyDoc = text ? U8(text->GetText()) : "(no story)";
+      // Held in the host as the user's, its document not changed by that.
+      InterfacePtr<IInCopyStoryState> state(UtilsBoss::Query<IInCopyStoryState>());
+      heldHere = state && state->CanCheckIn(stories->GetNthUIDRef(0));
+      EXPECT_FALSE(doc.GetDataBase()->IsModified()) << "opening changes nothing";
       break;
     }
     EXPECT_EQ(storyDoc, c.storyDoc);
+    EXPECT_EQ(heldHere, c.heldHere);
     std::string lists;
     for (const char* id : {"L1", "L2", "L3"})
       if (Layout(id).GetDataBase()) lists += std::string(lists.empty() ? "" : ";") + id + "=" + ListedJobs(id);

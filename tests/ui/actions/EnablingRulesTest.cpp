@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "HostShell.h"
 #include "IActionComponent.h"
 #include "QZUIEnablingRules.h"
 
@@ -383,6 +384,72 @@ TEST(EnablingRulesTest, AGreyedJobActionSaysWhy) {
     if (!c.tip.empty()) {
       EXPECT_EQ(list.StateOf(c.action), IActionStateList::kDisabled_Unselected) << c.what;
     }
+  }
+}
+
+// The companion editor with a managed story in front, its job "S1": the
+// panel plays no part in the host's story check-out.
+class StoryInFront : public Situation {
+ public:
+  bool checkOutAllowed = true;
+
+ protected:
+  K2Vector<PMString> ActiveInCopyJobIDs() override {
+    K2Vector<PMString> ids;
+    ids.push_back(PMString("S1"));
+    return ids;
+  }
+  bool IsNonQuzaraManagedItem() override { return false; }
+  PMString WorkFile(const PMString&, bool) override { return PMString("/work/S1/story.icml"); }
+  int32 JobsAnswer(JobsQuery what, const K2Vector<PMString>& ids) override {
+    return what == JobsQuery::kCheckout && !checkOutAllowed ? 0 : static_cast<int32>(ids.size());
+  }
+};
+
+// The host's story check-out, greyed for the story in front, says why from
+// the story's job: held by the user or by another, else its status.
+TEST(EnablingRulesTest, TheStoryInFrontsGreyedCheckOutSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(StoryInFront&)> make;
+    std::string tip;
+  };
+  const std::vector<Case> cases = {
+      {"held by the user",
+       [](StoryInFront& s) {
+         s.checkOutAllowed = false;
+         s.hold.holderName = PMString("Erin Editor");
+         s.hold.heldByUser = true;
+       },
+       "0x1aa100kQZUIWhyNotHeldByYouKey()"},
+      {"held by another",
+       [](StoryInFront& s) {
+         s.checkOutAllowed = false;
+         s.hold.holderName = PMString("Carol Diaz");
+       },
+       "0x1aa100kQZUIWhyNotHeldByKey(Carol Diaz)"},
+      {"no right in its status",
+       [](StoryInFront& s) {
+         s.checkOutAllowed = false;
+         s.hold.statusName = PMString("Approved");
+         s.hold.canCheckOut = false;
+       },
+       "0x1aa100kQZUIWhyNotCheckOutKey(Approved)"},
+      {"greyed, yet nothing to tell", [](StoryInFront& s) { s.checkOutAllowed = false; }, ""},
+      {"free to check out", [](StoryInFront&) {}, ""},
+  };
+  for (const Case& c : cases) {
+    StoryInFront situation;
+    situation.app = App::kInCopy;
+    situation.front = Front::kManaged;
+    situation.panel = false;
+    c.make(situation);
+    StateList list({kHostInCopyCheckOutActionID});
+    situation.UpdateActionStates(&list);
+    EXPECT_EQ(list.TipOf(kHostInCopyCheckOutActionID), c.tip) << c.what;
+    EXPECT_EQ(list.StateOf(kHostInCopyCheckOutActionID),
+              situation.checkOutAllowed ? IActionStateList::kEnabledAction : IActionStateList::kDisabled_Unselected)
+        << c.what;
   }
 }
 
