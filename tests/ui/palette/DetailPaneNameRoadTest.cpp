@@ -42,7 +42,7 @@
 
 namespace detail_pane_name_road_test {
 
-constexpr ActionID kShowJobDetailsActionID = 0x1AA10E;
+constexpr ActionID kShowJobDetailsActionID = kQZUIShowJobDetailsActionID;
 
 // Three jobs of the demo user: two drafts of one profile, one final.
 const char* const kWorld = R"(<world>

@@ -44,7 +44,7 @@ namespace panels_startup_road_test {
 
 namespace {
 
-constexpr WidgetID kPanel1 = 0x1B551B;
+constexpr WidgetID kPanel1 = kQZUIFilterPanel1WidgetID;
 constexpr WidgetID kPanel2 = 0x1B551C;
 
 std::string U8(const PMString& text) { return text.GetUTF8String(); }
