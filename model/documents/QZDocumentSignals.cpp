@@ -27,10 +27,6 @@ namespace QZDocumentSignals {
 
 namespace {
 
-// The UI's save-on-exit dialog takes the job of a document closed while a
-// modal dialog is open.
-constexpr int32 kQZUISaveOnCloseDocumentMsg = 0x1AA13A;
-constexpr int32 kQZMClearFilterMsg = 0x1A4F15;
 constexpr int32 kRelinkFailureDialogID = 64120;
 
 PMString Quoted(const PMString& path) { return PMString("'") + path + PMString("'"); }
@@ -110,7 +106,7 @@ class Signals {
     if (jobID.IsEmpty() || !model->CanConfirmForClose(jobID) || fUtils->IsQuitting()) return;
     if (model->GetJobsToCheckIn(K2Vector<PMString>{jobID}, 0).empty()) return;
     if (fUtils->IsModalDialogOpen()) {
-      NotifyWorkspace(jobID, kQZUISaveOnCloseDocumentMsg);
+      NotifyWorkspace(jobID, static_cast<int32>(kQZUISaveOnCloseDocumentMsg.Get()));
       return;
     }
     fDocs->ManageMissingDocFile(doc);

@@ -14,7 +14,6 @@ using QZServices::Utils;
 namespace {
 
 constexpr const char* kFetchJobsIfModifiedPath = "/home/rest/job/fetchJobsIfModified.xml";
-constexpr int32 kQZMJobsUpdatedMsg = IQZJobsController::kJobsUpdatedMsg;
 
 }  // namespace
 

@@ -8,12 +8,10 @@
 #include "CQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZMScriptFacade.h"
+#include "QZMID.h"
 #include "QZServices.h"
 
 namespace {
-
-constexpr int32 kQZMWordsFlowJobUpdatedMsg = 0x1A4F17;
-constexpr int32 kQZMWordsFlowJobReplacedMsg = 0x1A4F18;
 
 // The controller hands the layout document on as its database's pointer
 // bits and its UID.

@@ -13,14 +13,15 @@
 #include "IDFile.h"
 #include "K2Vector.h"
 #include "PMString.h"
+#include "QZMID.h"
 
 class IQZJobsModel;
 
 namespace qzjobs {
 
 // Broadcasts of these operations.
-constexpr int32 kQZMJobCreatedMsg = 0x1A4F1C;
-constexpr int32 kQZMJobSavedMsg = 0x1A4F0B;
+using ::kQZMJobCreatedMsg;
+using ::kQZMJobSavedMsg;
 
 // Script error codes recorded by CreateNewRevision.
 constexpr int32 kJobPathNotFoundErrorCode = 1001;

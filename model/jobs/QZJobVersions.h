@@ -4,11 +4,12 @@
 // the background: one road for both.
 #include "CQZJobTO.h"
 #include "PMString.h"
+#include "QZMID.h"
 
 namespace qzjobs {
 
 // Broadcast with the saved jobs once a version is saved.
-constexpr int32 kQZMVersionSavedMsg = 0x1A4F09;
+using ::kQZMVersionSavedMsg;
 constexpr const char* kVersionWarningTitleKey = "0x1a4f00kQZMCheckoutWarningKey";
 
 // Saves the job's details (the job stays checked out), uploads its local

@@ -13,6 +13,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZMID.h"
 #include "QZLabelKeys.h"
 #include "QZMProcessIDs.h"
 #include "QZServices.h"
@@ -20,9 +21,6 @@
 namespace {
 
 constexpr int32 kMessageDialog = 40400;
-
-
-constexpr int32 kQZMExportedToICMLMsg = 0x1A4F1E;
 
 // Whatever way the export ends short of its last step, the job goes back to
 // how it stood: a check-out made for the export is undone, and the job no

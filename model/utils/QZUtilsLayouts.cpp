@@ -3,15 +3,11 @@
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "ModelLog.h"
+#include "QZMID.h"
 #include "QZLayoutDocuments.h"
 #include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
-
-namespace {
-// Told to the panels when the jobs of the front document may have changed.
-constexpr int32 kQZMDocumentJobsChangedMsg = 0x1A4F2B;
-}  // namespace
 
 bool16 QZUtils::IsLayoutJob(const PMString& jobID) {
   const bool16 result = QZLayoutDocuments::IsLayoutJob(jobID);

@@ -22,12 +22,12 @@ class IQZJobsController : public IPMUnknown {
   enum { kDefaultIID = 0x1A4F07 };
   // What the tree operations broadcast to the jobs panels.
   enum : int32 {
-    kJobsDuplicatedMsg = 0x1A4F04,
-    kJobsDeletedMsg = 0x1A4F06,
-    kJobsCheckedOutMsg = 0x1A4F07,
-    kJobsMovedMsg = 0x1A4F1B,
-    kWorkingFileRenamedMsg = 0x1A4F21,
-    kJobsUpdatedMsg = 0x1A4F26,
+    kJobsDuplicatedMsg = kQZMJobsDuplicatedMsg,
+    kJobsDeletedMsg = kQZMJobsDeletedMsg,
+    kJobsCheckedOutMsg = kQZMJobsCheckedOutMsg,
+    kJobsMovedMsg = kQZMJobsMovedMsg,
+    kWorkingFileRenamedMsg = kQZMWorkingFileRenamedMsg,
+    kJobsUpdatedMsg = kQZMJobsUpdatedMsg,
   };
 
   // Only while logged in: the model's list, flat (0) or as a tree (1).

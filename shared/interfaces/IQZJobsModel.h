@@ -65,9 +65,9 @@ class IQZJobsModel : public IPMUnknown {
   // Protocol and change of the model's boss when its list was rebuilt.
   enum { kJobsModelChangedMsg = 0x1A4F08 };
   // Broadcast when a layout job's earlier version was restored.
-  enum { kVersionRestoredMsg = 0x1A4F1D };
+  enum { kVersionRestoredMsg = kQZMVersionRestoredMsg };
   // Broadcast with the job whose name was saved.
-  enum { kJobNameSavedMsg = 0x1A4F16 };
+  enum { kJobNameSavedMsg = kQZMJobNameSavedMsg };
   enum QZJobSortOrder : int32 { kSortAscending = 0, kSortDescending = 1 };
 
   // Rebuilds the list for the view: the search text first, then the filter.

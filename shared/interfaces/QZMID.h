@@ -148,6 +148,10 @@ constexpr PMIID IID_IQZMOPENJOBSPROTOCOLDATA{0x1A4F40};
 constexpr int32 kQZMOpenJobsMsg = 0x1A4F34;
 constexpr int32 kQZMOpenReadOnlyJobsMsg = 0x1A4F4A;
 constexpr int32 kQZUIOpenPrevVersionJobsMsg = 0x1AA132;
+// On the session workspace's subject: the model closes another managed
+// document while the UI's save-on-exit prompt is open (changed-by: a heap
+// PMString job ID).
+constexpr PMIID kQZUISaveOnCloseDocumentMsg{0x1AA13A};
 // A job's notes changed on the server: the jobs panels take the jobs over.
 constexpr int32 kQZMNotesChangedMsg = 0x1A4F0D;
 // A job was given another profile: the jobs panels take the job over.
@@ -169,6 +173,42 @@ constexpr int32 kQZMJobUpdatedMsg = 0x1A4F1A;
 constexpr int32 kQZMJobsModifiedMsg = 0x1A4F1F;
 // The checked-in state of the stories placed in an open layout changed.
 constexpr int32 kQZMPlacedICMLStateChangedMsg = 0x1A4F2C;
+// What the jobs controller's tree operations did (IQZJobsController names
+// them for its callers too).
+constexpr int32 kQZMJobsDuplicatedMsg = 0x1A4F04;
+constexpr int32 kQZMJobsDeletedMsg = 0x1A4F06;
+constexpr int32 kQZMJobsCheckedOutMsg = 0x1A4F07;
+constexpr int32 kQZMJobsMovedMsg = 0x1A4F1B;
+constexpr int32 kQZMWorkingFileRenamedMsg = 0x1A4F21;
+constexpr int32 kQZMJobsUpdatedMsg = 0x1A4F26;
+// Sent by nothing today; a jobs panel that hears one refreshes.
+constexpr int32 kQZMJobsRefreshMsg = 0x1A4F05;
+// Sent by nothing today; a jobs panel that hears one refreshes its notes.
+constexpr int32 kQZMNotesUpdatedMsg = 0x1A4F0C;
+// Sent by nothing today; a jobs panel that hears one takes the job over.
+constexpr int32 kQZMJobPlacedMsg = 0x1A4F12;
+// A version was saved or a revision set (with the jobs), or restored.
+constexpr int32 kQZMVersionSavedMsg = 0x1A4F09;
+constexpr int32 kQZMVersionRestoredMsg = 0x1A4F1D;
+// A job's details were saved, or its name.
+constexpr int32 kQZMJobSavedMsg = 0x1A4F0B;
+constexpr int32 kQZMJobNameSavedMsg = 0x1A4F16;
+// Another tenant was chosen: the panels drop the old tenant's metadata.
+constexpr int32 kQZMTenantSwitchedMsg = 0x1A4F11;
+// After log-in: the panels build their column headers.
+constexpr int32 kQZMInitializeHeaderMsg = 0x1A4F14;
+// A document closed (text: its job ID): its document filter ends.
+constexpr int32 kQZMClearFilterMsg = 0x1A4F15;
+// A words-flow job was updated, or replaced.
+constexpr int32 kQZMWordsFlowJobUpdatedMsg = 0x1A4F17;
+constexpr int32 kQZMWordsFlowJobReplacedMsg = 0x1A4F18;
+// A job was created; a story was exported as a job of its own.
+constexpr int32 kQZMJobCreatedMsg = 0x1A4F1C;
+constexpr int32 kQZMExportedToICMLMsg = 0x1A4F1E;
+// The server session ran out.
+constexpr int32 kQZMSessionExpiredMsg = 0x1A4F24;
+// The jobs placed in a document changed after an undo or a redo.
+constexpr int32 kQZMDocumentJobsChangedMsg = 0x1A4F2B;
 // On the workspace's subject, with a job ID: the active-document panel drops
 // the filter of a document that closed.
 constexpr PMIID kQZMClearFilterPanelMsg{0x1A4F25};

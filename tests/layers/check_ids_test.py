@@ -1,8 +1,10 @@
-"""The check that no .cpp file spells an ID again by value and that no two
+"""The check that no .cpp file or test spells an ID again by value, that no
+message is spelled by number where it stands for a message, and that no two
 interfaces share a number, on small trees: a tree whose IDs each have one
-home passes, and each way of writing an ID out again, and each way of giving
-two interfaces one number, fails naming the file and line; numbers that only
-look alike, and a second name of the same interface, pass.
+home passes, and each way of writing an ID out again, of spelling a message
+by number, and of giving two interfaces one number, fails naming the file
+and line; numbers that only look alike (the same number standing for an ID
+of another kind), and a second name of the same interface, pass.
   check_ids_test.py CHECKER
 
 Each tree is checked by running the checker's file as the main module inside
@@ -65,6 +67,56 @@ TREE = {
         "constexpr int32 kRowHeight = 0x12;",
         "  // constexpr WidgetID kOld = 0x1AA19A;  (a comment defines nothing)",
     ],
+    # A message of the UI's own, whose number an action of the UI has too.
+    "ui/include/QZUIPaletteIDs.h": ["constexpr int32 kQZUIFilesDroppedMsg = 0x1AA101;",
+                                    "constexpr int32 kQZUIShowLogFolderActionID = 0x1AA101;"],
+    "host/include/HostShell.h": ["constexpr ActionID kOutputAndCloseActionID = 0x9C02;"],
+    # Functions that take a message, one in either place of its two, and ones
+    # that take an integer of another kind.
+    "shared/interfaces/IQZUtils.h": ["class IQZUtils : public IPMUnknown {",
+                                     "  virtual void Broadcast(int32 messageID, const PMString& text) = 0;",
+                                     "  virtual void BroadcastWithData(const PMString& data, int32 messageID) = 0;",
+                                     "};"],
+    "model/commands/QZModelCommands.h": ["bool BroadcastWithData(int32 messageID, const PMString& data);"],
+    "ui/palette/Observer.h": ["  void ProcessRefresh(int32 messageID);",
+                              "  void DoAction(ActionID actionID);",
+                              "  void ShowWidget(int32 widgetID);",
+                              # The same name taking a message or a widget: neither counts.
+                              "  void Touch(int32 messageID);",
+                              "  void Touch(int32 widgetID);"],
+    # Messages by name; numbers where they stand for IDs of other kinds, or for
+    # no shared message.
+    "ui/palette/Observer.cpp": [
+        "void Observer::Handle(int32 messageID) {",
+        "  switch (messageID) {",
+        "    case kQZMJobsCheckedInMsg:",
+        "      switch (actionID) {",
+        "        case 0x1AA101: DoAction(0x1AA101); break;",
+        "      }",
+        "      ProcessRefresh(messageID);",
+        "      return;",
+        "    case kQZUIFilesDroppedMsg: ShowWidget(0x1AA101); return;",
+        "  }",
+        "  if (actionID == 0x1AA101 || 0x1A4F0A != widgetID) return;",
+        "  Touch(0x1A4F0A);",
+        "  ProcessRefresh(0x1A4F77);",
+        "  utils->Broadcast(static_cast<int32>(0xFFFFFFFF), PMString());",
+        '  LogInfo("case 0x1A4F0A:", PMString("ProcessRefresh(0x1A4F0A)"));',
+        "  // ProcessRefresh(0x1A4F0A);",
+        "  /* switch (messageID) { case 0x1A4F0A: } */",
+        "}",
+        "void Observer::Act(ActionID actionID) {",
+        "  switch (actionID) {",
+        "    case 0x1AA101: ShowLogFolder(); return;",
+        "  }",
+        "}",
+    ],
+    # Tests that take the IDs from their homes; a host test's plug-in numbers
+    # its widgets for itself.
+    "tests/model/CheckInTest.cpp": ["constexpr int32 kCheckedIn = kQZMJobsCheckedInMsg;",
+                                    "constexpr int32 kNeverSentMsg = 0x1A4F02;",
+                                    "constexpr ActionID kNoteAction = 0x1AA19A;"],
+    "tests/host/ui/TestPlugIn.h": ["constexpr WidgetID kMessageText = 0x1AA19A;"],
 }
 
 # file | the line added | where the slip is told
@@ -94,6 +146,33 @@ SLIPS = [
     # A namespaced IID_ name, defined in a .cpp file.
     ("model/scripting/Script.cpp", "namespace qzscript {\nconstexpr PMIID IID_JOBIDDATA{0x1A4F07};\n}",
      "model/scripting/Script.cpp:2 IID_JOBIDDATA"),
+    # A test's own copy of a message, of a widget in braces, of an interface's
+    # enumerator, and a host test's of a host action.
+    ("tests/model/processes/CheckInProcessTest.cpp", "constexpr int32 kJobsCheckedInMsg = 0x1A4F0A;",
+     "tests/model/processes/CheckInProcessTest.cpp:1"),
+    ("tests/ui/palette/NotesTest.cpp", "  static constexpr WidgetID kNoteEdit{0x1AA19A};", "tests/ui/palette/NotesTest.cpp:1"),
+    ("tests/model/support/Recorder.h", "enum { kJobsDeletedMsg = 0x1A4F06 };", "tests/model/support/Recorder.h:1"),
+    ("tests/host/ui/ActionsTest.cpp", "constexpr ActionID kClose = 0x9C02;", "tests/host/ui/ActionsTest.cpp:1"),
+    # A message's number as a case of a switch on a message, also one after a
+    # switch on an action inside it.
+    ("ui/palette/Refresh.cpp", "bool Can(int32 messageID) {\n  switch (messageID) {\n    case 0x1A4F0A: return false;\n"
+     "    default: return true;\n  }\n}", "ui/palette/Refresh.cpp:3: message 0x1A4F0A"),
+    ("ui/palette/Drop.cpp", "void H(int32 msgID) {\n  switch (msgID) {\n    case kQZMJobsCheckedInMsg:\n"
+     "      switch (actionID) { case 0x1AA101: break; }\n      return;\n    case 0x1AA101: return;\n  }\n}",
+     "ui/palette/Drop.cpp:6: message 0x1AA101"),
+    # As the message a function takes, in either place, cast, or in decimal.
+    ("model/jobs/Jobs.cpp", "void F(IQZUtils* utils) { utils->Broadcast(0x1A4F0A, PMString()); }",
+     "model/jobs/Jobs.cpp:1: message 0x1A4F0A"),
+    ("model/jobs/Layouts.cpp", "void G() {\n  BroadcastWithData(frontJobID, 0x1A4F0A);\n}",
+     "model/jobs/Layouts.cpp:2: message 0x1A4F0A"),
+    ("model/commands/Queue.cpp", "void Q() { qzcommands::BroadcastWithData(0x1AA101, text); }",
+     "model/commands/Queue.cpp:1: message 0x1AA101"),
+    ("ui/palette/Observer.cpp", "void R() { ProcessRefresh(static_cast<int32>(0x1A4F0A)); }",
+     "ui/palette/Observer.cpp:24: message 0x1A4F0A"),
+    ("ui/palette/Observer.cpp", "void R() { ProcessRefresh(1724170); }", "ui/palette/Observer.cpp:24: message 1724170"),
+    # Beside == or != with a message.
+    ("ui/palette/Observer.cpp", "bool S(int32 messageID) { return 0x1A4F0A != messageID; }",
+     "ui/palette/Observer.cpp:24: message 0x1A4F0A"),
 ]
 
 

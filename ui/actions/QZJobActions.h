@@ -9,6 +9,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZMID.h"
 #include "WidgetIDs.h"
 
 class IControlView;
@@ -57,7 +58,7 @@ class QZJobActions {
   // The cancel-check-out question, its buttons naming what they do
   // (kQZUICancelCheckOutPromptRsrcID).
   static constexpr int32 kCancelCheckOutQuestion = 62956;
-  static constexpr int32 kJobsDeletedMsg = 0x1A4F06;
+  static constexpr int32 kJobsDeletedMsg = kQZMJobsDeletedMsg;
 
   // What the working-file action needs of the first selected job's record.
   struct WorkingFile {

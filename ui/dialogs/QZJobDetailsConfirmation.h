@@ -9,6 +9,7 @@
 
 #include "IQZUIJobDetailsDlgData.h"
 #include "PMTypes.h"
+#include "QZUIJobDetailsDialog.h"
 #include "WidgetIDs.h"
 
 // Widgets and the links warning's resource and buttons.
@@ -59,5 +60,3 @@ WidgetID ValidateLinkPanel(QZJobDetailsSteps& steps);
 bool16 ValidateAndSave(QZJobDetailsSteps& steps);
 }  // namespace QZJobDetailsConfirmation
 
-// The job name's box, selected when a confirmation failed.
-constexpr int32 kQZUIJobDlgJobNameWidgetID = 0x1B5540;

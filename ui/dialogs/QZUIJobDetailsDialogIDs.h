@@ -65,7 +65,6 @@ constexpr int32 kQZUIJobDlgCMDFieldsWidgetID = 0x1B554C;
 // The custom-metadata section around the fields container: shown only when
 // the chosen profile has fields.
 constexpr int32 kQZUIJobDlgCMDSectionWidgetID = 0x1B5586;
-constexpr int32 kQZUIJobDlgProfileWidgetID = 0x1B554D;
 constexpr int32 kQZUIJobDlgWorkingFileChooserWidgetID = 0x1B559A;
 constexpr int32 kQZUIJobDlgScrollBarWidgetID = 0x1B5581;
 constexpr int32 kQZUIJobDlgMetaDataScrollPanelWidgetID = 0x1B5582;

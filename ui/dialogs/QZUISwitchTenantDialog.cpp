@@ -20,9 +20,6 @@
 
 namespace {
 constexpr const char* kQZUISwitchTenantDialogControllerName = "QZUISwitchTenantDialogController";
-// The model's broadcast before a tenant switch: every jobs panel drops its
-// custom-metadata columns.
-constexpr int32 kQZMTenantSwitchedMsg = 0x1A4F11;
 
 using TenantList = K2Vector<KeyValuePair<PMString, PMString>>;
 

@@ -5,6 +5,70 @@
 #include "QZMID.h"
 
 constexpr uint32 kQZUIPrefix = 0x1AA100;
+
+// Message IDs the jobs panels take beside the model's broadcasts: files were
+// dropped on a panel; the active-document panel's own refresh (handed to its
+// refresh as a message ID in the model's range, never broadcast).
+constexpr int32 kQZUIFilesDroppedMsg = 0x1AA101;
+constexpr int32 kQZUIActiveDocumentRefreshMsg = 0x1A4F2F;
+
+// The plug-in's own actions (its menus' items and the component's cases).
+constexpr int32 kQZUIShowLogFolderActionID = 0x1AA101;
+constexpr int32 kQZUILoginLogoutActionID = 0x1AA104;
+constexpr int32 kQZUIShowDocumentationActionID = 0x1AA105;
+constexpr int32 kQZUIAboutActionID = 0x1AA106;
+constexpr int32 kQZUIChangePasswordActionID = 0x1AA107;
+constexpr int32 kQZUISendLogActionID = 0x1AA108;
+constexpr int32 kQZUISwitchTenantActionID = 0x1AA109;
+constexpr int32 kQZUIAssignJobsActionID = 0x1AA10B;
+constexpr int32 kQZUIDeleteJobsActionID = 0x1AA10C;
+constexpr int32 kQZUIDuplicateJobsActionID = 0x1AA10D;
+constexpr int32 kQZUIShowJobDetailsActionID = 0x1AA10E;
+constexpr int32 kQZUICheckoutActionID = 0x1AA10F;
+constexpr int32 kQZUICheckoutWithChildrenActionID = 0x1AA110;
+constexpr int32 kQZUIInsertTextActionID = 0x1AA111;
+constexpr int32 kQZUISaveVersionActionID = 0x1AA112;
+constexpr int32 kQZUICheckInActionID = 0x1AA113;
+constexpr int32 kQZUICancelCheckoutActionID = 0x1AA114;
+constexpr int32 kQZUISwitchOrientationActionID = 0x1AA116;
+constexpr int32 kQZUIRefreshAllPanelsActionID = 0x1AA117;
+constexpr int32 kQZUIRefreshPanelActionID = 0x1AA118;
+constexpr int32 kQZUIPlaceActionID = 0x1AA119;
+constexpr int32 kQZUIPreferencesActionID = 0x1AA11A;
+constexpr int32 kQZUISetProfileActionID = 0x1AA11B;
+constexpr int32 kQZUIManageVersionsActionID = 0x1AA11C;
+constexpr int32 kQZUIRevertToPreviousActionID = 0x1AA11D;
+constexpr int32 kQZUIUpdateWordsFlowJobActionID = 0x1AA128;
+constexpr int32 kQZUIReplaceWordsFlowJobActionID = 0x1AA129;
+constexpr int32 kQZUIWithdrawDocumentActionID = 0x1AA12B;
+constexpr int32 kQZUINewJobActionID = 0x1AA12C;
+constexpr int32 kQZUINewJobFromDocumentActionID = 0x1AA12D;
+constexpr int32 kQZUICheckInActiveDocumentActionID = 0x1AA12E;
+constexpr int32 kQZUINewChildJobActionID = 0x1AA12F;
+constexpr int32 kQZUIEditJobActionID = 0x1AA130;
+constexpr int32 kQZUINewChildJobForPageItemActionID = 0x1AA131;
+constexpr int32 kQZUISingleJobCheckInActionID = 0x1AA134;
+constexpr int32 kQZUIUpdatePlacedItemsActionID = 0x1AA135;
+constexpr int32 kQZUIUpdateSelectedJobsDocumentsActionID = 0x1AA136;
+constexpr int32 kQZUIOpenWorkingFileActionID = 0x1AA137;
+constexpr int32 kQZUIExportFrameToICMLActionID = 0x1AA138;
+constexpr int32 kQZUICheckPlacedItemsUpdatesActionID = 0x1AA139;
+constexpr int32 kQZUICheckSelectedJobUpdatesActionID = 0x1AA13A;
+constexpr int32 kQZUIExportJobToICMLActionID = 0x1AA13B;
+constexpr int32 kQZUIManageFiltersActionID = 0x1AA13C;
+constexpr int32 kQZUICheckOutAllStoriesActionID = 0x1AA150;
+constexpr int32 kQZUICheckInAllStoriesActionID = 0x1AA15A;
+constexpr int32 kQZUISaveVersionAllStoriesActionID = 0x1AA15B;
+constexpr int32 kQZUIMoveToRootActionID = 0x1AA15C;
+constexpr int32 kQZUIRenameWorkingFileActionID = 0x1AA15D;
+constexpr int32 kQZUIEditActiveLayoutJobActionID = 0x1AA15E;
+constexpr int32 kQZUISaveVersionActiveDocumentActionID = 0x1AA15F;
+constexpr int32 kQZUICancelCheckoutActiveDocumentActionID = 0x1AA160;
+constexpr int32 kQZUICheckoutAllChildrenActionID = 0x1AA161;
+constexpr int32 kQZUIDownloadPlacedImagesActionID = 0x1AA162;
+constexpr int32 kQZUIDownloadPlacedJobActionID = 0x1AA163;
+constexpr int32 kQZUIOpenReadOnlyActionID = 0x1AA1B1;
+constexpr int32 kQZUIConvertFileNameActionID = 0x1AA1B5;
 constexpr uint32 kQZUIWidgetPrefix = 0x1B5500;
 // The plug-in whose 'VIEW' resources the plug-in's dialogs are.
 constexpr uint32 kQZUIPluginID = kQZUIPrefix;
@@ -208,9 +272,8 @@ constexpr ClassID kQZUIInitiateCheckinCmdBoss{0x1AA14A};
 constexpr ImplementationID kQZUIInitiateCheckinCmdImpl{0x1AA17B};
 // No fixed numbers elsewhere:
 constexpr ClassID kQZUISaveOnExitDialogBoss{0x1AA220};
-// On the session workspace's subject: the model closes another managed
-// document while the prompt is open (changed-by: a heap PMString job ID).
-constexpr PMIID kQZUISaveOnCloseDocumentMsg{0x1AA13A};
+// The save-on-exit prompt also hears kQZUISaveOnCloseDocumentMsg (QZMID.h),
+// which the model tells.
 constexpr int32 kQZUISaveOnExitDialogRsrcID = 62800;
 constexpr int32 kQZUISaveOnExitRowRsrcID = 63000;
 constexpr int32 kQZUISaveOnExitMessageWidgetID = 0x1B55AB;

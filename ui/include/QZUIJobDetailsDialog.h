@@ -27,6 +27,10 @@ constexpr int32 kQZUIJobDetailsDialogRsrcID = 62000;
 // Its panels: the metadata panel (shown first) and the links panel.
 constexpr int32 kQZUIJobDlgMetaDataPanelWidgetID = 0x1B553E;
 constexpr int32 kQZUIJobDlgLinksPanelWidgetID = 0x1B553F;
+// The metadata panel's job name box (selected when a confirmation failed)
+// and profile list, which the roads of other areas fill in.
+constexpr int32 kQZUIJobDlgJobNameWidgetID = 0x1B5540;
+constexpr int32 kQZUIJobDlgProfileWidgetID = 0x1B554D;
 // The switcher that shows one panel at a time.
 constexpr int32 kQZUIJobDetailsSwitcherWidgetID = 0x1B553B;
 

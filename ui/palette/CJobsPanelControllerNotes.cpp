@@ -19,6 +19,7 @@
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 #include "WidgetIDs.h"
+#include "QZDetailPaneIDs.h"
 
 namespace {
 // The panel's own subject hears this when the notes section is to be
@@ -312,9 +313,13 @@ void CJobsPanelController::SetNotes(const K2Vector<CQZJobTO*>& jobs) {
 }
 
 void CJobsPanelController::ClearStandardMetaData() {
-  static const WidgetID kTexts[] = {0x1AA144, 0x1AA1E8, 0x1AA146, 0x1AA1E9, 0x1AA148, 0x1AA1EA,
-                                    0x1AA14A, 0x1AA1EB, 0x1AA14C, 0x1AA1EC, 0x1AA14E, 0x1AA18F,
-                                    0x1AA1A2, 0x1AA1AB, 0x1AA1E3, 0x1AA1AD, 0x1AA190, 0x1AA1B0};
+  using namespace qzdetail;
+  static const WidgetID kTexts[] = {
+      kJobNameWidgetID,     kJobNameMultipleWidgetID,     kProfileWidgetID,       kProfileMultipleWidgetID,
+      kAssignedToWidgetID,  kAssignedToMultipleWidgetID,  kJobStatusWidgetID,     kJobStatusMultipleWidgetID,
+      kWorkingFileWidgetID, kWorkingFileMultipleWidgetID, kMediaTypeWidgetID,     kMediaTypeMultipleWidgetID,
+      kQZUINoteJobIDWidgetID, kFileSizeWidgetID,          kFileSizeMultipleWidgetID, kCheckedOutByWidgetID,
+      kCheckedOutByMultipleWidgetID, kSelectedJobIDsWidgetID};
   PMString empty;
   empty.SetTranslatable(kFalse);
   for (WidgetID id : kTexts)

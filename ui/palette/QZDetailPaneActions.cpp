@@ -256,7 +256,7 @@ bool QZDetailPaneActions::HandleWidget(IControlView* widget, PMIID protocol) {
     HandleControlBarSelection(id);
     return true;
   }
-  if (pressed && (id == 0x1AA188 || id == 0x1AA189 || id == kQZUIExpandMetaDataWidgetID ||
+  if (pressed && (id == kQZUIExpandPreviewsWidgetID || id == kQZUICollapsePreviewsWidgetID || id == kQZUIExpandMetaDataWidgetID ||
                   id == kQZUICollapseMetaDataWidgetID || id == kQZUIExpandNotesWidgetID ||
                   id == kQZUICollapseNotesWidgetID)) {
     HandleJobDetailsSectionWidgets(id);

@@ -11,6 +11,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZUIID.h"
 #include "WidgetIDs.h"
 
 class QZJobNodeDrop {
@@ -81,8 +82,8 @@ class QZJobNodeDrop {
   static constexpr WidgetID kWithChildrenButton = 0x1B55A4;
   static constexpr WidgetID kWithoutChildrenButton = 0x1AA140;
   static constexpr int32 kCursorRefused = 372;
-  static constexpr int32 kFilesDroppedMsg = 0x1AA101;
-  static constexpr int32 kJobsDuplicatedMsg = 0x1A4F04;
+  static constexpr int32 kFilesDroppedMsg = kQZUIFilesDroppedMsg;
+  static constexpr int32 kJobsDuplicatedMsg = kQZMJobsDuplicatedMsg;
 
  protected:
   // --- the row and the panel ---

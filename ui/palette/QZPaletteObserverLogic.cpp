@@ -2,6 +2,9 @@
 #include "QZDetailPaneIDs.h"
 #include "QZUIJobsPaletteObserver.h"
 #include "QZUIPaletteIDs.h"
+#include "QZMID.h"
+#include "QZMWithdrawIDs.h"
+#include "QZUIID.h"
 #include "QZUIUtils.h"
 
 #include <string>
@@ -47,54 +50,57 @@ void QZPaletteObserverLogic::HandleBroadcastList(const K2Vector<int32>& messageI
 void QZPaletteObserverLogic::HandleBroadcastEvents(int32 messageID) {
   LogInfo("HandleBroadcastEvents", PMString::Verbatim(std::to_string(messageID)));
   switch (messageID) {
-    case 0x1A4F01: ProcessLogout(); return;
-    case 0x1A4F04: case 0x1A4F05: case 0x1A4F06: case 0x1A4F0A: case 0x1A4F0E: case 0x1A4F17:
-    case 0x1A4F18: case 0x1A4F1B: case 0x1A4F1D: case 0x1A4F1F: case 0x1A4F24: case 0x1A4F2E:
+    case kQZMLoggedOutMsg: ProcessLogout(); return;
+    case kQZMJobsDuplicatedMsg: case kQZMJobsRefreshMsg: case kQZMJobsDeletedMsg: case kQZMJobsCheckedInMsg:
+    case kQZMJobProfileSetMsg: case kQZMWordsFlowJobUpdatedMsg: case kQZMWordsFlowJobReplacedMsg:
+    case kQZMJobsMovedMsg: case kQZMVersionRestoredMsg: case kQZMJobsModifiedMsg: case kQZMSessionExpiredMsg:
+    case kQZMDocumentWithdrawnMsg:
       ProcessRefresh(messageID);
       return;
-    case 0x1A4F07:
+    case kQZMJobsCheckedOutMsg:
       UpdateDocumentPanel();
       ProcessRefresh(messageID);
       UpdateJobDetails();
       return;
-    case 0x1A4F08: case 0x1A4F1C: case 0x1A4F1E:
+    case kQZMReloadJobsMsg: case kQZMJobCreatedMsg: case kQZMExportedToICMLMsg:
       DoRefreshJobs(messageID);
       return;
-    case 0x1A4F09: case 0x1A4F21: case 0x1A4F22: case 0x1A4F23: case 0x1A4F26:
+    case kQZMVersionSavedMsg: case kQZMWorkingFileRenamedMsg: case kQZMJobDetailsChangedMsg:
+    case kQZMJobsReloadedMsg: case kQZMJobsUpdatedMsg:
       RefreshTree();
       UpdateJobDetails();
       return;
-    case 0x1A4F0B: HandleSavedJob(); return;
-    case 0x1A4F0C: case 0x1A4F0D: HandleUpdateNotes(); return;
-    case 0x1A4F0F: HandleRefreshAllMsg(); return;
-    case 0x1A4F10: HandleLoggedIn(); return;
-    case 0x1A4F11: RemoveCustomMetaData(); return;
-    case 0x1A4F12: case 0x1A4F13:
+    case kQZMJobSavedMsg: HandleSavedJob(); return;
+    case kQZMNotesUpdatedMsg: case kQZMNotesChangedMsg: HandleUpdateNotes(); return;
+    case kQZMRefreshAllMsg: HandleRefreshAllMsg(); return;
+    case kQZMLoggedInMsg: HandleLoggedIn(); return;
+    case kQZMTenantSwitchedMsg: RemoveCustomMetaData(); return;
+    case kQZMJobPlacedMsg: case kQZMJobLinkRemovedMsg:
       UpdateJobFromWorkspace();
       UpdateDocumentPanel();
       RefreshTree();
       return;
-    case 0x1A4F14: HandleInitializeHeader(); return;
-    case 0x1A4F15: ClearFilter(); return;
-    case 0x1A4F16: HandleJobNameSavedMsg(); return;
-    case 0x1A4F19: UpdateJobFromWorkspace(); return;
-    case 0x1A4F1A:
+    case kQZMInitializeHeaderMsg: HandleInitializeHeader(); return;
+    case kQZMClearFilterMsg: ClearFilter(); return;
+    case kQZMJobNameSavedMsg: HandleJobNameSavedMsg(); return;
+    case kQZMJobConvertedMsg: UpdateJobFromWorkspace(); return;
+    case kQZMJobUpdatedMsg:
       RefreshTree();
       RefreshJobDetails();
       InvalidateOpenDocs();
       return;
-    case 0x1A4F20: RefreshTree(); return;
-    case 0x1A4F2B:
+    case kQZMJobLockChangedMsg: RefreshTree(); return;
+    case kQZMDocumentJobsChangedMsg:
       UpdateDocumentPanel();
       RefreshTree();
       return;
-    case 0x1A4F2C:
+    case kQZMPlacedICMLStateChangedMsg:
       RefreshTree();
       UpdateJobDetails();
       UpdatePlacedICMLState();
       InvalidateOpenDocs();
       return;
-    case 0x1AA101:
+    case kQZUIFilesDroppedMsg:
       DoSimpleRefresh();
       InvalidateOpenDocs();
       return;

@@ -16,6 +16,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZUIID.h"
 #include "WidgetIDs.h"
 
 class QZPaletteObserverLogic {
@@ -63,8 +64,8 @@ class QZPaletteObserverLogic {
   bool IsSavePending() const { return savePending_; }
 
   // The message ID of the active-document panel's own refresh (never broadcast).
-  static constexpr int32 kActiveDocumentRefreshID = 0x1A4F2F;
-  static constexpr int32 kJobSavedMsg = 0x1A4F0B;
+  static constexpr int32 kActiveDocumentRefreshID = kQZUIActiveDocumentRefreshMsg;
+  static constexpr int32 kJobSavedMsg = kQZMJobSavedMsg;
   // Protocols and changes the panel hears.
   static constexpr uint32 kModelChangedProtocol = 0x1A4F08;
   static constexpr uint32 kRefreshDocumentPanelProtocol = 0x1AA13B;

@@ -1,4 +1,7 @@
 #include "QZPanelRefresh.h"
+#include "QZMID.h"
+#include "QZMWithdrawIDs.h"
+#include "QZUIID.h"
 
 #include <set>
 #include <string>
@@ -9,9 +12,11 @@ bool QZPanelRefresh::CanCheckForCheckedInJobs(int32 messageID) {
   // After these the user's own action changed the list: no new-assignment
   // check follows.
   switch (messageID) {
-    case 0x1A4F04: case 0x1A4F05: case 0x1A4F06: case 0x1A4F07: case 0x1A4F08: case 0x1A4F0A:
-    case 0x1A4F0B: case 0x1A4F0E: case 0x1A4F17: case 0x1A4F18: case 0x1A4F1B: case 0x1A4F1C:
-    case 0x1A4F1D: case 0x1A4F1E: case 0x1A4F1F: case 0x1A4F24: case 0x1A4F2E: case 0x1A4F2F:
+    case kQZMJobsDuplicatedMsg: case kQZMJobsRefreshMsg: case kQZMJobsDeletedMsg: case kQZMJobsCheckedOutMsg:
+    case kQZMReloadJobsMsg: case kQZMJobsCheckedInMsg: case kQZMJobSavedMsg: case kQZMJobProfileSetMsg:
+    case kQZMWordsFlowJobUpdatedMsg: case kQZMWordsFlowJobReplacedMsg: case kQZMJobsMovedMsg:
+    case kQZMJobCreatedMsg: case kQZMVersionRestoredMsg: case kQZMExportedToICMLMsg: case kQZMJobsModifiedMsg:
+    case kQZMSessionExpiredMsg: case kQZMDocumentWithdrawnMsg: case kQZUIActiveDocumentRefreshMsg:
       return false;
     default:
       return true;

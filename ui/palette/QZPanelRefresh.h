@@ -32,7 +32,7 @@ class QZPanelRefresh {
   static bool CanCheckForUpdate(int32 messageID);
   static bool CanCheckForCheckedInJobs(int32 messageID);
 
-  static constexpr int32 kJobsUpdatedMsg = 0x1A4F26;
+  static constexpr int32 kJobsUpdatedMsg = kQZMJobsUpdatedMsg;
   static constexpr int32 kJobsModifiedMsg = kQZMJobsModifiedMsg;
   static constexpr int32 kEditQuestionDialog = 61000;
 

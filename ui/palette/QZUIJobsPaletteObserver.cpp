@@ -46,6 +46,9 @@
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 #include "WidgetIDs.h"
+#include "QZMNotificationIDs.h"
+#include "QZMReportCommandIDs.h"
+#include "QZMWorkspaceStateIDs.h"
 
 namespace {
 // Opens every row of a search's result that has rows under it: the server
@@ -707,13 +710,19 @@ InterfacePtr<ISubject> QueryModelSubject(IPMUnknown* boss) {
 }
 
 const std::vector<PMIID>& QZPaletteObserverAttachments::ModelProtocols() {
-  static const std::vector<PMIID> protocols = {PMIID(0x1A4F08), PMIID(0x1A4F0C), PMIID(0x1A4F56), PMIID(0x1A4F0E),
-                                               PMIID(0x1A4F38), PMIID(0x1A4F3F), PMIID(0x1AA13B)};
+  static const std::vector<PMIID> protocols = {PMIID(IQZJobsModel::kJobsModelChangedMsg),
+                                               kQZMTransferProgressMsg,
+                                               kQZMPanelNotificationMsg,
+                                               kQZMPanelPreferencesChangedMsg,
+                                               kQZMSelectJobsMsg,
+                                               PMIID(kQZMNewJobAssignmentsMsg),
+                                               PMIID(QZPaletteObserverLogic::kRefreshDocumentPanelProtocol)};
   return protocols;
 }
 
 const std::vector<PMIID>& QZPaletteObserverAttachments::WorkspaceProtocols() {
-  static const std::vector<PMIID> protocols = {PMIID(0x1A4F0C), PMIID(0x1A4F56), PMIID(0x1A4F3E), PMIID(0x1A4F54)};
+  static const std::vector<PMIID> protocols = {kQZMTransferProgressMsg, kQZMPanelNotificationMsg, kQZMAutoRefreshMsg,
+                                               kQZMSaveJobEditMsg};
   return protocols;
 }
 
@@ -724,14 +733,20 @@ const std::vector<PMIID>& QZPaletteObserverAttachments::LazyWorkspaceProtocols()
 
 const std::vector<std::pair<WidgetID, PMIID>>& QZPaletteObserverAttachments::WidgetProtocols() {
   static const std::vector<std::pair<WidgetID, PMIID>> widgets = {
-      {0x1AA155, PMIID(0x602)}, {0x1AA156, PMIID(0x602)}, {0x1AA157, PMIID(0x602)}, {0x1AA15B, PMIID(0x602)},
-      {0x1AA186, PMIID(0x602)}, {0x1AA188, PMIID(0x602)}, {0x1AA189, PMIID(0x602)}, {0x1AA18C, PMIID(0x602)},
-      {0x1AA18D, PMIID(0x602)}, {0x1AA193, PMIID(0x602)}, {0x1AA194, PMIID(0x602)}, {0x1AA198, PMIID(0x602)},
-      {0x1AA199, PMIID(0x602)}, {0x1AA1A5, PMIID(0x602)}, {0x1AA1A6, PMIID(0x602)}, {0x1AA1A7, PMIID(0x602)},
-      {0x1AA1AF, PMIID(0x602)}, {0x1AA158, PMIID(0x602)}, {0x1AA1C4, PMIID(0x602)}, {0x1AA1C6, PMIID(0x603)},
-      {0x1AA1C7, PMIID(0x603)}, {0x1AA1C8, PMIID(0x603)}, {0x1AA15D, PMIID(0x602)}, {0x1AA1A3, PMIID(0x637)},
-      {0x1AA1BD, PMIID(0x637)}, {0x1AA1A4, PMIID(0x637)}, {0x1AA1BB, PMIID(0x62B)}, {0x1B5538, PMIID(0x602)},
-      {0x1B5539, PMIID(0x602)}, {0x1B553A, PMIID(0x602)}, {0x1AA15A, PMIID(0x602)}, {0x1AA141, PMIID(0x69F)}};
+      {0x1AA155, PMIID(0x602)}, {0x1AA156, PMIID(0x602)}, {kQZUIClearSearchWidgetID, PMIID(0x602)},
+      {0x1AA15B, PMIID(0x602)}, {0x1AA186, PMIID(0x602)}, {kQZUIExpandPreviewsWidgetID, PMIID(0x602)},
+      {kQZUICollapsePreviewsWidgetID, PMIID(0x602)}, {kQZUIExpandMetaDataWidgetID, PMIID(0x602)},
+      {kQZUICollapseMetaDataWidgetID, PMIID(0x602)}, {kQZUIExpandNotesWidgetID, PMIID(0x602)},
+      {kQZUICollapseNotesWidgetID, PMIID(0x602)}, {kQZUICancelNoteWidgetID, PMIID(0x602)},
+      {kQZUIAddNoteWidgetID, PMIID(0x602)}, {qzdetail::kEditMetaDataWidgetID, PMIID(0x602)},
+      {qzdetail::kSaveMetaDataWidgetID, PMIID(0x602)}, {qzdetail::kCancelMetaDataWidgetID, PMIID(0x602)},
+      {qzdetail::kChooseWorkingFileWidgetID, PMIID(0x602)}, {qzpalette::kRefreshPanelWidgetID, PMIID(0x602)},
+      {kQZUICMDChooseFileWidgetID, PMIID(0x602)}, {kQZUICMDDayWidgetID, PMIID(0x603)},
+      {kQZUICMDMonthWidgetID, PMIID(0x603)}, {kQZUICMDYearWidgetID, PMIID(0x603)}, {0x1AA15D, PMIID(0x602)},
+      {qzdetail::kAssigneeWidgetID, PMIID(0x637)}, {kQZUIMetaDataChoiceWidgetID, PMIID(0x637)}, {qzdetail::kStatusWidgetID, PMIID(0x637)},
+      {kQZUIMediaTypeCheckWidgetID, PMIID(0x62B)}, {qzdetail::kEditNameWidgetID, PMIID(0x602)},
+      {qzdetail::kSaveNameWidgetID, PMIID(0x602)}, {qzdetail::kCancelNameWidgetID, PMIID(0x602)}, {kQZUINewJobWidgetID, PMIID(0x602)},
+      {kQZUIDetailSplitterWidgetID, PMIID(0x69F)}};
   return widgets;
 }
 

@@ -156,9 +156,9 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   // Below it: the job count while nothing is selected, else the breadcrumb
   // of the selection.
   root.children.push_back(
-      QZUIPanelResourcesBound(QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, 0x1AA168), 4, 20, kPanelWidth, 36), kWidthBound));
+      QZUIPanelResourcesBound(QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, qzpalette::kJobsCountWidgetID), 4, 20, kPanelWidth, 36), kWidthBound));
   WidgetSpec breadcrumb =
-      QZUIPanelResourcesBound(QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, 0x1AA16A), 4, 20, kPanelWidth, 36), kWidthBound);
+      QZUIPanelResourcesBound(QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, qzpalette::kBreadcrumbWidgetID), 4, 20, kPanelWidth, 36), kWidthBound);
   breadcrumb.visible = kFalse;
   root.children.push_back(breadcrumb);
   // The column header above the tree; its columns come from the panel's

@@ -174,10 +174,10 @@ WidgetSpec MetaDataEditButtons(int32 width) {
 }
 
 std::vector<WidgetSpec> NewNoteEditor(int32 width) {
-  WidgetSpec text = Stretched(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kMultiLineEdit, 0x1AA19A), 0, 20, width, 60));
+  WidgetSpec text = Stretched(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kMultiLineEdit, kQZUINoteEditWidgetID), 0, 20, width, 60));
   text.boss = kQZUIJobNoteEditBoxBoss;
-  return {text, AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, 0x1AA198, "Cancel"), width - 120, 62, width - 62, 80))),
-          AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, 0x1AA199, "Add"), width - 58, 62, width, 80)))};
+  return {text, AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kQZUICancelNoteWidgetID, "Cancel"), width - 120, 62, width - 62, 80))),
+          AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kQZUIAddNoteWidgetID, "Add"), width - 58, 62, width, 80)))};
 }
 
 }  // namespace qzdetail

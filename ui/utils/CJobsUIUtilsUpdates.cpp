@@ -15,7 +15,6 @@
 #include "QZUIWorkspaceObjects.h"
 
 namespace {
-constexpr int32 kQZMJobsUpdatedMsg = IQZJobsController::kJobsUpdatedMsg;
 // Up to this many names fit the plain question; more take the long list.
 constexpr size_t kShortListNames = 20;
 }  // namespace

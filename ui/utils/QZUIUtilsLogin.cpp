@@ -24,6 +24,7 @@
 #include "IQZServerFacade.h"
 #include "IQZServerResponseData.h"
 #include "IQZUtils.h"
+#include "QZMID.h"
 #include "QZServices.h"
 #include "IStringData.h"
 #include "HostWorkspace.h"
@@ -35,10 +36,6 @@
 
 namespace {
 constexpr const char* kQZUIUtilsLoginClassName = "QZUIUtils";
-// The model's broadcast after a renewed session: every jobs panel refreshes.
-constexpr int32 kQZMSessionExpiredMsg = 0x1A4F24;
-// The model's broadcast after a login: the jobs panels set up their headers.
-constexpr int32 kQZMInitializeHeaderMsg = 0x1A4F14;
 
 InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 

@@ -24,13 +24,14 @@
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
 #include "TestUIFacade.h"
+#include "QZMID.h"
 
 namespace {
 
-constexpr int32 kJobsCheckedOutMsg = 0x1A4F07;
-constexpr int32 kJobsCheckedInMsg = 0x1A4F0A;
-constexpr int32 kRefreshAllMsg = 0x1A4F0F;
-constexpr int32 kJobsUpdatedMsg = 0x1A4F26;
+constexpr int32 kJobsCheckedOutMsg = kQZMJobsCheckedOutMsg;
+constexpr int32 kJobsCheckedInMsg = kQZMJobsCheckedInMsg;
+constexpr int32 kRefreshAllMsg = kQZMRefreshAllMsg;
+constexpr int32 kJobsUpdatedMsg = kQZMJobsUpdatedMsg;
 
 CQZJobTO Job(const char* id, const char* name) {
   CQZJobTO job;
@@ -94,11 +95,11 @@ TEST_F(BroadcastTest, BroadcastsQueuedTogetherReachThePanelsOncePerIDInAscending
        {kJobsCheckedInMsg, kJobsUpdatedMsg}, ""},
       {"two texts", {{kPlain, kJobsUpdatedMsg, "first"}, {kPlain, kJobsCheckedInMsg, "second"}},
        {kJobsCheckedInMsg, kJobsUpdatedMsg}, "second"},
-      {"two with data", {{kWithData, 0x1A4F2B, "doc-1"}, {kWithData, 0x1A4F2B, "doc-2"}}, {0x1A4F2B}, "doc-2"},
-      {"data then empty keeps the data", {{kWithData, 0x1A4F2B, "doc-3"}, {kPlain, kRefreshAllMsg, ""}},
-       {kRefreshAllMsg, 0x1A4F2B}, "doc-3"},
+      {"two with data", {{kWithData, kQZMDocumentJobsChangedMsg, "doc-1"}, {kWithData, kQZMDocumentJobsChangedMsg, "doc-2"}}, {kQZMDocumentJobsChangedMsg}, "doc-2"},
+      {"data then empty keeps the data", {{kWithData, kQZMDocumentJobsChangedMsg, "doc-3"}, {kPlain, kRefreshAllMsg, ""}},
+       {kRefreshAllMsg, kQZMDocumentJobsChangedMsg}, "doc-3"},
       // Empty data is data: it replaces what an earlier broadcast left.
-      {"data then empty data", {{kWithData, 0x1A4F2B, "doc-4"}, {kWithData, 0x1A4F2B, ""}}, {0x1A4F2B}, ""},
+      {"data then empty data", {{kWithData, kQZMDocumentJobsChangedMsg, "doc-4"}, {kWithData, kQZMDocumentJobsChangedMsg, ""}}, {kQZMDocumentJobsChangedMsg}, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -128,8 +129,8 @@ TEST_F(BroadcastTest, DeferredCallsRunFromTheQueueAndAreNeverNotified) {
   utils_->SendLoginNotification();
   utils_->SendLogoutNotification();
   utils_->BroadcastJobs("L1", {Job("J1", "a"), Job("J2", "b")});
-  for (int32 id : {0x1A4F25, 0x1A4F27, 0x1A4F2D}) utils_->Broadcast(id, "");
-  utils_->Broadcast(0x1A4F29, "disk full \xc3\xa9");
+  for (int32 id : {kQZMSetToolboxMenuEnabledMsg, kQZMDeferredInvalidateOpenDocsMsg, kQZMDeferredLoginMsg}) utils_->Broadcast(id, "");
+  utils_->Broadcast(kQZMDeferredExceptionMsg, "disk full \xc3\xa9");
   EXPECT_EQ(CmdUtils::CountScheduledCmds(), 7);
   // The deferred exception queues the exception report behind itself.
   EXPECT_EQ(recorder_.Drain(), 8);

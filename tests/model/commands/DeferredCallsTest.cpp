@@ -14,6 +14,7 @@
 #include "HostAlerts.h"
 #include "ModelTestSupport.h"
 #include "TestUIFacade.h"
+#include "QZMID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace deferred_calls_test {
@@ -53,19 +54,19 @@ TEST_F(DeferredCallsTest, EachDeferredIDMakesItsCallFromTheQueueAndIsNeverTold) 
   const std::vector<Row> rows = {
       // The host offers no menu interface on the workspace to switch the
       // toolbox sub-menu: the call changes nothing, and tells nothing.
-      {"0x1A4F25 toolbox menu enabled", [](IQZUtils& u) { u.Broadcast(0x1A4F25, "true"); }, {}, nullptr},
-      {"0x1A4F27 invalidate open documents", [](IQZUtils& u) { u.Broadcast(0x1A4F27, ""); }, {"InvalidateOpenDocs"},
+      {"0x1A4F25 toolbox menu enabled", [](IQZUtils& u) { u.Broadcast(kQZMSetToolboxMenuEnabledMsg, "true"); }, {}, nullptr},
+      {"0x1A4F27 invalidate open documents", [](IQZUtils& u) { u.Broadcast(kQZMDeferredInvalidateOpenDocsMsg, ""); }, {"InvalidateOpenDocs"},
        "InvalidateOpenDocs"},
       {"0x1A4F28 remove toolbox menu (log-out notification)", [](IQZUtils& u) { u.SendLogoutNotification(); },
        {"RemoveToolboxMenu"}, "RemoveToolboxMenu"},
       {"0x1A4F29 exception, its text taken as UTF-8",
-       [](IQZUtils& u) { u.Broadcast(0x1A4F29, "Fehler: \xc2\xab\xc3\x9c\x62\x65rsicht\xc2\xbb \xe2\x80\x94 \xe6\x9d\xb1"); },
+       [](IQZUtils& u) { u.Broadcast(kQZMDeferredExceptionMsg, "Fehler: \xc2\xab\xc3\x9c\x62\x65rsicht\xc2\xbb \xe2\x80\x94 \xe6\x9d\xb1"); },
        {"HandleException Fehler: \xc2\xab\xc3\x9c\x62\x65rsicht\xc2\xbb \xe2\x80\x94 \xe6\x9d\xb1"}, nullptr},
-      {"0x1A4F29 exception with an empty text", [](IQZUtils& u) { u.Broadcast(0x1A4F29, ""); }, {"HandleException "},
+      {"0x1A4F29 exception with an empty text", [](IQZUtils& u) { u.Broadcast(kQZMDeferredExceptionMsg, ""); }, {"HandleException "},
        nullptr},
       {"0x1A4F2A add toolbox menu (log-in notification)", [](IQZUtils& u) { u.SendLoginNotification(); },
        {"AddToolboxMenu"}, "AddToolboxMenu"},
-      {"0x1A4F2D log-in", [](IQZUtils& u) { u.Broadcast(0x1A4F2D, ""); }, {"ProcessLogin"}, "ProcessLogin"},
+      {"0x1A4F2D log-in", [](IQZUtils& u) { u.Broadcast(kQZMDeferredLoginMsg, ""); }, {"ProcessLogin"}, "ProcessLogin"},
       {"0x1A4F30 update links", [](IQZUtils& u) { u.BroadcastJobs("L1", {Job("J1"), Job("J2")}); }, {},
        "DownloadAndUpdateLinks"},
       {"0x1A4F30 update links without jobs", [](IQZUtils& u) { u.BroadcastJobs("L1", {}); }, {},
@@ -96,18 +97,18 @@ TEST_F(DeferredCallsTest, EachDeferredIDMakesItsCallFromTheQueueAndIsNeverTold) 
 // hear the others, once each, in ascending order.
 TEST_F(DeferredCallsTest, DeferredCallsAmongBroadcastsLeaveOnlyTheNotificationsToTell) {
   ASSERT_TRUE(utils_);
-  utils_->Broadcast(0x1A4F26, "");
-  utils_->Broadcast(0x1A4F27, "");
-  utils_->Broadcast(0x1A4F0A, "");
+  utils_->Broadcast(kQZMJobsUpdatedMsg, "");
+  utils_->Broadcast(kQZMDeferredInvalidateOpenDocsMsg, "");
+  utils_->Broadcast(kQZMJobsCheckedInMsg, "");
   utils_->SendLoginNotification();
-  utils_->Broadcast(0x1A4F26, "");
+  utils_->Broadcast(kQZMJobsUpdatedMsg, "");
   qztest::TestUI().calls.clear();
   recorder_.Drain();
   EXPECT_EQ(qztest::TestUI().calls, (std::vector<std::string>{"InvalidateOpenDocs", "AddToolboxMenu"}))
       << "calls in the order sent";
   std::vector<int32> told;
   for (const auto& d : recorder_.Delivered()) told.push_back(d.messageID);
-  EXPECT_EQ(told, (std::vector<int32>{0x1A4F0A, 0x1A4F26}));
+  EXPECT_EQ(told, (std::vector<int32>{kQZMJobsCheckedInMsg, kQZMJobsUpdatedMsg}));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ namespace {
 
 using qztest::U8;
 
-constexpr int32 kJobsModelChangedMsg = 0x1A4F08;
+constexpr int32 kJobsModelChangedMsg = IQZJobsModel::kJobsModelChangedMsg;
 
 // What the value handed as changedBy is.
 enum class Value { kNone, kText, kJob };

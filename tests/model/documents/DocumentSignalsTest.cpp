@@ -27,9 +27,8 @@ namespace {
 
 using namespace storytest;
 
-constexpr PMIID kClearFilterPanelMsg{0x1A4F25};
-constexpr int32 kClearFilterMsg = 0x1A4F15;
-constexpr PMIID kQZUISaveOnCloseDocumentMsg{0x1AA13A};
+constexpr PMIID kClearFilterPanelMsg{kQZMClearFilterPanelMsg};
+constexpr int32 kClearFilterMsg = kQZMClearFilterMsg;
 
 // The direct changes of the workspace subject: the protocol and the text.
 class WorkspaceChanges : public CObserver {

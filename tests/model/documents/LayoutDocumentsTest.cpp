@@ -11,6 +11,7 @@
 #include "IQZJobsController.h"
 #include "QZLabelKeys.h"
 #include "StoryJobSupport.h"
+#include "QZMID.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST_F(LayoutDocumentsTest, UndoAndRedoTellThePanelsWithTheFrontDocumentsJob) {
     const std::vector<qztest::BroadcastRecorder::Delivery> delivered = recorder.Take();
     // Both broadcasts carry the same ID: the panels are told once.
     ASSERT_EQ(delivered.size(), 1u) << front;
-    EXPECT_EQ(delivered[0].messageID, 0x1A4F2B);
+    EXPECT_EQ(delivered[0].messageID, kQZMDocumentJobsChangedMsg);
     EXPECT_EQ(delivered[0].workspaceText, front) << front;
     CloseAll();
   }

@@ -19,7 +19,7 @@ using namespace storytest;
 
 constexpr const char* kAddBasicPath = "/home/rest/job/addBasic.xml";
 constexpr const char* kSetRevisionPath = "/home/rest/job/setRevision.xml";
-constexpr int32 kRefreshAllMsg = 0x1A4F0F;
+constexpr int32 kRefreshAllMsg = kQZMRefreshAllMsg;
 
 class SaveACopyTest : public StoryJobTest {
  protected:

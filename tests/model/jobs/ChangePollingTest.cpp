@@ -19,6 +19,7 @@
 #include "JobStateTestSupport.h"
 #include "ModifiedJobsRoutes.h"
 #include "TestUIFacade.h"
+#include "QZMID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace change_polling_test {
@@ -28,8 +29,8 @@ namespace {
 using qzserver::kFetchJobsIfModifiedPath;
 
 constexpr ClassID kPollingPanelBoss{0x7F5093};
-constexpr int32 kJobsModifiedMsg = 0x1A4F1F;
-constexpr int32 kJobsUpdatedMsg = 0x1A4F26;
+constexpr int32 kJobsModifiedMsg = kQZMJobsModifiedMsg;
+constexpr int32 kJobsUpdatedMsg = kQZMJobsUpdatedMsg;
 
 const bool gTable = [] {
   ComponentRegistry::RegisterBossTable(

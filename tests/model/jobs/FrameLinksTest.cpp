@@ -20,11 +20,12 @@
 #include "TestSupport.h"
 #include "TestUIFacade.h"
 #include "URI.h"
+#include "QZMID.h"
 
 namespace qztest {
 namespace {
 
-constexpr int32 kJobLinkRemovedMsg = 0x1A4F13;
+constexpr int32 kJobLinkRemovedMsg = kQZMJobLinkRemovedMsg;
 
 class FrameLinksTest : public ScopedTestUIPlugIn, public JobStateTest {
  protected:
@@ -184,7 +185,7 @@ TEST_F(FrameLinksTest, AScriptsJobLinkIsRefusedWhereNoPlacementCouldBeRecorded) 
     bool16 linked;
     int32 errorCode;
   } const cases[] = {
-      {"a frame without a link", managed, false, "30", kFalse, 0x1A4F1C},
+      {"a frame without a link", managed, false, "30", kFalse, kQZMCreateJobLinkError},
       {"a job nobody knows", managed, true, "no such job", kFalse, 0},
       {"a layout that is no job's", unmanaged, true, "30", kFalse, 0},
   };

@@ -19,6 +19,7 @@
 #include "TestSupport.h"
 #include "TestUIFacade.h"
 #include "TransportRoutes.h"
+#include "QZMID.h"
 
 namespace qztest {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(JobPreviewsTest, AStalePreviewBringsTheJobsCurrentRecordToEveryModel) {
   ASSERT_TRUE(fs::exists(path)) << path;
   EXPECT_EQ(fs::file_size(path), 60u) << "the current record's small preview";
   bool told = false;
-  for (const auto& delivery : recorder.Delivered()) told = told || delivery.messageID == 0x1A4F26;
+  for (const auto& delivery : recorder.Delivered()) told = told || delivery.messageID == kQZMJobsUpdatedMsg;
   EXPECT_TRUE(told) << "the panels are told of the job's current record";
   const CQZJobTO* held = model_->PeekJob("9015");
   ASSERT_TRUE(held);

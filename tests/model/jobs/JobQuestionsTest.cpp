@@ -26,13 +26,14 @@
 #include "QZServices.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
+#include "QZMID.h"
 
 namespace qztest {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32 kJobsUpdatedMsg = 0x1A4F26;
+constexpr int32 kJobsUpdatedMsg = kQZMJobsUpdatedMsg;
 
 std::vector<std::string> Strings(const K2Vector<PMString>& texts) {
   std::vector<std::string> out;

@@ -33,6 +33,7 @@
 #include "TestSupport.h"
 #include "TestUIFacade.h"
 #include "TransportRoutes.h"
+#include "QZJobDownloads.h"
 
 namespace qztest {
 namespace {
@@ -313,8 +314,9 @@ TEST_F(JobsModelDownloadsTest, ScriptExportAnswersWhyItCannotStart) {
   struct Case {
     const char* id;
     ErrorCode code;
-  } cases[] = {{"unknown", 1},       {"HELD", 0x1A4F09}, {"IMG", 0x1A4F0A},
-               {"ICM", 0x1A4F0A},    {"CAP", 1}};  // not placed in the front document
+  } cases[] = {{"unknown", 1},       {"HELD", QZJobDownloads::kQZMJobCannotBeCheckedOutError},
+               {"IMG", QZJobDownloads::kQZMJobNotExportableError},
+               {"ICM", QZJobDownloads::kQZMJobNotExportableError}, {"CAP", 1}};  // not placed in the front document
   for (const Case& c : cases) EXPECT_EQ(model_->ProcessScriptExportToICML(c.id), c.code) << c.id;
   EXPECT_TRUE(gProcess.jobIDs.empty());
   EXPECT_TRUE(HostAlerts::GetRecord().empty()) << "scripts get codes, not alerts";

@@ -23,13 +23,14 @@
 #include "TestSupport.h"
 #include "TestUIFacade.h"
 #include "URI.h"
+#include "QZMID.h"
 
 namespace qztest {
 namespace {
 
 const char kLinkMovesJobKey[] = "com.corvash.quzara.jobid";
 const char kLinkMovesLinkToKey[] = "com.corvash.quzara.linktoid";
-constexpr int32 kDocumentJobsChangedMsg = 0x1A4F2B;
+constexpr int32 kDocumentJobsChangedMsg = kQZMDocumentJobsChangedMsg;
 
 using qztest::U8;
 

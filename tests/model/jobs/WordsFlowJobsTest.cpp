@@ -25,6 +25,7 @@
 #include "ServerEnvelope.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
+#include "QZMID.h"
 
 namespace qztest {
 namespace {
@@ -35,8 +36,8 @@ using qzserver::kCheckOutJobsPath;
 using qzserver::kSaveRevisionPath;
 using qzserver::kSetRevisionPath;
 
-constexpr int32 kUpdatedMsg = 0x1A4F17;
-constexpr int32 kReplacedMsg = 0x1A4F18;
+constexpr int32 kUpdatedMsg = kQZMWordsFlowJobUpdatedMsg;
+constexpr int32 kReplacedMsg = kQZMWordsFlowJobReplacedMsg;
 
 class WordsFlowJobsTest : public ScopedTestUIPlugIn, public JobStateTest {
  protected:

@@ -32,6 +32,7 @@
 #include "IDataBase.h"
 #include "IDocumentList.h"
 #include "QZTransportSettings.h"
+#include "QZMID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace check_in_process_test {
@@ -42,8 +43,8 @@ namespace fs = std::filesystem;
 using qztest::ProcessRun;
 using qzserver::kUnifiedCheckinPath;
 
-constexpr int32 kJobsCheckedInMsg = 0x1A4F0A;
-constexpr int32 kJobCreatedMsg = 0x1A4F1C;
+constexpr int32 kJobsCheckedInMsg = kQZMJobsCheckedInMsg;
+constexpr int32 kJobCreatedMsg = kQZMJobCreatedMsg;
 constexpr int64_t kServerTimeMs = 1767225600000LL;
 
 class CheckInProcessTest : public qztest::ProcessTest {

@@ -16,6 +16,7 @@
 #include "JobTreeRoutes.h"
 #include "ProcessHarness.h"
 #include "ServerEnvelope.h"
+#include "QZMID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace create_job_process_test {
@@ -28,8 +29,8 @@ using qzserver::kCheckInJobPath;
 using qzserver::kSaveRevisionPath;
 using qzserver::kSetRevisionPath;
 
-constexpr int32 kJobCreatedMsg = 0x1A4F1C;
-constexpr int32 kDocumentJobsChangedMsg = 0x1A4F2B;
+constexpr int32 kJobCreatedMsg = kQZMJobCreatedMsg;
+constexpr int32 kDocumentJobsChangedMsg = kQZMDocumentJobsChangedMsg;
 
 class CreateJobProcessTest : public qztest::ProcessTest {
  protected:

@@ -25,6 +25,7 @@
 #include "ServerEnvelope.h"
 #include "ToolRun.h"
 #include "UtilsBoss.h"
+#include "QZMID.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ using qzserver::kCheckInJobPath;
 using qzserver::kCheckOutJobsPath;
 using qzserver::kSetRevisionPath;
 
-constexpr int32 kExportedToICMLMsg = 0x1A4F1E;
+constexpr int32 kExportedToICMLMsg = kQZMExportedToICMLMsg;
 
 class ExportICMLProcessTest : public qztest::ProcessTest {
  protected:

@@ -29,13 +29,14 @@
 #include "QZServices.h"
 #include "ServerEnvelope.h"
 #include "URI.h"
+#include "QZMID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace layout_creation_process_test {
 
 namespace {
 
-constexpr int32 kJobCreatedMsg = 0x1A4F1C;
+constexpr int32 kJobCreatedMsg = kQZMJobCreatedMsg;
 const char kJobIDLabel[] = "com.corvash.quzara.jobid";
 
 std::string U8(const PMString& text) { return text.GetUTF8String(); }

@@ -33,6 +33,7 @@
 #include "QuzaraException.h"
 #include "URI.h"
 #include "UtilsBoss.h"
+#include "QZMID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace layout_job_processor_test {
@@ -399,7 +400,7 @@ TEST_F(LayoutJobProcessorTest, AddingLinkTagsNeedsAHostLink) {
   EXPECT_EQ(U8(parent.GetLinkListTO().GetLinkTOs()[0].GetLinkToID()), Tag(link, kLinkToKey));
   CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
   size_t updated = 0;
-  for (const auto& delivery : recorder_.Take()) updated += delivery.messageID == 0x1A4F26;
+  for (const auto& delivery : recorder_.Take()) updated += delivery.messageID == kQZMJobsUpdatedMsg;
   EXPECT_EQ(updated, 1u) << "one broadcast, for the link that was labelled";
 }
 

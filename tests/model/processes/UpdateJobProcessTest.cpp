@@ -27,12 +27,13 @@
 #include "QZMProcessIDs.h"
 #include "ServerEnvelope.h"
 #include "UtilsBoss.h"
+#include "QZMID.h"
 
 namespace {
 
 using qzserver::kSetRevisionPath;
 
-constexpr int32 kJobUpdatedMsg = 0x1A4F1A;
+constexpr int32 kJobUpdatedMsg = kQZMJobUpdatedMsg;
 constexpr ImplementationID kRecordingProcessorImpl{0x1A4FF7};
 
 // What the processor was asked, and the document whose close it scheduled.

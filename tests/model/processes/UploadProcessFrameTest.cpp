@@ -19,6 +19,7 @@
 #include "MainLoop.h"
 #include "ProcessHarness.h"
 #include "QZMProcessIDs.h"
+#include "QZMID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace upload_process_frame_test {
@@ -27,7 +28,7 @@ namespace {
 
 constexpr ClassID kFaultyUploadProcessBoss{0x7F51D0};
 constexpr ImplementationID kFaultyUploadProcessImpl{0x7F51D1};
-constexpr int32 kDocumentJobsChangedMsg = 0x1A4F2B;
+constexpr int32 kDocumentJobsChangedMsg = kQZMDocumentJobsChangedMsg;
 
 // What the faulty process does when its upload yields: throw, or stay
 // parked at that yield (the transfer waiting inside its progress) until the

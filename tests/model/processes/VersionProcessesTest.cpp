@@ -21,6 +21,7 @@
 #include "ProcessHarness.h"
 #include "QZWorkspaceData.h"
 #include "ServerEnvelope.h"
+#include "QZMID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace version_processes_test {
@@ -33,8 +34,8 @@ using qzserver::kSetRevisionPath;
 using qzserver::kUnifiedSavePath;
 
 constexpr const char* kDetailsPath = "/home/rest/job/details.xml";
-constexpr int32 kVersionSavedMsg = 0x1A4F09;
-constexpr int32 kJobUpdatedMsg = 0x1A4F1A;
+constexpr int32 kVersionSavedMsg = kQZMVersionSavedMsg;
+constexpr int32 kJobUpdatedMsg = kQZMJobUpdatedMsg;
 constexpr int64 kServerFileTimeMs = 1767225600000LL;
 
 // A field of a multipart form, or of a plain one.

@@ -39,7 +39,7 @@ constexpr const char* kUser = "roadie";
 constexpr const char* kPassword = "Pw-7f3a9c-secret";
 constexpr const char* kJobID = "8801";
 // What the panels are told of jobs checked in.
-constexpr int32 kJobsCheckedInMsg = 0x1A4F0A;
+constexpr int32 kJobsCheckedInMsg = kQZMJobsCheckedInMsg;
 constexpr const char* kServerBytes = "The harbour story as the server keeps it.\n";
 // Below this many bytes a second a transfer counts as stalled (see SetUp).
 constexpr long kStallFloorBytesPerSecond = 1000000;

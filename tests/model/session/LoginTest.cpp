@@ -33,12 +33,13 @@
 void SetNativeLogApplicationName(const std::string& utf8Name);
 std::string GetNativeLogApplicationName();
 #include "TestSupport.h"
+#include "QZMID.h"
 
 namespace {
 
 using qztest::U8;
 
-constexpr int32 kLoggedInMsg = 0x1A4F10;
+constexpr int32 kLoggedInMsg = kQZMLoggedInMsg;
 
 // A message's text, or its key where the string tables are not loaded.
 std::string Text(const char* key) { return U8(HostStrings::Translate(PMString(key))); }

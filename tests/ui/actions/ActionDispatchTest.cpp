@@ -11,6 +11,7 @@
 #include "QZUIActionDispatch.h"
 #include "QZUIActionIDs.h"
 #include "UITestSupport.h"
+#include "QZUIID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace action_dispatch_test {
@@ -65,7 +66,8 @@ class RecordingDispatch : public QZUIActionDispatch {
     calls.push_back("host:" + std::to_string(classID.Get()) + (outputMark ? ":marked" : ""));
     if (throwFromHostAction) throw std::runtime_error("disk full");
   }
-  void DoPerformAction(ClassID classID, ActionID) override { calls.push_back("perform:" + std::to_string(classID.Get())); }
+  void DoPerformAction(ClassID classID,
+  ActionID) override { calls.push_back("perform:" + std::to_string(classID.Get())); }
   void SetOutputInProgress(bool running) override {
     outputMark = running;
     outputMarkSets += running;
@@ -118,15 +120,15 @@ TEST(ActionDispatchTest, EachActionReachesItsHandlerOnce) {
     ActionID action;
     std::string handler;
   } const cases[] = {
-      {0x1AA101, "ShowQuzaraLogFolder"},
-      {0x1AA104, "ProcessLoginLogout"},
-      {0x1AA10F, "HandleCheckout"},
-      {0x1AA110, "HandleCheckoutWithChildren"},
-      {0x1AA113, "HandleCheckIn"},
-      {0x1AA11E, "ShowOrHideActiveDocumentFilterPanel"},
-      {0x1AA130, "EditJob"},
-      {0x1AA15A, "CheckInAllInCopyStories"},
-      {0x1AA1B5, "HandleConvertFileNameAction"},
+      {kQZUIShowLogFolderActionID, "ShowQuzaraLogFolder"},
+      {kQZUILoginLogoutActionID, "ProcessLoginLogout"},
+      {kQZUICheckoutActionID, "HandleCheckout"},
+      {kQZUICheckoutWithChildrenActionID, "HandleCheckoutWithChildren"},
+      {kQZUICheckInActionID, "HandleCheckIn"},
+      {kQZUIActiveDocumentPanelActionID, "ShowOrHideActiveDocumentFilterPanel"},
+      {kQZUIEditJobActionID, "EditJob"},
+      {kQZUICheckInAllStoriesActionID, "CheckInAllInCopyStories"},
+      {kQZUIConvertFileNameActionID, "HandleConvertFileNameAction"},
       {kHostInCopyCheckInAllActionID, "CheckInAllInCopyStories"},
       {kQZUIRouteArticleActionID, "HandleRouteArticle"},
       {kQZUIRouteAllArticlesActionID, "HandleRouteArticle"},
@@ -149,7 +151,7 @@ TEST(ActionDispatchTest, UnlistedActionsOnlyLog) {
 }
 
 TEST(ActionDispatchTest, NoteBeingWrittenStopsTheActionsThatCheckIt) {
-  for (ActionID action : {0x1AA11B, 0x1AA130, 0x1AA134}) {
+  for (ActionID action : {kQZUISetProfileActionID, kQZUIEditJobActionID, kQZUISingleJobCheckInActionID}) {
     RecordingDispatch dispatch;
     dispatch.noteCheck = 1;
     dispatch.DoAction(action, nullptr);
@@ -157,7 +159,7 @@ TEST(ActionDispatchTest, NoteBeingWrittenStopsTheActionsThatCheckIt) {
   }
   RecordingDispatch versions;  // manage versions opens without the check
   versions.noteCheck = 1;
-  versions.DoAction(0x1AA11C, nullptr);
+  versions.DoAction(kQZUIManageVersionsActionID, nullptr);
   EXPECT_EQ(versions.Count("OpenManageVersionsDialog"), 1);
 }
 
@@ -279,7 +281,7 @@ TEST_F(ActionDispatchSessionTest, SessionExpiryRelistsPanelsAndRerunsOnceAfterAR
   // 412, logged in again; the rerun succeeds.
   dispatch.throwFromHandler = {ServerError(412)};
   dispatch.loggedInAgain = {true};
-  dispatch.DoAction(0x1AA10F, nullptr);
+  dispatch.DoAction(kQZUICheckoutActionID, nullptr);
   EXPECT_EQ(dispatch.Count("HandleCheckout"), 2);
   EXPECT_EQ(dispatch.Count("report"), 1);
   EXPECT_EQ(dispatch.refreshes, 1);
@@ -289,7 +291,7 @@ TEST_F(ActionDispatchSessionTest, SessionExpiryRelistsPanelsAndRerunsOnceAfterAR
   RecordingDispatch refusedAgain;
   refusedAgain.throwFromHandler = {ServerError(412), ServerError(412), ServerError(412)};
   refusedAgain.loggedInAgain = {true, true, true};
-  refusedAgain.DoAction(0x1AA10F, nullptr);
+  refusedAgain.DoAction(kQZUICheckoutActionID, nullptr);
   EXPECT_EQ(refusedAgain.Count("HandleCheckout"), 2);
   EXPECT_EQ(refusedAgain.Count("report"), 1);
   EXPECT_EQ(refusedAgain.Count("told"), 1);
@@ -297,13 +299,13 @@ TEST_F(ActionDispatchSessionTest, SessionExpiryRelistsPanelsAndRerunsOnceAfterAR
 
   RecordingDispatch other;
   other.throwFromHandler = {ServerError(500)};
-  other.DoAction(0x1AA10F, nullptr);
+  other.DoAction(kQZUICheckoutActionID, nullptr);
   EXPECT_EQ(other.Count("HandleCheckout"), 1);
   EXPECT_EQ(other.refreshes, 0);
 
   RecordingDispatch givesUp;
   givesUp.throwFromHandler = {ServerError(412)};
-  givesUp.DoAction(0x1AA10F, nullptr);
+  givesUp.DoAction(kQZUICheckoutActionID, nullptr);
   EXPECT_EQ(givesUp.Count("HandleCheckout"), 1);
   EXPECT_EQ(givesUp.refreshes, 1);
 
@@ -312,7 +314,7 @@ TEST_F(ActionDispatchSessionTest, SessionExpiryRelistsPanelsAndRerunsOnceAfterAR
   RecordingDispatch stillExpired;
   stillExpired.throwFromHandler = {ServerError(412)};
   stillExpired.refreshFailure = ServerError(412);
-  EXPECT_NO_THROW(stillExpired.DoAction(0x1AA10F, nullptr));
+  EXPECT_NO_THROW(stillExpired.DoAction(kQZUICheckoutActionID, nullptr));
   EXPECT_EQ(stillExpired.Count("HandleCheckout"), 1);
   EXPECT_EQ(stillExpired.refreshes, 1);
 }

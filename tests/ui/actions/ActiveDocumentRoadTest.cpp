@@ -37,6 +37,7 @@
 #include "QZUIID.h"
 #include "QZUIJobDetailsDialog.h"
 #include "UITestSupport.h"
+#include "HostShell.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace active_document_road_test {
@@ -46,13 +47,13 @@ namespace {
 namespace fs = std::filesystem;
 using qztest::IDList;
 
-constexpr ActionID kCancelCheckoutActiveDocumentActionID = 0x1AA160;
-constexpr ActionID kUpdatePlacedItemsActionID = 0x1AA135;
-constexpr ActionID kOutputAndCloseActionID = 0x9C02;
-constexpr ActionID kWithdrawDocumentActionID = 0x1AA12B;
+constexpr ActionID kCancelCheckoutActiveDocumentActionID = kQZUICancelCheckoutActiveDocumentActionID;
+constexpr ActionID kUpdatePlacedItemsActionID = kQZUIUpdatePlacedItemsActionID;
+using HostShell::kOutputAndCloseActionID;
+constexpr ActionID kWithdrawDocumentActionID = kQZUIWithdrawDocumentActionID;
 // The job details dialog's name and profile fields (the dialog's own IDs).
-constexpr WidgetID kJobNameField = 0x1B5540;
-constexpr WidgetID kJobProfileField = 0x1B554D;
+constexpr WidgetID kJobNameField = kQZUIJobDlgJobNameWidgetID;
+constexpr WidgetID kJobProfileField = kQZUIJobDlgProfileWidgetID;
 
 // The layout 620, checked out to the user and open in front, places the
 // photo 621, whose file the client holds as revision 1.

@@ -115,7 +115,7 @@ namespace copy_without_link_test {
 
 namespace {
 
-constexpr ActionID kCopyWithoutLinkActionID = 0x1AA1B4;
+constexpr ActionID kCopyWithoutLinkActionID = kQZUICopyWithoutLinkActionID;
 
 class CopyWithoutLinkSessionTest : public qzuitest::UISessionTest {
  protected:

@@ -13,6 +13,7 @@
 #include "HostShell.h"
 #include "IActionComponent.h"
 #include "QZUIEnablingRules.h"
+#include "QZUIID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace enabling_rules_test {
@@ -193,16 +194,33 @@ class Situation : public QZUIEnablingRules {
 
 // Every plug-in action with a rule, and two without one.
 const std::vector<ActionID> kAll = {
-    0x1AA101, 0x1AA104, 0x1AA106, 0x1AA107, 0x1AA109, 0x1AA10B, 0x1AA10C, 0x1AA10D, 0x1AA10E, 0x1AA10F,
-    0x1AA110, 0x1AA111, 0x1AA112, 0x1AA113, 0x1AA114, 0x1AA116, 0x1AA117, 0x1AA119, 0x1AA11B, 0x1AA11C,
-    0x1AA11D, 0x1AA11E, 0x1AA128, 0x1AA129, 0x1AA12B, 0x1AA12C, 0x1AA12D, 0x1AA12E, 0x1AA12F, 0x1AA130,
-    0x1AA131, 0x1AA134, 0x1AA135, 0x1AA136, 0x1AA137, 0x1AA138, 0x1AA139, 0x1AA13A, 0x1AA13B, 0x1AA13C,
-    0x1AA150, 0x1AA15A, 0x1AA15B, 0x1AA15C, 0x1AA15D, 0x1AA15E, 0x1AA15F, 0x1AA160, 0x1AA161, 0x1AA162,
-    0x1AA163, 0x1AA1B1, 0x1AA1B4, 0x1AA1B5, 0x1AA118 /* refresh panel: no rule */, 0x1AA105 /* documentation */};
+    kQZUIShowLogFolderActionID, kQZUILoginLogoutActionID, kQZUIAboutActionID, kQZUIChangePasswordActionID,
+    kQZUISwitchTenantActionID, kQZUIAssignJobsActionID, kQZUIDeleteJobsActionID, kQZUIDuplicateJobsActionID,
+    kQZUIShowJobDetailsActionID, kQZUICheckoutActionID,
+    kQZUICheckoutWithChildrenActionID, kQZUIInsertTextActionID, kQZUISaveVersionActionID, kQZUICheckInActionID,
+    kQZUICancelCheckoutActionID, kQZUISwitchOrientationActionID, kQZUIRefreshAllPanelsActionID, kQZUIPlaceActionID,
+    kQZUISetProfileActionID, kQZUIManageVersionsActionID,
+    kQZUIRevertToPreviousActionID, kQZUIActiveDocumentPanelActionID, kQZUIUpdateWordsFlowJobActionID,
+    kQZUIReplaceWordsFlowJobActionID, kQZUIWithdrawDocumentActionID, kQZUINewJobActionID,
+    kQZUINewJobFromDocumentActionID, kQZUICheckInActiveDocumentActionID, kQZUINewChildJobActionID,
+    kQZUIEditJobActionID,
+    kQZUINewChildJobForPageItemActionID, kQZUISingleJobCheckInActionID, kQZUIUpdatePlacedItemsActionID,
+    kQZUIUpdateSelectedJobsDocumentsActionID, kQZUIOpenWorkingFileActionID, kQZUIExportFrameToICMLActionID,
+    kQZUICheckPlacedItemsUpdatesActionID, kQZUICheckSelectedJobUpdatesActionID, kQZUIExportJobToICMLActionID,
+    kQZUIManageFiltersActionID,
+    kQZUICheckOutAllStoriesActionID, kQZUICheckInAllStoriesActionID, kQZUISaveVersionAllStoriesActionID,
+    kQZUIMoveToRootActionID, kQZUIRenameWorkingFileActionID, kQZUIEditActiveLayoutJobActionID,
+    kQZUISaveVersionActiveDocumentActionID, kQZUICancelCheckoutActiveDocumentActionID,
+    kQZUICheckoutAllChildrenActionID, kQZUIDownloadPlacedImagesActionID,
+    kQZUIDownloadPlacedJobActionID, kQZUIOpenReadOnlyActionID, kQZUICopyWithoutLinkActionID,
+    kQZUIConvertFileNameActionID, kQZUIRefreshPanelActionID /* refresh panel: no rule */,
+    kQZUIShowDocumentationActionID /* documentation */};
 
 // Always enabled while logged in, whatever is selected or open.
-const std::set<ActionID> kSession = {0x1AA101, 0x1AA104, 0x1AA106, 0x1AA107, 0x1AA109,
-                                     0x1AA10E, 0x1AA117, 0x1AA12C, 0x1AA13C};
+const std::set<ActionID> kSession = {kQZUIShowLogFolderActionID, kQZUILoginLogoutActionID, kQZUIAboutActionID,
+                                     kQZUIChangePasswordActionID, kQZUISwitchTenantActionID,
+                                     kQZUIShowJobDetailsActionID, kQZUIRefreshAllPanelsActionID, kQZUINewJobActionID,
+                                     kQZUIManageFiltersActionID};
 
 std::set<ActionID> With(std::set<ActionID> base, std::initializer_list<ActionID> more) {
   base.insert(more.begin(), more.end());
@@ -211,13 +229,25 @@ std::set<ActionID> With(std::set<ActionID> base, std::initializer_list<ActionID>
 
 TEST(EnablingRulesTest, EnabledSetsBySituation) {
   // Selection-only actions with one selected InDesign job in InDesign.
-  const std::initializer_list<ActionID> oneJob = {0x1AA10B, 0x1AA10C, 0x1AA10D, 0x1AA10F, 0x1AA110, 0x1AA112,
-                                                  0x1AA114, 0x1AA119, 0x1AA11B, 0x1AA11C, 0x1AA11D, 0x1AA12F,
-                                                  0x1AA130, 0x1AA134, 0x1AA137, 0x1AA15C, 0x1AA15D, 0x1AA1B1, 0x1AA1B5};
+  const std::initializer_list<ActionID> oneJob = {kQZUIAssignJobsActionID, kQZUIDeleteJobsActionID,
+                                                  kQZUIDuplicateJobsActionID, kQZUICheckoutActionID,
+                                                  kQZUICheckoutWithChildrenActionID, kQZUISaveVersionActionID,
+                                                  kQZUICancelCheckoutActionID, kQZUIPlaceActionID,
+                                                  kQZUISetProfileActionID, kQZUIManageVersionsActionID,
+                                                  kQZUIRevertToPreviousActionID, kQZUINewChildJobActionID,
+                                                  kQZUIEditJobActionID, kQZUISingleJobCheckInActionID,
+                                                  kQZUIOpenWorkingFileActionID, kQZUIMoveToRootActionID,
+                                                  kQZUIRenameWorkingFileActionID, kQZUIOpenReadOnlyActionID,
+                                                  kQZUIConvertFileNameActionID};
   // Two jobs: check-in of several instead of single check-in; the one-job actions go.
-  const std::initializer_list<ActionID> twoJobs = {0x1AA10B, 0x1AA10C, 0x1AA10D, 0x1AA10F, 0x1AA110,
-                                                   0x1AA112, 0x1AA113, 0x1AA114, 0x1AA119, 0x1AA137,
-                                                   0x1AA15C, 0x1AA1B1, 0x1AA1B5};
+  const std::initializer_list<ActionID> twoJobs = {kQZUIAssignJobsActionID, kQZUIDeleteJobsActionID,
+                                                   kQZUIDuplicateJobsActionID, kQZUICheckoutActionID,
+                                                   kQZUICheckoutWithChildrenActionID,
+                                                   kQZUISaveVersionActionID, kQZUICheckInActionID,
+                                                   kQZUICancelCheckoutActionID, kQZUIPlaceActionID,
+                                                   kQZUIOpenWorkingFileActionID,
+                                                   kQZUIMoveToRootActionID, kQZUIOpenReadOnlyActionID,
+                                                   kQZUIConvertFileNameActionID};
   struct Case {
     const char* name;
     bool loggedIn;
@@ -227,23 +257,32 @@ TEST(EnablingRulesTest, EnabledSetsBySituation) {
     std::set<ActionID> enabled;
     const char* loginText;
   } const cases[] = {
-      {"logged out", false, 0, App::kInDesign, Front::kNone, {0x1AA104, 0x1AA106, 0x1AA10E}, "0x1aa100kQuzaraLoginKey"},
-      {"logged out, a managed layout open", false, 2, App::kInDesign, Front::kManaged, {0x1AA104, 0x1AA106, 0x1AA10E},
+      {"logged out", false, 0, App::kInDesign, Front::kNone, {kQZUILoginLogoutActionID, kQZUIAboutActionID,
+      kQZUIShowJobDetailsActionID}, "0x1aa100kQuzaraLoginKey"},
+      {"logged out, a managed layout open", false, 2, App::kInDesign, Front::kManaged, {kQZUILoginLogoutActionID,
+      kQZUIAboutActionID, kQZUIShowJobDetailsActionID},
        "0x1aa100kQuzaraLoginKey"},
       {"nothing selected", true, 0, App::kInDesign, Front::kNone, kSession, "0x1aa100kQuzaraLogoutKey"},
       {"one job", true, 1, App::kInDesign, Front::kNone, With(kSession, oneJob), "0x1aa100kQuzaraLogoutKey"},
       {"two jobs", true, 2, App::kInDesign, Front::kNone, With(kSession, twoJobs), "0x1aa100kQuzaraLogoutKey"},
       // InCopy: the selected layouts are InDesign documents, so the life-cycle actions go; no placing.
       {"two layouts in InCopy", true, 2, App::kInCopy, Front::kNone,
-       With(kSession, {0x1AA10B, 0x1AA10C, 0x1AA10D, 0x1AA137, 0x1AA15C, 0x1AA1B1, 0x1AA1B5}), "0x1aa100kQuzaraLogoutKey"},
+       With(kSession, {kQZUIAssignJobsActionID, kQZUIDeleteJobsActionID, kQZUIDuplicateJobsActionID,
+                       kQZUIOpenWorkingFileActionID, kQZUIMoveToRootActionID, kQZUIOpenReadOnlyActionID,
+                       kQZUIConvertFileNameActionID}), "0x1aa100kQuzaraLogoutKey"},
       {"a managed layout in front", true, 0, App::kInDesign, Front::kManaged,
-       With(kSession, {0x1AA11E, 0x1AA12B, 0x1AA12E, 0x1AA135, 0x1AA139, 0x1AA15E, 0x1AA15F, 0x1AA160, 0x1AA161,
-                       0x1AA162}),
+       With(kSession, {kQZUIActiveDocumentPanelActionID, kQZUIWithdrawDocumentActionID,
+                       kQZUICheckInActiveDocumentActionID, kQZUIUpdatePlacedItemsActionID,
+                       kQZUICheckPlacedItemsUpdatesActionID, kQZUIEditActiveLayoutJobActionID,
+                       kQZUISaveVersionActiveDocumentActionID, kQZUICancelCheckoutActiveDocumentActionID,
+                       kQZUICheckoutAllChildrenActionID,
+                       kQZUIDownloadPlacedImagesActionID}),
        "0x1aa100kQuzaraLogoutKey"},
       // A read-only copy is a job's document, but nothing of the job may be changed through it.
       {"a read-only copy in front", true, 0, App::kInDesign, Front::kReadOnlyCopy,
-       With(kSession, {0x1AA11E, 0x1AA12B}), "0x1aa100kQuzaraLogoutKey"},
-      {"an unmanaged document in front", true, 0, App::kInDesign, Front::kUnmanaged, With(kSession, {0x1AA12D}),
+       With(kSession, {kQZUIActiveDocumentPanelActionID, kQZUIWithdrawDocumentActionID}), "0x1aa100kQuzaraLogoutKey"},
+      {"an unmanaged document in front", true, 0, App::kInDesign, Front::kUnmanaged, With(kSession,
+      {kQZUINewJobFromDocumentActionID}),
        "0x1aa100kQuzaraLogoutKey"},
   };
   for (const Case& c : cases) {
@@ -255,9 +294,10 @@ TEST(EnablingRulesTest, EnabledSetsBySituation) {
     StateList list(kAll);
     situation.UpdateActionStates(&list);
     EXPECT_EQ(list.Enabled(), c.enabled) << c.name;
-    EXPECT_EQ(list.NameOf(0x1AA104), c.loginText) << c.name;
-    EXPECT_EQ(list.StateOf(0x1AA118), 3) << c.name << ": an action without a rule keeps the host's state";
-    EXPECT_EQ(list.StateOf(0x1AA105), 3) << c.name;
+    EXPECT_EQ(list.NameOf(kQZUILoginLogoutActionID), c.loginText) << c.name;
+    EXPECT_EQ(list.StateOf(kQZUIRefreshPanelActionID),
+    3) << c.name << ": an action without a rule keeps the host's state";
+    EXPECT_EQ(list.StateOf(kQZUIShowDocumentationActionID), 3) << c.name;
     EXPECT_TRUE(situation.deferred.empty()) << c.name;
   }
 }
@@ -266,7 +306,8 @@ TEST(EnablingRulesTest, EnabledSetsBySituation) {
 // of them: a job nobody holds may be checked out only, the user's own may be
 // checked in or its check-out cancelled, another user's none of these.
 TEST(EnablingRulesTest, CheckOutCheckInAndCancelFollowWhoHoldsTheSelectedJobs) {
-  constexpr ActionID kCheckOut = 0x1AA10F, kCheckInSeveral = 0x1AA113, kCancel = 0x1AA114, kCheckInOne = 0x1AA134;
+  constexpr ActionID kCheckOut = kQZUICheckoutActionID, kCheckInSeveral = kQZUICheckInActionID,
+  kCancel = kQZUICancelCheckoutActionID, kCheckInOne = kQZUISingleJobCheckInActionID;
   using P = QZUIEnablingRules::PanelCount;
   const struct {
     const char* name;
@@ -297,7 +338,8 @@ TEST(EnablingRulesTest, CheckOutCheckInAndCancelFollowWhoHoldsTheSelectedJobs) {
 // the first of the rule's tests that fails, the status named only where the
 // job lacks that right; an enabled one carries nothing.
 TEST(EnablingRulesTest, AGreyedJobActionSaysWhy) {
-  constexpr ActionID kCheckOut = 0x1AA10F, kPlace = 0x1AA119, kVersions = 0x1AA11C, kEdit = 0x1AA130;
+  constexpr ActionID kCheckOut = kQZUICheckoutActionID, kPlace = kQZUIPlaceActionID,
+  kVersions = kQZUIManageVersionsActionID, kEdit = kQZUIEditJobActionID;
   using Count = QZUIEnablingRules::PanelCount;
   struct Case {
     const char* what;
@@ -459,23 +501,24 @@ TEST(EnablingRulesTest, MenuTextsFollowThePanelAndTheFrontDocument) {
   situation.detailPaneShown = true;
   StateList list(kAll);
   situation.UpdateActionStates(&list);
-  EXPECT_EQ(list.NameOf(0x1AA10E), "0x1aa100kQZUIHideJobDetailsMenuKey");
-  EXPECT_EQ(list.NameOf(0x1AA11E), "Document: Layout L1");
-  EXPECT_TRUE(list.Enabled().count(0x1AA116)) << "the orientation follows the shown detail pane";
+  EXPECT_EQ(list.NameOf(kQZUIShowJobDetailsActionID), "0x1aa100kQZUIHideJobDetailsMenuKey");
+  EXPECT_EQ(list.NameOf(kQZUIActiveDocumentPanelActionID), "Document: Layout L1");
+  EXPECT_TRUE(list.Enabled().count(kQZUISwitchOrientationActionID)) << "the orientation follows the shown detail pane";
 
   Situation noPanel;
   noPanel.panel = false;
   noPanel.loggedIn = false;
   StateList plain(kAll);
   noPanel.UpdateActionStates(&plain);
-  EXPECT_EQ(plain.NameOf(0x1AA10E), "0x1aa100kQZUIShowJobDetailsMenuKey");
-  EXPECT_EQ(plain.NameOf(0x1AA11E), "Document: ") << "set whatever the state";
+  EXPECT_EQ(plain.NameOf(kQZUIShowJobDetailsActionID), "0x1aa100kQZUIShowJobDetailsMenuKey");
+  EXPECT_EQ(plain.NameOf(kQZUIActiveDocumentPanelActionID), "Document: ") << "set whatever the state";
 
   Situation hidden;
   hidden.detailPaneShown = false;
   StateList offered(kAll);
   hidden.UpdateActionStates(&offered);
-  EXPECT_EQ(offered.NameOf(0x1AA10E), "0x1aa100kQZUIShowJobDetailsMenuKey") << "a hidden pane is offered to show";
+  EXPECT_EQ(offered.NameOf(kQZUIShowJobDetailsActionID),
+  "0x1aa100kQZUIShowJobDetailsMenuKey") << "a hidden pane is offered to show";
 }
 
 TEST(EnablingRulesTest, AFailingRuleDisablesTheListAndIsReportedOnceLater) {
@@ -492,12 +535,13 @@ TEST(EnablingRulesTest, AFailingRuleDisablesTheListAndIsReportedOnceLater) {
 TEST(EnablingRulesTest, HostActionsGoToTheHostWithTheWholeList) {
   Situation situation;
   situation.selected = 1;
-  StateList list({0x13202, 0x1AA10F, 0x18F04, 0x1BB03});
+  StateList list({0x13202, kQZUICheckoutActionID, 0x18F04, 0x1BB03});
   situation.UpdateActionStates(&list);
   EXPECT_EQ(situation.passedToHost,
             (std::vector<std::string>{std::to_string(0x13210) + " of 4", std::to_string(0x18F01) + " of 4",
                                       std::to_string(0x1BB0A) + " of 4"}));
-  EXPECT_EQ(list.StateOf(0x1AA10F), IActionStateList::kEnabledAction) << "later plug-in entries still get their rule";
+  EXPECT_EQ(list.StateOf(kQZUICheckoutActionID),
+  IActionStateList::kEnabledAction) << "later plug-in entries still get their rule";
   // An empty list still rebuilds the route-article menu, and nothing else happens.
   Situation empty;
   StateList none({});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QZJobActions.h"
+#include "QZMID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace job_actions_test {
@@ -321,7 +322,7 @@ TEST(JobActionsTest, OpenReadOnlyOpensNothingWhenAJobWasDeleted) {
       {"one denied", {"2"}, {}, {"AccessDenied 0x1aa100kQZUIOpenReadOnlyKey", "OpenReadOnly 1,3"}},
       {"one denied, one deleted", {"1"}, {"3"},
        {"AccessDenied 0x1aa100kQZUIOpenReadOnlyKey", "Alert 40400 0x1aa100kQZMReadOnlyJobDeletedJobsMsgKey",
-        "Broadcast " + std::to_string(0x1A4F06) + " ''"}},
+        "Broadcast " + std::to_string(kQZMJobsDeletedMsg) + " ''"}},
       {"all denied", {"1", "2", "3"}, {}, {"AccessDenied 0x1aa100kQZUIOpenReadOnlyKey"}},
   };
   for (const Case& c : cases) {

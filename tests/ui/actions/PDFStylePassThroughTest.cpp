@@ -54,7 +54,7 @@ TEST_P(PDFStyleChoiceTableTest, ChoosesTheStyleTheNameNames) {
 INSTANTIATE_TEST_SUITE_P(Cases, PDFStyleChoiceTableTest, ::testing::ValuesIn(kStyleChoiceCases),
                          [](const ::testing::TestParamInfo<StyleChoiceCase>& info) { return info.param.name; });
 
-constexpr ActionID kStyleAction = 0x2504;
+constexpr ActionID kStyleAction = HostShell::kPDFExportStyleFirstActionID;
 
 class PDFStylePassThroughSessionTest : public qzuitest::UISessionTest {
  protected:

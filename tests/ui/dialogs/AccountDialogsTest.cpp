@@ -26,6 +26,7 @@
 #include "QZUIUtils.h"
 #include "ServerEnvelope.h"
 #include "UITestSupport.h"
+#include "QZMID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace account_dialogs_test {
@@ -40,8 +41,6 @@ using qzuitest::TextOf;
 using qzserver::Envelope;
 using qzserver::Request;
 using qzserver::Response;
-
-constexpr int32 kQZMTenantSwitchedMsg = 0x1A4F11;
 
 class AccountDialogsTest : public qztest::LoggedInTest {
  protected:

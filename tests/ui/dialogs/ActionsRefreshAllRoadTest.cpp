@@ -47,7 +47,7 @@ namespace actions_refresh_all_road_test {
 
 namespace {
 
-constexpr ActionID kRefreshAllActionID = 0x1AA117;
+constexpr ActionID kRefreshAllActionID = kQZUIRefreshAllPanelsActionID;
 
 class ActionsRefreshAllRoadTest : public qztest::LoggedInTest {
  protected:

@@ -24,7 +24,7 @@ namespace actions_switch_tenant_road_test {
 
 namespace {
 
-constexpr ActionID kSwitchTenantActionID = 0x1AA109;
+constexpr ActionID kSwitchTenantActionID = kQZUISwitchTenantActionID;
 
 class ActionsSwitchTenantRoadTest : public qztest::LoggedInTest {
  protected:

@@ -34,6 +34,7 @@
 #include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
 #include "WorldRoutes.h"
+#include "QZMID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace job_details_create_road_test {
@@ -124,7 +125,7 @@ TEST_F(JobDetailsCreateRoadTest, AJobCreatedThroughTheDialogShowsInTheJobsPanels
   EXPECT_EQ(created->assigneeID, "1") << "the dialog's assignee, the user";
   EXPECT_EQ(created->assigneeName, "Demo User");
   // The creation message reaches the subject the panels listen on...
-  constexpr int32 kJobCreatedMsg = 0x1A4F1C;
+  constexpr int32 kJobCreatedMsg = kQZMJobCreatedMsg;
   EXPECT_TRUE(HostMainLoop::RunUntil(
       [&] {
         qztest::BroadcastRecorder::Drain();

@@ -526,7 +526,7 @@ TEST_F(JobDlgMediaFrontDocTest, AChildJobForAPageItemTakesTheFileItsLinkPlaces) 
 // places; OK makes the child under the layout's job on the server, with that
 // file, and the frame becomes the new job's.
 TEST_F(JobDlgMediaFrontDocTest, TheChildJobForTheSelectedFrameItemMakesTheFramesJobUnderTheLayoutsJob) {
-  constexpr ActionID kNewChildJobForPageItemActionID = 0x1AA131;
+  constexpr ActionID kNewChildJobForPageItemActionID = kQZUINewChildJobForPageItemActionID;
   qzserver::StoredJob parent;
   parent.id = "900";
   parent.name = "Harbour issue";

@@ -55,12 +55,12 @@ namespace job_dialogs_road_test {
 
 namespace {
 
-constexpr ActionID kAssignAction = 0x1AA10B;
-constexpr ActionID kDeleteAction = 0x1AA10C;
-constexpr ActionID kDuplicateAction = 0x1AA10D;
-constexpr ActionID kSetProfileAction = 0x1AA11B;
-constexpr ActionID kManageVersionsAction = 0x1AA11C;
-constexpr ActionID kRenameAction = 0x1AA15D;
+constexpr ActionID kAssignAction = kQZUIAssignJobsActionID;
+constexpr ActionID kDeleteAction = kQZUIDeleteJobsActionID;
+constexpr ActionID kDuplicateAction = kQZUIDuplicateJobsActionID;
+constexpr ActionID kSetProfileAction = kQZUISetProfileActionID;
+constexpr ActionID kManageVersionsAction = kQZUIManageVersionsActionID;
+constexpr ActionID kRenameAction = kQZUIRenameWorkingFileActionID;
 
 class JobDialogsRoadTest : public qztest::LoggedInTest {
  protected:

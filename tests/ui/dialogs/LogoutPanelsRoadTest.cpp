@@ -30,7 +30,7 @@ namespace {
 
 using qztest::WorkspaceData;
 
-constexpr WidgetID kPanel1 = 0x1B551B;
+constexpr WidgetID kPanel1 = kQZUIFilterPanel1WidgetID;
 
 class LogoutPanelsRoadTest : public qztest::LoggedInTest {
  protected:

@@ -17,13 +17,14 @@
 #include "QZUIID.h"
 #include "UITestSupport.h"
 #include "WorldRoutes.h"
+#include "QZUIJobsPaletteObserver.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace panel_notification_road_test {
 
-constexpr WidgetID kDefaultPanel = 0x1B551B;
-constexpr WidgetID kBreadcrumb = 0x1AA16A;
-constexpr WidgetID kJobsCount = 0x1AA168;
+constexpr WidgetID kDefaultPanel = kQZUIFilterPanel1WidgetID;
+constexpr WidgetID kBreadcrumb = qzpalette::kBreadcrumbWidgetID;
+constexpr WidgetID kJobsCount = qzpalette::kJobsCountWidgetID;
 
 class PanelNotificationRoadTest : public qztest::LoggedInTest {
  protected:

@@ -34,7 +34,7 @@ namespace {
 
 using qztest::WorkspaceData;
 
-constexpr WidgetID kPanel1 = 0x1B551B;
+constexpr WidgetID kPanel1 = kQZUIFilterPanel1WidgetID;
 constexpr WidgetID kPanel3 = 0x1B551D;
 
 class PanelRestoreRoadTest : public qztest::LoggedInTest {

@@ -37,7 +37,7 @@ namespace panels_across_sessions_road_test {
 
 namespace {
 
-constexpr WidgetID kPanel1 = 0x1B551B;
+constexpr WidgetID kPanel1 = kQZUIFilterPanel1WidgetID;
 constexpr WidgetID kPanel3 = 0x1B551D;
 
 class PanelsAcrossSessionsRoadTest : public qztest::LoggedInTest {

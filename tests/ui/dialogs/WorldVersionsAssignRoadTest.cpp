@@ -42,8 +42,8 @@ namespace world_versions_assign_road_test {
 
 namespace {
 
-constexpr ActionID kAssignAction = 0x1AA10B;
-constexpr ActionID kManageVersionsAction = 0x1AA11C;
+constexpr ActionID kAssignAction = kQZUIAssignJobsActionID;
+constexpr ActionID kManageVersionsAction = kQZUIManageVersionsActionID;
 // The demo user's article of the world, under the web desk folder.
 const char kFolder[] = "7050";
 const char kJob[] = "7051";

@@ -42,7 +42,7 @@
 
 namespace detail_pane_edit_road_test {
 
-constexpr ActionID kShowJobDetailsActionID = 0x1AA10E;
+constexpr ActionID kShowJobDetailsActionID = kQZUIShowJobDetailsActionID;
 
 class DetailPaneEditRoadTest : public qztest::LoggedInTest {
  protected:

@@ -39,10 +39,11 @@
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
 #include "WorldRoutes.h"
+#include "QZUIJobsPaletteObserver.h"
 
 namespace detail_pane_name_road_test {
 
-constexpr ActionID kShowJobDetailsActionID = 0x1AA10E;
+constexpr ActionID kShowJobDetailsActionID = kQZUIShowJobDetailsActionID;
 
 // Three jobs of the demo user: two drafts of one profile, one final.
 const char* const kWorld = R"(<world>
@@ -369,9 +370,9 @@ TEST_F(DetailPaneNameRoadTest, ARefusedNameMovesTheFocusToWhatIsToBeMended) {
 TEST_F(DetailPaneNameRoadTest, ANoteIsTypedAddedWithReturnAndDeletedWithItsIcon) {
   Select({"8002"});
   EXPECT_FALSE(controller_->IsNoteInEditMode());
-  ASSERT_TRUE(HostUIUser::TypeKeys(0x1AA19A, PMString("Check the tide times"), panel_));
+  ASSERT_TRUE(HostUIUser::TypeKeys(kQZUINoteEditWidgetID, PMString("Check the tide times"), panel_));
   EXPECT_TRUE(controller_->IsNoteInEditMode()) << "typing shows the note's buttons";
-  ASSERT_TRUE(HostUIUser::PressKey(0x1AA19A, kVirtualReturnKey, 0, panel_));
+  ASSERT_TRUE(HostUIUser::PressKey(kQZUINoteEditWidgetID, kVirtualReturnKey, 0, panel_));
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return controller_->IsWidgetVisible(kQZUINoteDeleteIconWidgetID); }, 5000))
       << HostUIUser::Dump(panel_);
   EXPECT_EQ(Posted("/home/rest/job/addNote.xml"), 1);
@@ -398,16 +399,16 @@ TEST_F(DetailPaneNameRoadTest, ANoteIsTypedAddedWithReturnAndDeletedWithItsIcon)
 // buttons: its text is never added afterwards.
 TEST_F(DetailPaneNameRoadTest, ShowingTheNotesAgainEndsTheNoteBeingWritten) {
   Select({"8002"});
-  ASSERT_TRUE(HostUIUser::TypeKeys(0x1AA19A, PMString("For the pier only"), panel_));
-  ASSERT_TRUE(controller_->IsWidgetVisible(0x1AA199));
+  ASSERT_TRUE(HostUIUser::TypeKeys(kQZUINoteEditWidgetID, PMString("For the pier only"), panel_));
+  ASSERT_TRUE(controller_->IsWidgetVisible(kQZUIAddNoteWidgetID));
   const K2Vector<CQZJobTO*> records = controller_->GetSelectedJobTOs();
   ASSERT_EQ(records.size(), 1u);
   controller_->SetNotes(records);
   controller_->ReleaseJobs(records);
   EXPECT_FALSE(controller_->IsNoteInEditMode());
-  EXPECT_FALSE(controller_->IsWidgetVisible(0x1AA198)) << "cancel";
-  EXPECT_FALSE(controller_->IsWidgetVisible(0x1AA199)) << "add";
-  EXPECT_EQ(Text(0x1AA19A), "");
+  EXPECT_FALSE(controller_->IsWidgetVisible(kQZUICancelNoteWidgetID)) << "cancel";
+  EXPECT_FALSE(controller_->IsWidgetVisible(kQZUIAddNoteWidgetID)) << "add";
+  EXPECT_EQ(Text(kQZUINoteEditWidgetID), "");
   EXPECT_EQ(Posted("/home/rest/job/addNote.xml"), 0);
 }
 
@@ -424,7 +425,7 @@ TEST_F(DetailPaneNameRoadTest, EnterSavesAndEscapeIsSwallowedInThePanesEditBoxes
   EXPECT_EQ(StoredName("8001"), "Ebb Tables") << "Enter saves the name";
 
   Select({"8002"});
-  IControlView* noteBox = controller_->GetWidgetControlView(0x1AA19A);
+  IControlView* noteBox = controller_->GetWidgetControlView(kQZUINoteEditWidgetID);
   InterfacePtr<IEventHandler> keys(noteBox, IID_IEVENTHANDLER);
   ASSERT_TRUE(keys);
   const auto keyDown = [&](VirtualKey key) {
@@ -437,11 +438,11 @@ TEST_F(DetailPaneNameRoadTest, EnterSavesAndEscapeIsSwallowedInThePanesEditBoxes
   EXPECT_FALSE(keyDown(kVirtualEnterKey)) << "Enter in an empty note box is left to others";
   EXPECT_EQ(Posted("/home/rest/job/addNote.xml"), 0);
 
-  ASSERT_TRUE(HostUIUser::TypeKeys(0x1AA19A, PMString("High water"), panel_));
-  ASSERT_TRUE(HostUIUser::PressKey(0x1AA19A, kVirtualEscapeKey, 0, panel_));
+  ASSERT_TRUE(HostUIUser::TypeKeys(kQZUINoteEditWidgetID, PMString("High water"), panel_));
+  ASSERT_TRUE(HostUIUser::PressKey(kQZUINoteEditWidgetID, kVirtualEscapeKey, 0, panel_));
   EXPECT_TRUE(controller_->IsNoteInEditMode()) << "Escape keeps the note being written";
-  EXPECT_EQ(Text(0x1AA19A), "High water");
-  ASSERT_TRUE(HostUIUser::PressKey(0x1AA19A, kVirtualEnterKey, 0, panel_));
+  EXPECT_EQ(Text(kQZUINoteEditWidgetID), "High water");
+  ASSERT_TRUE(HostUIUser::PressKey(kQZUINoteEditWidgetID, kVirtualEnterKey, 0, panel_));
   EXPECT_TRUE(HostMainLoop::RunUntil([&] { return NotesShown() == 1; }, 5000)) << "Enter adds the note";
   EXPECT_EQ(Posted("/home/rest/job/addNote.xml"), 1);
 }
@@ -473,8 +474,8 @@ TEST_F(DetailPaneNameRoadTest, TheBreadcrumbOfOneJobIsItsPathFromTheTop) {
   } cases[] = {{"8001", "A \u203A B \u203A Tide Tables"}, {"8002", "Pier Notes"}};
   for (const auto& c : cases) {
     Select({c.job});
-    EXPECT_TRUE(controller_->IsWidgetVisible(0x1AA16A)) << c.job;
-    EXPECT_EQ(Text(0x1AA16A), c.breadcrumb);
+    EXPECT_TRUE(controller_->IsWidgetVisible(qzpalette::kBreadcrumbWidgetID)) << c.job;
+    EXPECT_EQ(Text(qzpalette::kBreadcrumbWidgetID), c.breadcrumb);
   }
 }
 

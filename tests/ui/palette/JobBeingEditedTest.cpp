@@ -9,10 +9,11 @@
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
+#include "QZDetailPaneIDs.h"
 
 namespace job_being_edited_test {
 
-constexpr WidgetID kMetaDataCancelButton = 0x1AA1A7;
+constexpr WidgetID kMetaDataCancelButton = qzdetail::kCancelMetaDataWidgetID;
 
 class JobBeingEditedTest : public qzuitest::UISessionTest {
  protected:

@@ -39,8 +39,8 @@ namespace jobs_palette_road_test {
 
 namespace {
 
-constexpr ActionID kShowJobDetailsActionID = 0x1AA10E;
-constexpr ActionID kSwitchOrientationActionID = 0x1AA116;
+constexpr ActionID kShowJobDetailsActionID = kQZUIShowJobDetailsActionID;
+constexpr ActionID kSwitchOrientationActionID = kQZUISwitchOrientationActionID;
 
 std::string Text(IControlView* root, WidgetID widgetID) {
   InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);

@@ -96,15 +96,15 @@ TEST_F(LazyBroadcastRoadTest, OneBatchOfBroadcastsReachesTheShownPanelAsOneListH
   workspace_->AttachLazyObserver(&probe, kQZMLazyBroadcastMsg);
   const size_t from = LogLength();
   // Two broadcasts, the second twice, before the queue runs: one batch.
-  utils_->Broadcast(0x1A4F14, PMString());
-  utils_->Broadcast(0x1A4F05, PMString());
-  utils_->Broadcast(0x1A4F14, PMString());
+  utils_->Broadcast(kQZMInitializeHeaderMsg, PMString());
+  utils_->Broadcast(kQZMJobsRefreshMsg, PMString());
+  utils_->Broadcast(kQZMInitializeHeaderMsg, PMString());
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return !probe.updates.empty(); }, 5000));
   ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
   workspace_->DetachLazyObserver(&probe, kQZMLazyBroadcastMsg);
   ASSERT_EQ(probe.updates.size(), 1u) << "one lazy update for the batch";
-  EXPECT_EQ(probe.updates[0], (std::vector<uint32>{0x1A4F05, 0x1A4F14})) << "each ID once, ascending";
-  EXPECT_EQ(HandledSince(from), (std::vector<std::string>{std::to_string(0x1A4F05), std::to_string(0x1A4F14)}));
+  EXPECT_EQ(probe.updates[0], (std::vector<uint32>{kQZMJobsRefreshMsg, kQZMInitializeHeaderMsg})) << "each ID once, ascending";
+  EXPECT_EQ(HandledSince(from), (std::vector<std::string>{std::to_string(kQZMJobsRefreshMsg), std::to_string(kQZMInitializeHeaderMsg)}));
   EXPECT_GT(ListRequests(), 0u) << "the refresh listed the panel again";
 
   // Hidden, the panel hears no more broadcasts.
@@ -136,8 +136,8 @@ TEST_F(LazyBroadcastRoadTest, AFailureTheUserRenewsRunsTheListAgainFromItsFirstM
   messages.end = kOKButtonWidgetID;
   HostUIUser::QueueTurn(messages);
   const size_t from = LogLength();
-  utils_->Broadcast(0x1A4F04, PMString());
-  utils_->Broadcast(0x1A4F05, PMString());
+  utils_->Broadcast(kQZMJobsDuplicatedMsg, PMString());
+  utils_->Broadcast(kQZMJobsRefreshMsg, PMString());
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HandledSince(from).size() >= 4; }, 5000));
   ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
   size_t renewals = 0;
@@ -148,8 +148,8 @@ TEST_F(LazyBroadcastRoadTest, AFailureTheUserRenewsRunsTheListAgainFromItsFirstM
   // batch; the list of this one comes first.
   std::vector<std::string> handled = HandledSince(from);
   handled.resize(4);
-  EXPECT_EQ(handled, (std::vector<std::string>{std::to_string(0x1A4F04), std::to_string(0x1A4F05),
-                                               std::to_string(0x1A4F04), std::to_string(0x1A4F05)}))
+  EXPECT_EQ(handled, (std::vector<std::string>{std::to_string(kQZMJobsDuplicatedMsg), std::to_string(kQZMJobsRefreshMsg),
+                                               std::to_string(kQZMJobsDuplicatedMsg), std::to_string(kQZMJobsRefreshMsg)}))
       << "the second message failed: the whole list again, from its first";
   EXPECT_GE(ListRequests(), 4u) << "both lists, the refused one included, and both again after the renewal";
 }

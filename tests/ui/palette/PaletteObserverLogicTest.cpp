@@ -10,6 +10,12 @@
 
 #include "QZPaletteObserverLogic.h"
 #include "UITestSupport.h"
+#include "QZMID.h"
+#include "QZUIID.h"
+#include "QZMReportCommandIDs.h"
+#include "QZMWorkspaceStateIDs.h"
+#include "QZMNotificationIDs.h"
+#include "IQZJobsModel.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace palette_observer_logic_test {
@@ -147,36 +153,36 @@ TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
     int32 id;
     Calls expected;
   } const cases[] = {
-      {0x1A4F01, {"HandleJobLock", "ToggleNameEditMode", "ToggleStandardMetaDataEditMode", "DeSelectAllJobs",
+      {kQZMLoggedOutMsg, {"HandleJobLock", "ToggleNameEditMode", "ToggleStandardMetaDataEditMode", "DeSelectAllJobs",
                   "ClearJobsDetailPanel", "RemoveControllerCustomMetaData", "EnableOrDisableToolBarWidgets"}},
-      {0x1A4F04, {refresh(0x1A4F04)}},
-      {0x1A4F06, {refresh(0x1A4F06)}},
+      {kQZMJobsDuplicatedMsg, {refresh(kQZMJobsDuplicatedMsg)}},
+      {kQZMJobsDeletedMsg, {refresh(kQZMJobsDeletedMsg)}},
       // The text names another panel's filter: no document-panel refresh here.
-      {0x1A4F07, {refresh(0x1A4F07), kDetails}},
-      {0x1A4F08, {refresh(0x1A4F08), "UpdatePlacedICMLState", "InvalidateOpenDocs"}},
-      {0x1A4F09, {"RefreshTree", kDetails}},
-      {0x1A4F0B, {refresh(0x1A4F0B), "SetMetaData"}},
-      {0x1A4F0C, {"Text " + std::to_string(0x1AA19A) + " ''", "Show " + std::to_string(0x1AA198) + " off",
+      {kQZMJobsCheckedOutMsg, {refresh(kQZMJobsCheckedOutMsg), kDetails}},
+      {kQZMReloadJobsMsg, {refresh(kQZMReloadJobsMsg), "UpdatePlacedICMLState", "InvalidateOpenDocs"}},
+      {kQZMVersionSavedMsg, {"RefreshTree", kDetails}},
+      {kQZMJobSavedMsg, {refresh(kQZMJobSavedMsg), "SetMetaData"}},
+      {kQZMNotesUpdatedMsg, {"Text " + std::to_string(0x1AA19A) + " ''", "Show " + std::to_string(0x1AA198) + " off",
                   "Show " + std::to_string(0x1AA199) + " off", "RefreshTree",
                   kDetails + " 'Update notes'"}},
-      {0x1A4F0F, {"RefreshPanel"}},
-      {0x1A4F10, {"LoadCustomMetadata", "EnableOrDisableToolBarWidgets", "SetSearchString query"}},
-      {0x1A4F11, {"RemoveColumnCustomMetaData", "NotifyPanelPreferencesChanged"}},
-      {0x1A4F12, {"UpdateJobFromWorkSpace F2", "RefreshTree"}},
-      {0x1A4F14, {"HandleInitializeHeader"}},
-      {0x1A4F15, {}},
-      {0x1A4F16, {refresh(-1), "SetJobName"}},
-      {0x1A4F1A, {"RefreshTree", "Tree " + std::to_string(0x1AA102), "InvalidateOpenDocs"}},
-      {0x1A4F1F, {refresh(0x1A4F1F)}},
-      {0x1A4F20, {"RefreshTree"}},
-      {0x1A4F2B, {"RefreshTree"}},
-      {0x1A4F2C, {"RefreshTree", kDetails, "UpdatePlacedICMLState", "InvalidateOpenDocs"}},
+      {kQZMRefreshAllMsg, {"RefreshPanel"}},
+      {kQZMLoggedInMsg, {"LoadCustomMetadata", "EnableOrDisableToolBarWidgets", "SetSearchString query"}},
+      {kQZMTenantSwitchedMsg, {"RemoveColumnCustomMetaData", "NotifyPanelPreferencesChanged"}},
+      {kQZMJobPlacedMsg, {"UpdateJobFromWorkSpace F2", "RefreshTree"}},
+      {kQZMInitializeHeaderMsg, {"HandleInitializeHeader"}},
+      {kQZMClearFilterMsg, {}},
+      {kQZMJobNameSavedMsg, {refresh(-1), "SetJobName"}},
+      {kQZMJobUpdatedMsg, {"RefreshTree", "Tree " + std::to_string(0x1AA102), "InvalidateOpenDocs"}},
+      {kQZMJobsModifiedMsg, {refresh(kQZMJobsModifiedMsg)}},
+      {kQZMJobLockChangedMsg, {"RefreshTree"}},
+      {kQZMDocumentJobsChangedMsg, {"RefreshTree"}},
+      {kQZMPlacedICMLStateChangedMsg, {"RefreshTree", kDetails, "UpdatePlacedICMLState", "InvalidateOpenDocs"}},
       {0x1AA101, {"DoSimpleRefresh", "InvalidateOpenDocs"}},
       // No reaction.
       {0x1A4F02, {}},
-      {0x1A4F25, {}},
-      {0x1A4F29, {}},
-      {0x1A4F2F, {}},
+      {kQZMSetToolboxMenuEnabledMsg, {}},
+      {kQZMDeferredExceptionMsg, {}},
+      {kQZUIActiveDocumentRefreshMsg, {}},
       {0x123456, {}},
   };
   for (const Case& c : cases) {
@@ -192,25 +198,25 @@ TEST(PaletteObserverLogicTest, BroadcastsNamingThePanelsFilterActOnThatPanelOnly
   named.broadcastText = PMString("F1");
   other.broadcastText = PMString("f1");  // compared case-sensitively
   for (FakePanel* panel : {&named, &other}) {
-    panel->HandleBroadcastEvents(0x1A4F07);
-    panel->HandleBroadcastEvents(0x1A4F15);
+    panel->HandleBroadcastEvents(kQZMJobsCheckedOutMsg);
+    panel->HandleBroadcastEvents(kQZMClearFilterMsg);
   }
-  EXPECT_EQ(named.calls, (Calls{"Refresh -1", "Refresh " + std::to_string(0x1A4F07), kDetails,
+  EXPECT_EQ(named.calls, (Calls{"Refresh -1", "Refresh " + std::to_string(kQZMJobsCheckedOutMsg), kDetails,
                                 "ClearSavedFilterPanel F1", "ClearModel", "SetNoFilterTitle"}));
-  EXPECT_EQ(other.calls, (Calls{"Refresh " + std::to_string(0x1A4F07), kDetails}));
+  EXPECT_EQ(other.calls, (Calls{"Refresh " + std::to_string(kQZMJobsCheckedOutMsg), kDetails}));
 }
 
 TEST(PaletteObserverLogicTest, AFailedListRunsAgainFromItsFirstMessage) {
   FakePanel panel;
   panel.failuresLeft = 1;
   K2Vector<int32> ids;
-  ids.push_back(0x1A4F20);
-  ids.push_back(0x1A4F04);
-  ids.push_back(0x1A4F09);
+  ids.push_back(kQZMJobLockChangedMsg);
+  ids.push_back(kQZMJobsDuplicatedMsg);
+  ids.push_back(kQZMVersionSavedMsg);
   panel.HandleBroadcastList(ids);
   EXPECT_EQ(panel.calls,
-            (Calls{"RefreshTree", "Refresh " + std::to_string(0x1A4F04), "HandleException session expired",
-                   "RefreshTree", "Refresh " + std::to_string(0x1A4F04), "RefreshTree", kDetails}));
+            (Calls{"RefreshTree", "Refresh " + std::to_string(kQZMJobsDuplicatedMsg), "HandleException session expired",
+                   "RefreshTree", "Refresh " + std::to_string(kQZMJobsDuplicatedMsg), "RefreshTree", kDetails}));
   FakePanel givesUp;
   givesUp.failuresLeft = 1;
   givesUp.retry = false;
@@ -224,16 +230,16 @@ TEST(PaletteObserverLogicTest, TheSelectJobsTextStaysTheSendersThroughRetriesAnd
   const PMString text("101,202");
   FakePanel first, second;
   first.selectFailuresLeft = 1;  // the first try fails and the user logs in again
-  first.HandleSelectionUpdate(ClassID(0), PMIID(0x1A4F38), &text);
-  second.HandleSelectionUpdate(ClassID(0), PMIID(0x1A4F38), &text);
+  first.HandleSelectionUpdate(ClassID(0), kQZMSelectJobsMsg, &text);
+  second.HandleSelectionUpdate(ClassID(0), kQZMSelectJobsMsg, &text);
   EXPECT_EQ(first.calls,
             (Calls{"SelectJobs 101+202", "HandleException session expired", "SelectJobs 101+202"}));
   EXPECT_EQ(second.calls, Calls{"SelectJobs 101+202"});
   EXPECT_EQ(text.GetUTF8String(), "101,202");
   FakePanel noController;
   noController.controller = false;
-  noController.HandleSelectionUpdate(ClassID(0), PMIID(0x1A4F38), &text);
-  noController.HandleSelectionUpdate(ClassID(0), PMIID(0x1A4F38), nullptr);
+  noController.HandleSelectionUpdate(ClassID(0), kQZMSelectJobsMsg, &text);
+  noController.HandleSelectionUpdate(ClassID(0), kQZMSelectJobsMsg, nullptr);
   EXPECT_TRUE(noController.calls.empty());
 }
 
@@ -246,22 +252,22 @@ TEST(PaletteObserverLogicTest, NotificationsReachTheirDepth) {
     PMString front;
     Calls expected;
   } const cases[] = {
-      {"the model's list changed", 0, 0x1A4F08, false, PMString("L1"),
+      {"the model's list changed", 0, IQZJobsModel::kJobsModelChangedMsg, false, PMString("L1"),
        {"RefreshTree", kDetails, "RefreshPreviews", "CountJobs", "HandleInitializeHeader", "EnableOrDisableSearchBox",
         "EnableOrDisableToolBarWidgets", "AddRouteArticlesDynamicMenu", "ShowBreadcrumb"}},
       {"document panel, managed front document", 0, 0x1AA13B, true, PMString("L1"),
-       {"Refresh " + std::to_string(0x1A4F2F)}},
+       {"Refresh " + std::to_string(kQZUIActiveDocumentRefreshMsg)}},
       {"document panel, no managed front document: emptied without a request", 0, 0x1AA13B, true, PMString(),
        {"ClearModel", "RefreshTree"}},
       {"another panel ignores the document refresh", 0, 0x1AA13B, false, PMString(), {}},
-      {"panel preferences", 0, 0x1A4F0E, false, PMString("L1"), {"HandleInitializeHeader", "RefreshTree"}},
-      {"auto-refresh tick", 0, 0x1A4F3E, false, PMString("L1"), {"Refresh auto -1", "ResetAutoRefreshTimer"}},
+      {"panel preferences", 0, kQZMPanelPreferencesChangedMsg.Get(), false, PMString("L1"), {"HandleInitializeHeader", "RefreshTree"}},
+      {"auto-refresh tick", 0, kQZMAutoRefreshMsg.Get(), false, PMString("L1"), {"Refresh auto -1", "ResetAutoRefreshTimer"}},
       {"the count arrived, whatever the protocol", 0x1AA119, 0x1001, false, PMString("L1"),
        {"Text " + std::to_string(0x1AA168) + " '6 jobs'"}},
-      {"save edits", 0, 0x1A4F54, false, PMString("L1"), {"SaveEdit"}},
+      {"save edits", 0, kQZMSaveJobEditMsg.Get(), false, PMString("L1"), {"SaveEdit"}},
       {"preview magnified", 0x1AA12B, 0x601, false, PMString("L1"), {"MagnifyFocusedPreview"}},
       {"other control-view change", 0x1234, 0x601, false, PMString("L1"), {"RefreshPreviews"}},
-      {"transfer progress", 0, 0x1A4F0C, false, PMString("L1"), {"Breadcrumb 3 of 7"}},
+      {"transfer progress", 0, kQZMTransferProgressMsg.Get(), false, PMString("L1"), {"Breadcrumb 3 of 7"}},
   };
   for (const Case& c : cases) {
     FakePanel panel;

@@ -37,6 +37,7 @@
 #include "QZWorkspaceData.h"
 #include "UITestSupport.h"
 #include "WorldRoutes.h"
+#include "IQZJobsModel.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace palette_observer_road_test {
@@ -152,7 +153,7 @@ TEST_F(PaletteObserverRoadTest, ShownThePanelHearsItsSubjectsHiddenNone) {
   }
   EXPECT_GT(widgets, 0u) << "the panel's resource has widgets the observer listens to";
   for (const Pair& pair : pairs) EXPECT_TRUE(pair.subject->IsAttached(observer.get(), pair.protocol)) << pair.protocol.Get();
-  EXPECT_FALSE(workspace->IsAttached(observer.get(), PMIID(0x1A4F08))) << "only its own pairs";
+  EXPECT_FALSE(workspace->IsAttached(observer.get(), PMIID(IQZJobsModel::kJobsModelChangedMsg))) << "only its own pairs";
 
   panels_->HidePanel(kQZUIFilterPanel1WidgetID);
   for (const Pair& pair : pairs)
@@ -161,14 +162,14 @@ TEST_F(PaletteObserverRoadTest, ShownThePanelHearsItsSubjectsHiddenNone) {
   // broadcast heard it, the panel would have been told too.
   BroadcastProbe probe;
   workspace->AttachObserver(&probe, kQZMLazyBroadcastMsg);
-  utils_->Broadcast(0x1A4F05, PMString());
-  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return probe.heard == 0x1A4F05; }, 5000));
+  utils_->Broadcast(kQZMJobsRefreshMsg, PMString());
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return probe.heard == kQZMJobsRefreshMsg; }, 5000));
   workspace->DetachObserver(&probe, kQZMLazyBroadcastMsg);
   EXPECT_EQ(ListRequests(), 0u);
 }
 
 TEST_F(PaletteObserverRoadTest, ARefreshBroadcastListsTheShownPanelAgainAndTheRowsAreCounted) {
-  utils_->Broadcast(0x1A4F05, PMString());
+  utils_->Broadcast(kQZMJobsRefreshMsg, PMString());
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return ListRequests() > 0; }, 5000)) << "the shown panel lists again";
   ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
   // The model's list notification has the rows counted: one per top-level
@@ -177,7 +178,7 @@ TEST_F(PaletteObserverRoadTest, ARefreshBroadcastListsTheShownPanelAgainAndTheRo
   InterfacePtr<IIntData> count(panel_, IID_IQZUIJOBSCOUNTDATA);
   ASSERT_TRUE(count);
   count->Set(-1);
-  utils_->Broadcast(0x1A4F05, PMString());
+  utils_->Broadcast(kQZMJobsRefreshMsg, PMString());
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return count->Get() == listed; }, 5000)) << count->Get();
 }
 
@@ -340,7 +341,7 @@ TEST_F(PaletteObserverRoadTest, OpenReadOnlyWithADeniedAndADeletedJobTellsTheDen
   EXPECT_EQ(told, (std::vector<std::string>{
                       "Some of the selected jobs do not allow opening read-only in their workflow status.",
                       "Some of the selected jobs were deleted on the server. Nothing was opened."}));
-  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return probe.heard == 0x1A4F06; }, 5000)) << "jobs deleted broadcast";
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return probe.heard == kQZMJobsDeletedMsg; }, 5000)) << "jobs deleted broadcast";
   workspace->DetachObserver(&probe, kQZMLazyBroadcastMsg);
   for (const auto& request : server_->Requests())
     EXPECT_EQ(request.path.find("fileStream"), std::string::npos) << "nothing downloaded: " << request.path;

@@ -11,13 +11,14 @@
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
+#include "QZDetailPaneIDs.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace panel_edit_state_test {
 
 namespace {
 
-constexpr WidgetID kMetaDataCancelButton = 0x1AA1A7;
+constexpr WidgetID kMetaDataCancelButton = qzdetail::kCancelMetaDataWidgetID;
 
 class PanelEditStateTest : public qzuitest::UISessionTest {
  protected:

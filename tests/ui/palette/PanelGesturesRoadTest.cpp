@@ -45,14 +45,15 @@
 #include "QZWorkspaceData.h"
 #include "UITestSupport.h"
 #include "WorldRoutes.h"
+#include "QZUIJobsPaletteObserver.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace panel_gestures_road_test {
 
 namespace {
 
-constexpr WidgetID kToolBarRefreshWidgetID = 0x1AA158;
-constexpr WidgetID kToolBarNewJobWidgetID = 0x1AA15A;
+constexpr WidgetID kToolBarRefreshWidgetID = qzpalette::kRefreshPanelWidgetID;
+constexpr WidgetID kToolBarNewJobWidgetID = kQZUINewJobWidgetID;
 constexpr const char* kToolboxSubMenu = "0x1aa100kRTJobsFunctionMenuKey:0x1aa100kQZUIToolboxMenuStringKey";
 
 class PanelGesturesRoadTest : public qztest::LoggedInTest {

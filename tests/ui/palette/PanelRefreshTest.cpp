@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "QZPanelRefresh.h"
+#include "QZMID.h"
+#include "QZUIID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace panel_refresh_test {
@@ -115,7 +117,7 @@ class FakeRefresh : public QZPanelRefresh {
 };
 
 using Calls = std::vector<std::string>;
-const std::string kUpdated = "Broadcast " + std::to_string(0x1A4F26);
+const std::string kUpdated = "Broadcast " + std::to_string(kQZMJobsUpdatedMsg);
 
 TEST(PanelRefreshTest, WhatEachCauseDoes) {
   const Calls manualReload = {"FetchModifiedJobs", "SavePanelPreference", "FetchFilters", "UpdateConfigurationData",
@@ -145,9 +147,9 @@ TEST(PanelRefreshTest, WhatEachCauseDoes) {
       {"automatic: no filters, configuration, session, links or place gun", true, -1,
        {"FetchModifiedJobs", "SavePanelPreference", "SetSearchString box", "ListJobs", "ProcessPreferences",
         "InitializeHeaderRow", "CheckNewJobAssignments 42", "CheckOpenDocumentJobs"}},
-      {"jobs modified: no poll, no assignment check", false, 0x1A4F1F, modifiedNoPoll},
-      {"jobs checked out: polls, no assignment check", false, 0x1A4F07, checkedOut},
-      {"a message outside the list checks assignments", false, 0x1A4F0C, otherMessage},
+      {"jobs modified: no poll, no assignment check", false, kQZMJobsModifiedMsg, modifiedNoPoll},
+      {"jobs checked out: polls, no assignment check", false, kQZMJobsCheckedOutMsg, checkedOut},
+      {"a message outside the list checks assignments", false, kQZMNotesUpdatedMsg, otherMessage},
   };
   for (const Case& c : cases) {
     FakeRefresh panel;
@@ -242,9 +244,9 @@ TEST(PanelRefreshTest, SearchAndReloadReadTheSearchBox) {
   panel.SearchJobs(PMString("typed"));
   EXPECT_EQ(panel.calls, (Calls{"SetSearchString typed", "ListWorkspaceJobs", "SetSearchString box", "ListJobs"}));
   EXPECT_TRUE(QZPanelRefresh::CanCheckForUpdate(-1));
-  EXPECT_FALSE(QZPanelRefresh::CanCheckForUpdate(0x1A4F1F));
-  EXPECT_FALSE(QZPanelRefresh::CanCheckForCheckedInJobs(0x1A4F2F));
-  EXPECT_TRUE(QZPanelRefresh::CanCheckForCheckedInJobs(0x1A4F10));
+  EXPECT_FALSE(QZPanelRefresh::CanCheckForUpdate(kQZMJobsModifiedMsg));
+  EXPECT_FALSE(QZPanelRefresh::CanCheckForCheckedInJobs(kQZUIActiveDocumentRefreshMsg));
+  EXPECT_TRUE(QZPanelRefresh::CanCheckForCheckedInJobs(kQZMLoggedInMsg));
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ constexpr const char* kStory = "7001";
 constexpr const char* kPicture = "7003";
 constexpr const char* kWebDesk = "7050";
 // The job details dialog's name and profile fields (the dialog's own IDs).
-constexpr WidgetID kJobNameField = 0x1B5540;
-constexpr WidgetID kJobProfileField = 0x1B554D;
+constexpr WidgetID kJobNameField = kQZUIJobDlgJobNameWidgetID;
+constexpr WidgetID kJobProfileField = kQZUIJobDlgProfileWidgetID;
 // A final job the test adds to the store: nobody may delete it.
 constexpr const char* kFinalIssue = "7090";
 

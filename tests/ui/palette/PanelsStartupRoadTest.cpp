@@ -38,13 +38,15 @@
 #include "QZUIShellIDs.h"
 #include "UITestSupport.h"
 #include "WorldRoutes.h"
+#include "QZDetailPaneIDs.h"
+#include "QZUIJobsPaletteObserver.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace panels_startup_road_test {
 
 namespace {
 
-constexpr WidgetID kPanel1 = 0x1B551B;
+constexpr WidgetID kPanel1 = kQZUIFilterPanel1WidgetID;
 constexpr WidgetID kPanel2 = 0x1B551C;
 
 std::string U8(const PMString& text) { return text.GetUTF8String(); }
@@ -307,7 +309,7 @@ TEST_F(PanelsStartupRoadTest, RunningAFilterDuringAnEditAsksFirstAndADeclineChan
   InterfacePtr<IJobsPanelController> controller(Panel(kPanel1), IID_IJOBSPANELCONTROLLER);
   ASSERT_TRUE(controller);
   // The name editor's cancel button shows while a name is edited.
-  WidgetSpec cancel = HostWidgets::Widget(WidgetKind::kButton, 0x1B553A);
+  WidgetSpec cancel = HostWidgets::Widget(WidgetKind::kButton, qzdetail::kCancelNameWidgetID);
   InterfacePtr<IControlView> button(HostWidgets::CreateWidget(cancel));
   InterfacePtr<IPanelControlData> widgets(Panel(kPanel1), IID_IPANELCONTROLDATA);
   widgets->AddWidget(button.get());
@@ -346,10 +348,10 @@ TEST_F(PanelsStartupRoadTest, APanelOpenedLoggedOutSaysHowToLogInAtOnce) {
   InterfacePtr<IJobsPanelController> controller(Panel(kPanel1), IID_IJOBSPANELCONTROLLER);
   ASSERT_TRUE(controller);
   const auto line = [&] {
-    InterfacePtr<ITextControlData> data(controller->GetWidgetControlView(0x1AA168), IID_ITEXTCONTROLDATA);
+    InterfacePtr<ITextControlData> data(controller->GetWidgetControlView(qzpalette::kJobsCountWidgetID), IID_ITEXTCONTROLDATA);
     return data ? U8(data->GetString()) : std::string("(none)");
   };
-  EXPECT_TRUE(controller->IsWidgetVisible(0x1AA168));
+  EXPECT_TRUE(controller->IsWidgetVisible(qzpalette::kJobsCountWidgetID));
   EXPECT_EQ(line(), "Log in from the Quzara menu to list your jobs") << "as the panel first shows";
   ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
   EXPECT_EQ(line(), "Log in from the Quzara menu to list your jobs") << "once the count has run";
@@ -371,8 +373,8 @@ TEST_F(PanelsStartupRoadTest, TheBreadcrumbLineFollowsTheSelection) {
     return data ? U8(data->GetString()) : std::string("(none)");
   };
   controller->ShowBreadcrumb();
-  EXPECT_TRUE(controller->IsWidgetVisible(0x1AA168)) << "nothing selected: the job count shows";
-  EXPECT_FALSE(controller->IsWidgetVisible(0x1AA16A));
+  EXPECT_TRUE(controller->IsWidgetVisible(qzpalette::kJobsCountWidgetID)) << "nothing selected: the job count shows";
+  EXPECT_FALSE(controller->IsWidgetVisible(qzpalette::kBreadcrumbWidgetID));
 
   const PMString first = model->GetJobID(0, PMString());
   const PMString second = model->GetJobID(1, PMString());
@@ -386,15 +388,15 @@ TEST_F(PanelsStartupRoadTest, TheBreadcrumbLineFollowsTheSelection) {
       [&] { return HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(first)}, panel) != kFalse; },
       5000));
   controller->ShowBreadcrumb();
-  EXPECT_FALSE(controller->IsWidgetVisible(0x1AA168));
-  EXPECT_TRUE(controller->IsWidgetVisible(0x1AA16A));
+  EXPECT_FALSE(controller->IsWidgetVisible(qzpalette::kJobsCountWidgetID));
+  EXPECT_TRUE(controller->IsWidgetVisible(qzpalette::kBreadcrumbWidgetID));
   // A user without the right to see others' jobs sees the job's own name.
-  EXPECT_EQ(text(0x1AA16A), U8(model->GetJobName(first)));
+  EXPECT_EQ(text(qzpalette::kBreadcrumbWidgetID), U8(model->GetJobName(first)));
 
   ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID,
                                          {QZJobsTONodeID::Create(first), QZJobsTONodeID::Create(second)}, panel));
   controller->ShowBreadcrumb();
-  EXPECT_EQ(text(0x1AA16A), "Home \u203A Multiple values");
+  EXPECT_EQ(text(qzpalette::kBreadcrumbWidgetID), "Home \u203A Multiple values");
 
   // Whether a job's row is expanded, by the node the panel makes for it.
   EXPECT_FALSE(controller->IsNodeExpanded(first));
@@ -404,7 +406,7 @@ TEST_F(PanelsStartupRoadTest, TheBreadcrumbLineFollowsTheSelection) {
   EXPECT_TRUE(controller->IsNodeExpanded(first));
 
   controller->ShowBreadcrumbWithText(PMString("Checking out..."));
-  EXPECT_EQ(text(0x1AA16A), "Checking out...");
+  EXPECT_EQ(text(qzpalette::kBreadcrumbWidgetID), "Checking out...");
 
   // A dialog over the panel titled with the first selected job's name.
   HostStrings::AddTranslation("0x1aa100kPanelTestTitleKey", "Versions of %JobName%");

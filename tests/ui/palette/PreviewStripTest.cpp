@@ -47,8 +47,8 @@ namespace preview_strip_test {
 namespace {
 
 // The detail pane's preview section: its expand button and its content.
-constexpr WidgetID kExpandPreviewsWidgetID = 0x1AA188;
-constexpr WidgetID kPreviewAreaWidgetID = 0x1AA162;
+constexpr WidgetID kExpandPreviewsWidgetID = kQZUIExpandPreviewsWidgetID;
+constexpr WidgetID kPreviewAreaWidgetID = kQZUIPreviewAreaWidgetID;
 
 // A JPEG of that size, one colour.
 std::string Jpeg(int32 width, int32 height, unsigned char grey) {

@@ -57,6 +57,7 @@
 #include "ToolRun.h"
 #include "UITestSupport.h"
 #include "WorldRoutes.h"
+#include "HostShell.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace story_actions_road_test {
@@ -66,19 +67,19 @@ namespace {
 namespace fs = std::filesystem;
 using qztest::IDList;
 
-constexpr ActionID kHostInCopyCheckOut = 0x18F05;
-constexpr ActionID kHostInCopyCancelCheckOut = 0x18F03;
-constexpr ActionID kHostInCopyCheckIn = 0x18F04;
-constexpr ActionID kHostInCopyCheckInAll = 0x18F0C;
-constexpr ActionID kCheckInAllStories = 0x1AA15A;
-constexpr ActionID kExportFrameToICML = 0x1AA138;
-constexpr ActionID kExportJobToICML = 0x1AA13B;
-constexpr ActionID kShowJobDetails = 0x1AA10E;
-constexpr ActionID kSingleJobCheckIn = 0x1AA134;
-constexpr ActionID kCheckPlacedItemsUpdates = 0x1AA139;
-constexpr ActionID kCheckSelectedJobUpdates = 0x1AA13A;
-constexpr ActionID kUpdateWordsFlowJob = 0x1AA128;
-constexpr ActionID kReplaceWordsFlowJob = 0x1AA129;
+constexpr ActionID kHostInCopyCheckOut = kHostInCopyCheckOutActionID;
+constexpr ActionID kHostInCopyCancelCheckOut = kHostInCopyCancelCheckOutActionID;
+constexpr ActionID kHostInCopyCheckIn = kHostInCopyCheckInActionID;
+constexpr ActionID kHostInCopyCheckInAll = HostShell::kInCopyCheckInAllActionID;
+constexpr ActionID kCheckInAllStories = kQZUICheckInAllStoriesActionID;
+constexpr ActionID kExportFrameToICML = kQZUIExportFrameToICMLActionID;
+constexpr ActionID kExportJobToICML = kQZUIExportJobToICMLActionID;
+constexpr ActionID kShowJobDetails = kQZUIShowJobDetailsActionID;
+constexpr ActionID kSingleJobCheckIn = kQZUISingleJobCheckInActionID;
+constexpr ActionID kCheckPlacedItemsUpdates = kQZUICheckPlacedItemsUpdatesActionID;
+constexpr ActionID kCheckSelectedJobUpdates = kQZUICheckSelectedJobUpdatesActionID;
+constexpr ActionID kUpdateWordsFlowJob = kQZUIUpdateWordsFlowJobActionID;
+constexpr ActionID kReplaceWordsFlowJob = kQZUIReplaceWordsFlowJobActionID;
 
 std::string StoryFile(const std::string& text) {
   return "<storyfile version=\"1\"><story uid=\"1\" name=\"Story\"><content>" + text +

@@ -93,7 +93,7 @@ TEST_F(UIFacadePanelsRoadTest, TheJobsSelectedInAShownPanelAreTheModelsSelection
 // The warning that an output placement is not kept is shown once; a person
 // who asked not to see it again is not shown it.
 TEST_F(UIFacadePanelsRoadTest, TheOutputPlacementWarningIsShownUntilThePersonSaysNoMore) {
-  constexpr WidgetID kDoNotShowAgainWidgetID = 0x1B55A6;
+  constexpr WidgetID kDoNotShowAgainWidgetID = kQZUIOutputPlacementCheckBoxWidgetID;
   const struct {
     bool noMore;  // the person ticks "do not show again"
     size_t shown;

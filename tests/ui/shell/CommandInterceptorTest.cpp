@@ -560,7 +560,7 @@ TEST_F(InterceptorCommandTest, AnItemIsChainedOnlyWhenItsTextFrameIsThreadedToAn
 // is let go all the same, but the panels are not told: the replacement
 // refreshes them itself.
 TEST_F(InterceptorCommandTest, EmbeddingAPlacedJobsLinkLetsThePlacementGoAndTellsThePanels) {
-  constexpr int32 kDocumentJobsChangedMsg = 0x1A4F2B;
+  constexpr int32 kDocumentJobsChangedMsg = kQZMDocumentJobsChangedMsg;
   qzserver::StoredJob story;
   story.id = "210";
   story.name = "Harbour story";

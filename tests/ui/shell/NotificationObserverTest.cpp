@@ -270,7 +270,7 @@ TEST_F(UINotificationObserverTest, AnUploadNotificationSavesAndClosesTheWorkingF
 
 // What the model tells the panels after an undo or a redo: the layout's jobs
 // changed.
-constexpr int32 kDocumentJobsChangedMsg = 0x1A4F2B;
+constexpr int32 kDocumentJobsChangedMsg = kQZMDocumentJobsChangedMsg;
 
 // Counts the model's broadcasts of one message (told lazily, once the
 // command queue ran).
@@ -341,9 +341,6 @@ TEST_F(UINotificationObserverTest, RefreshUndoRedoAndMenuActivityEachStartTheirW
 
 // A layout of the job, open and labelled as the model labels a job's
 // working file: a managed layout.
-// The active-document jobs panel (a palette of its own).
-constexpr WidgetID kQZUIActiveDocumentPanelWidgetID = 0x1B551A;
-
 InterfacePtr<IQZJobsModel> PanelModel(WidgetID widgetID) {
   IControlView* view = CJobsPanelUtils::GetJobsPanelView(widgetID);
   return view ? InterfacePtr<IQZJobsModel>(view, IID_IQZJOBSMODEL) : InterfacePtr<IQZJobsModel>();
@@ -386,7 +383,7 @@ TEST_F(UINotificationObserverTest, AClosingLayoutEmptiesItsHiddenPanelAndTheLast
       layouts.push_back(OpenManagedLayout(("Layout" + std::to_string(i) + ".indd").c_str(), i == 0 ? "A" : "B"));
 
     PMString jobID("A");
-    Tell(PMIID(0x1A4F25), &jobID);
+    Tell(kQZMClearFilterPanelMsg, &jobID);
     CmdUtils::ProcessScheduledCmds();
 
     EXPECT_EQ(panels->IsPanelShown(kQZUIActiveDocumentPanelWidgetID) != kFalse, c.documentPanelStays);
@@ -403,7 +400,7 @@ TEST_F(UINotificationObserverTest, AClosingLayoutEmptiesItsHiddenPanelAndTheLast
   InterfacePtr<IQZJobsModel> documentPanelModel = PanelModel(kQZUIActiveDocumentPanelWidgetID);
   documentPanelModel->SetActiveDocFilterID(PMString("B"));
   PMString closing("A");
-  Tell(PMIID(0x1A4F25), &closing);
+  Tell(kQZMClearFilterPanelMsg, &closing);
   CmdUtils::ProcessScheduledCmds();
   EXPECT_EQ(documentPanelModel->GetFilterID().GetUTF8String(), "B");
 }

@@ -24,13 +24,14 @@
 #include "QZUIShellIDs.h"
 #include "QZUIStartupShutdown.h"
 #include "UITestSupport.h"
+#include "QZUIID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace startup_shutdown_test {
 
 namespace fs = std::filesystem;
 
-constexpr ClassID kCreatePanelsCmdClass{0x1AA12E};
+constexpr ClassID kCreatePanelsCmdClass{kQZUINotifyCreatePanelsCmdBoss};
 constexpr ImplementationID kStandInPanelsCmdImpl{0x7F5A01};
 
 int gPanelsCommandRuns = 0;

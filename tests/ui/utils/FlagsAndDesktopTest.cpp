@@ -85,13 +85,13 @@ TEST_F(FlagsAndDesktopTest, GetMessageReadsTheReplyKeptUnderTheInterfaceAsked) {
   ASSERT_TRUE(login && tenants);
   login->SetMessage("0x1aa100kQZUIPeriodAM_Key");
   tenants->SetMessage("No tenant");
-  const PMString loginMessage = QZUIUtils::GetMessage(0x1A4F03);
+  const PMString loginMessage = QZUIUtils::GetMessage(IID_IQZLOGINRESPONSEDATA.Get());
   EXPECT_EQ(loginMessage, PMString("0x1aa100kQZUIPeriodAM_Key"));
   EXPECT_FALSE(loginMessage.GetTranslatable()) << "a server's words are never looked up as a key";
-  EXPECT_EQ(QZUIUtils::GetMessage(0x1A4F06), PMString("No tenant"));
+  EXPECT_EQ(QZUIUtils::GetMessage(IID_IQZTENANTLISTRESPONSEDATA.Get()), PMString("No tenant"));
   EXPECT_TRUE(QZUIUtils::GetMessage(0x1AA1FF).IsEmpty());  // nothing kept under it
   HostSession::SetWorkspaceAvailable(false);
-  EXPECT_TRUE(QZUIUtils::GetMessage(0x1A4F03).IsEmpty());
+  EXPECT_TRUE(QZUIUtils::GetMessage(IID_IQZLOGINRESPONSEDATA.Get()).IsEmpty());
   HostSession::SetWorkspaceAvailable(true);
 }
 

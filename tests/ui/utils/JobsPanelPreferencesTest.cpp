@@ -28,8 +28,8 @@ namespace {
 
 using qztest::WorkspaceData;
 
-constexpr WidgetID kDocumentPanel = 0x1B551A;
-constexpr WidgetID kPanel1 = 0x1B551B;
+constexpr WidgetID kDocumentPanel = kQZUIActiveDocumentPanelWidgetID;
+constexpr WidgetID kPanel1 = kQZUIFilterPanel1WidgetID;
 constexpr WidgetID kPanel2 = 0x1B551C;
 constexpr WidgetID kPanel3 = 0x1B551D;
 

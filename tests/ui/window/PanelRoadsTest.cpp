@@ -15,14 +15,15 @@
 #include "QtTreeModel.h"
 #include "RealWindowRoad.h"
 #include "WidgetIDs.h"
+#include "QZUIJobsPaletteObserver.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace real_window_road_test {
 
 namespace {
 
-constexpr int kJobsCountWidgetID = 0x1AA168;
-constexpr int kBreadcrumbWidgetID = 0x1AA16A;
+using qzpalette::kBreadcrumbWidgetID;
+using qzpalette::kJobsCountWidgetID;
 constexpr const char* kFolderName = "Harbour Issue";
 constexpr const char* kTwiceName = "Harbour Spread";
 // A saved query every user shares: the menus mark it so.

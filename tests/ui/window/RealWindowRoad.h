@@ -52,6 +52,7 @@
 #include "RealDisplay.h"
 #include "UITestSupport.h"
 #include "WorldRoutes.h"
+#include "QZUIJobsPaletteObserver.h"
 
 // How a failure shows a rectangle of the window.
 inline void PrintTo(const QRect& rect, std::ostream* out) {
@@ -66,7 +67,7 @@ namespace {
 using namespace real_display;
 
 // The jobs panel's Refresh Panel button.
-constexpr int kRefreshButtonWidgetID = 0x1AA158;
+constexpr int kRefreshButtonWidgetID = qzpalette::kRefreshPanelWidgetID;
 
 constexpr const char* kUser = "editor";
 constexpr const char* kPassword = "editor-Pass1";

@@ -23,6 +23,8 @@
 #include "QtTreeModel.h"
 #include "RealWindowRoad.h"
 #include "WidgetIDs.h"
+#include "QZUIJobsPaletteObserver.h"
+#include "QZUIPaletteIDs.h"
 
 namespace real_window_road_test {
 
@@ -63,7 +65,7 @@ class WorldRoads3Test : public RealWindowRoadTest {
     std::lock_guard<std::mutex> lock(stateMutex_);
     server_ = std::move(fresh);
   }
-  static constexpr int kBreadcrumbWidgetID = 0x1AA16A;
+  static constexpr int kBreadcrumbWidgetID = qzpalette::kBreadcrumbWidgetID;
   static constexpr const char* kFolderName = "Harbour Issue";
   static constexpr const char* kFolderID = "7000";
   static constexpr const char* kNewName = "Tide Tables";
@@ -404,8 +406,8 @@ class WorldRoads3Test : public RealWindowRoadTest {
     return ids;
   }
 
-  static constexpr int kNoteEditWidgetID = 0x1AA19A;
-  static constexpr int kAddNoteWidgetID = 0x1AA199;
+  static constexpr int kNoteEditWidgetID = kQZUINoteEditWidgetID;
+  static constexpr int kAddNoteWidgetID = kQZUIAddNoteWidgetID;
   std::string statePath_;
   std::mutex stateMutex_;
 };

@@ -38,7 +38,7 @@ namespace detail_pane_qt_road_test {
 
 namespace {
 
-constexpr ActionID kShowJobDetailsActionID = 0x1AA10E;
+constexpr ActionID kShowJobDetailsActionID = kQZUIShowJobDetailsActionID;
 
 const char* const kWorld = R"(<world>
   <profiles><profile id="P-ART" name="Article"/></profiles>
@@ -289,8 +289,8 @@ TEST_F(DetailPaneQtRoadTest, ANoteAddedShowsInTheNotesListAtOnce) {
   qzuitest::StartedFilterPanel started;
   ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
   ASSERT_NO_FATAL_FAILURE(ShowThePiersNotes(started));
-  constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
-  constexpr WidgetID kAddNoteWidgetID = 0x1AA199;
+  constexpr WidgetID kNoteEditWidgetID = kQZUINoteEditWidgetID;
+  constexpr WidgetID kAddNoteWidgetID = kQZUIAddNoteWidgetID;
   ASSERT_TRUE(HostUIUser::TypeKeys(kNoteEditWidgetID, PMString("Check the tide times"), started.panel));
   ASSERT_TRUE(HostUIUser::Press(kAddNoteWidgetID, started.panel));
   // The widget that shows the note's text, as a label or a read-only box.
@@ -342,8 +342,8 @@ TEST_F(DetailPaneQtRoadTest, EachNoteAddedIsScrolledIntoView) {
   qzuitest::StartedFilterPanel started;
   ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
   ASSERT_NO_FATAL_FAILURE(ShowThePiersNotes(started));
-  constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
-  constexpr WidgetID kAddNoteWidgetID = 0x1AA199;
+  constexpr WidgetID kNoteEditWidgetID = kQZUINoteEditWidgetID;
+  constexpr WidgetID kAddNoteWidgetID = kQZUIAddNoteWidgetID;
   for (int i = 1; i <= 8; ++i) {
     SCOPED_TRACE("note " + std::to_string(i));
     const std::string text = "Tide note " + std::to_string(i) + ": check the times at the pier before noon";

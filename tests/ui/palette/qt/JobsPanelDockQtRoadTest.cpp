@@ -36,13 +36,14 @@
 #include "QtBackend.h"
 #include "UITestSupport.h"
 #include "WorldRoutes.h"
+#include "QZUIJobsPaletteObserver.h"
 
 namespace jobs_panel_dock_qt_road_test {
 
 namespace {
 
-constexpr WidgetID kRefreshPanelButtonWidgetID = 0x1AA158;
-constexpr WidgetID kNewJobButtonWidgetID = 0x1AA15A;
+constexpr WidgetID kRefreshPanelButtonWidgetID = qzpalette::kRefreshPanelWidgetID;
+constexpr WidgetID kNewJobButtonWidgetID = kQZUINewJobWidgetID;
 
 QWidget* ShownWidget(WidgetID widgetID) {
   for (QWidget* widget : QApplication::allWidgets())
