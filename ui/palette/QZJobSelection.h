@@ -19,10 +19,12 @@ using ChildrenOf = std::function<K2Vector<PMString>(const PMString& jobID)>;
 
 // Each node's job (its node path, or with `bareIDs` its own job ID), each
 // followed `withChildren` by its direct children as `children` lists them.
-// A child that is itself selected is listed twice.
+// Each job or path once, where it first comes: two rows of one job are one
+// job by ID, and a selected child of a selected job is not listed again.
 K2Vector<PMString> BuildJobs(const std::vector<NodeID>& nodes, bool withChildren, bool bareIDs,
                              const ChildrenOf& children);
-// The jobs' names in the panel's model (the workspace's without one).
+// The jobs' names in the panel's model (the workspace's without one), each
+// job's once.
 K2Vector<PMString> BuildJobNames(const std::vector<NodeID>& nodes, InterfacePtr<IQZJobsModel>& model);
 // Whether a job's name holds the searched words, whatever their case.
 bool NameMatches(const PMString& name, const PMString& searched);

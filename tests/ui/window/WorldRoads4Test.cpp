@@ -1,0 +1,221 @@
+// Roads through the host's real window: a job the panel lists twice is one job
+// to select and act on. Each road reads what the server holds afterwards and
+// what the window shows.
+#include <QTest>
+
+#include "CTreeViewWidgetMgr.h"
+#include "HostWidgets.h"
+#include "IPanelControlData.h"
+#include "QtTreeModel.h"
+#include "RealWindowRoad.h"
+#include "WidgetIDs.h"
+
+namespace real_window_road_test {
+
+namespace {
+
+class WorldRoads4Test : public RealWindowRoadTest {
+ protected:
+  static constexpr int kBreadcrumbWidgetID = 0x1AA16A;
+  static constexpr const char* kFolderName = "Harbour Issue";
+  static QString Drafts() { return QString::fromUtf8("\u2022 Drafts"); }
+
+  void TallPanel() {
+    window_->resizeDocks({PanelDock()}, {700}, Qt::Vertical);
+    RunUntil([this] { return PanelDock()->height() >= 600; }, 3000);
+  }
+  std::vector<std::string> TopRows() const {
+    std::vector<std::string> rows;
+    QTreeView* tree = Tree();
+    if (!tree || !tree->model()) return rows;
+    for (int n = 0; n < tree->model()->rowCount(); ++n)
+      rows.push_back(tree->model()->index(n, 0).data().toString().toStdString());
+    return rows;
+  }
+  QModelIndex RowStarting(const QString& name) const {
+    QTreeView* tree = Tree();
+    if (!tree || !tree->model()) return QModelIndex();
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      if (index.data().toString().startsWith(name)) return index;
+    return QModelIndex();
+  }
+  bool ClickExpander(const QString& name) {
+    QTreeView* tree = Tree();
+    auto* model = tree ? dynamic_cast<QtTreeModel*>(tree->model()) : nullptr;
+    const QModelIndex index = RowStarting(name);
+    IControlView* row = model && index.isValid() ? model->RowWidgetAt(index) : nullptr;
+    InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
+    IControlView* expander = parts ? parts->FindWidget(kTreeNodeExpanderWidgetID) : nullptr;
+    if (!expander) return false;
+    double x = expander->GetFrame().Width().GetValue() / 2, y = expander->GetFrame().Height().GetValue() / 2;
+    for (IControlView* up = expander; up && up != row; up = HostWidgets::GetParentWidget(up)) {
+      x += up->GetFrame().Left().GetValue();
+      y += up->GetFrame().Top().GetValue();
+    }
+    x += row->GetFrame().Left().GetValue() - tree->horizontalScrollBar()->value();
+    const QRect rect = tree->visualRect(index);
+    return Click(tree->viewport(), Qt::LeftButton, QPoint(static_cast<int>(x), rect.top() + static_cast<int>(y)));
+  }
+  // The rows that show the job of that name, in the tree's order.
+  std::vector<QModelIndex> RowsOf(const QString& name) const {
+    std::vector<QModelIndex> rows;
+    QTreeView* tree = Tree();
+    if (!tree || !tree->model()) return rows;
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      if (index.data().toString().startsWith(name + "  ")) rows.push_back(index);
+    return rows;
+  }
+  QPoint PointOf(const QModelIndex& index) const {
+    QTreeView* tree = Tree();
+    tree->scrollTo(index);
+    const QRect rect = tree->visualRect(index);
+    return QPoint(rect.left() + std::min(60, rect.width() / 2), rect.center().y());
+  }
+  bool ClickRow(const QModelIndex& index, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    if (!Tree() || !index.isValid()) return false;
+    return Click(Tree()->viewport(), Qt::LeftButton, PointOf(index), keys);
+  }
+  // A label of the panel as shown (its whole text where it is cut short);
+  // "" when it is not shown.
+  std::string ShownText(int widgetID) const {
+    auto* label = qobject_cast<QLabel*>(Shown(widgetID, PanelDock()));
+    if (!label) return std::string();
+    return (label->toolTip().isEmpty() ? label->text() : label->toolTip()).toStdString();
+  }
+  // The job's name in the detail pane, or what it shows for several jobs.
+  std::string PaneName() const {
+    QWidget* pane = Shown(kQZUIDetailPaneWidgetID, PanelDock());
+    if (!pane) return "no pane";
+    for (int id : {kPaneNameWidgetID, kPaneNamesWidgetID}) {
+      QWidget* shown = Shown(id, pane);
+      if (auto* label = qobject_cast<QLabel*>(shown)) return label->text().toStdString();
+      if (auto* line = qobject_cast<QLineEdit*>(shown)) return line->text().toStdString();
+    }
+    return "";
+  }
+  // The items of the row menu the right-click on `index` opens, each
+  // greyed or not; the menu is then closed with nothing chosen.
+  std::string RowMenuItems(const QModelIndex& index, const std::vector<QString>& names) {
+    QWidget* viewport = Tree()->viewport();
+    QWidget* top = viewport->window();
+    QPointer<QWindow> window = top->windowHandle();
+    const QPoint at = viewport->mapTo(top, PointOf(index));
+    auto shown = std::make_shared<std::string>("the menu did not open");
+    Chain({{"the row's menu opens", [] { return MenuItem(OpenMenu(), "Check Out") != nullptr; },
+            [this, shown, window, at, names] {
+              QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
+              Shot("row-menu");
+              shown->clear();
+              for (const QString& name : names) {
+                QAction* action = MenuItem(OpenMenu(), name);
+                *shown += "[" + name.toStdString() + (!action ? " missing" : action->isEnabled() ? "" : " greyed") + "] ";
+              }
+              CloseEverythingOpen();
+            }}});
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_TRUE(RunUntil([] { return Pending().empty() && OpenMenu() == nullptr; }, 5000)) << "waiting for " << Pending();
+    return *shown;
+  }
+  // The detail pane shown, from the row menu of the road's own job.
+  void ShowThePane() {
+    if (!Shown(kQZUIDetailPaneWidgetID, PanelDock())) {
+      ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Show Job Details"));
+    }
+    ASSERT_TRUE(RunUntil([this] { return Shown(kQZUIDetailPaneWidgetID, PanelDock()) && Pending().empty(); }))
+        << "the detail pane shows; waiting for " << Pending();
+    // Its Metadata section opened, where the job's name shows.
+    if (QWidget* expand = Shown(kQZUIExpandMetaDataWidgetID, PanelDock())) {
+      ASSERT_TRUE(RunUntil([expand] { return expand->isEnabled(); }, 5000)) << "the Metadata section can be opened";
+      ASSERT_TRUE(Click(expand));
+    }
+    ASSERT_TRUE(RunUntil([this] { return PaneName() == kJobName; }, 5000)) << "the pane names the job: "" << PaneName() << """;
+  }
+  // The folder opened with its expander: the job shows at the top and in it.
+  void OpenTheFolder() {
+    ASSERT_TRUE(ClickExpander(kFolderName));
+    const bool twice = RunUntil([this] { return RowsOf(kTwice).size() == 2 && Pending().empty(); });
+    Shot("folder-open");
+    ASSERT_TRUE(twice) << ::testing::PrintToString(RowTexts());
+  }
+  static constexpr int kPaneNameWidgetID = 0x1AA144;
+  static constexpr int kPaneNamesWidgetID = 0x1AA1E8;
+  // A layout of the user's in the folder: listed at the top and, with the
+  // folder open, inside it.
+  static constexpr const char* kTwice = "Harbour Spread";
+  static constexpr const char* kTwiceID = "7002";
+  void ChooseFilter(const QString& filter) {
+    QWidget* button = nullptr;
+    for (QWidget* widget : window_->findChildren<QWidget*>(QString("palette-menu-%1").arg(kQZUIFilterPanel1WidgetID, 0, 16)))
+      if (widget->isVisible()) button = widget;
+    ASSERT_TRUE(button) << "the panel's menu button";
+    Chain({{"the palette's menu", [] { return OpenMenu() != nullptr; },
+            [] {
+              QAction* sub = nullptr;
+              for (QAction* action : OpenMenu()->actions())
+                if (action->menu() && action->text().remove('&').contains("Filter")) sub = action;
+              ASSERT_TRUE(sub) << "a Filter sub-menu";
+              OpenMenu()->setActiveAction(sub);
+            }},
+           {"the Filter sub-menu", [] { return OpenMenu() && OpenMenu()->title().remove('&').contains("Filter"); },
+            [filter] { EXPECT_TRUE(ClickOpenMenuItem(filter)); }}});
+    ASSERT_TRUE(Click(button));
+    ASSERT_TRUE(RunUntil([] { return Pending().empty() && !OpenMenu(); })) << "waiting for " << Pending();
+  }
+};
+
+// "Harbour Spread" is listed at the top and inside its open folder. Clicks
+// on its two rows (a click, then a Ctrl+click on the other copy; or the
+// other way round) select the one job: the breadcrumb and the detail pane
+// name it, its row menu offers Check Out, Edit Job... and Manage Versions...
+// for it; a double click on the copy inside the folder checks it out.
+TEST_F(WorldRoads4Test, AJobListedTwiceIsSelectedOnceWhicheverOfItsRowsAreClicked) {
+  struct Case {
+    const char* name;
+    // The rows clicked in turn (0: the copy inside the folder, 1: the one
+    // at the top), the later ones with Ctrl held.
+    std::vector<int> rows;
+  };
+  const Case cases[] = {
+      {"the copy in the folder", {0}},
+      {"the copy at the top", {1}},
+      {"the top copy, then Ctrl+click on the folder's", {1, 0}},
+      {"the folder's copy, then Ctrl+click on the top one", {0, 1}},
+  };
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  TallPanel();
+  ASSERT_NO_FATAL_FAILURE(ShowThePane());
+  ASSERT_NO_FATAL_FAILURE(OpenTheFolder());
+  const std::vector<QString> items{"Check Out", "Edit Job...", "Manage Versions..."};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Another job first, so each case starts from a selection of its own.
+    ASSERT_TRUE(ClickRow(RowOf(kJobName)));
+    ASSERT_TRUE(RunUntil([this] { return ShownText(kBreadcrumbWidgetID).find(kJobName) != std::string::npos; }, 5000));
+    for (size_t n = 0; n < c.rows.size(); ++n) {
+      ASSERT_TRUE(ClickRow(RowsOf(kTwice)[static_cast<size_t>(c.rows[n])], n == 0 ? Qt::NoModifier : Qt::ControlModifier));
+    }
+    const auto namesTheJob = [this] {
+      return ShownText(kBreadcrumbWidgetID).find(kTwice) != std::string::npos && PaneName() == kTwice;
+    };
+    EXPECT_TRUE(RunUntil(namesTheJob, 5000)) << "the breadcrumb reads \"" << ShownText(kBreadcrumbWidgetID)
+                                             << "\", the pane \"" << PaneName() << "\"";
+    Shot(std::string("selected-") + c.name);
+    EXPECT_EQ(RowMenuItems(RowsOf(kTwice)[static_cast<size_t>(c.rows.back())], items),
+              "[Check Out] [Edit Job...] [Manage Versions...] ");
+    EXPECT_TRUE(namesTheJob()) << "after the menu: \"" << ShownText(kBreadcrumbWidgetID) << "\", \"" << PaneName() << "\"";
+  }
+
+  // A double click on the copy in the folder checks the job out.
+  ASSERT_TRUE(DoubleClick(Tree()->viewport(), PointOf(RowsOf(kTwice)[0])));
+  EXPECT_TRUE(RunUntil([this] { return server_->Jobs().Get(kTwiceID)->checkedOutByName == kUserName && DocCount() == 1 && Pending().empty(); }))
+      << "checked out by \"" << server_->Jobs().Get(kTwiceID)->checkedOutByName << "\", " << DocCount()
+      << " documents open; waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+  Shot("checked-out");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+}  // namespace
+
+}  // namespace real_window_road_test
