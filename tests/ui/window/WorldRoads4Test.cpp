@@ -17,6 +17,7 @@ namespace {
 class WorldRoads4Test : public RealWindowRoadTest {
  protected:
   static constexpr int kBreadcrumbWidgetID = 0x1AA16A;
+  static constexpr int kJobsCountWidgetID = 0x1AA168;
   static constexpr const char* kFolderName = "Harbour Issue";
   static QString Drafts() { return QString::fromUtf8("\u2022 Drafts"); }
 
@@ -213,6 +214,75 @@ TEST_F(WorldRoads4Test, AJobListedTwiceIsSelectedOnceWhicheverOfItsRowsAreClicke
       << "checked out by \"" << server_->Jobs().Get(kTwiceID)->checkedOutByName << "\", " << DocCount()
       << " documents open; waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
   Shot("checked-out");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A selected job that leaves the list leaves the selection: deleted or
+// assigned to another user on the server (the panel refreshed), or outside
+// the filter chosen, its rows go, and the breadcrumb and the detail pane no
+// longer name it. The jobs listed twice have both their rows selected.
+TEST_F(WorldRoads4Test, ASelectedJobThatLeavesTheListLeavesTheSelection) {
+  struct Case {
+    const char* name;
+    const char* job;
+    const char* jobID;
+    // Both its rows selected (a click, then a Ctrl+click), else its one.
+    bool bothRows;
+    // What takes the job out of the panel's list.
+    std::function<void()> change;
+  };
+  const auto onTheServer = [this](const char* id, std::function<void(qzserver::StoredJob&)> edit) {
+    return [this, id, edit] {
+      qzserver::StoredJob job = *server_->Jobs().Get(id);
+      edit(job);
+      server_->Jobs().Put(job);
+      ASSERT_TRUE(RefreshThePanel());
+    };
+  };
+  const Case cases[] = {
+      {"deleted", kTwice, kTwiceID, true, onTheServer(kTwiceID, [](qzserver::StoredJob& job) { job.deleted = true; })},
+      {"assigned to another user", kJobName, kJobID, false, onTheServer(kJobID, [](qzserver::StoredJob& job) {
+         job.assigneeID = "1";
+         job.assigneeName = "Demo User";
+       })},
+      {"outside the filter chosen", "Harbour & Mayor", "7001", true,
+       [this] { ChooseFilter(QString::fromUtf8("\u2022 Checked out by me")); }},
+  };
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  TallPanel();
+  ASSERT_NO_FATAL_FAILURE(ShowThePane());
+  ASSERT_NO_FATAL_FAILURE(OpenTheFolder());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The rows after the change before (a refresh opens the folder again).
+    const size_t listed = c.bothRows ? 2u : 1u;
+    ASSERT_TRUE(RunUntil([this, c, listed] { return RowsOf(c.job).size() == listed && Pending().empty(); }, 5000))
+        << ::testing::PrintToString(RowTexts());
+    const std::vector<QModelIndex> rows = RowsOf(c.job);
+    ASSERT_TRUE(ClickRow(rows[0]));
+    if (c.bothRows) {
+      ASSERT_TRUE(ClickRow(rows[1], Qt::ControlModifier));
+    }
+    ASSERT_TRUE(RunUntil([this, c] { return ShownText(kBreadcrumbWidgetID) == c.job && PaneName() == c.job; }, 5000))
+        << "the breadcrumb reads \"" << ShownText(kBreadcrumbWidgetID) << "\", the pane \"" << PaneName() << "\"";
+    ASSERT_NO_FATAL_FAILURE(c.change());
+    // In the breadcrumb's place the line counts the rows left.
+    const auto counted = [this] {
+      const size_t rows = RowTexts().size();
+      return std::to_string(rows) + (rows == 1 ? " job" : " jobs");
+    };
+    const auto gone = [this, c, counted] {
+      return Pending().empty() && RowsOf(c.job).empty() && ShownText(kBreadcrumbWidgetID).find(c.job) == std::string::npos &&
+             PaneName().find(c.job) == std::string::npos && ShownText(kJobsCountWidgetID) == counted();
+    };
+    EXPECT_TRUE(RunUntil(gone, 5000)) << "rows " << ::testing::PrintToString(RowTexts()) << ", the breadcrumb reads \""
+                                      << ShownText(kBreadcrumbWidgetID) << "\", the count \"" << ShownText(kJobsCountWidgetID)
+                                      << "\", the pane \"" << PaneName() << "\"";
+    Shot(std::string("gone-") + c.name);
+    EXPECT_EQ(server_->Jobs().Get(c.jobID)->checkedOutByName, "") << "nothing was checked out";
+  }
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
