@@ -3,7 +3,10 @@
 // what the window shows.
 #include <QTest>
 
+#include <optional>
+
 #include "CTreeViewWidgetMgr.h"
+#include "HostScripts.h"
 #include "HostWidgets.h"
 #include "IPanelControlData.h"
 #include "QtTreeModel.h"
@@ -19,6 +22,7 @@ class WorldRoads4Test : public RealWindowRoadTest {
   static constexpr int kBreadcrumbWidgetID = 0x1AA16A;
   static constexpr int kJobsCountWidgetID = 0x1AA168;
   static constexpr const char* kFolderName = "Harbour Issue";
+  static constexpr const char* kFolderID = "7000";
   static QString Drafts() { return QString::fromUtf8("\u2022 Drafts"); }
 
   void TallPanel() {
@@ -56,6 +60,16 @@ class WorldRoads4Test : public RealWindowRoadTest {
     x += row->GetFrame().Left().GetValue() - tree->horizontalScrollBar()->value();
     const QRect rect = tree->visualRect(index);
     return Click(tree->viewport(), Qt::LeftButton, QPoint(static_cast<int>(x), rect.top() + static_cast<int>(y)));
+  }
+  // The rows shown inside the row that starts with `name`.
+  std::vector<std::string> ChildRows(const QString& name) const {
+    std::vector<std::string> rows;
+    QTreeView* tree = Tree();
+    if (!tree || !tree->model()) return rows;
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      if (index.parent().isValid() && index.parent().data().toString().startsWith(name))
+        rows.push_back(index.data().toString().toStdString());
+    return rows;
   }
   // The rows that show the job of that name, in the tree's order.
   std::vector<QModelIndex> RowsOf(const QString& name) const {
@@ -282,6 +296,65 @@ TEST_F(WorldRoads4Test, ASelectedJobThatLeavesTheListLeavesTheSelection) {
                                       << "\", the pane \"" << PaneName() << "\"";
     Shot(std::string("gone-") + c.name);
     EXPECT_EQ(server_->Jobs().Get(c.jobID)->checkedOutByName, "") << "nothing was checked out";
+  }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A script run while the window is up creates a job under the folder by its
+// path: the server keeps it under the folder, and the folder's row shows it
+// inside (opened beforehand, without a hand on the panel; closed, once its
+// expander is clicked).
+TEST_F(WorldRoads4Test, AJobAScriptCreatesUnderAFolderShowsInsideTheFoldersRow) {
+  struct Case {
+    const char* name;
+    const char* job;
+    bool openBefore;
+  };
+  const Case cases[] = {
+      {"the folder open", "Tide Tables", true},
+      {"the folder closed", "Ferry Notes", false},
+  };
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  TallPanel();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.openBefore != Tree()->isExpanded(RowStarting(kFolderName))) {
+      ASSERT_TRUE(ClickExpander(kFolderName));
+      ASSERT_TRUE(RunUntil([this, c] { return Tree()->isExpanded(RowStarting(kFolderName)) == c.openBefore && Pending().empty(); }));
+    }
+    const std::vector<std::string> before = ChildRows(kFolderName);
+    const std::filesystem::path script = documents_.path() / "create.js";
+    qztest::WriteFile(script, std::string("var job = app.CreateJob('/") + kFolderName + "', encodeURIComponent('" + c.job +
+                                  "'));\nprint(job.GetParentJob().jobName);\n");
+    std::vector<std::string> printed;
+    const HostScripts::Result result =
+        HostScripts::RunScriptFile(script.string(), [&printed](const std::string& line) { printed.push_back(line); });
+    ASSERT_EQ(result.error, kSuccess) << result.value.GetUTF8String() << " at " << result.line;
+    EXPECT_EQ(printed, std::vector<std::string>{kFolderName});
+    std::optional<qzserver::StoredJob> created;
+    ASSERT_TRUE(RunUntil([this, c, &created] {
+      for (const qzserver::StoredJob& job : server_->Jobs().All())
+        if (job.name == c.job && !job.deleted) created = job;
+      return created.has_value() && Pending().empty();
+    })) << "the server keeps the job";
+    EXPECT_EQ(created->parentID, kFolderID);
+    if (!c.openBefore) {
+      ASSERT_TRUE(ClickExpander(kFolderName));
+    }
+    const auto inside = [this, c] {
+      const std::vector<std::string> rows = ChildRows(kFolderName);
+      return std::any_of(rows.begin(), rows.end(), [c](const std::string& row) { return row.rfind(std::string(c.job) + "  ", 0) == 0; });
+    };
+    const bool shown = RunUntil(inside, 5000);
+    Shot(std::string("created-") + c.name);
+    EXPECT_TRUE(shown) << "the folder's row shows " << ::testing::PrintToString(ChildRows(kFolderName)) << "; before "
+                       << ::testing::PrintToString(before) << "; all rows " << ::testing::PrintToString(RowTexts());
+    // Each of the folder's jobs once, the new one among them.
+    size_t kept = 0;
+    for (const qzserver::StoredJob& job : server_->Jobs().All()) kept += job.parentID == kFolderID && !job.deleted ? 1 : 0;
+    EXPECT_EQ(ChildRows(kFolderName).size(), kept) << ::testing::PrintToString(ChildRows(kFolderName));
   }
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
