@@ -1,6 +1,8 @@
 // Roads through the host's real window: a job the panel lists twice is one job
 // to select and act on. Each road reads what the server holds afterwards and
 // what the window shows.
+#include <QCursor>
+#include <QScreen>
 #include <QTest>
 
 #include <optional>
@@ -355,6 +357,57 @@ TEST_F(WorldRoads4Test, AJobAScriptCreatesUnderAFolderShowsInsideTheFoldersRow) 
     size_t kept = 0;
     for (const qzserver::StoredJob& job : server_->Jobs().All()) kept += job.parentID == kFolderID && !job.deleted ? 1 : 0;
     EXPECT_EQ(ChildRows(kFolderName).size(), kept) << ::testing::PrintToString(ChildRows(kFolderName));
+  }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The jobs panel docked low in the window, made tall: a right click on a
+// row, the pointer there, opens the row's menu at the pointer. Its left edge
+// is at the pointer; it opens down from the pointer where the screen has
+// room for it, else it stands on the screen's bottom edge, still beside the
+// pointer (not at the top of the screen).
+TEST_F(WorldRoads4Test, TheRowMenuOpensAtTheRowClickedLowInATallDock) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  TallPanel();
+  ASSERT_NO_FATAL_FAILURE(OpenTheFolder());
+  for (const char* job : {kJobName, kTwice}) {
+    SCOPED_TRACE(job);
+    // The lowest row of the job.
+    QWidget* viewport = Tree()->viewport();
+    QWidget* top = viewport->window();
+    QPointer<QWindow> window = top->windowHandle();
+    const QPoint local = PointOf(RowsOf(job).back());
+    const QPoint at = viewport->mapTo(top, local);
+    const QPoint pointer = viewport->mapToGlobal(local);
+    ASSERT_GT(pointer.y(), top->mapToGlobal(QPoint(0, top->height() / 2)).y()) << "the row sits in the window's lower half";
+    // The person's hand: the pointer over the row, then the right button.
+    QCursor::setPos(pointer);
+    ASSERT_TRUE(RunUntil([pointer] { return QCursor::pos() == pointer; }, 3000)) << "the pointer is over the row";
+    auto shown = std::make_shared<QRect>();
+    Chain({{"the row's menu opens", [] { return MenuItem(OpenMenu(), "Check Out") != nullptr; },
+            [this, window, at, shown] {
+              QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
+              *shown = OpenMenu()->geometry();
+              Shot("row-menu");
+              CloseEverythingOpen();
+            }}});
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at);
+    ASSERT_TRUE(RunUntil([] { return Pending().empty() && OpenMenu() == nullptr; }, 5000)) << "waiting for " << Pending();
+    const QRect screen = top->screen()->geometry();
+    const QRect menu = *shown;
+    const bool roomBelow = pointer.y() + menu.height() <= screen.bottom() + 1;
+    EXPECT_LE(std::abs(menu.left() - pointer.x()), 2) << "the menu at " << ::testing::PrintToString(menu) << ", the pointer at "
+                                                      << pointer.x() << "," << pointer.y();
+    EXPECT_TRUE(menu.top() <= pointer.y() && pointer.y() <= menu.bottom())
+        << "the menu at " << ::testing::PrintToString(menu) << ", the pointer at " << pointer.x() << "," << pointer.y();
+    if (roomBelow) {
+      EXPECT_LE(std::abs(menu.top() - pointer.y()), 2) << "opens down from the pointer: " << ::testing::PrintToString(menu);
+    } else {
+      EXPECT_GE(menu.bottom(), screen.bottom() - 2) << "stands on the screen's bottom edge: " << ::testing::PrintToString(menu)
+                                                    << " on a screen of " << ::testing::PrintToString(screen);
+    }
   }
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
