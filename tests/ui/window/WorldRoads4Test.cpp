@@ -73,6 +73,42 @@ class WorldRoads4Test : public RealWindowRoadTest {
         rows.push_back(index.data().toString().toStdString());
     return rows;
   }
+  // The versions dialog in front, with its list.
+  static QDialog* VersionsDialog() { return FrontDialogWith(kQZUIVersionsListBoxWidgetID); }
+  // The "Created by" of the versions dialog's rows as shown, top down.
+  static std::vector<std::string> CreatedBy() {
+    std::vector<std::string> names;
+    QDialog* dialog = VersionsDialog();
+    QWidget* list = dialog ? Shown(kQZUIVersionsListBoxWidgetID, dialog) : nullptr;
+    if (!list) return names;
+    std::vector<QLabel*> cells;
+    for (QLabel* cell : list->findChildren<QLabel*>(QString::number(kQZUIVersionCreatedByWidgetID, 16)))
+      if (cell->isVisible()) cells.push_back(cell);
+    std::sort(cells.begin(), cells.end(), [list](QLabel* a, QLabel* b) {
+      return a->mapTo(list, QPoint(0, 0)).y() < b->mapTo(list, QPoint(0, 0)).y();
+    });
+    for (QLabel* cell : cells) names.push_back(cell->text().toStdString());
+    return names;
+  }
+  // The person right-clicks the job's lowest row and chooses `item` from its
+  // menu; what the item opens runs before this returns (chain its steps).
+  void ChooseFromRowMenu(const char* job, const QString& item, std::vector<Step> then) {
+    const std::vector<QModelIndex> rows = RowsOf(job);
+    ASSERT_FALSE(rows.empty()) << "no row shows " << job;
+    QWidget* viewport = Tree()->viewport();
+    QWidget* top = viewport->window();
+    QPointer<QWindow> window = top->windowHandle();
+    const QPoint at = viewport->mapTo(top, PointOf(rows.back()));
+    std::vector<Step> steps{{"the row's menu opens", [] { return OpenMenu() != nullptr; },
+                             [window, at, item] {
+                               QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
+                               EXPECT_TRUE(ClickOpenMenuItem(item));
+                             }}};
+    steps.insert(steps.end(), then.begin(), then.end());
+    Chain(steps);
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at);
+  }
+  using RealWindowRoadTest::ChooseFromRowMenu;
   // The rows that show the job of that name, in the tree's order.
   std::vector<QModelIndex> RowsOf(const QString& name) const {
     std::vector<QModelIndex> rows;
@@ -408,6 +444,44 @@ TEST_F(WorldRoads4Test, TheRowMenuOpensAtTheRowClickedLowInATallDock) {
       EXPECT_GE(menu.bottom(), screen.bottom() - 2) << "stands on the screen's bottom edge: " << ::testing::PrintToString(menu)
                                                     << " on a screen of " << ::testing::PrintToString(screen);
     }
+  }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// Manage Versions... lists who made each version, as the server recorded
+// it: the user's own draft and the check-in after it, and a world's file of
+// a job nobody is assigned, saved by the desk.
+TEST_F(WorldRoads4Test, EachVersionNamesWhoMadeIt) {
+  struct Case {
+    const char* job;
+    // The "Created by" of each version, the newest first.
+    std::vector<std::string> createdBy;
+  };
+  const Case cases[] = {
+      {kJobName, {kUserName, kUserName}},
+      {"Quay at Dusk", {"Chris Chief"}},
+  };
+  server_->Jobs().AddRevision(kJobID, kFileName, Stored().revisions.front().bytes, 1767312000000LL, "Greyer", "2");
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  TallPanel();
+  ASSERT_NO_FATAL_FAILURE(OpenTheFolder());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job);
+    ASSERT_TRUE(ClickRow(RowOf(c.job)));
+    ASSERT_TRUE(RunUntil([this, c] { return ShownText(kBreadcrumbWidgetID).find(c.job) != std::string::npos; }, 5000));
+    auto shown = std::make_shared<std::vector<std::string>>();
+    const size_t rows = c.createdBy.size();
+    ChooseFromRowMenu(c.job, "Manage Versions...",
+                      {{"the versions dialog", [rows] { return VersionsDialog() && CreatedBy().size() == rows; },
+                        [this, shown, c] {
+                          *shown = CreatedBy();
+                          Shot(std::string("versions-") + c.job);
+                          Key(Qt::Key_Escape);
+                        }}});
+    ASSERT_TRUE(RunUntil([] { return Pending().empty() && Dialogs().empty(); })) << "waiting for " << Pending();
+    EXPECT_EQ(*shown, c.createdBy);
   }
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
