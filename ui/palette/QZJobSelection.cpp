@@ -14,30 +14,31 @@ namespace QZJobSelection {
 K2Vector<PMString> BuildJobs(const std::vector<NodeID>& nodes, bool withChildren, bool bareIDs,
                              const ChildrenOf& children) {
   K2Vector<PMString> jobs;
-  // A job the panel lists twice (at the top and inside its open folder) is
-  // one job however many of its rows are selected: by ID it is listed once,
-  // or a click on both rows read as two jobs ("Multiple values", and the
-  // actions for one job greyed). Node paths tell the rows apart and stay.
-  std::unordered_set<std::u16string> listed;
-  const auto add = [&jobs, &listed](const PMString& id) {
-    if (listed.insert(id.GetUTF16()).second) jobs.push_back(id);
-  };
   for (const NodeID& node : nodes) {
     const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
     if (!job) continue;
-    add(job->GetJobID(bareIDs ? kTrue : kFalse));
+    jobs.push_back(job->GetJobID(bareIDs ? kTrue : kFalse));
     if (!withChildren || !children) continue;
-    for (const PMString& child : children(job->GetJobID(kTrue))) add(child);
+    for (const PMString& child : children(job->GetJobID(kTrue))) jobs.push_back(child);
   }
   return jobs;
 }
 
+std::vector<NodeID> OnePerJob(const std::vector<NodeID>& nodes) {
+  std::vector<NodeID> kept;
+  kept.reserve(nodes.size());
+  std::unordered_set<std::u16string> jobs;
+  for (const NodeID& node : nodes) {
+    const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
+    if (!job || jobs.insert(job->GetJobID(kTrue).GetUTF16()).second) kept.push_back(node);
+  }
+  return kept;
+}
+
 K2Vector<PMString> BuildJobNames(const std::vector<NodeID>& nodes, InterfacePtr<IQZJobsModel>& model) {
   K2Vector<PMString> names;
-  std::unordered_set<std::u16string> listed;
   for (const NodeID& node : nodes)
-    if (const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node))
-      if (listed.insert(job->GetJobID(kTrue).GetUTF16()).second) names.push_back(job->GetJobName(model));
+    if (const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node)) names.push_back(job->GetJobName(model));
   return names;
 }
 

@@ -19,12 +19,14 @@ using ChildrenOf = std::function<K2Vector<PMString>(const PMString& jobID)>;
 
 // Each node's job (its node path, or with `bareIDs` its own job ID), each
 // followed `withChildren` by its direct children as `children` lists them.
-// Each job or path once, where it first comes: two rows of one job are one
-// job by ID, and a selected child of a selected job is not listed again.
+// A child that is itself selected is listed twice.
 K2Vector<PMString> BuildJobs(const std::vector<NodeID>& nodes, bool withChildren, bool bareIDs,
                              const ChildrenOf& children);
-// The jobs' names in the panel's model (the workspace's without one), each
-// job's once.
+// The nodes with each job's first row only: a job the panel lists twice (at
+// the top and inside its open folder) is one job however many of its rows
+// are selected.
+std::vector<NodeID> OnePerJob(const std::vector<NodeID>& nodes);
+// The jobs' names in the panel's model (the workspace's without one).
 K2Vector<PMString> BuildJobNames(const std::vector<NodeID>& nodes, InterfacePtr<IQZJobsModel>& model);
 // Whether a job's name holds the searched words, whatever their case.
 bool NameMatches(const PMString& name, const PMString& searched);

@@ -1,6 +1,8 @@
 // Roads through the host's real window: a job the panel lists twice is one job
-// to select and act on. Each road reads what the server holds afterwards and
-// what the window shows.
+// to select and act on, a selected job that leaves the list leaves the
+// selection, a job a script creates under a folder shows in the folder's row,
+// a row's menu opens at the row clicked, and each version names who made it.
+// Each road reads what the server holds afterwards and what the window shows.
 #include <QCursor>
 #include <QScreen>
 #include <QTest>
@@ -25,19 +27,10 @@ class WorldRoads4Test : public RealWindowRoadTest {
   static constexpr int kJobsCountWidgetID = 0x1AA168;
   static constexpr const char* kFolderName = "Harbour Issue";
   static constexpr const char* kFolderID = "7000";
-  static QString Drafts() { return QString::fromUtf8("\u2022 Drafts"); }
 
   void TallPanel() {
     window_->resizeDocks({PanelDock()}, {700}, Qt::Vertical);
     RunUntil([this] { return PanelDock()->height() >= 600; }, 3000);
-  }
-  std::vector<std::string> TopRows() const {
-    std::vector<std::string> rows;
-    QTreeView* tree = Tree();
-    if (!tree || !tree->model()) return rows;
-    for (int n = 0; n < tree->model()->rowCount(); ++n)
-      rows.push_back(tree->model()->index(n, 0).data().toString().toStdString());
-    return rows;
   }
   QModelIndex RowStarting(const QString& name) const {
     QTreeView* tree = Tree();
