@@ -391,29 +391,42 @@ TEST_F(WorldRoads4Test, AJobAScriptCreatesUnderAFolderShowsInsideTheFoldersRow) 
 }
 
 // The jobs panel docked low in the window, made tall: a right click on a
-// row, the pointer there, opens the row's menu at the pointer. Its left edge
-// is at the pointer; it opens down from the pointer where the screen has
-// room for it, else it stands on the screen's bottom edge, still beside the
-// pointer (not at the top of the screen).
+// row opens the row's menu at the click. Its left edge is at the click; it
+// opens down from there where the screen has room for it, else it stands on
+// the screen's bottom edge, still beside the click (not at the top of the
+// screen). So it does with the pointer still over the row, and with the
+// pointer gone on elsewhere by the time the menu opens.
 TEST_F(WorldRoads4Test, TheRowMenuOpensAtTheRowClickedLowInATallDock) {
+  struct Case {
+    const char* job;
+    // The pointer stays over the row; else it is far off, at the screen's
+    // top left.
+    bool pointerOverTheRow;
+  };
+  const Case cases[] = {
+      {kJobName, true},
+      {kTwice, true},
+      {kTwice, false},
+  };
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
   TallPanel();
   ASSERT_NO_FATAL_FAILURE(OpenTheFolder());
-  for (const char* job : {kJobName, kTwice}) {
-    SCOPED_TRACE(job);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.job) + (c.pointerOverTheRow ? ", the pointer over the row" : ", the pointer elsewhere"));
     // The lowest row of the job.
     QWidget* viewport = Tree()->viewport();
     QWidget* top = viewport->window();
     QPointer<QWindow> window = top->windowHandle();
-    const QPoint local = PointOf(RowsOf(job).back());
+    const QPoint local = PointOf(RowsOf(c.job).back());
     const QPoint at = viewport->mapTo(top, local);
     const QPoint pointer = viewport->mapToGlobal(local);
     ASSERT_GT(pointer.y(), top->mapToGlobal(QPoint(0, top->height() / 2)).y()) << "the row sits in the window's lower half";
-    // The person's hand: the pointer over the row, then the right button.
-    QCursor::setPos(pointer);
-    ASSERT_TRUE(RunUntil([pointer] { return QCursor::pos() == pointer; }, 3000)) << "the pointer is over the row";
+    // The person's hand, then the right button on the row.
+    const QPoint hand = c.pointerOverTheRow ? pointer : QPoint(10, 10);
+    QCursor::setPos(hand);
+    ASSERT_TRUE(RunUntil([hand] { return QCursor::pos() == hand; }, 3000)) << "the pointer moved";
     auto shown = std::make_shared<QRect>();
     Chain({{"the row's menu opens", [] { return MenuItem(OpenMenu(), "Check Out") != nullptr; },
             [this, window, at, shown] {
@@ -427,12 +440,12 @@ TEST_F(WorldRoads4Test, TheRowMenuOpensAtTheRowClickedLowInATallDock) {
     const QRect screen = top->screen()->geometry();
     const QRect menu = *shown;
     const bool roomBelow = pointer.y() + menu.height() <= screen.bottom() + 1;
-    EXPECT_LE(std::abs(menu.left() - pointer.x()), 2) << "the menu at " << ::testing::PrintToString(menu) << ", the pointer at "
+    EXPECT_LE(std::abs(menu.left() - pointer.x()), 2) << "the menu at " << ::testing::PrintToString(menu) << ", the click at "
                                                       << pointer.x() << "," << pointer.y();
     EXPECT_TRUE(menu.top() <= pointer.y() && pointer.y() <= menu.bottom())
-        << "the menu at " << ::testing::PrintToString(menu) << ", the pointer at " << pointer.x() << "," << pointer.y();
+        << "the menu at " << ::testing::PrintToString(menu) << ", the click at " << pointer.x() << "," << pointer.y();
     if (roomBelow) {
-      EXPECT_LE(std::abs(menu.top() - pointer.y()), 2) << "opens down from the pointer: " << ::testing::PrintToString(menu);
+      EXPECT_LE(std::abs(menu.top() - pointer.y()), 2) << "opens down from the click: " << ::testing::PrintToString(menu);
     } else {
       EXPECT_GE(menu.bottom(), screen.bottom() - 2) << "stands on the screen's bottom edge: " << ::testing::PrintToString(menu)
                                                     << " on a screen of " << ::testing::PrintToString(screen);
