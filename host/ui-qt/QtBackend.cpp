@@ -1227,9 +1227,23 @@ class QtBackend : public HostUIBackend {
     QMenu menu;
     const std::vector<QAction*> shown = FillMenu(&menu, items, enabled, checked, tips);
     rightClickTaken_ = true;  // the click that asked has had its menu
+    // At the place asked for in the widget that asks; a row of a tree (no
+    // widget of its own) has it opened at its click; else at the pointer.
     QWidget* widget = Find(view);
     const QPoint at(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
-    QAction* chosen = menu.exec(widget ? widget->mapToGlobal(at) : QCursor::pos());
+    QPoint place = QCursor::pos();
+    if (widget && widget->isVisible()) place = widget->mapToGlobal(at);
+    else if (!HostUIQt::RowGesturePoint().isNull()) place = HostUIQt::RowGesturePoint();
+    // Without room below, Qt shows a menu asked for at the pointer above it,
+    // at the top of the screen when the room above is short too: a long
+    // menu of a row low on the screen opened far from the row. It stands on
+    // the screen's bottom edge instead, as near the place as it fits.
+    if (const QScreen* screen = QGuiApplication::screenAt(place)) {
+      const QRect room = screen->availableGeometry();
+      const int height = menu.sizeHint().height();
+      if (place.y() + height > room.bottom() + 1) place.setY(std::max(room.top(), room.bottom() + 1 - height));
+    }
+    QAction* chosen = menu.exec(place);
     const auto hit = std::find(shown.begin(), shown.end(), chosen);
     return hit == shown.end() ? -1 : static_cast<int32>(hit - shown.begin());
   }

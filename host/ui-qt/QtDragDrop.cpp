@@ -221,6 +221,28 @@ void QtTreeDragDrop::ShowRowTip(const QPoint& where, const QPoint& global) const
   else QToolTip::showText(global, QtDragDropToQString(tip), view_->viewport());
 }
 
+namespace {
+// The screen point of the gesture being handed to a row, while it is.
+QPoint& RowGestureAt() {
+  static QPoint at;
+  return at;
+}
+// Sets the point for as long as a row handles its gesture (a menu it opens
+// runs its own loop inside); the point before comes back after.
+class GesturePoint {
+ public:
+  explicit GesturePoint(QPoint at) : before_(RowGestureAt()) { RowGestureAt() = at; }
+  ~GesturePoint() { RowGestureAt() = before_; }
+  GesturePoint(const GesturePoint&) = delete;
+  GesturePoint& operator=(const GesturePoint&) = delete;
+
+ private:
+  QPoint before_;
+};
+}  // namespace
+
+QPoint HostUIQt::RowGesturePoint() { return RowGestureAt(); }
+
 bool QtTreeDragDrop::eventFilter(QObject* watched, QEvent* event) {
   // Compared with the viewport kept at the start: while the view is being
   // destroyed, its viewport still sends events but the view can no longer
@@ -247,6 +269,7 @@ bool QtTreeDragDrop::eventFilter(QObject* watched, QEvent* event) {
       if (rowGesture) {
         const QPoint at(static_cast<int>(hostEvent.GetWhere().X().GetValue()),
                         static_cast<int>(hostEvent.GetWhere().Y().GetValue()));
+        GesturePoint gesture(view_->viewport()->mapToGlobal(at));
         if (IControlView* row = RowAt(at); row && HostWidgets::DispatchEvent(row, &hostEvent)) return true;
       }
       if (event->type() != QEvent::MouseButtonPress) return false;

@@ -41,6 +41,11 @@ void SetHostQtDrag(QDrag* drag);
 // asked the host for (HostDragDrop::GetCursor): the base cursor leaves Qt's
 // own; any other (a refusal's) shows the host's "no drop" sign.
 void ShowHostDragCursor();
+// Where on the screen the gesture a row is being handed now was made (the
+// right click that asks for the row's menu); a null point when no gesture
+// is being handed to a row. A row is drawn by its tree, not a widget of its
+// own: what it opens at the click is placed by this point.
+QPoint RowGesturePoint();
 }  // namespace HostUIQt
 
 class QTreeView;

@@ -109,6 +109,7 @@ struct World {
     int64_t fileSize = -1;     // the size its record gives (-1: the bytes' own)
     int64_t fileModified = 0;  // the file's modification time on the server
     int64_t modified = 0;      // the job's
+    std::string savedBy;       // the user ID whose work the file is ("": its assignee's)
   };
   std::vector<Seed> jobs;
 };
@@ -182,6 +183,7 @@ World ParseWorld(const std::string& xml, const std::string& where) {
         seed.job.textCharacters = NumberAttribute(node, "characters", -1);
         seed.job.textWords = NumberAttribute(node, "words", -1);
         seed.fileName = XmlAttribute(node, "file");
+        seed.savedBy = XmlAttribute(node, "savedBy");
         const std::string layoutPages = XmlAttribute(node, "layout");
         seed.bytes = layoutPages.empty() ? ContentOf(node)
                                          : LayoutDocument(seed.fileName, std::max(1, std::atoi(layoutPages.c_str())));
@@ -364,8 +366,9 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
         revision.bytes = seed.bytes;
         revision.modifiedMs = seed.fileModified;
         revision.declaredSize = seed.fileSize;
-        // The world's files are its assignees' work: their versions name them as who saved them.
-        revision.userID = seed.job.assigneeID;
+        // A world's file is the work of whom it names, else of its job's
+        // assignee: its versions name them as who saved them.
+        revision.userID = seed.savedBy.empty() ? seed.job.assigneeID : seed.savedBy;
         seed.job.revisions.push_back(std::move(revision));
       }
     }

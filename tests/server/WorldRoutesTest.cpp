@@ -241,6 +241,25 @@ TEST_F(WorldRoutesTest, ALayoutsCheckInKeepsTheLinksItsJobXmlLists) {
   }
 }
 
+// A world's file is someone's work: its version names its assignee, or the
+// user the world says saved it where nobody is assigned the job.
+TEST_F(WorldRoutesTest, EachSeededVersionNamesWhoSavedIt) {
+  const struct {
+    const char* jobID;
+    const char* createdBy;
+  } cases[] = {
+      {"7001", "Erin Editor"},
+      {"7051", "Demo User"},
+      {"7003", "Chris Chief"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.jobID);
+    const std::string versions = Get(qzserver::kJobVersionsPath, std::string("jobIdentifier=") + c.jobID);
+    EXPECT_EQ(Count(versions, "<createdBy>"), 1) << versions;
+    EXPECT_NE(versions.find(std::string("<createdBy>") + c.createdBy + "</createdBy>"), std::string::npos) << versions;
+  }
+}
+
 // A version is of use only with its own file: each entry carries the job
 // as it was then, and the file it names is that revision's, still served.
 TEST_F(WorldRoutesTest, EachVersionCarriesTheJobWithTheFileOfItsRevision) {

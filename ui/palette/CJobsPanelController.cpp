@@ -159,7 +159,11 @@ K2Vector<PMString> CJobsPanelController::GetSelectedJobs(int16 withChildren, int
   InterfacePtr<ITreeViewController> tree(QueryTreeController());
   if (!tree) return K2Vector<PMString>();
   const NodeIDList selected = tree->GetSelectedItems();
-  return BuildJobs(K2Vector<NodeID>(selected.begin(), selected.end()), withChildren, bareIds);
+  // By job ID, two selected rows of one job are that job once (the Home ›
+  // Multiple values of two jobs, and the one-job actions greyed, otherwise);
+  // node paths tell the rows apart.
+  const NodeIDList nodes = bareIds ? QZJobSelection::OnePerJob(selected) : selected;
+  return BuildJobs(K2Vector<NodeID>(nodes.begin(), nodes.end()), withChildren, bareIds);
 }
 
 K2Vector<PMString> CJobsPanelController::BuildJobs(const K2Vector<NodeID>& nodes, int16 withChildren, int16 bareIds) {
@@ -175,7 +179,7 @@ K2Vector<PMString> CJobsPanelController::GetSelectedJobNames() {
   InterfacePtr<ITreeViewController> tree(QueryTreeController());
   if (!tree) return K2Vector<PMString>();
   InterfacePtr<IQZJobsModel> model(this, IID_IQZJOBSMODEL);
-  return QZJobSelection::BuildJobNames(tree->GetSelectedItemsDisplayOrder(), model);
+  return QZJobSelection::BuildJobNames(QZJobSelection::OnePerJob(tree->GetSelectedItemsDisplayOrder()), model);
 }
 
 bool16 CJobsPanelController::IsJobSelected(const PMString& nodeKey) {

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,17 @@ K2Vector<PMString> BuildJobs(const std::vector<NodeID>& nodes, bool withChildren
     for (const PMString& child : children(job->GetJobID(kTrue))) jobs.push_back(child);
   }
   return jobs;
+}
+
+std::vector<NodeID> OnePerJob(const std::vector<NodeID>& nodes) {
+  std::vector<NodeID> kept;
+  kept.reserve(nodes.size());
+  std::unordered_set<std::u16string> jobs;
+  for (const NodeID& node : nodes) {
+    const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
+    if (!job || jobs.insert(job->GetJobID(kTrue).GetUTF16()).second) kept.push_back(node);
+  }
+  return kept;
 }
 
 K2Vector<PMString> BuildJobNames(const std::vector<NodeID>& nodes, InterfacePtr<IQZJobsModel>& model) {

@@ -22,6 +22,10 @@ using ChildrenOf = std::function<K2Vector<PMString>(const PMString& jobID)>;
 // A child that is itself selected is listed twice.
 K2Vector<PMString> BuildJobs(const std::vector<NodeID>& nodes, bool withChildren, bool bareIDs,
                              const ChildrenOf& children);
+// The nodes with each job's first row only: a job the panel lists twice (at
+// the top and inside its open folder) is one job however many of its rows
+// are selected.
+std::vector<NodeID> OnePerJob(const std::vector<NodeID>& nodes);
 // The jobs' names in the panel's model (the workspace's without one).
 K2Vector<PMString> BuildJobNames(const std::vector<NodeID>& nodes, InterfacePtr<IQZJobsModel>& model);
 // Whether a job's name holds the searched words, whatever their case.

@@ -421,7 +421,8 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     return std::string();
   }
   qzserver::StoredJob Stored() const { return *server_->Jobs().Get(kJobID); }
-  // A Draft job of the road's user on the server, with its file.
+  // A Draft job of the road's user on the server, with its file (the
+  // user's work: its version names the user as who made it).
   void PutUsersDraft(const char* id, const char* name, const char* profileID, const char* profileName,
                      const char* file, const std::string& content) {
     qzserver::StoredJob job;
@@ -434,7 +435,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     job.assigneeID = "2";
     job.assigneeName = kUserName;
     server_->Jobs().Put(job);
-    server_->Jobs().AddRevision(id, file, content, 1767225600000LL);
+    server_->Jobs().AddRevision(id, file, content, 1767225600000LL, std::string(), job.assigneeID);
   }
   // The check-in's details dialog in front, with the keyboard.
   static QDialog* DetailsDialog() { return FrontDialogWith(kQZUIJobDlgStatusWidgetID); }
