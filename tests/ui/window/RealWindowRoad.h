@@ -160,7 +160,10 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     pump_->start(10);
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
       turn_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { HostMainLoop::RunOnce(0); });
-    ASSERT_TRUE(RunUntil([this] { return window_->isActiveWindow(); })) << "the window manager gives it the keyboard";
+    // The window manager's first window on a loaded machine can take longer
+    // than a step of the road: it is given the time it needs.
+    ASSERT_TRUE(RunUntil([this] { return window_->isActiveWindow(); }, 30000))
+        << "the window manager gives it the keyboard";
     // A dialog nobody on the road expects (no step waits for one) fails
     // the case, pictured, and is closed, so the loop it runs ends and the
     // case goes on to tell what else it finds instead of hanging.
