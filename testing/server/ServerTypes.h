@@ -77,6 +77,11 @@ struct Response {
   std::string etag;
   // false: If-Range goes unread (a server that knows Range but not If-Range).
   bool readsIfRange = true;
+  // true: every ranged GET is answered 416 with `rangeRefusalPage` as its
+  // body (a file that shrank, or was replaced by a shorter one, since the
+  // client's first bytes).
+  bool refusesRanges = false;
+  std::string rangeRefusalPage;
 
   void SetEnvelope(const Envelope& envelope, int httpStatus = 200);
   void SetText(const std::string& text, int httpStatus = 200);

@@ -196,7 +196,9 @@ Response AnswerRange(const Response& whole, const Fault* fault, const httplib::R
   uint64_t first = 0;
   uint64_t last = 0;
   const uint64_t length = whole.streamLength;
-  switch (ParseByteRange(in.get_header_value("Range"), length, &first, &last)) {
+  const RangeAnswer kind = whole.refusesRanges ? RangeAnswer::kUnsatisfiable
+                                               : ParseByteRange(in.get_header_value("Range"), length, &first, &last);
+  switch (kind) {
     case RangeAnswer::kWhole:
       return answer;
     case RangeAnswer::kUnsatisfiable:
@@ -204,7 +206,7 @@ Response AnswerRange(const Response& whole, const Fault* fault, const httplib::R
       answer.streamLength = 0;
       answer.status = 416;
       answer.contentType = "text/plain; charset=UTF-8";
-      answer.body.clear();
+      answer.body = whole.refusesRanges ? whole.rangeRefusalPage : std::string();
       answer.headers.emplace_back("Content-Range", "bytes */" + std::to_string(length));
       return answer;
     case RangeAnswer::kPartial:
