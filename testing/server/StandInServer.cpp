@@ -313,6 +313,7 @@ class StandInServer::Impl {
   // `sent` counts the bytes handed to the connection.
   static void WriteOverlong(const Response& response, const Fault& fault, httplib::Response& out,
                             std::atomic<uint64_t>* sent);
+  static void WriteUnannounced(const Response& response, httplib::Response& out);
 };
 
 Request StandInServer::Impl::Parse(const httplib::Request& in, std::string body, std::vector<FormPart> parts) const {
@@ -536,6 +537,10 @@ void StandInServer::Impl::Write(const Response& routed, const Fault* fault, cons
                              });
     return;
   }
+  if (fault && fault->unannounced) {
+    WriteUnannounced(response, out);
+    return;
+  }
   if (response.stream) {
     WriteStream(response, truncateAfter, out);
     return;
@@ -619,6 +624,29 @@ void StandInServer::Impl::WriteOverlong(const Response& response, const Fault& f
                            [fill, announced](size_t offset, size_t, httplib::DataSink& sink) {
                              return fill(offset, announced, sink);
                            });
+}
+
+void StandInServer::Impl::WriteUnannounced(const Response& response, httplib::Response& out) {
+  // Pieces of a prime size: the client's reads end at no round offset.
+  static constexpr size_t kPiece = 10007;
+  auto body = std::make_shared<std::string>(response.body);
+  Response::StreamFunction stream = response.stream;
+  const uint64_t length = stream ? response.streamLength : body->size();
+  auto buffer = std::make_shared<std::vector<char>>(kPiece);
+  out.set_chunked_content_provider(response.contentType, [body, stream, length, buffer](size_t offset,
+                                                                                        httplib::DataSink& sink) {
+    if (offset >= length) {
+      sink.done();
+      return true;
+    }
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(kPiece, length - offset));
+    if (stream) {
+      if (stream(offset, buffer->data(), wanted) != wanted) return false;
+    } else {
+      std::memcpy(buffer->data(), body->data() + offset, wanted);
+    }
+    return sink.write(buffer->data(), wanted);
+  });
 }
 
 void StandInServer::Impl::WriteStream(const Response& response, long truncateAfter, httplib::Response& out) {
