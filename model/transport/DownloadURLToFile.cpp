@@ -86,6 +86,11 @@ void RunAttempt(const std::shared_ptr<TransferInfo>& record, const std::atomic<b
         else worker->finish();
       }
       if (worker->isFinished()) break;
+      // Nothing runs and nothing ended: the transfer is lost to libcurl.
+      if (running == 0) {
+        worker->fail(CURLE_FAILED_INIT);
+        break;
+      }
       code = curl_multi_poll(multi.get(), nullptr, 0, kLookMs, nullptr);
     }
     if (code != CURLM_OK) worker->fail(CURLE_FAILED_INIT);
