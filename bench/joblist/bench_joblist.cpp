@@ -61,6 +61,16 @@
 //   first_panel_rss_vs_reply: P1       (resident growth once the first panel
 //                                       lists, over the reply's size)
 //   second_panel_rss_vs_reply: P2      (the same for a second panel)
+//   joblist_received_peak_rss_vs_reply: B  (peak resident growth while a
+//                                       flat reply arrives as the transport
+//                                       receives it, in libcurl's pieces of
+//                                       16 KiB, and becomes one string, over
+//                                       the reply's size; the worst of four
+//                                       replies from half the large count's
+//                                       jobs up to seven eighths of them)
+//   joblist_received_as_string_peak_rss_vs_reply: S  (the same into a
+//                                       string grown as the pieces come, for
+//                                       comparison)
 //
 // Then lean lists, memory only: flat replies whose jobs carry a name and an
 // ID alone (about 110 bytes a job, the leanest list a server sends, where
@@ -77,6 +87,7 @@
 //                                 peak growth / reply, records, kept growth /
 //                                 reply, peak growth in MB, reply bytes)
 //        bench_joblist --dump flat|hierarchy|lean JOBS   (writes the reply to stdout)
+//        bench_joblist --rss-receive buffer|string JOBS  (one receiving row alone)
 //        bench_joblist --profile flat|hierarchy RUNS (only our reading of
 //                                 10,000 jobs, run after run, each run's time
 //                                 printed; for a profiler)
@@ -115,6 +126,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
+#include "QZReplyBuffer.h"
 #include "QZWorkspaceData.h"
 
 extern char** environ;
@@ -636,6 +648,35 @@ int MeasureMemory(int count, const std::string& shape) {
   return 0;
 }
 
+// In a process of its own: the flat reply received as the transport
+// receives it, in libcurl's pieces, into the transport's reply buffer
+// ("buffer") or into a string grown as the pieces come ("string"), then
+// taken as one string; the peak resident growth over the reply's size.
+int MeasureReceiving(int count, const std::string& into) {
+  const std::string reply = FlatReply(count);
+  constexpr size_t kPiece = 16 * 1024;  // libcurl's largest write
+  malloc_trim(0);
+  if (!ResetPeak()) {
+    std::printf("-1\n");
+    return 0;
+  }
+  const long before = StatusKiB("VmRSS:");
+  std::string received;
+  if (into == "string") {
+    for (size_t at = 0; at < reply.size(); at += kPiece) received.append(reply, at, kPiece);
+  } else {
+    QZReplyBuffer buffer;
+    for (size_t at = 0; at < reply.size(); at += kPiece)
+      buffer.Append(reply.data() + at, std::min(kPiece, reply.size() - at));
+    received = buffer.Take();
+  }
+  const long peak = StatusKiB("VmHWM:");
+  std::printf("%.3f\n", received == reply ? static_cast<double>(peak - before) * 1024.0 /
+                                                 static_cast<double>(reply.size())
+                                           : -1.0);
+  return 0;
+}
+
 // The same for libxml2's document alone, for comparison.
 int MeasureBareMemory(int count, const std::string& shape) {
   const std::string reply = ReplyNamed(shape, count);
@@ -776,6 +817,7 @@ int main(int argc, char** argv) {
     fs::remove_all(folder, ec);
     return 0;
   }
+  if (argc == 4 && std::string(argv[1]) == "--rss-receive") return MeasureReceiving(std::atoi(argv[3]), argv[2]);
   if (argc == 3 && std::string(argv[1]) == "--rss-panels") {
     int status = 0;
     {
@@ -901,6 +943,21 @@ int main(int argc, char** argv) {
       std::printf("joblist_100k_peak_rss_vs_reply: %.3f\n", largeMemory);
       std::printf("first_panel_rss_vs_reply: %.3f\n", panels[0]);
       std::printf("second_panel_rss_vs_reply: %.3f\n", panels[1]);
+      // A string's cost depends on where the reply's size falls between two
+      // doublings of its buffer: the worst over an octave of sizes, from
+      // half the large count up to it.
+      double received = 0, receivedAsString = 0;
+      for (int step = 0; step < 4; ++step) {
+        const int jobs = largeCount / 2 + largeCount * step / 8;
+        const double buffer = MemoryFigures(argv[0], "--rss-receive", jobs, "buffer")[0];
+        const double string = MemoryFigures(argv[0], "--rss-receive", jobs, "string")[0];
+        if (buffer < 0 || string < 0) status = 1;
+        std::printf("received   %10d jobs: buffer %.3f, string %.3f\n", jobs, buffer, string);
+        received = std::max(received, buffer);
+        receivedAsString = std::max(receivedAsString, string);
+      }
+      std::printf("joblist_received_peak_rss_vs_reply: %.3f\n", received);
+      std::printf("joblist_received_as_string_peak_rss_vs_reply: %.3f\n", receivedAsString);
     }
   }
   std::error_code ec;

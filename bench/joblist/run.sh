@@ -7,7 +7,10 @@
 # through a hash map of the tree); then a row for a flat reply of 100,000 jobs,
 # "joblist_100k_vs_bare_parse", "joblist_100k_peak_rss_vs_reply", and what two
 # "My Jobs" panels over the workspace's list of them add, "first_panel_rss_vs_reply"
-# and "second_panel_rss_vs_reply" (resident growth / reply size); then lean
+# and "second_panel_rss_vs_reply" (resident growth / reply size), and the peak
+# while such replies arrive as the transport receives them (the worst of four
+# sizes), "joblist_received_peak_rss_vs_reply" (against a string grown as they
+# come, "joblist_received_as_string_peak_rss_vs_reply"); then lean
 # lists (a name and an ID per job, about 110 bytes each) of the jobs, the large
 # and the huge count, memory only: "joblist_lean_peak_rss_vs_reply" (the worst
 # of them) and "joblist_1m_lean_peak_rss_vs_reply" (the huge row, 1,000,000

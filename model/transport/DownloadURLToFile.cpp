@@ -5,15 +5,20 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <string>
 
 #include "ModelLog.h"
 #include "QZCurlHandles.h"
+#include "QZDownloadResume.h"
 #include "QZDownloadTemporaries.h"
 #include "QZProcessBudget.h"
 #include "QZRemoveUnlessKept.h"
 #include "QZTransportSettings.h"
 #include "QZVerboseSwitch.h"
+#include "TransferInfo.h"
+#include "TransferWorker.h"
 
 namespace {
 
@@ -22,23 +27,9 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// The file being written and how much of it the body may fill.
-struct DownloadURLToFileSink {
-  std::FILE* stream;
-  long long left;
-  bool passed = false;
-};
-
-size_t WriteToStream(char* data, size_t size, size_t count, void* target) {
-  auto* sink = static_cast<DownloadURLToFileSink*>(target);
-  const size_t total = size * count;
-  if (static_cast<long long>(total) > sink->left) {
-    sink->passed = true;
-    return 0;  // libcurl ends the transfer; the caller names the cause
-  }
-  sink->left -= static_cast<long long>(total);
-  return std::fwrite(data, 1, total, sink->stream);
-}
+// How long one look at the connection waits at most: an abort is heard
+// within it.
+constexpr int kLookMs = 100;
 
 // A new, empty temporary file beside `target` (the model's download
 // temporary pattern, so a crash's leftovers get swept), created with the
@@ -63,6 +54,55 @@ FileHandle CreateTemporaryBeside(const std::string& target, std::string* tempora
   return FileHandle();
 }
 
+// One attempt: the record's transfer on a multi handle of its own, driven
+// here until it ends (the downloads' worker writes the body, continuing the
+// file when the record says so); `abort` cancels it. The record is final
+// afterwards.
+void RunAttempt(const std::shared_ptr<TransferInfo>& record, const std::atomic<bool>* abort) {
+  QZCurl::MultiHandle multi = QZCurl::CreateMultiHandle();
+  if (!multi) {
+    record->setFailed(CURLE_FAILED_INIT, 0);
+    return;
+  }
+  std::unique_ptr<TransferWorker> worker;
+  try {
+    worker = std::make_unique<TransferWorker>(multi.get(), nullptr, record, nullptr);
+  } catch (const std::exception& e) {
+    // The worker has failed the record with the cause.
+    NativeLogError("DownloadURLToFile", "DownloadURLToFile", e.what());
+    return;
+  }
+  record->setRunning();
+  int running = 1;
+  while (!worker->isFinished()) {
+    if (abort && abort->load(std::memory_order_relaxed)) record->cancel();
+    CURLMcode code = curl_multi_perform(multi.get(), &running);
+    if (code == CURLM_OK) {
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        const CURLcode result = message->data.result;
+        if (result != CURLE_OK) worker->fail(result);
+        else worker->finish();
+      }
+      if (worker->isFinished()) break;
+      // Nothing runs and nothing ended: the transfer is lost to libcurl.
+      if (running == 0) {
+        worker->fail(CURLE_FAILED_INIT);
+        break;
+      }
+      code = curl_multi_poll(multi.get(), nullptr, 0, kLookMs, nullptr);
+    }
+    if (code != CURLM_OK) worker->fail(CURLE_FAILED_INIT);
+  }
+}
+
+// A body cut short is asked for again (its rest, where the server serves
+// ranges), as is one whose range did not continue the file (whole).
+bool WorthAnotherAttempt(int32 result) {
+  return result == CURLE_PARTIAL_FILE || result == CURLE_RECV_ERROR || result == CURLE_RANGE_ERROR;
+}
+
 }  // namespace
 
 int32 DownloadURLToFile(const PMString& url, const PMString& localPath, const std::atomic<bool>* abort) {
@@ -72,47 +112,42 @@ int32 DownloadURLToFile(const PMString& url, const PMString& localPath, const st
   const std::string target = localPath.GetUTF8String();
   QZDownloadTemporaries::SweepStaleTemporaries(QZDownloadTemporaries::FolderOf(target));
   std::string temporaryPath;
-  FileHandle stream = CreateTemporaryBeside(target, &temporaryPath);
-  if (!stream) return CURLE_WRITE_ERROR;
+  // The name is taken (and the file made with its permissions) here; each
+  // attempt writes it by name.
+  if (!CreateTemporaryBeside(target, &temporaryPath)) return CURLE_WRITE_ERROR;
   QZRemoveUnlessKept temporary(temporaryPath);
 
-  CURLcode result = CURLE_OK;
-  long status = 0;
   // An icon or a region list is small: a body past the reply limit is a
   // server that does not stop, and is not written on.
   const long long limit = QZTransport::GetReplyLimitBytes();
-  DownloadURLToFileSink sink{stream.get(), limit};
   const std::string address = url.GetUTF8String();
-  try {
-    QZCurl::EasyOptions options;
-    options.verbose = IsVerboseCurlWanted();
-    options.logClassName = "DownloadURLToFile";
-    options.abort = abort;
-    QZCurl::EasyHandle handle = QZCurl::CreateEasyHandle(options);
-    QZCurl::SetOption(handle.get(), CURLOPT_URL, address.c_str());
-    QZCurl::SetOption(handle.get(), CURLOPT_HTTPGET, 1L);
-    QZCurl::SetOption(handle.get(), CURLOPT_WRITEFUNCTION, &WriteToStream);
-    QZCurl::SetOption(handle.get(), CURLOPT_WRITEDATA, &sink);
-    QZCurl::SetOption(handle.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
-    // An error page is no file: refuse it before any of it is written.
-    QZCurl::SetOption(handle.get(), CURLOPT_FAILONERROR, 1L);
-    result = curl_easy_perform(handle.get());
-    if (sink.passed) result = CURLE_FILESIZE_EXCEEDED;
-    curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
-  } catch (const QZCurl::OptionError& e) {
-    NativeLogError("DownloadURLToFile", "DownloadURLToFile", e.what());
-    return e.code();
+  int32 result = CURLE_OK;
+  bool done = false;
+  QZDownloadResume resume;
+  for (int attempt = 1;; ++attempt) {
+    if (abort && abort->load(std::memory_order_relaxed)) {
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    auto record = std::make_shared<TransferInfo>(address, temporaryPath, IsVerboseCurlWanted());
+    record->setByteLimit(static_cast<int64>(limit));
+    resume.Prepare(*record);
+    RunAttempt(record, abort);
+    done = record->isDone();
+    result = record->transferResult();
+    resume.Learn(*record, temporaryPath);
+    if (done || attempt >= kMaxTransferAttempts || !WorthAnotherAttempt(result)) break;
+    if (QZProcessBudget::CurrentSpent()) break;
   }
-  // A redirect without a place to go (or beyond what is followed) ends here
-  // with its own body: that is no icon either.
-  if (result == CURLE_OK && (status < 200 || status > 299)) result = CURLE_HTTP_RETURNED_ERROR;
-  if (std::fclose(stream.release()) != 0 && result == CURLE_OK) result = CURLE_WRITE_ERROR;
-  if (result == CURLE_OK) {
+  // An error page, or a redirect without a place to go (or beyond what is
+  // followed) that ended with its own body: that is no icon.
+  if (!done && result == CURLE_OK) result = CURLE_HTTP_RETURNED_ERROR;
+  if (done) {
     if (std::rename(temporary.path().c_str(), target.c_str()) == 0) {
       temporary.Keep();
     } else {
       result = CURLE_WRITE_ERROR;
     }
   }
-  return static_cast<int32>(result);
+  return result;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // One blocking HTTP GET of a URL into a local file, outside the transfer
-// queue (profile icons and the like).
+// queue (profile icons and the like), with the downloads' own worker: a body
+// cut short is asked for again, its rest by range where the server serves
+// ranges for the same file, else whole, within the downloads' attempts.
 #include <atomic>
 
 #include "PMString.h"

@@ -23,6 +23,7 @@
 #include "QZMID.h"
 #include "QZLogRedaction.h"
 #include "QZProcessBudget.h"
+#include "QZReplyBuffer.h"
 #include "QZShareHandle.h"
 #include "QZTransportSettings.h"
 #include "QZDownloadTemporaries.h"
@@ -348,7 +349,7 @@ namespace {
 
 // Where the write callback puts the reply, and what it caught.
 struct ReplySink {
-  std::string* reply;
+  QZReplyBuffer reply;
   QZCurl::CallbackGuard guard;
   // The reply went past the transport's reply limit and was stopped there.
   bool tooLarge = false;
@@ -377,7 +378,7 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
   char errorBuffer[CURL_ERROR_SIZE];
   errorBuffer[0] = '\0';
   CurlOutcome outcome;
-  ReplySink sink{&outcome.reply, {}};
+  ReplySink sink;
   sink.handle = handle;
   QZCurl::SetOption(handle, CURLOPT_WRITEFUNCTION, &QZServerFacade::writeStringResponse);
   QZCurl::SetOption(handle, CURLOPT_WRITEDATA, &sink);
@@ -402,6 +403,7 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     outcome.status = 0;
     outcome.reply.clear();
     outcome.reply.shrink_to_fit();
+    sink.reply.Clear();
     sink.tooLarge = false;
     errorBuffer[0] = '\0';
     InterfacePtr<IQZUtils> utils(Utils());
@@ -413,14 +415,14 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     // One line per reply: a list of a hundred megabytes arrives in thousands
     // of pieces, and a line for each would bury the log.
     ModelLogInfo(ClassName(), "ExecuteCurl",
-                 PMString("Bytes received : ") + NumberText(static_cast<int64>(outcome.reply.size())));
+                 PMString("Bytes received : ") + NumberText(static_cast<int64>(sink.reply.size())));
     // What a callback threw goes on to the caller, as if libcurl were not between.
     sink.guard.RethrowIfAny();
     if (sink.tooLarge) {
       outcome.code = CURLE_FILESIZE_EXCEEDED;
-      outcome.reply.clear();
-      outcome.reply.shrink_to_fit();
+      sink.reply.Clear();
     }
+    outcome.reply = sink.reply.Take();
     if (outcome.code != CURLE_OK) LogCurlError(outcome.code, "ExecuteCurl", errorBuffer);
 
     const int64 end = utils ? utils->GetServerTime(utils->GetCurrentTimeInMilliseconds()) : 0;
@@ -492,21 +494,20 @@ CURLcode QZServerFacade::PerformWaiting(CURL* handle) {
 size_t QZServerFacade::writeStringResponse(char* data, size_t size, size_t count, void* target) {
   auto* sink = static_cast<ReplySink*>(target);
   const size_t total = size * count;
-  if (sink->reply->size() + total > static_cast<size_t>(QZTransport::GetReplyLimitBytes())) {
+  if (sink->reply.size() + total > static_cast<size_t>(QZTransport::GetReplyLimitBytes())) {
     sink->tooLarge = true;
     return 0;  // libcurl ends the transfer; ExecuteCurl names the cause
   }
   try {
     // The room for a reply whose length the server announced is taken at
-    // once: grown piece by piece, a reply of a hundred megabytes would be
-    // copied into ever larger buffers and, at each step, held twice. (A
-    // compressed reply announces less than it unpacks to; it grows past.)
+    // once, as the one string it ends as. (A compressed reply announces less
+    // than it unpacks to; what goes past is held in pieces.)
     curl_off_t announced = -1;
-    if (sink->reply->empty() && sink->handle &&
+    if (sink->reply.empty() && sink->handle &&
         curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
         announced > static_cast<curl_off_t>(total) && announced <= QZTransport::GetReplyLimitBytes())
-      sink->reply->reserve(static_cast<size_t>(announced));
-    sink->reply->append(data, total);
+      sink->reply.Reserve(static_cast<size_t>(announced));
+    sink->reply.Append(data, total);
   } catch (...) {
     sink->guard.Capture();
     return 0;  // libcurl ends the transfer with its write error

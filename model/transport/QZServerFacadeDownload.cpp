@@ -3,9 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "FileUtils.h"
 #include "IQZTransferData.h"
@@ -15,6 +13,7 @@
 #include "ModelLog.h"
 #include "QZServerFacade.h"
 #include "QZCurlHandles.h"
+#include "QZDownloadResume.h"
 #include "QZDownloadTemporaries.h"
 #include "QZMID.h"
 #include "QZPathConvert.h"
@@ -135,11 +134,8 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
   // brings only what lies past them as new to the progress, which would
   // otherwise count the file twice.
   int64 counted = 0;
-  // Where the next attempt continues the temporary file (0: from the start),
-  // and what the earlier reply said of the file.
-  int64 resumeAt = 0;
-  std::string resumeValidator;
-  int64 resumeFileLength = -1;
+  // Where the next attempt continues the temporary file.
+  QZDownloadResume resume;
   for (int32 attempt = 1;; ++attempt) {
     const bool takenOver = attempt == 1 && ahead;
     std::shared_ptr<TransferInfo> record =
@@ -147,10 +143,10 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
     // A server that sends far more than the file's record says (or than it
     // announced) fills no disk: the transfer stops soon after.
     record->setByteLimit(QZTransport::DownloadByteLimit(expectedBytes));
-    if (!takenOver && resumeAt > 0) {
+    if (!takenOver && resume.At() > 0) {
       ModelLogInfo(ClassName(), "DownloadFile",
-                   PMString("Resuming at byte ") + utils->ConvertInt64ToString(resumeAt));
-      record->setResumeFrom(resumeAt, resumeValidator, resumeFileLength);
+                   PMString("Resuming at byte ") + utils->ConvertInt64ToString(resume.At()));
+      resume.Prepare(*record);
     }
     abandoned.Watch(record);
     const int64 start = utils->GetServerTime(utils->GetCurrentTimeInMilliseconds());
@@ -202,29 +198,7 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
     result = record->transferResult();
     responseText = record->responseText();
     diskFull = record->diskFull();
-    const bool cancelled = record->isCancelled();
-    // A body of the file cut short (a 200 or a 206) left its first bytes in
-    // the temporary file: the next attempt asks for the rest. Anything else (an
-    // error status, a range that did not fit) is fetched whole again.
-    int64 resumeNext = 0;
-    if (!done && !cancelled && !diskFull && record->hasFileIdentity() && result != CURLE_RANGE_ERROR &&
-        result != CURLE_FILESIZE_EXCEEDED && result != CURLE_WRITE_ERROR) {
-      std::error_code error;
-      const auto held = std::filesystem::file_size(temporaryPath, error);
-      if (!error) resumeNext = static_cast<int64>(held);
-    }
-    if (resumeNext > 0) {
-      // A resumed reply that names no validator or length leaves the first
-      // reply's in force.
-      if (record->bodyOffset() == 0 || !record->validator().empty()) resumeValidator = record->validator();
-      if (record->bodyOffset() == 0 || record->fileLength() >= 0) resumeFileLength = record->fileLength();
-      if (resumeFileLength >= 0 && resumeNext >= resumeFileLength) resumeNext = 0;
-    }
-    resumeAt = resumeNext;
-    if (resumeAt == 0) {
-      resumeValidator.clear();
-      resumeFileLength = -1;
-    }
+    resume.Learn(*record, temporaryPath);
     record.reset();
 
     // A stalled server is tried again only while the stall budget lasts, so

@@ -314,6 +314,17 @@ bool TransferWorker::beginBody() {
   }
   const int64 resumeFrom = fRecord->resumeFrom();
   if (resumeFrom == 0 || !fFile) return true;
+  if (status == 416) {
+    // The file no longer reaches the bytes held (it shrank or was replaced
+    // since): they are dropped and the next attempt asks for the file whole;
+    // the refusal's page does not go into the file.
+    TransferDiagnostic("Worker: %s: the range from %lld is past the file's end; dropped.\n", fRecord->url().c_str(),
+                       static_cast<long long>(resumeFrom));
+    fResumeRefused = true;
+    fRecord->setResumeRefused();
+    restartFile();
+    return false;
+  }
   if (status != 206) return restartFile();
   const bool continues = ranged && rangeFirst == resumeFrom &&
                          (fRecord->resumeFileLength() < 0 || rangeTotal < 0 ||

@@ -45,7 +45,9 @@ class TransferWorker {
   // The first bytes of a body are here: tells the record what the reply
   // said of the whole file, and places the body in the file. A resumed
   // download keeps its file only under a 206 that continues it; any other
-  // reply starts the file over. False ends the transfer.
+  // reply starts the file over, and a 416 (the file no longer reaches the
+  // bytes held) empties it and ends the transfer as a refused range. False
+  // ends the transfer.
   bool beginBody();
   // Empties the file for a body that starts at its first byte.
   bool restartFile();

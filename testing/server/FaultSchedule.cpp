@@ -130,6 +130,8 @@ bool ParseFaultEntry(const std::string& entry, ScheduledFault* out, std::string*
       fault.inflateTo = number;
     } else if (name == "endless" && !hasValue) {
       fault.endless = true;
+    } else if (name == "unannounced" && !hasValue) {
+      fault.unannounced = true;
     } else if (name == "late") {
       if (!needNumber(1, INT_MAX)) return false;
       fault.applyLate = static_cast<int>(number);

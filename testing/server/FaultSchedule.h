@@ -18,6 +18,7 @@
 //                   just before the N-th request that follows is served
 //   inflate=N       the route runs; its reply is announced as N bytes and padded with filler to N
 //   endless         the route runs; its reply goes out unannounced, followed by filler without end
+//   unannounced     the route runs; its reply goes out whole, without a length (chunked)
 //   times=N         apply to the next N requests only (default: every request)
 //   after=N         let the next N requests through untouched first (after=1,times=1: only the second)
 // cut and stall without a status cut the route's own reply: the route runs

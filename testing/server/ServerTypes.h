@@ -77,6 +77,11 @@ struct Response {
   std::string etag;
   // false: If-Range goes unread (a server that knows Range but not If-Range).
   bool readsIfRange = true;
+  // true: every ranged GET is answered 416 with `rangeRefusalPage` as its
+  // body (a file that shrank, or was replaced by a shorter one, since the
+  // client's first bytes).
+  bool refusesRanges = false;
+  std::string rangeRefusalPage;
 
   void SetEnvelope(const Envelope& envelope, int httpStatus = 200);
   void SetText(const std::string& text, int httpStatus = 200);
@@ -125,6 +130,8 @@ struct Fault {
                              // file or the job's record says)
   bool endless = false;      // the route runs; its reply goes out without a length, followed by filler
                              // that never ends until the client goes away or the server stops
+  bool unannounced = false;  // the route runs; its reply goes out whole but without a length (chunked),
+                             // in pieces of an odd size (a server that streams its list as it writes it)
   bool truncateAtHalf = false;  // as truncateAfter, at half the reply's length (its true length announced)
   std::string etag{};        // non-empty: a file reply names this validator instead of its own (the file
                              // has changed since this reply)

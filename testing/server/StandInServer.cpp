@@ -196,7 +196,9 @@ Response AnswerRange(const Response& whole, const Fault* fault, const httplib::R
   uint64_t first = 0;
   uint64_t last = 0;
   const uint64_t length = whole.streamLength;
-  switch (ParseByteRange(in.get_header_value("Range"), length, &first, &last)) {
+  const RangeAnswer kind = whole.refusesRanges ? RangeAnswer::kUnsatisfiable
+                                               : ParseByteRange(in.get_header_value("Range"), length, &first, &last);
+  switch (kind) {
     case RangeAnswer::kWhole:
       return answer;
     case RangeAnswer::kUnsatisfiable:
@@ -204,7 +206,7 @@ Response AnswerRange(const Response& whole, const Fault* fault, const httplib::R
       answer.streamLength = 0;
       answer.status = 416;
       answer.contentType = "text/plain; charset=UTF-8";
-      answer.body.clear();
+      answer.body = whole.refusesRanges ? whole.rangeRefusalPage : std::string();
       answer.headers.emplace_back("Content-Range", "bytes */" + std::to_string(length));
       return answer;
     case RangeAnswer::kPartial:
@@ -311,6 +313,7 @@ class StandInServer::Impl {
   // `sent` counts the bytes handed to the connection.
   static void WriteOverlong(const Response& response, const Fault& fault, httplib::Response& out,
                             std::atomic<uint64_t>* sent);
+  static void WriteUnannounced(const Response& response, httplib::Response& out);
 };
 
 Request StandInServer::Impl::Parse(const httplib::Request& in, std::string body, std::vector<FormPart> parts) const {
@@ -534,6 +537,10 @@ void StandInServer::Impl::Write(const Response& routed, const Fault* fault, cons
                              });
     return;
   }
+  if (fault && fault->unannounced) {
+    WriteUnannounced(response, out);
+    return;
+  }
   if (response.stream) {
     WriteStream(response, truncateAfter, out);
     return;
@@ -617,6 +624,29 @@ void StandInServer::Impl::WriteOverlong(const Response& response, const Fault& f
                            [fill, announced](size_t offset, size_t, httplib::DataSink& sink) {
                              return fill(offset, announced, sink);
                            });
+}
+
+void StandInServer::Impl::WriteUnannounced(const Response& response, httplib::Response& out) {
+  // Pieces of a prime size: the client's reads end at no round offset.
+  static constexpr size_t kPiece = 10007;
+  auto body = std::make_shared<std::string>(response.body);
+  Response::StreamFunction stream = response.stream;
+  const uint64_t length = stream ? response.streamLength : body->size();
+  auto buffer = std::make_shared<std::vector<char>>(kPiece);
+  out.set_chunked_content_provider(response.contentType, [body, stream, length, buffer](size_t offset,
+                                                                                        httplib::DataSink& sink) {
+    if (offset >= length) {
+      sink.done();
+      return true;
+    }
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(kPiece, length - offset));
+    if (stream) {
+      if (stream(offset, buffer->data(), wanted) != wanted) return false;
+    } else {
+      std::memcpy(buffer->data(), body->data() + offset, wanted);
+    }
+    return sink.write(buffer->data(), wanted);
+  });
 }
 
 void StandInServer::Impl::WriteStream(const Response& response, long truncateAfter, httplib::Response& out) {

@@ -112,9 +112,13 @@ void InstallTransportRoutes(StandInServer& server) {
           },
           "application/octet-stream");
       // "ranges=no": a server that knows no byte ranges answers them with the whole file.
-      if (request.QueryValue("ranges") != "no") {
+      // "ranges=refused" / "refusedPage": every range is answered 416.
+      const std::string ranges = request.QueryValue("ranges");
+      if (ranges != "no") {
         response.etag = "\"" + id + "\"";
         response.readsIfRange = request.QueryValue("ifRange") != "no";
+        response.refusesRanges = ranges == "refused" || ranges == "refusedPage";
+        if (ranges == "refusedPage") response.rangeRefusalPage = "The requested range is past the end of the file.";
       }
       return;
     }

@@ -23,7 +23,9 @@ constexpr const char* kRedirectLoopPath = "/home/rest/test/loop/";
 // "chunkDelayMs=N" slows the stream by N ms per 64 KiB (bounded). Every file
 // reply serves one byte range (206) and names its validator; a generated
 // file's query item "ranges=no" makes a server that ignores Range (200 and
-// the whole file), "ifRange=no" one that serves Range but ignores If-Range.
+// the whole file), "ifRange=no" one that serves Range but ignores If-Range,
+// "ranges=refused" one that answers every range 416 (the file shrank since the
+// client's first bytes), "ranges=refusedPage" the same with an error page.
 std::string GeneratedFileID(uint64_t bytes, uint64_t seed);
 // The bytes [offset, offset + length) of the content of seed `seed`.
 std::string GeneratedBytes(uint64_t seed, uint64_t offset, size_t length);

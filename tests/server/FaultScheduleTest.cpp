@@ -32,6 +32,7 @@ TEST_F(FaultScheduleTest, EachEntryReachesTheClientAsItsFault) {
       {"cut=2", 200, CURLE_PARTIAL_FILE, ""},
       {"html=502,cut=20", 502, CURLE_PARTIAL_FILE, ""},
       {"stall=1", 200, CURLE_OPERATION_TIMEDOUT, ""},
+      {"unannounced", 200, CURLE_OK, "7."},
   };
   for (const Case& c : cases) {
     qzserver::ScheduledFault scheduled;

@@ -210,6 +210,12 @@ TEST_F(ServerFaultTest, TheFileStreamServesOneRangeUnderItsValidator) {
       {"server without ranges", "ranges=no", {"Range: bytes=400-"}, 200, "", whole},
       {"server without If-Range", "ifRange=no", {"Range: bytes=400-", "If-Range: \"other\""}, 206,
        "bytes 400-999/1000", whole.substr(400)},
+      // A server whose file shrank refuses any range; a request without one
+      // still gets the file.
+      {"ranges refused", "ranges=refused", {"Range: bytes=400-", "If-Range: " + tag}, 416, "bytes */1000", ""},
+      {"ranges refused with a page", "ranges=refusedPage", {"Range: bytes=400-"}, 416, "bytes */1000",
+       "The requested range is past the end of the file."},
+      {"ranges refused, none asked", "ranges=refused", {}, 200, "", whole},
   };
   CurlClient client;
   for (const Case& c : cases) {

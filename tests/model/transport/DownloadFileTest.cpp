@@ -93,6 +93,7 @@ TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
     qzserver::Fault fault;
     size_t attempts;
     int32 errCode;  // of the exception
+    std::string query = std::string();  // how the server treats ranges
   };
   const Case cases[] = {
       {"missing file", "no-such-file", false, {}, 1, 404},
@@ -101,6 +102,9 @@ TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
       {"409", id, true, StatusFault(409), 1, 409},
       // A GET cut short is fetched again, as often as any failed attempt.
       {"cut mid-body", id, true, cut, 4, kQZMTransportFailedErrorCode},
+      // Each cut's rest refused (416): the file is fetched whole again, in
+      // the same attempts.
+      {"cut, and every range refused", id, true, cut, 4, kQZMTransportFailedErrorCode, "ranges=refused"},
       {"time-out", id, true, slow, 4, kQZMTimedOutErrorCode},
   };
   for (const Case& c : cases) {
@@ -113,7 +117,7 @@ TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
     QZTransport::SetTransferTimeoutMs(c.fault.delayMs > 0 ? 300 : 10000);
     WriteFile(Destination(), "older content");
     const std::string thrown =
-        ThrownText([&] { Facade()->DownloadFile(FileURL(c.fileID), PMString(Destination()), "J1", 3); });
+        ThrownText([&] { Facade()->DownloadFile(FileURL(c.fileID, c.query), PMString(Destination()), "J1", 3); });
     EXPECT_EQ(ErrorCodeOf(thrown), c.errCode) << thrown;
     EXPECT_EQ(RequestsTo(kFileStreamPath + c.fileID).size(), c.attempts);
     EXPECT_EQ(ReadFile(Destination()), "older content");
@@ -254,7 +258,7 @@ TEST_F(DownloadTest, ARetriedDownloadCountsItsBytesOnceInTheProgress) {
 // file changed, a range of a changed file because it ignores If-Range), the
 // file ends byte for byte the server's and the progress counts it once. The
 // progress entry is sized past the file so that no cap at its size hides a
-// count.
+// count. A range refused outright (416) starts the file over whole.
 TEST_F(DownloadTest, ACutDownloadResumesFromItsBytesOrStartsOverWhole) {
   const uint64_t size = 200000;
   const uint64_t seed = 31;
@@ -275,6 +279,12 @@ TEST_F(DownloadTest, ACutDownloadResumesFromItsBytesOrStartsOverWhole) {
       // The range of another file is not appended: the file is fetched whole.
       {"a range of a changed file is dropped", "ifRange=no", "\"older\"", {"", resumeRange, ""},
        {"", "\"older\"", ""}},
+      // A range the server finds past the file's end (the file shrank or was
+      // replaced meanwhile): the bytes held are dropped, the file comes whole
+      // within the same attempts, and neither 416 nor its page lands in it.
+      {"a range answered 416 starts over whole", "ranges=refused", "", {"", resumeRange, ""}, {"", tag, ""}},
+      {"a range answered 416 with a page starts over whole", "ranges=refusedPage", "", {"", resumeRange, ""},
+       {"", tag, ""}},
   };
   InterfacePtr<IQZTransferData> progress(WorkspaceData<IQZTransferData>());
   ASSERT_TRUE(progress);
@@ -292,7 +302,9 @@ TEST_F(DownloadTest, ACutDownloadResumesFromItsBytesOrStartsOverWhole) {
     job.SetTrueFileSize(static_cast<int64>(4 * size));
     ASSERT_TRUE(progress->AddDownload(job));
     WriteFile(Destination(), "older content");
-    EXPECT_TRUE(Facade()->DownloadFile(FileURL(id, c.query), PMString(Destination()), "J31", 3));
+    bool16 downloaded = kFalse;
+    EXPECT_NO_THROW(downloaded = Facade()->DownloadFile(FileURL(id, c.query), PMString(Destination()), "J31", 3));
+    EXPECT_TRUE(downloaded);
     EXPECT_TRUE(FileHoldsGenerated(Destination(), seed, size));
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"work file.indd"});
     EXPECT_EQ(progress->GetBytesDone(), static_cast<int64>(size)) << "each byte counted once";

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DownloadURLToFile.h"
@@ -97,6 +98,51 @@ TEST_F(DownloadURLToFileTest, AFailedDownloadLeavesNothingPartialAndTheOldFileAs
   }
 }
 
+// An icon cut at half is asked for again: its rest by range under the first
+// reply's validator, or the whole file where the server sends no range for
+// it. The file ends byte for byte the server's.
+TEST_F(DownloadURLToFileTest, ACutDownloadResumesFromItsBytesOrStartsOverWhole) {
+  const uint64_t size = 200000;
+  const std::string id = qzserver::GeneratedFileID(size, 41);
+  const std::string path = qzserver::kFileStreamPath + id;
+  const std::string tag = "\"" + id + "\"";
+  const std::string rest = "bytes=" + std::to_string(size / 2) + "-";
+  struct Case {
+    const char* name;
+    std::string query;
+    std::string changedTag;  // non-empty: the cut reply named this validator (the file changed since)
+    std::vector<std::string> ranges;
+    std::vector<std::string> ifRanges;
+  };
+  const Case cases[] = {
+      {"the rest comes as a range", "", "", {"", rest}, {"", tag}},
+      {"a server without ranges sends all again", "ranges=no", "", {"", rest}, {"", ""}},
+      {"a changed file comes whole", "", "\"older\"", {"", rest}, {"", "\"older\""}},
+      {"a range answered 416 starts over whole", "ranges=refused", "", {"", rest, ""}, {"", tag, ""}},
+  };
+  const fs::path target = work_ / "icon.png";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().ClearRequests();
+    qzserver::Fault cut;
+    cut.truncateAtHalf = true;
+    cut.times = 1;
+    cut.etag = c.changedTag;
+    Server().SetFault(path, cut);
+    WriteFile(target, "previous icon");
+    EXPECT_EQ(Download(Server().BaseURL() + path + (c.query.empty() ? "" : "?" + c.query), target), 0);
+    EXPECT_TRUE(ReadFile(target) == qzserver::GeneratedBytes(41, 0, size));
+    EXPECT_EQ(FileNames(work_.path()), std::vector<std::string>{"icon.png"});
+    std::vector<std::string> ranges, ifRanges;
+    for (const auto& request : RequestsTo(path)) {
+      ranges.push_back(request.Header("Range"));
+      ifRanges.push_back(request.Header("If-Range"));
+    }
+    EXPECT_EQ(ranges, c.ranges);
+    EXPECT_EQ(ifRanges, c.ifRanges);
+  }
+}
+
 TEST_F(DownloadURLToFileTest, ATargetThatCannotBeWrittenGetsNoTransfer) {
   Server().ClearRequests();
   EXPECT_EQ(Download(FileURL(10, 1), work_ / "no-such-folder" / "icon.png"), 23);
@@ -182,6 +228,22 @@ TEST_F(DownloadURLToFileTest, ARefusedOptionOrAnAbortFailsWithoutAFile) {
   EXPECT_EQ(DownloadURLToFile(PMString(FileURL(1 << 20, 2) + "?chunkDelayMs=20"), PMString(target.string()), &abort),
             CURLE_ABORTED_BY_CALLBACK);
   EXPECT_TRUE(FileNames(work_.path()).empty());
+
+  // Set while the body arrives (slowly: it would take some twenty seconds),
+  // the abort ends the transfer and its partial file.
+  std::atomic<bool> later{false};
+  const std::string slow = qzserver::GeneratedFileID(64u << 20, 5);
+  int32 result = 0;
+  std::thread download([&] {
+    result = DownloadURLToFile(PMString(Server().BaseURL() + qzserver::kFileStreamPath + slow + "?chunkDelayMs=20"),
+                               PMString(target.string()), &later);
+  });
+  EXPECT_TRUE(Eventually([&] { return !RequestsTo(qzserver::kFileStreamPath + slow).empty(); }));
+  later = true;
+  download.join();
+  EXPECT_EQ(result, CURLE_ABORTED_BY_CALLBACK);
+  EXPECT_TRUE(FileNames(work_.path()).empty());
+  EXPECT_EQ(RequestsTo(qzserver::kFileStreamPath + slow).size(), 1u) << "an abort is not tried again";
 }
 
 class FilePathIfAcceptedTest : public SessionTest {

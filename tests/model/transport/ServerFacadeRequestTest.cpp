@@ -406,8 +406,9 @@ TEST_F(RequestTest, AnEndlessListStopsNearTheBoundWithMemoryNearIt) {
     EXPECT_EQ(ErrorCodeOf(thrown), kQZMReplyTooLargeErrorCode) << thrown;
     EXPECT_EQ(MessageOf(thrown), "0x1aad00kQZMReplyTooLargeErrorKey") << thrown;
     EXPECT_EQ(RequestsTo(kEchoPath).size(), 1u);
-    // The reply's buffer grows by doubling: at most a few times the bound,
-    // never the gigabyte an endless list once took.
+    // What is held is the bytes received, never the gigabyte an endless list
+    // once took, nor the twice as much a buffer grown by doubling holds (the
+    // old and the new at once, then room to spare).
     ASSERT_GT(before, 0);
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
     // A checker's shadow of every byte touched, and the freed blocks the
@@ -416,11 +417,39 @@ TEST_F(RequestTest, AnEndlessListStopsNearTheBoundWithMemoryNearIt) {
     (void)peak;
     continue;
 #endif
-    EXPECT_LT((peak - before) * 1024LL, 3 * bound + (16LL << 20)) << "peak growth " << (peak - before) << " KiB";
+    EXPECT_LT((peak - before) * 1024LL, bound + (16LL << 20)) << "peak growth " << (peak - before) << " KiB";
   }
   QZTransport::ResetSettings();
   EXPECT_GE(QZTransport::GetReplyLimitBytes(), 300LL << 20);
   EXPECT_LE(QZTransport::GetReplyLimitBytes(), 512LL << 20);
+}
+
+// A reply arrives byte for byte whatever its size, whether the server
+// announces its length or sends it as it writes it (without one, in pieces of
+// a size that ends at no round offset): a list held in pieces while it
+// arrives is one string again, nothing lost, doubled or out of order.
+TEST_F(RequestTest, AReplyArrivesWholeWhetherItsLengthIsAnnouncedOrNot) {
+  for (const size_t size : {size_t{100}, (size_t{1} << 20) - 50, (size_t{1} << 20) + 3, (size_t{9} << 20) + 7}) {
+    std::string text(size, ' ');
+    for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i % 7919) % 26);
+    for (const bool announced : {true, false}) {
+      SCOPED_TRACE(testing::Message() << size << (announced ? " announced" : " unannounced"));
+      qzserver::Fault large;
+      large.rewrites = {{"<message>echo</message>", "<message>" + text + "</message>"}};
+      large.unannounced = !announced;
+      Server().SetFault(kEchoPath, large);
+      const std::string reply = Facade()->CallServlet(Base(), kEchoPath, "", IQZServerFacade::kMethodGet);
+      const size_t at = reply.find("<message>");
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_EQ(reply.compare(at + 9, size, text), 0);
+      EXPECT_EQ(reply.compare(at + 9 + size, 10, "</message>"), 0);
+      EXPECT_EQ(reply.substr(0, at),
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ServerResponse><success>true</success>");
+      const std::string end = "</ServerResponse>";
+      EXPECT_EQ(reply.compare(reply.size() - end.size(), end.size(), end), 0);
+    }
+  }
+  Server().ClearFaults();
 }
 
 // A GET that stalls is sent again only while one more stall fits in the
