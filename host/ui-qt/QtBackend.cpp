@@ -1917,6 +1917,45 @@ class QtBackend : public HostUIBackend {
     }
   }
 
+  // A container that places its children by frames hears that a child's
+  // needs changed (Qt asks a parent without a layout to lay out again): a
+  // child whose frame gave no height (no width) grows to what its content
+  // needs now, and the container to what its children reach. Sized once
+  // by the hint it had when placed, a panel whose rows grew later (a
+  // name's text set after it was made) would cut its last row.
+  static constexpr const char* kFollowsHintWidth = "qzFollowsHintWidth";
+  static constexpr const char* kFollowsHintHeight = "qzFollowsHintHeight";
+  static constexpr const char* kWatchesHints = "qzWatchesHints";
+  class HintFollower : public QObject {
+   public:
+    explicit HintFollower(QWidget* container) : QObject(container), container_(container) {}
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (object != container_ || event->type() != QEvent::LayoutRequest || following_) return false;
+      if (!container_->property("qzPlaced").toBool()) return false;
+      following_ = true;
+      bool grew = false;
+      for (QWidget* child : container_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || child->isHidden()) continue;
+        const bool wide = child->property(kFollowsHintWidth).toBool();
+        const bool high = child->property(kFollowsHintHeight).toBool();
+        if (!wide && !high) continue;
+        const QSize needed = child->sizeHint().expandedTo(child->minimumSizeHint());
+        const QSize size(wide ? std::max(child->width(), needed.width()) : child->width(),
+                         high ? std::max(child->height(), needed.height()) : child->height());
+        if (size == child->size()) continue;
+        child->resize(size);
+        grew = true;
+      }
+      if (grew) FitToChildren(container_);
+      following_ = false;
+      return false;
+    }
+
+   private:
+    QWidget* container_;
+    bool following_ = false;
+  };
+
   // A container of placed children is as large as they reach. Not one the
   // code gave a size (its frame is what a person sees, and the code resizes
   // the children it binds with it), nor a palette's panel, which a person
@@ -2079,6 +2118,14 @@ class QtBackend : public HostUIBackend {
       widget->setProperty("qzSized", width > 0 && height > 0);
       widget->setGeometry(left, top, width > 0 ? width : hint.width(),
                           height > 0 ? std::max(height, LeastTextHeight(view, widget)) : hint.height());
+      // An extent the frame does not give follows what the widget's content
+      // needs as it changes (a field's name filled in after it was placed).
+      widget->setProperty(kFollowsHintWidth, width <= 0);
+      widget->setProperty(kFollowsHintHeight, height <= 0);
+      if (!parent->property(kWatchesHints).toBool()) {
+        parent->setProperty(kWatchesHints, true);
+        parent->installEventFilter(new HintFollower(parent));
+      }
       // A text given room for one line only would wrap into a second line
       // cut off at the frame's bottom (stray marks under the first).
       if (auto* label = dynamic_cast<SelectableLabel*>(widget); label && height > 0)
