@@ -869,6 +869,9 @@ class QtBackend : public HostUIBackend {
     const int needed =
         layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
     if (needed <= window->height()) return;
+    // The window's frame takes room on the screen too: the platform tells
+    // its size once the window exists (not yet shown, it has none).
+    window->winId();
     const QSize frame = window->frameGeometry().size() - window->size();
     if (needed + frame.height() <= room.height()) {
       window->resize(width, needed);
