@@ -1978,7 +1978,11 @@ class QtBackend : public HostUIBackend {
 
   void ShowValue(IControlView* view, QWidget* widget) {
     Syncing syncing(this);
-    if (HostUIQt::ShowKindValue(view, widget)) return;
+    if (HostUIQt::ShowKindValue(view, widget)) {
+      // A text read here drawn as text, an empty one as its box (below).
+      if (qobject_cast<QPlainTextEdit*>(widget)) ShowEnabled(view, widget);
+      return;
+    }
     if (auto* selectable = dynamic_cast<SelectableLabel*>(widget)) {
       const bool named = !selectable->text().isEmpty();
       selectable->SetShownText(QtBackendToQString(HostUI::ShownText(TextOf(view))));
@@ -2045,11 +2049,14 @@ class QtBackend : public HostUIBackend {
   // margin: the plug-ins size it to its lines at its own width, which a
   // frame and margin would narrow and shorten (a note wrapping to two lines
   // scrolled inside its box).
+  // One with nothing to read is no text on the page but a blank strip: it
+  // shows as the box it is, greyed, where text comes once it may be typed.
   static void ShowEnabled(IControlView* view, QWidget* widget) {
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
-      const bool readOnly = !view->IsEnabled();
-      edit->setReadOnly(readOnly);
-      edit->setEnabled(true);
+      const bool blank = !view->IsEnabled() && edit->toPlainText().trimmed().isEmpty();
+      const bool readOnly = !view->IsEnabled() && !blank;
+      edit->setReadOnly(!view->IsEnabled());
+      edit->setEnabled(!blank);
       edit->setFrameShape(readOnly ? QFrame::NoFrame : QFrame::StyledPanel);
       edit->document()->setDocumentMargin(readOnly ? 0 : 4);
       // On the page's own colour, as a label's text: an input's white field
