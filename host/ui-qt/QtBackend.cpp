@@ -2050,7 +2050,7 @@ class QtBackend : public HostUIBackend {
   // frame and margin would narrow and shorten (a note wrapping to two lines
   // scrolled inside its box).
   // One with nothing to read is no text on the page but a blank strip: it
-  // shows as the box it is, greyed, where text comes once it may be typed.
+  // shows as the (disabled) box it is, where text comes once it may be typed.
   static void ShowEnabled(IControlView* view, QWidget* widget) {
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
       const bool blank = !view->IsEnabled() && edit->toPlainText().trimmed().isEmpty();

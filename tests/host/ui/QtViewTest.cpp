@@ -364,7 +364,7 @@ TEST_F(QtViewTest, AnAddressBesideItsLabelIsShownOnOneLineWhole) {
 
 // A group box frames its parts under its title, the text the model gives
 // it. A text a person reads (the model disables it) with nothing in it
-// shows as its greyed box, not as a blank strip of the window; filled, it
+// shows as its disabled box, not as a blank strip of the window; filled, it
 // is text on the page, read-only and not greyed.
 constexpr PluginID kGroupPlugIn = 0x7E0B70;
 constexpr int32 kGroupRsrc = 9370;
@@ -416,7 +416,7 @@ TEST_F(QtViewTest, AGroupBoxFramesItsPartsUnderItsTitleAndAnEmptyReadTextShowsAs
     EXPECT_TRUE(box->contentsRect().contains(label->geometry())) << "inside the frame, under its title";
     auto* edit = Shown<QPlainTextEdit>(kGroupRead);
     ASSERT_NE(edit, nullptr);
-    EXPECT_FALSE(edit->isEnabled()) << "empty: its greyed box";
+    EXPECT_FALSE(edit->isEnabled()) << "empty: its disabled box";
     EXPECT_NE(edit->frameShape(), QFrame::NoFrame);
     InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
     InterfacePtr<ITextControlData>(panel->FindWidget(kGroupRead), IID_ITEXTCONTROLDATA)
