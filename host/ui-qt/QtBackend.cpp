@@ -1942,9 +1942,12 @@ class QtBackend : public HostUIBackend {
         const bool wide = child->property(kFollowsHintWidth).toBool();
         const bool high = child->property(kFollowsHintHeight).toBool();
         if (!wide && !high) continue;
-        const QSize needed = child->sizeHint().expandedTo(child->minimumSizeHint());
-        const QSize size(wide ? std::max(child->width(), needed.width()) : child->width(),
-                         high ? std::max(child->height(), needed.height()) : child->height());
+        QSize needed = child->sizeHint().expandedTo(child->minimumSizeHint());
+        // Rows whose texts wrap need the height they take at the width
+        // they have, which may be more than the hint's.
+        const int width = wide ? std::max(child->width(), needed.width()) : child->width();
+        if (child->hasHeightForWidth()) needed.setHeight(std::max(needed.height(), child->heightForWidth(width)));
+        const QSize size(width, high ? std::max(child->height(), needed.height()) : child->height());
         if (size == child->size()) continue;
         child->resize(size);
         grew = true;
