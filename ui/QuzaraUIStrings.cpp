@@ -451,6 +451,7 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIRemarkDeleteKey", "Delete"},
       {"0x1aa100kQZUIRemarkPositionKey", "Remark %index% of %count%"},
       {"0x1aa100kQZUIRemarkRepliesKey", "Replies"},
+      {"0x1aa100kQZUIRemarkGroupKey", "Remark"},
       {"0x1aa100kQZUIColumnMenuTitleKey", "Columns"},
       {"0x1aa100kQZUIRelinkToQuzaraJobTitleKey", "Relink to job"},
       {"0x1aa100kQZUIRelinkToQuzaraJobMsgKey",

@@ -31,6 +31,7 @@ enum class WidgetKind : int32 {
   kColumnHeader,   // header columns: widths, order, sort indicator (IColumnHeaderData)
   kFileChooser,    // a path text and a button that asks for a file
   kComboBox,       // a string list whose entry may also be typed (ITextControlData)
+  kGroupBox,       // a panel framed round its children, titled by its text (ITextControlData)
 };
 
 class IControlView : public IPMUnknown {

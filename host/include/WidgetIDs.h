@@ -117,6 +117,7 @@ constexpr ClassID kScrollBarWidgetBoss{0x0627};
 constexpr ClassID kColumnHeaderWidgetBoss{0x0628};
 constexpr ClassID kFileChooserWidgetBoss{0x0629};
 constexpr ClassID kComboBoxWidgetBoss{0x062A};
+constexpr ClassID kGroupBoxWidgetBoss{0x062F};
 
 // Implementations, for plug-in bosses that extend a host kind.
 constexpr ImplementationID kWidgetParentImpl{0x0280};

@@ -364,6 +364,7 @@ const KindInfo kKinds[] = {
     {WidgetKind::kColumnHeader, kColumnHeaderWidgetBoss, "ColumnHeader"},
     {WidgetKind::kFileChooser, kFileChooserWidgetBoss, "FileChooser"},
     {WidgetKind::kComboBox, kComboBoxWidgetBoss, "ComboBox"},
+    {WidgetKind::kGroupBox, kGroupBoxWidgetBoss, "GroupBox"},
 };
 
 }  // namespace
@@ -619,6 +620,8 @@ const bool gKindBosses = [] {
            "kComboBoxWidgetBoss",
            {view, subject, parent, text, measure, {IID_ISTRINGLISTCONTROLDATA, kStringListControlDataImpl},
             {IID_IDROPDOWNLISTCONTROLLER, kDropDownListControllerImpl}}},
+          // Its text is its title.
+          {kGroupBoxWidgetBoss, "kGroupBoxWidgetBoss", {view, subject, parent, panel, text}},
           {kPanoramaSyncerBoss,
            "kPanoramaSyncerBoss",
            {{IID_IPANORAMASYNCER, kPanoramaSyncerImpl}, {IID_IOBSERVER, kPanoramaSyncerObserverImpl}}},

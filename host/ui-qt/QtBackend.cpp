@@ -869,6 +869,9 @@ class QtBackend : public HostUIBackend {
     const int needed =
         layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
     if (needed <= window->height()) return;
+    // The window's frame takes room on the screen too: the platform tells
+    // its size once the window exists (not yet shown, it has none).
+    window->winId();
     const QSize frame = window->frameGeometry().size() - window->size();
     if (needed + frame.height() <= room.height()) {
       window->resize(width, needed);
@@ -1931,6 +1934,48 @@ class QtBackend : public HostUIBackend {
     }
   }
 
+  // A container that places its children by frames hears that a child's
+  // needs changed (Qt asks a parent without a layout to lay out again): a
+  // child whose frame gave no height (no width) grows to what its content
+  // needs now, and the container to what its children reach. Sized once
+  // by the hint it had when placed, a panel whose rows grew later (a
+  // name's text set after it was made) would cut its last row.
+  static constexpr const char* kFollowsHintWidth = "qzFollowsHintWidth";
+  static constexpr const char* kFollowsHintHeight = "qzFollowsHintHeight";
+  static constexpr const char* kWatchesHints = "qzWatchesHints";
+  class HintFollower : public QObject {
+   public:
+    explicit HintFollower(QWidget* container) : QObject(container), container_(container) {}
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (object != container_ || event->type() != QEvent::LayoutRequest || following_) return false;
+      if (!container_->property("qzPlaced").toBool()) return false;
+      following_ = true;
+      bool grew = false;
+      for (QWidget* child : container_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || child->isHidden()) continue;
+        const bool wide = child->property(kFollowsHintWidth).toBool();
+        const bool high = child->property(kFollowsHintHeight).toBool();
+        if (!wide && !high) continue;
+        QSize needed = child->sizeHint().expandedTo(child->minimumSizeHint());
+        // Rows whose texts wrap need the height they take at the width
+        // they have, which may be more than the hint's.
+        const int width = wide ? std::max(child->width(), needed.width()) : child->width();
+        if (child->hasHeightForWidth()) needed.setHeight(std::max(needed.height(), child->heightForWidth(width)));
+        const QSize size(width, high ? std::max(child->height(), needed.height()) : child->height());
+        if (size == child->size()) continue;
+        child->resize(size);
+        grew = true;
+      }
+      if (grew) FitToChildren(container_);
+      following_ = false;
+      return false;
+    }
+
+   private:
+    QWidget* container_;
+    bool following_ = false;
+  };
+
   // A container of placed children is as large as they reach. Not one the
   // code gave a size (its frame is what a person sees, and the code resizes
   // the children it binds with it), nor a palette's panel, which a person
@@ -1950,7 +1995,11 @@ class QtBackend : public HostUIBackend {
 
   void ShowValue(IControlView* view, QWidget* widget) {
     Syncing syncing(this);
-    if (HostUIQt::ShowKindValue(view, widget)) return;
+    if (HostUIQt::ShowKindValue(view, widget)) {
+      // A text read here drawn as text, an empty one as its box (below).
+      if (qobject_cast<QPlainTextEdit*>(widget)) ShowEnabled(view, widget);
+      return;
+    }
     if (auto* selectable = dynamic_cast<SelectableLabel*>(widget)) {
       const bool named = !selectable->text().isEmpty();
       selectable->SetShownText(QtBackendToQString(HostUI::ShownText(TextOf(view))));
@@ -2017,11 +2066,14 @@ class QtBackend : public HostUIBackend {
   // margin: the plug-ins size it to its lines at its own width, which a
   // frame and margin would narrow and shorten (a note wrapping to two lines
   // scrolled inside its box).
+  // One with nothing to read is no text on the page but a blank strip: it
+  // shows as the (disabled) box it is, where text comes once it may be typed.
   static void ShowEnabled(IControlView* view, QWidget* widget) {
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
-      const bool readOnly = !view->IsEnabled();
-      edit->setReadOnly(readOnly);
-      edit->setEnabled(true);
+      const bool blank = !view->IsEnabled() && edit->toPlainText().trimmed().isEmpty();
+      const bool readOnly = !view->IsEnabled() && !blank;
+      edit->setReadOnly(!view->IsEnabled());
+      edit->setEnabled(!blank);
       edit->setFrameShape(readOnly ? QFrame::NoFrame : QFrame::StyledPanel);
       edit->document()->setDocumentMargin(readOnly ? 0 : 4);
       // On the page's own colour, as a label's text: an input's white field
@@ -2093,6 +2145,14 @@ class QtBackend : public HostUIBackend {
       widget->setProperty("qzSized", width > 0 && height > 0);
       widget->setGeometry(left, top, width > 0 ? width : hint.width(),
                           height > 0 ? std::max(height, LeastTextHeight(view, widget)) : hint.height());
+      // An extent the frame does not give follows what the widget's content
+      // needs as it changes (a field's name filled in after it was placed).
+      widget->setProperty(kFollowsHintWidth, width <= 0);
+      widget->setProperty(kFollowsHintHeight, height <= 0);
+      if (!parent->property(kWatchesHints).toBool()) {
+        parent->setProperty(kWatchesHints, true);
+        parent->installEventFilter(new HintFollower(parent));
+      }
       // A text given room for one line only would wrap into a second line
       // cut off at the frame's bottom (stray marks under the first).
       if (auto* label = dynamic_cast<SelectableLabel*>(widget); label && height > 0)

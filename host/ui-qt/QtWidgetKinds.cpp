@@ -11,6 +11,7 @@
 #include <QToolTip>
 #include <QChildEvent>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -304,6 +305,9 @@ QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing) {
     case WidgetKind::kRadioCluster:
     case WidgetKind::kSplitter: return FramedContainer();
     case WidgetKind::kColumnHeader: return new QtWidgetKindsColumnHeader;
+    // A frame a person sees round the parts it groups, its title on the
+    // frame's top edge; the children are laid out inside it.
+    case WidgetKind::kGroupBox: return new QGroupBox;
     case WidgetKind::kRadioButton: {
       auto* radio = new QRadioButton;
       // The model keeps the cluster exclusive; Qt's own grouping would fight it.
@@ -408,6 +412,12 @@ QWidget* ContentOf(QWidget* widget) {
 bool ShowKindValue(IControlView* view, QWidget* widget) {
   if (!widget) return false;
   switch (view->GetWidgetKind()) {
+    case WidgetKind::kGroupBox: {
+      auto* group = qobject_cast<QGroupBox*>(widget);
+      if (!group) return false;
+      group->setTitle(QtWidgetKindsToQString(HostUI::ShownText(TextOf(view))).replace('&', "&&"));
+      return true;
+    }
     case WidgetKind::kListBox: {
       // The picked row is highlighted.
       InterfacePtr<IListBoxController> selection(view, IID_ILISTBOXCONTROLLER);

@@ -113,31 +113,32 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
                 // column's place in the rows below.
                 {QZUIJobDialogsResourcesHeaded(
                      QZUIJobDialogsResourcesHeader(
-                         kQZUIVersionsHeaderWidgetID, 660,
+                         kQZUIVersionsHeaderWidgetID, 710,
                          {QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionNumberColumnKey", 0, 48),
-                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionNameColumnKey", 56, 150),
-                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionLastModifiedColumnKey", 214, 150),
-                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionCreatedByColumnKey", 372, 110),
-                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionWorkingFileColumnKey", 490, 170)}),
-                     QZUIJobDialogsResourcesSized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 660, 160)),
+                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionNameColumnKey", 56, 200),
+                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionLastModifiedColumnKey", 264, 150),
+                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionCreatedByColumnKey", 422, 110),
+                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionWorkingFileColumnKey", 540, 170)}),
+                     QZUIJobDialogsResourcesSized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 710, 160)),
                  // Why View or Restore is greyed for the row picked (two
                  // lines' room: both may be).
-                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kStaticText, kQZUIVersionsReasonWidgetID), 660, 36),
+                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kStaticText, kQZUIVersionsReasonWidgetID), 710, 36),
                  Row({Widget(WidgetKind::kButton, kQZUIViewVersionButtonWidgetID, "0x1aa100kQZUIViewVersionButtonKey"),
                       Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
                       Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIRestoreVersionButtonKey")})});
   ViewResource row;
   row.plugInID = kQZUIPluginID;
   row.rsrcID = kQZUIVersionRowRsrcID;
-  // The columns sit under the dialog's column titles.
+  // The columns sit under the dialog's column titles. A version's name,
+  // which its writer chose, has the widest column.
   const auto cell = [](WidgetID id, PMReal left, PMReal width) {
     WidgetSpec text = Widget(WidgetKind::kStaticText, id);
     text.frame = PMRect(left, 1, left + width, 19);
     return text;
   };
-  row.root = Row({cell(kQZUIVersionNumberWidgetID, 0, 48), cell(kQZUIVersionNameWidgetID, 56, 150),
-                  cell(kQZUIVersionLastModifiedWidgetID, 214, 150), cell(kQZUIVersionCreatedByWidgetID, 372, 110),
-                  cell(kQZUIVersionWorkingFileWidgetID, 490, 170)});
+  row.root = Row({cell(kQZUIVersionNumberWidgetID, 0, 48), cell(kQZUIVersionNameWidgetID, 56, 200),
+                  cell(kQZUIVersionLastModifiedWidgetID, 264, 150), cell(kQZUIVersionCreatedByWidgetID, 422, 110),
+                  cell(kQZUIVersionWorkingFileWidgetID, 540, 170)});
   HostWidgets::RegisterViewResource(row);
 
   DeclareDialog(kQZUIRenameWorkingFileDialogRsrcID, kQZUIRenameWorkingFileDialogBoss,

@@ -260,7 +260,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // mixed when the jobs disagree; the row 60 high.
   void InitializeCustomMetaDataListBoxValues(IControlView* row, const K2Vector<PMString>& allowed,
                                              const PMString& current, bool16 same);
-  void AddListRow(IViewListBoxControlData& list, const PMString& name, int16 state);
+  void AddListRow(IViewListBoxControlData& list, const PMString& name, int16 state, const PMReal& nameWidth = PMReal(0));
+  static PMReal ListRowNameRoom(IControlView* listView, int32 rows);
   // The checked rows' names joined with ", ", in list order.
   PMString GetSelectedListValues(IControlView* listView);
   // True outside edit mode; else whether every row passes its value

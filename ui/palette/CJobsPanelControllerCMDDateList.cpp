@@ -6,6 +6,7 @@
 // so the pane and the job-details dialog judge a row alike.
 #include "CJobsPanelController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "CQZCustomMetaDataValueTO.h"
@@ -29,6 +30,11 @@ namespace {
 constexpr int32 kCJobsPanelControllerCMDDateListWholeTree = 9999;
 constexpr int32 kDateRowHeight = 60;
 constexpr int32 kListRowHeight = 60;
+// A list row: its box, then its name from here; a line's height; the room a
+// list's scroll bar takes.
+constexpr int32 kListRowNameLeft = 24;
+constexpr int32 kListRowLineHeight = 20;
+constexpr int32 kListScrollBarRoom = 16;
 
 PMString Decimal(int32 value) {
   PMString text;
@@ -132,20 +138,38 @@ void CJobsPanelController::InitializeCustomMetaDataListBoxValues(IControlView* r
   if (!list) return;
   list->Clear();
   const std::vector<bool> selected = QZCMDValueText::SelectedValues(allowed, current);
-  for (size_t i = 0; i < allowed.size(); ++i)
-    AddListRow(*list, allowed[i], !same ? ITriStateControlData::kMixed
-                                        : selected[i] ? ITriStateControlData::kSelected
-                                                      : ITriStateControlData::kUnselected);
   SetWidgetHeight(row, kListRowHeight);
+  const PMReal room = ListRowNameRoom(Part(rowData.get(), kQZUICMDListWidgetID), int32(allowed.size()));
+  for (size_t i = 0; i < allowed.size(); ++i)
+    AddListRow(*list, allowed[i],
+               !same ? ITriStateControlData::kMixed
+                     : selected[i] ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected,
+               room);
 }
 
-void CJobsPanelController::AddListRow(IViewListBoxControlData& list, const PMString& name, int16 state) {
+// A list row's name is declared as wide as a dialog's list; the pane's
+// value column is narrower, and a row as wide as its name would run past
+// the list's right edge. The names take the list's width, less the box
+// before them and the scroll bar where the rows overflow the list's height.
+PMReal CJobsPanelController::ListRowNameRoom(IControlView* listView, int32 rows) {
+  if (!listView) return PMReal(0);
+  const PMRect frame = listView->GetFrame();
+  PMReal room = frame.Width() - kListRowNameLeft;
+  if (PMReal(kListRowLineHeight * rows) > frame.Height()) room -= kListScrollBarRoom;
+  return std::max(room, PMReal(1));
+}
+
+void CJobsPanelController::AddListRow(IViewListBoxControlData& list, const PMString& name, int16 state,
+                                      const PMReal& nameWidth) {
   InterfacePtr<IControlView> listRow(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUICMDListRowRsrcID));
   InterfacePtr<IPanelControlData> cells(listRow.get(), IID_IPANELCONTROLDATA);
   if (!cells) return;
   PMString text(name);
   text.SetTranslatable(kFalse);
   SetTextBoxValue(Part(cells.get(), kQZUIListRowNameWidgetID), text);
+  // Before the row joins the list: a row is as wide as its parts reach
+  // when it is first shown.
+  if (nameWidth > PMReal(0)) SetWidgetWidth(Part(cells.get(), kQZUIListRowNameWidgetID), nameWidth);
   InterfacePtr<ITriStateControlData> check(Part(cells.get(), kQZUIMediaTypeCheckWidgetID), IID_ITRISTATECONTROLDATA);
   if (check) check->SetState(state, kFalse, kFalse);
   list.Add(listRow.get());

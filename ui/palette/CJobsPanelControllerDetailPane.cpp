@@ -97,7 +97,14 @@ IControlView* CJobsPanelController::GetJobsDetailPanelCV() { return GetWidgetCon
 
 bool16 CJobsPanelController::IsNameInEditMode() { return IsWidgetVisible(qzdetail::kCancelNameWidgetID); }
 bool16 CJobsPanelController::IsMetaDataInEditMode() { return IsWidgetVisible(qzdetail::kCancelMetaDataWidgetID); }
-bool16 CJobsPanelController::IsNoteInEditMode() { return IsWidgetVisible(kQZUICancelNoteWidgetID); }
+// A note written in a section folded since is still being written.
+bool16 CJobsPanelController::IsNoteInEditMode() {
+  if (IsWidgetVisible(kQZUICancelNoteWidgetID)) return kTrue;
+  if (IsWidgetVisible(kQZUINoteEditWidgetID)) return kFalse;
+  PMString written = GetTextBoxValue(GetWidgetControlView(kQZUINoteEditWidgetID));
+  written.StripWhiteSpace();
+  return written.IsEmpty() ? kFalse : kTrue;
+}
 bool16 CJobsPanelController::IsJobInEditMode() { return IsMetaDataInEditMode() || IsNameInEditMode() ? kTrue : kFalse; }
 
 bool16 CJobsPanelController::IsJobInEditMode(const PMString& jobID) {

@@ -68,6 +68,12 @@ void CJobsPanelController::CollapseNoteSection() {
   ShowOrHideWidget(kQZUICollapseNotesWidgetID, 0);
   ShowOrHideWidget(kQZUINotesContentWidgetID, 0);
   ShowOrHideWidget(kQZUINewNoteWidgetID, 0);
+  // The new note's editor and its buttons lie below the section's header:
+  // shown in a folded section they would hang below its bottom. A note
+  // being written keeps its text and comes back with the section.
+  ShowOrHideWidget(kQZUINoteEditWidgetID, 0);
+  ShowOrHideWidget(kQZUICancelNoteWidgetID, 0);
+  ShowOrHideWidget(kQZUIAddNoteWidgetID, 0);
   if (IControlView* section = GetWidgetControlView(kQZUINoteSectionBoxWidgetID))
     ResizePanel(kQZUINoteSectionBoxWidgetID, Collapsed(section->GetFrame()));
 }

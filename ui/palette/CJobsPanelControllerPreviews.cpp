@@ -192,8 +192,8 @@ void CJobsPanelController::BringPreviewInView(IControlView* view, int16 scroll) 
 
 void CJobsPanelController::PositionPreviewCountWidget(IPanelControlData* panelData) {
   if (!panelData) return;
-  // The badge hangs over the image's bottom-right corner; the preview keeps
-  // room for it there (QZPreviewWidgets::ImageArea).
+  // The badge stands under the image's bottom-right corner; the preview
+  // keeps room for it there (QZPreviewWidgets::ImageArea).
   IControlView* image = panelData->FindWidget(kQZUIPreviewImageWidgetID);
   IControlView* badge = panelData->FindWidget(kQZUIPreviewPagesBadgeWidgetID);
   if (!image || !badge) return;

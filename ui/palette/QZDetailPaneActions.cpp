@@ -528,6 +528,11 @@ void QZDetailPaneActions::ExpandNoteSection() {
   c->ShowOrHideWidget(kQZUICollapseNotesWidgetID, 1);
   c->ShowOrHideWidget(kQZUINotesContentWidgetID, 1);
   c->ShowOrHideWidget(kQZUINewNoteWidgetID, 1);
+  c->ShowOrHideWidget(kQZUINoteEditWidgetID, 1);
+  // A note written before the section was folded shows its buttons again.
+  PMString written = c->GetTextBoxValue(c->GetWidgetControlView(kQZUINoteEditWidgetID));
+  written.StripWhiteSpace();
+  c->ToggleNoteEditMode(written.IsEmpty() ? 0 : 1);
   const PMRect rect = c->CalculatePanelRect(kQZUINoteSectionBoxWidgetID);
   ResizeTo(c->GetWidgetControlView(kQZUINoteSectionBoxWidgetID), rect.Bottom() - rect.Top());
 }

@@ -17,10 +17,11 @@ std::vector<PMRect> Frames(const std::vector<IControlView*>& previews);
 PMString JobString(IControlView* preview);
 // How far the page-count badge reaches past the image's bottom-right
 // corner. The image leaves that much of the preview free at its right and
-// bottom, so the badge, hanging over the image's corner, stays inside the
-// preview that holds it.
-constexpr double kBadgeOverhangRight = 10;
-constexpr double kBadgeOverhangBelow = 5;
+// bottom, so the badge stays inside the preview that holds it: it stands
+// right under the image's corner, its whole height below the image, and
+// hides none of the picture.
+constexpr double kBadgeOverhangRight = 0;
+constexpr double kBadgeOverhangBelow = 16;
 // The image area of a preview of that frame, from the preview's own top-left.
 PMRect ImageArea(const PMRect& frame);
 // The preview's frame, and the frames of its image view (its image area)

@@ -46,26 +46,31 @@ void QZUIDetailPaneResourcesDeclare(int32 rsrcID, WidgetSpec root) {
 }
 
 constexpr int32 kWidth = 300;
+// A custom field's value starts where the standard fields' values do
+// (their names' column is as wide): the pane's fields share one left edge.
+// The required mark stands after the name, before that edge.
+constexpr int32 kValueLeft = 110;
 
 // Day, month and year, then hour, minute and second, then AM/PM, a line
-// each: 140 points wide, so that the block keeps within the value column of
-// a pane no wider than its dock leaves it. The parts offer
+// each: 148 points wide, so that the block keeps within the value column of
+// a pane no wider than its dock leaves it, each drop-down wide enough for
+// two digits beside its arrow. The parts offer
 // their numbers and take a typed one (the required-field check reads their
 // texts); each says which part it is while empty. AM/PM is chosen from its
 // two keys.
 WidgetSpec DateTimePanel() {
-  WidgetSpec date = WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDDateTimeWidgetID), 120, 0, 260, 60),
+  WidgetSpec date = WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDDateTimeWidgetID), kValueLeft, 0, kValueLeft + 148, 60),
                              kQZUICMDDateBlockBoss);
   const struct {
     WidgetID id;
     int32 left, top, right;
     const char* hint;
-  } parts[] = {{kQZUICMDDayWidgetID, 0, 0, 40, "0x1aa100kQZUIDatePartDayKey"},
-               {kQZUICMDMonthWidgetID, 46, 0, 86, "0x1aa100kQZUIDatePartMonthKey"},
-               {kQZUICMDYearWidgetID, 92, 0, 140, "0x1aa100kQZUIDatePartYearKey"},
-               {kQZUICMDHourWidgetID, 0, 20, 40, "0x1aa100kQZUIDatePartHourKey"},
-               {kQZUICMDMinuteWidgetID, 46, 20, 86, "0x1aa100kQZUIDatePartMinuteKey"},
-               {kQZUICMDSecondWidgetID, 92, 20, 132, "0x1aa100kQZUIDatePartSecondKey"}};
+  } parts[] = {{kQZUICMDDayWidgetID, 0, 0, 44, "0x1aa100kQZUIDatePartDayKey"},
+               {kQZUICMDMonthWidgetID, 50, 0, 94, "0x1aa100kQZUIDatePartMonthKey"},
+               {kQZUICMDYearWidgetID, 100, 0, 148, "0x1aa100kQZUIDatePartYearKey"},
+               {kQZUICMDHourWidgetID, 0, 20, 44, "0x1aa100kQZUIDatePartHourKey"},
+               {kQZUICMDMinuteWidgetID, 50, 20, 94, "0x1aa100kQZUIDatePartMinuteKey"},
+               {kQZUICMDSecondWidgetID, 100, 20, 144, "0x1aa100kQZUIDatePartSecondKey"}};
   for (const auto& part : parts) {
     // The year offers no entries: it is typed.
     const WidgetKind kind = part.id == kQZUICMDYearWidgetID ? WidgetKind::kEditBox : WidgetKind::kComboBox;
@@ -78,7 +83,7 @@ WidgetSpec DateTimePanel() {
   const struct {
     const char* text;
     int32 left, top;
-  } separators[] = {{"/", 40, 0}, {"/", 86, 0}, {":", 40, 20}, {":", 86, 20}};
+  } separators[] = {{"/", 44, 0}, {"/", 94, 0}, {":", 44, 20}, {":", 94, 20}};
   for (const auto& separator : separators)
     date.children.push_back(At(Widget(WidgetKind::kStaticText, kInvalidWidgetID, separator.text), separator.left + 1,
                                separator.top, separator.left + 6, separator.top + 18));
@@ -108,46 +113,47 @@ WidgetSpec Note() {
 
 WidgetSpec CustomMetaDataRow() {
   WidgetSpec row = Bound(At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18), kWide);
-  row.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUICMDLabelWidgetID), 0, 0, 110, 18));
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUICMDAsteriskWidgetID, "*"), 110, 0, 118, 18)));
+  row.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUICMDLabelWidgetID), 0, 0, kValueLeft - 10, 18));
+  row.children.push_back(
+      Hidden(At(Widget(WidgetKind::kStaticText, kQZUICMDAsteriskWidgetID, "*"), kValueLeft - 10, 0, kValueLeft - 2, 18)));
   // A double click on the value edits it.
-  row.children.push_back(Bound(WithBoss(At(Widget(WidgetKind::kStaticText, kQZUICMDValueWidgetID), 120, 0, kWidth, 18),
+  row.children.push_back(Bound(WithBoss(At(Widget(WidgetKind::kStaticText, kQZUICMDValueWidgetID), kValueLeft, 0, kWidth, 18),
                                         kQZUIStdMetaDataStaticTextBoss),
                                kWide));
-  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kStaticText, kQZUICMDMultipleValuesWidgetID), 120, 0, kWidth, 18),
+  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kStaticText, kQZUICMDMultipleValuesWidgetID), kValueLeft, 0, kWidth, 18),
                                          kQZUIStdMetaDataStaticTextBoss), kWide)));
   for (WidgetID hiddenText : {kQZUICMDNameWidgetID, kQZUICMDTypeWidgetID, kQZUICMDMandatoryWidgetID,
                               kQZUICMDValueTypeWidgetID, qzdetail::kCMDEditStartWidgetID})
     row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, hiddenText), 0, 0, 1, 1)));
   // Each value widget's boss carries the required-field check the pane asks
   // before a save.
-  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kDropDown, kQZUIMetaDataChoiceWidgetID), 120, 0, kWidth, 18),
+  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kDropDown, kQZUIMetaDataChoiceWidgetID), kValueLeft, 0, kWidth, 18),
                                          kQZUICMDDropDownListBoss), kWide)));
-  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDCheckBoxesWidgetID), 120, 0, kWidth, 18),
+  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDCheckBoxesWidgetID), kValueLeft, 0, kWidth, 18),
                                          kQZUICMDCheckBoxBlockBoss), kWide)));
-  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kEditBox, kQZUICMDTextWidgetID), 120, 0, kWidth, 18),
+  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kEditBox, kQZUICMDTextWidgetID), kValueLeft, 0, kWidth, 18),
                                          kQZUICMDTextEditBoxBoss), kWide)));
-  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kEditBox, kQZUICMDNumberWidgetID), 120, 0, kWidth, 18),
+  row.children.push_back(Hidden(Bound(WithBoss(At(Widget(WidgetKind::kEditBox, kQZUICMDNumberWidgetID), kValueLeft, 0, kWidth, 18),
                                          kQZUICMDRealEditBoxBoss), kWide)));
   row.children.push_back(Hidden(Bound(WithBoss(
-      At(Widget(WidgetKind::kRadioCluster, kQZUICMDRadioButtonsWidgetID), 120, 0, kWidth, 18), kQZUICMDRadioBlockBoss), kWide)));
+      At(Widget(WidgetKind::kRadioCluster, kQZUICMDRadioButtonsWidgetID), kValueLeft, 0, kWidth, 18), kQZUICMDRadioBlockBoss), kWide)));
   row.children.push_back(Hidden(DateTimePanel()));
   // The file: its path as text and the button that chooses it.
   WidgetSpec file =
-      Bound(WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDFileWidgetID), 120, 0, kWidth, 18), kQZUICMDFileValueBoss), kWide);
-  file.children.push_back(Bound(At(Widget(WidgetKind::kEditBox, kQZUICMDFilePathWidgetID), 0, 0, kWidth - 120 - 60, 18), kWide));
+      Bound(WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDFileWidgetID), kValueLeft, 0, kWidth, 18), kQZUICMDFileValueBoss), kWide);
+  file.children.push_back(Bound(At(Widget(WidgetKind::kEditBox, kQZUICMDFilePathWidgetID), 0, 0, kWidth - kValueLeft - 60, 18), kWide));
   file.children.push_back(
-      Bound(At(Widget(WidgetKind::kButton, kQZUICMDChooseFileWidgetID, "..."), kWidth - 120 - 56, 0, kWidth - 120, 18), kRight));
+      Bound(At(Widget(WidgetKind::kButton, kQZUICMDChooseFileWidgetID, "..."), kWidth - kValueLeft - 56, 0, kWidth - kValueLeft, 18), kRight));
   row.children.push_back(Hidden(file));
   // The list sits in a panel whose boss carries its check. The panel shows
   // in every row: as high as its row (a line, or the list's height once the
   // row is the list's), it never reaches below it.
   constexpr int32 kWideAndHigh = kWide | kBindTop | kBindBottom;
   WidgetSpec list = Bound(
-      WithBoss(At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 120, 0, kWidth, 18), kQZUICMDTreeBasedListBoxBoss),
+      WithBoss(At(Widget(WidgetKind::kPanel, kInvalidWidgetID), kValueLeft, 0, kWidth, 18), kQZUICMDTreeBasedListBoxBoss),
       kWideAndHigh);
   list.children.push_back(
-      Hidden(Bound(At(Widget(WidgetKind::kListBox, kQZUICMDListWidgetID), 0, 0, kWidth - 120, 18), kWideAndHigh)));
+      Hidden(Bound(At(Widget(WidgetKind::kListBox, kQZUICMDListWidgetID), 0, 0, kWidth - kValueLeft, 18), kWideAndHigh)));
   row.children.push_back(list);
   return row;
 }
@@ -155,8 +161,8 @@ WidgetSpec CustomMetaDataRow() {
 const bool gQZUIDetailPaneResourcesDeclared = [] {
   QZUIDetailPaneResourcesDeclare(kQZUINoteRsrcID, Note());
   QZUIDetailPaneResourcesDeclare(kQZUICustomMetaDataRowRsrcID, CustomMetaDataRow());
-  QZUIDetailPaneResourcesDeclare(kQZUICMDRadioButtonRsrcID, At(Widget(WidgetKind::kRadioButton, kInvalidWidgetID), 0, 0, kWidth - 120, 18));
-  QZUIDetailPaneResourcesDeclare(kQZUICMDCheckBoxRsrcID, At(Widget(WidgetKind::kCheckBox, kInvalidWidgetID), 0, 0, kWidth - 120, 18));
+  QZUIDetailPaneResourcesDeclare(kQZUICMDRadioButtonRsrcID, At(Widget(WidgetKind::kRadioButton, kInvalidWidgetID), 0, 0, kWidth - kValueLeft, 18));
+  QZUIDetailPaneResourcesDeclare(kQZUICMDCheckBoxRsrcID, At(Widget(WidgetKind::kCheckBox, kInvalidWidgetID), 0, 0, kWidth - kValueLeft, 18));
   return true;
 }();
 }  // namespace

@@ -27,12 +27,12 @@ WidgetSpec QZUIPreviewResourcesHidden(WidgetSpec spec) {
 }
 
 // A preview: 100 by 130 until its picture gives it a width. The text part
-// fills it; the image view leaves room at the right and bottom for the
-// page-count badge, which hangs over the image's bottom-right corner.
+// fills it; the image view leaves room at the bottom for the page-count
+// badge, which stands under the image's bottom-right corner.
 WidgetSpec PreviewWidget() {
   WidgetSpec preview = QZUIPreviewResourcesAt(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 100, 130);
   preview.boss = kQZUIPreviewWidgetBoss;
-  WidgetSpec image = QZUIPreviewResourcesAt(Widget(WidgetKind::kImage, kQZUIPreviewImageWidgetID), 0, 0, 90, 125);
+  WidgetSpec image = QZUIPreviewResourcesAt(Widget(WidgetKind::kImage, kQZUIPreviewImageWidgetID), 0, 0, 100, 114);
   image.boss = kQZUIPreviewImageViewBoss;
   image.iconRsrcID = kQZUIPreviewPlaceholderRsrcID;
   preview.children.push_back(image);
@@ -103,8 +103,9 @@ WidgetSpec QZUIPreviewResources::PreviewSection(int32 width, int32 top) {
       QZUIPreviewResourcesHidden(QZUIPreviewResourcesAt(Widget(WidgetKind::kButton, kQZUICollapsePreviewsWidgetID, kQZUISectionOpenGlyph), 0, 0, 16, 18)));
   section.children.push_back(QZUIPreviewResourcesAt(Widget(WidgetKind::kStaticText, kInvalidWidgetID, "Previews"), 20, 0, width, 18));
   section.children.back().binding = kBindLeft | kBindRight;
+  // As high as the strip and its bar reach: the section grows by that much.
   WidgetSpec area = QZUIPreviewResourcesHidden(
-      QZUIPreviewResourcesAt(Widget(WidgetKind::kPanel, kQZUIPreviewAreaWidgetID), 0, kHeaderHeight, width, kHeaderHeight + 201));
+      QZUIPreviewResourcesAt(Widget(WidgetKind::kPanel, kQZUIPreviewAreaWidgetID), 0, kHeaderHeight, width, kHeaderHeight + 200));
   area.binding = kBindLeft | kBindRight;
   WidgetSpec strip = QZUIPreviewResourcesAt(Widget(WidgetKind::kScrollPanel, kQZUIPreviewStripWidgetID), 0, 0, width, 185);
   strip.boss = kQZUIPreviewStripBoss;

@@ -55,27 +55,30 @@ WidgetSpec RemarksPanel() {
   root.boss = kQZUIRemarksPanelBoss;
   // Its view's smallest size: the panel opens within its own limits.
   root.frame = PMRect(0, 0, 345, 520);
-  // Headed by where the shown remark stands in the list, then its author
-  // and date, its text and its status.
-  root.children.push_back(QZUIRemarksPanelResourcesHeading(kQZUIRemarkPositionWidgetID, ""));
-  root.children.push_back(Row({Widget(WidgetKind::kStaticText, kQZUIRemarkAuthorWidgetID),
-                               Widget(WidgetKind::kStaticText, kQZUIRemarkDateWidgetID)}));
-  root.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkTextWidgetID), 0, 0, 300, 60));
-  root.children.back().enabled = kFalse;
+  // The remark in a frame of its own: headed by where it stands in the
+  // list, then its author and date, its text and its status.
+  WidgetSpec remark = Widget(WidgetKind::kGroupBox, kInvalidWidgetID, "0x1aa100kQZUIRemarkGroupKey");
+  remark.children.push_back(QZUIRemarksPanelResourcesHeading(kQZUIRemarkPositionWidgetID, ""));
+  remark.children.push_back(Row({Widget(WidgetKind::kStaticText, kQZUIRemarkAuthorWidgetID),
+                                 Widget(WidgetKind::kStaticText, kQZUIRemarkDateWidgetID)}));
+  remark.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkTextWidgetID), 0, 0, 300, 60));
+  remark.children.back().enabled = kFalse;
   WidgetSpec status = Widget(WidgetKind::kDropDown, kQZUIRemarkStatusWidgetID);
   status.strings = {PMString("0x1aa100kQZUIRemarkStatusOpenKey"), PMString("0x1aa100kQZUIRemarkStatusAcceptedKey"),
                     PMString("0x1aa100kQZUIRemarkStatusRejectedKey"), PMString("0x1aa100kQZUIRemarkStatusDoneKey")};
-  root.children.push_back(
+  remark.children.push_back(
       Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIRemarkStatusLabelKey"), status}));
-  // The replies of the shown remark, under their heading, in a panel that
-  // scrolls them by the scroll bar at its right, where a person looks for
-  // it.
-  root.children.push_back(QZUIRemarksPanelResourcesHeading(kInvalidWidgetID, "0x1aa100kQZUIRemarkRepliesKey"));
+  root.children.push_back(remark);
+  // The replies of the shown remark in a frame titled by them, in a panel
+  // that scrolls them by the scroll bar at its right, where a person looks
+  // for it; what a person writes (a reply, a new remark's text) under them.
+  WidgetSpec thread = Widget(WidgetKind::kGroupBox, kInvalidWidgetID, "0x1aa100kQZUIRemarkRepliesKey");
   WidgetSpec replies = QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollPanel, kQZUIRemarkReplyPanelWidgetID), 0, 0, 280, 120);
   replies.boss = kQZUIRemarksReplyPanelBoss;
   replies.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUIRemarkReplyListWidgetID), 0, 0, 280, 0));
-  root.children.push_back(Row({replies, QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIRemarkReplyScrollBarWidgetID),
-                                                                     282, 0, 298, 120)}));
+  thread.children.push_back(Row({replies, QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIRemarkReplyScrollBarWidgetID),
+                                                                       282, 0, 298, 120)}));
+  root.children.push_back(thread);
   root.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkEntryWidgetID), 0, 0, 300, 60));
   WidgetSpec sendReply = QZUIRemarksPanelResourcesButton(kQZUIRemarkSendReplyButtonWidgetID, "0x1aa100kQZUIRemarkSendReplyKey");
   sendReply.visible = kFalse;

@@ -19,6 +19,7 @@
 #include "IHostApplication.h"
 #include "IPanelControlData.h"
 #include "IPanorama.h"
+#include "ITextControlData.h"
 #include "IWidgetParent.h"
 #include "WidgetIDs.h"
 #include "InterfacePtr.h"
@@ -115,6 +116,56 @@ TEST(QtScrollContentTest, RowsAddedToAScrollPanelsUnsizedContentLieInsideIt) {
                            ASSERT_TRUE(holder && last);
                            EXPECT_TRUE(holder->rect().contains(last->geometry()))
                                << "content " << holder->height() << " px tall, last row at "
+                               << last->geometry().bottom();
+                         },
+                         kCancelButtonWidgetID});
+  shown->Open();
+  EXPECT_TRUE(ran);
+  HostUIUser::Reset();
+}
+
+// A panel placed in a scroll panel's content without a height of its own is
+// as tall as its rows were when it was placed; a row's text filled in later
+// (a field's name set after the panel was made) makes the rows taller, and
+// the panel grows with them: its last row is not cut off at its old bottom.
+TEST(QtScrollContentTest, APanelPlacedWithoutAHeightGrowsWhenItsRowsNeedMore) {
+  ScopedHostSession session;
+  HostUIUser::Reset();
+  ViewResource dialog;
+  dialog.plugInID = kScrollContentPlugIn;
+  dialog.rsrcID = kScrollContentRsrc + 2;
+  dialog.title = PMString::Verbatim("Growing rows");
+  dialog.root = Widget(WidgetKind::kPanel, 0x1B5A60);
+  dialog.root.boss = kScrollContentDialogBoss;
+  WidgetSpec scroller = Widget(WidgetKind::kScrollPanel, 0x1B5A61);
+  scroller.frame = PMRect(0, 0, 200, 100);
+  WidgetSpec rows = Widget(WidgetKind::kPanel, 0x1B5A62);
+  rows.children = {Widget(WidgetKind::kStaticText, 0x1B5A63), Widget(WidgetKind::kButton, 0x1B5A64, "Below")};
+  scroller.children = {rows};
+  dialog.root.children = {scroller, Widget(WidgetKind::kButton, kCancelButtonWidgetID, "Cancel")};
+  HostWidgets::RegisterViewResource(dialog);
+
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  InterfacePtr<IDialog> shown(mgr->CreateNewDialog(RsrcSpec{0, kScrollContentPlugIn, 0x56494557, dialog.rsrcID}));
+  ASSERT_TRUE(shown);
+  bool ran = false;
+  HostUIUser::QueueTurn({dialog.rsrcID,
+                         [&] {
+                           ran = true;
+                           HostUI::GetBackend()->ProcessEvents();
+                           QWidget* holder = ShownWidget(0x1B5A62);
+                           ASSERT_TRUE(holder);
+                           const int before = holder->height();
+                           InterfacePtr<IPanelControlData> root(shown->GetDialogPanel(), IID_IPANELCONTROLDATA);
+                           InterfacePtr<ITextControlData> text(root->FindWidget(0x1B5A63), IID_ITEXTCONTROLDATA);
+                           ASSERT_TRUE(text);
+                           text->SetString(PMString::Verbatim("one\ntwo\nthree\nfour\nfive"));
+                           HostUI::GetBackend()->ProcessEvents();
+                           QWidget* last = ShownWidget(0x1B5A64);
+                           ASSERT_TRUE(last);
+                           EXPECT_GT(holder->height(), before);
+                           EXPECT_TRUE(holder->rect().contains(last->geometry()))
+                               << "panel " << holder->height() << " px tall, its last row ending at "
                                << last->geometry().bottom();
                          },
                          kCancelButtonWidgetID});

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QGroupBox>
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
@@ -24,6 +26,7 @@
 #include "HostSession.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
+#include "WidgetIDs.h"
 #include "HostWidgets.h"
 #include "IDialogMgr.h"
 #include "IHostApplication.h"
@@ -356,6 +359,77 @@ TEST_F(QtViewTest, AnAddressBesideItsLabelIsShownOnOneLineWhole) {
     }});
     dialog->Open();
   }
+}
+
+
+// A group box frames its parts under its title, the text the model gives
+// it. A text a person reads (the model disables it) with nothing in it
+// shows as its disabled box, not as a blank strip of the window; filled, it
+// is text on the page, read-only and not greyed.
+constexpr PluginID kGroupPlugIn = 0x7E0B70;
+constexpr int32 kGroupRsrc = 9370;
+constexpr ClassID kGroupDialogBoss{0x7E0B71};
+constexpr WidgetID kGroup = 0x1B5B71;
+constexpr WidgetID kGroupLabel = 0x1B5B72;
+constexpr WidgetID kGroupRead = 0x1B5B73;
+
+const bool gGroupBoss = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QtViewTestGroup",
+      {{kGroupDialogBoss,
+        "kGroupDialogBoss",
+        {{IID_ICONTROLVIEW, kControlViewImpl}, {IID_ISUBJECT, kSubjectImpl},
+         {IID_IPANELCONTROLDATA, kPanelControlDataImpl}}}});
+  return true;
+}();
+
+TEST_F(QtViewTest, AGroupBoxFramesItsPartsUnderItsTitleAndAnEmptyReadTextShowsAsItsBox) {
+  ViewResource resource;
+  resource.plugInID = kGroupPlugIn;
+  resource.rsrcID = kGroupRsrc;
+  resource.title = PMString::Verbatim("Grouped");
+  resource.root = HostWidgets::Widget(WidgetKind::kPanel, 0x1B5B70);
+  resource.root.boss = kGroupDialogBoss;
+  WidgetSpec group = HostWidgets::Widget(WidgetKind::kGroupBox, kGroup);
+  group.text = PMString::Verbatim("Harbour & Sea");
+  group.children.push_back(HostWidgets::Widget(WidgetKind::kStaticText, kGroupLabel, "Inside"));
+  WidgetSpec read = HostWidgets::Widget(WidgetKind::kMultiLineEdit, kGroupRead);
+  read.frame = PMRect(0, 0, 200, 60);
+  read.enabled = kFalse;
+  group.children.push_back(read);
+  resource.root.children = {group, HostWidgets::Widget(WidgetKind::kButton, kCancelButtonWidgetID, "Cancel")};
+  HostWidgets::RegisterViewResource(resource);
+
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, kGroupPlugIn, 0x56494557, kGroupRsrc}));
+  ASSERT_TRUE(dialog);
+  bool ran = false;
+  HostUIUser::QueueTurn({kGroupRsrc, [&] {
+    ran = true;
+    QApplication::processEvents();
+    auto* box = Shown<QGroupBox>(kGroup);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->title().toStdString(), "Harbour && Sea") << "a title's & is shown, not a mnemonic";
+    QLabel* label = Shown<QLabel>(kGroupLabel);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(box->isAncestorOf(label));
+    EXPECT_TRUE(box->contentsRect().contains(label->geometry())) << "inside the frame, under its title";
+    auto* edit = Shown<QPlainTextEdit>(kGroupRead);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->isEnabled()) << "empty: its disabled box";
+    EXPECT_NE(edit->frameShape(), QFrame::NoFrame);
+    InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+    InterfacePtr<ITextControlData>(panel->FindWidget(kGroupRead), IID_ITEXTCONTROLDATA)
+        ->SetString(PMString::Verbatim("A remark to read."));
+    QApplication::processEvents();
+    EXPECT_TRUE(edit->isEnabled()) << "filled: text to read";
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->frameShape(), QFrame::NoFrame);
+  }});
+  dialog->Open();
+  EXPECT_TRUE(ran);
+  EXPECT_NE(HostWidgets::Dump(dialog->GetDialogPanel()).find("GroupBox \"Harbour & Sea\""), std::string::npos)
+      << HostWidgets::Dump(dialog->GetDialogPanel());
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked
     InterfacePtr<IColumnHeaderData> columns(header, IID_ICOLUMNHEADERDATA);
     ASSERT_TRUE(columns);
     const std::vector<int32> widths = columns->GetColumnWidths();
-    EXPECT_EQ(widths, (std::vector<int32>{48, 150, 150, 110, 170}));
+    EXPECT_EQ(widths, (std::vector<int32>{48, 200, 150, 110, 170}));
     EXPECT_EQ(HostWidgets::GetFrameInRoot(header).Bottom(), HostWidgets::GetFrameInRoot(list).Top());
     HostUIUser::ResizeHeaderColumn(kQZUIVersionsHeaderWidgetID, 1, 60);
     HostUIUser::DragHeaderColumn(kQZUIVersionsHeaderWidgetID, 0, 3);

@@ -276,13 +276,16 @@ TEST_F(DetailPaneEditRoadTest, EachEditorShowsInTheEditedPane) {
   pane->ResizeCustomMetaDataSection();
   EXPECT_TRUE(pane->IsMetaDataInEditMode());
   if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
-    // Tall enough for every row.
+    // Tall enough for every row; the splitter keeps its place under the
+    // breadcrumb and the column header and grows down to the panel's bottom.
     panel->SetFrame(PMRect(0, 0, panel->GetFrame().Width(), 720));
     IControlView* splitter = controller->GetWidgetControlView(kQZUIDetailSplitterWidgetID);
-    splitter->SetFrame(PMRect(0, 20, splitter->GetFrame().Width(), 720));
+    const PMRect placed = splitter->GetFrame();
+    splitter->SetFrame(PMRect(placed.Left(), placed.Top(), placed.Right(), 720));
     for (WidgetID id : {kQZUIDetailPaneWidgetID, kQZUIDetailPaneScrollWidgetID}) {
       IControlView* view = controller->GetWidgetControlView(id);
-      view->SetFrame(PMRect(view->GetFrame().Left(), view->GetFrame().Top(), view->GetFrame().Right(), 700));
+      view->SetFrame(PMRect(view->GetFrame().Left(), view->GetFrame().Top(), view->GetFrame().Right(),
+                            720 - placed.Top() - view->GetFrame().Top()));
     }
     EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-pane-editors.png", panel));
   }

@@ -79,6 +79,40 @@ TEST_F(DetailPaneSectionsTest, CancellingANoteEmptiesItAndHidesItsButtons) {
   EXPECT_EQ(Text(0x1AA19A), "");
 }
 
+// Folding the notes leaves nothing of them shown below the folded header
+// (the new note's editor and its buttons lay below the section's bottom);
+// a note being written stays unsaved while folded, and unfolding brings it
+// back with its buttons. An empty editor comes back without them.
+TEST_F(DetailPaneSectionsTest, FoldedNotesShowNothingBelowTheirHeaderAndKeepANoteBeingWritten) {
+  const struct {
+    const char* written;
+    bool editing;
+  } cases[] = {{"half a thought", true}, {"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    actions_->ExpandNoteSection();
+    controller_->SetTextBoxValue(W(kQZUINoteEditWidgetID), PMString(c.written));
+    controller_->ToggleNoteEditMode(c.editing ? 1 : 0);
+    ASSERT_TRUE(actions_->HandleWidget(W(kQZUICollapseNotesWidgetID), PMIID(0x602)));
+    IControlView* section = W(kQZUINoteSectionBoxWidgetID);
+    const PMReal height = section->GetFrame().Height();
+    InterfacePtr<IPanelControlData> parts(section, IID_IPANELCONTROLDATA);
+    ASSERT_TRUE(parts);
+    for (int32 i = 0; i < parts->Length(); ++i) {
+      IControlView* part = parts->GetWidget(i);
+      if (!part->IsVisible()) continue;
+      EXPECT_LE(part->GetFrame().Bottom(), height)
+          << "widget " << std::hex << part->GetWidgetID() << " shown below the folded section";
+    }
+    EXPECT_EQ(bool(controller_->IsNoteInEditMode()), c.editing) << "folded";
+    EXPECT_EQ(Text(kQZUINoteEditWidgetID), c.written);
+    ASSERT_TRUE(actions_->HandleWidget(W(kQZUIExpandNotesWidgetID), PMIID(0x602)));
+    EXPECT_TRUE(controller_->IsWidgetVisible(kQZUINoteEditWidgetID));
+    EXPECT_EQ(bool(controller_->IsWidgetVisible(kQZUIAddNoteWidgetID)), c.editing);
+    EXPECT_EQ(bool(controller_->IsNoteInEditMode()), c.editing) << "unfolded";
+  }
+}
+
 TEST_F(DetailPaneSectionsTest, APanelWithoutAFilterHasNoSearch) {
   InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
   ASSERT_TRUE(model);

@@ -447,10 +447,11 @@ TEST_F(PreviewStripTest, AHiddenPaneKeepsItsStripAsItWas) {
   EXPECT_TRUE(server_->Requests().empty()) << "no preview fetched for a hidden strip";
 }
 
-// The page-count badge hangs 10 past the image's right and 5 below its
-// bottom, as the preview is magnified and laid out again; the image leaves
-// that room, so the badge stays whole inside its preview.
-TEST_F(PreviewStripTest, ThePageCountBadgeHangsOverTheImagesCornerInsideItsPreview) {
+// The page-count badge stands right under the image's bottom-right corner,
+// as the preview is magnified and laid out again: it hides none of the
+// picture, and the image leaves it room, so it stays whole inside its
+// preview.
+TEST_F(PreviewStripTest, ThePageCountBadgeStandsUnderTheImagesCornerInsideItsPreview) {
   Select({"501"});
   ASSERT_EQ(Previews().size(), 1u);
   IControlView* preview = Previews()[0];
@@ -461,8 +462,8 @@ TEST_F(PreviewStripTest, ThePageCountBadgeHangsOverTheImagesCornerInsideItsPrevi
     const PMRect own(0, 0, preview->GetFrame().Width(), preview->GetFrame().Height());
     const PMRect picture = image->GetFrame();
     const PMRect at = badge->GetFrame();
-    EXPECT_EQ(at.Right(), picture.Right() + 10) << when;
-    EXPECT_EQ(at.Bottom(), picture.Bottom() + 5) << when;
+    EXPECT_EQ(at.Right(), picture.Right()) << when;
+    EXPECT_EQ(at.Top(), picture.Bottom()) << when << ": the badge lies below the picture, over none of it";
     EXPECT_EQ(at.Width(), 26) << when;
     EXPECT_EQ(at.Height(), 16) << when;
     EXPECT_TRUE(at.Left() >= own.Left() && at.Top() >= own.Top() && at.Right() <= own.Right() &&
