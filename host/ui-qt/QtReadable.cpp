@@ -433,8 +433,11 @@ class QtReadableCheck {
       const QString text = QtReadableQString(data->GetShownString());
       if (text.trimmed().isEmpty()) continue;
       const QSize room(QtReadableWhole(kid->GetFrame().Width()), QtReadableWhole(kid->GetFrame().Height()));
-      const int wide = metrics.horizontalAdvance(text);
-      if (wide <= room.width()) continue;
+      // The row draws the text cut short with an ellipsis when its exact
+      // width, fractions of a pixel included, is more than its frame's.
+      const qreal exact = QFontMetricsF(view->viewport()->font()).horizontalAdvance(text);
+      if (exact <= room.width()) continue;
+      const int wide = static_cast<int>(std::ceil(exact));
       const std::string id = QString::number(kid->GetWidgetID(), 16).toStdString();
       if (!told.insert(id + text.toStdString()).second) continue;
       problems_.push_back({id + " cell \"" + text.simplified().left(60).toStdString() + "\" in " + QtReadableName(view),
