@@ -323,6 +323,13 @@ class SelectableLabel : public QLabel {
     QLabel::resizeEvent(event);
     if (oneLine_) ShowOneLine();
   }
+  // Room kept at its side (a column title's for the sort arrow) narrows
+  // what one line shows too.
+  bool event(QEvent* event) override {
+    const bool taken = QLabel::event(event);
+    if (event->type() == QEvent::ContentsRectChange && oneLine_) ShowOneLine();
+    return taken;
+  }
   void ShowOneLine() {
     const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, std::max(0, contentsRect().width()));
     inserted_.assign(static_cast<size_t>(shown.size()), false);
@@ -1712,6 +1719,7 @@ class QtBackend : public HostUIBackend {
     }
     widgets_[view] = widget;
     views_[widget] = view;
+    widget->setProperty(HostUIQt::kViewProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(view)));
     // However it goes (with a parent Qt deletes), its entry goes too: a later
     // widget at the same address must not pass for it.
     QObject::connect(widget, &QObject::destroyed, [this, widget] {
