@@ -278,11 +278,14 @@ TEST_F(DetailPaneEditRoadTest, EachEditorShowsInTheEditedPane) {
   if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
     // Tall enough for every row.
     panel->SetFrame(PMRect(0, 0, panel->GetFrame().Width(), 720));
+    // Grown down from where it stands, under the column header.
     IControlView* splitter = controller->GetWidgetControlView(kQZUIDetailSplitterWidgetID);
-    splitter->SetFrame(PMRect(0, 20, splitter->GetFrame().Width(), 720));
+    const PMRect standing = splitter->GetFrame();
+    splitter->SetFrame(PMRect(standing.Left(), standing.Top(), standing.Right(), 720));
     for (WidgetID id : {kQZUIDetailPaneWidgetID, kQZUIDetailPaneScrollWidgetID}) {
       IControlView* view = controller->GetWidgetControlView(id);
-      view->SetFrame(PMRect(view->GetFrame().Left(), view->GetFrame().Top(), view->GetFrame().Right(), 700));
+      view->SetFrame(PMRect(view->GetFrame().Left(), view->GetFrame().Top(), view->GetFrame().Right(),
+                            720 - standing.Top()));
     }
     EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-pane-editors.png", panel));
   }
