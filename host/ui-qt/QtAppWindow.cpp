@@ -469,12 +469,15 @@ void HostUIQt::PlaceOnScreen(QMainWindow* window) {
     return;
   }
   // Drawn into memory (offscreen) there is no person's screen to fit: the
-  // window takes the size its pictures are made at.
+  // window takes the size its pictures are made at, where the screen is as
+  // large.
+  const QRect available = AvailableFor(window);
   if (!CanAskAPerson()) {
-    window->resize(1000, 700);
+    // Within the screen all the same: a picture shows the window as it
+    // opens on a screen of that size.
+    window->resize(FitWindowToScreen(QSize(1000, 700), available, FrameOf(window)).marginsRemoved(FrameOf(window)).size());
     return;
   }
-  const QRect available = AvailableFor(window);
   const QSize wanted(std::max(1000, available.width() * 17 / 20), std::max(700, available.height() * 17 / 20));
   const QMargins frame = FrameOf(window);
   const QRect outer = FitWindowToScreen(wanted, available, frame);

@@ -3,6 +3,9 @@
 // header gives their columns, so that a status ("Approved") and a working
 // file's name read whole; made narrow again, the columns go back to the
 // widths stored before, the room they were lent not kept as a person's.
+// In a window of a small screen's width, the docked panels open narrower
+// than declared so that the document keeps half of the window, their
+// toolbars in view.
 
 #include <QLabel>
 
@@ -77,6 +80,37 @@ TEST_F(ColumnRoomRoadsTest, InAWideDockEveryCellReadsWholeAndNarrowedTheColumnsC
       << "the status column " << Title("Status")->width() << " wide (stored " << status << "), the working file's "
       << Title("Working file")->width() << " (stored " << file << ")";
   Shot("cells-narrow-again");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A window about as wide as a 1024-pixel screen: the jobs panel opens
+// docked below Links no wider than leaves the document half of the window,
+// and still shows its search box and buttons whole, inside the window.
+class SmallWindowRoadsTest : public ColumnRoomRoadsTest {
+ protected:
+  SmallWindowRoadsTest() { startSize_ = QSize(1000, 660); }
+};
+
+TEST_F(SmallWindowRoadsTest, TheDocumentKeepsHalfTheWindowAndTheDocksTheirToolbars) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("checked-out"));
+  QWidget* document = Window()->centralWidget();
+  ASSERT_TRUE(document && LayoutView());
+  EXPECT_GE(document->width(), Window()->width() / 2)
+      << "the document " << document->width() << " wide in a window " << Window()->width() << " wide, the jobs dock "
+      << PanelDock()->width();
+  QDockWidget* dock = PanelDock();
+  const QRect inWindow(dock->mapTo(Window(), QPoint(0, 0)), dock->size());
+  EXPECT_TRUE(Window()->rect().contains(inWindow)) << ::testing::PrintToString(inWindow);
+  for (const int id : {kQZUISearchTextWidgetID, kRefreshButtonWidgetID}) {
+    QWidget* part = Shown(id, dock);
+    ASSERT_TRUE(part) << id;
+    const QRect at(part->mapTo(dock, QPoint(0, 0)), part->size());
+    EXPECT_TRUE(dock->rect().contains(at) && part->visibleRegion() == QRegion(part->rect()))
+        << id << " at " << ::testing::PrintToString(at) << " in a dock of " << ::testing::PrintToString(dock->rect());
+  }
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
