@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QLayout>
 #include <exception>
 #include <map>
 
@@ -506,6 +507,11 @@ int HostUIQt::RunApplicationWindow(const PMString& title, const PMString& text, 
       SyncApplicationWindow();
       QApplication::processEvents();
     }
+    // Its docks laid out again for the window's final size, as the window
+    // a person sees settles: one dock of a column may still stand at the
+    // width it had before the window took its size.
+    if (window->layout()) window->layout()->activate();
+    QApplication::processEvents();
     HostUIQt::ReportReadable(window, screenshotPath);
     const bool written = window->grab().save(QString::fromStdString(screenshotPath), "PNG");
     delete window;
