@@ -470,15 +470,13 @@ void HostUIQt::PlaceOnScreen(QMainWindow* window) {
     return;
   }
   // Drawn into memory (offscreen) there is no person's screen to fit: the
-  // window takes the size its pictures are made at, where the screen is as
-  // large.
-  const QRect available = AvailableFor(window);
+  // window takes the size its pictures are made at (scripts/screens gives
+  // them a screen that holds it).
   if (!CanAskAPerson()) {
-    // Within the screen all the same: a picture shows the window as it
-    // opens on a screen of that size.
-    window->resize(FitWindowToScreen(QSize(1000, 700), available, FrameOf(window)).marginsRemoved(FrameOf(window)).size());
+    window->resize(1000, 700);
     return;
   }
+  const QRect available = AvailableFor(window);
   const QSize wanted(std::max(1000, available.width() * 17 / 20), std::max(700, available.height() * 17 / 20));
   const QMargins frame = FrameOf(window);
   const QRect outer = FitWindowToScreen(wanted, available, frame);
