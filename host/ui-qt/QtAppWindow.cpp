@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QLayout>
 #include <exception>
 #include <map>
 
@@ -469,7 +470,8 @@ void HostUIQt::PlaceOnScreen(QMainWindow* window) {
     return;
   }
   // Drawn into memory (offscreen) there is no person's screen to fit: the
-  // window takes the size its pictures are made at.
+  // window takes the size its pictures are made at (scripts/screens gives
+  // them a screen that holds it).
   if (!CanAskAPerson()) {
     window->resize(1000, 700);
     return;
@@ -503,6 +505,11 @@ int HostUIQt::RunApplicationWindow(const PMString& title, const PMString& text, 
       SyncApplicationWindow();
       QApplication::processEvents();
     }
+    // Its docks laid out again for the window's final size, as the window
+    // a person sees settles: one dock of a column may still stand at the
+    // width it had before the window took its size.
+    if (window->layout()) window->layout()->activate();
+    QApplication::processEvents();
     HostUIQt::ReportReadable(window, screenshotPath);
     const bool written = window->grab().save(QString::fromStdString(screenshotPath), "PNG");
     delete window;

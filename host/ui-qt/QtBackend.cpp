@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QToolBar>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTreeView>
@@ -323,6 +324,13 @@ class SelectableLabel : public QLabel {
     QLabel::resizeEvent(event);
     if (oneLine_) ShowOneLine();
   }
+  // Room kept at its side (a column title's for the sort arrow) narrows
+  // what one line shows too.
+  bool event(QEvent* event) override {
+    const bool taken = QLabel::event(event);
+    if (event->type() == QEvent::ContentsRectChange && oneLine_) ShowOneLine();
+    return taken;
+  }
   void ShowOneLine() {
     const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, std::max(0, contentsRect().width()));
     inserted_.assign(static_cast<size_t>(shown.size()), false);
@@ -556,7 +564,7 @@ class QtBackend : public HostUIBackend {
         // is declared. (Added first, a dock counts as restored already.)
         if (!main->restoreDockWidget(dock)) {
           main->addDockWidget(Qt::RightDockWidgetArea, dock);
-          OpenAtDeclaredWidth(main, dock);
+          OpenAtDeclaredWidth(main, dock, realised, panel);
         }
         window = dock;
       } else {
@@ -698,16 +706,53 @@ class QtBackend : public HostUIBackend {
   // width of a narrower neighbour the panel's own controls (its buttons, its
   // menu button at the right) would lie out of view, reachable only by
   // scrolling sideways. It only widens the side: a wider neighbour keeps
-  // its width. The window keeps its size; the document area gives way, as
-  // far as its own minimum allows.
+  // its width. The window keeps its size; the document area gives way, but
+  // keeps half of the window's width where the docks can be that narrow (a
+  // small screen's window is not left a strip of its document): the side
+  // then opens no wider than that leaves, and no narrower than its docks'
+  // least width, at which their controls are all in view.
   // The docks of a side share its height too, so a palette taller than its
   // share scrolls: room is kept for the scroll bar beside the panel.
-  static void OpenAtDeclaredWidth(QMainWindow* main, QDockWidget* dock) {
+  // `realised` is the Qt widget of the palette's panel `panel`: before it
+  // shows it holds to its declared width, and is let go down to its view's
+  // least width where the half of the window asks for less.
+  static void OpenAtDeclaredWidth(QMainWindow* main, QDockWidget* dock, QWidget* realised, IControlView* panel) {
     int width = dock->sizeHint().width() + dock->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dock);
-    for (QDockWidget* other : main->findChildren<QDockWidget*>())
-      if (other != dock && !other->isHidden() && !other->isFloating() &&
-          main->dockWidgetArea(other) == main->dockWidgetArea(dock))
-        width = std::max(width, other->width());
+    if (realised && panel && !realised->property("qzMayShrink").toBool() && main->width() / 2 < width) {
+      const long viewLeast = std::lround(panel->ConstrainDimensions(PMPoint(0, 0)).X().GetValue());
+      if (viewLeast > 0 && viewLeast < realised->minimumWidth()) {
+        // As once shown: the panel may be as narrow as its view allows, its
+        // declared width no longer held when its code sizes it.
+        realised->setProperty("qzMayShrink", true);
+        realised->setMinimumWidth(static_cast<int>(viewLeast));
+        // The dock asks its palette's least size again now, not at the next
+        // turn of the event loop.
+        if (QWidget* scroll = dock->widget()) scroll->updateGeometry();
+        if (dock->layout()) dock->layout()->invalidate();
+      }
+    }
+    int least = dock->minimumSizeHint().width();
+    int neighbours = 0;
+    int elsewhere = 0;  // the width of the docks at the other side
+    for (QDockWidget* other : main->findChildren<QDockWidget*>()) {
+      if (other == dock || other->isHidden() || other->isFloating()) continue;
+      const Qt::DockWidgetArea area = main->dockWidgetArea(other);
+      if (area == main->dockWidgetArea(dock)) {
+        neighbours = std::max(neighbours, other->width());
+        least = std::max(least, other->minimumSizeHint().width());
+      } else if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
+        elsewhere = std::max(elsewhere, other->width());
+      }
+    }
+    // The tool bars at the window's sides take their room too.
+    for (QToolBar* bar : main->findChildren<QToolBar*>())
+      if (!bar->isHidden() && !bar->isFloating() &&
+          (main->toolBarArea(bar) == Qt::LeftToolBarArea || main->toolBarArea(bar) == Qt::RightToolBarArea))
+        elsewhere += bar->width();
+    // And the separator between the docks and the document.
+    const int share = main->width() / 2 - elsewhere -
+                      main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main);
+    width = std::max(std::min(width, std::max(share, least)), neighbours);
     main->resizeDocks({dock}, {width}, Qt::Horizontal);
     OpenTallEnough(main, dock);
   }
@@ -1382,7 +1427,7 @@ class QtBackend : public HostUIBackend {
       dock->setWidget(new PaletteScroll(content));
       main->addDockWidget(Qt::RightDockWidgetArea, dock);
       dock->setVisible(shown);
-      if (pending_.isEmpty()) OpenAtDeclaredWidth(main, dock);
+      if (pending_.isEmpty()) OpenAtDeclaredWidth(main, dock, nullptr, nullptr);
       window->hide();
       window->deleteLater();
       window = dock;
@@ -1729,6 +1774,7 @@ class QtBackend : public HostUIBackend {
     }
     widgets_[view] = widget;
     views_[widget] = view;
+    widget->setProperty(HostUIQt::kViewProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(view)));
     // However it goes (with a parent Qt deletes), its entry goes too: a later
     // widget at the same address must not pass for it.
     QObject::connect(widget, &QObject::destroyed, [this, widget] {

@@ -145,6 +145,13 @@ bool QtReadableIsChrome(const QWidget* widget) {
   return widget->inherits("QDockWidgetTitleButton") || parent->inherits("QMdiSubWindow");
 }
 
+// A string table's key shown in place of the text it stands for
+// ("0x1a4f00kQZMJobHasNoAssetsKey"): its table was not asked, or holds none.
+bool QtReadableIsKey(const QString& text) {
+  static const QRegularExpression kKey("^0x[0-9A-Fa-f]+k[A-Za-z0-9_]+$");
+  return kKey.match(text.trimmed()).hasMatch();
+}
+
 // A length of the widget model, in whole pixels.
 int QtReadableWhole(PMReal value) { return static_cast<int>(std::lround(value.GetValue())); }
 
@@ -251,6 +258,8 @@ class QtReadableCheck {
   }
 
   void CheckText(QWidget* widget) {
+    if (QtReadableIsKey(QtReadableText(widget)) || QtReadableIsKey(widget->toolTip()))
+      Add(widget, "shows a key", ": \"" + QtReadableText(widget).simplified().toStdString() + "\" in place of its text");
     if (auto* combo = qobject_cast<QComboBox*>(widget)) return CheckComboText(combo);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) return CheckPlaceholder(edit, edit);
     if (auto* tool = qobject_cast<QToolButton*>(widget)) return CheckToolButton(tool);
@@ -368,6 +377,8 @@ class QtReadableCheck {
       if (header->isSectionHidden(section) || header->sectionSize(section) <= 0) continue;
       const QString text = model->headerData(section, header->orientation(), Qt::DisplayRole).toString();
       if (text.trimmed().isEmpty()) continue;
+      if (QtReadableIsKey(text))
+        Add(header, "column header shows a key", ": \"" + text.toStdString() + "\" in place of its text");
       int needed = metrics.horizontalAdvance(text) + margin;
       if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section) needed += mark + margin / 2;
       if (header->sectionSize(section) < needed)
@@ -398,6 +409,8 @@ class QtReadableCheck {
       const QRect at = view->visualRect(index);
       const QString text = index.data(Qt::DisplayRole).toString();
       if (!at.intersects(visible) || text.trimmed().isEmpty()) return;
+      if (QtReadableIsKey(text) && told.insert("key " + text.toStdString()).second)
+        Add(view, "cell shows a key", ": \"" + text.toStdString() + "\" in place of its text");
       int wide = metrics.horizontalAdvance(text) + margin;
       if (!index.data(Qt::DecorationRole).isNull()) wide += view->iconSize().width() + margin / 2;
       if (wide > at.width()) {
@@ -432,10 +445,17 @@ class QtReadableCheck {
       }
       const QString text = QtReadableQString(data->GetShownString());
       if (text.trimmed().isEmpty()) continue;
-      const QSize room(QtReadableWhole(kid->GetFrame().Width()), QtReadableWhole(kid->GetFrame().Height()));
-      const int wide = metrics.horizontalAdvance(text);
-      if (wide <= room.width()) continue;
       const std::string id = QString::number(kid->GetWidgetID(), 16).toStdString();
+      if (QtReadableIsKey(text) && told.insert("key " + id + text.toStdString()).second)
+        problems_.push_back({id + " cell \"" + text.simplified().left(60).toStdString() + "\" in " + QtReadableName(view),
+                             "cell shows a key: \"" + text.toStdString() + "\" in place of its text", id,
+                             "cell shows a key"});
+      const QSize room(QtReadableWhole(kid->GetFrame().Width()), QtReadableWhole(kid->GetFrame().Height()));
+      // The row draws the text cut short with an ellipsis when its exact
+      // width, fractions of a pixel included, is more than its frame's.
+      const qreal exact = QFontMetricsF(view->viewport()->font()).horizontalAdvance(text);
+      if (exact <= room.width()) continue;
+      const int wide = static_cast<int>(std::ceil(exact));
       if (!told.insert(id + text.toStdString()).second) continue;
       problems_.push_back({id + " cell \"" + text.simplified().left(60).toStdString() + "\" in " + QtReadableName(view),
                            "cell is cut" + Cut(text, wide, room), id, "cell is cut"});

@@ -150,17 +150,13 @@ class ListBoxPicker : public QObject {
 // under each column's title (from halfway through the gutter before it to
 // halfway through the one after it) and an empty one filling the rest, so
 // that the titles read as the list's header rather than as loose labels.
-class QtWidgetKindsColumnHeader : public QWidget {
- public:
-  QtWidgetKindsColumnHeader() { setProperty("qzFramed", true); }
-
+class QtWidgetKindsHeaderSections : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     std::vector<QRect> columns;
     for (QObject* child : children()) {
       auto* column = qobject_cast<QWidget*>(child);
-      if (column && !column->isHidden() && column->objectName() != QStringLiteral("qzSortArrow"))
-        columns.push_back(column->geometry());
+      if (column && !column->isHidden()) columns.push_back(column->geometry());
     }
     std::sort(columns.begin(), columns.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
     QPainter painter(this);
@@ -181,6 +177,109 @@ class QtWidgetKindsColumnHeader : public QWidget {
       section(right, i == 0 ? QStyleOptionHeader::Beginning : QStyleOptionHeader::Middle);
     }
     section(width(), QStyleOptionHeader::End);
+  }
+};
+
+// The header stands over a list's rows, which may be wider than the list
+// shows them: the titles lie in a strip as wide as the columns, seen
+// through the header as the rows are through the list, the columns past
+// its edge brought into view as the list scrolls sideways (the list moves
+// the header with it). No scroll bar of its own, and the wheel over it goes
+// on to what holds it.
+class QtWidgetKindsColumnHeader : public QScrollArea {
+ public:
+  QtWidgetKindsColumnHeader() {
+    setProperty("qzFramed", true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setFocusPolicy(Qt::NoFocus);
+    auto* sections = new QtWidgetKindsHeaderSections;
+    sections->installEventFilter(this);
+    setWidget(sections);
+    FitStrip();
+  }
+  // Its size is its frame's alone, as a plain widget's: the strip of titles
+  // past its edge asks no room of what holds it.
+  QSize sizeHint() const override { return QSize(); }
+  QSize minimumSizeHint() const override { return QSize(); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    FitStrip();
+  }
+  void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A title placed, sized, added or taken away: the strip reaches as far.
+    if (watched == widget() && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved ||
+                                event->type() == QEvent::LayoutRequest))
+      FitStrip();
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+      auto* title = qobject_cast<QWidget*>(watched);
+      if (title && title->parentWidget() == widget()) FitStrip();
+    }
+    if (event->type() == QEvent::ChildAdded && watched == widget())
+      if (auto* added = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) added->installEventFilter(this);
+    return QScrollArea::eventFilter(watched, event);
+  }
+
+ private:
+  // As wide as the header or as far as its titles reach, as high as it is.
+  void FitStrip() {
+    QWidget* strip = widget();
+    if (!strip) return;
+    int right = viewport()->width();
+    for (QObject* child : strip->children())
+      if (auto* title = qobject_cast<QWidget*>(child); title && !title->isHidden())
+        right = std::max(right, title->geometry().right() + 1);
+    const QSize size(right, viewport()->height());
+    if (strip->size() != size) strip->resize(size);
+  }
+};
+
+// The sort arrow, at the right end of the sorted column's title, within
+// the room the title keeps free for it on its right.
+class QtWidgetKindsSortArrow : public QLabel {
+ public:
+  QtWidgetKindsSortArrow() {
+    setObjectName("qzSortArrow");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  // Puts the arrow in `title` (nullptr: hides it), giving back the room it
+  // kept in the title it was in before.
+  void Mark(QLabel* title, bool descending) {
+    if (QLabel* was = qobject_cast<QLabel*>(parentWidget()); was && was != title) {
+      was->removeEventFilter(this);
+      was->setContentsMargins(0, 0, 0, 0);
+    }
+    if (!title) {
+      hide();
+      return;
+    }
+    setText(descending ? QStringLiteral("\u25BC") : QStringLiteral("\u25B2"));
+    adjustSize();
+    if (parentWidget() != title) {
+      setParent(title);
+      title->installEventFilter(this);
+    }
+    // Room for the arrow and a gap before it and after it.
+    title->setContentsMargins(0, 0, width() + 4, 0);
+    Place();
+    show();
+    raise();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) Place();
+    return QLabel::eventFilter(watched, event);
+  }
+
+ private:
+  void Place() {
+    if (QWidget* title = parentWidget()) move(title->width() - width() - 2, (title->height() - height()) / 2);
   }
 };
 
@@ -405,7 +504,7 @@ QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing) {
 }
 
 QWidget* ContentOf(QWidget* widget) {
-  if (auto* area = qobject_cast<QScrollArea*>(widget)) return area->widget();
+  if (auto* area = qobject_cast<QScrollArea*>(widget)) return area->widget() ? area->widget() : widget;
   return widget;
 }
 
@@ -477,28 +576,21 @@ bool ShowKindValue(IControlView* view, QWidget* widget) {
       return true;
     }
     case WidgetKind::kColumnHeader: {
-      // The sort indicator: the marked column's arrow, drawn by the header.
+      // The sort indicator: the marked column's arrow, in its title.
       InterfacePtr<IColumnHeaderData> header(view, IID_ICOLUMNHEADERDATA);
       if (!header) return false;
-      auto* arrow = widget->findChild<QLabel*>("qzSortArrow", Qt::FindDirectChildrenOnly);
-      if (!arrow) {
-        arrow = new QLabel(widget);
-        arrow->setObjectName("qzSortArrow");
-        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-      }
+      QWidget* strip = ContentOf(widget);
+      auto* arrow = dynamic_cast<QtWidgetKindsSortArrow*>(strip->findChild<QLabel*>("qzSortArrow"));
+      if (!arrow) arrow = new QtWidgetKindsSortArrow;
       InterfacePtr<IPanelControlData> columns(view, IID_IPANELCONTROLDATA);
       IControlView* sorted = columns ? columns->GetWidget(header->GetSortColumn()) : nullptr;
-      if (!sorted) {
-        arrow->hide();
-        return true;
-      }
-      // The indicator sits at the right end of the sorted column.
-      const PMRect frame = sorted->GetFrame();
-      arrow->setText(header->IsSortDescending() ? QStringLiteral("\u25BC") : QStringLiteral("\u25B2"));
-      arrow->adjustSize();
-      arrow->move(Whole(frame.Right()) - arrow->width() - 2, (Whole(frame.Height()) - arrow->height()) / 2);
-      arrow->show();
-      arrow->raise();
+      QLabel* title = nullptr;
+      for (QObject* child : strip->children())
+        if (auto* label = qobject_cast<QLabel*>(child);
+            sorted && label && label->property(kViewProperty).value<quintptr>() == reinterpret_cast<quintptr>(sorted))
+          title = label;
+      if (!arrow->parentWidget()) arrow->setParent(strip);
+      arrow->Mark(title, header->IsSortDescending());
       return true;
     }
     case WidgetKind::kScrollPanel: ShowScroll(view, widget); return true;

@@ -16,6 +16,10 @@ class QScrollBar;
 
 namespace HostUIQt {
 
+// The property of each Qt widget the back end made that holds the model
+// widget (IControlView*, as a quintptr) it shows.
+inline constexpr const char* kViewProperty = "qzView";
+
 // Whether the back end is writing the model's values into Qt now (edits
 // made then are the model's echo, not the user's).
 using SyncingQuery = std::function<bool()>;

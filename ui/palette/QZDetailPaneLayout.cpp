@@ -1,6 +1,7 @@
 #include "QZDetailPaneLayout.h"
 
 #include "PMRect.h"
+#include "QZUIPanelHeader.h"
 
 namespace {
 PMPoint SizeOf(const IControlView& view) {
@@ -38,6 +39,9 @@ void QZDetailPaneLayout::Show() {
   const PMReal position = (beside ? size.X() : size.Y()) - SplitterOffset(beside) - extent;
   fControl.SetSplitterPosition(static_cast<int32>(static_cast<double>(position)));
   fControl.Layout(kTrue, kTrue);
+  // The tree is narrower or lower now, its panel the same: the column header
+  // shares the room the tree shows again.
+  QZUIPanelHeader::ShareFreeWidth(&fPanel);
 }
 
 void QZDetailPaneLayout::Hide() {
@@ -65,4 +69,5 @@ void QZDetailPaneLayout::SwitchOrientation() {
   ResizePanel(newSize);
   fControl.SetSplitterPosition(static_cast<int32>(static_cast<double>(newPosition)));
   fControl.Layout(kTrue, kTrue);
+  QZUIPanelHeader::ShareFreeWidth(&fPanel);
 }

@@ -22,6 +22,7 @@
 #include "ComponentModel.h"
 #include "HostSaveCommands.h"
 #include "HostWidgets.h"
+#include "IColumnHeaderData.h"
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
 #include "IQZJobGridColumnInfo.h"
@@ -31,12 +32,15 @@
 #include "ITextControlData.h"
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
+#include "MainLoop.h"
 #include "QZJobRowCells.h"
 #include "QZJobsTONodeID.h"
 #include "QZMID.h"
+#include "QZUIColumnHeaderIDs.h"
 #include "QZUIID.h"
 #include "QZUIJobRowIDs.h"
 #include "QZUIPaletteIDs.h"
+#include "QZUIPanelHeader.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -142,6 +146,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     }
     ShowOrHideExpanderWidget(*job, row, panel, subJobs);
     ApplyWidgetIndent(node, row);
+    ShareRoomLater();
     return kTrue;
   }
 
@@ -153,6 +158,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     // The count of the columns' changes, on the same boss; nullptr when that
     // boss keeps none.
     InterfacePtr<IQZJobGridLayoutVersion> layout;
+    InterfacePtr<IColumnHeaderData> header;  // the panel's column header; nullptr without
   };
 
   // The panel's interfaces, each with a reference of its own. They are looked
@@ -171,6 +177,9 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
       fPanelColumns = columns.get();
       InterfacePtr<IQZJobGridLayoutVersion> layout(columns.get(), IID_IQZJOBGRIDLAYOUTVERSION);
       fPanelLayout = layout.get();
+      InterfacePtr<IJobsPanelController> jobsPanel(QueryPanel<IJobsPanelController>(IID_IJOBSPANELCONTROLLER));
+      IControlView* header = jobsPanel ? jobsPanel->GetWidgetControlView(kQZUIColumnHeaderWidgetID) : nullptr;
+      fPanelHeader = InterfacePtr<IColumnHeaderData>(header, IID_ICOLUMNHEADERDATA).get();
       fPanelVersion = version;
       fPanelFound = true;
     }
@@ -179,6 +188,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     panel.model = Held(fPanelModel);
     panel.columns = Held(fPanelColumns);
     panel.layout = Held(fPanelLayout);
+    panel.header = Held(fPanelHeader);
     return panel;
   }
   template <class T>
@@ -204,13 +214,32 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
   }
 
   // Each visible column and its width and 8, less 4; -4 without columns.
+  // The widths are the header's as it shows them (the last column with the
+  // room it was given), as the cells take them.
   int32 GetColumnHeaderWidth() const {
     InterfacePtr<IQZJobGridColumnInfo> info(QueryColumnInfo());
-    int32 total = 0;
+    std::vector<int32> widths;
     const int32 count = info ? info->GetColumnCount() : 0;
     for (int32 i = 0; i < count; ++i)
-      if (info->IsColumnVisible(static_cast<uint32>(i))) total += info->GetColumnWidth(static_cast<uint32>(i)) + 8;
+      if (info->IsColumnVisible(static_cast<uint32>(i))) widths.push_back(info->GetColumnWidth(static_cast<uint32>(i)));
+    const std::vector<int32> shown = HeaderWidths(PanelAbove(), widths.size());
+    if (!shown.empty()) widths = shown;
+    int32 total = 0;
+    for (int32 width : widths) total += width + 8;
     return total - 4;
+  }
+
+  // The column header's widths as it shows them, when it shows one column
+  // per visible column (`count`); empty otherwise (no header, or one not yet
+  // rebuilt for the columns). The header gives its last column the room it
+  // has beyond the stored widths, which are a person's choice and never
+  // hold that room: the rows follow what the header shows, not what is
+  // stored, so that each cell stands under its title and a value cut
+  // short in a narrow last column reads whole where the header has room.
+  static std::vector<int32> HeaderWidths(const Panel& panel, size_t count) {
+    const IColumnHeaderData* header = panel.header.get();
+    if (!header || count == 0 || header->GetColumnCount() != static_cast<int32>(count)) return {};
+    return header->GetColumnWidths();
   }
 
   // The visible columns, their keys translated and matched to the standard
@@ -310,17 +339,21 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
       state = CJobsUIUtils::GetJobCheckedoutState(jobID, Lend(controller));
     }
     record = nullptr;
-    if (columns) AddNodeWidgets(*columns, values, row);
+    if (columns) AddNodeWidgets(*columns, values, row, HeaderWidths(panel, columns->size()));
     SetIcon(row, icon);
     SetCheckoutState(row, state);
   }
 
   // The row's cells for these columns, showing these values (one a column).
+  // `widths` holds the header's widths of the columns, or nothing.
   void AddNodeWidgets(const std::vector<Column>& columns, const std::vector<PMString>& values,
-                      IPanelControlData* row) const {
+                      IPanelControlData* row, std::vector<int32> widths) const {
     IControlView* cellsView = Parts(row).cellsView;
     IPanelControlData* cells = Parts(row).cells;
     if (!cells) return;
+    // Each cell as wide as its column shows in the header.
+    if (widths.empty())
+      for (const Column& column : columns) widths.push_back(column.width);
 
     BuiltRow& built = fBuilt[cellsView];
     // The cells stay while the layout they were built for holds and the
@@ -328,7 +361,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     bool rebuild = built.cells.size() != columns.size() || cells->Length() != static_cast<int32>(columns.size());
     for (size_t i = 0; !rebuild && i < columns.size(); ++i) {
       const BuiltCell& kept = built.cells[i];
-      rebuild = kept.resourceID != columns[i].resourceID || kept.width != columns[i].width ||
+      rebuild = kept.resourceID != columns[i].resourceID || kept.width != widths[i] ||
                 kept.isName != columns[i].isName || kept.cell != cells->GetWidget(static_cast<int32>(i));
     }
     if (rebuild) {
@@ -342,18 +375,19 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     size_t made = 0;
     for (size_t at = 0; at < columns.size(); ++at) {
       const Column& column = columns[at];
+      const int32 width = widths[at];
       if (rebuild) {
         InterfacePtr<IControlView> fresh(HostWidgets::CreateViewFromResource(kQZUIPluginID, column.resourceID));
         InterfacePtr<IPanelControlData> freshPanel(fresh.get(), IID_IPANELCONTROLDATA);
         // A cell that cannot be made is left out; the next columns still get theirs.
         if (!fresh || !freshPanel) continue;
-        fresh->SetFrame(PMRect(x, 0, x + column.width + 4, kQZUIRowHeight), kFalse);
+        fresh->SetFrame(PMRect(x, 0, x + width + 4, kQZUIRowHeight), kFalse);
         // The cell's text spans the cell, whatever width the column has now.
         const WidgetID textID = column.isName ? kQZUIJobNodeNameTextWidgetID : kQZUIJobNodeCellTextWidgetID;
         IControlView* text = freshPanel->FindWidget(textID, kWholeRow);
         if (text) {
           const PMRect frame = text->GetFrame();
-          const double right = std::max(frame.Left().GetValue() + 1, static_cast<double>(column.width + 2));
+          const double right = std::max(frame.Left().GetValue() + 1, static_cast<double>(width + 2));
           text->SetFrame(PMRect(frame.Left(), frame.Top(), right, frame.Bottom()), kFalse);
         }
         fresh->Show(kTrue);
@@ -361,7 +395,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
         BuiltCell part;
         part.cell = fresh.get();
         part.resourceID = column.resourceID;
-        part.width = column.width;
+        part.width = width;
         part.isName = column.isName;
         part.hasText = text != nullptr;
         part.text = InterfacePtr<ITextControlData>(text, IID_ITEXTCONTROLDATA).get();
@@ -371,8 +405,8 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
       }
       FillCell(built.cells[made], values[at]);
       ++made;
-      total += column.width + 8;
-      x += column.width + 8;
+      total += width + 8;
+      x += width + 8;
     }
     // A row with a cell missing is built again when next filled.
     if (made != columns.size()) built.cells.clear();
@@ -505,6 +539,25 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     return parts;
   }
 
+  // Once the rows filled in this turn of the main loop are done, the header
+  // shares its free room again, for the values they now show: a value cut
+  // short gets room where the header has it (and the rows in view follow).
+  // One share for a whole page of rows; none after the manager went.
+  void ShareRoomLater() const {
+    if (fSharePosted) return;
+    fSharePosted = true;
+    HostMainLoop::PostTask([alive = std::weak_ptr<const QZUIJobsPaletteTreeViewWidgetManager*>(fAlive)] {
+      const auto manager = alive.lock();
+      if (!manager) return;
+      (*manager)->fSharePosted = false;
+      InterfacePtr<IJobsPanelController> panel((*manager)->QueryPanel<IJobsPanelController>(IID_IJOBSPANELCONTROLLER));
+      if (panel) QZUIPanelHeader::ShareFreeWidth(panel.get());
+    });
+  }
+  mutable bool fSharePosted = false;
+  std::shared_ptr<const QZUIJobsPaletteTreeViewWidgetManager*> fAlive =
+      std::make_shared<const QZUIJobsPaletteTreeViewWidgetManager*>(this);
+
   // Each row's cells panel and the cells it was last built with; a row whose
   // layout still holds keeps its cells.
   mutable std::map<const IControlView*, BuiltRow> fBuilt;
@@ -524,6 +577,7 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
   mutable IQZJobsModel* fPanelModel = nullptr;
   mutable IQZJobGridColumnInfo* fPanelColumns = nullptr;
   mutable IQZJobGridLayoutVersion* fPanelLayout = nullptr;
+  mutable IColumnHeaderData* fPanelHeader = nullptr;
 };
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include "IQZJobGridColumnInfo.h"
 #include "IStringData.h"
 #include "ITextControlData.h"
+#include "ITreeViewController.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
 #include "QZUIColumnHeaderIDs.h"
 #include "QZUIID.h"
+#include "QZUIJobRowIDs.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 
@@ -38,14 +40,49 @@ int32 QZUIPanelHeaderTitleRoom(IControlView* column) {
          kGaps;
 }
 
-// The column of each header given room beyond its stored width, and how much.
-struct QZUIPanelHeaderShare {
-  const IControlView* column = nullptr;
-  int32 room = 0;
-};
+// The room each header gave its columns beyond their stored widths, by
+// column widget.
+using QZUIPanelHeaderShare = std::map<const IControlView*, int32>;
 std::map<const IControlView*, QZUIPanelHeaderShare>& QZUIPanelHeaderShares() {
   static auto* shares = new std::map<const IControlView*, QZUIPanelHeaderShare>;
   return *shares;
+}
+
+// How wide each of `count` columns must be for the texts of the tree's rows
+// in view to read whole in their cells (0 where nothing asks for room): a
+// cell's text ends 2 px past its column's width and starts where the cell
+// places it (the name after the expander and the job icon). Measured in the
+// tree's font, which its rows are drawn in.
+std::vector<int32> QZUIPanelHeaderCellNeeds(IControlView* tree, size_t count) {
+  std::vector<int32> needs(count, 0);
+  const InterfaceFontInfo font = QZUIUtils::GetInterfaceFontInfo(tree);
+  InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+  if (!rows) return needs;
+  const int32 first = rows->GetFirstVisibleRow();
+  const int32 end = std::min(first + rows->GetVisibleRowCapacity(), rows->GetShownRowCount());
+  for (int32 at = first; at < end; ++at) {
+    InterfacePtr<IPanelControlData> row(rows->GetWidgetForNode(rows->GetNodeAtRow(at)), IID_IPANELCONTROLDATA);
+    IControlView* cellsView = row ? row->FindWidget(kQZUIJobNodeColumnsWidgetID, 9999) : nullptr;
+    InterfacePtr<IPanelControlData> cells(cellsView, IID_IPANELCONTROLDATA);
+    for (int32 i = 0; cells && i < cells->Length() && i < static_cast<int32>(count); ++i) {
+      InterfacePtr<IPanelControlData> parts(cells->GetWidget(i), IID_IPANELCONTROLDATA);
+      IControlView* text = parts ? parts->FindWidget(kQZUIJobNodeNameTextWidgetID, 9999) : nullptr;
+      if (!text && parts) text = parts->FindWidget(kQZUIJobNodeCellTextWidgetID, 9999);
+      InterfacePtr<ITextControlData> data(text, IID_ITEXTCONTROLDATA);
+      InterfacePtr<ITextMeasure> measure(text, IID_ITEXTMEASURE);
+      if (!data || !measure || !text->IsVisible()) continue;
+      const PMString shown = data->GetShownString();
+      if (shown.IsEmpty()) continue;
+      const int32 wide = measure->MeasureWidth(shown, font);
+      const int32 left = static_cast<int32>(text->GetFrame().Left().GetValue());
+      int32& need = needs[static_cast<size_t>(i)];
+      // A pixel more than measured: the text's width has fractions of a
+      // pixel, and the row cuts a text short that is wider than its frame
+      // by any of them.
+      need = std::max(need, wide + 1 + left - 2);
+    }
+  }
+  return needs;
 }
 
 IControlView* QZUIPanelHeaderOf(IPMUnknown* panelBoss) {
@@ -137,9 +174,21 @@ void ShareFreeWidth(IPMUnknown* panelBoss) {
     const double treeWidth = tree ? tree->GetFrame().Width().GetValue() : 0.0;
     const int32 shownWidth = treeWidth > 0 ? static_cast<int32>(treeWidth - frame.Left().GetValue())
                                            : static_cast<int32>(frame.Width().GetValue());
-    share.room = std::max(shownWidth - used, 0);
-    share.column = shown->GetWidget(static_cast<int32>(widths.size()) - 1);
-    widths.back() += share.room;
+    int32 room = std::max(shownWidth - used, 0);
+    // The free room goes first to the columns whose cells in view are cut
+    // short (each up to what its widest text needs, left to right), and
+    // what is left to the last column: a value is not cut while the header
+    // has room for it.
+    const std::vector<int32> needs = tree ? QZUIPanelHeaderCellNeeds(tree, widths.size()) : std::vector<int32>();
+    for (size_t i = 0; i < needs.size() && room > 0; ++i) {
+      const int32 more = std::min(std::max(needs[i] - widths[i], 0), room);
+      if (more == 0) continue;
+      widths[i] += more;
+      share[shown->GetWidget(static_cast<int32>(i))] += more;
+      room -= more;
+    }
+    widths.back() += room;
+    share[shown->GetWidget(static_cast<int32>(widths.size()) - 1)] += room;
     // As wide as the tree shows its rows, up to the panel's edge and never
     // past it (the panel would grow for it): a title is cut only where the
     // rows are too.
@@ -147,7 +196,19 @@ void ShareFreeWidth(IPMUnknown* panelBoss) {
     if (static_cast<int32>(frame.Width().GetValue()) != wide) header->Resize(PMPoint(wide, frame.Height()), kTrue);
   }
   QZUIPanelHeaderShares()[header] = share;
+  const bool changed = data->GetColumnWidths() != widths;
   data->SetColumnWidths(widths, kTrue, kFalse);
+  // The rows' cells follow the header's widths: the rows in view are filled
+  // again for the new ones (the others are filled as they come into view).
+  if (!changed || !tree) return;
+  InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+  if (!rows) return;
+  const int32 first = rows->GetFirstVisibleRow();
+  const int32 end = std::min(first + rows->GetVisibleRowCapacity(), rows->GetShownRowCount());
+  for (int32 row = first; row < end; ++row) {
+    const NodeID node = rows->GetNodeAtRow(row);
+    if (node.IsValid()) rows->NodeChanged(node, 1);
+  }
 }
 
 std::vector<int32> StoredWidths(IControlView* header) {
@@ -156,11 +217,12 @@ std::vector<int32> StoredWidths(IControlView* header) {
   const auto found = QZUIPanelHeaderShares().find(header);
   InterfacePtr<IPanelControlData> shown(header, IID_IPANELCONTROLDATA);
   if (found == QZUIPanelHeaderShares().end() || !shown) return widths;
-  for (int32 i = 0; i < shown->Length() && i < static_cast<int32>(widths.size()); ++i)
-    if (shown->GetWidget(i) == found->second.column) {
-      int32& width = widths[static_cast<size_t>(i)];
-      width = std::max(width - found->second.room, 0);
-    }
+  for (int32 i = 0; i < shown->Length() && i < static_cast<int32>(widths.size()); ++i) {
+    const auto given = found->second.find(shown->GetWidget(i));
+    if (given == found->second.end()) continue;
+    int32& width = widths[static_cast<size_t>(i)];
+    width = std::max(width - given->second, 0);
+  }
   return widths;
 }
 

@@ -19,11 +19,15 @@ void Initialize(IPMUnknown* panelBoss);
 // `columns` (none without it), from the column's header resource (60600
 // when it names none), each with the column's name as its text and tooltip.
 void AddHeaderColumnWidgets(IControlView* header, IQZJobGridColumnInfo* columns, IJobsPanelController* controller);
-// Lays the header's columns out at the panel's stored widths, the last one
-// taking whatever room the header has beyond them, so that its title is not
-// cut short while the header has room. Nothing without the header widget.
+// Lays the header's columns out at the panel's stored widths, sharing the
+// room the header has beyond them: first to the columns whose cells in view
+// are cut short, as far as their texts need, then the rest to the last
+// column, so that neither a value nor the last title is cut while the
+// header has room. The rows in view are filled again when the widths
+// changed (their cells follow the header). Nothing without the header
+// widget.
 void ShareFreeWidth(IPMUnknown* panelBoss);
-// The header's column widths as stored: without the free room a column was
-// given (the last one when it was given, wherever it has been moved since).
+// The header's column widths as stored: without the free room the columns
+// were given (wherever they have been moved since).
 std::vector<int32> StoredWidths(IControlView* header);
 }  // namespace QZUIPanelHeader

@@ -223,6 +223,25 @@ const Case kCases[] = {
        tree->setHeaderHidden(true);
      },
      ""},
+    {"a list's cell showing a string table's key in place of its text",
+     [](QWidget* w) {
+       auto* model = new QStandardItemModel(0, 2, w);
+       model->appendRow({new QStandardItem("Job 506"), new QStandardItem("0x1a4f00kQZMContainerOnlyAssetNameKey")});
+       auto* tree = Placed(new QTreeView(w), "hk", QRect(0, 0, 380, 200));
+       tree->setModel(model);
+       tree->setHeaderHidden(true);
+       tree->header()->resizeSection(0, 80);
+     },
+     "hk QTreeView: cell shows a key: \"0x1a4f00kQZMContainerOnlyAssetNameKey\""},
+    {"a label showing a string table's key",
+     [](QWidget* w) { Label(w, "hl", "0x1aa100kFilterMenuKey", QRect(10, 10, 300, 24)); },
+     "hl QLabel \"0x1aa100kFilterMenuKey\": shows a key"},
+    {"texts that only start like a key",
+     [](QWidget* w) {
+       Label(w, "hm", "0x1F file", QRect(10, 10, 300, 24));
+       Label(w, "hn", "0x1a4f00k Key", QRect(10, 40, 300, 24));
+     },
+     ""},
     {"a field kept out of the Tab round by design, its ID on the reviewed list",
      [](QWidget* w) {
        Placed(new QLineEdit(w), "hb", QRect(10, 10, 100, 24));

@@ -2,6 +2,7 @@
 // user's mouse and keys: double clicks and right clicks on rows, the row's
 // tooltip and menu icon, the column header's drags, resizes and clicks, the
 // search box's keys, the panel's size limits and the info panel's wheel.
+#include <numeric>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -531,6 +532,47 @@ TEST_F(PanelGesturesRoadTest, TheToolbarRefreshesStartsANewJobAndShowsItsTextsAs
   ASSERT_TRUE(HostUIUser::Press(kToolBarNewJobWidgetID, panel_));
   EXPECT_TRUE(opened) << "the job-details dialog opened";
   EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+}
+
+// The detail pane shown beside the tree, below it, and hidden: the column
+// header stands over the tree as far as the tree reaches, never over the
+// pane, its last column ending at the tree's edge.
+TEST_F(PanelGesturesRoadTest, TheHeaderFollowsTheTreeAsTheDetailPaneComesAndGoes) {
+  IControlView* header = Widget(kQZUIColumnHeaderWidgetID);
+  IControlView* tree = Widget(kQZUIJobsTreeWidgetID);
+  IControlView* splitter = Widget(kQZUIDetailSplitterWidgetID);
+  ASSERT_TRUE(header && tree && splitter);
+  InterfacePtr<IColumnHeaderData> data(header, IID_ICOLUMNHEADERDATA);
+  ASSERT_TRUE(data);
+  const auto treeRight = [&] { return splitter->GetFrame().Left().GetValue() + tree->GetFrame().Right().GetValue(); };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } steps[] = {
+      {"the pane beside the tree",
+       [&] {
+         controller_->SetDetailPanelOrientation(1);
+         controller_->SetDetailPanelState(1);
+         controller_->ShowOrHideDetailPanel();
+       }},
+      {"the pane turned below the tree", [&] { controller_->SetSwitchOrientation(); }},
+      {"the pane turned beside it again", [&] { controller_->SetSwitchOrientation(); }},
+      {"the pane hidden",
+       [&] {
+         controller_->SetDetailPanelState(0);
+         controller_->ShowOrHideDetailPanel();
+       }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    // At once, as the panel is drawn next.
+    step.act();
+    EXPECT_LE(header->GetFrame().Right().GetValue(), treeRight() + 1) << "the header reaches over the pane";
+    const std::vector<int32> widths = data->GetColumnWidths();
+    ASSERT_FALSE(widths.empty());
+    const int32 end = std::accumulate(widths.begin(), widths.end(), 0) + 8 * static_cast<int32>(widths.size() - 1);
+    EXPECT_GE(header->GetFrame().Left().GetValue() + end, treeRight() - 1) << "the columns stop short of the tree's edge";
+  }
 }
 
 TEST_F(PanelGesturesRoadTest, ThePanelKeepsItsSizeLimitsAndTheInfoPanelTakesTheWheel) {

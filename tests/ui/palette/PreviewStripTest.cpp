@@ -86,6 +86,9 @@ class PreviewStripTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
     qzuitest::RegisterUIStrings();
+    // The rows show the model's texts too (a container's working file), as
+    // the host with both plug-ins shows them: its pictures are read.
+    qzuitest::RegisterModelStrings();
     LogInToNewServer();
     // "P-BOX": a profile whose jobs only hold other jobs, as the login's
     // profile list gives it.

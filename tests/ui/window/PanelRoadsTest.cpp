@@ -107,7 +107,7 @@ class PanelRoadsTest : public RealWindowRoadTest {
   }
   std::string SortArrow() const {
     QWidget* header = Header();
-    auto* arrow = header ? header->findChild<QLabel*>("qzSortArrow", Qt::FindDirectChildrenOnly) : nullptr;
+    auto* arrow = header ? header->findChild<QLabel*>("qzSortArrow") : nullptr;
     if (!arrow || !arrow->isVisible()) return "no arrow";
     const int x = arrow->mapTo(header, QPoint(0, 0)).x();
     for (QLabel* title : Titles()) {

@@ -2,7 +2,9 @@
 // the titles the header's widgets show, read from the Qt labels themselves,
 // are the columns' names, not the keys of the string table that names them;
 // each title reads whole in its column, clear of the sort arrow, and the
-// line above the columns says what it counts.
+// line above the columns says what it counts. In a panel narrower than its
+// columns, the titles past the header's edge lie in the strip the list's
+// sideways scroll brings into view, not past the header.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "HostUIUser.h"
+#include "QtReadable.h"
 #include "IStartupShutdownService.h"
 #include "QZUIColumnHeaderIDs.h"
 #include "QZUIPaletteIDs.h"
@@ -79,7 +82,7 @@ TEST_F(JobsHeaderQtRoadTest, EveryTitleReadsWholeBesideTheSortArrow) {
   QApplication::processEvents();
   QWidget* header = ShownWidget(kQZUIColumnHeaderWidgetID);
   ASSERT_NE(header, nullptr);
-  auto* arrow = header->findChild<QLabel*>("qzSortArrow", Qt::FindDirectChildrenOnly);
+  auto* arrow = header->findChild<QLabel*>("qzSortArrow");
   const int arrowWidth = arrow ? arrow->fontMetrics().horizontalAdvance(QStringLiteral("\u25B2")) : 0;
   int titles = 0;
   for (QLabel* label : header->findChildren<QLabel*>()) {
@@ -100,6 +103,30 @@ TEST_F(JobsHeaderQtRoadTest, EveryTitleReadsWholeBesideTheSortArrow) {
         << "the title and the sort arrow overlap or are cut";
   }
   EXPECT_GE(titles, 3) << "the titles were read";
+}
+
+// The readability check over the panel, each sort column in turn: nothing
+// of the header lies outside it or over another of its parts.
+TEST_F(JobsHeaderQtRoadTest, InAPanelNarrowerThanItsColumnsTheHeaderReadsClean) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  QApplication::processEvents();
+  QWidget* header = ShownWidget(kQZUIColumnHeaderWidgetID);
+  ASSERT_NE(header, nullptr);
+  int right = 0;
+  for (QLabel* title : header->findChildren<QLabel*>())
+    right = std::max(right, title->mapTo(header, QPoint(title->width(), 0)).x());
+  ASSERT_GT(right, header->width()) << "the columns reach past the header";
+  for (const int32 column : {1, 2}) {
+    SCOPED_TRACE("sorted by column " + std::to_string(column));
+    ASSERT_TRUE(HostUIUser::ClickHeaderColumn(kQZUIColumnHeaderWidgetID, column, started.panel));
+    QApplication::processEvents();
+    std::string said;
+    for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(header->window()))
+      if (problem.id == "1b56f0" || problem.id.rfind("1aa1b2", 0) == 0 || problem.widget.find("qzSortArrow") != std::string::npos)
+        said += problem.Describe() + "\n";
+    EXPECT_EQ(said, "");
+  }
 }
 
 }  // namespace
