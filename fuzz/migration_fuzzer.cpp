@@ -1,12 +1,19 @@
 // Arbitrary bytes as the server's reply to the folder migration's question
 // which current identifier each old job identifier has
-// (IQZMFolderMigrationUtil::FetchNewJobIDs, "/home/rest/job/convertIdent.xml"),
-// served by the stand-in server on loopback.
+// (IQZMFolderMigrationUtil::FetchNewJobIDs, "/home/rest/job/convertIdent.xml").
+//
+// The reply comes from the server facade's exchange answered in process
+// (InProcessFacade below): everything after the exchange (the facade's
+// judging of the status and of the reply's form, the migration's reading of
+// the list) is the product's own, and an input costs no round trip on
+// loopback (whose compression of each reply by the server was most of an
+// input's time).
 //
 // Checked: every pair answered is one asked for, and its current identifier
 // is one plain folder name (not empty, "." or ".."; no "/", "\\" or ":"), so
-// the migration that renames a folder after it never leaves the work folder.
-// A crash or sanitizer report is a fault too.
+// the migration that renames a folder after it never leaves the work folder;
+// the question went to the identifier service. A crash or sanitizer report
+// is a fault too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,16 +21,17 @@
 #include <mutex>
 #include <string>
 
+#include "ComponentModel.h"
 #include "FuzzSession.h"
 #include "IQZMFolderMigrationUtil.h"
 #include "IQZMPrefData.h"
 #include "IQZServerFacade.h"
 #include "InterfacePtr.h"
 #include "PMString.h"
+#include "QZMID.h"
+#include "QZServerFacade.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
-#include "RemarkRoutes.h"
-#include "StandInServer.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -34,45 +42,71 @@ namespace {
   std::abort();
 }
 
-// The reply the server gives next: the input, set before each question.
-std::mutex gMigrationReplyMutex;
+// The reply the server gives next (the input) and the address last asked
+// for. The migration asks on the fuzzer's own thread, but the facade is the
+// model's to call from any.
+std::mutex gExchangeMutex;
 std::string gMigrationReply;
+std::string gAskedURL;
 
 const std::string kOldA(36, 'a');
 const std::string kOldB = "0123456789abcdef0123456789abcdef0123";
+const char kAskedPath[] = "http://server.invalid/home/rest/job/convertIdent.xml";
+
+// The server facade with the network exchange answered here: status 200 and
+// the input's bytes as the body, as the server sends its list.
+class InProcessFacade : public QZServerFacade {
+ public:
+  using QZServerFacade::QZServerFacade;
+
+ protected:
+  CurlOutcome Exchange(const std::string& url, const char*, const std::string*, bool) override {
+    std::lock_guard<std::mutex> lock(gExchangeMutex);
+    gAskedURL = url;
+    CurlOutcome outcome;
+    outcome.status = 200;
+    outcome.reply = gMigrationReply;
+    return outcome;
+  }
+};
 
 }  // namespace
 
 QZ_FUZZ_UBSAN_OPTIONS
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  qzfuzz::StartSessionOnce("qz-migration-fuzzer");
   static IQZMFolderMigrationUtil* migration = [] {
-    qzserver::StandInServer::Options options;
-    options.threads = 2;
-    auto* server = new qzserver::StandInServer(options);  // held for the life of the process
-    server->AddGet(qzserver::kConvertIdentPath, [](const qzserver::Request&, qzserver::Response& response) {
-      std::lock_guard<std::mutex> lock(gMigrationReplyMutex);
-      response.body = gMigrationReply;
-    });
-    server->Start();
+    // Before the session makes the utilities boss, and held for the life of
+    // the process.
+    static ComponentRegistry::ScopedFactoryOverride* facade = new ComponentRegistry::ScopedFactoryOverride(
+        kQZMServerFacadeImpl, "InProcessFacade", [](IPMUnknown* boss) -> IPMUnknown* {
+          return new InProcessFacade(boss);
+        });
+    (void)facade;
+    qzfuzz::StartSessionOnce("qz-migration-fuzzer");
     InterfacePtr<IQZMPrefData> prefs = QueryWorkspaceData<IQZMPrefData>();
     if (!prefs) Fail("no session preference data", "");
-    prefs->SetServerURL(PMString(server->BaseURL()));
+    prefs->SetServerURL(PMString("http://server.invalid"));
     InterfacePtr<IQZMFolderMigrationUtil> util = UtilsBoss::Query<IQZMFolderMigrationUtil>();
     if (!util) Fail("no folder migration on the utilities boss", "");
     return util.forget();
   }();
   const std::string reply(reinterpret_cast<const char*>(data), size);
   {
-    std::lock_guard<std::mutex> lock(gMigrationReplyMutex);
+    std::lock_guard<std::mutex> lock(gExchangeMutex);
     gMigrationReply = reply;
+    gAskedURL.clear();
   }
   // A reply the transport took for a lost server would leave it refusing
   // every later question without asking.
   if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) facade->SetConnected();
   const K2Vector<IQZMFolderMigrationUtil::IDPair> pairs =
       migration->FetchNewJobIDs(K2Vector<PMString>{PMString(kOldA.c_str()), PMString(kOldB.c_str())});
+  {
+    std::lock_guard<std::mutex> lock(gExchangeMutex);
+    if (gAskedURL.compare(0, sizeof kAskedPath - 1, kAskedPath) != 0)
+      Fail("the migration asked \"" + gAskedURL + "\"", reply);
+  }
   for (const auto& pair : pairs) {
     const std::string asked = pair.first.GetUTF8String();
     if (asked != kOldA && asked != kOldB) Fail("a pair that was not asked for: " + asked, reply);

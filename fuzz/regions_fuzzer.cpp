@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The external host: the stand-in public file host on loopback, which
   // publishes whatever list it is given.
   static qzserver::PublishedFileHost* host = [] {
-    auto* started = new qzserver::PublishedFileHost;  // held for the life of the process
+    // Its replies go uncompressed: compressing each list cost the server
+    // more than the rest of the input's download.
+    auto* started = new qzserver::PublishedFileHost(false);  // held for the life of the process
     QZExternalHost::SetAddress(PMString(started->BaseURL()));
     return started;
   }();

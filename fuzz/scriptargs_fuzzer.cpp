@@ -37,6 +37,10 @@ QZ_FUZZ_UBSAN_OPTIONS
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qzfuzz::StartSessionOnce("qz-scriptargs-fuzzer");
+  // One engine for the whole run: a new one for each input cost far more
+  // than the input (each run still starts as on a new engine).
+  static const bool kept = (HostScripts::SetEngineKept(true), true);
+  (void)kept;
   const std::string input(reinterpret_cast<const char*>(data), size);
   if (input.find('\0') != std::string::npos) return 0;  // no command line holds one
 

@@ -53,6 +53,16 @@ void ClearScriptArgs();
 // Defaults to 10 seconds.
 void SetTimeLimit(std::chrono::milliseconds limit);
 
+// Keeps one engine for the runs that follow, until turned off: for a caller
+// that runs many short scripts one after another (a fuzz target), where
+// starting an engine costs more than the script. Each run still starts as
+// on a new engine: what a run defined or changed (its globals, the
+// built-ins) is gone when the next starts, and the script arguments and the
+// time limit set for a run are forgotten when it ends. A run from inside
+// another's host call, or alongside it from another thread, gets an engine
+// of its own.
+void SetEngineKept(bool kept);
+
 using Responder = std::function<Result(const std::string& script)>;
 // Answers later scripts; an empty responder restores the default answer.
 void SetResponder(Responder responder);

@@ -1,4 +1,5 @@
-// The host's JavaScript engine (duktape). Each run gets a fresh heap; the
+// The host's JavaScript engine (duktape). Each run gets a fresh heap (or, on
+// a kept engine, a fresh global environment on a kept heap: see KeptEngine); the
 // object model is a small script (kPrelude) over native calls on the host's
 // documents, which name a document by a handle valid for the run and its
 // objects by UID.
@@ -92,6 +93,9 @@ struct RunState {
   // thrown value came from (0: not known).
   std::string fileName;
   int32 thrownLine = 0;
+  // On a kept engine (KeptEngine): the run ended the engine. Written before
+  // `finished` is.
+  bool keptEnded = false;
 };
 
 bool Expired(RunState* state) {
@@ -99,12 +103,20 @@ bool Expired(RunState* state) {
   return state->expired.load();
 }
 
+// A heap's user data: the run it serves. A heap made for one run points at
+// that run for its whole life; a kept heap (see KeptEngine) at each run in
+// turn, and at none between them.
+struct HeapUser {
+  std::atomic<RunState*> run{nullptr};
+};
+
 }  // namespace
 
 // The engine's execution-timeout check (see duk_config.h.in), on the script
 // thread every so many instructions: true from the deadline on, for good.
 extern "C" duk_bool_t QZScriptPastDeadline(void* udata) {
-  return udata && Expired(static_cast<RunState*>(udata)) ? 1 : 0;
+  RunState* state = udata ? static_cast<HeapUser*>(udata)->run.load() : nullptr;
+  return state && Expired(state) ? 1 : 0;
 }
 
 namespace {
@@ -120,7 +132,7 @@ void Fatal(void*, const char* msg) {
 RunState* State(duk_context* ctx) {
   duk_memory_functions funcs;
   duk_get_memory_functions(ctx, &funcs);
-  return static_cast<RunState*>(funcs.udata);
+  return funcs.udata ? static_cast<HeapUser*>(funcs.udata)->run.load() : nullptr;
 }
 
 [[noreturn]] void Raise(duk_context* ctx, const char* text) {
@@ -182,7 +194,8 @@ using NativeFn = bool (*)(duk_context* ctx, RunState* state);
 template <NativeFn F>
 duk_ret_t Call(duk_context* ctx) {
   RunState* state = State(ctx);
-  if (Expired(state)) RaiseTimeLimit(ctx);
+  // No run: a kept heap's leftover being collected between runs.
+  if (!state || Expired(state)) RaiseTimeLimit(ctx);
   PlainArguments(ctx);
   bool ok = false;
   const bool ran = OnCallersThread(state, [&] {
@@ -1328,17 +1341,59 @@ void ReleaseLater(std::vector<IScript*> proxies) {
   HostMainLoop::PostTask([held] {});
 }
 
-// The script thread's part of a run: the heap, the prelude, the script and
-// its value; every native call is handed to the caller's thread.
-void RunScript(const std::shared_ptr<RunState>& shared, const std::string& source, const std::string& fileName) {
-  RunState& state = *shared;
-  HostScripts::Result& result = state.result;
-  duk_context* ctx = duk_create_heap(Alloc, Realloc, Free, &state, Fatal);
-  if (!ctx) {
-    result.error = kFailure;
-    result.value = PMString::Verbatim("the script engine could not start");
-    return;
+// The object model's function (what the prelude's text evaluates to) on
+// top of `ctx`; false, with the error taken into `result`, when it fails.
+// `code` is the function as bytecode (see MakePreludeCode), or empty to
+// compile the text.
+bool PushPrelude(duk_context* ctx, const std::string& code, HostScripts::Result& result) {
+  if (code.empty()) {
+    duk_push_string(ctx, "host");
+    if (duk_pcompile_string_filename(ctx, DUK_COMPILE_EVAL, kPrelude) != 0 || duk_pcall(ctx, 0) != 0) {
+      TakeError(ctx, result);
+      return false;
+    }
+    return true;
   }
+  const auto load = [](duk_context* c, void* udata) -> duk_ret_t {
+    const std::string& bytes = *static_cast<const std::string*>(udata);
+    std::memcpy(duk_push_fixed_buffer(c, bytes.size()), bytes.data(), bytes.size());
+    duk_load_function(c);
+    return 1;
+  };
+  if (duk_safe_call(ctx, load, const_cast<std::string*>(&code), 0, 1) != DUK_EXEC_SUCCESS) {
+    TakeError(ctx, result);
+    return false;
+  }
+  return true;
+}
+
+// The object model's function compiled once, as bytecode, for a kept heap
+// to load into each run's new global environment (loading it costs a small
+// part of compiling the text). Empty when it cannot be made.
+std::string MakePreludeCode(duk_context* ctx) {
+  HostScripts::Result ignored;
+  std::string code;
+  if (PushPrelude(ctx, std::string(), ignored)) {
+    const auto dump = [](duk_context* c, void*) -> duk_ret_t {
+      duk_dump_function(c);
+      return 1;
+    };
+    if (duk_safe_call(ctx, dump, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_buffer_data(ctx, -1)) {
+      duk_size_t size = 0;
+      const void* bytes = duk_get_buffer_data(ctx, -1, &size);
+      code.assign(static_cast<const char*>(bytes), size);
+    }
+  }
+  duk_pop(ctx);
+  return code;
+}
+
+// One run's part on the script thread, on `ctx` (a fresh heap, or a kept
+// heap's new global environment): the time-limit error, the object model,
+// the script and its value into the run's result.
+void RunIn(duk_context* ctx, RunState& state, const std::string& source, const std::string& fileName,
+           const std::string& preludeCode) {
+  HostScripts::Result& result = state.result;
   // Made now, while the heap may grow: thrown when it may not.
   duk_push_global_stash(ctx);
   duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", kTimeLimitText);
@@ -1346,12 +1401,7 @@ void RunScript(const std::shared_ptr<RunState>& shared, const std::string& sourc
   duk_pop(ctx);
 
   // The object model: the prelude called with the natives and the global object.
-  bool ready = true;
-  duk_push_string(ctx, "host");
-  if (duk_pcompile_string_filename(ctx, DUK_COMPILE_EVAL, kPrelude) != 0 || duk_pcall(ctx, 0) != 0) {
-    TakeError(ctx, result);
-    ready = false;
-  }
+  bool ready = PushPrelude(ctx, preludeCode, result);
   if (ready) {
     duk_push_object(ctx);
     for (const Native& n : kNatives) {
@@ -1404,6 +1454,20 @@ void RunScript(const std::shared_ptr<RunState>& shared, const std::string& sourc
       result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
     }
   }
+}
+
+// The script thread's part of a run on a heap of its own, torn down after.
+void RunScript(const std::shared_ptr<RunState>& shared, const std::string& source, const std::string& fileName) {
+  RunState& state = *shared;
+  HeapUser user;
+  user.run = &state;
+  duk_context* ctx = duk_create_heap(Alloc, Realloc, Free, &user, Fatal);
+  if (!ctx) {
+    state.result.error = kFailure;
+    state.result.value = PMString::Verbatim("the script engine could not start");
+    return;
+  }
+  RunIn(ctx, state, source, fileName, std::string());
   duk_destroy_heap(ctx);
 }
 
@@ -1414,16 +1478,22 @@ struct Start {
   std::string fileName;
 };
 
+// Ends a run on the script thread: the caller may read the result now.
+// True when the caller had already left (the run went past its limit).
+bool Finish(RunState& state) {
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.finished = true;
+  state.changed.notify_all();
+  if (state.abandoned) ReleaseLater(std::move(state.proxies));
+  return state.abandoned;
+}
+
 void* ScriptThreadBody(void* arg) {
   std::unique_ptr<Start> start(static_cast<Start*>(arg));
   // Named, so that a script's thread is told apart from the host's own threads.
   pthread_setname_np(pthread_self(), "qz-script");
   RunScript(start->state, start->source, start->fileName);
-  RunState& state = *start->state;
-  std::lock_guard<std::mutex> lock(state.mutex);
-  state.finished = true;
-  state.changed.notify_all();
-  if (state.abandoned) ReleaseLater(std::move(state.proxies));
+  Finish(*start->state);
   return nullptr;
 }
 
@@ -1431,9 +1501,181 @@ void* ScriptThreadBody(void* arg) {
 // frames of a sanitizer build; only what is touched is ever mapped.
 constexpr size_t kScriptThreadStack = 64u << 20;
 
+// Starts `body(arg)` on a script thread of its own; false when none can start.
+bool StartScriptThread(void* (*body)(void*), void* arg, pthread_t* thread) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kScriptThreadStack);
+  const int started = pthread_create(thread, &attributes, body, arg);
+  pthread_attr_destroy(&attributes);
+  return started == 0;
+}
+
+// One heap and one script thread kept for many runs (HostScripts::
+// SetEngineKept). Making a heap, its built-ins and the object model, and
+// starting and ending a thread with a large stack, cost most of a short
+// script's run; a kept engine makes the heap and the object model's
+// bytecode once. Each run still starts as on a new engine: it gets a new
+// global environment (new built-ins, so nothing a run defined or changed is
+// seen by the next), loads the object model into it, and when it ends its
+// objects are collected (their finalizers run) before the caller has the
+// result, under the run's own time limit. A run that reached its time limit
+// ends the engine; the next run makes a new one.
+struct KeptEngine {
+  HeapUser user;
+  duk_context* heap = nullptr;  // the heap's first thread: never runs a script
+  std::string prelude;          // the object model's bytecode
+  pthread_t thread{};
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::shared_ptr<RunState> job;  // the run handed to the script thread
+  std::string source, fileName;
+  bool stop = false;  // the thread tears the heap down and ends
+  bool busy = false;  // a run has the engine (guarded by gKept.mutex)
+};
+
+struct KeptSlot {
+  std::mutex mutex;
+  bool kept = false;
+  std::shared_ptr<KeptEngine> engine;
+};
+KeptSlot& Kept() {
+  static KeptSlot* slot = new KeptSlot;  // outlives any script thread
+  return *slot;
+}
+
+// One run on the kept engine, on its script thread. False when the engine
+// cannot serve another run.
+bool RunKept(KeptEngine& engine, RunState& state, const std::string& source, const std::string& fileName) {
+  engine.user.run = &state;
+  if (!engine.heap) {
+    engine.heap = duk_create_heap(Alloc, Realloc, Free, &engine.user, Fatal);
+    if (engine.heap) engine.prelude = MakePreludeCode(engine.heap);
+    if (engine.prelude.empty()) {
+      state.result.error = kFailure;
+      state.result.value = PMString::Verbatim("the script engine could not start");
+      return false;
+    }
+  }
+  duk_context* heap = engine.heap;
+  const auto push = [](duk_context* c, void*) -> duk_ret_t {
+    duk_push_thread_new_globalenv(c);
+    return 1;
+  };
+  if (duk_safe_call(heap, push, nullptr, 0, 1) != DUK_EXEC_SUCCESS || !duk_is_thread(heap, -1)) {
+    duk_set_top(heap, 0);
+    state.result.error = kFailure;
+    state.result.value = PMString::Verbatim("the script engine could not start");
+    return false;
+  }
+  RunIn(duk_get_context(heap, -1), state, source, fileName, engine.prelude);
+  // The run's environment and all it made go now, finalizers and all
+  // (twice: a finalizer's object goes in the second pass).
+  duk_set_top(heap, 0);
+  duk_gc(heap, 0);
+  duk_gc(heap, 0);
+  return !state.expired.load();
+}
+
+void* KeptThreadBody(void* arg) {
+  std::shared_ptr<KeptEngine> engine(*static_cast<std::shared_ptr<KeptEngine>*>(arg));
+  delete static_cast<std::shared_ptr<KeptEngine>*>(arg);
+  pthread_setname_np(pthread_self(), "qz-script");
+  std::shared_ptr<RunState> last;  // the heap's user until it is torn down
+  for (;;) {
+    std::unique_lock<std::mutex> lock(engine->mutex);
+    engine->changed.wait(lock, [&] { return engine->job || engine->stop; });
+    if (!engine->job) break;
+    last = std::move(engine->job);
+    const std::string source = std::move(engine->source);
+    const std::string fileName = std::move(engine->fileName);
+    lock.unlock();
+    last->keptEnded = !RunKept(*engine, *last, source, fileName);
+    const bool abandoned = Finish(*last);
+    if (last->keptEnded || abandoned) break;
+    engine->user.run = nullptr;
+  }
+  // Any script code the tear-down runs (a finalizer) stops at once: past a
+  // run's limit its state stays the heap's user; otherwise an expired one is.
+  RunState over;
+  over.expired = true;
+  if (!engine->user.run.load()) engine->user.run = &over;
+  if (engine->heap) duk_destroy_heap(engine->heap);
+  engine->heap = nullptr;
+  return nullptr;
+}
+
+// The kept engine for a run, marked busy; null when engines are not kept or
+// the kept one is busy (a script run from inside another's host call, or
+// from another thread): that run gets an engine of its own.
+std::shared_ptr<KeptEngine> TakeKept() {
+  KeptSlot& slot = Kept();
+  std::lock_guard<std::mutex> lock(slot.mutex);
+  if (!slot.kept) return nullptr;
+  if (!slot.engine) {
+    auto engine = std::make_shared<KeptEngine>();
+    auto* arg = new std::shared_ptr<KeptEngine>(engine);
+    if (!StartScriptThread(KeptThreadBody, arg, &engine->thread)) {
+      delete arg;
+      return nullptr;
+    }
+    slot.engine = engine;
+  }
+  if (slot.engine->busy) return nullptr;
+  slot.engine->busy = true;
+  return slot.engine;
+}
+
+// Tells the engine's thread to end once it is done, and lets it go.
+void EndKept(const std::shared_ptr<KeptEngine>& engine) {
+  {
+    std::lock_guard<std::mutex> lock(engine->mutex);
+    engine->stop = true;
+    engine->changed.notify_all();
+  }
+  pthread_detach(engine->thread);
+}
+
+// Hands the run back: the engine serves the next run, unless this one
+// ended it (the thread then ends by itself).
+void GiveBackKept(const std::shared_ptr<KeptEngine>& engine, bool ended) {
+  KeptSlot& slot = Kept();
+  std::lock_guard<std::mutex> lock(slot.mutex);
+  const bool current = slot.engine == engine;
+  if (ended) {
+    if (current) slot.engine.reset();
+    pthread_detach(engine->thread);
+    return;
+  }
+  engine->busy = false;
+  // Engines stopped being kept while this run had it.
+  if (!current) EndKept(engine);
+}
+
 }  // namespace
 
 namespace HostScriptEngine {
+
+void SetKept(bool kept) {
+  std::shared_ptr<KeptEngine> idle;
+  {
+    KeptSlot& slot = Kept();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    slot.kept = kept;
+    if (kept || !slot.engine) return;
+    // A busy engine is let go when its run gives it back.
+    if (!slot.engine->busy) idle = slot.engine;
+    slot.engine.reset();
+  }
+  if (!idle) return;
+  {
+    std::lock_guard<std::mutex> lock(idle->mutex);
+    idle->stop = true;
+    idle->changed.notify_all();
+  }
+  pthread_join(idle->thread, nullptr);
+}
 
 HostScripts::Result Run(const std::string& source, const std::string& fileName, const HostScripts::Output& output,
                         std::chrono::milliseconds limit) {
@@ -1442,19 +1684,23 @@ HostScripts::Result Run(const std::string& source, const std::string& fileName, 
   state.deadline = Clock::now() + limit;
   state.output = &output;
 
-  auto* start = new Start{shared, source, fileName};
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, kScriptThreadStack);
-  pthread_t thread;
-  const int started = pthread_create(&thread, &attributes, ScriptThreadBody, start);
-  pthread_attr_destroy(&attributes);
-  if (started != 0) {
-    delete start;
-    HostScripts::Result failed;
-    failed.error = kFailure;
-    failed.value = PMString::Verbatim("the script engine could not start");
-    return failed;
+  const std::shared_ptr<KeptEngine> kept = TakeKept();
+  pthread_t thread{};
+  if (kept) {
+    std::lock_guard<std::mutex> lock(kept->mutex);
+    kept->job = shared;
+    kept->source = source;
+    kept->fileName = fileName;
+    kept->changed.notify_all();
+  } else {
+    auto* start = new Start{shared, source, fileName};
+    if (!StartScriptThread(ScriptThreadBody, start, &thread)) {
+      delete start;
+      HostScripts::Result failed;
+      failed.error = kFailure;
+      failed.value = PMString::Verbatim("the script engine could not start");
+      return failed;
+    }
   }
 
   // The caller's side: runs the native calls the script hands over, until
@@ -1487,9 +1733,15 @@ HostScripts::Result Run(const std::string& source, const std::string& fileName, 
   HostScripts::Result result;
   if (timedOut) {
     // It ends by itself, at the engine's next instruction.
-    pthread_detach(thread);
+    if (kept)
+      GiveBackKept(kept, true);
+    else
+      pthread_detach(thread);
   } else {
-    pthread_join(thread, nullptr);
+    if (kept)
+      GiveBackKept(kept, state.keptEnded);
+    else
+      pthread_join(thread, nullptr);
     result = state.result;
     for (IScript* proxy : state.proxies) proxy->Release();
     state.proxies.clear();

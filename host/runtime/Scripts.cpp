@@ -16,6 +16,7 @@ struct ScriptsRecorded {
   HostScripts::Responder responder;
   std::map<std::string, std::string> args;
   std::chrono::milliseconds limit{10000};
+  bool kept = false;  // SetEngineKept
 };
 ScriptsRecorded& Runner() {
   static ScriptsRecorded* recorded = new ScriptsRecorded;
@@ -31,11 +32,31 @@ HostScripts::Responder Record(const std::string& script, std::chrono::millisecon
   return r.responder;
 }
 
+// Runs scripts run on this thread now, from inside one another's host calls.
+thread_local int tDepth = 0;
+
+// One run, from the outermost: with a kept engine, what was set for it
+// (the script arguments, the time limit) is forgotten when it ends.
+struct Outermost {
+  Outermost() { ++tDepth; }
+  ~Outermost() {
+    if (--tDepth > 0) return;
+    ScriptsRecorded& r = Runner();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (!r.kept) return;
+    r.args.clear();
+    r.limit = std::chrono::milliseconds(10000);
+  }
+  Outermost(const Outermost&) = delete;
+  Outermost& operator=(const Outermost&) = delete;
+};
+
 }  // namespace
 
 namespace HostScripts {
 
 Result RunJavaScript(const PMString& script) {
+  const Outermost run;
   const std::string text = script.GetUTF8String();
   std::chrono::milliseconds limit{};
   const Responder responder = Record(text, &limit);
@@ -52,6 +73,7 @@ Result RunScriptFile(const std::string& path, const Output& output) {
     failed.value = PMString::Verbatim("cannot read the script file " + path);
     return failed;
   }
+  const Outermost run;
   std::ostringstream text;
   text << in.rdbuf();
   std::chrono::milliseconds limit{};
@@ -89,6 +111,15 @@ void SetTimeLimit(std::chrono::milliseconds limit) {
   ScriptsRecorded& r = Runner();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.limit = limit;
+}
+
+void SetEngineKept(bool kept) {
+  {
+    ScriptsRecorded& r = Runner();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.kept = kept;
+  }
+  HostScriptEngine::SetKept(kept);
 }
 
 void SetResponder(Responder responder) {

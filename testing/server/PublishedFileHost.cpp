@@ -10,10 +10,11 @@ std::string PublishedFileHost::DefaultRegionList() {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-PublishedFileHost::PublishedFileHost() {
+PublishedFileHost::PublishedFileHost(bool compressReplies) {
   regions_->text = DefaultRegionList();
   StandInServer::Options options;
   options.threads = 2;
+  options.compressReplies = compressReplies;
   server_ = std::make_unique<StandInServer>(options);
   auto regions = regions_;
   server_->AddGet(kRegionListPath, [regions](const Request&, Response& response) {

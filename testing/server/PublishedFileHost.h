@@ -15,7 +15,8 @@ class PublishedFileHost {
   static constexpr const char* kRegionListPath = "/Quzara-plugin/QuzaraRegions.xml";
 
   // Serves the region list of the data folder; started on an ephemeral port.
-  PublishedFileHost();
+  // `compressReplies`: see StandInServer::Options.
+  explicit PublishedFileHost(bool compressReplies = true);
   std::string BaseURL() const { return server_->BaseURL(); }
   // Replaces the published document.
   void SetRegionList(const std::string& xml);

@@ -562,7 +562,18 @@ void StandInServer::Impl::Write(const Response& routed, const Fault* fault, cons
     out.set_content(response.body.substr(0, static_cast<size_t>(fault->shortenTo)), response.contentType);
     return;
   }
-  if (!response.body.empty()) out.set_content(response.body, response.contentType);
+  if (response.body.empty()) return;
+  if (options.compressReplies) {
+    out.set_content(response.body, response.contentType);
+    return;
+  }
+  // httplib compresses a body it is handed whole, never one whose provider
+  // announced its length.
+  auto body = std::make_shared<std::string>(response.body);
+  out.set_content_provider(body->size(), response.contentType,
+                           [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                             return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+                           });
 }
 
 void StandInServer::Impl::RunDueLateRequests() {

@@ -29,6 +29,11 @@ class StandInServer {
     size_t maxRecordedRequests = 10000;     // the request log keeps the newest
     int keepAliveSeconds = 2;               // an idle client's connection is kept this long (Stop cuts it)
     bool logRequests = false;               // one line per request on stderr (no query, no body)
+    // Replies compressed as the client accepts (httplib's choice, at its
+    // slowest setting); off, every reply goes as it is, for a program that
+    // asks thousands of times and reads the bytes, where compressing each
+    // reply cost more than everything else of a request.
+    bool compressReplies = true;
     // Multipart parts keep at most this many bytes of their content (the
     // rest is counted in FormPart::size and dropped), so benchmarks can send
     // hundreds of megabytes without the server copying them around.

@@ -392,6 +392,94 @@ TEST_F(ScriptEngineTest, ARunawayScriptStopsAtItsTimeLimitAndItsThreadEnds) {
   EXPECT_EQ(Value("1 + 1"), "2") << "the next script runs as usual";
 }
 
+// Runs the scripts of a scope on one kept engine, and lets it go after.
+struct KeptEngine {
+  KeptEngine() { HostScripts::SetEngineKept(true); }
+  ~KeptEngine() { HostScripts::SetEngineKept(false); }
+  KeptEngine(const KeptEngine&) = delete;
+  KeptEngine& operator=(const KeptEngine&) = delete;
+};
+
+// A kept engine: the second run sees nothing the first defined, changed or
+// was given, as on an engine of its own.
+TEST_F(ScriptEngineTest, OnAKeptEngineASecondRunSeesNothingOfTheFirst) {
+  const struct {
+    const char* what;
+    const char* first;
+    const char* second;
+    const char* seen;  // by the second
+    int firstLimitMs;  // 0: the usual
+  } cases[] = {
+      {"globals", "var leftover = 1; this.other = 2; function fn() {} 1",
+       "typeof leftover + typeof other + typeof fn", "undefinedundefinedundefined", 0},
+      {"changed built-ins", "Array.prototype.join = function () { return 'changed'; }; Object.prototype.extra = 1; 1",
+       "[1, 2].join('-') + typeof ({}).extra", "1-2undefined", 0},
+      {"frozen built-ins", "Object.freeze(String.prototype); Object.preventExtensions(Math); 1",
+       "Object.isFrozen(String.prototype) + ',' + Object.isExtensible(Math)", "false,true", 0},
+      {"the object model", "app.name = 'changed'; app.scriptArgs.get = function () { return 'changed'; }; print = 1; 1",
+       "app.name + app.scriptArgs.get('x') + typeof print", "qzhostfunction", 0},
+      {"an argument a script set", "app.scriptArgs.set('left', 'x'); 1", "app.scriptArgs.isDefined('left') + ''",
+       "false", 0},
+      {"an argument the host gave", "app.scriptArgs.get('given')", "app.scriptArgs.isDefined('given') + ''", "false", 0},
+      // A finalizer of the first run's garbage runs in the first run.
+      {"a finalizer", "var o = {}; o.self = o; Duktape.fin(o, function () { app.scriptArgs.set('fin', 'ran'); }); o = null; 1",
+       "Duktape.gc(); app.scriptArgs.isDefined('fin') + ''", "false", 0},
+      // Far under the usual limit, far over the first run's.
+      {"the time limit", "1", "var s = 0; for (var i = 0; i < 200000; ++i) s += i; s", "19999900000", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const KeptEngine kept;
+    HostScripts::SetScriptArg("given", "yes");
+    if (c.firstLimitMs > 0) HostScripts::SetTimeLimit(std::chrono::milliseconds(c.firstLimitMs));
+    const HostScripts::Result first = RunScript(c.first);
+    if (c.firstLimitMs == 0) {
+      EXPECT_EQ(first.error, kSuccess) << first.value.GetUTF8String();
+    }
+    EXPECT_FALSE(HostScripts::HasScriptArg("given"));
+    EXPECT_EQ(Value(c.second), c.seen);
+  }
+  EXPECT_EQ(Value("[1, 2].join('-') + typeof leftover"), "1-2undefined") << "and nothing on a fresh engine after";
+}
+
+// A kept engine is one script thread for its runs, which ends when the
+// engine is let go; a run past its limit ends it too, and the next run gets
+// a new one.
+TEST_F(ScriptEngineTest, AKeptEngineIsOneThreadUntilLetGoOrARunPassesItsLimit) {
+  const std::set<std::string> before = ScriptThreads();
+  const auto newThreads = [&] {
+    std::set<std::string> now;
+    for (const std::string& id : ScriptThreads())
+      if (!before.count(id)) now.insert(id);
+    return now;
+  };
+  {
+    const KeptEngine kept;
+    EXPECT_EQ(Value("1 + 1"), "2");
+    const std::set<std::string> first = newThreads();
+    EXPECT_EQ(first.size(), 1u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Value("app.documents.length + ''"), "1");
+    EXPECT_EQ(newThreads(), first) << "each run had a thread of its own";
+
+    const char* runaways[] = {
+        "while (true) {}",
+        "for (;;) { try { app.documents.length; } catch (e) {} }",
+        // A finalizer that never ends, run as the run's objects go.
+        "var o = {}; o.self = o; Duktape.fin(o, function () { for (;;); }); o = null; 1",
+    };
+    for (const char* script : runaways) {
+      SCOPED_TRACE(script);
+      HostScripts::SetTimeLimit(std::chrono::milliseconds(100));
+      const HostScripts::Result r = RunScript(script);
+      EXPECT_EQ(r.error, kFailure);
+      EXPECT_NE(r.value.GetUTF8String().find("time limit"), std::string::npos) << r.value.GetUTF8String();
+      EXPECT_TRUE(NewScriptThreadsEnd(before)) << "the engine's thread still runs";
+      EXPECT_EQ(Value("1 + 1"), "2") << "the next run gets a new engine";
+    }
+  }
+  EXPECT_TRUE(NewScriptThreadsEnd(before)) << "the let-go engine's thread still runs";
+}
+
 TEST_F(ScriptEngineTest, AScriptFilePrintsAndNamesItsFileInErrors) {
   const fs::path file = documents_.path() / "print.js";
   qztest::WriteFile(file, "print('pages', app.activeDocument.pages.length);\nprint(app.scriptArgs.getValue('who'));\n'done';");

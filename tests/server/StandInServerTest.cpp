@@ -209,6 +209,31 @@ TEST_F(StandInServerTest, AddedRoutesAnswerWithCapturesAndUnknownPathsGetAnError
   }
 }
 
+// A client that accepts compressed replies gets them compressed, unless the
+// server was told to send every reply as it is; either way the whole reply
+// arrives.
+TEST_F(StandInServerTest, RepliesAreCompressedAsAcceptedUnlessTurnedOff) {
+  const std::string text(20000, 'x');
+  for (const bool compress : {true, false}) {
+    SCOPED_TRACE(compress ? "compressing" : "not compressing");
+    StandInServer::Options options;
+    options.compressReplies = compress;
+    StartServer(options);
+    Server().AddGet("/home/rest/text.xml", [&](const Request&, Response& response) { response.SetText(text); });
+    CurlClient client;
+    const CurlReply reply = client.Get(Url("/home/rest/text.xml"), {"Accept-Encoding: gzip, br"});
+    ASSERT_EQ(reply.code, CURLE_OK);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, text);  // decoded by the client
+    if (compress) {
+      EXPECT_FALSE(reply.Header("Content-Encoding").empty());
+    } else {
+      EXPECT_EQ(reply.Header("Content-Encoding"), "");
+      EXPECT_EQ(reply.Header("Content-Length"), std::to_string(text.size()));
+    }
+  }
+}
+
 TEST(ServerEnvelopeTest, EscapesTextsKeepsResultListRawAndDropsControlCharacters) {
   Envelope envelope;
   envelope.success = false;
