@@ -480,8 +480,19 @@ class QtBackend : public HostUIBackend {
     const QModelIndex index = model->ExistingIndexOf(node);
     if (!index.isValid()) return;
     emit model->dataChanged(index, index.siblingAtColumn(model->columnCount() - 1));
-    // Children fetched after the row was opened show as rows too.
-    model->RecountChildren(index);
+    // Children fetched after the row was opened show as rows too. Qt lets go
+    // of the selected and open rows it recounts; that is Qt's bookkeeping,
+    // not the person's choice, so it is not told to the tree (whose handlers
+    // could remake the rows while the recount still holds one), and the
+    // tree's own selection and open rows are shown again afterwards.
+    bool recounted = false;
+    {
+      Syncing syncing(this);
+      recounted = model->RecountChildren(index);
+    }
+    if (!recounted) return;
+    ShowOpenRows(treeView, tree);
+    ShowSelection(treeView, tree);
   }
 
   // The shown view of the document's layout, which has the keyboard's keys.

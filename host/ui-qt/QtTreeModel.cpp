@@ -420,13 +420,13 @@ void QtTreeModel::WaitEnded() {
   });
 }
 
-void QtTreeModel::RecountChildren(const QModelIndex& index) {
-  if (!adapter_ || HostUIQt::WaitKeeper::Keeping()) return;
+bool QtTreeModel::RecountChildren(const QModelIndex& index) {
+  if (!adapter_ || HostUIQt::WaitKeeper::Keeping()) return false;
   Row* row = RowOf(index);
   // Rows never asked for are counted when they are.
-  if (!row || row->count < 0) return;
+  if (!row || row->count < 0) return false;
   const int now = std::max(0, adapter_->GetNumChildren(row->node));
-  if (now == row->count) return;
+  if (now == row->count) return false;
   const QModelIndex parent = index.isValid() ? index.siblingAtColumn(0) : QModelIndex();
   if (row->count > 0) {
     beginRemoveRows(parent, 0, row->count - 1);
@@ -440,6 +440,7 @@ void QtTreeModel::RecountChildren(const QModelIndex& index) {
     row->children.resize(static_cast<size_t>(now));
     endInsertRows();
   }
+  return true;
 }
 
 void QtTreeModel::Reset() {

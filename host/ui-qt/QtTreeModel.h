@@ -50,7 +50,8 @@ class QtTreeModel : public QAbstractItemModel {
   // A node changed: when the adapter now gives it another number of
   // children than its rows hold (children fetched after it was opened), its
   // rows are made again from the adapter.
-  void RecountChildren(const QModelIndex& index);
+  // True when the row's children were counted again (rows went or came).
+  bool RecountChildren(const QModelIndex& index);
   // Inside a wait of the main thread the model answers from the rows it has
   // made: the code that waits may be half way through changing what the
   // adapter reads, and a row made now would keep that half. The rows it

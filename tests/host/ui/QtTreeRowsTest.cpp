@@ -220,6 +220,51 @@ TEST(QtTreeRowsTest, ARowOpensByItsOwnExpanderAndNoBranchIsDrawnOverItsMark) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// An open row whose children come in after it was opened is counted again
+// in Qt, which lets go of the selected and open rows it recounts. That is Qt's
+// bookkeeping and not the person's: the tree keeps its selection and open rows
+// and the view shows them again. (Told to the tree, the lost selection ran the
+// plug-in's handlers in the middle of the recount, which could remake the rows
+// the recount still held.)
+TEST(QtTreeRowsTest, ARowCountedAgainKeepsTheTreesSelectionAndOpenRows) {
+  ScopedHostSession session;
+  DeclareResources();
+  SetShape(3, 2);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  IControlView* treeView = children->FindWidget(kTree);
+  InterfacePtr<ITreeViewMgr> rows(treeView, IID_ITREEVIEWMGR);
+  InterfacePtr<ITreeViewController> selection(treeView, IID_ITREEVIEWCONTROLLER);
+  ASSERT_TRUE(rows && selection);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  rows->ExpandNode(Job(0), kTrue);
+  selection->Select(Child(0, 1), kTrue);
+  HostUI::GetBackend()->ProcessEvents();
+  QTreeView* view = ShownTree();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->selectionModel()->selectedRows().size(), 1);
+
+  SetShape(3, 3);
+  rows->NodeChanged(Job(0), 1);
+  HostUI::GetBackend()->ProcessEvents();
+
+  EXPECT_EQ(selection->GetSelectedItems(), NodeIDList{Child(0, 1)}) << "the tree keeps its selection";
+  EXPECT_EQ(HostUIUser::ShownTreeRows(kTree, panel.get()).size(), 6u) << "the new child shows";
+  const QModelIndexList shown = view->selectionModel()->selectedRows();
+  ASSERT_EQ(shown.size(), 1) << "the view shows the selection again";
+  EXPECT_EQ(shown[0].row(), 1);
+  EXPECT_EQ(shown[0].parent().row(), 0);
+  EXPECT_TRUE(view->isExpanded(view->model()->index(0, 0))) << "the row stays open in the view";
+
+  SetShape(3, 2);
+  DeclareResources();
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Rows wider than the tree: the view's sideways scroll bar is the widget
 // model's sideways scroll, both ways, over the same range.
 TEST(QtTreeRowsTest, TheSidewaysScrollBarSpansTheRowsAndScrollsTheirContent) {

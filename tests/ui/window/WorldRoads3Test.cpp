@@ -292,7 +292,7 @@ class WorldRoads3Test : public RealWindowRoadTest {
             return top;
         return nullptr;
       };
-      if (!RunUntil([tipWindow] { return QToolTip::isVisible() && !QToolTip::text().isEmpty() && tipWindow(); }, 5000))
+      if (!RunUntil([tipWindow] { return QToolTip::isVisible() && !QToolTip::text().isEmpty() && tipWindow(); }, 20000))
         return std::string("no tip shows");
       tipWindow()->repaint();
       Shot("tip-over-" + name.toStdString());

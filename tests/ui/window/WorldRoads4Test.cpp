@@ -13,6 +13,8 @@
 #include "HostScripts.h"
 #include "HostWidgets.h"
 #include "IPanelControlData.h"
+#include "QZDetailPaneIDs.h"
+#include "QZUIJobsPaletteObserver.h"
 #include "QtTreeModel.h"
 #include "RealWindowRoad.h"
 #include "WidgetIDs.h"
@@ -23,8 +25,8 @@ namespace {
 
 class WorldRoads4Test : public RealWindowRoadTest {
  protected:
-  static constexpr int kBreadcrumbWidgetID = 0x1AA16A;
-  static constexpr int kJobsCountWidgetID = 0x1AA168;
+  static constexpr int kBreadcrumbWidgetID = qzpalette::kBreadcrumbWidgetID;
+  static constexpr int kJobsCountWidgetID = qzpalette::kJobsCountWidgetID;
   static constexpr const char* kFolderName = "Harbour Issue";
   static constexpr const char* kFolderID = "7000";
 
@@ -183,8 +185,8 @@ class WorldRoads4Test : public RealWindowRoadTest {
     Shot("folder-open");
     ASSERT_TRUE(twice) << ::testing::PrintToString(RowTexts());
   }
-  static constexpr int kPaneNameWidgetID = 0x1AA144;
-  static constexpr int kPaneNamesWidgetID = 0x1AA1E8;
+  static constexpr int kPaneNameWidgetID = qzdetail::kJobNameWidgetID;
+  static constexpr int kPaneNamesWidgetID = qzdetail::kJobNameMultipleWidgetID;
   // A layout of the user's in the folder: listed at the top and, with the
   // folder open, inside it.
   static constexpr const char* kTwice = "Harbour Spread";
