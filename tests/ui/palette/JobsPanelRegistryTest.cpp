@@ -12,6 +12,7 @@
 #include "IActionManager.h"
 #include "IPanelMgr.h"
 #include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -38,9 +39,13 @@ class JobsPanelRegistryTest : public qzuitest::UISessionTest {
 TEST_F(JobsPanelRegistryTest, MakesTheSevenPanelsOnceWithTheirMenus) {
   ASSERT_TRUE(panels_);
   const std::map<WidgetID, std::pair<ActionID, int>> expected = {
-      {0x1B551B, {0x1AA11F, 10}}, {0x1B551C, {0x1AA120, 10}}, {0x1B551D, {0x1AA121, 10}},
-      {0x1B551E, {0x1AA122, 10}}, {0x1B551F, {0x1AA123, 10}}, {0x1B551A, {0x1AA11E, 10}},
-      {0x1B55CB, {0x1AA1B3, 20}},
+      {kQZUIFilterPanel1WidgetID, {kQZUIFilterPanel1ActionID, 10}},
+      {0x1B551C, {0x1AA120, 10}},
+      {0x1B551D, {0x1AA121, 10}},
+      {0x1B551E, {0x1AA122, 10}},
+      {kQZUIFilterPanel5WidgetID, {0x1AA123, 10}},
+      {kQZUIActiveDocumentPanelWidgetID, {kQZUIActiveDocumentPanelActionID, 10}},
+      {kQZUIRemarksPanelWidgetID, {kQZUIRemarksPanelActionID, 20}},
   };
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
   ASSERT_TRUE(menus);
@@ -56,24 +61,28 @@ TEST_F(JobsPanelRegistryTest, MakesTheSevenPanelsOnceWithTheirMenus) {
     }
     // Of the filter panels, all showing no filter yet, only the first is
     // listed: the others' entries would read the same.
-    const bool listed = widgetID == 0x1B551B || widgetID == 0x1B551A || widgetID == 0x1B55CB;
+    const bool listed = widgetID == kQZUIFilterPanel1WidgetID || widgetID == kQZUIActiveDocumentPanelWidgetID ||
+                        widgetID == kQZUIRemarksPanelWidgetID;
     EXPECT_EQ(items, listed ? 1 : 0) << std::hex << widgetID;
-    const bool jobsPanel = widgetID != 0x1B55CB;
+    const bool jobsPanel = widgetID != kQZUIRemarksPanelWidgetID;
     InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(widgetID));
     EXPECT_EQ(controller != nullptr, jobsPanel);
   }
-  EXPECT_EQ(panels_->GetPaletteLabel(0x1B551B, IPanelMgr::kPaletteTitle), PMString("0x1aa100kFilterMenuKey"));
-  EXPECT_EQ(panels_->GetPaletteLabel(0x1B55CB, IPanelMgr::kPaletteTitle), PMString("0x1aa100kRemarksPanelTitleKey"));
+  EXPECT_EQ(panels_->GetPaletteLabel(kQZUIFilterPanel1WidgetID, IPanelMgr::kPaletteTitle),
+            PMString("0x1aa100kFilterMenuKey"));
+  EXPECT_EQ(panels_->GetPaletteLabel(kQZUIRemarksPanelWidgetID, IPanelMgr::kPaletteTitle),
+            PMString("0x1aa100kRemarksPanelTitleKey"));
 
-  IControlView* first = panels_->GetPanelFromWidgetID(0x1B551B);
+  IControlView* first = panels_->GetPanelFromWidgetID(kQZUIFilterPanel1WidgetID);
   const auto itemsBefore = menus->GetMenuItems(PMString()).size();
   CJobsPanelUtils::CreateFilterPanels();
-  EXPECT_EQ(panels_->GetPanelFromWidgetID(0x1B551B), first) << "a second call makes nothing new";
+  EXPECT_EQ(panels_->GetPanelFromWidgetID(kQZUIFilterPanel1WidgetID), first) << "a second call makes nothing new";
   EXPECT_EQ(menus->GetMenuItems(PMString()).size(), itemsBefore);
 
   const K2Vector<WidgetID> walk = CJobsPanelUtils::GetPanelIDs();
-  EXPECT_EQ(walk, (K2Vector<WidgetID>{0x1B551B, 0x1B551C, 0x1B551D, 0x1B551E, 0x1B551F, 0x1B551A}));
-  EXPECT_EQ(CJobsPanelUtils::GetQuzaraPanelID(), 0x1B551B);
+  EXPECT_EQ(walk, (K2Vector<WidgetID>{kQZUIFilterPanel1WidgetID, 0x1B551C, 0x1B551D, 0x1B551E,
+                                      kQZUIFilterPanel5WidgetID, kQZUIActiveDocumentPanelWidgetID}));
+  EXPECT_EQ(CJobsPanelUtils::GetQuzaraPanelID(), kQZUIFilterPanel1WidgetID);
   EXPECT_EQ(CJobsPanelUtils::GetJobsPanelView(0), nullptr) << "0 stands for the default jobs panel's ID";
 }
 
@@ -86,7 +95,7 @@ TEST_F(JobsPanelRegistryTest, PanelsAreNamedWidgetIDCommaFilter) {
   // Only panels that carry a saved filter are active; placeholder and none
   // titles are left out.
   Retitle(0x1B551D, "Quzara: None");
-  Retitle(0x1B551B, "Filter");
+  Retitle(kQZUIFilterPanel1WidgetID, "Filter");
   EXPECT_EQ(CJobsPanelUtils::GetActivePanels(), K2Vector<PMString>{PMString("1791260,My filter")});
 }
 
@@ -100,7 +109,7 @@ TEST_F(JobsPanelRegistryTest, TheMenusListEachNamedPanelAndOneEmptyPanel) {
   const auto listed = [&] {
     std::set<ActionID> ids;
     for (const auto& item : menus->GetMenuItems())
-      if (item.actionID >= 0x1AA11F && item.actionID <= 0x1AA123) ids.insert(item.actionID);
+      if (item.actionID >= kQZUIFilterPanel1ActionID && item.actionID <= 0x1AA123) ids.insert(item.actionID);
     return ids;
   };
   const struct {
@@ -109,12 +118,21 @@ TEST_F(JobsPanelRegistryTest, TheMenusListEachNamedPanelAndOneEmptyPanel) {
     const char* title;  // nullptr: its menu item moved as a filter is chosen
     std::set<ActionID> expected;
   } steps[] = {
-      {"made: the first empty panel", 0, nullptr, {0x1AA11F}},
-      {"the first shows My Jobs: the second is the empty one", 0x1B551B, "Quzara: My Jobs", {0x1AA11F, 0x1AA120}},
-      {"the second shows Drafts", 0x1B551C, "Quzara: Drafts", {0x1AA11F, 0x1AA120, 0x1AA121}},
-      {"its menu item moved again", 0x1B551C, nullptr, {0x1AA11F, 0x1AA120, 0x1AA121}},
-      {"the first loses its filter: it is the empty one again", 0x1B551B, "Filter", {0x1AA11F, 0x1AA120}},
-      {"the fifth moved while empty stays unlisted", 0x1B551F, nullptr, {0x1AA11F, 0x1AA120}},
+      {"made: the first empty panel", 0, nullptr, {kQZUIFilterPanel1ActionID}},
+      {"the first shows My Jobs: the second is the empty one",
+       kQZUIFilterPanel1WidgetID,
+       "Quzara: My Jobs",
+       {kQZUIFilterPanel1ActionID, 0x1AA120}},
+      {"the second shows Drafts", 0x1B551C, "Quzara: Drafts", {kQZUIFilterPanel1ActionID, 0x1AA120, 0x1AA121}},
+      {"its menu item moved again", 0x1B551C, nullptr, {kQZUIFilterPanel1ActionID, 0x1AA120, 0x1AA121}},
+      {"the first loses its filter: it is the empty one again",
+       kQZUIFilterPanel1WidgetID,
+       "Filter",
+       {kQZUIFilterPanel1ActionID, 0x1AA120}},
+      {"the fifth moved while empty stays unlisted",
+       kQZUIFilterPanel5WidgetID,
+       nullptr,
+       {kQZUIFilterPanel1ActionID, 0x1AA120}},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.step);
@@ -131,14 +149,14 @@ TEST_F(JobsPanelRegistryTest, TheMenusListEachNamedPanelAndOneEmptyPanel) {
 TEST_F(JobsPanelRegistryTest, AFilterComesOffOnlyTheHiddenPanelsShowingIt) {
   // Shown first: a panel shown while no user is logged in takes its filter
   // off as it opens.
-  panels_->ShowPanel(0x1B551B);
-  for (WidgetID widgetID : {0x1B551B, 0x1B551C}) {
+  panels_->ShowPanel(kQZUIFilterPanel1WidgetID);
+  for (WidgetID widgetID : {kQZUIFilterPanel1WidgetID, 0x1B551C}) {
     ModelOf(widgetID)->SetFilterID(PMString("F-7"));
     Retitle(widgetID, "Quzara: Seven");
   }
   CJobsPanelUtils::ResetClosedFilterPanel(PMString("F-7"));
-  EXPECT_EQ(ModelOf(0x1B551B)->GetFilterID(), PMString("F-7"));
-  EXPECT_EQ(panels_->GetPaletteLabel(0x1B551B, IPanelMgr::kPaletteTitle), PMString("Quzara: Seven"));
+  EXPECT_EQ(ModelOf(kQZUIFilterPanel1WidgetID)->GetFilterID(), PMString("F-7"));
+  EXPECT_EQ(panels_->GetPaletteLabel(kQZUIFilterPanel1WidgetID, IPanelMgr::kPaletteTitle), PMString("Quzara: Seven"));
   EXPECT_EQ(panels_->GetPaletteLabel(0x1B551C, IPanelMgr::kPaletteTitle), PMString("Filter"));
   EXPECT_FALSE(CJobsPanelUtils::CanAddPanel(WidgetID(0x1B551C)));
 }
@@ -153,7 +171,9 @@ TEST_F(JobsPanelRegistryTest, APanelsMenuItemShowsAndHidesItsPanel) {
   const struct {
     WidgetID panel;
     ActionID action;
-  } cases[] = {{0x1B551B, 0x1AA11F}, {0x1B551F, 0x1AA123}, {0x1B55CB, 0x1AA1B3}};
+  } cases[] = {{kQZUIFilterPanel1WidgetID, kQZUIFilterPanel1ActionID},
+               {kQZUIFilterPanel5WidgetID, 0x1AA123},
+               {kQZUIRemarksPanelWidgetID, kQZUIRemarksPanelActionID}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.action));
     EXPECT_EQ(panels_->GetPanelMenuAction(c.panel), c.action);
@@ -171,15 +191,15 @@ TEST_F(JobsPanelRegistryTest, APanelsMenuItemShowsAndHidesItsPanel) {
   // The remarks panel's item chosen from the menu by its path.
   ASSERT_TRUE(HostUIUser::ChooseMenuItem(
       PMString("Main:0x1aa100kQZUIMenuStringKey:0x1aa100kQZUIFilterMenuStringKey:0x1aa100kRemarksPanelTitleKey")));
-  EXPECT_TRUE(panels_->IsPanelShown(0x1B55CB));
-  panels_->HidePanel(0x1B55CB);
+  EXPECT_TRUE(panels_->IsPanelShown(kQZUIRemarksPanelWidgetID));
+  panels_->HidePanel(kQZUIRemarksPanelWidgetID);
 
   // The active-document panel's item follows the plug-in's own rule: with
   // nobody logged in and no managed front document it is disabled.
-  EXPECT_EQ(panels_->GetPanelMenuAction(0x1B551A), ActionID(0x1AA11E));
-  EXPECT_EQ(actions->UpdateActionState(0x1AA11E), IActionStateList::kDisabled_Unselected);
-  EXPECT_FALSE(actions->PerformAction(0x1AA11E));
-  EXPECT_FALSE(panels_->IsPanelShown(0x1B551A));
+  EXPECT_EQ(panels_->GetPanelMenuAction(kQZUIActiveDocumentPanelWidgetID), ActionID(kQZUIActiveDocumentPanelActionID));
+  EXPECT_EQ(actions->UpdateActionState(kQZUIActiveDocumentPanelActionID), IActionStateList::kDisabled_Unselected);
+  EXPECT_FALSE(actions->PerformAction(kQZUIActiveDocumentPanelActionID));
+  EXPECT_FALSE(panels_->IsPanelShown(kQZUIActiveDocumentPanelWidgetID));
 }
 
 TEST_F(JobsPanelRegistryTest, LastResultTimeIsTheEarliestPolledOne) {
@@ -196,7 +216,7 @@ TEST_F(JobsPanelRegistryTest, LastResultTimeIsTheEarliestPolledOne) {
   for (const Case& c : cases) {
     for (WidgetID widgetID : CJobsPanelUtils::GetPanelIDs()) {
       auto model = ModelOf(widgetID);
-      if (widgetID == 0x1B551A) continue;  // the document panel counts as filtered: no time set
+      if (widgetID == kQZUIActiveDocumentPanelWidgetID) continue;  // the document panel counts as filtered: no time set
       model->SetFilterID(PMString());
       model->SetAssigneeLastResultTime(0);
     }

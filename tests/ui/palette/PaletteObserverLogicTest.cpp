@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "QZPaletteObserverLogic.h"
-#include "UITestSupport.h"
+#include "IQZJobsModel.h"
 #include "QZMID.h"
-#include "QZUIID.h"
+#include "QZMNotificationIDs.h"
 #include "QZMReportCommandIDs.h"
 #include "QZMWorkspaceStateIDs.h"
-#include "QZMNotificationIDs.h"
-#include "IQZJobsModel.h"
+#include "QZPaletteObserverLogic.h"
+#include "QZUIID.h"
+#include "QZUIJobsPaletteObserver.h"
+#include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace palette_observer_logic_test {
@@ -130,7 +131,7 @@ class FakePanel : public QZPaletteObserverLogic {
     return true;
   }
   PMString SearchedText() override { return searched; }
-  PMString GetWidgetText(WidgetID id) override { return PMString(id == 0x1AA153 ? "query" : ""); }
+  PMString GetWidgetText(WidgetID id) override { return PMString(id == kQZUISearchTextWidgetID ? "query" : ""); }
   void SetWidgetText(WidgetID id, const PMString& text) override {
     Add("Text " + std::to_string(id) + " '" + text.GetUTF8String() + "'");
   }
@@ -153,8 +154,9 @@ TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
     int32 id;
     Calls expected;
   } const cases[] = {
-      {kQZMLoggedOutMsg, {"HandleJobLock", "ToggleNameEditMode", "ToggleStandardMetaDataEditMode", "DeSelectAllJobs",
-                  "ClearJobsDetailPanel", "RemoveControllerCustomMetaData", "EnableOrDisableToolBarWidgets"}},
+      {kQZMLoggedOutMsg,
+       {"HandleJobLock", "ToggleNameEditMode", "ToggleStandardMetaDataEditMode", "DeSelectAllJobs",
+        "ClearJobsDetailPanel", "RemoveControllerCustomMetaData", "EnableOrDisableToolBarWidgets"}},
       {kQZMJobsDuplicatedMsg, {refresh(kQZMJobsDuplicatedMsg)}},
       {kQZMJobsDeletedMsg, {refresh(kQZMJobsDeletedMsg)}},
       // The text names another panel's filter: no document-panel refresh here.
@@ -162,9 +164,10 @@ TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
       {kQZMReloadJobsMsg, {refresh(kQZMReloadJobsMsg), "UpdatePlacedICMLState", "InvalidateOpenDocs"}},
       {kQZMVersionSavedMsg, {"RefreshTree", kDetails}},
       {kQZMJobSavedMsg, {refresh(kQZMJobSavedMsg), "SetMetaData"}},
-      {kQZMNotesUpdatedMsg, {"Text " + std::to_string(0x1AA19A) + " ''", "Show " + std::to_string(0x1AA198) + " off",
-                  "Show " + std::to_string(0x1AA199) + " off", "RefreshTree",
-                  kDetails + " 'Update notes'"}},
+      {kQZMNotesUpdatedMsg,
+       {"Text " + std::to_string(kQZUINoteEditWidgetID) + " ''",
+        "Show " + std::to_string(kQZUICancelNoteWidgetID) + " off",
+        "Show " + std::to_string(kQZUIAddNoteWidgetID) + " off", "RefreshTree", kDetails + " 'Update notes'"}},
       {kQZMRefreshAllMsg, {"RefreshPanel"}},
       {kQZMLoggedInMsg, {"LoadCustomMetadata", "EnableOrDisableToolBarWidgets", "SetSearchString query"}},
       {kQZMTenantSwitchedMsg, {"RemoveColumnCustomMetaData", "NotifyPanelPreferencesChanged"}},
@@ -172,12 +175,14 @@ TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
       {kQZMInitializeHeaderMsg, {"HandleInitializeHeader"}},
       {kQZMClearFilterMsg, {}},
       {kQZMJobNameSavedMsg, {refresh(-1), "SetJobName"}},
-      {kQZMJobUpdatedMsg, {"RefreshTree", "Tree " + std::to_string(0x1AA102), "InvalidateOpenDocs"}},
+      {kQZMJobUpdatedMsg,
+       {"RefreshTree", "Tree " + std::to_string(QZPaletteObserverLogic::kRefreshJobDetailsChange),
+        "InvalidateOpenDocs"}},
       {kQZMJobsModifiedMsg, {refresh(kQZMJobsModifiedMsg)}},
       {kQZMJobLockChangedMsg, {"RefreshTree"}},
       {kQZMDocumentJobsChangedMsg, {"RefreshTree"}},
       {kQZMPlacedICMLStateChangedMsg, {"RefreshTree", kDetails, "UpdatePlacedICMLState", "InvalidateOpenDocs"}},
-      {0x1AA101, {"DoSimpleRefresh", "InvalidateOpenDocs"}},
+      {kQZUIFilesDroppedMsg, {"DoSimpleRefresh", "InvalidateOpenDocs"}},
       // No reaction.
       {0x1A4F02, {}},
       {kQZMSetToolboxMenuEnabledMsg, {}},
@@ -252,21 +257,62 @@ TEST(PaletteObserverLogicTest, NotificationsReachTheirDepth) {
     PMString front;
     Calls expected;
   } const cases[] = {
-      {"the model's list changed", 0, IQZJobsModel::kJobsModelChangedMsg, false, PMString("L1"),
+      {"the model's list changed",
+       0,
+       IQZJobsModel::kJobsModelChangedMsg,
+       false,
+       PMString("L1"),
        {"RefreshTree", kDetails, "RefreshPreviews", "CountJobs", "HandleInitializeHeader", "EnableOrDisableSearchBox",
         "EnableOrDisableToolBarWidgets", "AddRouteArticlesDynamicMenu", "ShowBreadcrumb"}},
-      {"document panel, managed front document", 0, 0x1AA13B, true, PMString("L1"),
+      {"document panel, managed front document",
+       0,
+       QZPaletteObserverLogic::kRefreshDocumentPanelProtocol,
+       true,
+       PMString("L1"),
        {"Refresh " + std::to_string(kQZUIActiveDocumentRefreshMsg)}},
-      {"document panel, no managed front document: emptied without a request", 0, 0x1AA13B, true, PMString(),
+      {"document panel, no managed front document: emptied without a request",
+       0,
+       QZPaletteObserverLogic::kRefreshDocumentPanelProtocol,
+       true,
+       PMString(),
        {"ClearModel", "RefreshTree"}},
-      {"another panel ignores the document refresh", 0, 0x1AA13B, false, PMString(), {}},
-      {"panel preferences", 0, kQZMPanelPreferencesChangedMsg.Get(), false, PMString("L1"), {"HandleInitializeHeader", "RefreshTree"}},
-      {"auto-refresh tick", 0, kQZMAutoRefreshMsg.Get(), false, PMString("L1"), {"Refresh auto -1", "ResetAutoRefreshTimer"}},
-      {"the count arrived, whatever the protocol", 0x1AA119, 0x1001, false, PMString("L1"),
-       {"Text " + std::to_string(0x1AA168) + " '6 jobs'"}},
+      {"another panel ignores the document refresh",
+       0,
+       QZPaletteObserverLogic::kRefreshDocumentPanelProtocol,
+       false,
+       PMString(),
+       {}},
+      {"panel preferences",
+       0,
+       kQZMPanelPreferencesChangedMsg.Get(),
+       false,
+       PMString("L1"),
+       {"HandleInitializeHeader", "RefreshTree"}},
+      {"auto-refresh tick",
+       0,
+       kQZMAutoRefreshMsg.Get(),
+       false,
+       PMString("L1"),
+       {"Refresh auto -1", "ResetAutoRefreshTimer"}},
+      {"the count arrived, whatever the protocol",
+       QZPaletteObserverLogic::kCountDoneChange,
+       0x1001,
+       false,
+       PMString("L1"),
+       {"Text " + std::to_string(qzpalette::kJobsCountWidgetID) + " '6 jobs'"}},
       {"save edits", 0, kQZMSaveJobEditMsg.Get(), false, PMString("L1"), {"SaveEdit"}},
-      {"preview magnified", 0x1AA12B, 0x601, false, PMString("L1"), {"MagnifyFocusedPreview"}},
-      {"other control-view change", 0x1234, 0x601, false, PMString("L1"), {"RefreshPreviews"}},
+      {"preview magnified",
+       QZPaletteObserverLogic::kRefreshPreviewChange,
+       QZPaletteObserverLogic::kControlViewProtocol,
+       false,
+       PMString("L1"),
+       {"MagnifyFocusedPreview"}},
+      {"other control-view change",
+       0x1234,
+       QZPaletteObserverLogic::kControlViewProtocol,
+       false,
+       PMString("L1"),
+       {"RefreshPreviews"}},
       {"transfer progress", 0, kQZMTransferProgressMsg.Get(), false, PMString("L1"), {"Breadcrumb 3 of 7"}},
   };
   for (const Case& c : cases) {
@@ -304,8 +350,9 @@ TEST(PaletteObserverLogicTest, TheCountLineSaysWhatItCountsOrHowToLogIn) {
     panel.jobs = c.jobs;
     panel.noFilter = c.noFilter;
     panel.searched = PMString(c.searched);
-    panel.HandleSelectionUpdate(ClassID(0x1AA119), PMIID(0x1001), nullptr);
-    EXPECT_EQ(panel.calls, Calls({"Text " + std::to_string(0x1AA168) + " '" + c.shown + "'"})) << c.jobs;
+    panel.HandleSelectionUpdate(ClassID(QZPaletteObserverLogic::kCountDoneChange), PMIID(0x1001), nullptr);
+    EXPECT_EQ(panel.calls, Calls({"Text " + std::to_string(qzpalette::kJobsCountWidgetID) + " '" + c.shown + "'"}))
+        << c.jobs;
   }
 }
 
