@@ -20,6 +20,14 @@ namespace jobs_panel_registry_test {
 
 namespace {
 
+constexpr WidgetID kPanel1 = kQZUIFilterPanel1WidgetID;
+constexpr WidgetID kPanel5 = kQZUIFilterPanel5WidgetID;
+constexpr WidgetID kDocumentPanel = kQZUIActiveDocumentPanelWidgetID;
+constexpr WidgetID kRemarksPanel = kQZUIRemarksPanelWidgetID;
+constexpr ActionID kPanel1Action = kQZUIFilterPanel1ActionID;
+constexpr ActionID kDocumentPanelAction = kQZUIActiveDocumentPanelActionID;
+constexpr ActionID kRemarksPanelAction = kQZUIRemarksPanelActionID;
+
 InterfacePtr<IQZJobsModel> ModelOf(WidgetID widgetID) {
   IControlView* view = CJobsPanelUtils::GetJobsPanelView(widgetID);
   return view ? InterfacePtr<IQZJobsModel>(view, IID_IQZJOBSMODEL) : InterfacePtr<IQZJobsModel>();
@@ -39,13 +47,9 @@ class JobsPanelRegistryTest : public qzuitest::UISessionTest {
 TEST_F(JobsPanelRegistryTest, MakesTheSevenPanelsOnceWithTheirMenus) {
   ASSERT_TRUE(panels_);
   const std::map<WidgetID, std::pair<ActionID, int>> expected = {
-      {kQZUIFilterPanel1WidgetID, {kQZUIFilterPanel1ActionID, 10}},
-      {0x1B551C, {0x1AA120, 10}},
-      {0x1B551D, {0x1AA121, 10}},
-      {0x1B551E, {0x1AA122, 10}},
-      {kQZUIFilterPanel5WidgetID, {0x1AA123, 10}},
-      {kQZUIActiveDocumentPanelWidgetID, {kQZUIActiveDocumentPanelActionID, 10}},
-      {kQZUIRemarksPanelWidgetID, {kQZUIRemarksPanelActionID, 20}},
+      {kPanel1, {kPanel1Action, 10}}, {0x1B551C, {0x1AA120, 10}}, {0x1B551D, {0x1AA121, 10}},
+      {0x1B551E, {0x1AA122, 10}}, {kPanel5, {0x1AA123, 10}}, {kDocumentPanel, {kDocumentPanelAction, 10}},
+      {kRemarksPanel, {kRemarksPanelAction, 20}},
   };
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
   ASSERT_TRUE(menus);
@@ -61,28 +65,25 @@ TEST_F(JobsPanelRegistryTest, MakesTheSevenPanelsOnceWithTheirMenus) {
     }
     // Of the filter panels, all showing no filter yet, only the first is
     // listed: the others' entries would read the same.
-    const bool listed = widgetID == kQZUIFilterPanel1WidgetID || widgetID == kQZUIActiveDocumentPanelWidgetID ||
-                        widgetID == kQZUIRemarksPanelWidgetID;
+    const bool listed = widgetID == kPanel1 || widgetID == kDocumentPanel || widgetID == kRemarksPanel;
     EXPECT_EQ(items, listed ? 1 : 0) << std::hex << widgetID;
-    const bool jobsPanel = widgetID != kQZUIRemarksPanelWidgetID;
+    const bool jobsPanel = widgetID != kRemarksPanel;
     InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(widgetID));
     EXPECT_EQ(controller != nullptr, jobsPanel);
   }
-  EXPECT_EQ(panels_->GetPaletteLabel(kQZUIFilterPanel1WidgetID, IPanelMgr::kPaletteTitle),
-            PMString("0x1aa100kFilterMenuKey"));
-  EXPECT_EQ(panels_->GetPaletteLabel(kQZUIRemarksPanelWidgetID, IPanelMgr::kPaletteTitle),
+  EXPECT_EQ(panels_->GetPaletteLabel(kPanel1, IPanelMgr::kPaletteTitle), PMString("0x1aa100kFilterMenuKey"));
+  EXPECT_EQ(panels_->GetPaletteLabel(kRemarksPanel, IPanelMgr::kPaletteTitle),
             PMString("0x1aa100kRemarksPanelTitleKey"));
 
-  IControlView* first = panels_->GetPanelFromWidgetID(kQZUIFilterPanel1WidgetID);
+  IControlView* first = panels_->GetPanelFromWidgetID(kPanel1);
   const auto itemsBefore = menus->GetMenuItems(PMString()).size();
   CJobsPanelUtils::CreateFilterPanels();
-  EXPECT_EQ(panels_->GetPanelFromWidgetID(kQZUIFilterPanel1WidgetID), first) << "a second call makes nothing new";
+  EXPECT_EQ(panels_->GetPanelFromWidgetID(kPanel1), first) << "a second call makes nothing new";
   EXPECT_EQ(menus->GetMenuItems(PMString()).size(), itemsBefore);
 
   const K2Vector<WidgetID> walk = CJobsPanelUtils::GetPanelIDs();
-  EXPECT_EQ(walk, (K2Vector<WidgetID>{kQZUIFilterPanel1WidgetID, 0x1B551C, 0x1B551D, 0x1B551E,
-                                      kQZUIFilterPanel5WidgetID, kQZUIActiveDocumentPanelWidgetID}));
-  EXPECT_EQ(CJobsPanelUtils::GetQuzaraPanelID(), kQZUIFilterPanel1WidgetID);
+  EXPECT_EQ(walk, (K2Vector<WidgetID>{kPanel1, 0x1B551C, 0x1B551D, 0x1B551E, kPanel5, kDocumentPanel}));
+  EXPECT_EQ(CJobsPanelUtils::GetQuzaraPanelID(), kPanel1);
   EXPECT_EQ(CJobsPanelUtils::GetJobsPanelView(0), nullptr) << "0 stands for the default jobs panel's ID";
 }
 
@@ -95,7 +96,7 @@ TEST_F(JobsPanelRegistryTest, PanelsAreNamedWidgetIDCommaFilter) {
   // Only panels that carry a saved filter are active; placeholder and none
   // titles are left out.
   Retitle(0x1B551D, "Quzara: None");
-  Retitle(kQZUIFilterPanel1WidgetID, "Filter");
+  Retitle(kPanel1, "Filter");
   EXPECT_EQ(CJobsPanelUtils::GetActivePanels(), K2Vector<PMString>{PMString("1791260,My filter")});
 }
 
@@ -109,7 +110,7 @@ TEST_F(JobsPanelRegistryTest, TheMenusListEachNamedPanelAndOneEmptyPanel) {
   const auto listed = [&] {
     std::set<ActionID> ids;
     for (const auto& item : menus->GetMenuItems())
-      if (item.actionID >= kQZUIFilterPanel1ActionID && item.actionID <= 0x1AA123) ids.insert(item.actionID);
+      if (item.actionID >= kPanel1Action && item.actionID <= 0x1AA123) ids.insert(item.actionID);
     return ids;
   };
   const struct {
@@ -118,21 +119,12 @@ TEST_F(JobsPanelRegistryTest, TheMenusListEachNamedPanelAndOneEmptyPanel) {
     const char* title;  // nullptr: its menu item moved as a filter is chosen
     std::set<ActionID> expected;
   } steps[] = {
-      {"made: the first empty panel", 0, nullptr, {kQZUIFilterPanel1ActionID}},
-      {"the first shows My Jobs: the second is the empty one",
-       kQZUIFilterPanel1WidgetID,
-       "Quzara: My Jobs",
-       {kQZUIFilterPanel1ActionID, 0x1AA120}},
-      {"the second shows Drafts", 0x1B551C, "Quzara: Drafts", {kQZUIFilterPanel1ActionID, 0x1AA120, 0x1AA121}},
-      {"its menu item moved again", 0x1B551C, nullptr, {kQZUIFilterPanel1ActionID, 0x1AA120, 0x1AA121}},
-      {"the first loses its filter: it is the empty one again",
-       kQZUIFilterPanel1WidgetID,
-       "Filter",
-       {kQZUIFilterPanel1ActionID, 0x1AA120}},
-      {"the fifth moved while empty stays unlisted",
-       kQZUIFilterPanel5WidgetID,
-       nullptr,
-       {kQZUIFilterPanel1ActionID, 0x1AA120}},
+      {"made: the first empty panel", 0, nullptr, {kPanel1Action}},
+      {"the first shows My Jobs: the second is the empty one", kPanel1, "Quzara: My Jobs", {kPanel1Action, 0x1AA120}},
+      {"the second shows Drafts", 0x1B551C, "Quzara: Drafts", {kPanel1Action, 0x1AA120, 0x1AA121}},
+      {"its menu item moved again", 0x1B551C, nullptr, {kPanel1Action, 0x1AA120, 0x1AA121}},
+      {"the first loses its filter: it is the empty one again", kPanel1, "Filter", {kPanel1Action, 0x1AA120}},
+      {"the fifth moved while empty stays unlisted", kPanel5, nullptr, {kPanel1Action, 0x1AA120}},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.step);
@@ -149,14 +141,14 @@ TEST_F(JobsPanelRegistryTest, TheMenusListEachNamedPanelAndOneEmptyPanel) {
 TEST_F(JobsPanelRegistryTest, AFilterComesOffOnlyTheHiddenPanelsShowingIt) {
   // Shown first: a panel shown while no user is logged in takes its filter
   // off as it opens.
-  panels_->ShowPanel(kQZUIFilterPanel1WidgetID);
-  for (WidgetID widgetID : {kQZUIFilterPanel1WidgetID, 0x1B551C}) {
+  panels_->ShowPanel(kPanel1);
+  for (WidgetID widgetID : {kPanel1, 0x1B551C}) {
     ModelOf(widgetID)->SetFilterID(PMString("F-7"));
     Retitle(widgetID, "Quzara: Seven");
   }
   CJobsPanelUtils::ResetClosedFilterPanel(PMString("F-7"));
-  EXPECT_EQ(ModelOf(kQZUIFilterPanel1WidgetID)->GetFilterID(), PMString("F-7"));
-  EXPECT_EQ(panels_->GetPaletteLabel(kQZUIFilterPanel1WidgetID, IPanelMgr::kPaletteTitle), PMString("Quzara: Seven"));
+  EXPECT_EQ(ModelOf(kPanel1)->GetFilterID(), PMString("F-7"));
+  EXPECT_EQ(panels_->GetPaletteLabel(kPanel1, IPanelMgr::kPaletteTitle), PMString("Quzara: Seven"));
   EXPECT_EQ(panels_->GetPaletteLabel(0x1B551C, IPanelMgr::kPaletteTitle), PMString("Filter"));
   EXPECT_FALSE(CJobsPanelUtils::CanAddPanel(WidgetID(0x1B551C)));
 }
@@ -171,9 +163,7 @@ TEST_F(JobsPanelRegistryTest, APanelsMenuItemShowsAndHidesItsPanel) {
   const struct {
     WidgetID panel;
     ActionID action;
-  } cases[] = {{kQZUIFilterPanel1WidgetID, kQZUIFilterPanel1ActionID},
-               {kQZUIFilterPanel5WidgetID, 0x1AA123},
-               {kQZUIRemarksPanelWidgetID, kQZUIRemarksPanelActionID}};
+  } cases[] = {{kPanel1, kPanel1Action}, {kPanel5, 0x1AA123}, {kRemarksPanel, kRemarksPanelAction}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.action));
     EXPECT_EQ(panels_->GetPanelMenuAction(c.panel), c.action);
@@ -191,15 +181,15 @@ TEST_F(JobsPanelRegistryTest, APanelsMenuItemShowsAndHidesItsPanel) {
   // The remarks panel's item chosen from the menu by its path.
   ASSERT_TRUE(HostUIUser::ChooseMenuItem(
       PMString("Main:0x1aa100kQZUIMenuStringKey:0x1aa100kQZUIFilterMenuStringKey:0x1aa100kRemarksPanelTitleKey")));
-  EXPECT_TRUE(panels_->IsPanelShown(kQZUIRemarksPanelWidgetID));
-  panels_->HidePanel(kQZUIRemarksPanelWidgetID);
+  EXPECT_TRUE(panels_->IsPanelShown(kRemarksPanel));
+  panels_->HidePanel(kRemarksPanel);
 
   // The active-document panel's item follows the plug-in's own rule: with
   // nobody logged in and no managed front document it is disabled.
-  EXPECT_EQ(panels_->GetPanelMenuAction(kQZUIActiveDocumentPanelWidgetID), ActionID(kQZUIActiveDocumentPanelActionID));
-  EXPECT_EQ(actions->UpdateActionState(kQZUIActiveDocumentPanelActionID), IActionStateList::kDisabled_Unselected);
-  EXPECT_FALSE(actions->PerformAction(kQZUIActiveDocumentPanelActionID));
-  EXPECT_FALSE(panels_->IsPanelShown(kQZUIActiveDocumentPanelWidgetID));
+  EXPECT_EQ(panels_->GetPanelMenuAction(kDocumentPanel), ActionID(kDocumentPanelAction));
+  EXPECT_EQ(actions->UpdateActionState(kDocumentPanelAction), IActionStateList::kDisabled_Unselected);
+  EXPECT_FALSE(actions->PerformAction(kDocumentPanelAction));
+  EXPECT_FALSE(panels_->IsPanelShown(kDocumentPanel));
 }
 
 TEST_F(JobsPanelRegistryTest, LastResultTimeIsTheEarliestPolledOne) {
@@ -216,7 +206,7 @@ TEST_F(JobsPanelRegistryTest, LastResultTimeIsTheEarliestPolledOne) {
   for (const Case& c : cases) {
     for (WidgetID widgetID : CJobsPanelUtils::GetPanelIDs()) {
       auto model = ModelOf(widgetID);
-      if (widgetID == kQZUIActiveDocumentPanelWidgetID) continue;  // the document panel counts as filtered: no time set
+      if (widgetID == kDocumentPanel) continue;  // the document panel counts as filtered: no time set
       model->SetFilterID(PMString());
       model->SetAssigneeLastResultTime(0);
     }

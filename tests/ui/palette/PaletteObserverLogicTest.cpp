@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "IQZJobsModel.h"
-#include "QZMID.h"
-#include "QZMNotificationIDs.h"
-#include "QZMReportCommandIDs.h"
-#include "QZMWorkspaceStateIDs.h"
 #include "QZPaletteObserverLogic.h"
-#include "QZUIID.h"
 #include "QZUIJobsPaletteObserver.h"
 #include "UITestSupport.h"
+#include "QZMID.h"
+#include "QZUIID.h"
+#include "QZMReportCommandIDs.h"
+#include "QZMWorkspaceStateIDs.h"
+#include "QZMNotificationIDs.h"
+#include "IQZJobsModel.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace palette_observer_logic_test {
@@ -24,6 +24,15 @@ namespace palette_observer_logic_test {
 namespace {
 
 using Calls = std::vector<std::string>;
+
+// What the panel hears and the widgets it writes, by their homes' names.
+constexpr uint32 kRefreshDocumentPanel = QZPaletteObserverLogic::kRefreshDocumentPanelProtocol;
+constexpr uint32 kControlView = QZPaletteObserverLogic::kControlViewProtocol;
+constexpr uint32 kCountDone = QZPaletteObserverLogic::kCountDoneChange;
+constexpr uint32 kRefreshPreview = QZPaletteObserverLogic::kRefreshPreviewChange;
+constexpr uint32 kRefreshJobDetails = QZPaletteObserverLogic::kRefreshJobDetailsChange;
+constexpr uint32 kTreeSelectionChanged = QZPaletteObserverLogic::kTreeSelectionChanged;
+constexpr WidgetID kJobsCount = qzpalette::kJobsCountWidgetID;
 
 class FakePanel : public QZPaletteObserverLogic {
  public:
@@ -146,7 +155,7 @@ class FakePanel : public QZPaletteObserverLogic {
   void HandleWidgetEvents(ClassID, PMIID) override {}
 };
 
-const std::string kDetails = "Tree " + std::to_string(0x76B);
+const std::string kDetails = "Tree " + std::to_string(kTreeSelectionChanged);
 
 TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
   auto refresh = [](int32 id) { return "Refresh " + std::to_string(id); };
@@ -154,9 +163,8 @@ TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
     int32 id;
     Calls expected;
   } const cases[] = {
-      {kQZMLoggedOutMsg,
-       {"HandleJobLock", "ToggleNameEditMode", "ToggleStandardMetaDataEditMode", "DeSelectAllJobs",
-        "ClearJobsDetailPanel", "RemoveControllerCustomMetaData", "EnableOrDisableToolBarWidgets"}},
+      {kQZMLoggedOutMsg, {"HandleJobLock", "ToggleNameEditMode", "ToggleStandardMetaDataEditMode", "DeSelectAllJobs",
+                  "ClearJobsDetailPanel", "RemoveControllerCustomMetaData", "EnableOrDisableToolBarWidgets"}},
       {kQZMJobsDuplicatedMsg, {refresh(kQZMJobsDuplicatedMsg)}},
       {kQZMJobsDeletedMsg, {refresh(kQZMJobsDeletedMsg)}},
       // The text names another panel's filter: no document-panel refresh here.
@@ -164,10 +172,10 @@ TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
       {kQZMReloadJobsMsg, {refresh(kQZMReloadJobsMsg), "UpdatePlacedICMLState", "InvalidateOpenDocs"}},
       {kQZMVersionSavedMsg, {"RefreshTree", kDetails}},
       {kQZMJobSavedMsg, {refresh(kQZMJobSavedMsg), "SetMetaData"}},
-      {kQZMNotesUpdatedMsg,
-       {"Text " + std::to_string(kQZUINoteEditWidgetID) + " ''",
-        "Show " + std::to_string(kQZUICancelNoteWidgetID) + " off",
-        "Show " + std::to_string(kQZUIAddNoteWidgetID) + " off", "RefreshTree", kDetails + " 'Update notes'"}},
+      {kQZMNotesUpdatedMsg, {"Text " + std::to_string(kQZUINoteEditWidgetID) + " ''",
+                  "Show " + std::to_string(kQZUICancelNoteWidgetID) + " off",
+                  "Show " + std::to_string(kQZUIAddNoteWidgetID) + " off", "RefreshTree",
+                  kDetails + " 'Update notes'"}},
       {kQZMRefreshAllMsg, {"RefreshPanel"}},
       {kQZMLoggedInMsg, {"LoadCustomMetadata", "EnableOrDisableToolBarWidgets", "SetSearchString query"}},
       {kQZMTenantSwitchedMsg, {"RemoveColumnCustomMetaData", "NotifyPanelPreferencesChanged"}},
@@ -175,9 +183,7 @@ TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
       {kQZMInitializeHeaderMsg, {"HandleInitializeHeader"}},
       {kQZMClearFilterMsg, {}},
       {kQZMJobNameSavedMsg, {refresh(-1), "SetJobName"}},
-      {kQZMJobUpdatedMsg,
-       {"RefreshTree", "Tree " + std::to_string(QZPaletteObserverLogic::kRefreshJobDetailsChange),
-        "InvalidateOpenDocs"}},
+      {kQZMJobUpdatedMsg, {"RefreshTree", "Tree " + std::to_string(kRefreshJobDetails), "InvalidateOpenDocs"}},
       {kQZMJobsModifiedMsg, {refresh(kQZMJobsModifiedMsg)}},
       {kQZMJobLockChangedMsg, {"RefreshTree"}},
       {kQZMDocumentJobsChangedMsg, {"RefreshTree"}},
@@ -257,62 +263,21 @@ TEST(PaletteObserverLogicTest, NotificationsReachTheirDepth) {
     PMString front;
     Calls expected;
   } const cases[] = {
-      {"the model's list changed",
-       0,
-       IQZJobsModel::kJobsModelChangedMsg,
-       false,
-       PMString("L1"),
+      {"the model's list changed", 0, IQZJobsModel::kJobsModelChangedMsg, false, PMString("L1"),
        {"RefreshTree", kDetails, "RefreshPreviews", "CountJobs", "HandleInitializeHeader", "EnableOrDisableSearchBox",
         "EnableOrDisableToolBarWidgets", "AddRouteArticlesDynamicMenu", "ShowBreadcrumb"}},
-      {"document panel, managed front document",
-       0,
-       QZPaletteObserverLogic::kRefreshDocumentPanelProtocol,
-       true,
-       PMString("L1"),
+      {"document panel, managed front document", 0, kRefreshDocumentPanel, true, PMString("L1"),
        {"Refresh " + std::to_string(kQZUIActiveDocumentRefreshMsg)}},
-      {"document panel, no managed front document: emptied without a request",
-       0,
-       QZPaletteObserverLogic::kRefreshDocumentPanelProtocol,
-       true,
-       PMString(),
-       {"ClearModel", "RefreshTree"}},
-      {"another panel ignores the document refresh",
-       0,
-       QZPaletteObserverLogic::kRefreshDocumentPanelProtocol,
-       false,
-       PMString(),
-       {}},
-      {"panel preferences",
-       0,
-       kQZMPanelPreferencesChangedMsg.Get(),
-       false,
-       PMString("L1"),
-       {"HandleInitializeHeader", "RefreshTree"}},
-      {"auto-refresh tick",
-       0,
-       kQZMAutoRefreshMsg.Get(),
-       false,
-       PMString("L1"),
-       {"Refresh auto -1", "ResetAutoRefreshTimer"}},
-      {"the count arrived, whatever the protocol",
-       QZPaletteObserverLogic::kCountDoneChange,
-       0x1001,
-       false,
-       PMString("L1"),
-       {"Text " + std::to_string(qzpalette::kJobsCountWidgetID) + " '6 jobs'"}},
+      {"document panel, no managed front document: emptied without a request", 0, kRefreshDocumentPanel, true,
+       PMString(), {"ClearModel", "RefreshTree"}},
+      {"another panel ignores the document refresh", 0, kRefreshDocumentPanel, false, PMString(), {}},
+      {"panel preferences", 0, kQZMPanelPreferencesChangedMsg.Get(), false, PMString("L1"), {"HandleInitializeHeader", "RefreshTree"}},
+      {"auto-refresh tick", 0, kQZMAutoRefreshMsg.Get(), false, PMString("L1"), {"Refresh auto -1", "ResetAutoRefreshTimer"}},
+      {"the count arrived, whatever the protocol", kCountDone, 0x1001, false, PMString("L1"),
+       {"Text " + std::to_string(kJobsCount) + " '6 jobs'"}},
       {"save edits", 0, kQZMSaveJobEditMsg.Get(), false, PMString("L1"), {"SaveEdit"}},
-      {"preview magnified",
-       QZPaletteObserverLogic::kRefreshPreviewChange,
-       QZPaletteObserverLogic::kControlViewProtocol,
-       false,
-       PMString("L1"),
-       {"MagnifyFocusedPreview"}},
-      {"other control-view change",
-       0x1234,
-       QZPaletteObserverLogic::kControlViewProtocol,
-       false,
-       PMString("L1"),
-       {"RefreshPreviews"}},
+      {"preview magnified", kRefreshPreview, kControlView, false, PMString("L1"), {"MagnifyFocusedPreview"}},
+      {"other control-view change", 0x1234, kControlView, false, PMString("L1"), {"RefreshPreviews"}},
       {"transfer progress", 0, kQZMTransferProgressMsg.Get(), false, PMString("L1"), {"Breadcrumb 3 of 7"}},
   };
   for (const Case& c : cases) {
@@ -350,9 +315,8 @@ TEST(PaletteObserverLogicTest, TheCountLineSaysWhatItCountsOrHowToLogIn) {
     panel.jobs = c.jobs;
     panel.noFilter = c.noFilter;
     panel.searched = PMString(c.searched);
-    panel.HandleSelectionUpdate(ClassID(QZPaletteObserverLogic::kCountDoneChange), PMIID(0x1001), nullptr);
-    EXPECT_EQ(panel.calls, Calls({"Text " + std::to_string(qzpalette::kJobsCountWidgetID) + " '" + c.shown + "'"}))
-        << c.jobs;
+    panel.HandleSelectionUpdate(ClassID(kCountDone), PMIID(0x1001), nullptr);
+    EXPECT_EQ(panel.calls, Calls({"Text " + std::to_string(kJobsCount) + " '" + c.shown + "'"})) << c.jobs;
   }
 }
 

@@ -187,9 +187,9 @@ TEST_F(PaletteObserverRoadTest, MenuStatesFollowTheSelectionAndTheLogin) {
   const PMString second = model_->GetJobID(1, PMString());
   ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID,
                                          {QZJobsTONodeID::Create(first), QZJobsTONodeID::Create(second)}, panel_));
-  const std::vector<ActionID> menu = {
-      kQZUILoginLogoutActionID, kQZUIShowJobDetailsActionID, kQZUICheckInActionID, kQZUISingleJobCheckInActionID,
-      kQZUIEditJobActionID,     kQZUIManageFiltersActionID,  kQZUIAboutActionID};
+  const std::vector<ActionID> menu = {kQZUILoginLogoutActionID, kQZUIShowJobDetailsActionID, kQZUICheckInActionID,
+                                      kQZUISingleJobCheckInActionID, kQZUIEditJobActionID, kQZUIManageFiltersActionID,
+                                      kQZUIAboutActionID};
   MenuStates two = UpdateMenu(menu);
   EXPECT_EQ(two.NameOf(kQZUILoginLogoutActionID), "0x1aa100kQuzaraLogoutKey");
   auto enabled = two.Enabled();
