@@ -13,6 +13,7 @@
 #include "IQZJobGridColumnInfo.h"
 #include "ISplitterPanelControlData.h"
 #include "ISubject.h"
+#include "QZUIColumnHeaderIDs.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
@@ -93,7 +94,7 @@ TEST_F(PanelPreferencesTest, ThePaneComesBackAtItsShareOfThePanelOnlyWhenStoredS
 
 TEST_F(PanelPreferencesTest, TheSortIndicatorShowsTheVisibleSortColumnAndItsDirection) {
   // The panel's own column header, given three columns.
-  IControlView* header = controller_->GetWidgetControlView(0x1AA1B2);
+  IControlView* header = controller_->GetWidgetControlView(kQZUIColumnHeaderWidgetID);
   InterfacePtr<IPanelControlData> columns(header, IID_IPANELCONTROLDATA);
   ASSERT_TRUE(columns);
   for (int i = 0; i < 3; ++i) {
