@@ -27,7 +27,7 @@ class HeaderRowProbe : public CPMUnknown<IObserver> {
  public:
   HeaderRowProbe() : CPMUnknown<IObserver>(nullptr) {}
   void Update(ClassID change, ISubject*, PMIID protocol, void*) override {
-    if (change == ClassID(0x1AA12C) && protocol == IID_IQZJOBGRIDCOLUMNINFO) ++told;
+    if (change == kQZUIHeaderRowChange && protocol == IID_IQZJOBGRIDCOLUMNINFO) ++told;
   }
   int told = 0;
 };
