@@ -25,8 +25,6 @@ namespace {
 constexpr int32 kCJobsPanelControllerLayoutWholeTree = 9999;
 // The preview section and its strip.
 // The notes section.
-// The column header row and its notification.
-constexpr ClassID kHeaderRowChange{0x1AA12C};
 
 PMRect Collapsed(const PMRect& frame) {
   return PMRect(frame.Left(), frame.Top(), frame.Right(), frame.Top() + QZDetailPaneSections::kCollapsedHeight);
@@ -173,7 +171,7 @@ void CJobsPanelController::InitializeHeaderRow() {
   LogInfo("InitializeHeaderRow", PMString());
   InterfacePtr<IQZJobGridColumnInfo> info(this, IID_IQZJOBGRIDCOLUMNINFO);
   InterfacePtr<ISubject> subject = info ? InterfacePtr<ISubject>(info.get(), IID_ISUBJECT) : InterfacePtr<ISubject>();
-  if (subject) subject->Change(kHeaderRowChange, IID_IQZJOBGRIDCOLUMNINFO, nullptr);
+  if (subject) subject->Change(kQZUIHeaderRowChange, IID_IQZJOBGRIDCOLUMNINFO, nullptr);
 }
 
 void CJobsPanelController::RemoveCustomMetaData() {

@@ -149,8 +149,8 @@ int32 QZJobNodeDrop::SingleFileDialog(const RowFacts& row) {
 }
 
 int32 QZJobNodeDrop::OptionOf(WidgetID button) {
-  if (button == WidgetID(0x1B5590) || button == WidgetID(0x1B5591)) return 1;
-  if (button == WidgetID(0x1B5592)) return 2;
+  if (button == kSetWorkingFileButton || button == kReplaceWorkingFileButton) return 1;
+  if (button == kChildJobButton) return 2;
   return 0;
 }
 

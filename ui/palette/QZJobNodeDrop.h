@@ -81,6 +81,10 @@ class QZJobNodeDrop {
   static constexpr WidgetID kDuplicateButton = 0x1B5595;
   static constexpr WidgetID kWithChildrenButton = 0x1B55A4;
   static constexpr WidgetID kWithoutChildrenButton = 0x1AA140;
+  // The buttons of the questions on a file dropped on a job row.
+  static constexpr WidgetID kSetWorkingFileButton = 0x1B5590;
+  static constexpr WidgetID kReplaceWorkingFileButton = 0x1B5591;
+  static constexpr WidgetID kChildJobButton = 0x1B5592;
   static constexpr int32 kCursorRefused = 372;
   static constexpr int32 kFilesDroppedMsg = kQZUIFilesDroppedMsg;
   static constexpr int32 kJobsDuplicatedMsg = kQZMJobsDuplicatedMsg;

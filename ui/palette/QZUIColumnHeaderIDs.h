@@ -4,6 +4,9 @@
 #include "WidgetIDs.h"
 
 constexpr WidgetID kQZUIColumnHeaderWidgetID = 0x1AA1B2;
+// Told on a panel's column info (IID_IQZJOBGRIDCOLUMNINFO) when its header
+// row is set up anew.
+constexpr ClassID kQZUIHeaderRowChange{0x1AA12C};
 // A header column's text, and the icon of an icon column's header.
 constexpr WidgetID kQZUIColumnHeaderTextWidgetID = 0x1B56F0;
 constexpr WidgetID kQZUIColumnHeaderIconWidgetID = 0x1B56F1;

@@ -30,9 +30,10 @@ const bool gQZUIJobDropDialogResourcesDeclared = [] {
          {Button(QZJobNodeDrop::kWithoutChildrenButton, "0x1aa100kQZUIWithoutChildrenButtonKey"),
           Button(QZJobNodeDrop::kWithChildrenButton, "0x1aa100kQZUIWithChildrenButtonKey")});
   // A file dropped on a job: what the job allows decides which are offered.
-  const WidgetSpec workingFile = Button(0x1B5590, "0x1aa100kQZUISetWorkingFileButtonKey");
-  const WidgetSpec replaceFile = Button(0x1B5591, "0x1aa100kQZUIReplaceWorkingFileButtonKey");
-  const WidgetSpec childJob = Button(0x1B5592, "0x1aa100kQZUICreateChildJobButtonKey");
+  const WidgetSpec workingFile = Button(QZJobNodeDrop::kSetWorkingFileButton, "0x1aa100kQZUISetWorkingFileButtonKey");
+  const WidgetSpec replaceFile =
+      Button(QZJobNodeDrop::kReplaceWorkingFileButton, "0x1aa100kQZUIReplaceWorkingFileButtonKey");
+  const WidgetSpec childJob = Button(QZJobNodeDrop::kChildJobButton, "0x1aa100kQZUICreateChildJobButtonKey");
   Choice(63560, "0x1aa100kQZUIDropFileAsWorkingFileMsgKey", {workingFile});
   Choice(63590, "0x1aa100kQZUIDropFileAsWorkingFileOrChildMsgKey", {childJob, workingFile});
   Choice(63570, "0x1aa100kQZUIDropFileReplacesWorkingFileMsgKey", {replaceFile});

@@ -203,19 +203,19 @@ struct FrontDocumentCase {
 
 const FrontDocumentCase kFrontDocumentCases[] = {
     // Check-in fetches the job anew and opens its details for the check-in.
-    {"CheckInOpensTheJobDetailsOfTheFrontJob", 0x1AA12E, {kQZUIJobDetailsDialogRsrcID}, "/home/rest/job/details.xml",
-     "620"},
+    {"CheckInOpensTheJobDetailsOfTheFrontJob", kQZUICheckInActiveDocumentActionID, {kQZUIJobDetailsDialogRsrcID},
+     "/home/rest/job/details.xml", "620"},
     // Edit opens them with the job's transitions, the lock given back on cancel.
-    {"EditOpensTheJobDetailsOfTheFrontJob", 0x1AA15E, {kQZUIJobDetailsDialogRsrcID},
+    {"EditOpensTheJobDetailsOfTheFrontJob", kQZUIEditActiveLayoutJobActionID, {kQZUIJobDetailsDialogRsrcID},
      "/home/rest/job/transitions.xml", "620"},
     // Withdraw asks first; declined, nothing is sent and the layout stays.
-    {"WithdrawDeclinedSendsNothing", 0x1AA12B, {kQZUIQuestionDialogRsrcID}, nullptr, nullptr},
+    {"WithdrawDeclinedSendsNothing", kQZUIWithdrawDocumentActionID, {kQZUIQuestionDialogRsrcID}, nullptr, nullptr},
     // Nothing placed changed: the server is asked about the placed photo
     // and the user told so.
-    {"CheckForUpdatesTellsThePlacedJobsAreUpToDate", 0x1AA139, {kQZUIMessageDialogRsrcID},
+    {"CheckForUpdatesTellsThePlacedJobsAreUpToDate", kQZUICheckPlacedItemsUpdatesActionID, {kQZUIMessageDialogRsrcID},
      "/home/rest/job/fetchJobsIfModified.xml", "621"},
     // The layout's job has no children: nothing to check out, nothing asked.
-    {"CheckOutAllChildrenOfAJobWithoutChildrenDoesNothing", 0x1AA161, {}, nullptr, nullptr},
+    {"CheckOutAllChildrenOfAJobWithoutChildrenDoesNothing", kQZUICheckoutAllChildrenActionID, {}, nullptr, nullptr},
 };
 
 TEST_F(ActiveDocumentRoadTest, EachFrontDocumentActionOpensItsDialogsForTheFrontJob) {
@@ -254,7 +254,7 @@ TEST_F(ActiveDocumentRoadTest, SaveVersionSendsTheFrontLayoutsFileAsANewVersion)
   ASSERT_NO_FATAL_FAILURE(ReopenLayoutFromItsWorkingFile(&layoutFile));
   const size_t revisions = server_->Jobs().Get("620")->revisions.size();
   server_->ClearRequests();
-  Choose(0x1AA15F);
+  Choose(kQZUISaveVersionActiveDocumentActionID);
   qztest::PumpIdleTasks();
   EXPECT_TRUE(HostUIUser::GetRecord().empty());
   const std::vector<std::string> paths = Paths();
@@ -284,7 +284,8 @@ TEST_F(ActiveDocumentRoadTest, DownloadPlacedImagesOrTheSelectedPlacedJobBringsD
     const char* name;
     ActionID action;
     const char* bytes;
-  } cases[] = {{"images", 0x1AA162, "revision two"}, {"the selected job", 0x1AA163, "revision three"}};
+  } cases[] = {{"images", kQZUIDownloadPlacedImagesActionID, "revision two"},
+               {"the selected job", kQZUIDownloadPlacedJobActionID, "revision three"}};
   int64 modified = 1767312000000LL;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -318,7 +319,7 @@ TEST_F(ActiveDocumentRoadTest, NewChildJobForAPageItemMakesTheFramesFileAJobUnde
                            ASSERT_TRUE(HostUIUser::Choose(kJobProfileField, PMString("Image")));
                            ASSERT_TRUE(HostUIUser::PressOK());
                          }});
-  Choose(0x1AA131);
+  Choose(kQZUINewChildJobForPageItemActionID);
   qztest::PumpIdleTasks();
   EXPECT_EQ(name, "map");
   std::optional<qzserver::StoredJob> made;

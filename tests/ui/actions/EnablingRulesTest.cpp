@@ -122,7 +122,7 @@ class Situation : public QZUIEnablingRules {
   }
   // The detail pane (what Show Job Details toggles) as the situation says;
   // its inner widgets keep their own flags whether the pane shows or not.
-  bool PanelWidgetVisible(WidgetID id) override { return id == 0x1AA151 ? detailPaneShown : true; }
+  bool PanelWidgetVisible(WidgetID id) override { return id == kQZUIDetailPaneWidgetID ? detailPaneShown : true; }
   int32 JobsAnswer(JobsQuery what, const K2Vector<PMString>& ids) override {
     return static_cast<int32>(ids.size());
   }

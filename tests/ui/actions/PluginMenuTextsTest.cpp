@@ -12,6 +12,7 @@
 #include "IStartupShutdownService.h"
 #include "ISession.h"
 #include "QZUIActionDispatch.h"
+#include "QZUIID.h"
 #include "QZUIMenus.h"
 #include "UITestSupport.h"
 
@@ -47,7 +48,10 @@ TEST_F(PluginMenuTextsTest, EveryPluginMenuItemHasWordsAndAHandler) {
   }
   EXPECT_GT(checked, 0);
   // The story, ICML and Word-document actions are among them.
-  for (ActionID actionID : {0x1AA150, 0x1AA15A, 0x1AA15B, 0x1AA138, 0x1AA13B, 0x1AA128, 0x1AA129, 0x1AA1B4}) {
+  for (ActionID actionID : {kQZUICheckOutAllStoriesActionID, kQZUICheckInAllStoriesActionID,
+                            kQZUISaveVersionAllStoriesActionID, kQZUIExportFrameToICMLActionID,
+                            kQZUIExportJobToICMLActionID, kQZUIUpdateWordsFlowJobActionID,
+                            kQZUIReplaceWordsFlowJobActionID, kQZUICopyWithoutLinkActionID}) {
     bool found = false;
     for (const char* menu : {QZUIMenus::kPluginMenu, QZUIMenus::kJobsMenu})
       for (const IMenuManager::MenuItem& item : menus->GetMenuItems(PMString(menu)))

@@ -182,7 +182,7 @@ TEST_F(AccountDialogsTest, TheCloseRequestClosesTheSwitchTenantDialogAsCancelled
   Run(kQZUISwitchTenantDialogRsrcID, [&] {
     InterfacePtr<ISubject> subject(qztest::WorkspaceData<ISubject>(IID_ISUBJECT));
     ASSERT_TRUE(subject);
-    subject->Change(ClassID(0x1AA125), PMIID(0x1AA125), nullptr);
+    subject->Change(ClassID(0x1AA125), kQZUICloseDialogMsg, nullptr);
   }, kInvalidWidgetID);
   ASSERT_EQ(RecordsOf(kQZUISwitchTenantDialogRsrcID).size(), 1u);
   EXPECT_EQ(RecordsOf(kQZUISwitchTenantDialogRsrcID)[0].result, IDialog::kClosedCancelled);

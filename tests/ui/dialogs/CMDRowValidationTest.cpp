@@ -18,6 +18,7 @@
 #include "IViewListBoxControlData.h"
 #include "QZCMDValueRules.h"
 #include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
 
 namespace cmd_row_validation_test {
@@ -118,7 +119,7 @@ std::vector<RowKind> Kinds() {
       {"file", kQZUICMDRowFileValueWidgetID,
        [] {
          WidgetSpec file = WithBoss(Widget(WidgetKind::kPanel, kQZUICMDRowFileValueWidgetID), kQZUICMDFileValueBoss);
-         file.children = {Widget(WidgetKind::kButton, 0x1AA1C4, "Choose")};
+         file.children = {Widget(WidgetKind::kButton, kQZUICMDChooseFileWidgetID, "Choose")};
          return file;
        },
        // The pane shows the chosen file's name.

@@ -16,6 +16,7 @@
 #include "JobRoutes.h"
 #include "JobStore.h"
 #include "ModelTestSupport.h"
+#include "QZUIID.h"
 #include "QZUIJobDetailsDialogIDs.h"
 #include "ServerEnvelope.h"
 #include "UITestSupport.h"
@@ -320,7 +321,7 @@ TEST_F(JobDetailsDlgDataTest, ATopLevelNameIsFreeUnlessARootJobOfAPanelHasItButA
   const struct {
     WidgetID panel;
     std::vector<const char*> ids;
-  } lists[] = {{0x1B551B, {"501"}}, {0x1B551C, {"502", "502b"}}};
+  } lists[] = {{kQZUIFilterPanel1WidgetID, {"501"}}, {0x1B551C, {"502", "502b"}}};
   for (const auto& list : lists) {
     InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(list.panel));
     ASSERT_TRUE(controller);

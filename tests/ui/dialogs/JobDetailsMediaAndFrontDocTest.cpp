@@ -415,7 +415,7 @@ TEST_F(JobDlgMediaFrontDocTest, TheUseFrontDocumentTipNamesWhatItTakes) {
 // focus; a free name passes without a word.
 TEST_F(JobDlgMediaFrontDocTest, ANameTakenFromTheFileIsCheckedAtOnce) {
   CJobsPanelUtils::CreateFilterPanels();
-  InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(0x1B551B));
+  InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(kQZUIFilterPanel1WidgetID));
   ASSERT_TRUE(controller);
   InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
   qztest::HoldJobs(model.get(), utils_->BuildJobTOArray(PMString(
@@ -452,7 +452,7 @@ TEST_F(JobDlgMediaFrontDocTest, ANameTakenFromTheFileIsCheckedAtOnce) {
 // controller is asked.
 TEST_F(JobDlgMediaFrontDocTest, TheNameBoxsValidatorRefusesATakenNameUnlessTheDialogIsCancelled) {
   CJobsPanelUtils::CreateFilterPanels();
-  InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(0x1B551B));
+  InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(kQZUIFilterPanel1WidgetID));
   ASSERT_TRUE(controller);
   InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
   qztest::HoldJobs(model.get(), utils_->BuildJobTOArray(PMString(

@@ -282,7 +282,9 @@ TEST_F(NewAssignmentsTest, RefreshAllAsksFromThePanelsEarliestTimeAndTheDialogMo
     WidgetID panel;
     const char* filter;
     int64 time;
-  } panels[] = {{0x1B551B, "Q-DRAFT", 1700000000000LL}, {0x1B551C, "Q-MINE", 1750000000000LL}, {0x1B551D, "", 1600000000000LL}};
+  } panels[] = {{kQZUIFilterPanel1WidgetID, "Q-DRAFT", 1700000000000LL},
+                {0x1B551C, "Q-MINE", 1750000000000LL},
+                {0x1B551D, "", 1600000000000LL}};
   for (const auto& p : panels) {
     InterfacePtr<IQZJobsModel> model = ModelOf(p.panel);
     ASSERT_TRUE(model);
@@ -293,7 +295,7 @@ TEST_F(NewAssignmentsTest, RefreshAllAsksFromThePanelsEarliestTimeAndTheDialogMo
   QueueAssignmentsDialog(&rows);
   InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
   ASSERT_TRUE(actions);
-  actions->DoAction(nullptr, ActionID(0x1AA117), GSysPoint(), nullptr);  // refresh all
+  actions->DoAction(nullptr, kQZUIRefreshAllPanelsActionID, GSysPoint(), nullptr);  // refresh all
 
   const auto requests = AssignmentRequests();
   ASSERT_EQ(requests.size(), 1u);
@@ -301,16 +303,16 @@ TEST_F(NewAssignmentsTest, RefreshAllAsksFromThePanelsEarliestTimeAndTheDialogMo
       << "the earliest time of the panels that show a filter";
   EXPECT_EQ(rows, kDemosJobs);
   const int64 now = utils_->GetCurrentTimeInMilliseconds();
-  EXPECT_EQ(ModelOf(0x1B551B)->GetAssigneeLastResultTime(), now);
+  EXPECT_EQ(ModelOf(kQZUIFilterPanel1WidgetID)->GetAssigneeLastResultTime(), now);
   EXPECT_EQ(ModelOf(0x1B551C)->GetAssigneeLastResultTime(), now);
   EXPECT_EQ(ModelOf(0x1B551D)->GetAssigneeLastResultTime(), 1600000000000LL) << "a panel without a filter keeps its time";
 }
 
 TEST_F(NewAssignmentsTest, APanelsRefreshAsksFromItsOwnTimeUnlessAnAnnouncementIsPending) {
   CJobsPanelUtils::CreateFilterPanels();
-  IControlView* panel = CJobsPanelUtils::GetJobsPanelView(0x1B551B);
+  IControlView* panel = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
   InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
-  InterfacePtr<IQZJobsModel> model = ModelOf(0x1B551B);
+  InterfacePtr<IQZJobsModel> model = ModelOf(kQZUIFilterPanel1WidgetID);
   ASSERT_TRUE(controller && model);
   const struct {
     const char* what;

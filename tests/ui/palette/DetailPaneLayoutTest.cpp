@@ -20,6 +20,7 @@
 #include "QZDetailPaneSections.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
+#include "QZUIPreviewIDs.h"
 #include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -43,7 +44,7 @@ WidgetSpec Button(WidgetID id, bool visible) { return At(Widget(WidgetKind::kBut
 class DetailPaneLayoutTest : public qzuitest::UISessionTest {
  protected:
   DetailPaneLayoutTest() : panel_(CreateObject2<IControlView>(kQZUIJobsPanelBoss, IID_ICONTROLVIEW)) {
-    panel_->SetWidgetID(0x1B551B);
+    panel_->SetWidgetID(kQZUIFilterPanel1WidgetID);
     controller_ = InterfacePtr<IJobsPanelController>(panel_.get(), IID_IJOBSPANELCONTROLLER);
   }
   void Add(const WidgetSpec& spec) {
@@ -61,18 +62,19 @@ class DetailPaneLayoutTest : public qzuitest::UISessionTest {
   // The three sections, expanded: previews 180 high in an area below a
   // 25-high header, the fields, the notes.
   void AddExpandedSections() {
-    WidgetSpec previews = Panel(0x1AA187, 0, 0, 300, 210);
-    previews.children = {Button(0x1AA188, false), Button(0x1AA189, true), Panel(0x1AA162, 0, 25, 300, 210)};
-    previews.children[2].children = {Panel(0x1AA160, 0, 0, 600, 180)};
+    WidgetSpec previews = Panel(kQZUIPreviewSectionWidgetID, 0, 0, 300, 210);
+    previews.children = {Button(kQZUIExpandPreviewsWidgetID, false), Button(kQZUICollapsePreviewsWidgetID, true),
+                         Panel(kQZUIPreviewAreaWidgetID, 0, 25, 300, 210)};
+    previews.children[2].children = {Panel(kQZUIPreviewStripWidgetID, 0, 0, 600, 180)};
     Add(previews);
     WidgetSpec fields = Panel(kQZUIMetaDataSectionWidgetID, 0, 210, 300, 300);
-    fields.children = {Button(0x1AA18C, false), Button(kQZUICollapseMetaDataWidgetID, true),
+    fields.children = {Button(kQZUIExpandMetaDataWidgetID, false), Button(kQZUICollapseMetaDataWidgetID, true),
                        Panel(kQZUIStdMetaDataFieldsWidgetID, 0, 25, 300, 60),
                        Panel(kQZUICustomMetaDataRowsWidgetID, 0, 60, 300, 90)};
     Add(fields);
     WidgetSpec notes = Panel(kQZUINoteSectionBoxWidgetID, 0, 300, 300, 400);
     notes.children = {Button(kQZUIExpandNotesWidgetID, false), Button(kQZUICollapseNotesWidgetID, true),
-                      Panel(0x1AA196, 0, 25, 300, 100), Panel(0x1AA19B, 0, 25, 300, 100)};
+                      Panel(kQZUINotesContentWidgetID, 0, 25, 300, 100), Panel(kQZUINewNoteWidgetID, 0, 25, 300, 100)};
     Add(notes);
   }
 
@@ -83,10 +85,10 @@ class DetailPaneLayoutTest : public qzuitest::UISessionTest {
 TEST_F(DetailPaneLayoutTest, CollapsingThePreviewsPullsTheSectionsBelowUpByTheirHeight) {
   AddExpandedSections();
   controller_->CollapsePreviewSection();
-  EXPECT_EQ(Frame(0x1AA187), PMRect(0, 0, 300, 25));
-  EXPECT_TRUE(Visible(0x1AA188));
-  EXPECT_FALSE(Visible(0x1AA189));
-  EXPECT_FALSE(Visible(0x1AA162));
+  EXPECT_EQ(Frame(kQZUIPreviewSectionWidgetID), PMRect(0, 0, 300, 25));
+  EXPECT_TRUE(Visible(kQZUIExpandPreviewsWidgetID));
+  EXPECT_FALSE(Visible(kQZUICollapsePreviewsWidgetID));
+  EXPECT_FALSE(Visible(kQZUIPreviewAreaWidgetID));
   EXPECT_EQ(Frame(kQZUIMetaDataSectionWidgetID), PMRect(0, 30, 300, 120)) << "up by the 180 of the previews";
   EXPECT_EQ(Frame(kQZUINoteSectionBoxWidgetID), PMRect(0, 120, 300, 220));
 }
@@ -94,15 +96,17 @@ TEST_F(DetailPaneLayoutTest, CollapsingThePreviewsPullsTheSectionsBelowUpByTheir
 TEST_F(DetailPaneLayoutTest, CollapsingAllSectionsGoesPreviewsFirstAndStacksThemAt25) {
   AddExpandedSections();
   Concrete().CollapseAllSection();
-  EXPECT_EQ(Frame(0x1AA187), PMRect(0, 0, 300, 25));
+  EXPECT_EQ(Frame(kQZUIPreviewSectionWidgetID), PMRect(0, 0, 300, 25));
   EXPECT_EQ(Frame(kQZUIMetaDataSectionWidgetID), PMRect(0, 30, 300, 55));
   EXPECT_EQ(Frame(kQZUINoteSectionBoxWidgetID), PMRect(0, 55, 300, 80)) << "the notes right below the fields";
-  for (WidgetID hidden : {0x1AA189, kQZUICollapseMetaDataWidgetID, kQZUIStdMetaDataFieldsWidgetID,
-                          kQZUICustomMetaDataRowsWidgetID, kQZUICollapseNotesWidgetID, 0x1AA196, 0x1AA19B}) {
+  for (WidgetID hidden :
+       {kQZUICollapsePreviewsWidgetID, kQZUICollapseMetaDataWidgetID, kQZUIStdMetaDataFieldsWidgetID,
+        kQZUICustomMetaDataRowsWidgetID, kQZUICollapseNotesWidgetID, kQZUINotesContentWidgetID, kQZUINewNoteWidgetID}) {
     SCOPED_TRACE(hidden);
     EXPECT_FALSE(Visible(hidden));
   }
-  for (WidgetID shown : {0x1AA188, 0x1AA18C, kQZUIExpandNotesWidgetID}) EXPECT_TRUE(Visible(shown));
+  for (WidgetID shown : {kQZUIExpandPreviewsWidgetID, kQZUIExpandMetaDataWidgetID, kQZUIExpandNotesWidgetID})
+    EXPECT_TRUE(Visible(shown));
   // A second pass finds nothing expanded and moves nothing.
   Concrete().CollapseAllSection();
   EXPECT_EQ(Frame(kQZUIMetaDataSectionWidgetID), PMRect(0, 30, 300, 55));
@@ -110,7 +114,7 @@ TEST_F(DetailPaneLayoutTest, CollapsingAllSectionsGoesPreviewsFirstAndStacksThem
 
 TEST_F(DetailPaneLayoutTest, NotesAreStackedTenApartWhateverTheirTextHeights) {
   WidgetSpec notes = Panel(kQZUINoteSectionBoxWidgetID, 0, 0, 300, 400);
-  notes.children = {Button(kQZUICollapseNotesWidgetID, true), Panel(0x1AA19B, 0, 25, 300, 100)};
+  notes.children = {Button(kQZUICollapseNotesWidgetID, true), Panel(kQZUINewNoteWidgetID, 0, 25, 300, 100)};
   const char* texts[] = {"short", "a note long enough to wrap over several lines in a pane only a hundred wide, "
                                   "and then some more words to be sure",
                          "third"};
@@ -125,7 +129,7 @@ TEST_F(DetailPaneLayoutTest, NotesAreStackedTenApartWhateverTheirTextHeights) {
   }
   Add(notes);
   controller_->HandlePanelResizeAction();
-  InterfacePtr<IPanelControlData> list(controller_->GetWidgetControlView(0x1AA19B), IID_IPANELCONTROLDATA);
+  InterfacePtr<IPanelControlData> list(controller_->GetWidgetControlView(kQZUINewNoteWidgetID), IID_IPANELCONTROLDATA);
   ASSERT_TRUE(list);
   ASSERT_EQ(list->Length(), 3);
   EXPECT_EQ(list->GetWidget(0)->GetFrame().Top(), PMReal(0));

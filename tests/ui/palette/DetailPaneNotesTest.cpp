@@ -16,6 +16,7 @@
 #include "ISubject.h"
 #include "ITextControlData.h"
 #include "QZDetailPaneNotes.h"
+#include "QZPaletteObserverLogic.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
@@ -187,7 +188,7 @@ TEST_F(DetailPaneNotesTest, CollapsingTheNotesAndScrollingAreToldToTheirListener
   controller_->CollapseAndDisableNoteSection();
   panelSubject->DetachObserver(&listener, PMIID{0x101});
   ASSERT_EQ(listener.heard.size(), 1u);
-  EXPECT_EQ(listener.heard[0].change, ClassID(0x1AA11B));
+  EXPECT_EQ(listener.heard[0].change, ClassID(QZPaletteObserverLogic::kCollapseNotesChange));
 
   InterfacePtr<IControlView> scroll(HostWidgets::CreateWidget(HostWidgets::Widget(WidgetKind::kScrollPanel, 0x7F0001)));
   InterfacePtr<ISubject> panorama(InterfacePtr<IPanorama>(scroll.get(), IID_IPANORAMA).get(), IID_ISUBJECT);
@@ -230,7 +231,7 @@ TEST_F(DetailPaneNotesTest, TheShownPaneListsTheNotesOfOneSelectedJobOnly) {
   panelSubject->DetachObserver(&listener, PMIID{0x101});
   EXPECT_EQ(list_->Length(), 0);
   ASSERT_EQ(listener.heard.size(), 1u);
-  EXPECT_EQ(listener.heard[0].change, ClassID(0x1AA11B));
+  EXPECT_EQ(listener.heard[0].change, ClassID(QZPaletteObserverLogic::kCollapseNotesChange));
 }
 
 // A note shows the date the server gave it; one sent without a date shows

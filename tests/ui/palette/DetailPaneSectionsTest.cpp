@@ -70,13 +70,13 @@ TEST_F(DetailPaneSectionsTest, ASectionMovesByAnAmountKeepingItsSize) {
 }
 
 TEST_F(DetailPaneSectionsTest, CancellingANoteEmptiesItAndHidesItsButtons) {
-  controller_->SetTextBoxValue(W(0x1AA19A), PMString("half a thought"));
+  controller_->SetTextBoxValue(W(kQZUINoteEditWidgetID), PMString("half a thought"));
   controller_->ToggleNoteEditMode(1);
   ASSERT_TRUE(controller_->IsNoteInEditMode());
-  ASSERT_TRUE(actions_->HandleWidget(W(0x1AA198), PMIID(0x602)));
+  ASSERT_TRUE(actions_->HandleWidget(W(kQZUICancelNoteWidgetID), PMIID(0x602)));
   EXPECT_FALSE(controller_->IsNoteInEditMode());
-  EXPECT_FALSE(controller_->IsWidgetVisible(0x1AA199));
-  EXPECT_EQ(Text(0x1AA19A), "");
+  EXPECT_FALSE(controller_->IsWidgetVisible(kQZUIAddNoteWidgetID));
+  EXPECT_EQ(Text(kQZUINoteEditWidgetID), "");
 }
 
 // Folding the notes leaves nothing of them shown below the folded header

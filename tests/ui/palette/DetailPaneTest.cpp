@@ -7,6 +7,7 @@
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
 #include "ISplitterPanelControlData.h"
+#include "QZDetailPaneIDs.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
@@ -77,7 +78,7 @@ TEST_F(DetailPaneTest, EditModesAreTheEditWidgetsVisibility) {
   // The edit widgets as the detail pane's sections carry them, all hidden.
   InterfacePtr<IPanelControlData> pane(controller_->GetJobsDetailPanelCV(), IID_IPANELCONTROLDATA);
   ASSERT_TRUE(pane);
-  for (WidgetID id : {0x1B553A, 0x1AA1A7, 0x1AA198}) {
+  for (WidgetID id : {qzdetail::kCancelNameWidgetID, qzdetail::kCancelMetaDataWidgetID, kQZUICancelNoteWidgetID}) {
     WidgetSpec spec = HostWidgets::Widget(WidgetKind::kButton, id);
     spec.visible = kFalse;
     InterfacePtr<IControlView> widget(HostWidgets::CreateWidget(spec));
@@ -88,12 +89,13 @@ TEST_F(DetailPaneTest, EditModesAreTheEditWidgetsVisibility) {
     bool name, metadata, note, job;
   } const cases[] = {
       {0, false, false, false, false},
-      {0x1B553A, true, false, false, true},
-      {0x1AA1A7, false, true, false, true},
-      {0x1AA198, false, false, true, false},  // a note being written is no job edit
+      {qzdetail::kCancelNameWidgetID, true, false, false, true},
+      {qzdetail::kCancelMetaDataWidgetID, false, true, false, true},
+      {kQZUICancelNoteWidgetID, false, false, true, false},  // a note being written is no job edit
   };
   for (const Case& c : cases) {
-    for (WidgetID id : {0x1B553A, 0x1AA1A7, 0x1AA198}) controller_->ShowOrHideWidget(id, id == c.shown);
+    for (WidgetID id : {qzdetail::kCancelNameWidgetID, qzdetail::kCancelMetaDataWidgetID, kQZUICancelNoteWidgetID})
+      controller_->ShowOrHideWidget(id, id == c.shown);
     EXPECT_EQ(bool(controller_->IsNameInEditMode()), c.name) << std::hex << c.shown;
     EXPECT_EQ(bool(controller_->IsMetaDataInEditMode()), c.metadata) << std::hex << c.shown;
     EXPECT_EQ(bool(controller_->IsNoteInEditMode()), c.note) << std::hex << c.shown;

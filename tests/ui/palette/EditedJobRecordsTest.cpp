@@ -12,6 +12,7 @@
 #include "IQZConfigurationData.h"
 #include "ITextControlData.h"
 #include "QZMID.h"
+#include "QZDetailPaneIDs.h"
 #include "QZUIPaletteIDs.h"
 #include "HostWidgets.h"
 #include "IQZJobsModel.h"
@@ -120,7 +121,7 @@ TEST_F(EditedJobRecordsTest, TheShownPaneFillsItsRowsForTheSelectionUnlessAnEdit
   EXPECT_EQ(rows->Length(), 1) << "filled afresh";
 
   // An open edit keeps the rows and disables the search.
-  WidgetSpec cancel = HostWidgets::Widget(WidgetKind::kButton, 0x1AA1A7);
+  WidgetSpec cancel = HostWidgets::Widget(WidgetKind::kButton, qzdetail::kCancelMetaDataWidgetID);
   InterfacePtr<IControlView> cancelButton(HostWidgets::CreateWidget(cancel));
   InterfacePtr<IPanelControlData> pane(controller_->GetJobsDetailPanelCV(), IID_IPANELCONTROLDATA);
   pane->AddWidget(cancelButton.get());

@@ -99,7 +99,7 @@ TEST_F(FilterMenuTest, HundredsOfSavedFiltersAllTakeIDsOutsideTheOtherMenusAndTh
     for (int i = 0; i < c.entries; ++i) list.push_back(Entry("F", "q"));
     const auto plan = QZFilterMenu::Plan(list, blocks, all);
     ASSERT_EQ(plan.size(), c.planned);
-    // The first entries keep 0x1B5501 + n; the rest go on in the second block.
+    // The first entries keep kQZUIFirstFilterMenuActionID + n; the rest go on in the second block.
     EXPECT_EQ(plan[0].actionID, kQZUIFirstFilterMenuActionID);
     EXPECT_EQ(plan[firstBlock - 1].actionID, kQZUILastFilterMenuActionID);
     EXPECT_EQ(plan[firstBlock].actionID, kQZUIFirstFilterMenuOverflowActionID);
@@ -126,7 +126,7 @@ TEST_F(FilterMenuTest, APanelOffersWhatNoOtherPanelShowsNorTheActiveDocumentPane
   };
   const Case cases[] = {
       {"shown nowhere", Entry("Late", "q1"), false, "", true},
-      {"shown here", Entry("Late", "q1", false, 0x1B551B), false, "", true},
+      {"shown here", Entry("Late", "q1", false, kQZUIFilterPanel1WidgetID), false, "", true},
       {"shown in another panel", Entry("Late", "q1", false, 0x1B551C), false, "", false},
       {"the clear entry shown elsewhere", Entry("Clear", "0", false, 0x1B551C), false, "", true},
       {"a separator", Entry("-", "MyJobsFilterID", true, 0x1B551C), true, "Quzara: -", true},
@@ -136,8 +136,8 @@ TEST_F(FilterMenuTest, APanelOffersWhatNoOtherPanelShowsNorTheActiveDocumentPane
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(QZFilterMenu::CanShowInPanel(c.entry, c.entry.GetDisplayName(), 0x1B551B, c.documentPanelOpen,
-                                           PMString(c.documentPaletteName), prefix),
+    EXPECT_EQ(QZFilterMenu::CanShowInPanel(c.entry, c.entry.GetDisplayName(), kQZUIFilterPanel1WidgetID,
+                                           c.documentPanelOpen, PMString(c.documentPaletteName), prefix),
               c.offered);
   }
 }

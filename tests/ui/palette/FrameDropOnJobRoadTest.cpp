@@ -29,6 +29,7 @@
 #include "IScriptLabel.h"
 #include "JobStore.h"
 #include "ModelTestSupport.h"
+#include "QZJobNodeDrop.h"
 #include "QZJobsTONodeID.h"
 #include "QZLabelKeys.h"
 #include "QZUIID.h"
@@ -171,7 +172,7 @@ TEST_F(FrameDropOnJobRoadTest, OneUnmanagedFramesFileBecomesTheRowJobsWorkingFil
   HostUIUser::SetTurnPolicy([&offered](int32 rsrcID, HostUIUser::Turn* turn) {
     if (rsrcID < 63560 || rsrcID > 63610) return kFalse;
     offered = rsrcID;
-    turn->end = 0x1B5590;
+    turn->end = QZJobNodeDrop::kSetWorkingFileButton;
     return kTrue;
   });
   ASSERT_TRUE(HostUIUser::DragFramesOnto(Row("700")).Accepts());
@@ -197,7 +198,7 @@ TEST_F(FrameDropOnJobRoadTest, AFrameOfAJobBringsThatJobWhichMovesUnderTheRowWhe
   ASSERT_TRUE(HostUIUser::ClickItem(UIDRef(layout_.GetDataBase(), frames_[0])));
   HostUIUser::Turn move;
   move.expectRsrcID = 63580;  // move or duplicate
-  move.end = 0x1B5594;        // move
+  move.end = QZJobNodeDrop::kMoveButton;        // move
   HostUIUser::QueueTurn(move);
   ASSERT_TRUE(HostUIUser::DragFramesOnto(Row("700")).Accepts());
   ASSERT_TRUE(HostUIUser::Drop());

@@ -356,27 +356,27 @@ TEST(JobNodeDropTest, OneFilesDialogFollowsWhatTheRowJobAllows) {
       {"no assets, no rights, children", {false, false, false, false, true}, 63610},
   };
   for (const Case& c : cases) EXPECT_EQ(QZJobNodeDrop::SingleFileDialog(c.facts), c.dialog) << c.name;
-  EXPECT_EQ(QZJobNodeDrop::OptionOf(0x1B5590), 1);
-  EXPECT_EQ(QZJobNodeDrop::OptionOf(0x1B5591), 1);
-  EXPECT_EQ(QZJobNodeDrop::OptionOf(0x1B5592), 2);
+  EXPECT_EQ(QZJobNodeDrop::OptionOf(QZJobNodeDrop::kSetWorkingFileButton), 1);
+  EXPECT_EQ(QZJobNodeDrop::OptionOf(QZJobNodeDrop::kReplaceWorkingFileButton), 1);
+  EXPECT_EQ(QZJobNodeDrop::OptionOf(QZJobNodeDrop::kChildJobButton), 2);
   EXPECT_EQ(QZJobNodeDrop::OptionOf(kCancelButtonWidgetID), 0);
 }
 
 TEST(JobNodeDropTest, OneFileBecomesTheWorkingFileOrAChildJob) {
   FakeJobNodeDrop working;
-  working.buttons = {0x1B5591};
+  working.buttons = {QZJobNodeDrop::kReplaceWorkingFileButton};
   working.HandleExternalFile(Paths({"/in/photo.jpg"}));
   // No place: a file from the desktop has no frame.
   EXPECT_EQ(working.calls,
             (Calls{"Dialog 40400", "WorkFile /in/photo.jpg", "Preview", "Revisions R=/in/photo.jpg"}));
 
   FakeJobNodeDrop child;
-  child.buttons = {0x1B5592};
+  child.buttons = {QZJobNodeDrop::kChildJobButton};
   child.HandleExternalFile(Paths({"/in/photo.jpg"}));
   EXPECT_EQ(child.calls, (Calls{"Dialog 40400", "ChildJobDialog under R /in/photo.jpg"}));
 
   FakeJobNodeDrop refused;
-  refused.buttons = {0x1B5590};
+  refused.buttons = {QZJobNodeDrop::kSetWorkingFileButton};
   refused.uploadAllowed = false;
   refused.HandleExternalFile(Paths({"/in/photo.jpg"}));
   EXPECT_EQ(refused.calls, (Calls{"Dialog 40400", "ModelError"}));
@@ -435,12 +435,12 @@ TEST(JobNodeDropTest, FramesFromALayoutFollowTheirOwnRoads) {
   } const cases[] = {
       {"one frame's file becomes the working file and the job goes back into the frame",
        {"/l/a.jpg"},
-       {0x1B5590},
+       {QZJobNodeDrop::kSetWorkingFileButton},
        {},
        {"Dialog 40400", "WorkFile /l/a.jpg", "Preview", "Revisions R=/l/a.jpg", "Place into the frame", duplicated}},
       {"one frame's file for a new child job in that frame",
        {"/l/a.jpg"},
-       {0x1B5592},
+       {QZJobNodeDrop::kChildJobButton},
        {},
        {"Dialog 40400", "ChildJobDialog under R /l/a.jpg in the frame", duplicated}},
       {"one frame, cancelled: the panels still hear", {"/l/a.jpg"}, {}, {}, {"Dialog 40400", duplicated}},

@@ -224,7 +224,7 @@ TEST_F(JobRowDropRoadTest, AJobTheRightsAllowNeitherToMoveNorToDuplicateIsRefuse
 TEST_F(JobRowDropRoadTest, AFileDroppedOnAJobBecomesItsWorkingFileWhenTheUserSaysSo) {
   const std::string file = File("notes.txt", "dropped words");
   HostUIUser::Turn choice;
-  choice.end = WidgetID(0x1B5591);  // replace the working file
+  choice.end = QZJobNodeDrop::kReplaceWorkingFileButton;  // replace the working file
   HostUIUser::QueueTurn(choice);
   ASSERT_TRUE(Row("704"));
   EXPECT_TRUE(HostUIUser::DropFiles({IDFile(file)}, Row("704")));

@@ -22,7 +22,7 @@ namespace {
 class JobsPanelControllerTest : public qzuitest::UISessionTest {
  protected:
   JobsPanelControllerTest() : panel_(CreateObject2<IControlView>(kQZUIJobsPanelBoss, IID_ICONTROLVIEW)) {
-    panel_->SetWidgetID(0x1B551B);
+    panel_->SetWidgetID(kQZUIFilterPanel1WidgetID);
     controller_ = InterfacePtr<IJobsPanelController>(panel_.get(), IID_IJOBSPANELCONTROLLER);
   }
   // A detail pane nested two levels down, as the panel's resource has it.
@@ -67,7 +67,7 @@ TEST_F(JobsPanelControllerTest, KeepsItsRecordsAndFindsThemByName) {
 }
 
 TEST_F(JobsPanelControllerTest, ReachesWidgetsAtAnyDepthAndTheColumnInfo) {
-  EXPECT_EQ(controller_->GetPanelID(), 0x1B551B);
+  EXPECT_EQ(controller_->GetPanelID(), kQZUIFilterPanel1WidgetID);
   EXPECT_EQ(controller_->GetWidgetControlView(kQZUIDetailPaneWidgetID), nullptr);
   AddNestedDetailPane();
   IControlView* pane = controller_->GetWidgetControlView(kQZUIDetailPaneWidgetID);

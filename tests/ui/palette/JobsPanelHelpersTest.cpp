@@ -11,6 +11,7 @@
 #include "IPanelMgr.h"
 #include "ISubject.h"
 #include "QZUIID.h"
+#include "QZPaletteObserverLogic.h"
 #include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
 
@@ -116,7 +117,7 @@ TEST_F(JobsPanelHelpersTest, TheDocumentPanelOpensTitledAndIsToldToReload) {
   InterfacePtr<ISubject> subject(ModelOf(kQZUIActiveDocumentPanelWidgetID).get(), IID_ISUBJECT);
   ASSERT_TRUE(subject);
   Heard heard;
-  subject->AttachObserver(&heard, PMIID(0x1AA13B));
+  subject->AttachObserver(&heard, PMIID(QZPaletteObserverLogic::kRefreshDocumentPanelProtocol));
   subject->AttachObserver(&heard, PMIID(IQZJobsModel::kJobsModelChangedMsg));
 
   EXPECT_FALSE(CJobsPanelUtils::IsActiveDocumentPanelOpen());
@@ -124,9 +125,10 @@ TEST_F(JobsPanelHelpersTest, TheDocumentPanelOpensTitledAndIsToldToReload) {
   EXPECT_TRUE(CJobsPanelUtils::IsActiveDocumentPanelOpen());
   EXPECT_EQ(CJobsPanelUtils::GetActiveDocumentPaletteName(), CJobsPanelUtils::GetActiveDocumentFilterPanelName());
   CJobsPanelUtils::NotifyActiveDocPanelObserver();
-  EXPECT_EQ(heard.protocols, (std::vector<uint32>{0x1AA13B, IQZJobsModel::kJobsModelChangedMsg}));
+  EXPECT_EQ(heard.protocols, (std::vector<uint32>{QZPaletteObserverLogic::kRefreshDocumentPanelProtocol,
+                                                  IQZJobsModel::kJobsModelChangedMsg}));
 
-  subject->DetachObserver(&heard, PMIID(0x1AA13B));
+  subject->DetachObserver(&heard, PMIID(QZPaletteObserverLogic::kRefreshDocumentPanelProtocol));
   subject->DetachObserver(&heard, PMIID(IQZJobsModel::kJobsModelChangedMsg));
 }
 

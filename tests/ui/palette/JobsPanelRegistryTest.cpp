@@ -12,12 +12,21 @@
 #include "IActionManager.h"
 #include "IPanelMgr.h"
 #include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace jobs_panel_registry_test {
 
 namespace {
+
+constexpr WidgetID kPanel1 = kQZUIFilterPanel1WidgetID;
+constexpr WidgetID kPanel5 = kQZUIFilterPanel5WidgetID;
+constexpr WidgetID kDocumentPanel = kQZUIActiveDocumentPanelWidgetID;
+constexpr WidgetID kRemarksPanel = kQZUIRemarksPanelWidgetID;
+constexpr ActionID kPanel1Action = kQZUIFilterPanel1ActionID;
+constexpr ActionID kDocumentPanelAction = kQZUIActiveDocumentPanelActionID;
+constexpr ActionID kRemarksPanelAction = kQZUIRemarksPanelActionID;
 
 InterfacePtr<IQZJobsModel> ModelOf(WidgetID widgetID) {
   IControlView* view = CJobsPanelUtils::GetJobsPanelView(widgetID);
@@ -38,9 +47,9 @@ class JobsPanelRegistryTest : public qzuitest::UISessionTest {
 TEST_F(JobsPanelRegistryTest, MakesTheSevenPanelsOnceWithTheirMenus) {
   ASSERT_TRUE(panels_);
   const std::map<WidgetID, std::pair<ActionID, int>> expected = {
-      {0x1B551B, {0x1AA11F, 10}}, {0x1B551C, {0x1AA120, 10}}, {0x1B551D, {0x1AA121, 10}},
-      {0x1B551E, {0x1AA122, 10}}, {0x1B551F, {0x1AA123, 10}}, {0x1B551A, {0x1AA11E, 10}},
-      {0x1B55CB, {0x1AA1B3, 20}},
+      {kPanel1, {kPanel1Action, 10}}, {0x1B551C, {0x1AA120, 10}}, {0x1B551D, {0x1AA121, 10}},
+      {0x1B551E, {0x1AA122, 10}}, {kPanel5, {0x1AA123, 10}}, {kDocumentPanel, {kDocumentPanelAction, 10}},
+      {kRemarksPanel, {kRemarksPanelAction, 20}},
   };
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
   ASSERT_TRUE(menus);
@@ -56,24 +65,25 @@ TEST_F(JobsPanelRegistryTest, MakesTheSevenPanelsOnceWithTheirMenus) {
     }
     // Of the filter panels, all showing no filter yet, only the first is
     // listed: the others' entries would read the same.
-    const bool listed = widgetID == 0x1B551B || widgetID == 0x1B551A || widgetID == 0x1B55CB;
+    const bool listed = widgetID == kPanel1 || widgetID == kDocumentPanel || widgetID == kRemarksPanel;
     EXPECT_EQ(items, listed ? 1 : 0) << std::hex << widgetID;
-    const bool jobsPanel = widgetID != 0x1B55CB;
+    const bool jobsPanel = widgetID != kRemarksPanel;
     InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(widgetID));
     EXPECT_EQ(controller != nullptr, jobsPanel);
   }
-  EXPECT_EQ(panels_->GetPaletteLabel(0x1B551B, IPanelMgr::kPaletteTitle), PMString("0x1aa100kFilterMenuKey"));
-  EXPECT_EQ(panels_->GetPaletteLabel(0x1B55CB, IPanelMgr::kPaletteTitle), PMString("0x1aa100kRemarksPanelTitleKey"));
+  EXPECT_EQ(panels_->GetPaletteLabel(kPanel1, IPanelMgr::kPaletteTitle), PMString("0x1aa100kFilterMenuKey"));
+  EXPECT_EQ(panels_->GetPaletteLabel(kRemarksPanel, IPanelMgr::kPaletteTitle),
+            PMString("0x1aa100kRemarksPanelTitleKey"));
 
-  IControlView* first = panels_->GetPanelFromWidgetID(0x1B551B);
+  IControlView* first = panels_->GetPanelFromWidgetID(kPanel1);
   const auto itemsBefore = menus->GetMenuItems(PMString()).size();
   CJobsPanelUtils::CreateFilterPanels();
-  EXPECT_EQ(panels_->GetPanelFromWidgetID(0x1B551B), first) << "a second call makes nothing new";
+  EXPECT_EQ(panels_->GetPanelFromWidgetID(kPanel1), first) << "a second call makes nothing new";
   EXPECT_EQ(menus->GetMenuItems(PMString()).size(), itemsBefore);
 
   const K2Vector<WidgetID> walk = CJobsPanelUtils::GetPanelIDs();
-  EXPECT_EQ(walk, (K2Vector<WidgetID>{0x1B551B, 0x1B551C, 0x1B551D, 0x1B551E, 0x1B551F, 0x1B551A}));
-  EXPECT_EQ(CJobsPanelUtils::GetQuzaraPanelID(), 0x1B551B);
+  EXPECT_EQ(walk, (K2Vector<WidgetID>{kPanel1, 0x1B551C, 0x1B551D, 0x1B551E, kPanel5, kDocumentPanel}));
+  EXPECT_EQ(CJobsPanelUtils::GetQuzaraPanelID(), kPanel1);
   EXPECT_EQ(CJobsPanelUtils::GetJobsPanelView(0), nullptr) << "0 stands for the default jobs panel's ID";
 }
 
@@ -86,7 +96,7 @@ TEST_F(JobsPanelRegistryTest, PanelsAreNamedWidgetIDCommaFilter) {
   // Only panels that carry a saved filter are active; placeholder and none
   // titles are left out.
   Retitle(0x1B551D, "Quzara: None");
-  Retitle(0x1B551B, "Filter");
+  Retitle(kPanel1, "Filter");
   EXPECT_EQ(CJobsPanelUtils::GetActivePanels(), K2Vector<PMString>{PMString("1791260,My filter")});
 }
 
@@ -100,7 +110,7 @@ TEST_F(JobsPanelRegistryTest, TheMenusListEachNamedPanelAndOneEmptyPanel) {
   const auto listed = [&] {
     std::set<ActionID> ids;
     for (const auto& item : menus->GetMenuItems())
-      if (item.actionID >= 0x1AA11F && item.actionID <= 0x1AA123) ids.insert(item.actionID);
+      if (item.actionID >= kPanel1Action && item.actionID <= 0x1AA123) ids.insert(item.actionID);
     return ids;
   };
   const struct {
@@ -109,12 +119,12 @@ TEST_F(JobsPanelRegistryTest, TheMenusListEachNamedPanelAndOneEmptyPanel) {
     const char* title;  // nullptr: its menu item moved as a filter is chosen
     std::set<ActionID> expected;
   } steps[] = {
-      {"made: the first empty panel", 0, nullptr, {0x1AA11F}},
-      {"the first shows My Jobs: the second is the empty one", 0x1B551B, "Quzara: My Jobs", {0x1AA11F, 0x1AA120}},
-      {"the second shows Drafts", 0x1B551C, "Quzara: Drafts", {0x1AA11F, 0x1AA120, 0x1AA121}},
-      {"its menu item moved again", 0x1B551C, nullptr, {0x1AA11F, 0x1AA120, 0x1AA121}},
-      {"the first loses its filter: it is the empty one again", 0x1B551B, "Filter", {0x1AA11F, 0x1AA120}},
-      {"the fifth moved while empty stays unlisted", 0x1B551F, nullptr, {0x1AA11F, 0x1AA120}},
+      {"made: the first empty panel", 0, nullptr, {kPanel1Action}},
+      {"the first shows My Jobs: the second is the empty one", kPanel1, "Quzara: My Jobs", {kPanel1Action, 0x1AA120}},
+      {"the second shows Drafts", 0x1B551C, "Quzara: Drafts", {kPanel1Action, 0x1AA120, 0x1AA121}},
+      {"its menu item moved again", 0x1B551C, nullptr, {kPanel1Action, 0x1AA120, 0x1AA121}},
+      {"the first loses its filter: it is the empty one again", kPanel1, "Filter", {kPanel1Action, 0x1AA120}},
+      {"the fifth moved while empty stays unlisted", kPanel5, nullptr, {kPanel1Action, 0x1AA120}},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.step);
@@ -131,14 +141,14 @@ TEST_F(JobsPanelRegistryTest, TheMenusListEachNamedPanelAndOneEmptyPanel) {
 TEST_F(JobsPanelRegistryTest, AFilterComesOffOnlyTheHiddenPanelsShowingIt) {
   // Shown first: a panel shown while no user is logged in takes its filter
   // off as it opens.
-  panels_->ShowPanel(0x1B551B);
-  for (WidgetID widgetID : {0x1B551B, 0x1B551C}) {
+  panels_->ShowPanel(kPanel1);
+  for (WidgetID widgetID : {kPanel1, 0x1B551C}) {
     ModelOf(widgetID)->SetFilterID(PMString("F-7"));
     Retitle(widgetID, "Quzara: Seven");
   }
   CJobsPanelUtils::ResetClosedFilterPanel(PMString("F-7"));
-  EXPECT_EQ(ModelOf(0x1B551B)->GetFilterID(), PMString("F-7"));
-  EXPECT_EQ(panels_->GetPaletteLabel(0x1B551B, IPanelMgr::kPaletteTitle), PMString("Quzara: Seven"));
+  EXPECT_EQ(ModelOf(kPanel1)->GetFilterID(), PMString("F-7"));
+  EXPECT_EQ(panels_->GetPaletteLabel(kPanel1, IPanelMgr::kPaletteTitle), PMString("Quzara: Seven"));
   EXPECT_EQ(panels_->GetPaletteLabel(0x1B551C, IPanelMgr::kPaletteTitle), PMString("Filter"));
   EXPECT_FALSE(CJobsPanelUtils::CanAddPanel(WidgetID(0x1B551C)));
 }
@@ -153,7 +163,7 @@ TEST_F(JobsPanelRegistryTest, APanelsMenuItemShowsAndHidesItsPanel) {
   const struct {
     WidgetID panel;
     ActionID action;
-  } cases[] = {{0x1B551B, 0x1AA11F}, {0x1B551F, 0x1AA123}, {0x1B55CB, 0x1AA1B3}};
+  } cases[] = {{kPanel1, kPanel1Action}, {kPanel5, 0x1AA123}, {kRemarksPanel, kRemarksPanelAction}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.action));
     EXPECT_EQ(panels_->GetPanelMenuAction(c.panel), c.action);
@@ -171,15 +181,15 @@ TEST_F(JobsPanelRegistryTest, APanelsMenuItemShowsAndHidesItsPanel) {
   // The remarks panel's item chosen from the menu by its path.
   ASSERT_TRUE(HostUIUser::ChooseMenuItem(
       PMString("Main:0x1aa100kQZUIMenuStringKey:0x1aa100kQZUIFilterMenuStringKey:0x1aa100kRemarksPanelTitleKey")));
-  EXPECT_TRUE(panels_->IsPanelShown(0x1B55CB));
-  panels_->HidePanel(0x1B55CB);
+  EXPECT_TRUE(panels_->IsPanelShown(kRemarksPanel));
+  panels_->HidePanel(kRemarksPanel);
 
   // The active-document panel's item follows the plug-in's own rule: with
   // nobody logged in and no managed front document it is disabled.
-  EXPECT_EQ(panels_->GetPanelMenuAction(0x1B551A), ActionID(0x1AA11E));
-  EXPECT_EQ(actions->UpdateActionState(0x1AA11E), IActionStateList::kDisabled_Unselected);
-  EXPECT_FALSE(actions->PerformAction(0x1AA11E));
-  EXPECT_FALSE(panels_->IsPanelShown(0x1B551A));
+  EXPECT_EQ(panels_->GetPanelMenuAction(kDocumentPanel), ActionID(kDocumentPanelAction));
+  EXPECT_EQ(actions->UpdateActionState(kDocumentPanelAction), IActionStateList::kDisabled_Unselected);
+  EXPECT_FALSE(actions->PerformAction(kDocumentPanelAction));
+  EXPECT_FALSE(panels_->IsPanelShown(kDocumentPanel));
 }
 
 TEST_F(JobsPanelRegistryTest, LastResultTimeIsTheEarliestPolledOne) {
@@ -196,7 +206,7 @@ TEST_F(JobsPanelRegistryTest, LastResultTimeIsTheEarliestPolledOne) {
   for (const Case& c : cases) {
     for (WidgetID widgetID : CJobsPanelUtils::GetPanelIDs()) {
       auto model = ModelOf(widgetID);
-      if (widgetID == 0x1B551A) continue;  // the document panel counts as filtered: no time set
+      if (widgetID == kDocumentPanel) continue;  // the document panel counts as filtered: no time set
       model->SetFilterID(PMString());
       model->SetAssigneeLastResultTime(0);
     }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "QZDetailPaneIDs.h"
 #include "QZJobsTreeObserverLogic.h"
+#include "QZUIPaletteIDs.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace jobs_tree_observer_logic_test {
@@ -72,7 +74,7 @@ class FakeTree : public QZJobsTreeObserverLogic {
   void CountJobs() override { Add("CountJobs"); }
 };
 
-const std::string kTree = "Invalidate " + std::to_string(0x1AA129);
+const std::string kTree = "Invalidate " + std::to_string(kQZUIJobsTreeWidgetID);
 const Calls kRefresh = {"Toolbar", "Previews", "Breadcrumb", "SetJobDetails 7@1", "Scroll"};
 
 Calls Then(Calls first, const Calls& more) {
@@ -100,7 +102,8 @@ TEST(JobsTreeObserverLogicTest, ASelectionChangeProtectsPendingEditsFirst) {
       {"logged out: the note is not asked about", false, "half a note", false, false, false,
        Then({kTree, "ManageEditControlWidgets", "ManageNameEditControlWidgets"}, kRefresh)},
       {"details kept: the previous rows selected again", true, "", false, true, false,
-       {kTree, "Ask 60400", "SelectJobsByNodeIDs 3@1,4", "Invalidate " + std::to_string(0x1AA1AE)}},
+       {kTree, "Ask 60400", "SelectJobsByNodeIDs 3@1,4",
+        "Invalidate " + std::to_string(qzdetail::kJobNameEditWidgetID)}},
       {"details dropped", true, "", false, true, true,
        Then({kTree, "Ask 60400", "Unlock", "ToggleNameEditMode", "ToggleStandardMetaDataEditMode",
              "ClearCustomMetaData"},
@@ -109,14 +112,14 @@ TEST(JobsTreeObserverLogicTest, ASelectionChangeProtectsPendingEditsFirst) {
   for (const Case& c : cases) {
     FakeTree tree;
     tree.loggedIn = c.loggedIn;
-    tree.texts[0x1AA19A] = c.note;
-    tree.texts[0x1AA1A2] = "5";
-    tree.texts[0x1B55A5] = "3@1,4";
+    tree.texts[kQZUINoteEditWidgetID] = c.note;
+    tree.texts[kQZUINoteJobIDWidgetID] = "5";
+    tree.texts[kQZUISelectedNodeIDsWidgetID] = "3@1,4";
     tree.noteJobDeleted = c.noteJobDeleted;
     tree.editing = c.editing;
     tree.confirm = c.confirm;
     tree.nodes.push_back(PMString("7@1"));
-    tree.Update(0x76B, nullptr);
+    tree.Update(QZJobsTreeObserverLogic::kSelectionChanged, nullptr);
     EXPECT_EQ(tree.calls, c.expected) << c.name;
   }
 }
@@ -126,7 +129,7 @@ TEST(JobsTreeObserverLogicTest, UpdateNotesTextStaysTheSendersAndReloadsOnlyTheN
   FakeTree first, second;
   for (FakeTree* tree : {&first, &second}) {
     tree->nodes.push_back(PMString("7@1"));
-    tree->Update(0x76B, &text);
+    tree->Update(QZJobsTreeObserverLogic::kSelectionChanged, &text);
     EXPECT_EQ(tree->calls, (Calls{"SetNotes 7@1", "Scroll"}));
   }
   EXPECT_EQ(text.GetUTF8String(), "Update notes") << "read by both, freed by neither";
@@ -137,7 +140,7 @@ TEST(JobsTreeObserverLogicTest, UpdateNotesTextStaysTheSendersAndReloadsOnlyTheN
 
 TEST(JobsTreeObserverLogicTest, AnEmptySelectionClearsThePaneAndRowsLoadTheirChildren) {
   FakeTree empty;
-  empty.Update(0x1AA102, nullptr);
+  empty.Update(QZJobsTreeObserverLogic::kRefreshJobDetails, nullptr);
   EXPECT_EQ(empty.calls, (Calls{"Toolbar", "Previews", "Breadcrumb", "ClearJobsDetailPanel", "DisableSectionWidgets",
                                 "Scroll"}));
   FakeTree hidden;

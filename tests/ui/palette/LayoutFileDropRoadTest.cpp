@@ -20,6 +20,7 @@
 #include "JobStore.h"
 #include "ModelTestSupport.h"
 #include "PreviewRoutes.h"
+#include "QZJobNodeDrop.h"
 #include "QZJobsTONodeID.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
@@ -109,7 +110,7 @@ TEST_F(LayoutFileDropRoadTest, ALayoutMadeTheWorkingFileGoesUpWithAPreviewOfEach
   ASSERT_EQ(OpenDocuments(), 0);
 
   HostUIUser::Turn choice;
-  choice.end = WidgetID(0x1B5591);  // replace the working file
+  choice.end = QZJobNodeDrop::kReplaceWorkingFileButton;  // replace the working file
   HostUIUser::QueueTurn(choice);
   ASSERT_TRUE(Row(kJobID));
   EXPECT_TRUE(HostUIUser::DropFiles({IDFile(layout.string())}, Row(kJobID)));

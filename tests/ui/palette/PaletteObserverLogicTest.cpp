@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QZPaletteObserverLogic.h"
+#include "QZUIJobsPaletteObserver.h"
 #include "UITestSupport.h"
 #include "QZMID.h"
 #include "QZUIID.h"
@@ -23,6 +24,15 @@ namespace palette_observer_logic_test {
 namespace {
 
 using Calls = std::vector<std::string>;
+
+// What the panel hears and the widgets it writes, by their homes' names.
+constexpr uint32 kRefreshDocumentPanel = QZPaletteObserverLogic::kRefreshDocumentPanelProtocol;
+constexpr uint32 kControlView = QZPaletteObserverLogic::kControlViewProtocol;
+constexpr uint32 kCountDone = QZPaletteObserverLogic::kCountDoneChange;
+constexpr uint32 kRefreshPreview = QZPaletteObserverLogic::kRefreshPreviewChange;
+constexpr uint32 kRefreshJobDetails = QZPaletteObserverLogic::kRefreshJobDetailsChange;
+constexpr uint32 kTreeSelectionChanged = QZPaletteObserverLogic::kTreeSelectionChanged;
+constexpr WidgetID kJobsCount = qzpalette::kJobsCountWidgetID;
 
 class FakePanel : public QZPaletteObserverLogic {
  public:
@@ -130,7 +140,7 @@ class FakePanel : public QZPaletteObserverLogic {
     return true;
   }
   PMString SearchedText() override { return searched; }
-  PMString GetWidgetText(WidgetID id) override { return PMString(id == 0x1AA153 ? "query" : ""); }
+  PMString GetWidgetText(WidgetID id) override { return PMString(id == kQZUISearchTextWidgetID ? "query" : ""); }
   void SetWidgetText(WidgetID id, const PMString& text) override {
     Add("Text " + std::to_string(id) + " '" + text.GetUTF8String() + "'");
   }
@@ -145,7 +155,7 @@ class FakePanel : public QZPaletteObserverLogic {
   void HandleWidgetEvents(ClassID, PMIID) override {}
 };
 
-const std::string kDetails = "Tree " + std::to_string(0x76B);
+const std::string kDetails = "Tree " + std::to_string(kTreeSelectionChanged);
 
 TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
   auto refresh = [](int32 id) { return "Refresh " + std::to_string(id); };
@@ -162,8 +172,9 @@ TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
       {kQZMReloadJobsMsg, {refresh(kQZMReloadJobsMsg), "UpdatePlacedICMLState", "InvalidateOpenDocs"}},
       {kQZMVersionSavedMsg, {"RefreshTree", kDetails}},
       {kQZMJobSavedMsg, {refresh(kQZMJobSavedMsg), "SetMetaData"}},
-      {kQZMNotesUpdatedMsg, {"Text " + std::to_string(0x1AA19A) + " ''", "Show " + std::to_string(0x1AA198) + " off",
-                  "Show " + std::to_string(0x1AA199) + " off", "RefreshTree",
+      {kQZMNotesUpdatedMsg, {"Text " + std::to_string(kQZUINoteEditWidgetID) + " ''",
+                  "Show " + std::to_string(kQZUICancelNoteWidgetID) + " off",
+                  "Show " + std::to_string(kQZUIAddNoteWidgetID) + " off", "RefreshTree",
                   kDetails + " 'Update notes'"}},
       {kQZMRefreshAllMsg, {"RefreshPanel"}},
       {kQZMLoggedInMsg, {"LoadCustomMetadata", "EnableOrDisableToolBarWidgets", "SetSearchString query"}},
@@ -172,12 +183,12 @@ TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
       {kQZMInitializeHeaderMsg, {"HandleInitializeHeader"}},
       {kQZMClearFilterMsg, {}},
       {kQZMJobNameSavedMsg, {refresh(-1), "SetJobName"}},
-      {kQZMJobUpdatedMsg, {"RefreshTree", "Tree " + std::to_string(0x1AA102), "InvalidateOpenDocs"}},
+      {kQZMJobUpdatedMsg, {"RefreshTree", "Tree " + std::to_string(kRefreshJobDetails), "InvalidateOpenDocs"}},
       {kQZMJobsModifiedMsg, {refresh(kQZMJobsModifiedMsg)}},
       {kQZMJobLockChangedMsg, {"RefreshTree"}},
       {kQZMDocumentJobsChangedMsg, {"RefreshTree"}},
       {kQZMPlacedICMLStateChangedMsg, {"RefreshTree", kDetails, "UpdatePlacedICMLState", "InvalidateOpenDocs"}},
-      {0x1AA101, {"DoSimpleRefresh", "InvalidateOpenDocs"}},
+      {kQZUIFilesDroppedMsg, {"DoSimpleRefresh", "InvalidateOpenDocs"}},
       // No reaction.
       {0x1A4F02, {}},
       {kQZMSetToolboxMenuEnabledMsg, {}},
@@ -255,18 +266,18 @@ TEST(PaletteObserverLogicTest, NotificationsReachTheirDepth) {
       {"the model's list changed", 0, IQZJobsModel::kJobsModelChangedMsg, false, PMString("L1"),
        {"RefreshTree", kDetails, "RefreshPreviews", "CountJobs", "HandleInitializeHeader", "EnableOrDisableSearchBox",
         "EnableOrDisableToolBarWidgets", "AddRouteArticlesDynamicMenu", "ShowBreadcrumb"}},
-      {"document panel, managed front document", 0, 0x1AA13B, true, PMString("L1"),
+      {"document panel, managed front document", 0, kRefreshDocumentPanel, true, PMString("L1"),
        {"Refresh " + std::to_string(kQZUIActiveDocumentRefreshMsg)}},
-      {"document panel, no managed front document: emptied without a request", 0, 0x1AA13B, true, PMString(),
-       {"ClearModel", "RefreshTree"}},
-      {"another panel ignores the document refresh", 0, 0x1AA13B, false, PMString(), {}},
+      {"document panel, no managed front document: emptied without a request", 0, kRefreshDocumentPanel, true,
+       PMString(), {"ClearModel", "RefreshTree"}},
+      {"another panel ignores the document refresh", 0, kRefreshDocumentPanel, false, PMString(), {}},
       {"panel preferences", 0, kQZMPanelPreferencesChangedMsg.Get(), false, PMString("L1"), {"HandleInitializeHeader", "RefreshTree"}},
       {"auto-refresh tick", 0, kQZMAutoRefreshMsg.Get(), false, PMString("L1"), {"Refresh auto -1", "ResetAutoRefreshTimer"}},
-      {"the count arrived, whatever the protocol", 0x1AA119, 0x1001, false, PMString("L1"),
-       {"Text " + std::to_string(0x1AA168) + " '6 jobs'"}},
+      {"the count arrived, whatever the protocol", kCountDone, 0x1001, false, PMString("L1"),
+       {"Text " + std::to_string(kJobsCount) + " '6 jobs'"}},
       {"save edits", 0, kQZMSaveJobEditMsg.Get(), false, PMString("L1"), {"SaveEdit"}},
-      {"preview magnified", 0x1AA12B, 0x601, false, PMString("L1"), {"MagnifyFocusedPreview"}},
-      {"other control-view change", 0x1234, 0x601, false, PMString("L1"), {"RefreshPreviews"}},
+      {"preview magnified", kRefreshPreview, kControlView, false, PMString("L1"), {"MagnifyFocusedPreview"}},
+      {"other control-view change", 0x1234, kControlView, false, PMString("L1"), {"RefreshPreviews"}},
       {"transfer progress", 0, kQZMTransferProgressMsg.Get(), false, PMString("L1"), {"Breadcrumb 3 of 7"}},
   };
   for (const Case& c : cases) {
@@ -304,8 +315,8 @@ TEST(PaletteObserverLogicTest, TheCountLineSaysWhatItCountsOrHowToLogIn) {
     panel.jobs = c.jobs;
     panel.noFilter = c.noFilter;
     panel.searched = PMString(c.searched);
-    panel.HandleSelectionUpdate(ClassID(0x1AA119), PMIID(0x1001), nullptr);
-    EXPECT_EQ(panel.calls, Calls({"Text " + std::to_string(0x1AA168) + " '" + c.shown + "'"})) << c.jobs;
+    panel.HandleSelectionUpdate(ClassID(kCountDone), PMIID(0x1001), nullptr);
+    EXPECT_EQ(panel.calls, Calls({"Text " + std::to_string(kJobsCount) + " '" + c.shown + "'"})) << c.jobs;
   }
 }
 

@@ -187,13 +187,16 @@ TEST_F(PaletteObserverRoadTest, MenuStatesFollowTheSelectionAndTheLogin) {
   const PMString second = model_->GetJobID(1, PMString());
   ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID,
                                          {QZJobsTONodeID::Create(first), QZJobsTONodeID::Create(second)}, panel_));
-  const std::vector<ActionID> menu = {0x1AA104, 0x1AA10E, 0x1AA113, 0x1AA134, 0x1AA130, 0x1AA13C, 0x1AA106};
+  const std::vector<ActionID> menu = {kQZUILoginLogoutActionID, kQZUIShowJobDetailsActionID, kQZUICheckInActionID,
+                                      kQZUISingleJobCheckInActionID, kQZUIEditJobActionID, kQZUIManageFiltersActionID,
+                                      kQZUIAboutActionID};
   MenuStates two = UpdateMenu(menu);
-  EXPECT_EQ(two.NameOf(0x1AA104), "0x1aa100kQuzaraLogoutKey");
+  EXPECT_EQ(two.NameOf(kQZUILoginLogoutActionID), "0x1aa100kQuzaraLogoutKey");
   auto enabled = two.Enabled();
-  EXPECT_EQ(std::count(enabled.begin(), enabled.end(), 0x1AA134), 0) << "single check-in needs exactly one job";
-  EXPECT_EQ(std::count(enabled.begin(), enabled.end(), 0x1AA130), 0) << "editing needs exactly one job";
-  EXPECT_EQ(std::count(enabled.begin(), enabled.end(), 0x1AA106), 1);
+  EXPECT_EQ(std::count(enabled.begin(), enabled.end(), kQZUISingleJobCheckInActionID), 0)
+      << "single check-in needs exactly one job";
+  EXPECT_EQ(std::count(enabled.begin(), enabled.end(), kQZUIEditJobActionID), 0) << "editing needs exactly one job";
+  EXPECT_EQ(std::count(enabled.begin(), enabled.end(), kQZUIAboutActionID), 1);
   EXPECT_TRUE(server_->Requests().empty()) << "the rules use what the model holds";
   // With QZ_SCREENS_DIR set (scripts/screens), the plug-in's main menu is
   // pictured open in each state.
@@ -205,8 +208,10 @@ TEST_F(PaletteObserverRoadTest, MenuStatesFollowTheSelectionAndTheLogin) {
 
   ASSERT_TRUE(utils_->Logout());
   MenuStates out = UpdateMenu(menu);
-  EXPECT_EQ(out.Enabled(), (std::vector<ActionID>{0x1AA104, 0x1AA10E, 0x1AA106})) << "About is always enabled";
-  EXPECT_EQ(out.NameOf(0x1AA104), "0x1aa100kQuzaraLoginKey");
+  EXPECT_EQ(out.Enabled(),
+            (std::vector<ActionID>{kQZUILoginLogoutActionID, kQZUIShowJobDetailsActionID, kQZUIAboutActionID}))
+      << "About is always enabled";
+  EXPECT_EQ(out.NameOf(kQZUILoginLogoutActionID), "0x1aa100kQuzaraLoginKey");
   if (screens) {
     EXPECT_TRUE(HostUIUser::ScreenshotMenu(mainMenu, std::string(screens) + "/1AA100-menu-logged-out.png"));
   }
@@ -226,7 +231,7 @@ TEST_F(PaletteObserverRoadTest, CheckOutFromThePanelsMenuRunsTheUIsChecksOnTheSe
   InterfacePtr<IActionComponent> actions(
       CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
   IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
-  for (ActionID checkout : {ActionID(0x1AA10F), ActionID(0x1AA110)}) {
+  for (ActionID checkout : {ActionID(kQZUICheckoutActionID), ActionID(kQZUICheckoutWithChildrenActionID)}) {
     HostUIUser::Reset();
     actions->DoAction(HostUI::GetActiveContext(tree), checkout, GSysPoint(), tree);
     std::vector<std::string> told;
@@ -254,7 +259,8 @@ TEST_F(PaletteObserverRoadTest, MenuStatesOfJobsOnlyThePanelHoldsAskTheServerNot
   controller_->SelectJobs(ids, 0);
   ASSERT_EQ(controller_->GetSelectedJobs(0, 1), ids);
   server_->ClearRequests();
-  UpdateMenu({0x1AA10D, 0x1AA10B, 0x1AA113, 0x1AA1B1, 0x1AA1B5, 0x1AA137});
+  UpdateMenu({kQZUIDuplicateJobsActionID, kQZUIAssignJobsActionID, kQZUICheckInActionID, kQZUIOpenReadOnlyActionID,
+              kQZUIConvertFileNameActionID, kQZUIOpenWorkingFileActionID});
   for (const auto& request : server_->Requests()) ADD_FAILURE() << "asked the server for " << request.path;
 }
 
@@ -281,7 +287,7 @@ TEST_F(PaletteObserverRoadTest, PlacingElevenJobsAsksFirstAndTenDoNot) {
   K2Vector<PMString> ten(ids.begin(), ids.begin() + 10);
   controller_->SelectJobs(ten, 0);
   HostUIUser::Reset();
-  actions->DoAction(HostUI::GetActiveContext(tree), 0x1AA119, GSysPoint(), tree);
+  actions->DoAction(HostUI::GetActiveContext(tree), kQZUIPlaceActionID, GSysPoint(), tree);
   EXPECT_TRUE(questions().empty()) << "ten jobs are placed without asking";
 
   controller_->SelectJobs(ids, 0);
@@ -290,7 +296,7 @@ TEST_F(PaletteObserverRoadTest, PlacingElevenJobsAsksFirstAndTenDoNot) {
   decline.expectRsrcID = kQZUIQuestionDialogRsrcID;
   decline.end = kCancelButtonWidgetID;
   HostUIUser::QueueTurn(decline);
-  actions->DoAction(HostUI::GetActiveContext(tree), 0x1AA119, GSysPoint(), tree);
+  actions->DoAction(HostUI::GetActiveContext(tree), kQZUIPlaceActionID, GSysPoint(), tree);
   EXPECT_EQ(questions(), std::vector<std::string>{"You are about to place 11 jobs. Do you want to go on?"});
   EXPECT_EQ(HostUIUser::GetRecord().size(), 1u) << "declined: nothing placed, nothing else shown";
   EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
@@ -332,7 +338,7 @@ TEST_F(PaletteObserverRoadTest, OpenReadOnlyWithADeniedAndADeletedJobTellsTheDen
   InterfacePtr<IActionComponent> actions(
       CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
   IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
-  actions->DoAction(HostUI::GetActiveContext(tree), 0x1AA1B1, GSysPoint(), tree);
+  actions->DoAction(HostUI::GetActiveContext(tree), kQZUIOpenReadOnlyActionID, GSysPoint(), tree);
   std::vector<std::string> told;
   for (const auto& record : HostUIUser::GetRecord()) told.push_back(qzuitest::MessageOf(record));
   // The denial is the panel's message; the deletion is told through the
@@ -365,7 +371,7 @@ TEST_F(PaletteObserverRoadTest, EditJobFromThePanelsMenuOpensTheJobDetailsDialog
   InterfacePtr<IActionComponent> actions(
       CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
   IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
-  actions->DoAction(HostUI::GetActiveContext(tree), 0x1AA130, GSysPoint(), tree);
+  actions->DoAction(HostUI::GetActiveContext(tree), kQZUIEditJobActionID, GSysPoint(), tree);
 
   bool opened = false;
   for (const auto& record : HostUIUser::GetRecord()) opened = opened || record.rsrcID == kQZUIJobDetailsDialogRsrcID;
@@ -412,7 +418,9 @@ TEST_F(PaletteObserverRoadTest, TheUpdateJobDetailsCommandSignalsThePanelsTreeFr
   InterfacePtr<ISubject> subject(tree, IID_ISUBJECT);
   ASSERT_TRUE(subject);
   struct Probe : CObserver {
-    void Update(ClassID change, ISubject*, PMIID, void*) override { heard += change == ClassID(0x1AA124); }
+    void Update(ClassID change, ISubject*, PMIID, void*) override {
+      heard += change == ClassID(kQZUIUpdateJobDetailsCmdBoss);
+    }
     int heard = 0;
   } probe;
   subject->AttachObserver(&probe, PMIID(0x66A));

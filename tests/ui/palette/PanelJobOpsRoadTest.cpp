@@ -164,7 +164,7 @@ TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenTakesEachJobOnceAndCancelGivesTh
   server_->ClearRequests();
   HostUIUser::Reset();
 
-  Run(0x1AA110);
+  Run(kQZUICheckoutWithChildrenActionID);
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf("9013") == "Demo User"; }, 5000))
       << "the unselected child was checked out with its parent";
   for (const char* id : {"9011", "9012", "9013"}) EXPECT_EQ(HolderOf(id), "Demo User") << id;
@@ -190,7 +190,7 @@ TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenTakesEachJobOnceAndCancelGivesTh
   confirm.expectRsrcID = kQZUICancelCheckOutPromptRsrcID;
   confirm.end = kOKButtonWidgetID;
   HostUIUser::QueueTurn(confirm);
-  Run(0x1AA114);
+  Run(kQZUICancelCheckoutActionID);
   EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the user was asked first";
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf("9011").empty() && HolderOf("9012").empty(); }, 5000))
       << HolderOf("9011") << " / " << HolderOf("9012");
@@ -248,7 +248,7 @@ TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenGoesByEachChildsStateOnTheServer
     server_->ClearRequests();
     HostUIUser::Reset();
 
-    Run(0x1AA110);
+    Run(kQZUICheckoutWithChildrenActionID);
     ASSERT_TRUE(HostMainLoop::RunUntil(
         [&] { return HolderOf(c.free) == "Demo User" && CmdUtils::CountScheduledCmds() == 0; }, 5000))
         << "the free child was checked out with its parent";
@@ -284,12 +284,12 @@ TEST_F(PanelJobOpsRoadTest, SingleCheckInOpensTheDialogOnlyForExactlyOneSurvivin
   controller_->SelectJobs(both, 0);
   ASSERT_EQ(controller_->GetSelectedJobs(0, 1), both);
   // Both checked out to the user from the panel first.
-  Run(0x1AA10F);
+  Run(kQZUICheckoutActionID);
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf("9101") == "Demo User" && HolderOf("9102") == "Demo User"; },
                                      5000));
   controller_->SelectJobs(both, 0);
   HostUIUser::Reset();
-  Run(0x1AA134);
+  Run(kQZUISingleJobCheckInActionID);
   EXPECT_EQ(detailsDialogs(), 0) << "two live records: no single check-in";
   EXPECT_TRUE(Messages().empty()) << Messages().front();
 
@@ -298,7 +298,7 @@ TEST_F(PanelJobOpsRoadTest, SingleCheckInOpensTheDialogOnlyForExactlyOneSurvivin
   HostUIUser::Reset();
   HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, nullptr, kCancelButtonWidgetID});
   server_->ClearRequests();
-  Run(0x1AA134);
+  Run(kQZUISingleJobCheckInActionID);
   EXPECT_EQ(detailsDialogs(), 1) << "the one record left is checked in through the dialog";
   EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
   ASSERT_EQ(Messages().size(), 1u) << "the user is told the deleted job cannot be checked in";
@@ -334,7 +334,7 @@ TEST_F(PanelJobOpsRoadTest, EditUnlocksWhenTheDialogIsCancelledAndSendsNoUnlockA
     std::string heldWhileOpen;
     HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] { heldWhileOpen = HolderOf(c.id); }, c.answer});
     server_->ClearRequests();
-    Run(0x1AA130);
+    Run(kQZUIEditJobActionID);
     EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the details dialog opened";
     EXPECT_EQ(heldWhileOpen, "Demo User") << "locked while the dialog is open";
     EXPECT_EQ(RequestsTo(qzserver::kCancelCheckoutPath).size(), c.unlocks);
@@ -362,7 +362,7 @@ TEST_F(PanelJobOpsRoadTest, CheckInOfAnOpenLayoutSavesItFirstAndClosesItAfter) {
 
   // Checked out from the panel, then opened.
   controller_->SelectJobs(one, 0);
-  Run(0x1AA10F);
+  Run(kQZUICheckoutActionID);
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf(kID) == "Demo User"; }, 5000));
   InterfacePtr<IDocumentList> documents(QueryDocumentList());
   ASSERT_TRUE(documents);
@@ -386,7 +386,7 @@ TEST_F(PanelJobOpsRoadTest, CheckInOfAnOpenLayoutSavesItFirstAndClosesItAfter) {
   ASSERT_TRUE(controller_->GetSelectedJobs(0, 1).empty());
   server_->ClearRequests();
   size_t logBefore = ModelLog().size();
-  Run(0x1AA113);
+  Run(kQZUICheckInActionID);
   EXPECT_TRUE(server_->Requests().empty()) << server_->Requests().front().path;
   EXPECT_EQ(documents->GetDocCount(), 1);
   const std::vector<std::string> idle = ModelLog();
@@ -396,7 +396,7 @@ TEST_F(PanelJobOpsRoadTest, CheckInOfAnOpenLayoutSavesItFirstAndClosesItAfter) {
   HostUIUser::Reset();
   server_->ClearRequests();
   logBefore = ModelLog().size();
-  Run(0x1AA113);
+  Run(kQZUICheckInActionID);
   ASSERT_TRUE(HostMainLoop::RunUntil(
       [&] { return HolderOf(kID).empty() && CmdUtils::CountScheduledCmds() == 0; }, 5000))
       << HolderOf(kID);
@@ -485,7 +485,7 @@ TEST_F(PanelJobOpsRoadTest, CancelAndCheckInOfAnArticleTakeItsStoriesOnce) {
   confirm.expectRsrcID = kQZUICancelCheckOutPromptRsrcID;
   confirm.end = kOKButtonWidgetID;
   HostUIUser::QueueTurn(confirm);
-  Run(0x1AA114);
+  Run(kQZUICancelCheckoutActionID);
   EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the user was asked first";
   const auto cancels = RequestsTo(qzserver::kCancelCheckoutPath);
   ASSERT_EQ(cancels.size(), 1u);
@@ -517,7 +517,7 @@ TEST_F(PanelJobOpsRoadTest, CancelAndCheckInOfAnArticleTakeItsStoriesOnce) {
   HostUIUser::Reset();
   server_->ClearRequests();
   server_->Jobs().ClearUploads();
-  Run(0x1AA113);
+  Run(kQZUICheckInActionID);
   ASSERT_TRUE(HostMainLoop::RunUntil(
       [&] { return HolderOf("9403").empty() && CmdUtils::CountScheduledCmds() == 0; }, 5000))
       << "the story not selected went in with its article";

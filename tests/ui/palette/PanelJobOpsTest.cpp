@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QZPanelJobOps.h"
+#include "QZUIID.h"
 #include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -51,7 +52,7 @@ class FakePanel : public QZPanelJobOps {
   bool HasJobsModel() override { return model; }
   K2Vector<PMString> SelectedJobs() override { return selected; }
   K2Vector<PMString> JobsToCheckout() override { return toCheckout; }
-  int32 PanelID() override { return 0x1B551B; }
+  int32 PanelID() override { return kQZUIFilterPanel1WidgetID; }
   int32 CountQualifying(Count what, const K2Vector<PMString>&) override { return counts[what]; }
   PMString BoolAsString(bool value) override { return PMString(value ? "True" : "False"); }
   int32 CheckoutJobs(const K2Vector<PMString>& ids, int32 panelID) override {
@@ -163,8 +164,8 @@ TEST(PanelJobOpsTest, CheckoutTakesChildrenOnlyWhenAsked) {
   panel.toCheckout = Ids({"1", "11", "2", "11"});  // 11 is a child of both
   EXPECT_EQ(panel.Checkout(1), 3) << "the repeated child is checked out once";
   EXPECT_EQ(panel.Checkout(0), 2);
-  EXPECT_EQ(panel.calls, (std::vector<std::string>{"Checkout 1,11,2,11 @" + std::to_string(0x1B551B),
-                                                   "Checkout 1,2 @" + std::to_string(0x1B551B)}));
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"Checkout 1,11,2,11 @" + std::to_string(kQZUIFilterPanel1WidgetID),
+                                                   "Checkout 1,2 @" + std::to_string(kQZUIFilterPanel1WidgetID)}));
   panel.controller = false;
   panel.calls.clear();
   EXPECT_EQ(panel.Checkout(1), 0);

@@ -13,6 +13,7 @@
 #include "IQZJobGridColumnInfo.h"
 #include "ISplitterPanelControlData.h"
 #include "ISubject.h"
+#include "QZUIColumnHeaderIDs.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
@@ -26,7 +27,7 @@ class HeaderRowProbe : public CPMUnknown<IObserver> {
  public:
   HeaderRowProbe() : CPMUnknown<IObserver>(nullptr) {}
   void Update(ClassID change, ISubject*, PMIID protocol, void*) override {
-    if (change == ClassID(0x1AA12C) && protocol == IID_IQZJOBGRIDCOLUMNINFO) ++told;
+    if (change == kQZUIHeaderRowChange && protocol == IID_IQZJOBGRIDCOLUMNINFO) ++told;
   }
   int told = 0;
 };
@@ -93,7 +94,7 @@ TEST_F(PanelPreferencesTest, ThePaneComesBackAtItsShareOfThePanelOnlyWhenStoredS
 
 TEST_F(PanelPreferencesTest, TheSortIndicatorShowsTheVisibleSortColumnAndItsDirection) {
   // The panel's own column header, given three columns.
-  IControlView* header = controller_->GetWidgetControlView(0x1AA1B2);
+  IControlView* header = controller_->GetWidgetControlView(kQZUIColumnHeaderWidgetID);
   InterfacePtr<IPanelControlData> columns(header, IID_IPANELCONTROLDATA);
   ASSERT_TRUE(columns);
   for (int i = 0; i < 3; ++i) {

@@ -130,7 +130,8 @@ TEST_F(PanelsStartupRoadTest, StartUpMakesThePanelsOnceAndShutdownReleasesTheObs
   StartHost();
   InterfacePtr<IQZUIDynamicPanelListData> made(QueryWorkspaceData<IQZUIDynamicPanelListData>());
   ASSERT_TRUE(made);
-  const std::vector<int32> expected = {0x1B551B, 0x1B551C, 0x1B551D, 0x1B551E, 0x1B551F, 0x1B551A};
+  const std::vector<int32> expected = {kQZUIFilterPanel1WidgetID, 0x1B551C, 0x1B551D, 0x1B551E,
+                                       kQZUIFilterPanel5WidgetID, kQZUIActiveDocumentPanelWidgetID};
   ASSERT_EQ(made->GetPanelsCount(), 6) << "the jobs panels, in the order they were made";
   for (int32 i = 0; i < 6; ++i) EXPECT_EQ(made->GetPanelID(i).Get(), expected[static_cast<size_t>(i)]);
   // An index past the list answers no panel instead of reading past it.

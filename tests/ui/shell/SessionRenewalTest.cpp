@@ -196,7 +196,7 @@ TEST_F(SessionRenewalTest, AMenuActionRefusedAgainAfterTheRenewalIsReportedNotRe
   InterfacePtr<IActionComponent> component(
       CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
   ASSERT_TRUE(component);
-  component->DoAction(nullptr, 0x1AA117, GSysPoint(), nullptr);
+  component->DoAction(nullptr, kQZUIRefreshAllPanelsActionID, GSysPoint(), nullptr);
 
   EXPECT_EQ(RecordsOf(kQZUIRenewLoginDialogRsrcID).size(), 1u) << "the password is asked for once";
   const auto messages = RecordsOf(kQZUIMessageDialogRsrcID);

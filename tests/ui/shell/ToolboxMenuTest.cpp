@@ -35,6 +35,14 @@ using qztest::WorkspaceData;
 
 constexpr const char* kMain = "Main:0x1aa100kQZUIToolboxMenuStringKey";
 constexpr const char* kContext = "0x1aa100kRTJobsFunctionMenuKey:0x1aa100kQZUIToolboxMenuStringKey";
+// The entries' actions in the order the entries are read: they follow on
+// from the menu's first action ID.
+constexpr ActionID kEntry1 = kQZUIToolboxFirstActionID;
+constexpr ActionID kEntry2 = kQZUIToolboxFirstActionID + 1;
+constexpr ActionID kEntry3 = kQZUIToolboxFirstActionID + 2;
+constexpr ActionID kEntry4 = kQZUIToolboxFirstActionID + 3;
+constexpr ActionID kEntry5 = kQZUIToolboxFirstActionID + 4;
+constexpr ActionID kEntry6 = kQZUIToolboxFirstActionID + 5;
 
 // A separator, a plain entry, an entry with three preference sets (one set
 // element without a name), and an entry without a label that is dropped.
@@ -187,15 +195,15 @@ TEST_F(ToolboxMenuTest, EntriesBuildWithConsecutiveIDsAndTheEditorSkipsLayoutExp
     std::vector<Item> items;
   } const cases[] = {
       {"InDesign",
-       {{0x1B5597, std::string(kMain) + ":-", 1.0},
-        {0x1B5598, std::string(kMain) + ":Tag frames", 2.0},
+       {{kEntry1, std::string(kMain) + ":-", 1.0},
+        {kEntry2, std::string(kMain) + ":Tag frames", 2.0},
         {0, std::string(kMain) + ":Export PDF:", 3.0},
-        {0x1B5599, std::string(kMain) + ":Export PDF:Print", 0.0},
-        {0x1B559A, std::string(kMain) + ":Export PDF:Screen", 1.0},
-        {0x1B559B, std::string(kMain) + ":Export PDF:Proof", 2.0}}},
+        {kEntry3, std::string(kMain) + ":Export PDF:Print", 0.0},
+        {kEntry4, std::string(kMain) + ":Export PDF:Screen", 1.0},
+        {kEntry5, std::string(kMain) + ":Export PDF:Proof", 2.0}}},
       // The companion editor cannot export layouts: that entry builds nothing
       // and takes no action ID.
-      {"InCopy", {{0x1B5597, std::string(kMain) + ":-", 1.0}, {0x1B5598, std::string(kMain) + ":Tag frames", 2.0}}},
+      {"InCopy", {{kEntry1, std::string(kMain) + ":-", 1.0}, {kEntry2, std::string(kMain) + ":Tag frames", 2.0}}},
   };
   WriteToolbox(kToolbox);
   for (const Case& c : cases) {
@@ -207,7 +215,7 @@ TEST_F(ToolboxMenuTest, EntriesBuildWithConsecutiveIDsAndTheEditorSkipsLayoutExp
     EXPECT_EQ(ToolboxItems(), Sorted(c.items)) << c.application;
     for (const auto& [actionID, path, position] : c.items) {
       if (actionID == 0) continue;
-      if (actionID == 0x1B5597) {
+      if (actionID == kEntry1) {
         EXPECT_FALSE(actions_->IsValidAction(actionID)) << "a separator has no action";
         continue;
       }
@@ -218,12 +226,12 @@ TEST_F(ToolboxMenuTest, EntriesBuildWithConsecutiveIDsAndTheEditorSkipsLayoutExp
   HostSession::SetApplicationName("InDesign");
   QZUIUtils::LoadToolboxMenu();
   const std::vector<std::pair<ActionID, const char*>> names = {
-      {0x1B5598, "Tag frames"}, {0x1B5599, "Print"}, {0x1B559A, "Screen"}, {0x1B559B, "Proof"}};
+      {kEntry2, "Tag frames"}, {kEntry3, "Print"}, {kEntry4, "Screen"}, {kEntry5, "Proof"}};
   for (const auto& [actionID, name] : names) {
     EXPECT_EQ(actions_->GetActionName(actionID), PMString(name));
-    EXPECT_EQ(list_->GetMenuData(actionID).GetScriptName(), PMString(actionID == 0x1B5598 ? "tagFrames" : "exportPDF"));
+    EXPECT_EQ(list_->GetMenuData(actionID).GetScriptName(), PMString(actionID == kEntry2 ? "tagFrames" : "exportPDF"));
   }
-  EXPECT_EQ(list_->GetMenuData(0x1B559C).GetScriptName(), PMString()) << "past the last entry: the empty entry";
+  EXPECT_EQ(list_->GetMenuData(kEntry6).GetScriptName(), PMString()) << "past the last entry: the empty entry";
 }
 
 // Entries sharing a script name (every separator has none; one script may
@@ -238,20 +246,20 @@ TEST_F(ToolboxMenuTest, EntriesSharingAScriptNameEachBuildTheirOwnItem) {
   </menuConfig></toolboxPrefs>)");
   QZUIUtils::AddToolBoxMenu();
   QZUIUtils::LoadToolboxMenu();
-  EXPECT_EQ(ToolboxItems(), Sorted({{0x1B5597, std::string(kMain) + ":-", 1.0},
-                                    {0x1B5598, std::string(kMain) + ":Tag frames", 2.0},
-                                    {0x1B5599, std::string(kMain) + ":-", 3.0},
-                                    {0x1B559A, std::string(kMain) + ":Tag frames again", 4.0}}));
-  EXPECT_EQ(list_->GetMenuData(0x1B5598).GetMenuLabel(), PMString("Tag frames"));
-  EXPECT_EQ(list_->GetMenuData(0x1B5598).GetActivation(), PMString("doc"));
-  EXPECT_EQ(list_->GetMenuData(0x1B559A).GetMenuLabel(), PMString("Tag frames again"));
-  EXPECT_EQ(list_->GetMenuData(0x1B559A).GetActivation(), PMString("on"));
-  EXPECT_EQ(actions_->GetActionName(0x1B559A), PMString("Tag frames again"));
+  EXPECT_EQ(ToolboxItems(), Sorted({{kEntry1, std::string(kMain) + ":-", 1.0},
+                                    {kEntry2, std::string(kMain) + ":Tag frames", 2.0},
+                                    {kEntry3, std::string(kMain) + ":-", 3.0},
+                                    {kEntry4, std::string(kMain) + ":Tag frames again", 4.0}}));
+  EXPECT_EQ(list_->GetMenuData(kEntry2).GetMenuLabel(), PMString("Tag frames"));
+  EXPECT_EQ(list_->GetMenuData(kEntry2).GetActivation(), PMString("doc"));
+  EXPECT_EQ(list_->GetMenuData(kEntry4).GetMenuLabel(), PMString("Tag frames again"));
+  EXPECT_EQ(list_->GetMenuData(kEntry4).GetActivation(), PMString("on"));
+  EXPECT_EQ(actions_->GetActionName(kEntry4), PMString("Tag frames again"));
 
   // A rebuild takes each away and puts each back.
   QZUIUtils::LoadToolboxMenu();
   EXPECT_EQ(ToolboxItems().size(), 4u);
-  EXPECT_EQ(list_->GetMenuData(0x1B5598).GetMenuLabel(), PMString("Tag frames"));
+  EXPECT_EQ(list_->GetMenuData(kEntry2).GetMenuLabel(), PMString("Tag frames"));
 }
 
 TEST_F(ToolboxMenuTest, ARebuildRemovesExactlyWhatItAdded) {
@@ -271,8 +279,8 @@ TEST_F(ToolboxMenuTest, ARebuildRemovesExactlyWhatItAdded) {
   WriteToolbox("<toolboxPrefs><menuConfig><m menuLabel=\"Only\" scriptName=\"only\" script=\"only.js\"/>"
                "</menuConfig></toolboxPrefs>");
   QZUIUtils::LoadToolboxMenu();
-  EXPECT_EQ(ToolboxItems(), (std::vector<Item>{{0x1B5597, std::string(kMain) + ":Only", 1.0}}));
-  for (ActionID stale : {0x1B5598, 0x1B5599, 0x1B559A, 0x1B559B}) EXPECT_FALSE(actions_->IsValidAction(stale));
+  EXPECT_EQ(ToolboxItems(), (std::vector<Item>{{kEntry1, std::string(kMain) + ":Only", 1.0}}));
+  for (ActionID stale : {kEntry2, kEntry3, kEntry4, kEntry5}) EXPECT_FALSE(actions_->IsValidAction(stale));
 
   // The file gone: an empty list and no items; the sub-menus stay declared
   // until they are removed.
@@ -304,9 +312,9 @@ TEST_F(ToolboxMenuTest, AnEntryRunsItsScriptWithTheSetChosenAndWhereFrom) {
     bool fromContextMenu;
     const char* seen;
   } const cases[] = {
-      {0x1B5598, false, "prefSet=;contextmenu=false"},
-      {0x1B559A, true, "prefSet=Screen;contextmenu=true"},
-      {0x1B559B, false, "prefSet=Proof;contextmenu=false"},
+      {kEntry2, false, "prefSet=;contextmenu=false"},
+      {kEntry4, true, "prefSet=Screen;contextmenu=true"},
+      {kEntry5, false, "prefSet=Proof;contextmenu=false"},
   };
   for (const Case& c : cases) {
     HostScripts::Reset();
@@ -370,7 +378,7 @@ TEST_F(ToolboxMenuTest, ScriptNamesThatLeaveTheToolboxFolderAreRefused) {
     ASSERT_TRUE(document);
     CQZToolboxMenu menu(CQZMXmlUtils::GetNodeByName(PMString("m"), document.get()), document.get());
     HostScripts::Reset();
-    EXPECT_EQ(menu.DoAction(0x1B5597, kFalse) != kFalse, c.runs) << c.script;
+    EXPECT_EQ(menu.DoAction(kEntry1, kFalse) != kFalse, c.runs) << c.script;
     EXPECT_EQ(HostScripts::GetScriptArg("ran").empty(), !c.runs) << c.script;
   }
 }
@@ -380,7 +388,7 @@ TEST_F(ToolboxMenuTest, CopyWithoutLinkHasOneShortcut) {
   ASSERT_TRUE(shortcuts);
   QZUIUtils::AddCopyWithoutLinkMenuShortcut();
   QZUIUtils::AddCopyWithoutLinkMenuShortcut();
-  const std::vector<IShortcutManager::Shortcut> found = shortcuts->GetShortcuts(0x1AA1B4);
+  const std::vector<IShortcutManager::Shortcut> found = shortcuts->GetShortcuts(kQZUICopyWithoutLinkActionID);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(IShortcutManager::ShortcutToString(found[0].key, found[0].modifiers), PMString("Cmd+Ctrl+C"));
 }

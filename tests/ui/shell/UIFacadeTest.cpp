@@ -92,7 +92,8 @@ TEST_F(UIFacadeTest, TheModelsCallsAreAnsweredByTheUI) {
          EXPECT_EQ(record[0].rsrcID, kQZUILogInPromptDialogRsrcID);
        }},
       {"GetSelectedJobs", [&] { EXPECT_TRUE(facade_->GetSelectedJobs().empty()); }, [] {}},
-      {"IsPanelWithWidgetIDVisible", [&] { EXPECT_FALSE(utils_->IsPanelWithWidgetIDVisible(0x1B551B)); }, [] {}},
+      {"IsPanelWithWidgetIDVisible",
+       [&] { EXPECT_FALSE(utils_->IsPanelWithWidgetIDVisible(kQZUIFilterPanel1WidgetID)); }, [] {}},
       {"UnloadPlaceGun", [&] { utils_->UnloadPlaceGun(PMString("A")); }, [] {}},
       {"AddRouteArticlesDynamicMenu", [&] { facade_->AddRouteArticlesDynamicMenu(UIDRef()); }, [] {}},
       {"IsDocumentVisible", [&] { EXPECT_FALSE(facade_->IsDocumentVisible(UIDRef())); }, [] {}},
@@ -277,7 +278,8 @@ TEST_F(UIFacadeTest, EveryOtherOperationIsAnsweredByTheUI) {
        [&] {
          const K2Vector<int32> panels = facade_->GetPanelIDs();
          EXPECT_EQ(std::vector<int32>(panels.begin(), panels.end()),
-                   (std::vector<int32>{0x1B551B, 0x1B551C, 0x1B551D, 0x1B551E, 0x1B551F, 0x1B551A}));
+                   (std::vector<int32>{kQZUIFilterPanel1WidgetID, 0x1B551C, 0x1B551D, 0x1B551E,
+                                       kQZUIFilterPanel5WidgetID, kQZUIActiveDocumentPanelWidgetID}));
          EXPECT_EQ(facade_->GetQuzaraPanelID(), -1) << "no jobs panel made yet";
          PMString note("Jobs changed on the server.");
          facade_->SetPanelNotification(note);

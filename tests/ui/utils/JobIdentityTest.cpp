@@ -25,6 +25,7 @@
 #include "IScriptLabel.h"
 #include "IStory.h"
 #include "QZLabelKeys.h"
+#include "QZUIID.h"
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
 #include "URI.h"
@@ -189,7 +190,7 @@ TEST_F(JobIdentityTest, WithATextCursorTheSelectedItemIsTheFrameWhereItsStoryBeg
 TEST_F(JobIdentityTest, ANodesJobIDWidgetAndTheLinkedTextFramesSelected) {
   WidgetSpec node = HostWidgets::Widget(WidgetKind::kPanel, kInvalidWidgetID);
   WidgetSpec inner = HostWidgets::Widget(WidgetKind::kPanel, kInvalidWidgetID);
-  inner.children.push_back(HostWidgets::Widget(WidgetKind::kStaticText, 0x1AA1B8, "12345"));
+  inner.children.push_back(HostWidgets::Widget(WidgetKind::kStaticText, kQZUIJobRowIDWidgetID, "12345"));
   node.children.push_back(inner);
   InterfacePtr<IControlView> row(HostWidgets::CreateWidget(node));
   EXPECT_EQ(QZUIUtils::GetJobID(row.get()).GetUTF8String(), "12345") << "found at any depth";

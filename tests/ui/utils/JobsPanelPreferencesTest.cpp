@@ -32,6 +32,7 @@ constexpr WidgetID kDocumentPanel = kQZUIActiveDocumentPanelWidgetID;
 constexpr WidgetID kPanel1 = kQZUIFilterPanel1WidgetID;
 constexpr WidgetID kPanel2 = 0x1B551C;
 constexpr WidgetID kPanel3 = 0x1B551D;
+constexpr WidgetID kPanel5 = kQZUIFilterPanel5WidgetID;
 
 // Records the panel notifications the workspace's subject tells.
 class NotificationRecorder : public IObserver {
@@ -91,7 +92,7 @@ TEST_F(JobsPanelPreferencesTest, AnEntryNamesItsFilterPanelOrTheDefault) {
   } const cases[] = {
       {kPanel3, "1791260,Due today", kPanel2},
       {kPanel3, "Due today", kPanel3},          // no comma: the default
-      {kPanel1, "1791263,A,B", 0x1B551F},       // further commas are the name's
+      {kPanel1, "1791263,A,B", kPanel5},        // further commas are the name's
       // Damaged entries fall back to the default, never to a panel that
       // does not exist or is not a filter panel.
       {kPanel2, "abc,Due today", kPanel2},
@@ -131,20 +132,20 @@ TEST_F(JobsPanelPreferencesTest, StoredEntriesRestoreTheirPanelsAndDamagedOnesFa
       {{"1791258,Drafts", "garbage,Free to check out"}, {{kPanel1, "Drafts"}, {kPanel2, "Free to check out"}}},
       // No filter name, an empty one, or the all-jobs filter for a user who
       // may not see other users' jobs: skipped.
-      {{"1791260", "1791261,", "1791262,All Jobs", "1791263,Drafts"}, {{0x1B551F, "Drafts"}}},
+      {{"1791260", "1791261,", "1791262,All Jobs", "1791263,Drafts"}, {{kPanel5, "Drafts"}}},
       // Past the five filter panels a damaged entry has no panel to fall back to.
       {{"1791259,Drafts", "1791260,Drafts", "1791261,Drafts", "1791262,Drafts", "1791263,Drafts", "x,Extra"},
-       {{kPanel1, "Drafts"}, {kPanel2, "Drafts"}, {kPanel3, "Drafts"}, {0x1B551E, "Drafts"}, {0x1B551F, "Drafts"}}},
+       {{kPanel1, "Drafts"}, {kPanel2, "Drafts"}, {kPanel3, "Drafts"}, {0x1B551E, "Drafts"}, {kPanel5, "Drafts"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored.front());
-    for (WidgetID widgetID : {kPanel1, kPanel2, kPanel3, WidgetID(0x1B551E), WidgetID(0x1B551F)})
+    for (WidgetID widgetID : {kPanel1, kPanel2, kPanel3, WidgetID(0x1B551E), kPanel5})
       panels_->SetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle, PMString("Filter"));
     K2Vector<PMString> stored;
     for (const char* entry : c.stored) stored.push_back(PMString(entry));
     QZUIUtils::SetActivePanels(stored);
     QZUIUtils::SetActiveFilters();
-    for (WidgetID widgetID : {kPanel1, kPanel2, kPanel3, WidgetID(0x1B551E), WidgetID(0x1B551F)}) {
+    for (WidgetID widgetID : {kPanel1, kPanel2, kPanel3, WidgetID(0x1B551E), kPanel5}) {
       std::string expected = "Filter";
       for (const auto& [panel, filter] : c.restored)
         if (panel == widgetID) expected = std::string("Quzara: ") + filter;

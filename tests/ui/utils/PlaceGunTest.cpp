@@ -15,6 +15,7 @@
 #include "IPlaceGun.h"
 #include "IQZMDocumentUtils.h"
 #include "QZServices.h"
+#include "QZUIID.h"
 #include "QZUIUtils.h"
 #include "URI.h"
 #include "UITestSupport.h"
@@ -171,7 +172,7 @@ TEST_F(UIPlaceGunTest, APanelsRefreshUnloadsTheJobsGoneOrChangedAndKeepsTheRest)
   Store().AddRevision("102", "102.png", "newer bytes", qztest::kServerFileTimeMs + 60000);
 
   CJobsPanelUtils::CreateFilterPanels();
-  IControlView* panel = CJobsPanelUtils::GetJobsPanelView(0x1B551B);
+  IControlView* panel = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
   InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
   InterfacePtr<IQZJobsModel> panelModel(panel, IID_IQZJOBSMODEL);
   ASSERT_TRUE(controller && panelModel);

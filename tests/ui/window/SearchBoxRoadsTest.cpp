@@ -15,6 +15,7 @@
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
 #include "ITextControlData.h"
+#include "QZUIJobsPaletteObserver.h"
 #include "QtTreeModel.h"
 #include "RealWindowRoad.h"
 #include "WidgetIDs.h"
@@ -80,7 +81,8 @@ class PanelCountRoadsTest : public RealWindowRoadTest {
   // The count line's text, also while a selected row's breadcrumb stands
   // in its place.
   std::string CountText() const {
-    auto* label = PanelDock() ? PanelDock()->findChild<QLabel*>(QString::number(0x1AA168, 16)) : nullptr;
+    auto* label =
+        PanelDock() ? PanelDock()->findChild<QLabel*>(QString::number(qzpalette::kJobsCountWidgetID, 16)) : nullptr;
     return label ? label->text().toStdString() : std::string("(no count)");
   }
   int ShownRows() const { return static_cast<int>(RowTexts().size()); }

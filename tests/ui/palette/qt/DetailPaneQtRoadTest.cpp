@@ -201,7 +201,7 @@ TEST_F(DetailPaneQtRoadTest, EachSectionToggleHasTheSectionsNameBesideIt) {
   struct Section {
     const char* name;
     WidgetID open, close;
-  } const sections[] = {{"Previews", 0x1AA188, 0x1AA189},
+  } const sections[] = {{"Previews", kQZUIExpandPreviewsWidgetID, kQZUICollapsePreviewsWidgetID},
                         {"Metadata", kQZUIExpandMetaDataWidgetID, kQZUICollapseMetaDataWidgetID},
                         {"Notes", kQZUIExpandNotesWidgetID, kQZUICollapseNotesWidgetID}};
   for (const Section& section : sections) {

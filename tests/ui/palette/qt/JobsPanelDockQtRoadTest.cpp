@@ -256,7 +256,7 @@ TEST_P(JobsPanelDetailsQtRoadTest, ShowingTheDetailsKeepsTheToolbarInViewAndGive
   ASSERT_FALSE(controller->IsWidgetVisible(kQZUIDetailPaneWidgetID));
   InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
   IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
-  actions->DoAction(HostUI::GetActiveContext(tree), 0x1AA10E, GSysPoint(), tree);
+  actions->DoAction(HostUI::GetActiveContext(tree), kQZUIShowJobDetailsActionID, GSysPoint(), tree);
   ASSERT_TRUE(controller->IsWidgetVisible(kQZUIDetailPaneWidgetID));
   HostUIQt::SyncApplicationWindow();
   // What of a widget the dock shows: its rect within the dock's scrolling
