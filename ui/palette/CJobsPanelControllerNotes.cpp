@@ -20,12 +20,13 @@
 #include "QZUIUtils.h"
 #include "WidgetIDs.h"
 #include "QZDetailPaneIDs.h"
+#include "QZPaletteObserverLogic.h"
 
 namespace {
 // The panel's own subject hears this when the notes section is to be
 // collapsed and its header disabled (the palette observer does it).
-constexpr ClassID kCollapseAndDisableNotesChange{0x1AA11B};
-constexpr PMIID kPanelChangeProtocol{0x101};
+constexpr ClassID kCollapseAndDisableNotesChange{QZPaletteObserverLogic::kCollapseNotesChange};
+constexpr PMIID kPanelChangeProtocol{QZPaletteObserverLogic::kPanelChangeProtocol};
 // What a panorama tells when its content or position changed.
 constexpr int32 kCJobsPanelControllerNotesWholeTree = 9999;
 // The note editor, visible while a note is written.

@@ -80,6 +80,8 @@ class QZPaletteObserverLogic {
   static constexpr uint32 kRefreshPreviewChange = 0x1AA12B;
   static constexpr uint32 kCountDoneChange = 0x1AA119;
   static constexpr uint32 kCollapseNotesChange = 0x1AA11B;
+  // The protocol the panel's own subject tells its palette observer on.
+  static constexpr uint32 kPanelChangeProtocol = 0x101;
   // Changes on the tree widget that ask the tree observer for a refresh.
   static constexpr uint32 kTreeSelectionChanged = 0x76B;
   static constexpr uint32 kRefreshJobDetailsChange = 0x1AA102;

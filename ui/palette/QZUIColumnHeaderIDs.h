@@ -1,9 +1,11 @@
 #pragma once
 // IDs of a jobs panel's column header, search box and job info panel.
 #include "PMTypes.h"
+#include "QZUIColumnMenu.h"
 #include "WidgetIDs.h"
 
-constexpr WidgetID kQZUIColumnHeaderWidgetID = 0x1AA1B2;
+// The header the column menu opens over.
+constexpr WidgetID kQZUIColumnHeaderWidgetID{kQZUIJobsColumnHeaderWidgetID};
 // Told on a panel's column info (IID_IQZJOBGRIDCOLUMNINFO) when its header
 // row is set up anew.
 constexpr ClassID kQZUIHeaderRowChange{0x1AA12C};

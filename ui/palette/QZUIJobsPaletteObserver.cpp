@@ -766,7 +766,7 @@ void QZPaletteObserverAttachments::Attach(IPMUnknown* boss, IObserver* observer)
   panel->AttachObserver(observer, kQZUIJobsPanelProtocol);
   // The panel controller tells a collapse of the notes under the host's
   // widget protocol.
-  panel->AttachObserver(observer, PMIID(0x101));
+  panel->AttachObserver(observer, PMIID(QZPaletteObserverLogic::kPanelChangeProtocol));
   InterfacePtr<ISubject> workspace = QueryWorkspaceSubject();
   if (!workspace) return;
   for (PMIID protocol : WorkspaceProtocols()) workspace->AttachObserver(observer, protocol);
@@ -787,7 +787,7 @@ void QZPaletteObserverAttachments::Detach(IPMUnknown* boss, IObserver* observer)
   if (!panel) return;
   panel->DetachObserver(observer, PMIID(0x601));
   panel->DetachObserver(observer, kQZUIJobsPanelProtocol);
-  panel->DetachObserver(observer, PMIID(0x101));
+  panel->DetachObserver(observer, PMIID(QZPaletteObserverLogic::kPanelChangeProtocol));
   if (InterfacePtr<ISubject> workspace = QueryWorkspaceSubject()) {
     for (PMIID protocol : WorkspaceProtocols()) workspace->DetachObserver(observer, protocol);
     for (PMIID protocol : LazyWorkspaceProtocols()) workspace->DetachLazyObserver(observer, protocol);

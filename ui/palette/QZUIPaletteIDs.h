@@ -15,7 +15,8 @@ constexpr int32 kQZUIDetailPaneScrollWidgetID = 0x1AA191;
 
 // The jobs panels and the remarks panel.
 constexpr WidgetID kQZUIRemarksPanelWidgetID{kQZUIRemarksPanelWidget};
-constexpr WidgetID kQZUIDefaultJobsPanelWidgetID = 0x1AA128;
+// The default jobs panel: the one the whole plug-in knows as the jobs panel.
+constexpr WidgetID kQZUIDefaultJobsPanelWidgetID{kQZUIJobsPanelWidgetID};
 constexpr ActionID kQZUIFilterPanel1ActionID = 0x1AA11F;
 constexpr ActionID kQZUIRemarksPanelActionID = 0x1AA1B3;
 constexpr int32 kQZUIJobsPanelRsrcID = 301;
