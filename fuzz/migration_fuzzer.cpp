@@ -3,7 +3,7 @@
 // (IQZMFolderMigrationUtil::FetchNewJobIDs, "/home/rest/job/convertIdent.xml").
 //
 // The reply comes from the server facade's exchange answered in process
-// (InProcessFacade below): everything after the exchange (the facade's
+// (qzfuzz::InProcessExchange): everything after the exchange (the facade's
 // judging of the status and of the reply's form, the migration's reading of
 // the list) is the product's own, and an input costs no round trip on
 // loopback (whose compression of each reply by the server was most of an
@@ -18,20 +18,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
-#include "ComponentModel.h"
 #include "FuzzSession.h"
+#include "InProcessExchange.h"
 #include "IQZMFolderMigrationUtil.h"
-#include "IQZMPrefData.h"
 #include "IQZServerFacade.h"
 #include "InterfacePtr.h"
 #include "PMString.h"
 #include "QZMID.h"
-#include "QZServerFacade.h"
 #include "QZServices.h"
-#include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -42,33 +38,9 @@ namespace {
   std::abort();
 }
 
-// The reply the server gives next (the input) and the address last asked
-// for. The migration asks on the fuzzer's own thread, but the facade is the
-// model's to call from any.
-std::mutex gExchangeMutex;
-std::string gMigrationReply;
-std::string gAskedURL;
-
 const std::string kOldA(36, 'a');
 const std::string kOldB = "0123456789abcdef0123456789abcdef0123";
 const char kAskedPath[] = "http://server.invalid/home/rest/job/convertIdent.xml";
-
-// The server facade with the network exchange answered here: status 200 and
-// the input's bytes as the body, as the server sends its list.
-class InProcessFacade : public QZServerFacade {
- public:
-  using QZServerFacade::QZServerFacade;
-
- protected:
-  CurlOutcome Exchange(const std::string& url, const char*, const std::string*, bool) override {
-    std::lock_guard<std::mutex> lock(gExchangeMutex);
-    gAskedURL = url;
-    CurlOutcome outcome;
-    outcome.status = 200;
-    outcome.reply = gMigrationReply;
-    return outcome;
-  }
-};
 
 }  // namespace
 
@@ -76,37 +48,21 @@ QZ_FUZZ_UBSAN_OPTIONS
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static IQZMFolderMigrationUtil* migration = [] {
-    // Before the session makes the utilities boss, and held for the life of
-    // the process.
-    static ComponentRegistry::ScopedFactoryOverride* facade = new ComponentRegistry::ScopedFactoryOverride(
-        kQZMServerFacadeImpl, "InProcessFacade", [](IPMUnknown* boss) -> IPMUnknown* {
-          return new InProcessFacade(boss);
-        });
-    (void)facade;
-    qzfuzz::StartSessionOnce("qz-migration-fuzzer");
-    InterfacePtr<IQZMPrefData> prefs = QueryWorkspaceData<IQZMPrefData>();
-    if (!prefs) Fail("no session preference data", "");
-    prefs->SetServerURL(PMString("http://server.invalid"));
+    if (!qzfuzz::InProcessExchange::Start("qz-migration-fuzzer")) Fail("no session preference data", "");
     InterfacePtr<IQZMFolderMigrationUtil> util = UtilsBoss::Query<IQZMFolderMigrationUtil>();
     if (!util) Fail("no folder migration on the utilities boss", "");
     return util.forget();
   }();
   const std::string reply(reinterpret_cast<const char*>(data), size);
-  {
-    std::lock_guard<std::mutex> lock(gExchangeMutex);
-    gMigrationReply = reply;
-    gAskedURL.clear();
-  }
+  qzfuzz::InProcessExchange::SetReply(reply);
   // A reply the transport took for a lost server would leave it refusing
   // every later question without asking.
   if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) facade->SetConnected();
   const K2Vector<IQZMFolderMigrationUtil::IDPair> pairs =
       migration->FetchNewJobIDs(K2Vector<PMString>{PMString(kOldA.c_str()), PMString(kOldB.c_str())});
-  {
-    std::lock_guard<std::mutex> lock(gExchangeMutex);
-    if (gAskedURL.compare(0, sizeof kAskedPath - 1, kAskedPath) != 0)
-      Fail("the migration asked \"" + gAskedURL + "\"", reply);
-  }
+  if (const std::string asked = qzfuzz::InProcessExchange::AskedURL();
+      asked.compare(0, sizeof kAskedPath - 1, kAskedPath) != 0)
+    Fail("the migration asked \"" + asked + "\"", reply);
   for (const auto& pair : pairs) {
     const std::string asked = pair.first.GetUTF8String();
     if (asked != kOldA && asked != kOldB) Fail("a pair that was not asked for: " + asked, reply);
