@@ -65,6 +65,7 @@
 #include "IDropDownListController.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
+#include "IPanorama.h"
 #include "ISubject.h"
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
@@ -1947,6 +1948,7 @@ class QtBackend : public HostUIBackend {
         qt->setVisible(kid->IsVisible());
       }
       FitToChildren(content);
+      FollowBoundHeights(view, content, panel.get());
       return;
     }
     auto* box = qobject_cast<QBoxLayout*>(layout);
@@ -1956,8 +1958,11 @@ class QtBackend : public HostUIBackend {
                                               : static_cast<QBoxLayout*>(new QVBoxLayout(content));
       box->setContentsMargins(0, 0, 0, 0);
     }
+    // In a column, the parts that grow with the panel's height take what
+    // the others leave; the others keep the height their content needs.
+    const bool column = qobject_cast<QVBoxLayout*>(box) != nullptr;
     for (const auto& [kid, qt] : kids) {
-      box->addWidget(qt);
+      box->addWidget(qt, column && GrowsTall(kid) ? 1 : 0);
       qt->setVisible(kid->IsVisible());
     }
     // New rows in a dialog or a palette join its form.
@@ -1974,6 +1979,92 @@ class QtBackend : public HostUIBackend {
       box->addStretch(1);
     }
     RefitUnsized(widget);
+  }
+
+  // Whether a widget grows with the height of the column that stacks it:
+  // bound to its panel's top and bottom, or a stacked container (one the
+  // model gives no height) holding such a widget.
+  static bool GrowsTall(IControlView* view) {
+    const int32 bound = HostWidgets::GetFrameBinding(view);
+    if ((bound & kBindTop) && (bound & kBindBottom)) return true;
+    const WidgetKind kind = view->GetWidgetKind();
+    if ((kind != WidgetKind::kPanel && kind != WidgetKind::kGroupBox) || view->GetFrame().Height().GetValue() > 0)
+      return false;
+    InterfacePtr<IPanelControlData> panel(view, IID_IPANELCONTROLDATA);
+    for (int32 i = 0; panel && i < panel->Length(); ++i)
+      if (panel->GetWidget(i)->IsVisible() && GrowsTall(panel->GetWidget(i))) return true;
+    return false;
+  }
+
+  // A container that places its children at their frames, stacked itself
+  // in a column that gives it its height (the model gives it none), with
+  // children bound to its top and bottom (a list and its scroll bar): it
+  // grows with the column, never lower than its children reach as
+  // declared, and the bound children follow its height as the model's
+  // binding has them follow a panel's. The model hears their new frames:
+  // a scrolling list's range is the height it shows.
+  static constexpr const char* kGrowsTall = "qzGrowsTall";
+  static constexpr const char* kDeclaredExtent = "qzDeclaredExtent";
+  class BoundHeightFollower : public QObject {
+   public:
+    BoundHeightFollower(QtBackend* backend, IControlView* view, QWidget* container)
+        : QObject(container), backend_(backend), view_(view), container_(container) {}
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (object == container_ && event->type() == QEvent::Resize) Follow();
+      return false;
+    }
+    void Follow() {
+      if (backend_->Find(view_) != container_) return;
+      InterfacePtr<IPanelControlData> panel(view_, IID_IPANELCONTROLDATA);
+      const int grown = std::max(0, container_->height() - container_->property(kDeclaredExtent).toInt());
+      for (int32 i = 0; panel && i < panel->Length(); ++i) {
+        IControlView* kid = panel->GetWidget(i);
+        const int32 bound = HostWidgets::GetFrameBinding(kid);
+        QWidget* qt = backend_->Find(kid);
+        if (!qt || !(bound & kBindTop) || !(bound & kBindBottom)) continue;
+        const PMRect frame = kid->GetFrame();
+        if (!qt->property(HostUIQt::kDeclaredHeight).isValid())
+          qt->setProperty(HostUIQt::kDeclaredHeight, static_cast<int>(std::lround(frame.Height().GetValue())));
+        const int height = qt->property(HostUIQt::kDeclaredHeight).toInt() + grown;
+        if (std::lround(frame.Height().GetValue()) == height) continue;
+        Guarded([&] {
+          kid->Resize(PMPoint(frame.Width(), height), kTrue);
+          // A scrolling panel's range is what it holds less what it shows:
+          // kept within it, and its scroll bars told.
+          if (InterfacePtr<IPanorama> panorama(kid, IID_IPANORAMA); panorama) {
+            panorama->ScrollBy(PMPoint(0, 0), kTrue);
+            if (InterfacePtr<ISubject> subject(kid, IID_ISUBJECT); subject)
+              subject->Change(kPanoramaChangedMessage, IID_IPANORAMA, panorama.get());
+          }
+        });
+      }
+    }
+
+   private:
+    QtBackend* backend_;
+    IControlView* view_;
+    QWidget* container_;
+  };
+  void FollowBoundHeights(IControlView* view, QWidget* content, IPanelControlData* panel) {
+    if (content != Find(view) || view->GetFrame().Height().GetValue() > 0 || !panel) return;
+    bool bound = false;
+    int reach = 0;
+    for (int32 i = 0; i < panel->Length(); ++i) {
+      IControlView* kid = panel->GetWidget(i);
+      const int32 binding = HostWidgets::GetFrameBinding(kid);
+      bound = bound || ((binding & kBindTop) && (binding & kBindBottom));
+      reach = std::max(reach, static_cast<int>(std::lround(kid->GetFrame().Bottom().GetValue())));
+    }
+    if (!bound) return;
+    if (!content->property(kGrowsTall).toBool()) {
+      content->setProperty(kGrowsTall, true);
+      content->setProperty(kDeclaredExtent, reach);
+      content->setMinimumHeight(reach);
+      content->setSizePolicy(content->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+      auto* follower = new BoundHeightFollower(this, view, content);
+      content->installEventFilter(follower);
+    }
+    if (auto* follower = content->findChild<BoundHeightFollower*>(QString(), Qt::FindDirectChildrenOnly)) follower->Follow();
   }
 
   // A container whose children changed takes its new size where a parent
@@ -2039,7 +2130,9 @@ class QtBackend : public HostUIBackend {
   // may make as small as its view allows: held open by the children they
   // had, they could never be made smaller again.
   static void FitToChildren(QWidget* content) {
-    if (content->property("qzSized").toBool() || content->property("qzMayShrink").toBool()) return;
+    if (content->property("qzSized").toBool() || content->property("qzMayShrink").toBool() ||
+        content->property(kGrowsTall).toBool())
+      return;
     int right = 0, bottom = 0;
     for (QWidget* child : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
       right = std::max(right, child->geometry().right() + 1);
@@ -2139,6 +2232,8 @@ class QtBackend : public HostUIBackend {
       colours.setBrush(QPalette::Base, readOnly ? QApplication::palette(edit).window()
                                                 : QApplication::palette(edit).base());
       edit->setPalette(colours);
+      // Read or typed in, its height is another (its lines, or declared).
+      edit->updateGeometry();
       return;
     }
     widget->setEnabled(view->IsEnabled());
@@ -2229,6 +2324,13 @@ class QtBackend : public HostUIBackend {
       return;
     }
     if (width > 0) widget->setMinimumWidth(width);
+    // A multi-line text's box takes its height from its lines or its
+    // declared height by itself (read-only or not, which may change).
+    if (qobject_cast<QPlainTextEdit*>(widget)) {
+      widget->setProperty(HostUIQt::kDeclaredHeight, std::max(height, 0));
+      widget->updateGeometry();
+      return;
+    }
     if (height > 0) widget->setMinimumHeight(height);
   }
 
