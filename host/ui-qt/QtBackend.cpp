@@ -981,7 +981,9 @@ class QtBackend : public HostUIBackend {
     if (!QApplication::instance() || QThread::currentThread() != QApplication::instance()->thread() ||
         !CanAskAPerson())
       return kFalse;
-    QMessageBox box;
+    // Owned by the application window, as the other dialogs are: the
+    // window manager keeps it in front of it and opens it over it.
+    QMessageBox box(HostUIQt::GetMainWindow());
     HostUIQt::GiveDialogTitleBar(&box);
     box.setWindowTitle(QtBackendToQString(HostUI::ShownText(title)));
     box.setTextFormat(Qt::PlainText);
@@ -1389,7 +1391,7 @@ class QtBackend : public HostUIBackend {
   }
   bool16 AskFile(const PMString& title, std::string* path) override {
     if (!CanAskAPerson()) return kFalse;
-    const QString chosen = QFileDialog::getOpenFileName(nullptr, QtBackendToQString(HostUI::ShownText(title)));
+    const QString chosen = QFileDialog::getOpenFileName(HostUIQt::GetMainWindow(), QtBackendToQString(HostUI::ShownText(title)));
     if (chosen.isEmpty()) return kFalse;
     *path = chosen.toStdString();
     return kTrue;
