@@ -1950,7 +1950,7 @@ class QtBackend : public HostUIBackend {
         qt->setVisible(kid->IsVisible());
       }
       FitToChildren(content);
-      FollowBoundHeights(view, content, panel.get());
+      FollowBindings(view, content, panel.get());
       return;
     }
     auto* box = qobject_cast<QBoxLayout*>(layout);
@@ -1999,17 +1999,19 @@ class QtBackend : public HostUIBackend {
   }
 
   // A container that places its children at their frames, stacked itself
-  // in a column that gives it its height (the model gives it none), with
-  // children bound to its top and bottom (a list and its scroll bar): it
-  // grows with the column, never lower than its children reach as
-  // declared, and the bound children follow its height as the model's
-  // binding has them follow a panel's. The model hears their new frames:
-  // a scrolling list's range is the height it shows.
-  static constexpr const char* kGrowsTall = "qzGrowsTall";
+  // in a column or a row that gives it its size (the model gives it none),
+  // with children bound to its edges (a list bound to its top and bottom,
+  // its scroll bar to its right as well): it grows with its column, never
+  // smaller than its children reach as declared, and the bound children
+  // follow its size as the model's binding has them follow a panel's. The
+  // model hears their new frames: a scrolling list's range is the height
+  // it shows.
+  static constexpr const char* kFollowsBindings = "qzFollowsBindings";
   static constexpr const char* kDeclaredExtent = "qzDeclaredExtent";
-  class BoundHeightFollower : public QObject {
+  static constexpr const char* kDeclaredFrame = "qzDeclaredFrame";
+  class BoundFollower : public QObject {
    public:
-    BoundHeightFollower(QtBackend* backend, IControlView* view, QWidget* container)
+    BoundFollower(QtBackend* backend, IControlView* view, QWidget* container)
         : QObject(container), backend_(backend), view_(view), container_(container) {}
     bool eventFilter(QObject* object, QEvent* event) override {
       if (object == container_ && event->type() == QEvent::Resize) Follow();
@@ -2018,19 +2020,37 @@ class QtBackend : public HostUIBackend {
     void Follow() {
       if (backend_->Find(view_) != container_) return;
       InterfacePtr<IPanelControlData> panel(view_, IID_IPANELCONTROLDATA);
-      const int grown = std::max(0, container_->height() - container_->property(kDeclaredExtent).toInt());
+      const QSize declared = container_->property(kDeclaredExtent).toSize();
+      // Only the extents Qt gives the container are followed; those the
+      // model gives it stay the model's to follow.
+      const PMRect own = view_->GetFrame();
+      const bool acrossQt = own.Width().GetValue() <= 0, downQt = own.Height().GetValue() <= 0;
+      const int wider = std::max(0, container_->width() - declared.width());
+      const int higher = std::max(0, container_->height() - declared.height());
+      const auto whole = [](PMReal value) { return static_cast<int>(std::lround(value.GetValue())); };
       for (int32 i = 0; panel && i < panel->Length(); ++i) {
         IControlView* kid = panel->GetWidget(i);
         const int32 bound = HostWidgets::GetFrameBinding(kid);
         QWidget* qt = backend_->Find(kid);
-        if (!qt || !(bound & kBindTop) || !(bound & kBindBottom)) continue;
+        const bool across = acrossQt && (bound & kBindRight), down = downQt && (bound & kBindBottom);
+        if (!qt || (!across && !down)) continue;
         const PMRect frame = kid->GetFrame();
-        if (!qt->property(HostUIQt::kDeclaredHeight).isValid())
-          qt->setProperty(HostUIQt::kDeclaredHeight, static_cast<int>(std::lround(frame.Height().GetValue())));
-        const int height = qt->property(HostUIQt::kDeclaredHeight).toInt() + grown;
-        if (std::lround(frame.Height().GetValue()) == height) continue;
+        const QRect now(whole(frame.Left()), whole(frame.Top()), whole(frame.Width()), whole(frame.Height()));
+        if (!qt->property(kDeclaredFrame).isValid()) qt->setProperty(kDeclaredFrame, now);
+        const QRect first = qt->property(kDeclaredFrame).toRect();
+        QRect wanted = now;
+        if (across) {
+          if (bound & kBindLeft) wanted.setWidth(first.width() + wider);
+          else wanted.moveLeft(first.left() + wider);
+        }
+        if (down) {
+          if (bound & kBindTop) wanted.setHeight(first.height() + higher);
+          else wanted.moveTop(first.top() + higher);
+        }
+        if (wanted == now) continue;
         Guarded([&] {
-          kid->Resize(PMPoint(frame.Width(), height), kTrue);
+          if (wanted.size() != now.size()) kid->Resize(PMPoint(wanted.width(), wanted.height()), kTrue);
+          if (wanted.topLeft() != now.topLeft()) kid->MoveTo(PMPoint(wanted.left(), wanted.top()), kTrue);
           // A scrolling panel's range is what it holds less what it shows:
           // kept within it, and its scroll bars told.
           if (InterfacePtr<IPanorama> panorama(kid, IID_IPANORAMA); panorama) {
@@ -2047,26 +2067,28 @@ class QtBackend : public HostUIBackend {
     IControlView* view_;
     QWidget* container_;
   };
-  void FollowBoundHeights(IControlView* view, QWidget* content, IPanelControlData* panel) {
-    if (content != Find(view) || view->GetFrame().Height().GetValue() > 0 || !panel) return;
+  void FollowBindings(IControlView* view, QWidget* content, IPanelControlData* panel) {
+    const PMRect own = view->GetFrame();
+    if (content != Find(view) || !panel || (own.Width().GetValue() > 0 && own.Height().GetValue() > 0)) return;
     bool bound = false;
-    int reach = 0;
+    QSize reach;
     for (int32 i = 0; i < panel->Length(); ++i) {
       IControlView* kid = panel->GetWidget(i);
       const int32 binding = HostWidgets::GetFrameBinding(kid);
-      bound = bound || ((binding & kBindTop) && (binding & kBindBottom));
-      reach = std::max(reach, static_cast<int>(std::lround(kid->GetFrame().Bottom().GetValue())));
+      bound = bound || (own.Width().GetValue() <= 0 && (binding & kBindRight)) ||
+              (own.Height().GetValue() <= 0 && (binding & kBindBottom));
+      reach = reach.expandedTo(QSize(static_cast<int>(std::lround(kid->GetFrame().Right().GetValue())),
+                                     static_cast<int>(std::lround(kid->GetFrame().Bottom().GetValue()))));
     }
     if (!bound) return;
-    if (!content->property(kGrowsTall).toBool()) {
-      content->setProperty(kGrowsTall, true);
+    if (!content->property(kFollowsBindings).toBool()) {
+      content->setProperty(kFollowsBindings, true);
       content->setProperty(kDeclaredExtent, reach);
-      content->setMinimumHeight(reach);
-      content->setSizePolicy(content->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
-      auto* follower = new BoundHeightFollower(this, view, content);
-      content->installEventFilter(follower);
+      content->setMinimumSize(reach);
+      if (GrowsTall(view)) content->setSizePolicy(content->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+      content->installEventFilter(new BoundFollower(this, view, content));
     }
-    if (auto* follower = content->findChild<BoundHeightFollower*>(QString(), Qt::FindDirectChildrenOnly)) follower->Follow();
+    if (auto* follower = content->findChild<BoundFollower*>(QString(), Qt::FindDirectChildrenOnly)) follower->Follow();
   }
 
   // A container whose children changed takes its new size where a parent
@@ -2133,7 +2155,7 @@ class QtBackend : public HostUIBackend {
   // had, they could never be made smaller again.
   static void FitToChildren(QWidget* content) {
     if (content->property("qzSized").toBool() || content->property("qzMayShrink").toBool() ||
-        content->property(kGrowsTall).toBool())
+        content->property(kFollowsBindings).toBool())
       return;
     int right = 0, bottom = 0;
     for (QWidget* child : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {

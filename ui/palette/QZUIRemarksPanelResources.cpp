@@ -78,10 +78,10 @@ WidgetSpec RemarksPanel() {
   replies.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUIRemarkReplyListWidgetID), 0, 0, 280, 0));
   // The replies are the part of the panel that grows: they and their
   // scroll bar take the height the panel gains, the other parts keep the
-  // height their content needs.
-  replies.binding = kBindTop | kBindBottom;
+  // height their content needs; the bar keeps to the frame's right edge.
+  replies.binding = kBindAll;
   WidgetSpec bar = QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIRemarkReplyScrollBarWidgetID), 282, 0, 298, 120);
-  bar.binding = kBindTop | kBindBottom;
+  bar.binding = kBindTop | kBindBottom | kBindRight;
   thread.children.push_back(Row({replies, bar}));
   root.children.push_back(thread);
   root.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkEntryWidgetID), 0, 0, 300, 60));

@@ -195,6 +195,7 @@ TEST_F(RemarksPanelQtRoadTest, ThePartsShareThePanelsHeightAndTheRepliesTakeWhat
   } sizes[] = {{"as it opens at its smallest", 0}, {"made 240 taller", 240}, {"made shorter again", 60}};
   const int least = panel->height();
   int repliesBefore = -1, panelBefore = -1;
+  const int slack = std::max(panel->layout()->spacing(), 0) + 1;
   for (const auto& size : sizes) {
     if (size.height > 0) {
       ASSERT_TRUE(HostUIUser::ResizePalette(kQZUIRemarksPanelWidget, PMPoint(panel->width(), least + size.height)));
@@ -214,13 +215,20 @@ TEST_F(RemarksPanelQtRoadTest, ThePartsShareThePanelsHeightAndTheRepliesTakeWhat
     EXPECT_EQ(std::lround(view->GetFrame().Height().GetValue()), replies->height())
         << size.when << ": the replies' scroll range follows the height shown";
     InterfacePtr<IPanorama> panorama(view, IID_IPANORAMA);
-    InterfacePtr<IScrollBarControlData> bar(Part(kQZUIRemarkReplyScrollBarWidgetID), IID_ISCROLLBARCONTROLDATA);
-    ASSERT_TRUE(panorama && bar);
+    InterfacePtr<IScrollBarControlData> range(Part(kQZUIRemarkReplyScrollBarWidgetID), IID_ISCROLLBARCONTROLDATA);
+    ASSERT_TRUE(panorama && range);
     const long hidden = std::max(0L, std::lround(panorama->GetBounds().Height().GetValue()) - replies->height());
-    EXPECT_EQ(bar->GetMaximum() - bar->GetMinimum(), hidden) << size.when << ": the scroll bar scrolls what is hidden";
+    EXPECT_EQ(range->GetMaximum() - range->GetMinimum(), hidden) << size.when << ": the scroll bar scrolls what is hidden";
     EXPECT_EQ(Part(kQZUIRemarkReplyScrollBarWidgetID)->IsEnabled(), hidden > 0) << size.when;
-    EXPECT_EQ(ShownWidget(kQZUIRemarkReplyScrollBarWidgetID)->height(), replies->height())
-        << size.when << ": the scroll bar as tall as the replies";
+    QWidget* bar = ShownWidget(kQZUIRemarkReplyScrollBarWidgetID);
+    EXPECT_EQ(bar->height(), replies->height()) << size.when << ": the scroll bar as tall as the replies";
+    // At the right of the replies' frame, beside the replies.
+    QWidget* frame = bar->parentWidget() ? bar->parentWidget()->parentWidget() : nullptr;
+    ASSERT_TRUE(qobject_cast<QGroupBox*>(frame)) << size.when;
+    const int right = frame->contentsRect().right() - bar->mapTo(frame, QPoint(bar->width() - 1, 0)).x();
+    EXPECT_GE(right, 0) << size.when << ": the scroll bar inside the replies' frame";
+    EXPECT_LE(right, slack) << size.when << ": the scroll bar at the replies' frame's right edge";
+    EXPECT_LE(bar->x() - (replies->geometry().right() + 1), slack) << size.when << ": beside the replies";
     if (size.height == 0) {
       EXPECT_GT(hidden, 0) << "six replies are more than the smallest panel shows";
     }
