@@ -2014,7 +2014,17 @@ class QtBackend : public HostUIBackend {
     BoundFollower(QtBackend* backend, IControlView* view, QWidget* container)
         : QObject(container), backend_(backend), view_(view), container_(container) {}
     bool eventFilter(QObject* object, QEvent* event) override {
-      if (object == container_ && event->type() == QEvent::Resize) Follow();
+      if (object != container_ || event->type() != QEvent::Resize) return false;
+      // While the main thread waits the model's code may not run: the
+      // children follow once the wait is over.
+      if (HostMainLoop::IsWaiting()) {
+        QPointer<QWidget> container(container_);
+        HostMainLoop::PostTask([this, container] {
+          if (container) Follow();
+        });
+        return false;
+      }
+      Follow();
       return false;
     }
     void Follow() {
