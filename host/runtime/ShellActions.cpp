@@ -361,11 +361,20 @@ void InstallFileMenu() {
     menus->AddMenuItem(item.id, path, item.position);
   }
   menus->AddMenuItem(0, PMString("Main:Edit:-"), 0.5);
+  const bool textEditor = HostSession::GetApplication() == HostSession::Application::kTextEditor;
   {
-    PMString name("Add Page");
-    name.SetTranslatable(kFalse);
-    actions->AddAction(kHostFileActionComponentBoss, kHostAddPageActionID, name, PMString("KBSCE Layout"));
-    menus->AddMenuItem(kHostAddPageActionID, PMString("Main:Layout:Add Page"), 1.0);
+    // The Layout menu is the page-layout application's: the text editor
+    // edits stories, it adds no pages to a layout.
+    if (!textEditor) {
+      PMString name("Add Page");
+      name.SetTranslatable(kFalse);
+      actions->AddAction(kHostFileActionComponentBoss, kHostAddPageActionID, name, PMString("KBSCE Layout"));
+      menus->AddMenuItem(kHostAddPageActionID, PMString("Main:Layout:Add Page"), 1.0);
+    } else {
+      // Nor from an earlier window of the layout application in this run.
+      menus->RemoveActionMenuItems(kHostAddPageActionID);
+      actions->RemoveAction(kHostAddPageActionID);
+    }
     PMString edges("Frame Edges");
     edges.SetTranslatable(kFalse);
     actions->AddAction(kHostFileActionComponentBoss, kHostFrameEdgesActionID, edges, PMString("KBSCE View"));
@@ -374,7 +383,6 @@ void InstallFileMenu() {
   // The host's own output, display and story actions, each carried out by
   // its component of the host (a plug-in's action filter may route it
   // through the plug-in first).
-  const bool textEditor = HostSession::GetApplication() == HostSession::Application::kTextEditor;
   const struct {
     ClassID component;
     ActionID id;

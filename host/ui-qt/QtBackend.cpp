@@ -65,6 +65,7 @@
 #include "IDropDownListController.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
+#include "IPanorama.h"
 #include "ISubject.h"
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
@@ -980,7 +981,9 @@ class QtBackend : public HostUIBackend {
     if (!QApplication::instance() || QThread::currentThread() != QApplication::instance()->thread() ||
         !CanAskAPerson())
       return kFalse;
-    QMessageBox box;
+    // Owned by the application window, as the other dialogs are: the
+    // window manager keeps it in front of it and opens it over it.
+    QMessageBox box(HostUIQt::GetMainWindow());
     HostUIQt::GiveDialogTitleBar(&box);
     box.setWindowTitle(QtBackendToQString(HostUI::ShownText(title)));
     box.setTextFormat(Qt::PlainText);
@@ -1388,7 +1391,7 @@ class QtBackend : public HostUIBackend {
   }
   bool16 AskFile(const PMString& title, std::string* path) override {
     if (!CanAskAPerson()) return kFalse;
-    const QString chosen = QFileDialog::getOpenFileName(nullptr, QtBackendToQString(HostUI::ShownText(title)));
+    const QString chosen = QFileDialog::getOpenFileName(HostUIQt::GetMainWindow(), QtBackendToQString(HostUI::ShownText(title)));
     if (chosen.isEmpty()) return kFalse;
     *path = chosen.toStdString();
     return kTrue;
@@ -1947,6 +1950,7 @@ class QtBackend : public HostUIBackend {
         qt->setVisible(kid->IsVisible());
       }
       FitToChildren(content);
+      FollowBindings(view, content, panel.get());
       return;
     }
     auto* box = qobject_cast<QBoxLayout*>(layout);
@@ -1956,8 +1960,11 @@ class QtBackend : public HostUIBackend {
                                               : static_cast<QBoxLayout*>(new QVBoxLayout(content));
       box->setContentsMargins(0, 0, 0, 0);
     }
+    // In a column, the parts that grow with the panel's height take what
+    // the others leave; the others keep the height their content needs.
+    const bool column = qobject_cast<QVBoxLayout*>(box) != nullptr;
     for (const auto& [kid, qt] : kids) {
-      box->addWidget(qt);
+      box->addWidget(qt, column && GrowsTall(kid) ? 1 : 0);
       qt->setVisible(kid->IsVisible());
     }
     // New rows in a dialog or a palette join its form.
@@ -1974,6 +1981,124 @@ class QtBackend : public HostUIBackend {
       box->addStretch(1);
     }
     RefitUnsized(widget);
+  }
+
+  // Whether a widget grows with the height of the column that stacks it:
+  // bound to its panel's top and bottom, or a stacked container (one the
+  // model gives no height) holding such a widget.
+  static bool GrowsTall(IControlView* view) {
+    const int32 bound = HostWidgets::GetFrameBinding(view);
+    if ((bound & kBindTop) && (bound & kBindBottom)) return true;
+    const WidgetKind kind = view->GetWidgetKind();
+    if ((kind != WidgetKind::kPanel && kind != WidgetKind::kGroupBox) || view->GetFrame().Height().GetValue() > 0)
+      return false;
+    InterfacePtr<IPanelControlData> panel(view, IID_IPANELCONTROLDATA);
+    for (int32 i = 0; panel && i < panel->Length(); ++i)
+      if (panel->GetWidget(i)->IsVisible() && GrowsTall(panel->GetWidget(i))) return true;
+    return false;
+  }
+
+  // A container that places its children at their frames, stacked itself
+  // in a column or a row that gives it its size (the model gives it none),
+  // with children bound to its edges (a list bound to its top and bottom,
+  // its scroll bar to its right as well): it grows with its column, never
+  // smaller than its children reach as declared, and the bound children
+  // follow its size as the model's binding has them follow a panel's. The
+  // model hears their new frames: a scrolling list's range is the height
+  // it shows.
+  static constexpr const char* kFollowsBindings = "qzFollowsBindings";
+  static constexpr const char* kDeclaredExtent = "qzDeclaredExtent";
+  static constexpr const char* kDeclaredFrame = "qzDeclaredFrame";
+  class BoundFollower : public QObject {
+   public:
+    BoundFollower(QtBackend* backend, IControlView* view, QWidget* container)
+        : QObject(container), backend_(backend), view_(view), container_(container) {}
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (object != container_ || event->type() != QEvent::Resize) return false;
+      // While the main thread waits the model's code may not run: the
+      // children follow once the wait is over.
+      if (HostMainLoop::IsWaiting()) {
+        QPointer<QWidget> container(container_);
+        HostMainLoop::PostTask([this, container] {
+          if (container) Follow();
+        });
+        return false;
+      }
+      Follow();
+      return false;
+    }
+    void Follow() {
+      if (backend_->Find(view_) != container_) return;
+      InterfacePtr<IPanelControlData> panel(view_, IID_IPANELCONTROLDATA);
+      const QSize declared = container_->property(kDeclaredExtent).toSize();
+      // Only the extents Qt gives the container are followed; those the
+      // model gives it stay the model's to follow.
+      const PMRect own = view_->GetFrame();
+      const bool acrossQt = own.Width().GetValue() <= 0, downQt = own.Height().GetValue() <= 0;
+      const int wider = std::max(0, container_->width() - declared.width());
+      const int higher = std::max(0, container_->height() - declared.height());
+      const auto whole = [](PMReal value) { return static_cast<int>(std::lround(value.GetValue())); };
+      for (int32 i = 0; panel && i < panel->Length(); ++i) {
+        IControlView* kid = panel->GetWidget(i);
+        const int32 bound = HostWidgets::GetFrameBinding(kid);
+        QWidget* qt = backend_->Find(kid);
+        const bool across = acrossQt && (bound & kBindRight), down = downQt && (bound & kBindBottom);
+        if (!qt || (!across && !down)) continue;
+        const PMRect frame = kid->GetFrame();
+        const QRect now(whole(frame.Left()), whole(frame.Top()), whole(frame.Width()), whole(frame.Height()));
+        if (!qt->property(kDeclaredFrame).isValid()) qt->setProperty(kDeclaredFrame, now);
+        const QRect first = qt->property(kDeclaredFrame).toRect();
+        QRect wanted = now;
+        if (across) {
+          if (bound & kBindLeft) wanted.setWidth(first.width() + wider);
+          else wanted.moveLeft(first.left() + wider);
+        }
+        if (down) {
+          if (bound & kBindTop) wanted.setHeight(first.height() + higher);
+          else wanted.moveTop(first.top() + higher);
+        }
+        if (wanted == now) continue;
+        Guarded([&] {
+          if (wanted.size() != now.size()) kid->Resize(PMPoint(wanted.width(), wanted.height()), kTrue);
+          if (wanted.topLeft() != now.topLeft()) kid->MoveTo(PMPoint(wanted.left(), wanted.top()), kTrue);
+          // A scrolling panel's range is what it holds less what it shows:
+          // kept within it, and its scroll bars told.
+          if (InterfacePtr<IPanorama> panorama(kid, IID_IPANORAMA); panorama) {
+            panorama->ScrollBy(PMPoint(0, 0), kTrue);
+            if (InterfacePtr<ISubject> subject(kid, IID_ISUBJECT); subject)
+              subject->Change(kPanoramaChangedMessage, IID_IPANORAMA, panorama.get());
+          }
+        });
+      }
+    }
+
+   private:
+    QtBackend* backend_;
+    IControlView* view_;
+    QWidget* container_;
+  };
+  void FollowBindings(IControlView* view, QWidget* content, IPanelControlData* panel) {
+    const PMRect own = view->GetFrame();
+    if (content != Find(view) || !panel || (own.Width().GetValue() > 0 && own.Height().GetValue() > 0)) return;
+    bool bound = false;
+    QSize reach;
+    for (int32 i = 0; i < panel->Length(); ++i) {
+      IControlView* kid = panel->GetWidget(i);
+      const int32 binding = HostWidgets::GetFrameBinding(kid);
+      bound = bound || (own.Width().GetValue() <= 0 && (binding & kBindRight)) ||
+              (own.Height().GetValue() <= 0 && (binding & kBindBottom));
+      reach = reach.expandedTo(QSize(static_cast<int>(std::lround(kid->GetFrame().Right().GetValue())),
+                                     static_cast<int>(std::lround(kid->GetFrame().Bottom().GetValue()))));
+    }
+    if (!bound) return;
+    if (!content->property(kFollowsBindings).toBool()) {
+      content->setProperty(kFollowsBindings, true);
+      content->setProperty(kDeclaredExtent, reach);
+      content->setMinimumSize(reach);
+      if (GrowsTall(view)) content->setSizePolicy(content->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+      content->installEventFilter(new BoundFollower(this, view, content));
+    }
+    if (auto* follower = content->findChild<BoundFollower*>(QString(), Qt::FindDirectChildrenOnly)) follower->Follow();
   }
 
   // A container whose children changed takes its new size where a parent
@@ -2039,7 +2164,9 @@ class QtBackend : public HostUIBackend {
   // may make as small as its view allows: held open by the children they
   // had, they could never be made smaller again.
   static void FitToChildren(QWidget* content) {
-    if (content->property("qzSized").toBool() || content->property("qzMayShrink").toBool()) return;
+    if (content->property("qzSized").toBool() || content->property("qzMayShrink").toBool() ||
+        content->property(kFollowsBindings).toBool())
+      return;
     int right = 0, bottom = 0;
     for (QWidget* child : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
       right = std::max(right, child->geometry().right() + 1);
@@ -2139,6 +2266,8 @@ class QtBackend : public HostUIBackend {
       colours.setBrush(QPalette::Base, readOnly ? QApplication::palette(edit).window()
                                                 : QApplication::palette(edit).base());
       edit->setPalette(colours);
+      // Read or typed in, its height is another (its lines, or declared).
+      edit->updateGeometry();
       return;
     }
     widget->setEnabled(view->IsEnabled());
@@ -2229,6 +2358,13 @@ class QtBackend : public HostUIBackend {
       return;
     }
     if (width > 0) widget->setMinimumWidth(width);
+    // A multi-line text's box takes its height from its lines or its
+    // declared height by itself (read-only or not, which may change).
+    if (qobject_cast<QPlainTextEdit*>(widget)) {
+      widget->setProperty(HostUIQt::kDeclaredHeight, std::max(height, 0));
+      widget->updateGeometry();
+      return;
+    }
     if (height > 0) widget->setMinimumHeight(height);
   }
 

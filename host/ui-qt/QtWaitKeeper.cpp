@@ -1,5 +1,7 @@
 #include "QtWaitKeeper.h"
 
+#include "QtForms.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -137,6 +139,8 @@ void WaitKeeper::BuildIndicator() {
   // Over the application window when there is one (it goes with it).
   auto* window = new QDialog(GetMainWindow());
   window->setObjectName("waitIndicator");
+  // A dialog's title bar: close (the user's cancel), no minimise or maximise.
+  GiveDialogTitleBar(window);
   window->setWindowTitle(QString::fromUtf8("Waiting"));
   // Modal to the whole application: a person sees at once that the other
   // windows wait too.

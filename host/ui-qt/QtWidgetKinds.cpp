@@ -7,6 +7,7 @@
 
 #include "QtLayoutView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QToolTip>
 #include <QChildEvent>
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -394,6 +396,65 @@ QFont FontOf(int32 fontID) {
   return font;
 }
 
+// A multi-line text's box, its height as a layout sees it. A text a person
+// reads (the box read-only) is as tall as its lines at the box's width, as
+// a label is, so a short remark leaves no empty area under it; a long one
+// asks for no more than its declared height or Qt's usual one, and may be
+// made as low as that declared height and scroll. A box to type in is as
+// tall as it is declared: Qt's usual height (a dozen lines) would take the
+// room the growing parts of its panel are there to have.
+class QtWidgetKindsTextBox : public QPlainTextEdit {
+ public:
+  QtWidgetKindsTextBox() {
+    QObject::connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                     [this] { updateGeometry(); });
+  }
+  QSize sizeHint() const override {
+    QSize hint = QPlainTextEdit::sizeHint();
+    if (ShownAsText())
+      hint.setHeight(std::min(TextHeight(), std::max(Declared(), hint.height())));
+    else if (Declared() > 0)
+      hint.setHeight(Declared());
+    return hint;
+  }
+  QSize minimumSizeHint() const override {
+    QSize least = QPlainTextEdit::minimumSizeHint();
+    if (ShownAsText())
+      least.setHeight(std::min(TextHeight(), std::max(Declared(), LinesHeight(1))));
+    else if (Declared() > 0)
+      least.setHeight(Declared());
+    return least;
+  }
+
+ private:
+  // Read, not typed in: a text on the page (a blank one is a disabled box).
+  bool ShownAsText() const { return isReadOnly() && isEnabled(); }
+  int Declared() const { return property(kDeclaredHeight).toInt(); }
+  // With a pixel to spare: the box counts a last line as shown only with
+  // one more, and otherwise offers a scroll bar for it.
+  int Framed(double height) const {
+    const QMargins margins = contentsMargins();
+    return static_cast<int>(std::ceil(height + 2 * document()->documentMargin())) + margins.top() + margins.bottom() + 1;
+  }
+  // One line as the box lays it out (a line is drawn a little taller than
+  // the font's line spacing).
+  double LineHeight() const {
+    const QTextBlock first = document()->firstBlock();
+    if (first.isValid() && first.layout() && first.layout()->lineCount() > 0)
+      return first.layout()->lineAt(0).height();
+    return QFontMetricsF(font()).height();
+  }
+  int LinesHeight(int lines) const { return Framed(lines * LineHeight()); }
+  // Its lines as laid out at its width, at least one, with the box's frame
+  // and margins.
+  int TextHeight() const {
+    double height = 0;
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
+      height += blockBoundingRect(block).height();
+    return std::max(Framed(height), LinesHeight(1));
+  }
+};
+
 QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing) {
   switch (view->GetWidgetKind()) {
     case WidgetKind::kListBox: {
@@ -421,7 +482,7 @@ QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing) {
       return radio;
     }
     case WidgetKind::kMultiLineEdit: {
-      auto* edit = new QPlainTextEdit;
+      auto* edit = new QtWidgetKindsTextBox;
       // Wrapped as the plug-ins count its lines (CountTextLines): at word
       // boundaries, a word longer than the line anywhere. No line is then
       // wider than the box, so it never scrolls sideways; a sideways bar

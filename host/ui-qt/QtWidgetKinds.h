@@ -19,6 +19,9 @@ namespace HostUIQt {
 // The property of each Qt widget the back end made that holds the model
 // widget (IControlView*, as a quintptr) it shows.
 inline constexpr const char* kViewProperty = "qzView";
+// The height a multi-line text's box is declared with, where its panel
+// stacks it (its frame gives no place there, only a size).
+inline constexpr const char* kDeclaredHeight = "qzDeclaredHeight";
 
 // Whether the back end is writing the model's values into Qt now (edits
 // made then are the model's echo, not the user's).

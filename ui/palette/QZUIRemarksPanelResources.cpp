@@ -76,8 +76,13 @@ WidgetSpec RemarksPanel() {
   WidgetSpec replies = QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollPanel, kQZUIRemarkReplyPanelWidgetID), 0, 0, 280, 120);
   replies.boss = kQZUIRemarksReplyPanelBoss;
   replies.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUIRemarkReplyListWidgetID), 0, 0, 280, 0));
-  thread.children.push_back(Row({replies, QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIRemarkReplyScrollBarWidgetID),
-                                                                       282, 0, 298, 120)}));
+  // The replies are the part of the panel that grows: they and their
+  // scroll bar take the height the panel gains, the other parts keep the
+  // height their content needs; the bar keeps to the frame's right edge.
+  replies.binding = kBindAll;
+  WidgetSpec bar = QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIRemarkReplyScrollBarWidgetID), 282, 0, 298, 120);
+  bar.binding = kBindTop | kBindBottom | kBindRight;
+  thread.children.push_back(Row({replies, bar}));
   root.children.push_back(thread);
   root.children.push_back(QZUIRemarksPanelResourcesAt(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkEntryWidgetID), 0, 0, 300, 60));
   WidgetSpec sendReply = QZUIRemarksPanelResourcesButton(kQZUIRemarkSendReplyButtonWidgetID, "0x1aa100kQZUIRemarkSendReplyKey");

@@ -242,3 +242,52 @@ TEST_F(HostMenusQtRoadTest, TheCompanionEditorsStoryItemsRunThroughThePlugInsCom
 }  // namespace
 
 }  // namespace host_menus_qt_road_test
+
+namespace host_menus_qt_road_test {
+namespace {
+
+// The Layout menu is the page-layout application's: the companion editor's
+// menu bar leaves it out (and what is in it), also after a window of the
+// layout application in the same run, and keeps its own story items; the
+// layout application's bar has it with Add Page.
+TEST_F(HostMenusQtRoadTest, OnlyTheLayoutApplicationsMenuBarHasTheLayoutMenu) {
+  struct LayoutAgain {
+    ~LayoutAgain() { HostSession::SetApplication(HostSession::Application::kLayout); }
+  } layoutAgain;
+  const struct Case {
+    HostSession::Application application;
+    const char* name;
+    bool layoutMenu;
+  } cases[] = {
+      {HostSession::Application::kLayout, "the layout application", true},
+      {HostSession::Application::kTextEditor, "the companion editor", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostSession::SetApplication(c.application);
+    if (window_) {
+      window_->close();
+      delete window_.data();
+    }
+    window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+    ASSERT_TRUE(window_);
+    HostUIQt::SyncApplicationWindow();
+    QApplication::processEvents();
+    std::vector<std::string> bar;
+    for (QAction* top : window_->menuBar()->actions()) bar.push_back(top->text().toStdString());
+    EXPECT_EQ(std::count(bar.begin(), bar.end(), "Layout"), c.layoutMenu ? 1 : 0);
+    EXPECT_EQ(MenuItem(window_, {"Layout", "Add Page"}) != nullptr, c.layoutMenu);
+    InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+    EXPECT_EQ(menus->GetMenuItems(PMString("Main:Layout:")).empty(), !c.layoutMenu) << "nor in the host's record";
+    // What both keep: the File, Edit and View menus; the editor its story
+    // check-out and check-in.
+    for (const char* menu : {"File", "Edit", "View"}) EXPECT_EQ(std::count(bar.begin(), bar.end(), menu), 1) << menu;
+    if (!c.layoutMenu) {
+      EXPECT_NE(MenuItem(window_, {"File", "Check Out"}), nullptr);
+      EXPECT_NE(MenuItem(window_, {"File", "Check In"}), nullptr);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace host_menus_qt_road_test
