@@ -733,19 +733,29 @@ const std::vector<PMIID>& QZPaletteObserverAttachments::LazyWorkspaceProtocols()
 
 const std::vector<std::pair<WidgetID, PMIID>>& QZPaletteObserverAttachments::WidgetProtocols() {
   static const std::vector<std::pair<WidgetID, PMIID>> widgets = {
-      {0x1AA155, IID_IBOOLEANCONTROLDATA}, {0x1AA156, IID_IBOOLEANCONTROLDATA}, {kQZUIClearSearchWidgetID, IID_IBOOLEANCONTROLDATA},
-      {0x1AA15B, IID_IBOOLEANCONTROLDATA}, {0x1AA186, IID_IBOOLEANCONTROLDATA}, {kQZUIExpandPreviewsWidgetID, IID_IBOOLEANCONTROLDATA},
-      {kQZUICollapsePreviewsWidgetID, IID_IBOOLEANCONTROLDATA}, {kQZUIExpandMetaDataWidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUIPanelQuietButton1WidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUIPanelQuietButton2WidgetID, IID_IBOOLEANCONTROLDATA}, {kQZUIClearSearchWidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUIPanelQuietButton3WidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUIPanelQuietButton4WidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUIExpandPreviewsWidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUICollapsePreviewsWidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUIExpandMetaDataWidgetID, IID_IBOOLEANCONTROLDATA},
       {kQZUICollapseMetaDataWidgetID, IID_IBOOLEANCONTROLDATA}, {kQZUIExpandNotesWidgetID, IID_IBOOLEANCONTROLDATA},
       {kQZUICollapseNotesWidgetID, IID_IBOOLEANCONTROLDATA}, {kQZUICancelNoteWidgetID, IID_IBOOLEANCONTROLDATA},
       {kQZUIAddNoteWidgetID, IID_IBOOLEANCONTROLDATA}, {qzdetail::kEditMetaDataWidgetID, IID_IBOOLEANCONTROLDATA},
-      {qzdetail::kSaveMetaDataWidgetID, IID_IBOOLEANCONTROLDATA}, {qzdetail::kCancelMetaDataWidgetID, IID_IBOOLEANCONTROLDATA},
-      {qzdetail::kChooseWorkingFileWidgetID, IID_IBOOLEANCONTROLDATA}, {qzpalette::kRefreshPanelWidgetID, IID_IBOOLEANCONTROLDATA},
+      {qzdetail::kSaveMetaDataWidgetID, IID_IBOOLEANCONTROLDATA},
+      {qzdetail::kCancelMetaDataWidgetID, IID_IBOOLEANCONTROLDATA},
+      {qzdetail::kChooseWorkingFileWidgetID, IID_IBOOLEANCONTROLDATA},
+      {qzpalette::kRefreshPanelWidgetID, IID_IBOOLEANCONTROLDATA},
       {kQZUICMDChooseFileWidgetID, IID_IBOOLEANCONTROLDATA}, {kQZUICMDDayWidgetID, IID_ITEXTCONTROLDATA},
-      {kQZUICMDMonthWidgetID, IID_ITEXTCONTROLDATA}, {kQZUICMDYearWidgetID, IID_ITEXTCONTROLDATA}, {0x1AA15D, IID_IBOOLEANCONTROLDATA},
-      {qzdetail::kAssigneeWidgetID, IID_IDROPDOWNLISTCONTROLLER}, {kQZUIMetaDataChoiceWidgetID, IID_IDROPDOWNLISTCONTROLLER}, {qzdetail::kStatusWidgetID, IID_IDROPDOWNLISTCONTROLLER},
+      {kQZUICMDMonthWidgetID, IID_ITEXTCONTROLDATA}, {kQZUICMDYearWidgetID, IID_ITEXTCONTROLDATA},
+      {kQZUIPanelQuietButton5WidgetID, IID_IBOOLEANCONTROLDATA},
+      {qzdetail::kAssigneeWidgetID, IID_IDROPDOWNLISTCONTROLLER},
+      {kQZUIMetaDataChoiceWidgetID, IID_IDROPDOWNLISTCONTROLLER},
+      {qzdetail::kStatusWidgetID, IID_IDROPDOWNLISTCONTROLLER},
       {kQZUIMediaTypeCheckWidgetID, IID_ITRISTATECONTROLDATA}, {qzdetail::kEditNameWidgetID, IID_IBOOLEANCONTROLDATA},
-      {qzdetail::kSaveNameWidgetID, IID_IBOOLEANCONTROLDATA}, {qzdetail::kCancelNameWidgetID, IID_IBOOLEANCONTROLDATA}, {kQZUINewJobWidgetID, IID_IBOOLEANCONTROLDATA},
+      {qzdetail::kSaveNameWidgetID, IID_IBOOLEANCONTROLDATA},
+      {qzdetail::kCancelNameWidgetID, IID_IBOOLEANCONTROLDATA}, {kQZUINewJobWidgetID, IID_IBOOLEANCONTROLDATA},
       {kQZUIDetailSplitterWidgetID, IID_ISPLITTERPANELCONTROLDATA}};
   return widgets;
 }

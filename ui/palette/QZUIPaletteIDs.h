@@ -29,6 +29,15 @@ constexpr int32 kQZUIActiveDocumentPanelRsrcID = 401;
 constexpr int32 kQZUIRemarksPanelRsrcID = 63395;
 
 
+// Buttons of a jobs panel the palette observer is attached to that have no
+// reaction of their own: their notifications only re-evaluate the metadata
+// Save button.
+constexpr WidgetID kQZUIPanelQuietButton1WidgetID = 0x1AA155;
+constexpr WidgetID kQZUIPanelQuietButton2WidgetID = 0x1AA156;
+constexpr WidgetID kQZUIPanelQuietButton3WidgetID = 0x1AA15B;
+constexpr WidgetID kQZUIPanelQuietButton4WidgetID = 0x1AA186;
+constexpr WidgetID kQZUIPanelQuietButton5WidgetID = 0x1AA15D;
+
 // The search box of a jobs panel: its control and the clear-search button.
 constexpr int32 kQZUIClearSearchWidgetID = 0x1AA157;
 constexpr int32 kQZUISearchBoxWidgetID = 0x1AA16F;
