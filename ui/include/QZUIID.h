@@ -410,7 +410,7 @@ constexpr int32 kQZUIVersionNameWidgetID = 0x1AA1DE;
 constexpr int32 kQZUIVersionLastModifiedWidgetID = 0x1AA1DF;
 constexpr int32 kQZUIVersionCreatedByWidgetID = 0x1AA1E0;
 constexpr int32 kQZUIVersionWorkingFileWidgetID = 0x1AA1E1;
-constexpr int32 kQZUIVersionNumberWidgetID = 0x1AA1F2;  // no fixed number elsewhere
+constexpr int32 kQZUIVersionNumberWidgetID = 0x1AA1E2;  // no fixed number elsewhere
 constexpr int32 kQZUIVersionsHeaderWidgetID = 0x1AA1E4;  // no fixed number elsewhere
 // --- new assignments, the preferences panel, the resize, view-version and
 // check-out-all-stories commands, the rename dialog's observer ---
