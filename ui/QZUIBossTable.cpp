@@ -17,6 +17,8 @@
 #include "HostTools.h"
 #include "IDocumentCommands.h"
 #include "IActionIDToUIDData.h"
+#include "ICommandInterceptor.h"
+#include "HostLayoutView.h"
 #include "IQZUIFacade.h"
 #include "SelectableDialogs.h"
 #include "WidgetIDs.h"
@@ -199,8 +201,8 @@ const bool gInterceptRegistered = [] {
   ComponentRegistry::RegisterBossTable(
       "QuzaraUI",
       {{kQZUICommandInterceptorBoss, "kQZUICommandInterceptorBoss",
-        {{PMIID(0x100A), kQZUICommandInterceptorImpl}}},
-       {kQZUIFrameAdornmentBoss, "kQZUIFrameAdornmentBoss", {{PMIID(0x2C26), kQZAdornmentImpl}}},
+        {{PMIID(ICommandInterceptor::kDefaultIID), kQZUICommandInterceptorImpl}}},
+       {kQZUIFrameAdornmentBoss, "kQZUIFrameAdornmentBoss", {{PMIID(IAdornmentShape::kDefaultIID), kQZAdornmentImpl}}},
        {kPageItemBoss, "kPageItemBoss", {{IID_IQZADORNMENTS, kQZAdornmentsImpl}}},
        {kUtilsBoss, "kUtilsBoss", {{IID_IQZADORNMENTUTILS, kQZAdornmentUtilsImpl}}},
        {kWorkspaceBoss, "kWorkspaceBoss",

@@ -42,7 +42,7 @@ using HostDocumentChanges::kLinkModelProtocol;
 
 // The other document protocols the observer is attached to; it hears them
 // and does nothing with them.
-constexpr PMIID kQuietProtocols[] = {PMIID(0x2C46), PMIID(0x2C04), PMIID(0x052C)};
+constexpr PMIID kQuietProtocols[] = {kQZMQuietDocumentProtocol, IID_IHIERARCHY, IID_IPAGELIST};
 
 // What ran on the document (the host's change and command classes).
 constexpr ClassID kPagesAdded = HostDocumentChanges::kPagesAddedChange;        // by a new-page command

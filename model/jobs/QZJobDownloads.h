@@ -7,6 +7,7 @@
 #include "CQZJobTO.h"
 #include "K2Vector.h"
 #include "PMString.h"
+#include "QZMID.h"
 #include "UIDRef.h"
 
 class IQZJobsModel;
@@ -41,7 +42,7 @@ void ExportToICML(IQZJobsModel& model, const PMString& jobID, int32 panelID);
 // process; kQZMJobCannotBeCheckedOutError or kQZMJobNotExportableError.
 ErrorCode ProcessScriptExportToICML(IQZJobsModel& model, const PMString& jobID);
 
-constexpr ErrorCode kQZMJobCannotBeCheckedOutError = 0x1A4F09;
-constexpr ErrorCode kQZMJobNotExportableError = 0x1A4F0A;
+constexpr ErrorCode kQZMJobCannotBeCheckedOutError = ::kQZMJobCannotBeCheckedOutError;
+constexpr ErrorCode kQZMJobNotExportableError = ::kQZMJobNotExportableError;
 
 }  // namespace QZJobDownloads

@@ -161,7 +161,7 @@ void QZMScriptProvider::LogScriptResult(ErrorCode code, const PMString& method) 
 }
 
 PMString QZMScriptProvider::GetErrorString(ErrorCode code) {
-  if ((code & ~0xFF) != 0x1A4F00) return PMString();
+  if ((code & ~0xFF) != kQZMPrefix) return PMString();
   const char* key = ErrorKey(code);
   if (*key) {
     const PMString text = HostStrings::Translate(Text(key));

@@ -253,7 +253,7 @@ bool16 QZSessionService::LoginScriptCall(const PMString& userName, const PMStrin
   if (utils && utils->IsUIPluginLoaded()) {
     // The UI hears it at once and runs the steps its login dialog would.
     InterfacePtr<ISubject> subject(Workspace<ISubject>(IID_ISUBJECT));
-    if (subject) subject->Change(ClassID(0x2201), kQZMPostLoginMsg, nullptr);
+    if (subject) subject->Change(kQZMNotificationChange, kQZMPostLoginMsg, nullptr);
     return kTrue;
   }
   // Without the UI plug-in the model runs the post-login steps itself.

@@ -185,5 +185,5 @@ void QZUtils::ReloadPanelPreferences() {
   if (!columns) return;
   columns->RemoveCustomMetaData();
   InterfacePtr<ISubject> subject(QueryWorkspaceData<ISubject>(IID_ISUBJECT));
-  if (subject) subject->Change(ClassID(0x2201), kQZMPanelPreferencesChangedMsg, nullptr);
+  if (subject) subject->Change(kQZMNotificationChange, kQZMPanelPreferencesChangedMsg, nullptr);
 }

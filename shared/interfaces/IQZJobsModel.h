@@ -62,8 +62,9 @@ class IQZJobsModel : public IPMUnknown {
   virtual void UpdateJobFromWorkSpace(const PMString& jobID) = 0;
 
   // --- The model's own list, its view and its lookups ---
-  // Protocol and change of the model's boss when its list was rebuilt.
-  enum { kJobsModelChangedMsg = 0x1A4F08 };
+  // Protocol and change of the model's boss when its list was rebuilt: the
+  // model's own interface ID, as a subject's protocol is.
+  enum { kJobsModelChangedMsg = IID_IQZJOBSMODEL.Get() };
   // Broadcast when a layout job's earlier version was restored.
   enum { kVersionRestoredMsg = kQZMVersionRestoredMsg };
   // Broadcast with the job whose name was saved.

@@ -214,6 +214,9 @@ constexpr int32 kQZMDocumentJobsChangedMsg = 0x1A4F2B;
 constexpr PMIID kQZMClearFilterPanelMsg{0x1A4F25};
 // A script's error: the frame given to a job link holds no link.
 constexpr ErrorCode kQZMCreateJobLinkError = 0x1A4F1C;
+// Why an export of a job to ICML did not start (a script hears these codes).
+constexpr ErrorCode kQZMJobCannotBeCheckedOutError = 0x1A4F09;
+constexpr ErrorCode kQZMJobNotExportableError = 0x1A4F0A;
 // --- Jobs model and controller: the model's boss and notify-observer command ---
 constexpr PMIID IID_IQZMNOTIFYOBSERVERDATA{0x1A4F40};
 constexpr ClassID kQZMNotifyObserverCmdBoss{0x1A4F27};

@@ -7,6 +7,9 @@
 // the verification on open and detached before close.
 constexpr PMIID IID_IQZMDOCOBSERVER{0x1A4F10};
 constexpr ImplementationID kQZMDocObserverImpl{0x1A4F0D};
+// A document protocol of the host's the document observer is attached to
+// besides its page and hierarchy protocols; it hears it and does nothing.
+constexpr PMIID kQZMQuietDocumentProtocol{0x2C46};
 // The database observer: on the document's boss under this ID; taken off the
 // document's database before its links are rewritten and before close.
 constexpr PMIID IID_IQZMDATABASEOBSERVER{0x1A4F3B};

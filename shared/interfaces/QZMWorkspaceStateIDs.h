@@ -28,3 +28,6 @@ constexpr PMIID kQZMPanelPreferencesChangedMsg{0x1A4F0E};
 // Told on the workspace subject, at once, after a script's login while the UI
 // plug-in is loaded: the UI runs its own post-login steps.
 constexpr PMIID kQZMPostLoginMsg{0x1A4F48};
+// The change the post-login and panel-preferences notifications carry (they
+// are made by no command; observers tell them apart by their protocol).
+constexpr ClassID kQZMNotificationChange{0x2201};

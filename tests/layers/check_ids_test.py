@@ -84,22 +84,23 @@ TREE = {
                               # The same name taking a message or a widget: neither counts.
                               "  void Touch(int32 messageID);",
                               "  void Touch(int32 widgetID);"],
-    # Messages by name; numbers where they stand for IDs of other kinds, or for
-    # no shared message.
+    # Messages, actions and widgets by name; a number where it stands for no
+    # message at all.
     "ui/palette/Observer.cpp": [
         "void Observer::Handle(int32 messageID) {",
         "  switch (messageID) {",
         "    case kQZMJobsCheckedInMsg:",
         "      switch (actionID) {",
-        "        case 0x1AA101: DoAction(0x1AA101); break;",
+        "        case kQZUIShowLogFolderActionID: DoAction(kQZUIShowLogFolderActionID); break;",
         "      }",
         "      ProcessRefresh(messageID);",
         "      return;",
-        "    case kQZUIFilesDroppedMsg: ShowWidget(0x1AA101); return;",
+        "    case kQZUIFilesDroppedMsg: ShowWidget(kQZUINoteEditWidgetID); return;",
         "  }",
-        "  if (actionID == 0x1AA101 || 0x1A4F0A != widgetID) return;",
-        "  Touch(0x1A4F0A);",
-        "  ProcessRefresh(0x1A4F77);",
+        "  if (actionID == kQZUIShowLogFolderActionID || kQZUINoteEditWidgetID != widgetID) return;",
+        "  Touch(kQZMJobsCheckedInMsg);",
+        # No message at all: spelled so, it names nothing.
+        "  ProcessRefresh(-1);",
         "  utils->Broadcast(static_cast<int32>(0xFFFFFFFF), PMString());",
         '  LogInfo("case 0x1A4F0A:", PMString("ProcessRefresh(0x1A4F0A)"));',
         "  // ProcessRefresh(0x1A4F0A);",
@@ -107,7 +108,7 @@ TREE = {
         "}",
         "void Observer::Act(ActionID actionID) {",
         "  switch (actionID) {",
-        "    case 0x1AA101: ShowLogFolder(); return;",
+        "    case kQZUIShowLogFolderActionID: ShowLogFolder(); return;",
         "  }",
         "}",
     ],
@@ -117,6 +118,29 @@ TREE = {
                                     "constexpr int32 kNeverSentMsg = 0x1A4F02;",
                                     "constexpr ActionID kNoteAction = 0x1AA19A;"],
     "tests/host/ui/TestPlugIn.h": ["constexpr WidgetID kMessageText = 0x1AA19A;"],
+    # A script's error codes, and a second name for one that takes it by name.
+    "model/scripting/QZMScriptIDs.h": ["enum : ErrorCode {", "  kJobNotExportableError = 0x1A4F0A,", "};"],
+    "model/jobs/Downloads.h": ["constexpr ErrorCode kQZMJobNotExportableError = qzscript::kJobNotExportableError;"],
+    # A tree's changes, told by the host and by the panel.
+    "ui/palette/TreeLogic.h": ["class TreeLogic {",
+                               "  void Update(uint32 change, const void* data);",
+                               "  static constexpr uint32 kSelectionChange = 0x1AA150;",
+                               "};"],
+    # A panel's protocols and changes: an interface's number carried by a
+    # protocol, the others taken from their senders by name.
+    "ui/palette/PanelLogic.h": ["class PanelLogic {",
+                                "  static constexpr uint32 kProcessTaskProtocol = 0x1A4F1F;",
+                                "  static constexpr uint32 kCheckedOutProtocol = kQZMJobsCheckedOutMsg;",
+                                "  static constexpr uint32 kTreeSelectionChange = TreeLogic::kSelectionChange;",
+                                "};"],
+    # A number outside the plug-ins' ranges is no ID of theirs (a resource type).
+    "ui/dialogs/Details.cpp": ["  return RsrcSpec{0, kQZUIPluginID, 0x56494557, kDetailsRsrcID};"],
+    # Changes and protocols by name, and the interface ID made from its name.
+    "ui/palette/Tree.cpp": ["void TreeLogic::Update(uint32 change, const void* data) {",
+                            "  if (change == kSelectionChange) Refresh();",
+                            "  subject->AttachObserver(this, PMIID(IQZMProcessTask::kDefaultIID));",
+                            "  subject->Change(ClassID(kQZUICountCmdBoss), PMIID(PanelLogic::kProcessTaskProtocol), this);",
+                            "}"],
 }
 
 # file | the line added | where the slip is told
@@ -173,6 +197,78 @@ SLIPS = [
     # Beside == or != with a message.
     ("ui/palette/Observer.cpp", "bool S(int32 messageID) { return 0x1A4F0A != messageID; }",
      "ui/palette/Observer.cpp:24: message 0x1A4F0A"),
+    # A message's number that only a .cpp file names, and one nothing names.
+    ("ui/palette/Observer.cpp", "void R() { ProcessRefresh(0x1A4F77); }",
+     "ui/palette/Observer.cpp:24: message 0x1A4F77 spelled by number as the message of ProcessRefresh(); "
+     "defined at model/processes/CheckIn.cpp:3 kQZMOnlyHereMsg"),
+    ("ui/palette/Observer.cpp", "void R() { ProcessRefresh(0x1A4F99); }",
+     "ui/palette/Observer.cpp:24: message 0x1A4F99 spelled by number as the message of ProcessRefresh() has no name"),
+    # The headers: a widget's number under a second name in another header, in
+    # the same header, and the same name in a second header.
+    ("ui/palette/QZUIDetailIDs.h", "constexpr WidgetID kNoteEditor = 0x1AA19A;", "ui/palette/QZUIDetailIDs.h:1 kNoteEditor"),
+    ("ui/include/QZUIID.h", "constexpr int32 kQZUINoteEditorWidgetID = 0x1AA19A;",
+     "ui/include/QZUIID.h:6 kQZUINoteEditorWidgetID"),
+    ("model/include/Copy.h", "constexpr int32 kQZMJobsCheckedInMsg = 0x1A4F0A;", "model/include/Copy.h:1 kQZMJobsCheckedInMsg"),
+    # An error code of the scripts defined again by number in another header.
+    ("model/jobs/Downloads.h", "constexpr ErrorCode kQZMJobCannotBeExportedError = 0x1A4F0A;",
+     "model/jobs/Downloads.h:2 kQZMJobCannotBeExportedError"),
+    # A protocol given its sender's message by number; two subject messages,
+    # and a protocol, given one number.
+    ("ui/palette/PanelLogic.h", "  static constexpr uint32 kCheckedInProtocol = 0x1A4F0A;",
+     "ui/palette/PanelLogic.h:6 kCheckedInProtocol"),
+    ("shared/interfaces/QZMNotes.h", "constexpr PMIID kQZMNotesMsg{0x1AA104};", "shared/interfaces/QZMNotes.h:1 kQZMNotesMsg"),
+    ("ui/palette/PanelLogic.h", "  static constexpr uint32 kResizeProtocol = 0x1AA104;",
+     "ui/palette/PanelLogic.h:6 kResizeProtocol"),
+    # A number of the plug-ins standing for an action or a widget: as a case of
+    # a switch on an action, a call's action or widget, beside an action, or
+    # where the function may take a message or a widget.
+    ("ui/palette/Observer.cpp", "void W(ActionID actionID) {\n  switch (actionID) { case 0x1AA101: return; }\n}",
+     "ui/palette/Observer.cpp:25: ID 0x1AA101 spelled by number; named at "),
+    ("ui/palette/Observer.cpp", "void W() { DoAction(0x1AA101); }", "ui/palette/Observer.cpp:24: ID 0x1AA101"),
+    ("ui/palette/Observer.cpp", "void W() { ShowWidget(0x1AA19A); }", "ui/palette/Observer.cpp:24: ID 0x1AA19A"),
+    ("ui/palette/Observer.cpp", "bool W(ActionID actionID) { return actionID != 0x1AA101; }",
+     "ui/palette/Observer.cpp:24: ID 0x1AA101"),
+    ("ui/palette/Observer.cpp", "void W() { Touch(0x1A4F0A); }", "ui/palette/Observer.cpp:24: ID 0x1A4F0A"),
+    # Numbers of the plug-ins that nothing names, in a table and in a range test.
+    ("ui/palette/Panels.cpp", "const PanelEntry kPanels[] = {{kQZUIFilterPanel1WidgetID, 0x1AA11F},\n"
+     "                             {0x1B551C, 0x1AA120}};",
+     "ui/palette/Panels.cpp:2: ID 0x1B551C spelled by number has no name"),
+    ("ui/palette/Panels.cpp", "bool Ours(uint32 id) { return id >= 0x1A4F00 && id < kQZMEnd; }",
+     "ui/palette/Panels.cpp:1: ID 0x1A4F00 spelled by number has no name"),
+    # One of two names that share a number on purpose, defined again.
+    ("shared/interfaces/QZMExtra.h", "constexpr PMIID IID_IQZMNOTIFYOBSERVERDATA{0x1A4F40};",
+     "shared/interfaces/QZMExtra.h:1 IID_IQZMNOTIFYOBSERVERDATA"),
+    # A change defined by number twice in the headers, and one that is a
+    # command's class defined again as a change.
+    ("ui/palette/PanelLogic.h", "  static constexpr uint32 kRefreshTreeChange = 0x1AA150;",
+     "ui/palette/PanelLogic.h:6 kRefreshTreeChange"),
+    ("ui/palette/PanelLogic.h", "  static constexpr uint32 kCountDoneChange = 0x1AA119;",
+     "ui/palette/PanelLogic.h:6 kCountDoneChange"),
+    ("ui/palette/TreeLogic.h", "  static constexpr uint32 kSelectionChanged = 0x1AA150;",
+     "ui/palette/TreeLogic.h:5 kSelectionChanged"),
+    # A change defined again in a .cpp file and in a test.
+    ("ui/palette/Tree.cpp", "constexpr uint32 kSelectionChanged = 0x1AA150;", "ui/palette/Tree.cpp:6: kSelectionChanged"),
+    ("tests/ui/palette/TreeTest.cpp", "constexpr uint32 kSelection = TreeLogic::kSelectionChange;\n"
+     "constexpr uint32 kRefreshChange = 0x1AA150;", "tests/ui/palette/TreeTest.cpp:2: kRefreshChange"),
+    # A change spelled by number: beside a change, as a case of a switch on a
+    # change, as the change a function takes, made into a class ID with no
+    # name anywhere.
+    ("ui/palette/Tree.cpp", "bool T(uint32 change) { return change == 0x1AA150; }",
+     "ui/palette/Tree.cpp:6: change 0x1AA150 spelled by number beside change"),
+    ("ui/palette/Tree.cpp", "void V(uint32 theChange) {\n  switch (theChange) {\n    case 0x1AA150: return;\n  }\n}",
+     "ui/palette/Tree.cpp:8: change 0x1AA150"),
+    ("ui/palette/Panel.cpp", "void U(TreeLogic& logic) { logic.Update(0x1AA150, nullptr); }",
+     "ui/palette/Panel.cpp:1: change 0x1AA150 spelled by number as the change of Update()"),
+    ("model/session/Login.cpp", "void L(ISubject* s) { s->Change(ClassID(0x2201), kQZMJobsCheckedInMsg, nullptr); }",
+     "model/session/Login.cpp:1: change 0x2201 spelled by number as ClassID(0x2201) has no name"),
+    # A protocol spelled by number: made into an interface ID (also inside a
+    # table), and beside a protocol.
+    ("ui/palette/Attach.cpp", "void A(ISubject* s) { s->AttachObserver(this, PMIID(0x1A4F1F)); }",
+     "ui/palette/Attach.cpp:1: protocol 0x1A4F1F spelled by number as PMIID(0x1A4F1F); defined at "),
+    ("ui/palette/Attach.cpp", "constexpr PMIID kHeard[] = {PMIID{0x1AA104}, IID_IQZUTILS};",
+     "ui/palette/Attach.cpp:1: protocol 0x1AA104"),
+    ("ui/palette/Panel.cpp", "bool P(uint32 protocol) { return protocol == 0x1A4F0A; }",
+     "ui/palette/Panel.cpp:1: protocol 0x1A4F0A"),
 ]
 
 

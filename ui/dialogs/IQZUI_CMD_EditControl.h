@@ -65,8 +65,8 @@ constexpr int32 kQZUICMD_DropDownWidgetID = 0x1B556D;
 constexpr int32 kQZUICMD_CheckBoxBlockWidgetID = 0x1B5571;
 constexpr int32 kQZUICMD_RadioBlockWidgetID = 0x1B5584;
 constexpr int32 kQZUICMD_ListBoxWidgetID = 0x1B5583;
-constexpr int32 kQZUICMD_ListRowCheckBoxWidgetID = 0x1AA1BB;
-constexpr int32 kQZUICMD_ListRowTextWidgetID = 0x1AA1BC;
+constexpr int32 kQZUICMD_ListRowCheckBoxWidgetID = kQZUIRowCheckBoxWidgetID;
+constexpr int32 kQZUICMD_ListRowTextWidgetID = kQZUIRowTextWidgetID;
 constexpr int32 kQZUICMD_FileChooseButtonWidgetID = 0x1B5572;
 constexpr int32 kQZUICMD_FilePathWidgetID = 0x1B5573;
 // The date and time picker.

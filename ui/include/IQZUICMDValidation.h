@@ -6,6 +6,7 @@
 // members below, each reading its own kind of widget.
 #include "IPMUnknown.h"
 #include "PMTypes.h"
+#include "QZUIID.h"
 
 constexpr PMIID IID_IQZUICMDVALIDATION{0x1AA11A};
 
@@ -47,8 +48,8 @@ constexpr int32 kQZUICMDRowDateBlockWidgetID = 0x1AA1C1;
 constexpr int32 kQZUICMDRowFileValueWidgetID = 0x1AA1C2;
 constexpr int32 kQZUICMDRowFileNameWidgetID = 0x1AA1C3;
 constexpr int32 kQZUICMDRowListWidgetID = 0x1AA1CF;
-constexpr int32 kQZUICMDRowListCheckBoxWidgetID = 0x1AA1BB;
-constexpr int32 kQZUICMDRowListTextWidgetID = 0x1AA1BC;
+constexpr int32 kQZUICMDRowListCheckBoxWidgetID = kQZUIRowCheckBoxWidgetID;
+constexpr int32 kQZUICMDRowListTextWidgetID = kQZUIRowTextWidgetID;
 // The first check box and the first radio button of a value's choices; the
 // others follow with consecutive IDs.
 constexpr int32 kQZUICMD_CheckBoxFirstWidgetID = 0x1AA1D3;

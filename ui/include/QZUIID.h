@@ -148,7 +148,7 @@ constexpr int32 kQZUIPluginVersionWidgetID = 0x1B55BB;
 constexpr int32 kQZUIRequiredVersionWidgetID = 0x1B55BC;
 constexpr int32 kQZUIDoNotShowAgainCheckBoxWidgetID = 0x1B55BD;
 // The document-close confirmation's remember box shares the number.
-constexpr int32 kQZUICloseConfirmRememberWidgetID = 0x1B55BD;
+constexpr int32 kQZUICloseConfirmRememberWidgetID = kQZUIDoNotShowAgainCheckBoxWidgetID;
 
 // The login dialog: its four views and their widgets. The user-name view and
 // the password view each carry their own user name box, region drop-down and
@@ -300,7 +300,8 @@ constexpr ClassID kQZUICommandInterceptorBoss{0x1AA230};
 // cancel their check-out; any other answer keeps the items.
 constexpr int32 kQZUIDeletePageItemsPromptRsrcID = 62950;
 constexpr int32 kQZUIDeleteKeepItemsButtonWidgetID = 0x1B55B0;
-constexpr int32 kQZUIDeleteCheckInButtonWidgetID = 0x1B5551;
+// Its check-in button carries the number of the other dialogs' check-in button.
+constexpr int32 kQZUIDeleteCheckInButtonWidgetID = kQZUICheckInButtonWidgetID;
 constexpr int32 kQZUIDeleteCancelCheckoutButtonWidgetID = 0x1B55EA;
 // After a logout the host's own story check-out offers to log in.
 constexpr int32 kQZUILogInForCheckoutPromptRsrcID = 63810;
@@ -576,6 +577,9 @@ constexpr int32 kQZUILastFilterMenuOverflowActionID = 0x1B5BFF;
 constexpr int32 kQZUIDetailPaneWidgetID = 0x1AA151;
 constexpr int32 kQZUIActiveDocumentPanelWidgetID = 0x1B551A;
 constexpr int32 kQZUIFilterPanel1WidgetID = 0x1B551B;
+constexpr int32 kQZUIFilterPanel2WidgetID = 0x1B551C;
+constexpr int32 kQZUIFilterPanel3WidgetID = 0x1B551D;
+constexpr int32 kQZUIFilterPanel4WidgetID = 0x1B551E;
 constexpr int32 kQZUIFilterPanel5WidgetID = 0x1B551F;
 constexpr int32 kQZUIActiveDocumentPanelActionID = 0x1AA11E;
 constexpr int32 kQZUIJobRowIDWidgetID = 0x1AA1B8;  // hidden: the row's node path

@@ -55,7 +55,7 @@ constexpr ImplementationID kQZUIPreviewDialogControllerImpl{0x1AA198};
 constexpr ImplementationID kQZUIPreviewDialogObserverImpl{0x1AA1B2};
 constexpr ImplementationID kQZUILargePreviewCustomViewImpl{0x1AA199};
 constexpr ImplementationID kQZUIButtonToolTipImpl{0x1AA192};
-constexpr WidgetID kQZUILargePreviewWidgetID = 0x1AA166;
+constexpr WidgetID kQZUILargePreviewWidgetID = kQZUIPreviewImageWidgetID;
 constexpr WidgetID kQZUIPreviewNavigationWidgetID = 0x1B55E0;
 constexpr WidgetID kQZUIPreviewFirstButtonWidgetID = 0x1B55DC;
 constexpr WidgetID kQZUIPreviewPreviousButtonWidgetID = 0x1B55DD;

@@ -36,10 +36,10 @@ struct PanelEntry {
 // The panels in the order they are made; the first six are the jobs panels.
 const PanelEntry kPanels[] = {
     {kQZUIFilterPanel1WidgetID, kQZUIFilterPanel1ActionID, kFilterMenuName, 10},
-    {0x1B551C, 0x1AA120, kFilterMenuName, 10},
-    {0x1B551D, 0x1AA121, kFilterMenuName, 10},
-    {0x1B551E, 0x1AA122, kFilterMenuName, 10},
-    {kQZUIFilterPanel5WidgetID, 0x1AA123, kFilterMenuName, 10},
+    {kQZUIFilterPanel2WidgetID, kQZUIFilterPanel2ActionID, kFilterMenuName, 10},
+    {kQZUIFilterPanel3WidgetID, kQZUIFilterPanel3ActionID, kFilterMenuName, 10},
+    {kQZUIFilterPanel4WidgetID, kQZUIFilterPanel4ActionID, kFilterMenuName, 10},
+    {kQZUIFilterPanel5WidgetID, kQZUIFilterPanel5ActionID, kFilterMenuName, 10},
     {kQZUIActiveDocumentPanelWidgetID, kQZUIActiveDocumentPanelActionID,
      "0x1aa100kQZUIFilterMenuStringKey:0x1a4f00kDocumentMenuPrefixKey", 10},
     {kQZUIRemarksPanelWidgetID, kQZUIRemarksPanelActionID,

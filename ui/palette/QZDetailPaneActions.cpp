@@ -243,7 +243,7 @@ PMString QZDetailPaneActions::WorkingFilePath() const { return *workingFilePath_
 bool QZDetailPaneActions::HandleWidget(IControlView* widget, PMIID protocol) {
   if (!widget) return false;
   const WidgetID id = widget->GetWidgetID();
-  const bool pressed = protocol == PMIID(0x602);
+  const bool pressed = protocol == IID_IBOOLEANCONTROLDATA;
   if (pressed && (id == kEditMetaDataWidgetID || id == kSaveMetaDataWidgetID || id == kCancelMetaDataWidgetID)) {
     HandleStdMetaDataEditControlWidgets(id);
     return true;
@@ -274,14 +274,14 @@ bool QZDetailPaneActions::HandleWidget(IControlView* widget, PMIID protocol) {
     HandleCustomMetaDataFileChoose(widget);
     return true;
   }
-  if (id == kAssigneeWidgetID && protocol == PMIID(0x637)) {
+  if (id == kAssigneeWidgetID && protocol == IID_IDROPDOWNLISTCONTROLLER) {
     InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
     if (c)
       QZUIUtils::HandleNotifyAssigneeChkBox(c->GetWidgetControlView(kAssigneeWidgetID),
                                             c->GetWidgetControlView(kNotifyAssigneeWidgetID), 0);
     return true;
   }
-  if (protocol == PMIID(0x603) &&
+  if (protocol == IID_ITEXTCONTROLDATA &&
       (id == kQZUICMDDayWidgetID || id == kQZUICMDMonthWidgetID || id == kQZUICMDYearWidgetID)) {
     ValidateAndSetDayValue(widget);
     return true;

@@ -4,23 +4,26 @@
 // edit, save and cancel buttons of the name and of the metadata, and the
 // hidden texts the save reads back.
 #include "PMTypes.h"
+#include "QZUIID.h"
 #include "WidgetIDs.h"
 
 namespace qzdetail {
-// The standard fields: value text, multiple-values text, editor.
-constexpr WidgetID kJobNameWidgetID = 0x1AA144;
+// The standard fields: value text, multiple-values text, editor. The job
+// name, assignee and working file texts carry the numbers of the
+// new-assignments rows' texts.
+constexpr WidgetID kJobNameWidgetID = kQZUIAssignmentRowJobNameWidgetID;
 constexpr WidgetID kJobNameMultipleWidgetID = 0x1AA1E8;
 constexpr WidgetID kJobNameEditWidgetID = 0x1AA1AE;
 constexpr WidgetID kProfileWidgetID = 0x1AA146;
 constexpr WidgetID kProfileMultipleWidgetID = 0x1AA1E9;
-constexpr WidgetID kAssignedToWidgetID = 0x1AA148;
+constexpr WidgetID kAssignedToWidgetID = kQZUIAssignmentRowAssigneeWidgetID;
 constexpr WidgetID kAssignedToMultipleWidgetID = 0x1AA1EA;
 constexpr WidgetID kAssigneeWidgetID = 0x1AA1A3;
 constexpr WidgetID kNotifyAssigneeWidgetID = 0x1AA1F8;
 constexpr WidgetID kJobStatusWidgetID = 0x1AA14A;
 constexpr WidgetID kJobStatusMultipleWidgetID = 0x1AA1EB;
 constexpr WidgetID kStatusWidgetID = 0x1AA1A4;
-constexpr WidgetID kWorkingFileWidgetID = 0x1AA14C;
+constexpr WidgetID kWorkingFileWidgetID = kQZUIAssignmentRowFileNameWidgetID;
 constexpr WidgetID kWorkingFileMultipleWidgetID = 0x1AA1EC;
 constexpr WidgetID kWorkingFilePathWidgetID = 0x1AA1A8;
 constexpr WidgetID kChooseWorkingFileWidgetID = 0x1AA1AF;
@@ -41,7 +44,7 @@ constexpr WidgetID kEditNameWidgetID = 0x1B5538;
 constexpr WidgetID kSaveNameWidgetID = 0x1B5539;
 constexpr WidgetID kCancelNameWidgetID = 0x1B553A;
 // A media type row's check state when the editor was filled (hidden).
-constexpr WidgetID kMediaTypeStateWidgetID = 0x1AA1EE;
+constexpr WidgetID kMediaTypeStateWidgetID = kQZUIRowInitialStateWidgetID;
 constexpr int32 kMediaTypeRowRsrcID = 61310;
 // A custom metadata row's read-back when its editor was filled (hidden):
 // the save sends only the rows whose read-back changed.

@@ -80,7 +80,7 @@ class QZJobNodeDrop {
   static constexpr WidgetID kMoveButton = 0x1B5594;
   static constexpr WidgetID kDuplicateButton = 0x1B5595;
   static constexpr WidgetID kWithChildrenButton = 0x1B55A4;
-  static constexpr WidgetID kWithoutChildrenButton = 0x1AA140;
+  static constexpr WidgetID kWithoutChildrenButton = kQZUIDuplicateWithoutChildrenButtonWidgetID;
   // The buttons of the questions on a file dropped on a job row.
   static constexpr WidgetID kSetWorkingFileButton = 0x1B5590;
   static constexpr WidgetID kReplaceWorkingFileButton = 0x1B5591;

@@ -33,7 +33,7 @@ void QZJobsTreeObserverLogic::Update(uint32 change, const void* data) {
   if (change == kSelectionChanged) {
     if (IsForNoteUpdate(data)) UpdateNotes();
     else HandleSelectionChanged();
-  } else if (change == kRefreshJobDetails) {
+  } else if (change == kRefreshJobDetailsChange) {
     RefreshJobDetails(true);
   }
 }

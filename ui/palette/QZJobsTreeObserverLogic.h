@@ -32,8 +32,10 @@ class QZJobsTreeObserverLogic {
   void UpdateNotes();
   static bool IsForNoteUpdate(const void* data);
 
-  static constexpr uint32 kSelectionChanged = 0x76B;
-  static constexpr uint32 kRefreshJobDetails = 0x1AA102;
+  // The host's tree tells its selection changed; the palette observer asks
+  // for the detail pane again.
+  static constexpr uint32 kSelectionChanged = kListSelectionChangedMessage.Get();
+  static constexpr uint32 kRefreshJobDetailsChange = 0x1AA102;
 
  protected:
   virtual bool HasController() = 0;

@@ -13,10 +13,16 @@
 #include <exception>
 
 #include "CQZJobTO.h"
+#include "IQZJobsModel.h"
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZJobsTreeObserverLogic.h"
+#include "QZMNotificationIDs.h"
+#include "QZMReportCommandIDs.h"
+#include "QZMWorkspaceStateIDs.h"
 #include "QZUIID.h"
+#include "QZUIPreviewIDs.h"
 #include "WidgetIDs.h"
 
 class QZPaletteObserverLogic {
@@ -66,25 +72,27 @@ class QZPaletteObserverLogic {
   // The message ID of the active-document panel's own refresh (never broadcast).
   static constexpr int32 kActiveDocumentRefreshID = kQZUIActiveDocumentRefreshMsg;
   static constexpr int32 kJobSavedMsg = kQZMJobSavedMsg;
-  // Protocols and changes the panel hears.
-  static constexpr uint32 kModelChangedProtocol = 0x1A4F08;
+  // Protocols and changes the panel hears, each by its sender's name: the
+  // panel hears what its senders tell only while the numbers agree.
+  static constexpr uint32 kModelChangedProtocol = IQZJobsModel::kJobsModelChangedMsg;
   static constexpr uint32 kRefreshDocumentPanelProtocol = 0x1AA13B;
-  static constexpr uint32 kPanelPreferencesProtocol = 0x1A4F0E;
-  static constexpr uint32 kSelectJobsProtocol = 0x1A4F38;
-  static constexpr uint32 kAutoRefreshProtocol = 0x1A4F3E;
-  static constexpr uint32 kNewAssignmentsProtocol = 0x1A4F3F;
-  static constexpr uint32 kControlViewProtocol = 0x601;
-  static constexpr uint32 kSaveJobEditProtocol = 0x1A4F54;
-  static constexpr uint32 kTransferProgressProtocol = 0x1A4F0C;
-  static constexpr uint32 kPanelNotificationProtocol = 0x1A4F56;
-  static constexpr uint32 kRefreshPreviewChange = 0x1AA12B;
-  static constexpr uint32 kCountDoneChange = 0x1AA119;
+  static constexpr uint32 kPanelPreferencesProtocol = kQZMPanelPreferencesChangedMsg.Get();
+  static constexpr uint32 kSelectJobsProtocol = kQZMSelectJobsMsg.Get();
+  static constexpr uint32 kAutoRefreshProtocol = kQZMAutoRefreshMsg.Get();
+  static constexpr uint32 kNewAssignmentsProtocol = kQZMNewJobAssignmentsMsg;
+  static constexpr uint32 kControlViewProtocol = kQZUIControlViewProtocol.Get();
+  static constexpr uint32 kSaveJobEditProtocol = kQZMSaveJobEditMsg.Get();
+  static constexpr uint32 kTransferProgressProtocol = kQZMTransferProgressMsg.Get();
+  static constexpr uint32 kPanelNotificationProtocol = kQZMPanelNotificationMsg.Get();
+  // A command's notification carries the command's class as its change.
+  static constexpr uint32 kRefreshPreviewChange = kQZUIRefreshPreviewCmdBoss.Get();
+  static constexpr uint32 kCountDoneChange = kQZUICountHierarchyTotalCmdBoss.Get();
   static constexpr uint32 kCollapseNotesChange = 0x1AA11B;
   // The protocol the panel's own subject tells its palette observer on.
   static constexpr uint32 kPanelChangeProtocol = 0x101;
   // Changes on the tree widget that ask the tree observer for a refresh.
-  static constexpr uint32 kTreeSelectionChanged = 0x76B;
-  static constexpr uint32 kRefreshJobDetailsChange = 0x1AA102;
+  static constexpr uint32 kTreeSelectionChanged = QZJobsTreeObserverLogic::kSelectionChanged;
+  static constexpr uint32 kRefreshJobDetailsChange = QZJobsTreeObserverLogic::kRefreshJobDetailsChange;
 
  protected:
   virtual void LogInfo(const char* method, const PMString& text) = 0;

@@ -68,7 +68,7 @@ class CQZUIJobNameContentEditBoxEH : public CIDEditBoxEventHandler {
     if (!StrippedText(GetBoss()).IsEmpty() && IsReturnOrEnter(e)) {
       IControlView* save = panel->GetWidgetControlView(kSaveNameWidgetID);
       InterfacePtr<ISubject> subject(save, IID_ISUBJECT);
-      if (subject) subject->Change(GetBossClass(save), PMIID(0x602), nullptr);
+      if (subject) subject->Change(GetBossClass(save), IID_IBOOLEANCONTROLDATA, nullptr);
       return kTrue;
     }
     return CIDEditBoxEventHandler::KeyDown(e);

@@ -356,7 +356,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
   }
   void NotifyPanelPreferencesChanged() override {
     InterfacePtr<ISubject> subject = QueryModelSubject(boss_);
-    if (subject) subject->Change(ClassID(0x2201), PMIID(kPanelPreferencesProtocol), nullptr);
+    if (subject) subject->Change(kQZMNotificationChange, PMIID(kPanelPreferencesProtocol), nullptr);
   }
   void LoadCustomMetadata() override { pane_.LoadCustomMetadata(); }
 
@@ -377,7 +377,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     // The toolbar's refresh button reloads the workspace's own job list
     // first (the My-jobs panels copy theirs from it), then refreshes the
     // panel as the menu does.
-    if (protocol != PMIID(0x602)) return;
+    if (protocol != IID_IBOOLEANCONTROLDATA) return;
     if (widget && widget->GetWidgetID() == qzpalette::kRefreshPanelWidgetID) {
       if (InterfacePtr<IQZUtils> utils(QZServices::Utils()); utils) utils->ListJobs();
       HandleRefreshPanelAction(false, -1);
@@ -585,7 +585,7 @@ class TreeWatch : public CObserver {
         const auto* path = dynamic_cast<const QZJobsTONodeID*>(node->Get());
         if (!path) return;
         if (theChange == kNodeExpandedMessage) logic_.NodeExpanded(path->GetJobID(kTrue), path->GetJobID(kFalse));
-        else if (theChange == ClassID(0x78F)) logic_.NodeCollapsed(path->GetJobID(kTrue), path->GetJobID(kFalse));
+        else if (theChange == kNodeCollapsedMessage) logic_.NodeCollapsed(path->GetJobID(kTrue), path->GetJobID(kFalse));
       }
     } catch (const std::exception& error) {
       QZUIUtils::HandleException(error);
@@ -733,20 +733,30 @@ const std::vector<PMIID>& QZPaletteObserverAttachments::LazyWorkspaceProtocols()
 
 const std::vector<std::pair<WidgetID, PMIID>>& QZPaletteObserverAttachments::WidgetProtocols() {
   static const std::vector<std::pair<WidgetID, PMIID>> widgets = {
-      {0x1AA155, PMIID(0x602)}, {0x1AA156, PMIID(0x602)}, {kQZUIClearSearchWidgetID, PMIID(0x602)},
-      {0x1AA15B, PMIID(0x602)}, {0x1AA186, PMIID(0x602)}, {kQZUIExpandPreviewsWidgetID, PMIID(0x602)},
-      {kQZUICollapsePreviewsWidgetID, PMIID(0x602)}, {kQZUIExpandMetaDataWidgetID, PMIID(0x602)},
-      {kQZUICollapseMetaDataWidgetID, PMIID(0x602)}, {kQZUIExpandNotesWidgetID, PMIID(0x602)},
-      {kQZUICollapseNotesWidgetID, PMIID(0x602)}, {kQZUICancelNoteWidgetID, PMIID(0x602)},
-      {kQZUIAddNoteWidgetID, PMIID(0x602)}, {qzdetail::kEditMetaDataWidgetID, PMIID(0x602)},
-      {qzdetail::kSaveMetaDataWidgetID, PMIID(0x602)}, {qzdetail::kCancelMetaDataWidgetID, PMIID(0x602)},
-      {qzdetail::kChooseWorkingFileWidgetID, PMIID(0x602)}, {qzpalette::kRefreshPanelWidgetID, PMIID(0x602)},
-      {kQZUICMDChooseFileWidgetID, PMIID(0x602)}, {kQZUICMDDayWidgetID, PMIID(0x603)},
-      {kQZUICMDMonthWidgetID, PMIID(0x603)}, {kQZUICMDYearWidgetID, PMIID(0x603)}, {0x1AA15D, PMIID(0x602)},
-      {qzdetail::kAssigneeWidgetID, PMIID(0x637)}, {kQZUIMetaDataChoiceWidgetID, PMIID(0x637)}, {qzdetail::kStatusWidgetID, PMIID(0x637)},
-      {kQZUIMediaTypeCheckWidgetID, PMIID(0x62B)}, {qzdetail::kEditNameWidgetID, PMIID(0x602)},
-      {qzdetail::kSaveNameWidgetID, PMIID(0x602)}, {qzdetail::kCancelNameWidgetID, PMIID(0x602)}, {kQZUINewJobWidgetID, PMIID(0x602)},
-      {kQZUIDetailSplitterWidgetID, PMIID(0x69F)}};
+      {kQZUIPanelQuietButton1WidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUIPanelQuietButton2WidgetID, IID_IBOOLEANCONTROLDATA}, {kQZUIClearSearchWidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUIPanelQuietButton3WidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUIPanelQuietButton4WidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUIExpandPreviewsWidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUICollapsePreviewsWidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUIExpandMetaDataWidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUICollapseMetaDataWidgetID, IID_IBOOLEANCONTROLDATA}, {kQZUIExpandNotesWidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUICollapseNotesWidgetID, IID_IBOOLEANCONTROLDATA}, {kQZUICancelNoteWidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUIAddNoteWidgetID, IID_IBOOLEANCONTROLDATA}, {qzdetail::kEditMetaDataWidgetID, IID_IBOOLEANCONTROLDATA},
+      {qzdetail::kSaveMetaDataWidgetID, IID_IBOOLEANCONTROLDATA},
+      {qzdetail::kCancelMetaDataWidgetID, IID_IBOOLEANCONTROLDATA},
+      {qzdetail::kChooseWorkingFileWidgetID, IID_IBOOLEANCONTROLDATA},
+      {qzpalette::kRefreshPanelWidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUICMDChooseFileWidgetID, IID_IBOOLEANCONTROLDATA}, {kQZUICMDDayWidgetID, IID_ITEXTCONTROLDATA},
+      {kQZUICMDMonthWidgetID, IID_ITEXTCONTROLDATA}, {kQZUICMDYearWidgetID, IID_ITEXTCONTROLDATA},
+      {kQZUIPanelQuietButton5WidgetID, IID_IBOOLEANCONTROLDATA},
+      {qzdetail::kAssigneeWidgetID, IID_IDROPDOWNLISTCONTROLLER},
+      {kQZUIMetaDataChoiceWidgetID, IID_IDROPDOWNLISTCONTROLLER},
+      {qzdetail::kStatusWidgetID, IID_IDROPDOWNLISTCONTROLLER},
+      {kQZUIMediaTypeCheckWidgetID, IID_ITRISTATECONTROLDATA}, {qzdetail::kEditNameWidgetID, IID_IBOOLEANCONTROLDATA},
+      {qzdetail::kSaveNameWidgetID, IID_IBOOLEANCONTROLDATA},
+      {qzdetail::kCancelNameWidgetID, IID_IBOOLEANCONTROLDATA}, {kQZUINewJobWidgetID, IID_IBOOLEANCONTROLDATA},
+      {kQZUIDetailSplitterWidgetID, IID_ISPLITTERPANELCONTROLDATA}};
   return widgets;
 }
 
@@ -762,7 +772,7 @@ void QZPaletteObserverAttachments::Attach(IPMUnknown* boss, IObserver* observer)
   }
   InterfacePtr<ISubject> panel(boss, IID_ISUBJECT);
   if (!panel) return;
-  panel->AttachObserver(observer, PMIID(0x601));
+  panel->AttachObserver(observer, kQZUIControlViewProtocol);
   panel->AttachObserver(observer, kQZUIJobsPanelProtocol);
   // The panel controller tells a collapse of the notes under the host's
   // widget protocol.
@@ -785,7 +795,7 @@ void QZPaletteObserverAttachments::Detach(IPMUnknown* boss, IObserver* observer)
   }
   InterfacePtr<ISubject> panel(boss, IID_ISUBJECT);
   if (!panel) return;
-  panel->DetachObserver(observer, PMIID(0x601));
+  panel->DetachObserver(observer, kQZUIControlViewProtocol);
   panel->DetachObserver(observer, kQZUIJobsPanelProtocol);
   panel->DetachObserver(observer, PMIID(QZPaletteObserverLogic::kPanelChangeProtocol));
   if (InterfacePtr<ISubject> workspace = QueryWorkspaceSubject()) {

@@ -2,6 +2,7 @@
 // IDs of the jobs palette: the panels' controller, their widgets and the
 // panels themselves.
 #include "PMTypes.h"
+#include "IQZUICMDValidation.h"
 #include "QZUIID.h"
 #include "QZUIRemarksIDs.h"
 #include "WidgetIDs.h"
@@ -18,11 +19,24 @@ constexpr WidgetID kQZUIRemarksPanelWidgetID{kQZUIRemarksPanelWidget};
 // The default jobs panel: the one the whole plug-in knows as the jobs panel.
 constexpr WidgetID kQZUIDefaultJobsPanelWidgetID{kQZUIJobsPanelWidgetID};
 constexpr ActionID kQZUIFilterPanel1ActionID = 0x1AA11F;
+constexpr ActionID kQZUIFilterPanel2ActionID = 0x1AA120;
+constexpr ActionID kQZUIFilterPanel3ActionID = 0x1AA121;
+constexpr ActionID kQZUIFilterPanel4ActionID = 0x1AA122;
+constexpr ActionID kQZUIFilterPanel5ActionID = 0x1AA123;
 constexpr ActionID kQZUIRemarksPanelActionID = 0x1AA1B3;
 constexpr int32 kQZUIJobsPanelRsrcID = 301;
 constexpr int32 kQZUIActiveDocumentPanelRsrcID = 401;
 constexpr int32 kQZUIRemarksPanelRsrcID = 63395;
 
+
+// Buttons of a jobs panel the palette observer is attached to that have no
+// reaction of their own: their notifications only re-evaluate the metadata
+// Save button.
+constexpr WidgetID kQZUIPanelQuietButton1WidgetID = 0x1AA155;
+constexpr WidgetID kQZUIPanelQuietButton2WidgetID = 0x1AA156;
+constexpr WidgetID kQZUIPanelQuietButton3WidgetID = 0x1AA15B;
+constexpr WidgetID kQZUIPanelQuietButton4WidgetID = 0x1AA186;
+constexpr WidgetID kQZUIPanelQuietButton5WidgetID = 0x1AA15D;
 
 // The search box of a jobs panel: its control and the clear-search button.
 constexpr int32 kQZUIClearSearchWidgetID = 0x1AA157;
@@ -45,9 +59,9 @@ constexpr WidgetID kQZUINoteJobIDWidgetID = 0x1AA1A2;
 
 // One note of the notes list (view resource kQZUINoteRsrcID).
 constexpr int32 kQZUINoteRsrcID = 40900;
-constexpr WidgetID kQZUINoteAuthorWidgetID = 0x1AA19D;
-constexpr WidgetID kQZUINoteDateWidgetID = 0x1AA19E;
-constexpr WidgetID kQZUINoteTextWidgetID = 0x1AA19F;
+constexpr WidgetID kQZUINoteAuthorWidgetID = kQZUIReplyAuthorWidgetID;
+constexpr WidgetID kQZUINoteDateWidgetID = kQZUIReplyDateWidgetID;
+constexpr WidgetID kQZUINoteTextWidgetID = kQZUIReplyTextWidgetID;
 constexpr WidgetID kQZUINoteIDWidgetID = 0x1AA1A0;
 constexpr WidgetID kQZUINoteDeleteIconWidgetID = 0x1AA1A1;
 constexpr WidgetID kQZUINoteHeaderRightWidgetID = 0x1AA1CB;
@@ -59,18 +73,18 @@ constexpr WidgetID kQZUICMDValueWidgetID = 0x1AA16E;
 constexpr WidgetID kQZUICMDMultipleValuesWidgetID = 0x1AA165;
 constexpr WidgetID kQZUICMDNameWidgetID = 0x1AA1C9;
 constexpr WidgetID kQZUICMDTypeWidgetID = 0x1AA1CA;
-constexpr WidgetID kQZUICMDMandatoryWidgetID = 0x1B55A1;
+constexpr WidgetID kQZUICMDMandatoryWidgetID = kQZUICMDRowRequiredWidgetID;
 constexpr WidgetID kQZUICMDAsteriskWidgetID = 0x1B55A2;
 constexpr WidgetID kQZUICMDValueTypeWidgetID = 0x1B5534;
 // Its edit widgets, one per display type.
-constexpr WidgetID kQZUIMetaDataChoiceWidgetID = 0x1AA1BD;
-constexpr WidgetID kQZUICMDCheckBoxesWidgetID = 0x1AA1BE;
-constexpr WidgetID kQZUICMDTextWidgetID = 0x1AA1BF;
-constexpr WidgetID kQZUICMDNumberWidgetID = 0x1B5533;
-constexpr WidgetID kQZUICMDRadioButtonsWidgetID = 0x1AA1C0;
-constexpr WidgetID kQZUICMDDateTimeWidgetID = 0x1AA1C1;
-constexpr WidgetID kQZUICMDFileWidgetID = 0x1AA1C2;
-constexpr WidgetID kQZUICMDListWidgetID = 0x1AA1CF;
+constexpr WidgetID kQZUIMetaDataChoiceWidgetID = kQZUICMDRowDropDownWidgetID;
+constexpr WidgetID kQZUICMDCheckBoxesWidgetID = kQZUICMDRowCheckBoxBlockWidgetID;
+constexpr WidgetID kQZUICMDTextWidgetID = kQZUICMDRowTextEditBoxWidgetID;
+constexpr WidgetID kQZUICMDNumberWidgetID = kQZUICMDRowRealEditBoxWidgetID;
+constexpr WidgetID kQZUICMDRadioButtonsWidgetID = kQZUICMDRowRadioBlockWidgetID;
+constexpr WidgetID kQZUICMDDateTimeWidgetID = kQZUICMDRowDateBlockWidgetID;
+constexpr WidgetID kQZUICMDFileWidgetID = kQZUICMDRowFileValueWidgetID;
+constexpr WidgetID kQZUICMDListWidgetID = kQZUICMDRowListWidgetID;
 // A check box of a check-box field (view resource).
 constexpr int32 kQZUICMDCheckBoxRsrcID = 61600;
 // A radio button of a radio-button field (view resource).
@@ -79,20 +93,20 @@ constexpr int32 kQZUICMDRadioButtonRsrcID = 61500;
 // The edit widgets' parts: the file's path and choose button, the date's
 // parts (the seconds under the ID the required-field check reads) and the
 // list's rows (view resource, with a check box and a name).
-constexpr WidgetID kQZUICMDFilePathWidgetID = 0x1AA1C3;
+constexpr WidgetID kQZUICMDFilePathWidgetID = kQZUICMDRowFileNameWidgetID;
 constexpr WidgetID kQZUICMDChooseFileWidgetID = 0x1AA1C4;
-constexpr WidgetID kQZUICMDDayWidgetID = 0x1AA1C6;
-constexpr WidgetID kQZUICMDMonthWidgetID = 0x1AA1C7;
-constexpr WidgetID kQZUICMDYearWidgetID = 0x1AA1C8;
-constexpr WidgetID kQZUICMDHourWidgetID = 0x1AA1E5;
-constexpr WidgetID kQZUICMDMinuteWidgetID = 0x1AA1E7;
-constexpr WidgetID kQZUICMDSecondWidgetID = 0x1B5535;
-constexpr WidgetID kQZUICMDPeriodWidgetID = 0x1AA1ED;
+constexpr WidgetID kQZUICMDDayWidgetID = kQZUICMDRowDayWidgetID;
+constexpr WidgetID kQZUICMDMonthWidgetID = kQZUICMDRowMonthWidgetID;
+constexpr WidgetID kQZUICMDYearWidgetID = kQZUICMDRowYearWidgetID;
+constexpr WidgetID kQZUICMDHourWidgetID = kQZUICMDRowHourWidgetID;
+constexpr WidgetID kQZUICMDMinuteWidgetID = kQZUICMDRowMinuteWidgetID;
+constexpr WidgetID kQZUICMDSecondWidgetID = kQZUICMDRowSecondWidgetID;
+constexpr WidgetID kQZUICMDPeriodWidgetID = kQZUICMDRowPeriodWidgetID;
 constexpr const char* kQZUIPeriodAMKey = "0x1aa100kQZUIPeriodAM_Key";
 constexpr const char* kQZUIPeriodPMKey = "0x1aa100kQZUIPeriodPM_Key";
 constexpr int32 kQZUICMDListRowRsrcID = 61300;
-constexpr WidgetID kQZUIMediaTypeCheckWidgetID = 0x1AA1BB;
-constexpr WidgetID kQZUIListRowNameWidgetID = 0x1AA1BC;
+constexpr WidgetID kQZUIMediaTypeCheckWidgetID = kQZUIRowCheckBoxWidgetID;
+constexpr WidgetID kQZUIListRowNameWidgetID = kQZUIRowTextWidgetID;
 
 // The preview section of the detail pane: its container, its expand and
 // collapse buttons (the panel's observer hears them) and its content.

@@ -6,6 +6,7 @@
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "HostMenuActivity.h"
 #include "HostSelection.h"
 #include "HostTools.h"
 #include "HostUndo.h"
@@ -22,7 +23,8 @@ namespace {
 constexpr PMIID kCommandProcessorProtocol{HostUndo::kUndoRedoProtocol};
 constexpr ClassID kUndoChange{HostUndo::kUndoChange};
 constexpr ClassID kRedoChange{HostUndo::kRedoChange};
-constexpr PMIID kMenuActivityProtocols[] = {PMIID(0xD204), PMIID(0xD202)};
+constexpr PMIID kMenuActivityProtocols[] = {PMIID(HostMenuActivity::kMenuChoiceProtocol),
+                                            PMIID(HostMenuActivity::kMenuShownProtocol)};
 
 InterfacePtr<ISubject> WorkspaceSubject() {
   ISession* session = GetExecutionContextSession();

@@ -87,7 +87,7 @@ class CQZUIActionFilter : public CPMUnknown<IActionFilter> {
                     bool16*) override {
     if (!componentClass || !actionID) return;
     const uint32 id = static_cast<uint32>(*actionID);
-    const bool workflow = (id >= 0x18F03 && id <= 0x18F07) || id == 0x18F0C || id == 0x1AA11E;
+    const bool workflow = (id >= 0x18F03 && id <= 0x18F07) || id == 0x18F0C || id == static_cast<uint32>(kQZUIActiveDocumentPanelActionID);
     const bool output = id == 0x9C02 || id == 0x13202 || id == 0x13208 || id == 0x1BB03 || (id >= 0x2504 && id <= 0x25DC);
     if (!workflow && !output) return;
     *componentClass = kQZUIActionComponentBoss;

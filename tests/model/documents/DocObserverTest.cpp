@@ -134,7 +134,7 @@ TEST_F(DocObserverTest, EachCommandTheHostTellsOfHasItsAction) {
        false, kNothing},
       {"no items", changes::kDocumentCommandProtocol, changes::kPagesAddedChange, changes::kNewPageCmdBoss, kEmpty,
        false, kNothing},
-      {"another protocol it hears", PMIID(0x2C46), changes::kPagesAddedChange, changes::kNewPageCmdBoss, kDocument,
+      {"another protocol it hears", kQZMQuietDocumentProtocol, changes::kPagesAddedChange, changes::kNewPageCmdBoss, kDocument,
        false, kNothing},
   };
   for (const Row& row : rows) {

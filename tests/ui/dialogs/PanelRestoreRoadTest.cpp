@@ -35,7 +35,7 @@ namespace {
 using qztest::WorkspaceData;
 
 constexpr WidgetID kPanel1 = kQZUIFilterPanel1WidgetID;
-constexpr WidgetID kPanel3 = 0x1B551D;
+constexpr WidgetID kPanel3 = kQZUIFilterPanel3WidgetID;
 
 class PanelRestoreRoadTest : public qztest::LoggedInTest {
  protected:

@@ -38,7 +38,7 @@ namespace panels_across_sessions_road_test {
 namespace {
 
 constexpr WidgetID kPanel1 = kQZUIFilterPanel1WidgetID;
-constexpr WidgetID kPanel3 = 0x1B551D;
+constexpr WidgetID kPanel3 = kQZUIFilterPanel3WidgetID;
 
 class PanelsAcrossSessionsRoadTest : public qztest::LoggedInTest {
  protected:

@@ -20,8 +20,8 @@ namespace jobs_panel_helpers_test {
 
 namespace {
 
-constexpr WidgetID kPanel2 = 0x1B551C;
-constexpr WidgetID kPanel3 = 0x1B551D;
+constexpr WidgetID kPanel2 = kQZUIFilterPanel2WidgetID;
+constexpr WidgetID kPanel3 = kQZUIFilterPanel3WidgetID;
 
 InterfacePtr<IQZJobsModel> ModelOf(WidgetID widgetID) {
   IControlView* view = CJobsPanelUtils::GetJobsPanelView(widgetID);
@@ -73,7 +73,7 @@ TEST_F(JobsPanelHelpersTest, ClosingHidesOnlyTheFilterPanelsAndVisibilityNeedsAF
 TEST_F(JobsPanelHelpersTest, APanelShowingAFilterIsListedFirstInBothMenus) {
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
   ASSERT_TRUE(menus);
-  const ActionID action = 0x1AA120;  // filter panel 2's
+  const ActionID action = kQZUIFilterPanel2ActionID;
   // The first panel shows a filter: the second is the one empty panel the
   // menus list while it shows none.
   ModelOf(kQZUIFilterPanel1WidgetID)->SetFilterID(PMString("F-0"));

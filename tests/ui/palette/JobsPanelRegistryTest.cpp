@@ -21,10 +21,17 @@ namespace jobs_panel_registry_test {
 namespace {
 
 constexpr WidgetID kPanel1 = kQZUIFilterPanel1WidgetID;
+constexpr WidgetID kPanel2 = kQZUIFilterPanel2WidgetID;
+constexpr WidgetID kPanel3 = kQZUIFilterPanel3WidgetID;
+constexpr WidgetID kPanel4 = kQZUIFilterPanel4WidgetID;
 constexpr WidgetID kPanel5 = kQZUIFilterPanel5WidgetID;
 constexpr WidgetID kDocumentPanel = kQZUIActiveDocumentPanelWidgetID;
 constexpr WidgetID kRemarksPanel = kQZUIRemarksPanelWidgetID;
 constexpr ActionID kPanel1Action = kQZUIFilterPanel1ActionID;
+constexpr ActionID kPanel2Action = kQZUIFilterPanel2ActionID;
+constexpr ActionID kPanel3Action = kQZUIFilterPanel3ActionID;
+constexpr ActionID kPanel4Action = kQZUIFilterPanel4ActionID;
+constexpr ActionID kPanel5Action = kQZUIFilterPanel5ActionID;
 constexpr ActionID kDocumentPanelAction = kQZUIActiveDocumentPanelActionID;
 constexpr ActionID kRemarksPanelAction = kQZUIRemarksPanelActionID;
 
@@ -47,8 +54,8 @@ class JobsPanelRegistryTest : public qzuitest::UISessionTest {
 TEST_F(JobsPanelRegistryTest, MakesTheSevenPanelsOnceWithTheirMenus) {
   ASSERT_TRUE(panels_);
   const std::map<WidgetID, std::pair<ActionID, int>> expected = {
-      {kPanel1, {kPanel1Action, 10}}, {0x1B551C, {0x1AA120, 10}}, {0x1B551D, {0x1AA121, 10}},
-      {0x1B551E, {0x1AA122, 10}}, {kPanel5, {0x1AA123, 10}}, {kDocumentPanel, {kDocumentPanelAction, 10}},
+      {kPanel1, {kPanel1Action, 10}}, {kPanel2, {kPanel2Action, 10}}, {kPanel3, {kPanel3Action, 10}},
+      {kPanel4, {kPanel4Action, 10}}, {kPanel5, {kPanel5Action, 10}}, {kDocumentPanel, {kDocumentPanelAction, 10}},
       {kRemarksPanel, {kRemarksPanelAction, 20}},
   };
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
@@ -82,20 +89,20 @@ TEST_F(JobsPanelRegistryTest, MakesTheSevenPanelsOnceWithTheirMenus) {
   EXPECT_EQ(menus->GetMenuItems(PMString()).size(), itemsBefore);
 
   const K2Vector<WidgetID> walk = CJobsPanelUtils::GetPanelIDs();
-  EXPECT_EQ(walk, (K2Vector<WidgetID>{kPanel1, 0x1B551C, 0x1B551D, 0x1B551E, kPanel5, kDocumentPanel}));
+  EXPECT_EQ(walk, (K2Vector<WidgetID>{kPanel1, kPanel2, kPanel3, kPanel4, kPanel5, kDocumentPanel}));
   EXPECT_EQ(CJobsPanelUtils::GetQuzaraPanelID(), kPanel1);
   EXPECT_EQ(CJobsPanelUtils::GetJobsPanelView(0), nullptr) << "0 stands for the default jobs panel's ID";
 }
 
 TEST_F(JobsPanelRegistryTest, PanelsAreNamedWidgetIDCommaFilter) {
-  Retitle(0x1B551C, "Quzara: My filter");
-  EXPECT_EQ(CJobsPanelUtils::GetPanelName(0x1B551C), PMString("1791260,My filter"));
-  EXPECT_EQ(panels_->GetPaletteLabel(0x1B551C, IPanelMgr::kPaletteTabLabel), PMString("Quzara: My filter"));
+  Retitle(kPanel2, "Quzara: My filter");
+  EXPECT_EQ(CJobsPanelUtils::GetPanelName(kPanel2), PMString("1791260,My filter"));
+  EXPECT_EQ(panels_->GetPaletteLabel(kPanel2, IPanelMgr::kPaletteTabLabel), PMString("Quzara: My filter"));
   EXPECT_EQ(CJobsPanelUtils::GetPanelName(0x7F0000), PMString()) << "no such panel";
 
   // Only panels that carry a saved filter are active; placeholder and none
   // titles are left out.
-  Retitle(0x1B551D, "Quzara: None");
+  Retitle(kPanel3, "Quzara: None");
   Retitle(kPanel1, "Filter");
   EXPECT_EQ(CJobsPanelUtils::GetActivePanels(), K2Vector<PMString>{PMString("1791260,My filter")});
 }
@@ -110,7 +117,7 @@ TEST_F(JobsPanelRegistryTest, TheMenusListEachNamedPanelAndOneEmptyPanel) {
   const auto listed = [&] {
     std::set<ActionID> ids;
     for (const auto& item : menus->GetMenuItems())
-      if (item.actionID >= kPanel1Action && item.actionID <= 0x1AA123) ids.insert(item.actionID);
+      if (item.actionID >= kPanel1Action && item.actionID <= kPanel5Action) ids.insert(item.actionID);
     return ids;
   };
   const struct {
@@ -120,11 +127,11 @@ TEST_F(JobsPanelRegistryTest, TheMenusListEachNamedPanelAndOneEmptyPanel) {
     std::set<ActionID> expected;
   } steps[] = {
       {"made: the first empty panel", 0, nullptr, {kPanel1Action}},
-      {"the first shows My Jobs: the second is the empty one", kPanel1, "Quzara: My Jobs", {kPanel1Action, 0x1AA120}},
-      {"the second shows Drafts", 0x1B551C, "Quzara: Drafts", {kPanel1Action, 0x1AA120, 0x1AA121}},
-      {"its menu item moved again", 0x1B551C, nullptr, {kPanel1Action, 0x1AA120, 0x1AA121}},
-      {"the first loses its filter: it is the empty one again", kPanel1, "Filter", {kPanel1Action, 0x1AA120}},
-      {"the fifth moved while empty stays unlisted", kPanel5, nullptr, {kPanel1Action, 0x1AA120}},
+      {"the first shows My Jobs: the second is the empty one", kPanel1, "Quzara: My Jobs", {kPanel1Action, kPanel2Action}},
+      {"the second shows Drafts", kPanel2, "Quzara: Drafts", {kPanel1Action, kPanel2Action, kPanel3Action}},
+      {"its menu item moved again", kPanel2, nullptr, {kPanel1Action, kPanel2Action, kPanel3Action}},
+      {"the first loses its filter: it is the empty one again", kPanel1, "Filter", {kPanel1Action, kPanel2Action}},
+      {"the fifth moved while empty stays unlisted", kPanel5, nullptr, {kPanel1Action, kPanel2Action}},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.step);
@@ -142,15 +149,15 @@ TEST_F(JobsPanelRegistryTest, AFilterComesOffOnlyTheHiddenPanelsShowingIt) {
   // Shown first: a panel shown while no user is logged in takes its filter
   // off as it opens.
   panels_->ShowPanel(kPanel1);
-  for (WidgetID widgetID : {kPanel1, 0x1B551C}) {
+  for (WidgetID widgetID : {kPanel1, kPanel2}) {
     ModelOf(widgetID)->SetFilterID(PMString("F-7"));
     Retitle(widgetID, "Quzara: Seven");
   }
   CJobsPanelUtils::ResetClosedFilterPanel(PMString("F-7"));
   EXPECT_EQ(ModelOf(kPanel1)->GetFilterID(), PMString("F-7"));
   EXPECT_EQ(panels_->GetPaletteLabel(kPanel1, IPanelMgr::kPaletteTitle), PMString("Quzara: Seven"));
-  EXPECT_EQ(panels_->GetPaletteLabel(0x1B551C, IPanelMgr::kPaletteTitle), PMString("Filter"));
-  EXPECT_FALSE(CJobsPanelUtils::CanAddPanel(WidgetID(0x1B551C)));
+  EXPECT_EQ(panels_->GetPaletteLabel(kPanel2, IPanelMgr::kPaletteTitle), PMString("Filter"));
+  EXPECT_FALSE(CJobsPanelUtils::CanAddPanel(WidgetID(kPanel2)));
 }
 
 // A panel's menu item shows the hidden panel and hides the shown one, with
@@ -163,7 +170,7 @@ TEST_F(JobsPanelRegistryTest, APanelsMenuItemShowsAndHidesItsPanel) {
   const struct {
     WidgetID panel;
     ActionID action;
-  } cases[] = {{kPanel1, kPanel1Action}, {kPanel5, 0x1AA123}, {kRemarksPanel, kRemarksPanelAction}};
+  } cases[] = {{kPanel1, kPanel1Action}, {kPanel5, kPanel5Action}, {kRemarksPanel, kRemarksPanelAction}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.action));
     EXPECT_EQ(panels_->GetPanelMenuAction(c.panel), c.action);
@@ -177,7 +184,7 @@ TEST_F(JobsPanelRegistryTest, APanelsMenuItemShowsAndHidesItsPanel) {
     ASSERT_TRUE(actions->PerformAction(c.action));
     EXPECT_FALSE(panels_->IsPanelShown(c.panel));
   }
-  EXPECT_EQ(actions->GetActionArea(0x1AA120), PMString("0x1aa100kQuzaraActionArea"));
+  EXPECT_EQ(actions->GetActionArea(kPanel2Action), PMString("0x1aa100kQuzaraActionArea"));
   // The remarks panel's item chosen from the menu by its path.
   ASSERT_TRUE(HostUIUser::ChooseMenuItem(
       PMString("Main:0x1aa100kQZUIMenuStringKey:0x1aa100kQZUIFilterMenuStringKey:0x1aa100kRemarksPanelTitleKey")));
@@ -218,7 +225,7 @@ TEST_F(JobsPanelRegistryTest, LastResultTimeIsTheEarliestPolledOne) {
     EXPECT_EQ(CJobsPanelUtils::GetLastResultTime(), c.expected) << c.times.size();
   }
   // A panel without a filter is not asked.
-  auto unfiltered = ModelOf(0x1B551E);
+  auto unfiltered = ModelOf(kPanel4);
   unfiltered->SetFilterID(PMString());
   unfiltered->SetAssigneeLastResultTime(1);
   EXPECT_EQ(CJobsPanelUtils::GetLastResultTime(), 0);

@@ -140,7 +140,7 @@ TEST(JobsTreeObserverLogicTest, UpdateNotesTextStaysTheSendersAndReloadsOnlyTheN
 
 TEST(JobsTreeObserverLogicTest, AnEmptySelectionClearsThePaneAndRowsLoadTheirChildren) {
   FakeTree empty;
-  empty.Update(QZJobsTreeObserverLogic::kRefreshJobDetails, nullptr);
+  empty.Update(QZJobsTreeObserverLogic::kRefreshJobDetailsChange, nullptr);
   EXPECT_EQ(empty.calls, (Calls{"Toolbar", "Previews", "Breadcrumb", "ClearJobsDetailPanel", "DisableSectionWidgets",
                                 "Scroll"}));
   FakeTree hidden;

@@ -38,7 +38,7 @@ class PanelEditStateTest : public qzuitest::UISessionTest {
 TEST_F(PanelEditStateTest, EveryLivePanelIsWalkedTheDocumentPanelIncluded) {
   EXPECT_FALSE(CJobsPanelUtils::IsAnyPanelInEditMode());
   EXPECT_TRUE(CJobsPanelUtils::CanDiscardJobEdits()) << "nothing to protect: no question";
-  for (WidgetID panelID : {kQZUIActiveDocumentPanelWidgetID, WidgetID(0x1B551D)}) {
+  for (WidgetID panelID : {kQZUIActiveDocumentPanelWidgetID, WidgetID(kQZUIFilterPanel3WidgetID)}) {
     SCOPED_TRACE(panelID);
     StartEditing(panelID);
     EXPECT_TRUE(CJobsPanelUtils::IsAnyPanelInEditMode());

@@ -47,7 +47,7 @@ namespace panels_startup_road_test {
 namespace {
 
 constexpr WidgetID kPanel1 = kQZUIFilterPanel1WidgetID;
-constexpr WidgetID kPanel2 = 0x1B551C;
+constexpr WidgetID kPanel2 = kQZUIFilterPanel2WidgetID;
 
 std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
@@ -130,8 +130,9 @@ TEST_F(PanelsStartupRoadTest, StartUpMakesThePanelsOnceAndShutdownReleasesTheObs
   StartHost();
   InterfacePtr<IQZUIDynamicPanelListData> made(QueryWorkspaceData<IQZUIDynamicPanelListData>());
   ASSERT_TRUE(made);
-  const std::vector<int32> expected = {kQZUIFilterPanel1WidgetID, 0x1B551C, 0x1B551D, 0x1B551E,
-                                       kQZUIFilterPanel5WidgetID, kQZUIActiveDocumentPanelWidgetID};
+  const std::vector<int32> expected = {kQZUIFilterPanel1WidgetID, kQZUIFilterPanel2WidgetID, kQZUIFilterPanel3WidgetID,
+                                       kQZUIFilterPanel4WidgetID, kQZUIFilterPanel5WidgetID,
+                                       kQZUIActiveDocumentPanelWidgetID};
   ASSERT_EQ(made->GetPanelsCount(), 6) << "the jobs panels, in the order they were made";
   for (int32 i = 0; i < 6; ++i) EXPECT_EQ(made->GetPanelID(i).Get(), expected[static_cast<size_t>(i)]);
   // An index past the list answers no panel instead of reading past it.

@@ -360,7 +360,7 @@ TEST_F(UINotificationObserverTest, AClosingLayoutEmptiesItsHiddenPanelAndTheLast
   CJobsPanelUtils::CreateFilterPanels();
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   ASSERT_TRUE(panels);
-  constexpr WidgetID kHiddenPanel = 0x1B551C, kShownPanel = 0x1B551D;
+  constexpr WidgetID kHiddenPanel = kQZUIFilterPanel2WidgetID, kShownPanel = kQZUIFilterPanel3WidgetID;
   const struct {
     int managedLayouts;  // open when the notice comes, the closing one included
     bool documentPanelStays;

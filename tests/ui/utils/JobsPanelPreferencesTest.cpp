@@ -30,8 +30,8 @@ using qztest::WorkspaceData;
 
 constexpr WidgetID kDocumentPanel = kQZUIActiveDocumentPanelWidgetID;
 constexpr WidgetID kPanel1 = kQZUIFilterPanel1WidgetID;
-constexpr WidgetID kPanel2 = 0x1B551C;
-constexpr WidgetID kPanel3 = 0x1B551D;
+constexpr WidgetID kPanel2 = kQZUIFilterPanel2WidgetID;
+constexpr WidgetID kPanel3 = kQZUIFilterPanel3WidgetID;
 constexpr WidgetID kPanel5 = kQZUIFilterPanel5WidgetID;
 
 // Records the panel notifications the workspace's subject tells.

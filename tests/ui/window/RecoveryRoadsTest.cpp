@@ -16,7 +16,7 @@ namespace real_window_road_test {
 
 namespace {
 
-constexpr int kSecondFilterPanelWidgetID = 0x1B551C;
+constexpr int kSecondFilterPanelWidgetID = kQZUIFilterPanel2WidgetID;
 const QString kRecoveryDrafts = QString::fromUtf8("\u2022 Drafts");
 const std::string kMyJobsTitle = "Quzara: My Jobs";
 const std::string kDraftsTitle = "Quzara: Drafts";
