@@ -175,17 +175,20 @@ void ShareFreeWidth(IPMUnknown* panelBoss) {
     const int32 shownWidth = treeWidth > 0 ? static_cast<int32>(treeWidth - frame.Left().GetValue())
                                            : static_cast<int32>(frame.Width().GetValue());
     int32 room = std::max(shownWidth - used, 0);
-    // The free room goes first to the columns whose cells in view are cut
-    // short (each up to what its widest text needs, left to right), and
-    // what is left to the last column: a value is not cut while the header
-    // has room for it.
+    // A column whose cells in view are cut short is lent what its widest
+    // text needs, out of the free room first (left to right), and what is
+    // left of that room goes to the last column. Where the header has no
+    // room for it the columns reach past the tree's edge and the tree
+    // scrolls sideways to them: a value is read whole by scrolling, never
+    // cut short, as the rows scroll anyway once the columns outgrow the
+    // tree.
     const std::vector<int32> needs = tree ? QZUIPanelHeaderCellNeeds(tree, widths.size()) : std::vector<int32>();
-    for (size_t i = 0; i < needs.size() && room > 0; ++i) {
-      const int32 more = std::min(std::max(needs[i] - widths[i], 0), room);
+    for (size_t i = 0; i < needs.size(); ++i) {
+      const int32 more = std::max(needs[i] - widths[i], 0);
       if (more == 0) continue;
       widths[i] += more;
       share[shown->GetWidget(static_cast<int32>(i))] += more;
-      room -= more;
+      room = std::max(room - more, 0);
     }
     widths.back() += room;
     share[shown->GetWidget(static_cast<int32>(widths.size()) - 1)] += room;
