@@ -165,6 +165,59 @@ class PaletteCloseBox : public QObject {
   const int32 widgetID_;
 };
 
+// A docked palette kept inside the application window. A dock whose least
+// width grows (a scroll bar comes as the docks of its side share the
+// height, before its palette is let go of its declared width) is widened
+// by Qt at once, in place, past the window's edge; and a dock's own limits
+// follow its palette's a turn of the event loop or more after they change,
+// while the window lays its docks out at the limits they had. On a slow
+// start a person sees the window that way, and a check or a picture taken
+// then finds the palette reaching past the window. So a dock found past
+// the window's edge brings the window's layout in step at once: its docks'
+// own limits first (deepest widget first), then the window's dock areas at
+// its present size.
+class PaletteDockInWindow : public QObject {
+ public:
+  explicit PaletteDockInWindow(QDockWidget* dock) : QObject(dock) { dock->installEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Resize && event->type() != QEvent::Move) return false;
+    auto* dock = qobject_cast<QDockWidget*>(object);
+    auto* window = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+    if (!window || settling_ || !Astray(window, dock)) return false;
+    settling_ = true;
+    Settle(window);
+    settling_ = false;
+    return false;
+  }
+  // The docks' layouts and the window's, laid out again now.
+  static void Settle(QMainWindow* window) {
+    std::vector<std::pair<int, QLayout*>> layouts;
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (dock->isFloating() || dock->isHidden()) continue;
+      const auto add = [&](QWidget* widget) {
+        int depth = 0;
+        for (QWidget* up = widget; up && up != dock; up = up->parentWidget()) ++depth;
+        if (widget->layout()) layouts.emplace_back(depth, widget->layout());
+      };
+      add(dock);
+      for (QWidget* part : dock->findChildren<QWidget*>()) add(part);
+    }
+    std::stable_sort(layouts.begin(), layouts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& entry : layouts) entry.second->activate();
+    if (QLayout* own = window->layout()) {
+      own->invalidate();
+      own->activate();
+    }
+  }
+
+ private:
+  static bool Astray(const QMainWindow* window, const QDockWidget* dock) {
+    return !dock->isFloating() && dock->isVisible() && !window->rect().contains(dock->geometry());
+  }
+  // One window's layout at a time: the docks it places move and resize.
+  static inline bool settling_ = false;
+};
+
 // A label a person can select text in. What it copies (the copy key, its
 // context menu, the selection of systems that have one) is the text as the
 // program gave it: the breaks Breakable added are the label's, not the
@@ -569,6 +622,7 @@ class QtBackend : public HostUIBackend {
         auto* dock = new QDockWidget(title, main);
         dock->setObjectName(QString("palette-%1").arg(id, 0, 16));
         new PaletteCloseBox(id, dock);
+        new PaletteDockInWindow(dock);
         dock->setWidget(new PaletteScroll(content));
         // Where the person left it in an earlier run, when the window was
         // given that arrangement; else on the right, as wide as the palette
@@ -1435,6 +1489,7 @@ class QtBackend : public HostUIBackend {
       auto* dock = new QDockWidget(window->windowTitle(), main);
       dock->setObjectName(QString("palette-%1").arg(panel->GetWidgetID(), 0, 16));
       new PaletteCloseBox(panel->GetWidgetID(), dock);
+      new PaletteDockInWindow(dock);
       dock->setWidget(new PaletteScroll(content));
       main->addDockWidget(Qt::RightDockWidgetArea, dock);
       dock->setVisible(shown);
