@@ -1342,7 +1342,7 @@ class QtBackend : public HostUIBackend {
     rightClickTaken_ = true;  // the click that asked has had its menu
     // At the place asked for in the widget that asks; a row of a tree (no
     // widget of its own) has it opened at its click; else at the pointer.
-    QWidget* widget = Find(view);
+    QWidget* widget = HostUIQt::ModelPlaneOf(view, Find(view));
     const QPoint at(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
     QPoint place = QCursor::pos();
     if (widget && widget->isVisible()) place = widget->mapToGlobal(at);
@@ -1659,9 +1659,10 @@ class QtBackend : public HostUIBackend {
     if (!handler && !wheel && !passedOn && !InColumnHeader(view)) return false;
     if (hostEvent.GetType() == IEvent::kMouseMove) return false;
     // Positions in the model widget's coordinates, wherever Qt delivered it.
-    if (auto* from = qobject_cast<QWidget*>(object); from && Find(view) && from != Find(view)) {
-      const QPoint p = from->mapTo(Find(view), QPoint(static_cast<int>(hostEvent.GetWhere().X().GetValue()),
-                                                      static_cast<int>(hostEvent.GetWhere().Y().GetValue())));
+    QWidget* plane = HostUIQt::ModelPlaneOf(view, Find(view));
+    if (auto* from = qobject_cast<QWidget*>(object); from && plane && from != plane) {
+      const QPoint p = plane->mapFromGlobal(from->mapToGlobal(QPoint(
+          static_cast<int>(hostEvent.GetWhere().X().GetValue()), static_cast<int>(hostEvent.GetWhere().Y().GetValue()))));
       hostEvent.SetWhere(PMPoint(p.x(), p.y()));
     }
     bool16 handled = kFalse;
@@ -2255,8 +2256,9 @@ class QtBackend : public HostUIBackend {
       // The frame is the size, smaller than before included.
       widget->setMinimumSize(0, 0);
       widget->setProperty("qzSized", width > 0 && height > 0);
-      widget->setGeometry(left, top, width > 0 ? width : hint.width(),
-                          height > 0 ? std::max(height, LeastTextHeight(view, widget)) : hint.height());
+      const QRect placed(left, top, width > 0 ? width : hint.width(),
+                         height > 0 ? std::max(height, LeastTextHeight(view, widget)) : hint.height());
+      if (!HostUIQt::PlaceColumnHeader(widget, placed)) widget->setGeometry(placed);
       // An extent the frame does not give follows what the widget's content
       // needs as it changes (a field's name filled in after it was placed).
       widget->setProperty(kFollowsHintWidth, width <= 0);

@@ -174,7 +174,13 @@ void ShareFreeWidth(IPMUnknown* panelBoss) {
     const double treeWidth = tree ? tree->GetFrame().Width().GetValue() : 0.0;
     const int32 shownWidth = treeWidth > 0 ? static_cast<int32>(treeWidth - frame.Left().GetValue())
                                            : static_cast<int32>(frame.Width().GetValue());
-    int32 room = std::max(shownWidth - used, 0);
+    // The rows reach a little past the last column (each cell's frame is
+    // its column's width and this much more): the room is what the header
+    // shows beyond them. Reckoned from the columns alone, a tree scrolled
+    // to its end would find that much room at the rows' end, widen the last
+    // column by it and so scroll further, each time it is scrolled there.
+    constexpr int32 kRowsPastColumns = 4;
+    int32 room = std::max(shownWidth - used - kRowsPastColumns, 0);
     // A column whose cells in view are cut short is lent what its widest
     // text needs, out of the free room first (left to right), and what is
     // left of that room goes to the last column. Where the header has no
