@@ -124,6 +124,47 @@ TEST_F(HeaderScrollRoadsTest, ScrolledSidewaysEachTitleStaysOverItsColumnAndTheH
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
+// Scrolled sideways, a person drags a column's right edge (in the gutter
+// after its title): that column widens by as much as the mouse went, the
+// header and the rows following it.
+TEST_F(HeaderScrollRoadsTest, ScrolledSidewaysAColumnsEdgeDraggedWidensThatColumn) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_TRUE(RunUntil([this] { return Header() && Sideways()->maximum() > 40; }, 3000))
+      << "the columns fit the tree: nothing to scroll";
+  Sideways()->setValue(Sideways()->maximum());
+  ASSERT_TRUE(RunUntil([&] { return Misplaced().empty(); }, 3000)) << Misplaced();
+
+  // The first column whose edge, and the drag past it, lie in view: the
+  // header's own strip is pressed, not a title.
+  InterfacePtr<IPanelControlData> columns(ModelOf(Header()), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(columns);
+  QWidget* title = nullptr;
+  constexpr int kDrag = 30;
+  for (int32 i = 1; i < columns->Length() && !title; ++i)
+    for (QWidget* part : Header()->findChildren<QWidget*>())
+      if (ModelOf(part) == columns->GetWidget(i)) {
+        const int edge = part->mapTo(Header(), QPoint(part->width(), 0)).x();
+        if (edge > 0 && edge + kDrag + 4 < Header()->width()) title = part;
+      }
+  ASSERT_TRUE(title) << "no column's edge in view";
+  const QString name = title->toolTip().isEmpty() ? title->property("text").toString() : title->toolTip();
+  const int before = title->width();
+  const QPoint edge = title->mapTo(Header(), QPoint(title->width() + 1, Header()->height() / 2));
+  QWidget* pressed = Header()->childAt(edge);
+  ASSERT_TRUE(pressed && pressed != title && !title->isAncestorOf(pressed)) << "the gutter is a title's";
+  QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(Header(), edge));
+  for (int step = 10; step <= kDrag; step += 10)
+    QTest::mouseMove(pressed, pressed->mapFrom(Header(), edge + QPoint(step, 0)));
+  QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(Header(), edge + QPoint(kDrag, 0)));
+  EXPECT_TRUE(RunUntil([&] { return std::abs(title->width() - (before + kDrag)) <= 2; }, 3000))
+      << name.toStdString() << " " << before << " px wide, after a drag of " << kDrag << " px " << title->width();
+  EXPECT_TRUE(RunUntil([&] { return Misplaced().empty(); }, 3000)) << Misplaced();
+  Shot("edge-dragged");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
 }  // namespace
 
 }  // namespace real_window_road_test
