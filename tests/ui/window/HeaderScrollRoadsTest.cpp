@@ -165,6 +165,45 @@ TEST_F(HeaderScrollRoadsTest, ScrolledSidewaysAColumnsEdgeDraggedWidensThatColum
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
+// Scrolled sideways, a right click on the header's strip opens the columns
+// menu where the person clicked, not as far off as the rows are scrolled.
+TEST_F(HeaderScrollRoadsTest, ScrolledSidewaysTheHeadersMenuOpensAtTheClick) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_TRUE(RunUntil([this] { return Header() && Sideways()->maximum() > 40; }, 3000))
+      << "the columns fit the tree: nothing to scroll";
+  Sideways()->setValue(Sideways()->maximum());
+  ASSERT_TRUE(RunUntil([&] { return Misplaced().empty(); }, 3000)) << Misplaced();
+
+  // A point of the strip between two titles, in the left half of the header.
+  QWidget* header = Header();
+  QPoint at(-1, -1);
+  for (int x = 4; x < header->width() / 2 && at.x() < 0; ++x) {
+    QWidget* under = header->childAt(QPoint(x, header->height() / 2));
+    if (under && !qobject_cast<QLabel*>(under) && !qobject_cast<QLabel*>(under->parentWidget())) at = QPoint(x, header->height() / 2);
+  }
+  ASSERT_GE(at.x(), 0) << "no gap between the titles in view";
+  QWidget* top = header->window();
+  QPointer<QWindow> window = top->windowHandle();
+  const QPoint inWindow = header->mapTo(top, at);
+  const QPoint clicked = header->mapToGlobal(at);
+  QPoint opened(-1, -1);
+  auto released = std::make_shared<bool>(false);
+  Chain({{"the columns menu opens", [] { return OpenMenu() != nullptr; }, [&, window, released] {
+            *released = true;
+            QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, inWindow);
+            opened = OpenMenu()->pos();
+            Shot("header-menu");
+            OpenMenu()->close();
+          }}});
+  QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, inWindow);
+  if (!*released && window) QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, inWindow);
+  ASSERT_TRUE(RunUntil([&] { return Pending().empty() && opened.x() >= 0; }, 5000)) << "no menu opened";
+  EXPECT_LE(std::abs(opened.x() - clicked.x()), 4) << "clicked at x " << clicked.x() << ", the menu at " << opened.x();
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
 }  // namespace
 
 }  // namespace real_window_road_test
