@@ -181,20 +181,19 @@ void ShareFreeWidth(IPMUnknown* panelBoss) {
     // column by it and so scroll further, each time it is scrolled there.
     constexpr int32 kRowsPastColumns = 4;
     int32 room = std::max(shownWidth - used - kRowsPastColumns, 0);
-    // A column whose cells in view are cut short is lent what its widest
-    // text needs, out of the free room first (left to right), and what is
-    // left of that room goes to the last column. Where the header has no
-    // room for it the columns reach past the tree's edge and the tree
-    // scrolls sideways to them: a value is read whole by scrolling, never
-    // cut short, as the rows scroll anyway once the columns outgrow the
-    // tree.
+    // The free room goes first to the columns whose cells in view are cut
+    // short (each up to what its widest text needs, left to right), and
+    // what is left to the last column: a value is not cut while the header
+    // has room for it. Where it has none, the person's widths stand and a
+    // long value ends in an ellipsis, its whole text in its tooltip: a
+    // column the person narrowed does not spring back.
     const std::vector<int32> needs = tree ? QZUIPanelHeaderCellNeeds(tree, widths.size()) : std::vector<int32>();
-    for (size_t i = 0; i < needs.size(); ++i) {
-      const int32 more = std::max(needs[i] - widths[i], 0);
+    for (size_t i = 0; i < needs.size() && room > 0; ++i) {
+      const int32 more = std::min(std::max(needs[i] - widths[i], 0), room);
       if (more == 0) continue;
       widths[i] += more;
       share[shown->GetWidget(static_cast<int32>(i))] += more;
-      room = std::max(room - more, 0);
+      room -= more;
     }
     widths.back() += room;
     share[shown->GetWidget(static_cast<int32>(widths.size()) - 1)] += room;

@@ -19,13 +19,13 @@ void Initialize(IPMUnknown* panelBoss);
 // `columns` (none without it), from the column's header resource (60600
 // when it names none), each with the column's name as its text and tooltip.
 void AddHeaderColumnWidgets(IControlView* header, IQZJobGridColumnInfo* columns, IJobsPanelController* controller);
-// Lays the header's columns out at the panel's stored widths, lending the
-// columns whose cells in view are cut short as much as their texts need
-// (out of the room the header has beyond the stored widths first, else
-// past the tree's edge, which then scrolls sideways to them), and the rest
-// of that room to the last column: neither a value nor the last title is
-// cut. The rows in view are filled again when the widths changed (their
-// cells follow the header). Nothing without the header widget.
+// Lays the header's columns out at the panel's stored widths, sharing the
+// room the header has beyond them: first to the columns whose cells in view
+// are cut short, as far as their texts need, then the rest to the last
+// column, so that neither a value nor the last title is cut while the
+// header has room. The rows in view are filled again when the widths
+// changed (their cells follow the header). Nothing without the header
+// widget.
 void ShareFreeWidth(IPMUnknown* panelBoss);
 // The header's column widths as stored: without the free room the columns
 // were given (wherever they have been moved since).
