@@ -166,6 +166,59 @@ class PaletteCloseBox : public QObject {
   const int32 widgetID_;
 };
 
+// A docked palette kept inside the application window. A dock whose least
+// width grows (a scroll bar comes as the docks of its side share the
+// height, before its palette is let go of its declared width) is widened
+// by Qt at once, in place, past the window's edge; and a dock's own limits
+// follow its palette's a turn of the event loop or more after they change,
+// while the window lays its docks out at the limits they had. On a slow
+// start a person sees the window that way, and a check or a picture taken
+// then finds the palette reaching past the window. So a dock found past
+// the window's edge brings the window's layout in step at once: its docks'
+// own limits first (deepest widget first), then the window's dock areas at
+// its present size.
+class PaletteDockInWindow : public QObject {
+ public:
+  explicit PaletteDockInWindow(QDockWidget* dock) : QObject(dock) { dock->installEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Resize && event->type() != QEvent::Move) return false;
+    auto* dock = qobject_cast<QDockWidget*>(object);
+    auto* window = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+    if (!window || settling_ || !Astray(window, dock)) return false;
+    settling_ = true;
+    Settle(window);
+    settling_ = false;
+    return false;
+  }
+  // The docks' layouts and the window's, laid out again now.
+  static void Settle(QMainWindow* window) {
+    std::vector<std::pair<int, QLayout*>> layouts;
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (dock->isFloating() || dock->isHidden()) continue;
+      const auto add = [&](QWidget* widget) {
+        int depth = 0;
+        for (QWidget* up = widget; up && up != dock; up = up->parentWidget()) ++depth;
+        if (widget->layout()) layouts.emplace_back(depth, widget->layout());
+      };
+      add(dock);
+      for (QWidget* part : dock->findChildren<QWidget*>()) add(part);
+    }
+    std::stable_sort(layouts.begin(), layouts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& entry : layouts) entry.second->activate();
+    if (QLayout* own = window->layout()) {
+      own->invalidate();
+      own->activate();
+    }
+  }
+
+ private:
+  static bool Astray(const QMainWindow* window, const QDockWidget* dock) {
+    return !dock->isFloating() && dock->isVisible() && !window->rect().contains(dock->geometry());
+  }
+  // One window's layout at a time: the docks it places move and resize.
+  static inline bool settling_ = false;
+};
+
 // A label a person can select text in. What it copies (the copy key, its
 // context menu, the selection of systems that have one) is the text as the
 // program gave it: the breaks Breakable added are the label's, not the
@@ -570,6 +623,7 @@ class QtBackend : public HostUIBackend {
         auto* dock = new QDockWidget(title, main);
         dock->setObjectName(QString("palette-%1").arg(id, 0, 16));
         new PaletteCloseBox(id, dock);
+        new PaletteDockInWindow(dock);
         dock->setWidget(new PaletteScroll(content));
         // Where the person left it in an earlier run, when the window was
         // given that arrangement; else on the right, as wide as the palette
@@ -1291,7 +1345,7 @@ class QtBackend : public HostUIBackend {
     rightClickTaken_ = true;  // the click that asked has had its menu
     // At the place asked for in the widget that asks; a row of a tree (no
     // widget of its own) has it opened at its click; else at the pointer.
-    QWidget* widget = Find(view);
+    QWidget* widget = HostUIQt::ModelPlaneOf(view, Find(view));
     const QPoint at(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
     QPoint place = QCursor::pos();
     if (widget && widget->isVisible()) place = widget->mapToGlobal(at);
@@ -1438,6 +1492,7 @@ class QtBackend : public HostUIBackend {
       auto* dock = new QDockWidget(window->windowTitle(), main);
       dock->setObjectName(QString("palette-%1").arg(panel->GetWidgetID(), 0, 16));
       new PaletteCloseBox(panel->GetWidgetID(), dock);
+      new PaletteDockInWindow(dock);
       dock->setWidget(new PaletteScroll(content));
       main->addDockWidget(Qt::RightDockWidgetArea, dock);
       dock->setVisible(shown);
@@ -1607,9 +1662,10 @@ class QtBackend : public HostUIBackend {
     if (!handler && !wheel && !passedOn && !InColumnHeader(view)) return false;
     if (hostEvent.GetType() == IEvent::kMouseMove) return false;
     // Positions in the model widget's coordinates, wherever Qt delivered it.
-    if (auto* from = qobject_cast<QWidget*>(object); from && Find(view) && from != Find(view)) {
-      const QPoint p = from->mapTo(Find(view), QPoint(static_cast<int>(hostEvent.GetWhere().X().GetValue()),
-                                                      static_cast<int>(hostEvent.GetWhere().Y().GetValue())));
+    QWidget* plane = HostUIQt::ModelPlaneOf(view, Find(view));
+    if (auto* from = qobject_cast<QWidget*>(object); from && plane && from != plane) {
+      const QPoint p = plane->mapFromGlobal(from->mapToGlobal(QPoint(
+          static_cast<int>(hostEvent.GetWhere().X().GetValue()), static_cast<int>(hostEvent.GetWhere().Y().GetValue()))));
       hostEvent.SetWhere(PMPoint(p.x(), p.y()));
     }
     bool16 handled = kFalse;
@@ -2329,8 +2385,9 @@ class QtBackend : public HostUIBackend {
       // The frame is the size, smaller than before included.
       widget->setMinimumSize(0, 0);
       widget->setProperty("qzSized", width > 0 && height > 0);
-      widget->setGeometry(left, top, width > 0 ? width : hint.width(),
-                          height > 0 ? std::max(height, LeastTextHeight(view, widget)) : hint.height());
+      const QRect placed(left, top, width > 0 ? width : hint.width(),
+                         height > 0 ? std::max(height, LeastTextHeight(view, widget)) : hint.height());
+      if (!HostUIQt::PlaceColumnHeader(widget, placed)) widget->setGeometry(placed);
       // An extent the frame does not give follows what the widget's content
       // needs as it changes (a field's name filled in after it was placed).
       widget->setProperty(kFollowsHintWidth, width <= 0);

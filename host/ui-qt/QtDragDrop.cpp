@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPainter>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -28,6 +29,7 @@
 #include "QtWidgetKinds.h"
 #include "ITreeViewController.h"
 #include "IPanelControlData.h"
+#include "ITextControlData.h"
 #include "ITreeNodeIDData.h"
 #include "InterfacePtr.h"
 #include "QtTreeModel.h"
@@ -213,9 +215,19 @@ bool QtTreeDragDrop::OverExpander(const QPoint& where) const {
 void QtTreeDragDrop::ShowRowTip(const QPoint& where, const QPoint& global) const {
   PMString tip;
   IControlView* row = RowAt(where);
-  for (IControlView* part = RowPartAt(where); part && tip.IsEmpty(); part = HostWidgets::GetParentWidget(part)) {
+  IControlView* cell = RowPartAt(where);
+  for (IControlView* part = cell; part && tip.IsEmpty(); part = HostWidgets::GetParentWidget(part)) {
     tip = HostWidgets::GetTipText(part);
     if (part == row || part == treeView_) break;
+  }
+  // A cell drawn cut short, with no tip of its own, shows its whole text:
+  // the row's own tip would not say what the ellipsis hides.
+  if (cell && cell != row && HostWidgets::GetTipText(cell).IsEmpty()) {
+    InterfacePtr<ITextControlData> data(cell, IID_ITEXTCONTROLDATA);
+    const PMString text = data ? data->GetShownString() : PMString();
+    if (!text.IsEmpty() && QFontMetricsF(view_->viewport()->font()).horizontalAdvance(QtDragDropToQString(text)) >
+                               cell->GetFrame().Width().GetValue())
+      tip = text;
   }
   if (tip.IsEmpty()) HostUIQt::HideTip();
   else QToolTip::showText(global, QtDragDropToQString(tip), view_->viewport());

@@ -185,9 +185,13 @@ class QtWidgetKindsHeaderSections : public QWidget {
 // The header stands over a list's rows, which may be wider than the list
 // shows them: the titles lie in a strip as wide as the columns, seen
 // through the header as the rows are through the list, the columns past
-// its edge brought into view as the list scrolls sideways (the list moves
-// the header with it). No scroll bar of its own, and the wheel over it goes
-// on to what holds it.
+// its edge brought into view as the list scrolls sideways. The list moves
+// the header's frame left with its rows, past the edge of what holds it:
+// the header keeps to the part of that frame within what holds it and
+// scrolls its strip by what lies left of the edge, so each title stays
+// over its column and the header never reaches out of its place. The
+// strip's coordinates are the header's own in the widget model. No scroll
+// bar of its own, and the wheel over it goes on to what holds it.
 class QtWidgetKindsColumnHeader : public QScrollArea {
  public:
   QtWidgetKindsColumnHeader() {
@@ -206,6 +210,15 @@ class QtWidgetKindsColumnHeader : public QScrollArea {
   // past its edge asks no room of what holds it.
   QSize sizeHint() const override { return QSize(); }
   QSize minimumSizeHint() const override { return QSize(); }
+
+  // At the model's frame, in what holds it: the part left of its edge (a
+  // list scrolled sideways) is the strip's scroll.
+  void Place(const QRect& frame) {
+    hidden_ = std::max(0, -frame.left());
+    setGeometry(frame.left() + hidden_, frame.top(), std::max(frame.width() - hidden_, 0), frame.height());
+    FitStrip();
+    horizontalScrollBar()->setValue(hidden_);
+  }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -228,17 +241,21 @@ class QtWidgetKindsColumnHeader : public QScrollArea {
   }
 
  private:
-  // As wide as the header or as far as its titles reach, as high as it is.
+  // As wide as the header's frame or as far as its titles reach, as high
+  // as it is; its scroll kept where the frame puts it.
   void FitStrip() {
     QWidget* strip = widget();
     if (!strip) return;
-    int right = viewport()->width();
+    int right = viewport()->width() + hidden_;
     for (QObject* child : strip->children())
       if (auto* title = qobject_cast<QWidget*>(child); title && !title->isHidden())
         right = std::max(right, title->geometry().right() + 1);
     const QSize size(right, viewport()->height());
     if (strip->size() != size) strip->resize(size);
+    if (horizontalScrollBar()->value() != hidden_) horizontalScrollBar()->setValue(hidden_);
   }
+
+  int hidden_ = 0;  // how far the frame reaches left of what holds it
 };
 
 // The sort arrow, at the right end of the sorted column's title, within
@@ -562,6 +579,18 @@ QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing) {
     }
     default: return nullptr;
   }
+}
+
+bool PlaceColumnHeader(QWidget* widget, const QRect& frame) {
+  auto* header = dynamic_cast<QtWidgetKindsColumnHeader*>(widget);
+  if (!header) return false;
+  header->Place(frame);
+  return true;
+}
+
+QWidget* ModelPlaneOf(IControlView* view, QWidget* widget) {
+  if (!view || !widget || view->GetWidgetKind() != WidgetKind::kColumnHeader) return widget;
+  return ContentOf(widget);
 }
 
 QWidget* ContentOf(QWidget* widget) {

@@ -34,6 +34,14 @@ QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing);
 // Where a widget's children go: itself, or a scrolling panel's or a list
 // box's content.
 QWidget* ContentOf(QWidget* widget);
+// Places a column header's widget at the model's frame, within what holds
+// it: a frame reaching left of that (a list scrolled sideways moves its
+// header so) scrolls the header's titles by as much. False for other
+// widgets.
+bool PlaceColumnHeader(QWidget* widget, const QRect& frame);
+// The Qt widget whose coordinates are the model widget's own: a column
+// header's strip of titles (scrolled within the header), else `widget`.
+QWidget* ModelPlaneOf(IControlView* view, QWidget* widget);
 // Writes the model's value into the widget of a later kind; false for the
 // first kinds.
 bool ShowKindValue(IControlView* view, QWidget* widget);

@@ -174,11 +174,19 @@ void ShareFreeWidth(IPMUnknown* panelBoss) {
     const double treeWidth = tree ? tree->GetFrame().Width().GetValue() : 0.0;
     const int32 shownWidth = treeWidth > 0 ? static_cast<int32>(treeWidth - frame.Left().GetValue())
                                            : static_cast<int32>(frame.Width().GetValue());
-    int32 room = std::max(shownWidth - used, 0);
+    // The rows reach a little past the last column (each cell's frame is
+    // its column's width and this much more): the room is what the header
+    // shows beyond them. Reckoned from the columns alone, a tree scrolled
+    // to its end would find that much room at the rows' end, widen the last
+    // column by it and so scroll further, each time it is scrolled there.
+    constexpr int32 kRowsPastColumns = 4;
+    int32 room = std::max(shownWidth - used - kRowsPastColumns, 0);
     // The free room goes first to the columns whose cells in view are cut
     // short (each up to what its widest text needs, left to right), and
     // what is left to the last column: a value is not cut while the header
-    // has room for it.
+    // has room for it. Where it has none, the person's widths stand and a
+    // long value ends in an ellipsis, its whole text in its tooltip: a
+    // column the person narrowed does not spring back.
     const std::vector<int32> needs = tree ? QZUIPanelHeaderCellNeeds(tree, widths.size()) : std::vector<int32>();
     for (size_t i = 0; i < needs.size() && room > 0; ++i) {
       const int32 more = std::min(std::max(needs[i] - widths[i], 0), room);

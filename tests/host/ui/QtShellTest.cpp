@@ -878,6 +878,49 @@ TEST(QtPaletteWorkspaceTest, TallPalettesDockedInTheWindowKeepItsSize) {
   delete window;
 }
 
+// Palettes docked as the window opens (one put back by the workspace before
+// it, wider than the room beside the layout, below the host's Links) stay
+// inside the window at every turn of its start, and when the window is given
+// another size after they were placed: a dock whose least width grows (its
+// scroll bar coming as the column's height is shared) is not left reaching
+// past the window's edge until the window lays its docks out again.
+TEST(QtPaletteWorkspaceTest, DockedPalettesStayInsideTheWindowAtEveryTurnOfItsStart) {
+  constexpr int32 kWide = 0x7B0A21;
+  ScopedHostSession session;
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  WidgetSpec spec = HostWidgets::Widget(WidgetKind::kPanel, kWide);
+  spec.frame = PMRect(0, 0, 480, 300);
+  InterfacePtr<IControlView> view(HostWidgets::CreateWidget(spec));
+  panels->RegisterPanel(view.get());
+  panels->ShowPanel(kWide);
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window);
+  std::string astray;
+  const auto look = [&](const std::string& when) {
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
+      if (dock->isFloating() || !dock->isVisible() || window->rect().contains(dock->geometry())) continue;
+      const QRect at = dock->geometry();
+      astray += when + ": " + dock->objectName().toStdString() + " at " + std::to_string(at.x()) + "," +
+                std::to_string(at.y()) + " " + std::to_string(at.width()) + "x" + std::to_string(at.height()) +
+                " in a window " + std::to_string(window->width()) + "x" + std::to_string(window->height()) + "\n";
+    }
+  };
+  const auto turns = [&](const std::string& when) {
+    for (int turn = 0; turn < 4; ++turn) {
+      QApplication::processEvents();
+      look(when + ", turn " + std::to_string(turn));
+    }
+  };
+  turns("opened");
+  for (const QSize& size : {QSize(880, 640), QSize(1000, 700), QSize(1280, 760)}) {
+    window->resize(size);
+    turns(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+  }
+  EXPECT_EQ(astray, "");
+  EXPECT_EQ(window->findChildren<QDockWidget*>().size(), 2) << "the Links palette and the wide one, docked";
+  delete window;
+}
+
 // Where the application window opens on screens of several sizes, its frame
 // (the window manager's title bar and borders) round it: within the screen's
 // free area, centred, as large as asked where there is room.

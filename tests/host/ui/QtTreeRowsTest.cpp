@@ -73,7 +73,7 @@ TEST(QtTreeRowsTest, TheViewShowsTheRowWidgetsTextsAndScrollsWithTheWidgetModel)
   QTreeView* view = ShownTree();
   ASSERT_NE(view, nullptr);
   EXPECT_GT(HostUI::GetBackend()->CountPaints(tree), 0);
-  EXPECT_EQ(view->model()->index(0, 0).data().toString(), "Job R0") << "the row widget's name, not its hidden path";
+  EXPECT_EQ(view->model()->index(0, 0).data().toString(), "Job R0  ok") << "the row widgets' texts, not its hidden path";
 
   // The person scrolls the view: the widget model's rows follow.
   view->verticalScrollBar()->setValue(500);
@@ -81,7 +81,7 @@ TEST(QtTreeRowsTest, TheViewShowsTheRowWidgetsTextsAndScrollsWithTheWidgetModel)
   EXPECT_LE(rows->CountRowWidgets(), rows->GetVisibleRowCapacity());
   const QModelIndex shown = view->indexAt(QPoint(5, 5));  // ten rows to a job
   ASSERT_TRUE(shown.isValid());
-  EXPECT_EQ(shown.data().toString(), "Job R50");
+  EXPECT_EQ(shown.data().toString(), "Job R50  needs a new headline before noon");
 
   // Code scrolls the widget model: the view follows.
   rows->ScrollToRow(9990);
@@ -456,7 +456,7 @@ TEST(QtTreeRowsTest, AQtDragOfARowOffersTheDesktopWhatItsHandlerWrites) {
 
 // A person's mouse resting on a row: Qt asks the view for a tip, and the
 // row's widgets answer it (the item view itself has none).
-TEST(QtTreeRowsTest, TheMouseRestingOnARowsNameShowsItsTipAndBelowTheRowsNone) {
+TEST(QtTreeRowsTest, TheMouseRestingOnARowsNameShowsItsTipACutCellItsTextAndBelowTheRowsNone) {
   ScopedHostSession session;
   DeclareResources();
   SetShape(3, 0);
@@ -483,6 +483,14 @@ TEST(QtTreeRowsTest, TheMouseRestingOnARowsNameShowsItsTipAndBelowTheRowsNone) {
   QHelpEvent help(QEvent::ToolTip, below, view->viewport()->mapToGlobal(below));
   QCoreApplication::sendEvent(view->viewport(), &help);
   EXPECT_FALSE(QToolTip::isVisible());
+
+  // A cell cut short, with no tip of its own, shows its whole text; one
+  // that reads whole shows none.
+  ASSERT_TRUE(HostUIUser::Hover(TreeRowsTestPlugIn::kRowNote, rows->GetWidgetForNode(Job(1)), &tip));
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), "needs a new headline before noon");
+  ASSERT_TRUE(HostUIUser::Hover(TreeRowsTestPlugIn::kRowNote, rows->GetWidgetForNode(Job(0)), &tip));
+  EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
 
   row1.reset();
   rows.reset();

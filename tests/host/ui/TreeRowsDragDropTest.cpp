@@ -173,6 +173,9 @@ class RowMgr : public CTreeViewWidgetMgr {
     InterfacePtr<ITextControlData> path(row->FindWidget(kRowPath), IID_ITEXTCONTROLDATA);
     path->SetString(PMString(PathOf(node)), kTrue, kTrue);
     SetNodeName(row, PMString("Job " + NodeIDCast<PathNode>(node)->Job()), kRowName);
+    InterfacePtr<ITextControlData> note(row->FindWidget(TreeRowsTestPlugIn::kRowNote), IID_ITEXTCONTROLDATA);
+    const std::string job = NodeIDCast<PathNode>(node)->Job();
+    note->SetString(PMString(job == "R0" ? "ok" : "needs a new headline before noon"), kTrue, kTrue);
     return kTrue;
   }
 };
@@ -397,7 +400,10 @@ void TreeRowsTestPlugIn::DeclareResources(bool markLeftOfCells, int32 expanderLe
   WidgetSpec swatch = Widget(WidgetKind::kImage, TreeRowsTestPlugIn::kRowSwatch);
   swatch.boss = kRowSwatchBoss;
   swatch.frame = PMRect(210, 4, 222, 16);
-  cells.children = {name, swatch};
+  // A text with no tip of its own, too narrow for most of its notes.
+  WidgetSpec note = Widget(WidgetKind::kStaticText, TreeRowsTestPlugIn::kRowNote);
+  note.frame = PMRect(240, 0, 284, 20);
+  cells.children = {name, swatch, note};
   cells.frame = PMRect(16, 0, 300, 20);
   WidgetSpec expander = Widget(WidgetKind::kButton, kTreeNodeExpanderWidgetID, ">");
   expander.frame = PMRect(expanderLeft, 0, expanderLeft + 16, 20);

@@ -16,6 +16,9 @@ constexpr WidgetID kTree = 0x7F0102;  // 300 x 200: ten rows of 20 in view
 // In a row's cells, at (226, 4)-(238, 16) of the row: a view that draws a
 // blue square.
 constexpr WidgetID kRowSwatch = 0x7F0114;
+// In a row's cells, at (240, 0)-(284, 20): the job's note, a text with no
+// tip of its own ("ok" for R0, too long for the cell for the others).
+constexpr WidgetID kRowNote = 0x7F0116;
 
 // With `markLeftOfCells`, each row also carries a swatch of its own at
 // (2, 4)-(14, 16), left of its cells, where a jobs row shows its check-out
