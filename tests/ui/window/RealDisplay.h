@@ -102,7 +102,10 @@ class OwnDisplay {
     pollfd wait{fds[0], POLLIN, 0};
     QElapsedTimer clock;
     clock.start();
-    while (number.find('\n') == std::string::npos && clock.elapsed() < 10000) {
+    // Generous: on a loaded machine a server's start can take seconds, and
+    // a road that skips (or, under CI, fails) for it would say nothing.
+    constexpr qint64 kStartMs = 60000;
+    while (number.find('\n') == std::string::npos && clock.elapsed() < kStartMs) {
       if (poll(&wait, 1, 100) <= 0) continue;
       char buffer[16];
       const ssize_t got = read(fds[0], buffer, sizeof buffer);
@@ -127,7 +130,7 @@ class OwnDisplay {
     xcb_intern_atom_reply_t* atom =
         xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(selection)), selection), nullptr);
     bool managed = false;
-    for (clock.restart(); atom && !managed && clock.elapsed() < 10000; poll(nullptr, 0, 20)) {
+    for (clock.restart(); atom && !managed && clock.elapsed() < kStartMs; poll(nullptr, 0, 20)) {
       xcb_get_selection_owner_reply_t* owner =
           xcb_get_selection_owner_reply(x, xcb_get_selection_owner(x, atom->atom), nullptr);
       managed = owner && owner->owner != XCB_NONE;
