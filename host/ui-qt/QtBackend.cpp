@@ -2065,10 +2065,13 @@ class QtBackend : public HostUIBackend {
   static constexpr const char* kFollowsBindings = "qzFollowsBindings";
   static constexpr const char* kDeclaredExtent = "qzDeclaredExtent";
   static constexpr const char* kDeclaredFrame = "qzDeclaredFrame";
+  static constexpr const char* kBoundFollowerName = "qzBoundFollower";
   class BoundFollower : public QObject {
    public:
     BoundFollower(QtBackend* backend, IControlView* view, QWidget* container)
-        : QObject(container), backend_(backend), view_(view), container_(container) {}
+        : QObject(container), backend_(backend), view_(view), container_(container) {
+      setObjectName(kBoundFollowerName);
+    }
     bool eventFilter(QObject* object, QEvent* event) override {
       if (object != container_ || event->type() != QEvent::Resize) return false;
       // While the main thread waits the model's code may not run: the
@@ -2154,7 +2157,10 @@ class QtBackend : public HostUIBackend {
       if (GrowsTall(view)) content->setSizePolicy(content->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
       content->installEventFilter(new BoundFollower(this, view, content));
     }
-    if (auto* follower = content->findChild<BoundFollower*>(QString(), Qt::FindDirectChildrenOnly)) follower->Follow();
+    // Found by its name and a C++ cast: with no meta-object of its own, a
+    // search by its type would answer any of the container's children.
+    for (QObject* child : content->findChildren<QObject*>(kBoundFollowerName, Qt::FindDirectChildrenOnly))
+      if (auto* follower = dynamic_cast<BoundFollower*>(child)) follower->Follow();
   }
 
   // A container whose children changed takes its new size where a parent
