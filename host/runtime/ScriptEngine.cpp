@@ -1179,31 +1179,37 @@ const char kPrelude[] = R"JS((function (H, G) {
     return wrap(r.v);
   }
   H.desc = argument;
-  var plugin = H.plugin();
-  plugin.methods.forEach(function (m) {
-    var f = function () {
+  // Made for each run, so kept to one function per method and one getter
+  // and setter per property, shared by the prototypes that carry them, in
+  // plain loops (a callback per step made as many functions again).
+  function pluginMethod(m) {
+    return function () {
       var args = [];
       for (var i = 0; i < arguments.length; ++i) args.push(argument(arguments[i]));
       var self = describe(this);
       if (!self) throw new Error('Object is invalid: ' + m.name + ' needs a script object');
       return answer(H.call(m.id, self, args));
     };
-    m.objects.forEach(function (t) {
-      prototypesOf(t).forEach(function (proto) {
-        Object.defineProperty(proto, m.name, {value: f, writable: true, configurable: true});
-      });
-    });
-  });
-  plugin.properties.forEach(function (p) {
-    p.objects.forEach(function (t) {
-      prototypesOf(t).forEach(function (proto) {
-        Object.defineProperty(proto, p.name, {
-          get: function () { return answer(H.prop(p.id, describe(this))); },
-          set: function (v) { answer(H.prop(p.id, describe(this), argument(v) === undefined ? '' : argument(v))); },
-          enumerable: true, configurable: true});
-      });
-    });
-  });
+  }
+  function pluginProperty(p) {
+    return {
+      get: function () { return answer(H.prop(p.id, describe(this))); },
+      set: function (v) { answer(H.prop(p.id, describe(this), argument(v) === undefined ? '' : argument(v))); },
+      enumerable: true, configurable: true};
+  }
+  var plugin = H.plugin(), i, j, k, protos;
+  for (i = 0; i < plugin.methods.length; ++i) {
+    var m = plugin.methods[i], method = {value: pluginMethod(m), writable: true, configurable: true};
+    for (j = 0; j < m.objects.length; ++j)
+      for (protos = prototypesOf(m.objects[j]), k = 0; k < protos.length; ++k)
+        Object.defineProperty(protos[k], m.name, method);
+  }
+  for (i = 0; i < plugin.properties.length; ++i) {
+    var p = plugin.properties[i], property = pluginProperty(p);
+    for (j = 0; j < p.objects.length; ++j)
+      for (protos = prototypesOf(p.objects[j]), k = 0; k < protos.length; ++k)
+        Object.defineProperty(protos[k], p.name, property);
+  }
   G.app = app;
   G.File = File;
   // The arguments become text here, in the script, so no script code runs
