@@ -104,7 +104,9 @@ QByteArray& OpenedState() {
 void ResetWindow(QMainWindow* window) {
   if (!OpenedState().isEmpty() && window->saveState() == OpenedState()) return;
   for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
-    dock->setFloating(false);
+    // Qt takes a dock out of the window and puts it back even when it was
+    // not floating (most of the reset's time): only a floating one is.
+    if (dock->isFloating()) dock->setFloating(false);
     window->addDockWidget(Qt::RightDockWidgetArea, dock);
   }
   for (QToolBar* bar : window->findChildren<QToolBar*>()) window->addToolBar(Qt::LeftToolBarArea, bar);
