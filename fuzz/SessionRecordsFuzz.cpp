@@ -89,8 +89,9 @@ void ExerciseCookies(const std::string& bytes) {
   cookies->SetCookieList(lines);
   for (const char* name : {"QUZARA_SESSION", "Tenant"}) {
     Keep(cookies->GetCookieValue(name));
-    Keep(cookies->GetCookieIndex(name));
-    if (cookies->GetCookieIndex(name) < 0) continue;
+    const int32 index = cookies->GetCookieIndex(name);
+    Keep(index);
+    if (index < 0) continue;
     const PMString value("v-0123_ABC.~");
     if (cookies->SetCookieValue(name, value) < 0) Fail("cookie found but not rewritten", name);
     // The rewritten line carries the value quoted, and reads back quoted.
