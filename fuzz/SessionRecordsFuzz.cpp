@@ -89,9 +89,8 @@ void ExerciseCookies(const std::string& bytes) {
   cookies->SetCookieList(lines);
   for (const char* name : {"QUZARA_SESSION", "Tenant"}) {
     Keep(cookies->GetCookieValue(name));
-    const int32 index = cookies->GetCookieIndex(name);
-    Keep(index);
-    if (index < 0) continue;
+    Keep(cookies->GetCookieIndex(name));
+    if (cookies->GetCookieIndex(name) < 0) continue;
     const PMString value("v-0123_ABC.~");
     if (cookies->SetCookieValue(name, value) < 0) Fail("cookie found but not rewritten", name);
     // The rewritten line carries the value quoted, and reads back quoted.

@@ -31,19 +31,6 @@ CQZCookie::CQZCookie(const PMString& line) {
   }
 }
 
-PMString CQZCookie::NameOf(const PMString& line) {
-  const std::string bytes = line.GetUTF8String();
-  // The name is the sixth item: after the fifth tab, up to the next one.
-  size_t begin = 0;
-  for (int item = 1; item < 6; ++item) {
-    const size_t tab = bytes.find('\t', begin);
-    if (tab == std::string::npos) return PMString();
-    begin = tab + 1;
-  }
-  const size_t end = bytes.find('\t', begin);
-  return PMString(bytes.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-}
-
 PMString CQZCookie::ComposeLine() const {
   std::string line = fDomain.GetUTF8String();
   line += fIncludeSubdomains ? "\tTRUE\t" : "\tFALSE\t";

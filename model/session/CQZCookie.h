@@ -13,10 +13,6 @@ class CQZCookie {
   PMString ComposeLine() const;
 
   PMString GetName() const { return fName; }
-  // The name of the cookie a line holds, as CQZCookie(line).GetName() reads
-  // it, without reading the line's other items (a lookup by name reads
-  // every line of the list).
-  static PMString NameOf(const PMString& line);
   PMString GetValue() const { return fValue; }
   void SetValue(const PMString& value) { fValue = value; }
   PMString GetDomain() const { return fDomain; }

@@ -18,7 +18,7 @@ class CQZCookieListData : public CPMUnknown<IQZCookieListData> {
 
   int32 GetCookieIndex(const PMString& name) const override {
     for (size_t i = 0; i < fCookieList.size(); ++i) {
-      if (CQZCookie::NameOf(fCookieList[i]) == name) return static_cast<int32>(i);
+      if (CQZCookie(fCookieList[i]).GetName() == name) return static_cast<int32>(i);
     }
     return -1;
   }

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "CQZCookie.h"
 #include "IQZCookieListData.h"
 #include "IQZServerResponseData.h"
 #include "ModelTestSupport.h"
@@ -173,31 +172,6 @@ TEST_F(ServerResponseDataTest, CookieLinesAreLookedUpAndRewritten) {
   EXPECT_EQ(cookies->GetCookieList()[0].GetUTF8String(),
             "a.test\tFALSE\t/home\tTRUE\t4102444800\tQUZARA_SESSION\t\"new\"");
   EXPECT_EQ(cookies->GetCookieValue("QUZARA_SESSION").GetUTF8String(), "\"new\"");
-}
-
-// A lookup by name reads only each line's name: it finds what the whole
-// line read names, whatever the line's items around it.
-TEST_F(ServerResponseDataTest, ALookupByNameFindsTheNameTheWholeLineHolds) {
-  const char* lines[] = {
-      "h\tFALSE\t/\tFALSE\t0\tTenant\t7",
-      "h\tFALSE\t/\tFALSE\t0\tTenant",          // no value
-      "h\tFALSE\t/\tFALSE\t0\tTenant\t",        // an empty value
-      "h\tFALSE\t/\tFALSE\t0\t",                // an empty name
-      "h\tFALSE\t/\tFALSE\t0",                   // no name
-      "h\tFALSE\t/\tFALSE\t0\tTenant\t7\textra",  // an eighth item
-      "",
-      "\t\t\t\t\tTenant",
-      "h\tFALSE\t/\tFALSE\t0\tT\xC3\xA9nant\tv",
-  };
-  for (const char* line : lines) {
-    SCOPED_TRACE(line);
-    EXPECT_EQ(CQZCookie::NameOf(PMString(line)).GetUTF8String(), CQZCookie(PMString(line)).GetName().GetUTF8String());
-  }
-  auto cookies = qztest::WorkspaceData<IQZCookieListData>();
-  ASSERT_TRUE(cookies);
-  cookies->SetCookieList({"h\tFALSE\t/\tFALSE\t0", "h\tFALSE\t/\tFALSE\t0\tTenantX\t1",
-                          "h\tFALSE\t/\tFALSE\t0\tTenant"});
-  EXPECT_EQ(cookies->GetCookieIndex("Tenant"), 2);
 }
 
 TEST_F(ServerResponseDataTest, CookieListIsReplacedAsAWhole) {
