@@ -16,12 +16,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QIcon>
 #include <QMainWindow>
+#include <QProxyStyle>
 #include <QToolBar>
 
 #include "FuzzQt.h"
@@ -101,7 +104,9 @@ QByteArray& OpenedState() {
 void ResetWindow(QMainWindow* window) {
   if (!OpenedState().isEmpty() && window->saveState() == OpenedState()) return;
   for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
-    dock->setFloating(false);
+    // Qt takes a dock out of the window and puts it back even when it was
+    // not floating (most of the reset's time): only a floating one is.
+    if (dock->isFloating()) dock->setFloating(false);
     window->addDockWidget(Qt::RightDockWidgetArea, dock);
   }
   for (QToolBar* bar : window->findChildren<QToolBar*>()) window->addToolBar(Qt::LeftToolBarArea, bar);
@@ -118,6 +123,22 @@ class NoPainting : public QObject {
     if (type == QEvent::UpdateRequest || type == QEvent::UpdateLater || type == QEvent::Paint) return true;
     return QObject::eventFilter(watched, event);
   }
+};
+
+// Each dock's title bar asks the style for its buttons' icons whenever it is
+// laid out, and the style makes their pictures anew each time (a third of an
+// input's time went to that). The pictures are the same every time: the
+// target's style makes each once and hands it out from then on.
+class KeptIcons : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+    auto it = icons_.find(which);
+    if (it == icons_.end()) it = icons_.emplace(which, QProxyStyle::standardIcon(which, option, widget)).first;
+    return it->second;
+  }
+
+ private:
+  mutable std::map<StandardPixmap, QIcon> icons_;
 };
 
 // A turn of the event loop as the running application takes it: the
@@ -147,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       held->RegisterPanel(view.get());
     }
     QCoreApplication::instance()->installEventFilter(new NoPainting);  // held for the life of the process
+    QApplication::setStyle(new KeptIcons);  // the application's from now on
     HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("docks"));
     for (const int32 id : kPalettes) held->ShowPanel(id);
     // The state every input begins from: the window as it opened, put

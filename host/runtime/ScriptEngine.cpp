@@ -80,6 +80,14 @@ struct RunState {
   std::vector<IDataBase*> docs;  // handle -> document, for this run
   std::vector<IScript*> proxies;  // index -> a plug-in's object the script holds, for this run
   char error[512] = {0};         // the text of an error a native call raises
+  // The plug-ins' methods and properties as this run's object model has
+  // them: a member's function carries its index here (its magic value).
+  struct PluginMember {
+    ScriptID id;
+    std::string name;
+    std::vector<std::string> types;  // the objects that carry it
+  };
+  std::vector<PluginMember> pluginMethods, pluginProperties;
 
   // The handover between the script thread and the caller's thread.
   std::mutex mutex;
@@ -787,34 +795,130 @@ void PushData(duk_context* ctx, RunState* state, const ScriptData& data) {
   }
 }
 
-// {methods: [{id, name, objects}], properties: [...]}: what the plug-ins offer.
-bool NPlugin(duk_context* ctx, RunState*) {
-  const auto methods = HostScripting::RegisteredMethods();
-  const auto properties = HostScripting::RegisteredProperties();
-  duk_push_object(ctx);
-  for (int kind = 0; kind < 2; ++kind) {
-    const duk_idx_t arr = duk_push_array(ctx);
-    const size_t n = kind == 0 ? methods.size() : properties.size();
-    for (size_t i = 0; i < n; ++i) {
-      const ScriptID id = kind == 0 ? methods[i].id : properties[i].id;
-      const std::string& name = kind == 0 ? methods[i].name : properties[i].name;
-      const std::vector<ScriptID>& objects = kind == 0 ? methods[i].objects : properties[i].objects;
-      duk_push_object(ctx);
-      duk_push_number(ctx, id);
-      duk_put_prop_string(ctx, -2, "id");
-      PutString(ctx, "name", name);
-      const duk_idx_t on = duk_push_array(ctx);
-      for (size_t j = 0; j < objects.size(); ++j) {
-        const std::string t = TypeText(objects[j]);
-        duk_push_lstring(ctx, t.data(), t.size());
-        duk_put_prop_index(ctx, on, static_cast<duk_uarridx_t>(j));
-      }
-      duk_put_prop_string(ctx, -2, "objects");
-      duk_put_prop_index(ctx, arr, static_cast<duk_uarridx_t>(i));
+// What the plug-ins offer, kept in the run's tables for InstallPlugins; the
+// answer is the types of object that carry any of it (each once), for the
+// prelude to name their prototypes.
+bool NPlugin(duk_context* ctx, RunState* state) {
+  state->pluginMethods.clear();
+  state->pluginProperties.clear();
+  std::vector<std::string> types;
+  const auto keep = [&](ScriptID id, const std::string& name, const std::vector<ScriptID>& objects,
+                        std::vector<RunState::PluginMember>& into) {
+    RunState::PluginMember member{id, name, {}};
+    for (const ScriptID object : objects) {
+      member.types.push_back(TypeText(object));
+      if (std::find(types.begin(), types.end(), member.types.back()) == types.end()) types.push_back(member.types.back());
     }
-    duk_put_prop_string(ctx, -2, kind == 0 ? "methods" : "properties");
+    into.push_back(std::move(member));
+  };
+  for (const auto& m : HostScripting::RegisteredMethods()) keep(m.id, m.name, m.objects, state->pluginMethods);
+  for (const auto& p : HostScripting::RegisteredProperties()) keep(p.id, p.name, p.objects, state->pluginProperties);
+  const duk_idx_t arr = duk_push_array(ctx);
+  for (size_t i = 0; i < types.size(); ++i) {
+    duk_push_lstring(ctx, types[i].data(), types[i].size());
+    duk_put_prop_index(ctx, arr, static_cast<duk_uarridx_t>(i));
   }
   return true;
+}
+
+// A plug-in's member as the script reaches it: one native function each,
+// which hands the call to the prelude's helper (H.method, H.getProperty,
+// H.setProperty) with the member's ID. Made for every run, these cost a
+// fraction of a script function each. On the script thread; the helper's
+// host calls go through Call as every other. Pushes the helper and the ID
+// of the member of `members` (a table of the run) the function's magic
+// value names.
+const RunState::PluginMember& PushPluginHelper(duk_context* ctx, const char* helper,
+                                               std::vector<RunState::PluginMember> RunState::*members) {
+  RunState* state = State(ctx);
+  if (!state || Expired(state)) RaiseTimeLimit(ctx);
+  const duk_int_t index = duk_get_current_magic(ctx);
+  const std::vector<RunState::PluginMember>& table = state->*members;
+  if (index < 0 || static_cast<size_t>(index) >= table.size()) Raise(ctx, "the host call failed");
+  const RunState::PluginMember& member = table[static_cast<size_t>(index)];
+  duk_push_global_stash(ctx);
+  duk_get_prop_string(ctx, -1, "H");
+  duk_get_prop_string(ctx, -1, helper);
+  duk_push_number(ctx, member.id);
+  return member;
+}
+
+duk_ret_t PluginMethod(duk_context* ctx) {
+  const duk_idx_t count = duk_get_top(ctx);
+  const RunState::PluginMember& member = PushPluginHelper(ctx, "method", &RunState::pluginMethods);
+  duk_push_lstring(ctx, member.name.data(), member.name.size());
+  duk_push_this(ctx);
+  const duk_idx_t args = duk_push_array(ctx);
+  for (duk_idx_t i = 0; i < count; ++i) {
+    duk_dup(ctx, i);
+    duk_put_prop_index(ctx, args, static_cast<duk_uarridx_t>(i));
+  }
+  duk_call(ctx, 4);
+  return 1;
+}
+
+duk_ret_t PluginPropertyGet(duk_context* ctx) {
+  PushPluginHelper(ctx, "getProperty", &RunState::pluginProperties);
+  duk_push_this(ctx);
+  duk_call(ctx, 2);
+  return 1;
+}
+
+duk_ret_t PluginPropertySet(duk_context* ctx) {
+  PushPluginHelper(ctx, "setProperty", &RunState::pluginProperties);
+  duk_push_this(ctx);
+  duk_dup(ctx, 0);
+  duk_call(ctx, 3);
+  return 0;
+}
+
+// (prototypes by type): puts the plug-ins' members (NPlugin's tables) on
+// the prototypes of the types that carry them, each member one function (a
+// getter and a setter for a property) shared by its prototypes. Engine work
+// only, on the script thread: the prototypes are the prelude's own.
+duk_ret_t InstallPlugins(duk_context* ctx) {
+  RunState* state = State(ctx);
+  if (!state || Expired(state)) RaiseTimeLimit(ctx);
+  // Defines the member's name on each prototype of its types, with the
+  // `count` values from `value` on (a function, or a getter and a setter).
+  const auto each = [&](const RunState::PluginMember& member, duk_idx_t value, duk_idx_t count, duk_uint_t flags) {
+    for (const std::string& type : member.types) {
+      duk_get_prop_lstring(ctx, 0, type.data(), type.size());
+      const duk_size_t n = duk_is_array(ctx, -1) ? duk_get_length(ctx, -1) : 0;
+      for (duk_size_t i = 0; i < n; ++i) {
+        duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(i));
+        const duk_idx_t proto = duk_get_top_index(ctx);
+        duk_push_lstring(ctx, member.name.data(), member.name.size());
+        for (duk_idx_t v = 0; v < count; ++v) duk_dup(ctx, value + v);
+        duk_def_prop(ctx, proto, flags);
+        duk_pop(ctx);
+      }
+      duk_pop(ctx);
+    }
+  };
+  // Magic values are 16-bit.
+  constexpr size_t kMost = 0x7FFF;
+  for (size_t i = 0; i < state->pluginMethods.size() && i <= kMost; ++i) {
+    const duk_idx_t fn = duk_push_c_function(ctx, PluginMethod, DUK_VARARGS);
+    duk_set_magic(ctx, fn, static_cast<duk_int_t>(i));
+    // As Object.defineProperty(proto, name, {value, writable: true, configurable: true}).
+    each(state->pluginMethods[i], fn, 1,
+         DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE | DUK_DEFPROP_WRITABLE | DUK_DEFPROP_HAVE_CONFIGURABLE |
+             DUK_DEFPROP_CONFIGURABLE);
+    duk_pop(ctx);
+  }
+  for (size_t i = 0; i < state->pluginProperties.size() && i <= kMost; ++i) {
+    const duk_idx_t get = duk_push_c_function(ctx, PluginPropertyGet, 0);
+    duk_set_magic(ctx, get, static_cast<duk_int_t>(i));
+    const duk_idx_t set = duk_push_c_function(ctx, PluginPropertySet, 1);
+    duk_set_magic(ctx, set, static_cast<duk_int_t>(i));
+    each(state->pluginProperties[i], get, 2,
+         DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER | DUK_DEFPROP_HAVE_ENUMERABLE | DUK_DEFPROP_ENUMERABLE |
+             DUK_DEFPROP_HAVE_CONFIGURABLE | DUK_DEFPROP_CONFIGURABLE);
+    duk_pop_2(ctx);
+  }
+  duk_push_undefined(ctx);
+  return 1;
 }
 
 // The request of one call from a script: the parameters by position.
@@ -1179,31 +1283,22 @@ const char kPrelude[] = R"JS((function (H, G) {
     return wrap(r.v);
   }
   H.desc = argument;
-  var plugin = H.plugin();
-  plugin.methods.forEach(function (m) {
-    var f = function () {
-      var args = [];
-      for (var i = 0; i < arguments.length; ++i) args.push(argument(arguments[i]));
-      var self = describe(this);
-      if (!self) throw new Error('Object is invalid: ' + m.name + ' needs a script object');
-      return answer(H.call(m.id, self, args));
-    };
-    m.objects.forEach(function (t) {
-      prototypesOf(t).forEach(function (proto) {
-        Object.defineProperty(proto, m.name, {value: f, writable: true, configurable: true});
-      });
-    });
-  });
-  plugin.properties.forEach(function (p) {
-    p.objects.forEach(function (t) {
-      prototypesOf(t).forEach(function (proto) {
-        Object.defineProperty(proto, p.name, {
-          get: function () { return answer(H.prop(p.id, describe(this))); },
-          set: function (v) { answer(H.prop(p.id, describe(this), argument(v) === undefined ? '' : argument(v))); },
-          enumerable: true, configurable: true});
-      });
-    });
-  });
+  // What the plug-ins' members (native functions made by H.install, see
+  // PluginMethod) hand their calls to.
+  H.method = function (id, name, self, args) {
+    var a = [];
+    for (var i = 0; i < args.length; ++i) a.push(argument(args[i]));
+    var d = describe(self);
+    if (!d) throw new Error('Object is invalid: ' + name + ' needs a script object');
+    return answer(H.call(id, d, a));
+  };
+  H.getProperty = function (id, self) { return answer(H.prop(id, describe(self))); };
+  H.setProperty = function (id, self, v) {
+    answer(H.prop(id, describe(self), argument(v) === undefined ? '' : argument(v)));
+  };
+  var types = H.plugin(), protos = {};
+  for (var t = 0; t < types.length; ++t) protos[types[t]] = prototypesOf(types[t]);
+  H.install(protos);
   G.app = app;
   G.File = File;
   // The arguments become text here, in the script, so no script code runs
@@ -1229,6 +1324,8 @@ const Native kNatives[] = {
     {"plugin", Call<NPlugin>, 0},     {"call", Call<NCall>, 3},         {"prop", Call<NProp>, 3},
     {"wordsFlowInstalled", Call<NWordsFlowInstalled>, 0}, {"wordsFlow", Call<NWordsFlow>, 5},
     {"open", Call<NOpen>, 1},         {"save", Call<NSave>, 1},
+    // Engine work only (see InstallPlugins): not handed to the caller's thread.
+    {"install", InstallPlugins, 1},
 };
 
 duk_ret_t ReadLineNumber(duk_context* ctx, void*) {
@@ -1311,10 +1408,18 @@ void TakeError(duk_context* ctx, HostScripts::Result& result, const std::string&
     }
     duk_pop(ctx);
     if (result.error == kSuccess) result.error = kFailure;
-    // A plug-in's error is made inside the host's own code: its line is
-    // that of the script's call.
+    // An error made inside the host's own code (a plug-in's, or the object
+    // model's own, such as a member called off its object) carries a line
+    // of that code: its line is that of the script's call, the innermost
+    // frame of the script's file.
     duk_dup(ctx, -1);
-    if (coded && duk_safe_call(ctx, ReadStack, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_string(ctx, -1)) {
+    bool inHost = false;
+    if (duk_safe_call(ctx, [](duk_context* c, void*) -> duk_ret_t { duk_get_prop_string(c, -1, "fileName"); return 1; },
+                      nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_string(ctx, -1))
+      inHost = fileName != duk_get_string(ctx, -1);
+    duk_pop(ctx);
+    duk_dup(ctx, -1);
+    if ((coded || inHost) && duk_safe_call(ctx, ReadStack, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_string(ctx, -1)) {
       const int32 line = LineInFile(duk_get_string(ctx, -1), fileName);
       if (line > 0) result.line = line;
     }

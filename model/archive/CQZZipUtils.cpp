@@ -342,9 +342,111 @@ uint32 Le32(const unsigned char* p) {
 }
 uint64 Le64(const unsigned char* p) { return Le32(p) | (static_cast<uint64>(Le32(p + 4)) << 32); }
 
-bool ReadAt(std::FILE* f, uint64 offset, unsigned char* buffer, size_t size) {
-  return ::fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(buffer, 1, size, f) == size;
-}
+// An archive being unzipped, read at any offset. Reading one jumps about
+// its central directory in small reads (minizip's search for the end record,
+// each entry's records); through stdio each cost a seek and a read of the
+// system, thousands for an archive of a few kilobytes. Here a window of the
+// file is held in memory and reads inside it make no call at all; large
+// reads (an entry's data) go straight from the file into the caller's buffer.
+class ArchiveReader {
+ public:
+  explicit ArchiveReader(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat st {};
+    opened_ = fd_.get() >= 0 && ::fstat(fd_.get(), &st) == 0 && S_ISREG(st.st_mode);
+    if (opened_) size_ = static_cast<uint64>(st.st_size);
+  }
+  bool opened() const { return opened_; }
+  uint64 Size() const { return size_; }
+
+  // Up to `size` bytes from `offset` into `buffer`; how many were read (fewer
+  // at the end of the file or on a read error, which `failed` then tells).
+  size_t Read(uint64 offset, void* buffer, size_t size) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    size_t done = 0;
+    while (done < size && offset < size_) {
+      if (offset >= windowStart_ && offset < windowStart_ + windowLength_) {
+        const size_t n = static_cast<size_t>(std::min<uint64>(size - done, windowStart_ + windowLength_ - offset));
+        std::memcpy(out + done, window_.data() + (offset - windowStart_), n);
+        done += n;
+        offset += n;
+        continue;
+      }
+      const size_t want = size - done;
+      const bool direct = want >= kWindow;
+      if (!direct) window_.resize(kWindow);
+      unsigned char* to = direct ? out + done : window_.data();
+      const size_t length = direct ? want : kWindow;
+      ssize_t got;
+      do {
+        got = ::pread(fd_.get(), to, length, static_cast<off_t>(offset));
+      } while (got < 0 && errno == EINTR);
+      if (got <= 0) {
+        failed_ = got < 0;
+        break;
+      }
+      if (direct) {
+        done += static_cast<size_t>(got);
+        offset += static_cast<uint64>(got);
+      } else {
+        windowStart_ = offset;
+        windowLength_ = static_cast<size_t>(got);
+      }
+    }
+    return done;
+  }
+  bool ReadAt(uint64 offset, void* buffer, size_t size) { return Read(offset, buffer, size) == size; }
+  bool failed() const { return failed_; }
+
+  // minizip's file functions over this reader: each stream minizip opens
+  // (it opens the path it is given once) is a position in the file.
+  zlib_filefunc64_def FileFunctions() {
+    zlib_filefunc64_def functions{};
+    functions.opaque = this;
+    functions.zopen64_file = [](voidpf opaque, const void*, int mode) -> voidpf {
+      if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+      return new Stream{static_cast<ArchiveReader*>(opaque)};
+    };
+    functions.zread_file = [](voidpf, voidpf stream, void* buffer, uLong size) -> uLong {
+      auto* s = static_cast<Stream*>(stream);
+      const size_t n = s->reader->Read(s->position, buffer, size);
+      s->position += n;
+      return static_cast<uLong>(n);
+    };
+    functions.zwrite_file = [](voidpf, voidpf, const void*, uLong) -> uLong { return 0; };
+    functions.ztell64_file = [](voidpf, voidpf stream) -> ZPOS64_T { return static_cast<Stream*>(stream)->position; };
+    functions.zseek64_file = [](voidpf, voidpf stream, ZPOS64_T offset, int origin) -> long {
+      auto* s = static_cast<Stream*>(stream);
+      switch (origin) {
+        case ZLIB_FILEFUNC_SEEK_SET: s->position = offset; return 0;
+        case ZLIB_FILEFUNC_SEEK_CUR: s->position += offset; return 0;
+        case ZLIB_FILEFUNC_SEEK_END: s->position = s->reader->Size() + offset; return 0;
+        default: return -1;
+      }
+    };
+    functions.zclose_file = [](voidpf, voidpf stream) -> int {
+      delete static_cast<Stream*>(stream);
+      return 0;
+    };
+    functions.zerror_file = [](voidpf, voidpf stream) -> int {
+      return static_cast<Stream*>(stream)->reader->failed() ? 1 : 0;
+    };
+    return functions;
+  }
+
+ private:
+  static constexpr size_t kWindow = 64 << 10;
+  struct Stream {
+    ArchiveReader* reader;
+    uint64 position = 0;
+  };
+  UniqueFd fd_;
+  bool opened_ = false;
+  uint64 size_ = 0;
+  std::vector<unsigned char> window_;
+  uint64 windowStart_ = 0;
+  size_t windowLength_ = 0;
+  bool failed_ = false;
+};
 
 // Where an entry's data lies and how large it is, with the 64-bit values of
 // its zip64 record. minizip's reader compares the 32-bit markers against
@@ -357,13 +459,13 @@ struct EntryData {
   uint64 uncompressedSize = 0;
 };
 
-bool LocateEntryData(std::FILE* archive, uint64 centralRecord, EntryData* entry, std::string* reason) {
+bool LocateEntryData(ArchiveReader& archive, uint64 centralRecord, EntryData* entry, std::string* reason) {
   constexpr uint32 kCentralSignature = 0x02014b50;
   constexpr uint32 kLocalSignature = 0x04034b50;
   constexpr uint32 kMarker32 = 0xFFFFFFFF;
   constexpr uint32 kZip64ExtraId = 0x0001;
   unsigned char header[46];
-  if (!ReadAt(archive, centralRecord, header, sizeof header) || Le32(header) != kCentralSignature) {
+  if (!archive.ReadAt(centralRecord, header, sizeof header) || Le32(header) != kCentralSignature) {
     *reason = "damaged central directory";
     return false;
   }
@@ -377,7 +479,7 @@ bool LocateEntryData(std::FILE* archive, uint64 centralRecord, EntryData* entry,
   uint64 localOffset = localOffset32;
   if (compressed32 == kMarker32 || uncompressed32 == kMarker32 || localOffset32 == kMarker32) {
     std::vector<unsigned char> extra(extraLength);
-    if (!ReadAt(archive, centralRecord + sizeof header + nameLength, extra.data(), extra.size())) {
+    if (!archive.ReadAt(centralRecord + sizeof header + nameLength, extra.data(), extra.size())) {
       *reason = "damaged central directory";
       return false;
     }
@@ -411,7 +513,7 @@ bool LocateEntryData(std::FILE* archive, uint64 centralRecord, EntryData* entry,
     }
   }
   unsigned char local[30];
-  if (!ReadAt(archive, localOffset, local, sizeof local) || Le32(local) != kLocalSignature) {
+  if (!archive.ReadAt(localOffset, local, sizeof local) || Le32(local) != kLocalSignature) {
     *reason = "damaged local header";
     return false;
   }
@@ -422,20 +524,16 @@ bool LocateEntryData(std::FILE* archive, uint64 centralRecord, EntryData* entry,
 // minizip cannot open an archive without entries: its end record sits at
 // offset 0, which minizip's search takes for "not found". Such an archive is
 // recognised here so that unzipping it succeeds with nothing to do.
-bool IsEmptyArchive(const std::string& path) {
+bool IsEmptyArchive(ArchiveReader& archive) {
   constexpr size_t kEndRecordSize = 22;
-  UniqueFile in(FileUtils::OpenFile(IDFile(path), "rb"));
-  if (!in) return false;
   unsigned char record[kEndRecordSize];
-  if (std::fread(record, 1, kEndRecordSize, in.get()) != kEndRecordSize) return false;
+  if (!archive.ReadAt(0, record, kEndRecordSize)) return false;
   const auto u16 = [&](size_t at) { return static_cast<unsigned>(record[at] | (record[at + 1] << 8)); };
   const bool endRecord = record[0] == 'P' && record[1] == 'K' && record[2] == 5 && record[3] == 6;
   bool allZero = true;
   for (size_t i = 4; i < 20; ++i) allZero = allZero && record[i] == 0;
   if (!endRecord || !allZero) return false;
-  struct stat st {};
-  return ::fstat(::fileno(in.get()), &st) == 0 &&
-         static_cast<uint64>(st.st_size) == kEndRecordSize + u16(20);
+  return archive.Size() == kEndRecordSize + u16(20);
 }
 
 bool IsSymlinkEntry(const unz_file_info64& info) {
@@ -472,7 +570,7 @@ class CQZZipUtils : public CPMUnknown<IQZZipUtils> {
                          std::vector<std::pair<std::string, std::string>>* files, std::string* error);
   // Writes the entry described by `info`, whose central record lies at
   // `centralRecord`, to `target` through a temporary beside it.
-  bool ExtractEntry(std::FILE* archive, const unz_file_info64& info, uint64 centralRecord,
+  bool ExtractEntry(ArchiveReader& archive, const unz_file_info64& info, uint64 centralRecord,
                     const std::string& folder, const std::string& target, std::string* reason);
   PMString ClassName() const { return PMString(typeid(*this).name()); }
 };
@@ -645,7 +743,7 @@ int16 CQZZipUtils::ZipFolder(const PMString& sourceFolder, const PMString& zipNa
   return allAdded ? 0 : 1;
 }
 
-bool CQZZipUtils::ExtractEntry(std::FILE* archive, const unz_file_info64& info, uint64 centralRecord,
+bool CQZZipUtils::ExtractEntry(ArchiveReader& archive, const unz_file_info64& info, uint64 centralRecord,
                                const std::string& folder, const std::string& target, std::string* reason) {
   constexpr uLong kEncryptedFlag = 1;
   if (info.flag & kEncryptedFlag) {
@@ -658,10 +756,11 @@ bool CQZZipUtils::ExtractEntry(std::FILE* archive, const unz_file_info64& info, 
   }
   EntryData entry;
   if (!LocateEntryData(archive, centralRecord, &entry, reason)) return false;
-  if (::fseeko(archive, static_cast<off_t>(entry.dataOffset), SEEK_SET) != 0) {
+  if (entry.dataOffset > archive.Size()) {
     *reason = "damaged local header";
     return false;
   }
+  uint64 dataAt = entry.dataOffset;
 
   std::string tempPath;
   UniqueFd out(CreateUniqueFile(folder, ".qzunzip-", ".part", 0666, &tempPath));
@@ -701,10 +800,11 @@ bool CQZZipUtils::ExtractEntry(std::FILE* archive, const unz_file_info64& info, 
   };
   const auto readBlock = [&](size_t* got) {
     *got = static_cast<size_t>(std::min<uint64>(remaining, inBuf.size()));
-    if (std::fread(inBuf.data(), 1, *got, archive) != *got) {
+    if (!archive.ReadAt(dataAt, inBuf.data(), *got)) {
       *reason = "cannot read the entry (damaged archive)";
       return false;
     }
+    dataAt += *got;
     remaining -= *got;
     return true;
   };
@@ -752,9 +852,13 @@ bool CQZZipUtils::ExtractEntry(std::FILE* archive, const unz_file_info64& info, 
 int16 CQZZipUtils::Unzip(const IDFile& zipFile, const PMString& destinationFolder) {
   const std::string zipPath = ToPosixPath(zipFile.GetPathString()).GetUTF8String();
   const std::string destination = destinationFolder.GetUTF8String();
-  std::unique_ptr<void, UnzCloser> uf(unzOpen64(zipPath.c_str()));
+  // minizip and the entries' data read the archive through one reader.
+  ArchiveReader archive(zipPath);
+  if (!archive.opened()) return 1;
+  zlib_filefunc64_def functions = archive.FileFunctions();
+  std::unique_ptr<void, UnzCloser> uf(unzOpen2_64(zipPath.c_str(), &functions));
   if (!uf) {
-    if (!IsEmptyArchive(zipPath)) return 1;
+    if (!IsEmptyArchive(archive)) return 1;
     return FileUtils::CreateFolderIfNeeded(IDFile(destination)) == kSuccess ? 0 : 1;
   }
   unz_global_info64 global{};
@@ -765,10 +869,6 @@ int16 CQZZipUtils::Unzip(const IDFile& zipFile, const PMString& destinationFolde
     return 1;
   }
   if (global.number_entry == 0) return 0;
-
-  // The entries' data is read through a stream of its own (see LocateEntryData).
-  UniqueFile archive(FileUtils::OpenFile(IDFile(zipPath), "rb"));
-  if (!archive) return 1;
 
   // Every entry is looked at before any is written: an archive that holds
   // one hostile entry is refused whole, so it leaves nothing behind, not
@@ -827,7 +927,7 @@ int16 CQZZipUtils::Unzip(const IDFile& zipFile, const PMString& destinationFolde
         refused = true;
       } else if (made == FolderResult::kFailed) {
         failed = true;
-      } else if (!isFolder && !ExtractEntry(archive.get(), info, unzGetOffset64(uf.get()), folder,
+      } else if (!isFolder && !ExtractEntry(archive, info, unzGetOffset64(uf.get()), folder,
                                               JoinPath(folder, parts.back()), &reason)) {
         failed = true;
       }

@@ -147,6 +147,18 @@ TEST_F(ScriptProviderGlueTest, AFailureIsAScriptErrorWithTheProvidersCodeTextAnd
   EXPECT_EQ(unknown.error, kScriptErrorUnknownID);
 }
 
+// A member taken off the objects that carry it names itself in its error;
+// put on another object that carries it, it works there.
+TEST_F(ScriptProviderGlueTest, AMemberTakenOffItsObjectSaysWhichAndWorksWhereItIsCarried) {
+  const HostScripts::Result detached = HostScripts::RunJavaScript(PMString::Verbatim("var f = app.Who;\nf();\n"));
+  EXPECT_EQ(detached.error, kFailure);
+  EXPECT_EQ(detached.value.GetUTF8String(), "Error: Object is invalid: Who needs a script object");
+  EXPECT_EQ(detached.line, 2);
+  EXPECT_EQ(Value("var t = app.Make('x'); [app.Who.call(t), app.Echo.apply(app, [1, 'b']).join(','), "
+                  "Object.getOwnPropertyDescriptor(Object.getPrototypeOf(t), 'label').get.call(t)].join(' ')"),
+            "tsTh Number:1,String:b x");
+}
+
 TEST_F(ScriptProviderGlueTest, AScriptsReturnedObjectsReachTheCaller) {
   const HostScripts::Result r = HostScripts::RunJavaScript(PMString::Verbatim("[app.Make('a'), app.Make('b')]"));
   ASSERT_EQ(r.error, kSuccess) << r.value.GetUTF8String();

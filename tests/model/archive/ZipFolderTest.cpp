@@ -284,6 +284,50 @@ TEST_F(ZipFolderTest, DamagedEntryLeavesNoPartialFile) {
   EXPECT_EQ(ReadFile(destination / "broken.bin"), "an older good copy");
 }
 
+// An entry whose central record says its data runs on past the end of the
+// file (a cut or doctored archive): the entry fails, nothing partial is left
+// and an older copy stays, whether the data is stored or deflated and
+// whether the entry is small or larger than one read of the archive.
+TEST_F(ZipFolderTest, EntryDataRunningPastTheEndOfTheFileFails) {
+  struct Case {
+    const char* name;
+    size_t size;
+    int method;
+  };
+  const Case cases[] = {
+      {"small stored", 3000, 0},
+      {"large stored", 300000, 0},
+      {"small deflated", 3000, Z_DEFLATED},
+      {"large deflated", 300000, Z_DEFLATED},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string payload;
+    for (size_t i = 0; i < c.size; ++i) payload += static_cast<char>((i * 2654435761u) >> 13);
+    const fs::path archive = work_ / ("long" + std::to_string(++n) + ".zip");
+    qztest::WriteArchive(archive, {{"first.txt", "first"}, {"long.bin", payload, false, c.method}});
+    // The compressed size in long.bin's central record, grown by more than the file holds.
+    std::string bytes = ReadFile(archive);
+    const size_t name = bytes.rfind("long.bin");
+    ASSERT_NE(name, std::string::npos);
+    ASSERT_GE(name, 46u);
+    const size_t field = name - 46 + 20;
+    uint32_t compressed = 0;
+    for (int i = 3; i >= 0; --i) compressed = (compressed << 8) | static_cast<unsigned char>(bytes[field + i]);
+    compressed += static_cast<uint32_t>(bytes.size());
+    for (int i = 0; i < 4; ++i) bytes[field + i] = static_cast<char>((compressed >> (8 * i)) & 0xFF);
+    WriteFile(archive, bytes);
+
+    const fs::path destination = work_ / ("dest" + std::to_string(n));
+    WriteFile(destination / "long.bin", "an older good copy");
+    EXPECT_EQ(Unzip(archive, destination), 1);
+    EXPECT_EQ(qztest::ListAll(destination), (std::vector<std::string>{"first.txt", "long.bin"}));
+    EXPECT_EQ(ReadFile(destination / "first.txt"), "first");
+    EXPECT_EQ(ReadFile(destination / "long.bin"), "an older good copy");
+  }
+}
+
 TEST_F(ZipFolderTest, UnzipReplacesFilesAndFailsOnWhatIsNoArchive) {
   const fs::path archive = work_ / "a.zip";
   qztest::WriteArchive(archive, {{"x/y.txt", "new"}});
