@@ -119,7 +119,12 @@ void FuzzSessionRecords(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   PMString text(bytes);
   text.SetTranslatable(kFalse);
-  ExerciseEnvelopes(text, size);
-  ExerciseCookies(bytes);
-  ExerciseSessionInfo(text);
+  // One of the three per input, by its length (an input always takes the
+  // same one, a run takes them all, short inputs too): each reads the whole
+  // input, and all three on every input cost as much as the records' walk.
+  switch (size % 3) {
+    case 0: ExerciseEnvelopes(text, size); break;
+    case 1: ExerciseCookies(bytes); break;
+    default: ExerciseSessionInfo(text); break;
+  }
 }

@@ -429,26 +429,29 @@ void ExerciseLookups(IIDXMLDOMNode* node) {
   Use(CQZMXmlUtils::SearchInChildNodes(node, "uniqueIdentifier") != nullptr);
 }
 
-void ExerciseElement(IIDXMLDOMNode* node) {
+// The groups of records an element goes through. Every group on every
+// element made an input cost milliseconds (each record walks the element's
+// subtree): an input takes one group, chosen by its length, so that an input
+// always takes the same one and a run takes them all.
+using RecordGroup = void (*)(IIDXMLDOMNode*);
+constexpr RecordGroup kRecordGroups[] = {ExerciseReferences, ExerciseWorkflows, ExerciseMetaData,
+                                         ExerciseRemarksAndNotes, ExerciseProfiles, ExerciseFiles,
+                                         ExerciseJob, ExerciseLinks, ExerciseColumns};
+constexpr size_t kRecordGroupCount = sizeof kRecordGroups / sizeof kRecordGroups[0];
+
+void ExerciseElement(IIDXMLDOMNode* node, RecordGroup group) {
   ExerciseLookups(node);
-  ExerciseReferences(node);
-  ExerciseWorkflows(node);
-  ExerciseMetaData(node);
-  ExerciseRemarksAndNotes(node);
-  ExerciseProfiles(node);
-  ExerciseFiles(node);
-  ExerciseJob(node);
-  ExerciseLinks(node);
-  ExerciseColumns(node);
+  group(node);
 }
 
 // Depth-first over the elements, the root first.
-void Walk(IIDXMLDOMNode* node, int depth, int& budget) {
+void Walk(IIDXMLDOMNode* node, RecordGroup group, int depth, int& budget) {
   if (!node || depth > kMaxDepth || budget <= 0) return;
   if (node->GetNodeType() != IIDXMLDOMNode::kElementNode) return;
   --budget;
-  ExerciseElement(node);
-  for (int32 i = 0; i < node->GetChildCount() && budget > 0; ++i) Walk(node->GetChildNode(i), depth + 1, budget);
+  ExerciseElement(node, group);
+  for (int32 i = 0; i < node->GetChildCount() && budget > 0; ++i)
+    Walk(node->GetChildNode(i), group, depth + 1, budget);
 }
 
 // The text tests every reply goes through, and the escaping helpers. Each
@@ -521,7 +524,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   int budget = kMaxElements;
-  Walk(doc->GetDocumentElement(), 0, budget);
+  Walk(doc->GetDocumentElement(), kRecordGroups[(size / 9) % kRecordGroupCount], 0, budget);
   // What every element's records wrote, in one parse for the whole input
   // (a parse per element was most of an input's time).
   Written().Check();
