@@ -1517,6 +1517,10 @@ class QtBackend : public HostUIBackend {
       if (auto* dock = qobject_cast<QDockWidget*>(window.data()); dock && dock->isFloating()) FitOnScreen(main, dock);
       if (panels) window->setVisible(panels->IsPanelShown(panel->GetWidgetID()) != kFalse);
     }
+    // So does a toolbar the arrangement left floating (the tools): one
+    // restored 11136 x 65531 took gigabytes for its picture.
+    for (QToolBar* bar : main->findChildren<QToolBar*>())
+      if (bar->isFloating()) FitOnScreen(main, bar);
   }
   static void FitOnScreen(QMainWindow* main, QWidget* window) {
     QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();

@@ -8,6 +8,8 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
+#include <QToolBar>
 #include <functional>
 #include <string>
 
@@ -145,6 +147,30 @@ TEST_F(QtDockStateTest, ADamagedArrangementLeavesTheDocksWhereTheyAre) {
     EXPECT_EQ(window_->dockWidgetArea(Dock(kSecond)), Qt::RightDockWidgetArea);
     EXPECT_TRUE(Dock(kFirst)->isVisible() && Dock(kSecond)->isVisible());
   }
+}
+
+// An arrangement that leaves the tools floating far larger than any screen
+// (11136 x 65531, found by fuzzing the workspace file) brings them back on
+// the screen and no larger: at that size their picture alone took gigabytes
+// and seconds to draw.
+TEST_F(QtDockStateTest, ToolsLeftFloatingPastTheScreenComeBackOnIt) {
+  const QByteArray state = QByteArray::fromHex(
+      "000000ff00000000fd00000001000000010000012200000293fc0200000002fb0000001a00700061006c006500740074"
+      "0065002d0032003000360030003001000000130000021c0000005700fffffffc00000235000000710000007101000019"
+      "fa000000010200000002fb0000001c00700061006c0065007400740065002d0037006200300061003200310100000000"
+      "ffffffff0000005700fffffffb0000001c00700061006c0065007400740065002d003700620030006100320032010000"
+      "0000ffffffff0000005700ffffff000002550000029300000004000000040000000800000008fc000000010000000000"
+      "0000010000000e0074006f006f006c0062006f00780300000000ffffffff5700fffffffb0000");
+  ASSERT_TRUE(HostUIQt::IsDockStateWellFormed(state));
+  ASSERT_EQ(HostWorkspace::RestorePalettes(Workspace(state)), 2);
+  QApplication::processEvents();
+  auto* tools = window_->findChild<QToolBar*>("toolbox");
+  ASSERT_TRUE(tools);
+  ASSERT_TRUE(tools->isFloating()) << "the arrangement leaves the tools floating";
+  const QRect screen = window_->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(tools->geometry()))
+      << tools->x() << "," << tools->y() << " " << tools->width() << "x" << tools->height() << " on a screen "
+      << screen.width() << "x" << screen.height();
 }
 
 }  // namespace qt_dock_state_test
