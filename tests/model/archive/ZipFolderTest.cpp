@@ -187,9 +187,14 @@ TEST_F(ZipFolderTest, FileLargerThanFourGiBRoundTrips) {
   const size_t central = name - 46;
   EXPECT_EQ(le(central, 4), 0x02014b50u);
   EXPECT_EQ(le(central + 24, 4), 0xFFFFFFFFu);
-  const size_t extra = name + le(central + 28, 2);
-  EXPECT_EQ(le(extra, 2), 1u);
-  EXPECT_EQ(le(extra + 4, 8), size);
+  // The extra fields follow the name, each an id and a length; the zip64
+  // one (id 1) need not be the first (a time stamp may come before it).
+  const size_t extraEnd = name + le(central + 28, 2) + le(central + 30, 2);
+  size_t zip64 = std::string::npos;
+  for (size_t at = name + le(central + 28, 2); at + 4 <= extraEnd; at += 4 + le(at + 2, 2))
+    if (le(at, 2) == 1u) zip64 = at;
+  ASSERT_NE(zip64, std::string::npos) << "no zip64 extra field";
+  EXPECT_EQ(le(zip64 + 4, 8), size);
 
   const fs::path unpacked = work_ / "unpacked";
   ASSERT_EQ(Unzip(work_ / "out/a.zip", unpacked), 0);
