@@ -219,11 +219,6 @@ class PaletteDockInWindow : public QObject {
   static inline bool settling_ = false;
 };
 
-// A label a person can select text in. What it copies (the copy key, its
-// context menu, the selection of systems that have one) is the text as the
-// program gave it: the breaks Breakable added are the label's, not the
-// user's, and would follow the text into whatever it is pasted in (a path
-// that no longer opens, a job name that no longer matches).
 // A palette docked in the application window: the window is as large as
 // the person made it, so a palette taller (or wider) than the room its dock
 // has scrolls there instead of growing the window past the screen. It asks
@@ -274,6 +269,11 @@ class PaletteScroll : public QScrollArea {
   }
 };
 
+// A label a person can select text in. What it copies (the copy key, its
+// context menu, the selection of systems that have one) is the text as the
+// program gave it: the breaks Breakable added are the label's, not the
+// user's, and would follow the text into whatever it is pasted in (a path
+// that no longer opens, a job name that no longer matches).
 class SelectableLabel : public QLabel {
  public:
   // A word that fits a line of a dialog (a server's address, a file's name)
