@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -139,6 +140,38 @@ TEST_F(ScriptRoadTest, AFailedLoginGivesTheLoginsCodeAndLogsWhy) {
   }
   EXPECT_GE(reasons.size(), 3u) << "the causes are told apart in the log";
   EXPECT_TRUE(utils_->Login("demo", "demo", ""));
+}
+
+// The scripting reference names the message names GetLocalizedString takes
+// and the code it throws for any other: each name it gives answers a text,
+// and a name it does not give throws that code.
+TEST_F(ScriptRoadTest, GetLocalizedStringTakesTheNamesTheReferenceGives) {
+  std::ifstream file(QZ_SOURCE_DIR "/docs/scripting.md");
+  const std::string reference((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t row = reference.find("| `GetLocalizedString` |");
+  ASSERT_NE(row, std::string::npos) << "the reference's table of failures has no row for GetLocalizedString";
+  const std::string line = reference.substr(row, reference.find('\n', row) - row);
+  std::vector<std::string> names;
+  for (size_t open = line.find('"'); open != std::string::npos; open = line.find('"', open + 1)) {
+    const size_t close = line.find('"', open + 1);
+    ASSERT_NE(close, std::string::npos) << line;
+    names.push_back(line.substr(open + 1, close - open - 1));
+    open = close;
+  }
+  const size_t codeAt = line.find("0x");
+  ASSERT_NE(codeAt, std::string::npos) << line;
+  const long documentedCode = std::stol(line.substr(codeAt), nullptr, 16);
+  ASSERT_FALSE(names.empty()) << line;
+  std::string script;
+  for (const std::string& name : names)
+    script += "print(app.GetLocalizedString('" + name + "').length > 0);\n";
+  script += "try { app.GetLocalizedString('qzNoSuchMessage'); print('answered'); } catch (e) { print(e.number); }\n";
+  const ScriptRun run = RunScript(script);
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  std::string expected;
+  for (size_t i = 0; i < names.size(); ++i) expected += "true\n";
+  EXPECT_EQ(run.Out(), expected + std::to_string(documentedCode) + "\n");
+  EXPECT_EQ(documentedCode, kToolboxNoDocumentError);
 }
 
 TEST_F(ScriptRoadTest, AnUncaughtErrorCarriesTheCodeTextAndTheScriptsLine) {
