@@ -1,7 +1,9 @@
 #pragma once
 // Remarks: comments pinned to a spot on a page of a job's document, and the
 // list of them that travels as "remarkList".
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "K2Vector.h"
 #include "PMReal.h"
@@ -101,6 +103,10 @@ class CQZRemarkListTO {
   virtual K2Vector<CQZRemarksTO> GetRemarks() const;
 
   void ParseRemarkListTONode(IIDXMLDOMNode* node);
+  // For a reader that builds a list of thousands: room for `count` remarks
+  // (room never filled is never touched), and a remark taken without a copy.
+  void Reserve(size_t count) { fRemarks.reserve(count); }
+  void TakeRemark(CQZRemarksTO&& remark) { fRemarks.push_back(std::move(remark)); }
 
  protected:
   void ProcessRemarkListTOElement(IIDXMLDOMNode* child);

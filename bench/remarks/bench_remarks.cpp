@@ -9,19 +9,36 @@
 //   current job files, against "find ROOT -maxdepth 1" (process start-up
 //   included) of the same root.
 //
+// - the memory a job's remarks take as they are read from the server's
+//   reply: the peak resident memory of the reading, the reply as received
+//   counted, over the reply's size, in a process of its own per size (so
+//   that no memory another reading freed is reused). The growth is measured
+//   from the process's resident size with the reply already received, and
+//   the reply's own size is added: what the process held before counts for
+//   nothing.
+//
 // Prints the medians of several runs and
 //   remarksxml_vs_writer: R    (goal <= 2)
 //   migration_vs_find: R       (goal <= 3)
+//   remarks_read_peak_rss_vs_reply: M  (the worst of 5,000 and 300,000
+//                              remarks; goal <= 4)
 //
 // Usage: bench_remarks [runs, default 7] [remarks, default 5000] [pages, default 200] [files, default 10000]
+//                      [remarks read, default 300000; 0 leaves that row out]
+//        bench_remarks --rss-read N   (one memory row alone: peak / reply, remarks, peak MB, reply bytes)
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,10 +53,13 @@
 #include "IScriptLabel.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZRemarksRequests.h"
 #include "QZLabelKeys.h"
 #include "UtilsBoss.h"
 
 #include "BenchSupport.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -206,13 +226,137 @@ int BenchMigrationScan(int runs, int fileCount, const fs::path& documentsRoot, d
   return 0;
 }
 
+// --- memory of reading remarks ----------------------------------------------
+
+long StatusKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const size_t length = std::strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length + 1);
+  return -1;
+}
+
+// Resets the peak resident size to the current one (Linux 4.0 and later).
+bool ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  return static_cast<bool>(clear.flush());
+}
+
+// A remarks reply of `count` remarks as the server writes it, each with a
+// sentence of text, its author, times, place and IDs (some 380 bytes).
+std::string RemarksReply(int count) {
+  std::string xml;
+  xml.reserve(static_cast<size_t>(count) * 400 + 256);
+  xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ServerResponse><success>true</success><message></message>"
+         "<details></details><queryContext></queryContext><remarkList>";
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    xml += "<remarks>";
+    Node(xml, "modified", kTime);
+    Node(xml, "created", kTime);
+    Node(xml, "status", "0");
+    Node(xml, "text", "Tighten the crop of picture " + n + " and check the caption below it, please");
+    Node(xml, "userID", "u-" + std::to_string(i % 40));
+    Node(xml, "userName", "Editor " + std::to_string(i % 40));
+    Node(xml, "xCoordinate", std::to_string(10 + i % 500) + ".5");
+    Node(xml, "yCoordinate", std::to_string(20 + i % 700) + ".25");
+    Node(xml, "pageNumber", std::to_string(1 + i % 200));
+    Node(xml, "revisionID", "REV-" + std::to_string(1000 + i % 7));
+    Node(xml, "uniqueIdentifier", "8d0c5e7a-2b00-4000-8000-" + std::string(12 - std::min<size_t>(12, n.size()), '0') + n);
+    xml += "</remarks>";
+  }
+  xml += "</remarkList><errCode>0</errCode></ServerResponse>";
+  return xml;
+}
+
+// In a process of its own: the reply received, then read into remarks as
+// the model reads the server's answer; the peak over the reply's size.
+int MeasureRemarksRead(int count) {
+  const std::string reply = RemarksReply(count);
+  // The parser's one-time set-up is no part of the growth.
+  QZRemarksRequests::RemarksOfReply(RemarksReply(2));
+  malloc_trim(0);
+  if (!ResetPeak()) {
+    std::printf("-1\n");
+    return 0;
+  }
+  const long before = StatusKiB("VmRSS:");
+  const CQZRemarkListTO list = QZRemarksRequests::RemarksOfReply(reply);
+  const long peak = StatusKiB("VmHWM:");
+  const double peakBytes = static_cast<double>(peak - before) * 1024.0 + static_cast<double>(reply.size());
+  std::printf("%.3f %zu %.1f %zu\n", peakBytes / static_cast<double>(reply.size()), list.GetRemarks().size(),
+              peakBytes / 1048576.0, reply.size());
+  return 0;
+}
+
+std::vector<double> RemarksReadFigures(const char* self, int count) {
+  const std::string countText = std::to_string(count);
+  const char* args[] = {self, "--rss-read", countText.c_str(), nullptr};
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {-1};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, self, &actions, nullptr, const_cast<char**>(args), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  std::string output;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return {-1};
+  std::istringstream in(output);
+  std::vector<double> figures;
+  for (double figure; in >> figure;) figures.push_back(figure);
+  if (figures.size() < 4) return {-1};
+  return figures;
+}
+
+int BenchRemarksRead(const char* self, int largeCount) {
+  std::printf("%-8s %10s %12s %8s %8s %6s\n", "remarks", "read", "reply bytes", "peak MB", "reply MB", "rss");
+  double worst = 0;
+  for (const int count : {5000, largeCount}) {
+    if (count <= 0) continue;
+    const std::vector<double> figures = RemarksReadFigures(self, count);
+    if (figures[0] < 0 || figures[1] != count) {
+      std::fprintf(stderr, "bench_remarks: reading %d remarks gave no figure or the wrong count\n", count);
+      return 1;
+    }
+    std::printf("%-8d %10.0f %12.0f %8.1f %8.1f %6.2f\n", count, figures[1], figures[3], figures[2],
+                figures[3] / 1048576.0, figures[0]);
+    worst = std::max(worst, figures[0]);
+  }
+  std::printf("remarks_read_peak_rss_vs_reply: %.3f\n", worst);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--rss-read") {
+    const fs::path folder = fs::temp_directory_path() / ("qz-bench-remarks-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    ::setenv("QZ_DOCUMENTS_DIR", folder.c_str(), 1);
+    int status = 0;
+    {
+      ScopedHostSession session;
+      status = MeasureRemarksRead(std::max(1, std::atoi(argv[2])));
+    }
+    CloseModelLog();
+    fs::remove_all(folder);
+    return status;
+  }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   const int remarkCount = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5000;
   const int pageCount = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
   const int fileCount = argc > 4 ? std::max(1, std::atoi(argv[4])) : 10000;
+  const int readCount = argc > 5 ? std::max(0, std::atoi(argv[5])) : 300000;
 
   const fs::path folder = fs::temp_directory_path() / ("qz-bench-remarks-" + std::to_string(::getpid()));
   fs::create_directories(folder);
@@ -224,6 +368,7 @@ int main(int argc, char** argv) {
     double remarksRatio = 0, migrationRatio = 0;
     status = BenchRemarksXML(runs, remarkCount, pageCount, &remarksRatio);
     if (status == 0) status = BenchMigrationScan(runs, fileCount, folder, &migrationRatio);
+    if (status == 0) status = BenchRemarksRead(argv[0], readCount);
   }
   CloseModelLog();
   fs::remove_all(folder);

@@ -3,6 +3,8 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "CQZJobLogTO.h"
 #include "CQZMXmlUtils.h"
@@ -15,6 +17,7 @@
 #include "QZMID.h"
 #include "QZServices.h"
 #include "QuzaraException.h"
+#include "XmlElementStream.h"
 
 namespace QZRemarksRequests {
 
@@ -32,6 +35,58 @@ void LogRequest(const char* method, const PMString& base, const char* path, cons
   ModelLogDebug(kClassName, method, PMString(" - strBaseUrl :") + base);
   ModelLogDebug(kClassName, method, PMString(" - strServletpath :") + PMString(path));
   ModelLogDebug(kClassName, method, PMString(" - strParams :") + params);
+}
+
+// A remark takes some hundreds of bytes of a reply: room for one per 256
+// bytes holds nearly every list without a growth (which would hold the old
+// and the new room at once), and the room never filled is never touched.
+constexpr size_t kReplyBytesPerRemark = 256;
+
+struct RemarksReply {
+  // The value of the reply's first "success" element was "true".
+  bool success = false;
+  CQZRemarkListTO list;
+};
+
+// The elements in document order, as a whole document is searched: the first
+// "success" gives the outcome, the first "remarkList" the remarks (each of its
+// "remarks" elements built on its own and let go before the next); any other
+// element is walked into.
+RemarksReply ReadRemarksReply(std::string_view bytes) {
+  RemarksReply read;
+  if (bytes.empty() || bytes.front() != '<' || bytes.substr(0, 9) == "<!DOCTYPE") return read;
+  const std::unique_ptr<XmlElementStream> stream = XmlElementStream::OverBuffer(bytes.data(), bytes.size());
+  if (!stream) return read;
+  bool sawSuccess = false, sawList = false;
+  int32 open = 0;
+  if (stream->NextChild() && stream->Enter()) ++open;
+  while (open > 0) {
+    if (!stream->NextChild()) {
+      --open;
+      continue;
+    }
+    const std::string_view name = stream->Name();
+    if (!sawSuccess && name == "success") {
+      sawSuccess = true;
+      if (IIDXMLDOMNode* element = stream->Expand()) read.success = element->GetFirstChildValueUTF8() == "true";
+      continue;
+    }
+    if (!sawList && name == "remarkList") {
+      sawList = true;
+      stream->Enter();
+      read.list.Reserve(bytes.size() / kReplyBytesPerRemark);
+      while (stream->NextChild()) {
+        if (stream->Name() != "remarks") continue;
+        if (IIDXMLDOMNode* element = stream->Expand()) read.list.TakeRemark(CQZRemarksTO(element));
+      }
+      continue;
+    }
+    stream->Enter();
+    ++open;
+  }
+  // A reply broken off is never taken for a shorter list.
+  if (!stream->Finished()) return RemarksReply();
+  return read;
 }
 
 }  // namespace
@@ -75,8 +130,7 @@ CQZRemarkListTO GetRemarks(const PMString& jobID, const PMString& revisionID) {
   const PMString base = utils->GetBaseURL();
   LogRequest("GetRemarks", base, kRemarksPath, query);
   try {
-    const PMString reply = PMString::Verbatim(facade->CallServlet(base, kRemarksPath, query, IQZServerFacade::kMethodGet));
-    return CQZMXmlUtils::IsSuccess(reply) ? BuildRemarkList(reply) : CQZRemarkListTO();
+    return RemarksOfReply(facade->CallServlet(base, kRemarksPath, query, IQZServerFacade::kMethodGet));
   } catch (const std::exception& e) {
     ModelLogError(kClassName, "GetRemarks", PMString(e.what()));
   } catch (...) {
@@ -85,10 +139,13 @@ CQZRemarkListTO GetRemarks(const PMString& jobID, const PMString& revisionID) {
   return CQZRemarkListTO();
 }
 
-CQZRemarkListTO BuildRemarkList(const PMString& xml) {
-  std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(xml);
-  IIDXMLDOMNode* list = document ? CQZMXmlUtils::GetNodeByName("remarkList", document.get()) : nullptr;
-  return list ? CQZRemarkListTO(list) : CQZRemarkListTO();
+CQZRemarkListTO BuildRemarkList(const PMString& xml) { return BuildRemarkList(std::string_view(xml.GetUTF8String())); }
+
+CQZRemarkListTO BuildRemarkList(std::string_view replyBytes) { return ReadRemarksReply(replyBytes).list; }
+
+CQZRemarkListTO RemarksOfReply(std::string_view replyBytes) {
+  RemarksReply read = ReadRemarksReply(replyBytes);
+  return read.success ? std::move(read.list) : CQZRemarkListTO();
 }
 
 bool16 ProcessJobLog(const PMString& userID, const PMString& jobID, const PMString& action,

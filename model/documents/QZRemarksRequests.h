@@ -1,6 +1,8 @@
 #pragma once
 // The remarks of a job revision (notes pinned to a layout's pages) read from
 // and saved to the server, and job-log entries reported to it.
+#include <string_view>
+
 #include "CQZRemarksTO.h"
 #include "K2Vector.h"
 #include "PMString.h"
@@ -12,7 +14,14 @@ namespace QZRemarksRequests {
 PMString SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks);
 // Empty on any failure; never throws.
 CQZRemarkListTO GetRemarks(const PMString& jobID, const PMString& revisionID);
+// The remarks of a "remarkList" reply's first "remarkList", read from the
+// bytes as received, one remark at a time: the reply never exists as a whole
+// document or as a second, wider copy of its text beside the remarks. Empty
+// for a reply that does not parse to its end.
 CQZRemarkListTO BuildRemarkList(const PMString& xml);
+CQZRemarkListTO BuildRemarkList(std::string_view replyBytes);
+// The same for a reply whose first "success" is "true"; empty for any other.
+CQZRemarkListTO RemarksOfReply(std::string_view replyBytes);
 // Whether the server took the entry; never throws.
 bool16 ProcessJobLog(const PMString& userID, const PMString& jobID, const PMString& action,
                      const K2Vector<PMString>& params);

@@ -7,6 +7,7 @@
 #include "CQZMXmlUtils.h"
 #include "FileUtils.h"
 #include "IQZServerFacade.h"
+#include "IQZServerResponseData.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
@@ -14,6 +15,7 @@
 #include "QZMID.h"
 #include "QZServices.h"
 #include "QZUnknownJobs.h"
+#include "QZWorkspaceData.h"
 #include "QuzaraException.h"
 
 namespace qzjobs {
@@ -86,8 +88,14 @@ K2Vector<CQZJobTO> GetJobDetails(const K2Vector<PMString>& jobIDs, const PMStrin
         ++gFailedBatches;
         ModelLogError(className, "GetJobDetails", PMString(reply));
         // The server's reason stays with its last refusal, for whoever has
-        // to tell why the jobs did not come.
-        utils->CreateServerResponseData(PMString::Verbatim(reply), IID_IQZSERVERERRORRESPONSEDATA);
+        // to tell why the jobs did not come. A refusal in JSON is read as
+        // JSON: read as XML its message would be lost.
+        InterfacePtr<IQZServerResponseData> record(
+            QueryWorkspaceData<IQZServerResponseData>(IID_IQZSERVERERRORRESPONSEDATA));
+        if (record && !reply.empty() && reply.front() == '{')
+          record->SetJSONResponse(PMString::Verbatim(reply));
+        else
+          utils->CreateServerResponseData(PMString::Verbatim(reply), IID_IQZSERVERERRORRESPONSEDATA);
         continue;
       }
       const size_t before = jobs.size();

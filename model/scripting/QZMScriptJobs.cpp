@@ -157,7 +157,8 @@ ErrorCode QZMScriptProvider::CreateChildJob(IScriptRequestData* request, IScript
   Info("CreateChildJob");
   PMString name, profile;
   IDFile file;
-  ReadText(request, ID("qzPq"), name);
+  const ErrorCode nameRead = ReadTextParameter(request, ID("qzPq"), name);
+  if (nameRead != kSuccess) return nameRead;
   name = DecodeJobName(name);
   ReadText(request, ID("qzPk"), profile);
   const ErrorCode fileRead = ReadFileParameter(request, ID("qzPr"), file);
@@ -187,7 +188,11 @@ ErrorCode QZMScriptProvider::CreateJob(IScriptRequestData* request, IScript* tar
   PMString name, profile, parentPath;
   IDFile file;
   ReadText(request, ID("qzPs"), parentPath);
-  ReadText(request, ID("qzPq"), name);
+  const ErrorCode nameRead = ReadTextParameter(request, ID("qzPq"), name);
+  if (nameRead != kSuccess) {
+    LogScriptResult(nameRead, Text("CreateJob"));
+    return nameRead;
+  }
   // UTF-8, as for child jobs: a name reads the same whichever method made it.
   name = DecodeJobName(name);
   ReadText(request, ID("qzPk"), profile);

@@ -49,6 +49,13 @@ bool ReadFile(IScriptRequestData* request, ScriptID id, IDFile& out) {
   data.GetFile(out);
   return true;
 }
+ErrorCode ReadTextParameter(IScriptRequestData* request, ScriptID id, PMString& out) {
+  ScriptData data;
+  if (request->ExtractRequestData(id, data) != kSuccess) return kSuccess;
+  // A number or an object where a text belongs is the script's mistake: read
+  // as its text form it would make a job named "42" or "{}".
+  return data.GetPMString(out);
+}
 ErrorCode ReadFileParameter(IScriptRequestData* request, ScriptID id, IDFile& out) {
   ScriptData data;
   if (request->ExtractRequestData(id, data) != kSuccess) return kSuccess;

@@ -169,6 +169,9 @@ PMString NoTranslate(const PMString& text);
 bool ReadText(IScriptRequestData* request, ScriptID id, PMString& out);
 bool ReadBool(IScriptRequestData* request, ScriptID id, bool16& out);
 bool ReadFile(IScriptRequestData* request, ScriptID id, IDFile& out);
+// kSuccess for an absent text parameter (left empty) or a text; the host's
+// wrong-type code for any other value.
+ErrorCode ReadTextParameter(IScriptRequestData* request, ScriptID id, PMString& out);
 // kSuccess for an absent file parameter (left empty) or a text; the host's
 // wrong-type code for any other value.
 ErrorCode ReadFileParameter(IScriptRequestData* request, ScriptID id, IDFile& out);

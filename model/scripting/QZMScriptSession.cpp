@@ -20,17 +20,10 @@ ErrorCode QZMScriptProvider::Login(IScriptRequestData* request, IScript* target,
   PMString line = Text(" - strResponse :");
   line.Append(GetServerMessage(IID_IQZLOGINRESPONSEDATA));
   Debug("Login", line);
+  // Every failed login is the one code, whether the password was refused or
+  // the server not reached: scripts test for it. Why it failed is in the
+  // line above, in the log.
   ErrorCode result = kLoginFailedError;
-  if (!ok && utils) {
-    // A refused password and a server that gave no answer are not the same
-    // failure to the script's author. The transport's failures are recorded
-    // with code 100 (no connection) or -1 (cut, timed out), a server or
-    // proxy failure with its HTTP status; the server's own refusals carry
-    // its codes.
-    const int32 code = utils->GetServerErrorCode(IID_IQZLOGINRESPONSEDATA);
-    if (code == 100) result = kLostConnectionError;
-    else if (code == -1 || code == 408 || (code >= 500 && code <= 599)) result = kCommunicatingError;
-  }
   if (ok) {
     // A user with several tenants names the one to work in: the session is
     // put into it, so that GetTenant and the jobs are that tenant's.

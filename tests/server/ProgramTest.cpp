@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -386,6 +387,42 @@ TEST(QzdemoRunTest, AFailedReadAfterACheckInLeavesItsOutcomeOpen) {
   }
 }
 
+// The demo's read of the job after the layout's check-in is refused in
+// JSON, with or without an error status: the server's own words say why the
+// outcome is open, never "no record of the job".
+TEST(QzdemoRunTest, AReadAfterACheckInRefusedInJsonIsToldInTheServersWords) {
+  for (const int status : {200, 500}) {
+    SCOPED_TRACE(status);
+    TempDir dir;
+    ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+    qzserver::StandInServer::Options options;
+    options.requireSession = true;
+    qzserver::StandInServer server{options};
+    server.Start();
+    qzserver::Fault refusal;
+    refusal.status = status;
+    refusal.body = "{\"serverResponse\": {\"success\": false, \"message\": \"The index is being rebuilt\", "
+                   "\"errCode\": \"5001\"}}";
+    refusal.contentType = "application/json";
+    // The second read of the job's details is the one after the layout's check-in.
+    refusal.after = 1;
+    refusal.times = 1;
+    server.SetFault("/home/rest/job/details.xml", refusal);
+    const auto out = dir / "out.txt";
+    const pid_t demo =
+        Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server", server.BaseURL()}, out.string(), true);
+    ASSERT_GT(demo, 0);
+    EXPECT_EQ(WaitForExit(demo, std::chrono::seconds(120)), 1);
+    const std::string printed = ReadFile(out);
+    EXPECT_NE(printed.find("whether the check-in went through is not known: the job could not be read back from the "
+                           "server (the server said: The index is being rebuilt)"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("no record of the job"), std::string::npos) << printed;
+    server.Stop();
+  }
+}
+
 // Why the demo could not log in, in words that fit the cause: a server that
 // is not there could not be reached; one that cut the sign-in off or answered
 // with what is not its reply gave no usable answer (it was reached); only a
@@ -462,6 +499,30 @@ TEST(QzdemoRunTest, AJobListThatCameUnusableIsNotToldAsAServerNotReached) {
         << printed;
     EXPECT_EQ(printed.find("could not be reached"), std::string::npos) << printed;
   }
+}
+
+// A job list larger than the client takes is stopped by the client itself:
+// the demo says so, and never that the server refused it.
+TEST(QzdemoRunTest, AJobListTheClientStoppedIsNotToldAsRefused) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  // Announced far past the client's bound for a reply: stopped at its start.
+  const ServerProgram program = StartServerProgram(dir, {"--fault", "/home/rest/job/forUser.xml=inflate=4000000000"});
+  StopOnExit stop{program.pid};
+  ASSERT_GT(program.pid, 0);
+  ASSERT_GT(program.port, 0);
+  const auto out = dir / "out.txt";
+  const pid_t demo = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
+                            "http://127.0.0.1:" + std::to_string(program.port)},
+                           out.string(), true);
+  ASSERT_GT(demo, 0);
+  EXPECT_EQ(WaitForExit(demo, std::chrono::seconds(60)), 1);
+  const std::string printed = ReadFile(out);
+  EXPECT_NE(printed.find("list jobs: the list could not be fetched: the client stopped the transfer, as the server "
+                         "sent more than it takes ("),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(printed.find("refused"), std::string::npos) << printed;
 }
 
 // The list the demo prints shows a job's working-file path only for a file
@@ -617,6 +678,43 @@ TEST(QzhostScriptTest, ACheckInThatFailsFailsTheRun) {
     kill(server, SIGTERM);
     EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
   }
+}
+
+// A script that stops on an error it does not catch leaves what it took as
+// it was: the job it checked out stays checked out to the user on the
+// server, and the session is not logged out (as the scripting reference
+// says). qzhost tells the error and exits with 1.
+TEST(QzhostScriptTest, AnUncaughtErrorLeavesTheJobCheckedOutAndTheSessionOpen) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
+  qzserver::StandInServer::Options options;
+  options.requireSession = true;
+  qzserver::StandInServer server{options};
+  server.Start();
+  WriteFile(dir / "stops.js",
+            "var args = app.scriptArgs;\n"
+            "app.SetQuzaraServer(args.getValue('server'));\n"
+            "app.Login('demo', 'demo');\n"
+            "var job = app.GetJobDetailsByPath('/Harbour Issue/Quay at Dusk');\n"
+            "print('checked out: ' + job.CheckOut());\n"
+            "app.SetFilterContext('No such filter');\n"
+            "print('not reached');\n");
+  const auto out = dir / "out.txt";
+  const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "stops.js").string(),
+                            "server=" + server.BaseURL()},
+                           out.string(), true);
+  ASSERT_GT(host, 0);
+  EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 1);
+  const std::string printed = ReadFile(out);
+  EXPECT_NE(printed.find("checked out: true\n"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("not reached"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("stops.js:6:"), std::string::npos) << "the error and its line are told\n" << printed;
+  const std::optional<qzserver::StoredJob> job = server.Jobs().Get("7003");
+  ASSERT_TRUE(job.has_value());
+  EXPECT_FALSE(job->checkedOutByID.empty()) << "the job is still checked out";
+  for (const auto& request : server.Requests()) EXPECT_NE(request.path, "/home/logout") << "logged out";
+  server.Stop();
 }
 
 // scripts/run --help says what it does and does nothing else: no build, no

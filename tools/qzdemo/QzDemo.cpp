@@ -132,6 +132,10 @@ std::string Describe(const std::string& text) {
     // which does not mean it was not there.
     if (code == 100) return "the server could not be reached (" + message + ")";
     if (code == -1) return "no usable answer came from the server (" + message + ")";
+    // The client's own bound, not the server's word: more came than the
+    // client takes, and it stopped the transfer itself.
+    if (code == kQZMReplyTooLargeErrorCode || code == kQZMDownloadWithoutSizeTooLargeErrorCode)
+      return "the client stopped the transfer, as the server sent more than it takes (" + message + ")";
     if (code >= 500 && code <= 599) return "the server failed (" + message + ")";
     return "the server refused (" + message + ")";
   }

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 
 #include "CIdleTaskThread.h"
 #include "FilterRoutes.h"
@@ -92,9 +94,12 @@ TEST_F(ScriptRoadTest, TheTenantOfATwoTenantUserIsTheOneChosen) {
   for (const auto& alert : HostAlerts::GetRecord()) ADD_FAILURE() << "a dialog: " << alert.message.GetUTF8String();
 }
 
-// A script's author reads why a login failed: a refused password, a server
-// that could not be reached, a server or proxy that failed the request.
-TEST_F(ScriptRoadTest, AFailedLoginSaysWhetherThePasswordWasRefusedOrTheServerNotReached) {
+// Every failed login gives the script the login's one error code, whatever
+// the cause: a refused password, a server or proxy that failed the request,
+// a server that could not be reached (which once gave a code of its own that
+// scripts testing for the login's code missed). Why it failed is in the model
+// log's line of the login's reply, in words that differ by cause.
+TEST_F(ScriptRoadTest, AFailedLoginGivesTheLoginsCodeAndLogsWhy) {
   qzserver::Fault proxyPage;
   proxyPage.status = 502;
   proxyPage.body = "<html><body><h1>502 Bad Gateway</h1></body></html>";
@@ -106,25 +111,67 @@ TEST_F(ScriptRoadTest, AFailedLoginSaysWhetherThePasswordWasRefusedOrTheServerNo
     const char* password;
     const qzserver::Fault* fault;  // on the sign-in; null: none
     bool serverStopped;
-    ErrorCode error;
   } cases[] = {
-      {"password refused", "wrong-secret-xyz", nullptr, false, kLoginFailedError},
-      {"proxy error page", "demo", &proxyPage, false, kCommunicatingError},
-      {"connection cut", "demo", &cut, false, kCommunicatingError},
-      {"server not running", "demo", nullptr, true, kLostConnectionError},
+      {"password refused", "wrong-secret-xyz", nullptr, false},
+      {"proxy error page", "demo", &proxyPage, false},
+      {"connection cut", "demo", &cut, false},
+      {"server not running", "demo", nullptr, true},
   };
+  std::set<std::string> reasons;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     utils_->Logout();
     if (c.fault) server_->SetFault("/home/signIn", *c.fault);
     if (c.serverStopped) server_->Stop();
+    const size_t logged = ModelLog().size();
     const ScriptRun run = RunScript(std::string("try { app.Login('demo', '") + c.password +
                                     "'); } catch (e) { print(e.number); }\n");
     if (c.serverStopped) server_->Start();
     server_->ClearFaults();
-    EXPECT_EQ(run.Out(), std::to_string(c.error) + "\n");
+    EXPECT_EQ(run.Out(), std::to_string(kLoginFailedError) + "\n");
+    std::string reason;
+    const std::vector<std::string> log = ModelLog();
+    for (size_t i = logged; i < log.size(); ++i) {
+      const size_t at = log[i].find(" - strResponse :");
+      if (at != std::string::npos) reason = log[i].substr(at);
+    }
+    EXPECT_GT(reason.size(), std::string(" - strResponse :").size()) << "no reason logged";
+    reasons.insert(reason);
   }
+  EXPECT_GE(reasons.size(), 3u) << "the causes are told apart in the log";
   EXPECT_TRUE(utils_->Login("demo", "demo", ""));
+}
+
+// The scripting reference names the message names GetLocalizedString takes
+// and the code it throws for any other: each name it gives answers a text,
+// and a name it does not give throws that code.
+TEST_F(ScriptRoadTest, GetLocalizedStringTakesTheNamesTheReferenceGives) {
+  std::ifstream file(QZ_SOURCE_DIR "/docs/scripting.md");
+  const std::string reference((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t row = reference.find("| `GetLocalizedString` |");
+  ASSERT_NE(row, std::string::npos) << "the reference's table of failures has no row for GetLocalizedString";
+  const std::string line = reference.substr(row, reference.find('\n', row) - row);
+  std::vector<std::string> names;
+  for (size_t open = line.find('"'); open != std::string::npos; open = line.find('"', open + 1)) {
+    const size_t close = line.find('"', open + 1);
+    ASSERT_NE(close, std::string::npos) << line;
+    names.push_back(line.substr(open + 1, close - open - 1));
+    open = close;
+  }
+  const size_t codeAt = line.find("0x");
+  ASSERT_NE(codeAt, std::string::npos) << line;
+  const long documentedCode = std::stol(line.substr(codeAt), nullptr, 16);
+  ASSERT_FALSE(names.empty()) << line;
+  std::string script;
+  for (const std::string& name : names)
+    script += "print(app.GetLocalizedString('" + name + "').length > 0);\n";
+  script += "try { app.GetLocalizedString('qzNoSuchMessage'); print('answered'); } catch (e) { print(e.number); }\n";
+  const ScriptRun run = RunScript(script);
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  std::string expected;
+  for (size_t i = 0; i < names.size(); ++i) expected += "true\n";
+  EXPECT_EQ(run.Out(), expected + std::to_string(documentedCode) + "\n");
+  EXPECT_EQ(documentedCode, kToolboxNoDocumentError);
 }
 
 TEST_F(ScriptRoadTest, AnUncaughtErrorCarriesTheCodeTextAndTheScriptsLine) {
@@ -146,6 +193,25 @@ TEST_F(ScriptRoadTest, CreateJobDecodesItsNameAndReturnsAJobObject) {
   bool stored = false;
   for (const auto& job : server_->Jobs().All()) stored = stored || job.name == "a b\xC3\xA9";
   EXPECT_TRUE(stored);
+}
+
+// A job's name is a text: a number, an object or a boolean in its place is
+// refused as the wrong type, by CreateJob and CreateChildJob alike, and no
+// job is made (none named "42", "{}" or "[object Object]").
+TEST_F(ScriptRoadTest, ANonTextJobNameIsRefusedAsTheWrongType) {
+  const size_t jobsBefore = server_->Jobs().All().size();
+  const ScriptRun run = RunScript(
+      "var names = [42, {}, true, [1]];\n"
+      "for (var i = 0; i < names.length; ++i) {\n"
+      "  try { app.CreateJob('/', names[i]); print('made'); } catch (e) { print(e.number); }\n"
+      "}\n"
+      "var parent = app.CreateJob('/', 'Name%20Desk');\n"
+      "try { parent.CreateChildJob(7); print('made'); } catch (e) { print(e.number); }\n"
+      "print(parent.GetChildJobs().length);\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  const std::string wrong = std::to_string(kScriptErrorWrongType) + "\n";
+  EXPECT_EQ(run.Out(), wrong + wrong + wrong + wrong + wrong + "0\n");
+  EXPECT_EQ(server_->Jobs().All().size(), jobsBefore + 1) << "only the parent was made";
 }
 
 // CreateJob's parent is named by its path from the top: the job lands under
