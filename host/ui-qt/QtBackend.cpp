@@ -11,7 +11,8 @@
 // Qt widget (what changed of a widget reaches its Qt widget here, and a
 // widget destroyed takes its Qt widget along), the application and its
 // event loop, and the functions of QtBackend.h. Its other members are in
-// QtBackend*.cpp by topic (QtBackendCore.h says which).
+// QtBackend*.cpp by topic (QtBackendCore.h says which), and its
+// palettes are a class of their own it forwards to.
 #include <cstdlib>
 #include <utility>
 
@@ -77,7 +78,7 @@ void QtBackend::WidgetChanged(IControlView* view, WidgetAspect aspect) {
       break;
     case WidgetAspect::kFrame:
       ApplyFrame(view, widget);
-      FollowPaletteFrame(view, widget);
+      palettes_.FollowPaletteFrame(view, widget);
       break;
     case WidgetAspect::kChildren:
       if (view->GetWidgetKind() != WidgetKind::kTreeView) RebuildChildren(view, widget);
@@ -109,14 +110,7 @@ void QtBackend::WidgetChanged(IControlView* view, WidgetAspect aspect) {
 }
 
 void QtBackend::WidgetDestroyed(IControlView* view) {
-  // A panel's palette goes with the panel.
-  if (const auto palette = palettes_.find(view); palette != palettes_.end()) {
-    if (palette->second) {
-      palette->second->hide();
-      palette->second->deleteLater();
-    }
-    palettes_.erase(palette);
-  }
+  palettes_.Forget(view);
   const auto found = widgets_.find(view);
   if (found == widgets_.end()) return;
   QPointer<QWidget> widget = found->second;

@@ -1,7 +1,8 @@
 #pragma once
 // Inside libQuzaraHostUI: the back end's class, the host's UI on Qt Widgets
 // (see QtBackend.cpp), declared here because its members are defined by
-// topic in the QtBackend*.cpp files.
+// topic in the QtBackend*.cpp files, and it owns a class of its own for
+// its palettes and forwards to it.
 // What they all share is here: the registry of each model widget's Qt
 // widget and back, Syncing (the back end itself is changing what Qt shows,
 // so Qt's signals are not the person's input) and Guarded (round plug-in
@@ -24,17 +25,15 @@
 
 #include "HostUI.h"
 #include "PMString.h"
+#include "QtBackendPalettes.h"
 #include "QtWaitKeeper.h"
 
 class QAction;
 class QApplication;
 class QComboBox;
-class QDockWidget;
 class QKeyEvent;
-class QMainWindow;
 class QMenu;
 class QSize;
-class QToolButton;
 class QWheelEvent;
 class IControlView;
 class IDialog;
@@ -102,12 +101,14 @@ class QtBackend : public HostUIBackend {
   bool16 UserSelectRows(IControlView* treeView, const std::vector<NodeID>& nodes) override;
   bool16 UserScrollTreeSideways(IControlView* treeView, int32 left) override;
 
-  // Palettes and docks (QtBackendPalettes.cpp).
-  void PaletteChanged(IControlView* panel) override;
-  void PaletteRaised(IControlView* panel) override;
-  bool16 UserResizePalette(IControlView* panel, const PMPoint& size) override;
-  std::string SaveDockLayout() override;
-  void RestoreDockLayout(const std::string& layout) override;
+  // Palettes and docks (QtBackendPalettes).
+  void PaletteChanged(IControlView* panel) override { palettes_.PaletteChanged(panel); }
+  void PaletteRaised(IControlView* panel) override { palettes_.PaletteRaised(panel); }
+  bool16 UserResizePalette(IControlView* panel, const PMPoint& size) override {
+    return palettes_.UserResizePalette(panel, size);
+  }
+  std::string SaveDockLayout() override { return palettes_.SaveDockLayout(); }
+  void RestoreDockLayout(const std::string& layout) override { palettes_.RestoreDockLayout(layout); }
 
   // Dialogs and alerts (QtBackendDialogs.cpp).
   void DialogOpened(IDialog* dialog) override;
@@ -146,12 +147,14 @@ class QtBackend : public HostUIBackend {
   // --- for the application window (QtBackend.h) ---
   void EnsureApplication();
   void SetMenusChangedCallback(std::function<void()> callback) { menusChanged_ = std::move(callback); }
-  void DockPalettes();
+  void DockPalettes() { palettes_.DockPalettes(); }
   // The window's place as an earlier run left it, once; empty when none.
-  QByteArray TakeWindowGeometry();
+  QByteArray TakeWindowGeometry() { return palettes_.TakeWindowGeometry(); }
   bool CanAskAPerson() const;
 
  private:
+  friend class QtBackendPalettes;
+
   struct Syncing {
     explicit Syncing(QtBackend* backend) : backend_(backend), was_(backend->syncing_) { backend->syncing_ = true; }
     ~Syncing() { backend_->syncing_ = was_; }
@@ -160,17 +163,6 @@ class QtBackend : public HostUIBackend {
   };
 
   QWidget* Find(IControlView* view) const;
-
-  // Palettes and docks (QtBackendPalettes.cpp).
-  class PaletteSizeWatcher;
-  void FollowPaletteFrame(IControlView* view, QWidget* widget);
-  void RefreshPaletteLimits(IControlView* view, QWidget* widget);
-  void WatchPaletteSize(IControlView* panel, QWidget* widget);
-  static void OpenAtDeclaredWidth(QMainWindow* main, QDockWidget* dock, QWidget* realised, IControlView* panel);
-  static void OpenTallEnough(QMainWindow* main, QDockWidget* dock);
-  static QString PaletteMenuButtonName(int32 id);
-  static QToolButton* PaletteMenuButton(int32 id);
-  static void FitOnScreen(QMainWindow* main, QWidget* window);
 
   // Dialogs (QtBackendDialogs.cpp).
   void RefitForStep(IControlView* view);
@@ -241,8 +233,6 @@ class QtBackend : public HostUIBackend {
 
   QApplication* app_ = nullptr;
   bool syncing_ = false;
-  // While a person's resize of a palette is handed to its panel.
-  bool userResizing_ = false;
   // What became of the last event the scripted user's hand sent.
   bool dispatched_ = false;
   bool16 lastHandled_ = kFalse;
@@ -250,16 +240,11 @@ class QtBackend : public HostUIBackend {
   bool rightClickTaken_ = false;
   std::unordered_map<const QWidget*, IControlView*> views_;
   std::unordered_map<const IControlView*, QPointer<QWidget>> widgets_;
-  std::unordered_map<const IControlView*, QPointer<QWidget>> palettes_;
   std::unordered_map<const IDialog*, QPointer<QDialog>> dialogs_;
   std::unordered_map<const QWidget*, QPointer<PaintCounter>> counters_;
   std::function<void()> menusChanged_;
   HostUIQt::WaitKeeper waitKeeper_;
-  // The docks' arrangement to give the next application window, and the
-  // last one's as it closed.
-  QByteArray pending_;
-  QByteArray pendingGeometry_;
-  std::string kept_;
+  QtBackendPalettes palettes_{*this};
 };
 
 }  // namespace HostUIQtBackend

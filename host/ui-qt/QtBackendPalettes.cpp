@@ -1,4 +1,4 @@
-// The back end's palettes (members of QtBackend, QtBackendCore.h):
+// The back end's palettes (QtBackendPalettes.h):
 // a panel shown as a palette, a window of its own or a dock in the
 // application window; its size followed both ways between a person's
 // resize and its panel's code; the width and height a dock opens at
@@ -32,6 +32,7 @@
 #include "MainLoop.h"
 #include "QtBackend.h"
 #include "QtBackendCore.h"
+#include "QtBackendPalettes.h"
 #include "QtDockState.h"
 #include "QtForms.h"
 
@@ -162,10 +163,10 @@ class PaletteScroll : public QScrollArea {
 
 namespace HostUIQtBackend {
 
-void QtBackend::PaletteChanged(IControlView* panel) {
+void QtBackendPalettes::PaletteChanged(IControlView* panel) {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   if (!panel || !panels) return;
-  EnsureApplication();
+  backend_.EnsureApplication();
   const int32 id = panel->GetWidgetID();
   QPointer<QWidget>& window = palettes_[panel];
   if (!panels->IsPanelShown(id)) {
@@ -178,7 +179,7 @@ void QtBackend::PaletteChanged(IControlView* panel) {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(PaletteMenuButton(id), 0, Qt::AlignRight);
-    QWidget* realised = Realise(panel);
+    QWidget* realised = backend_.Realise(panel);
     WatchPaletteSize(panel, realised);
     layout->addWidget(realised);
     // A palette's rows read as a dialog's do (and as its pictures show).
@@ -204,7 +205,7 @@ void QtBackend::PaletteChanged(IControlView* panel) {
       window = content;
       content->setWindowFlags(Qt::Tool);
     }
-    Count(window);
+    backend_.Count(window);
   }
   window->setWindowTitle(title);
   // The menu button shows while the panel has a menu.
@@ -221,10 +222,10 @@ void QtBackend::PaletteChanged(IControlView* panel) {
 // as the scripted user's hand does: the panel's view constrains the size
 // (its limits, a height that snaps to steps) and hears its Resize. What
 // Qt may shrink the palette to is the view's own smallest size.
-class QtBackend::PaletteSizeWatcher : public QObject {
+class QtBackendPalettes::PaletteSizeWatcher : public QObject {
  public:
-  PaletteSizeWatcher(QtBackend* backend, IControlView* panel, QObject* parent)
-      : QObject(parent), backend_(backend), panel_(panel) {}
+  PaletteSizeWatcher(QtBackendPalettes* palettes, IControlView* panel, QObject* parent)
+      : QObject(parent), backend_(&palettes->backend_), palettes_(palettes), panel_(panel) {}
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* widget = qobject_cast<QWidget*>(object);
     if (event->type() == QEvent::Show && widget && !widget->property("qzMayShrink").toBool()) {
@@ -234,8 +235,8 @@ class QtBackend::PaletteSizeWatcher : public QObject {
         // The panel may be gone by now (its Qt widget goes later).
         if (backend->Find(panel) != widget) return;
         widget->setProperty("qzMayShrink", true);
-        Syncing syncing(backend);
-        ApplyFrame(panel, widget);
+        QtBackend::Syncing syncing(backend);
+        QtBackend::ApplyFrame(panel, widget);
       });
       return false;
     }
@@ -258,20 +259,21 @@ class QtBackend::PaletteSizeWatcher : public QObject {
     if (size.width() == std::lround(frame.Width().GetValue()) &&
         size.height() == std::lround(frame.Height().GetValue()))
       return;
-    backend_->userResizing_ = true;
-    Guarded([&] { HostWidgets::UserResize(panel_, PMPoint(size.width(), size.height())); });
-    backend_->userResizing_ = false;
+    palettes_->userResizing_ = true;
+    QtBackend::Guarded([&] { HostWidgets::UserResize(panel_, PMPoint(size.width(), size.height())); });
+    palettes_->userResizing_ = false;
   }
 
  private:
   QtBackend* backend_;
+  QtBackendPalettes* palettes_;
   IControlView* panel_;
 };
 // A palette's panel resized by the code (grown by its detail pane, turned)
 // in a palette window of its own: the window grows or shrinks with it, so
 // that what the panel gained is in view. A person's own resize is not
 // echoed back, and a docked palette keeps the size its dock gives it.
-void QtBackend::FollowPaletteFrame(IControlView* view, QWidget* widget) {
+void QtBackendPalettes::FollowPaletteFrame(IControlView* view, QWidget* widget) {
   if (userResizing_ || !widget->property("qzMayShrink").toBool() || !widget->isVisible()) return;
   QWidget* window = widget->window();
   for (QWidget* up = widget; up; up = up->parentWidget())
@@ -282,7 +284,7 @@ void QtBackend::FollowPaletteFrame(IControlView* view, QWidget* widget) {
       // or wider than it shows (its buttons short of the dock's edge).
       QPointer<QWidget> docked(widget);
       QTimer::singleShot(0, widget, [this, view, docked] {
-        if (!docked || Find(view) != docked || !docked->isVisible()) return;
+        if (!docked || backend_.Find(view) != docked || !docked->isVisible()) return;
         // The code may have changed the panel's limits after its size (a
         // detail pane shown beside the tree once the panel grew for it):
         // the dock is held to the limits they are now. Else a dock
@@ -296,7 +298,7 @@ void QtBackend::FollowPaletteFrame(IControlView* view, QWidget* widget) {
             size.height() == std::lround(frame.Height().GetValue()))
           return;
         userResizing_ = true;
-        Guarded([&] { HostWidgets::UserResize(view, PMPoint(size.width(), size.height())); });
+        QtBackend::Guarded([&] { HostWidgets::UserResize(view, PMPoint(size.width(), size.height())); });
         userResizing_ = false;
       });
       return;
@@ -326,11 +328,11 @@ void QtBackend::FollowPaletteFrame(IControlView* view, QWidget* widget) {
   if (target != window->size()) window->resize(target);
 }
 // A palette's panel as small as its view's limits allow now.
-void QtBackend::RefreshPaletteLimits(IControlView* view, QWidget* widget) {
-  Syncing syncing(this);
-  ApplyFrame(view, widget);
+void QtBackendPalettes::RefreshPaletteLimits(IControlView* view, QWidget* widget) {
+  QtBackend::Syncing syncing(&backend_);
+  QtBackend::ApplyFrame(view, widget);
 }
-void QtBackend::WatchPaletteSize(IControlView* panel, QWidget* widget) {
+void QtBackendPalettes::WatchPaletteSize(IControlView* panel, QWidget* widget) {
   widget->installEventFilter(new PaletteSizeWatcher(this, panel, widget));
 }
 
@@ -349,7 +351,7 @@ void QtBackend::WatchPaletteSize(IControlView* panel, QWidget* widget) {
 // `realised` is the Qt widget of the palette's panel `panel`: before it
 // shows it holds to its declared width, and is let go down to its view's
 // least width where the half of the window asks for less.
-void QtBackend::OpenAtDeclaredWidth(QMainWindow* main, QDockWidget* dock, QWidget* realised, IControlView* panel) {
+void QtBackendPalettes::OpenAtDeclaredWidth(QMainWindow* main, QDockWidget* dock, QWidget* realised, IControlView* panel) {
   int width = dock->sizeHint().width() + dock->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dock);
   if (realised && panel && !realised->property("qzMayShrink").toBool() && main->width() / 2 < width) {
     const long viewLeast = std::lround(panel->ConstrainDimensions(PMPoint(0, 0)).X().GetValue());
@@ -393,7 +395,7 @@ void QtBackend::OpenAtDeclaredWidth(QMainWindow* main, QDockWidget* dock, QWidge
 // declared (its list shows its rows, not three), or, where the column
 // is too low for that, with all of the column the others leave at their
 // least heights. The others share what is left as they shared the column.
-void QtBackend::OpenTallEnough(QMainWindow* main, QDockWidget* dock) {
+void QtBackendPalettes::OpenTallEnough(QMainWindow* main, QDockWidget* dock) {
   std::vector<QDockWidget*> others;
   int othersHeight = 0, othersLeast = 0;
   for (QDockWidget* other : main->findChildren<QDockWidget*>())
@@ -428,8 +430,8 @@ void QtBackend::OpenTallEnough(QMainWindow* main, QDockWidget* dock) {
 
 // A palette's menu button: pressed, the panel's menu pops up under it
 // (the host's IPanelMgr::PopUpPanelMenu, which asks AskMenuChoice).
-QString QtBackend::PaletteMenuButtonName(int32 id) { return QString("palette-menu-%1").arg(id, 0, 16); }
-QToolButton* QtBackend::PaletteMenuButton(int32 id) {
+QString QtBackendPalettes::PaletteMenuButtonName(int32 id) { return QString("palette-menu-%1").arg(id, 0, 16); }
+QToolButton* QtBackendPalettes::PaletteMenuButton(int32 id) {
   auto* button = new QToolButton;
   button->setObjectName(PaletteMenuButtonName(id));
   button->setText(QString::fromUtf8("\u2261"));
@@ -442,7 +444,7 @@ QToolButton* QtBackend::PaletteMenuButton(int32 id) {
   return button;
 }
 
-void QtBackend::PaletteRaised(IControlView* panel) {
+void QtBackendPalettes::PaletteRaised(IControlView* panel) {
   const auto found = palettes_.find(panel);
   if (found == palettes_.end() || !found->second) return;
   QWidget* window = found->second;
@@ -450,8 +452,8 @@ void QtBackend::PaletteRaised(IControlView* panel) {
   window->raise();
 }
 
-bool16 QtBackend::UserResizePalette(IControlView* panel, const PMPoint& size) {
-  QWidget* shown = Find(panel);
+bool16 QtBackendPalettes::UserResizePalette(IControlView* panel, const PMPoint& size) {
+  QWidget* shown = backend_.Find(panel);
   if (!shown || !shown->isVisible() || !palettes_.count(panel)) return kFalse;
   QWidget* window = shown->window();
   const QSize wanted(static_cast<int>(std::lround(size.X().GetValue())),
@@ -463,7 +465,7 @@ bool16 QtBackend::UserResizePalette(IControlView* panel, const PMPoint& size) {
   return kTrue;
 }
 
-void QtBackend::DockPalettes() {
+void QtBackendPalettes::DockPalettes() {
   QMainWindow* main = HostUIQt::GetMainWindow();
   if (!main) return;
   for (auto& [panel, window] : palettes_) {
@@ -498,7 +500,7 @@ void QtBackend::DockPalettes() {
     window->hide();
     window->deleteLater();
     window = dock;
-    Count(dock);
+    backend_.Count(dock);
   }
   // A new window: the arrangement an earlier run left, once; the panel
   // manager still says which palettes show.
@@ -520,7 +522,7 @@ void QtBackend::DockPalettes() {
   for (QToolBar* bar : main->findChildren<QToolBar*>())
     if (bar->isFloating()) FitOnScreen(main, bar);
 }
-void QtBackend::FitOnScreen(QMainWindow* main, QWidget* window) {
+void QtBackendPalettes::FitOnScreen(QMainWindow* main, QWidget* window) {
   QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
@@ -533,12 +535,12 @@ void QtBackend::FitOnScreen(QMainWindow* main, QWidget* window) {
 // The docks' arrangement, then (after a ";", which base64 never holds)
 // the window's own place and size, maximised or not: the next window comes
 // back as the person left this one.
-std::string QtBackend::SaveDockLayout() {
+std::string QtBackendPalettes::SaveDockLayout() {
   if (QMainWindow* main = HostUIQt::GetMainWindow())
     kept_ = main->saveState().toBase64().toStdString() + ";" + main->saveGeometry().toBase64().toStdString();
   return kept_;
 }
-void QtBackend::RestoreDockLayout(const std::string& layout) {
+void QtBackendPalettes::RestoreDockLayout(const std::string& layout) {
   const size_t split = layout.find(';');
   pending_ = QByteArray::fromBase64(QByteArray::fromStdString(layout.substr(0, split)));
   pendingGeometry_ = split == std::string::npos
@@ -554,5 +556,16 @@ void QtBackend::RestoreDockLayout(const std::string& layout) {
   if (HostUIQt::GetMainWindow()) DockPalettes();
 }
 // The window's place as an earlier run left it, once; empty when none.
-QByteArray QtBackend::TakeWindowGeometry() { return std::exchange(pendingGeometry_, QByteArray()); }
+QByteArray QtBackendPalettes::TakeWindowGeometry() { return std::exchange(pendingGeometry_, QByteArray()); }
+
+void QtBackendPalettes::Forget(IControlView* panel) {
+  if (const auto palette = palettes_.find(panel); palette != palettes_.end()) {
+    if (palette->second) {
+      palette->second->hide();
+      palette->second->deleteLater();
+    }
+    palettes_.erase(palette);
+  }
+}
+
 }  // namespace HostUIQtBackend
