@@ -12,7 +12,7 @@
 // widget destroyed takes its Qt widget along), the application and its
 // event loop, and the functions of QtBackend.h. Its other members are in
 // QtBackend*.cpp by topic (QtBackendCore.h says which), and its
-// palettes are a class of their own it forwards to.
+// palettes and dialogs are classes of their own it forwards to.
 #include <cstdlib>
 #include <utility>
 
@@ -73,7 +73,7 @@ void QtBackend::WidgetChanged(IControlView* view, WidgetAspect aspect) {
     case WidgetAspect::kVisible:
       if (!widget->isWindow()) {
         widget->setVisible(view->IsVisible());
-        RefitForStep(view);
+        dialogs_.RefitForStep(view);
       }
       break;
     case WidgetAspect::kFrame:

@@ -2,7 +2,7 @@
 // Inside libQuzaraHostUI: the back end's class, the host's UI on Qt Widgets
 // (see QtBackend.cpp), declared here because its members are defined by
 // topic in the QtBackend*.cpp files, and it owns a class of its own for
-// its palettes and forwards to it.
+// its palettes and dialogs and forwards to them.
 // What they all share is here: the registry of each model widget's Qt
 // widget and back, Syncing (the back end itself is changing what Qt shows,
 // so Qt's signals are not the person's input) and Guarded (round plug-in
@@ -16,7 +16,6 @@
 #include <vector>
 
 #include <QByteArray>
-#include <QDialog>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
@@ -25,6 +24,7 @@
 
 #include "HostUI.h"
 #include "PMString.h"
+#include "QtBackendDialogs.h"
 #include "QtBackendPalettes.h"
 #include "QtWaitKeeper.h"
 
@@ -33,10 +33,8 @@ class QApplication;
 class QComboBox;
 class QKeyEvent;
 class QMenu;
-class QSize;
 class QWheelEvent;
 class IControlView;
-class IDialog;
 class IEvent;
 class IPanelControlData;
 class QtTreeModel;
@@ -110,13 +108,15 @@ class QtBackend : public HostUIBackend {
   std::string SaveDockLayout() override { return palettes_.SaveDockLayout(); }
   void RestoreDockLayout(const std::string& layout) override { palettes_.RestoreDockLayout(layout); }
 
-  // Dialogs and alerts (QtBackendDialogs.cpp).
-  void DialogOpened(IDialog* dialog) override;
-  void DialogClosed(IDialog* dialog) override;
-  bool16 RunModal(IDialog* dialog) override;
+  // Dialogs and alerts (QtBackendDialogs).
+  void DialogOpened(IDialog* dialog) override { dialogs_.DialogOpened(dialog); }
+  void DialogClosed(IDialog* dialog) override { dialogs_.DialogClosed(dialog); }
+  bool16 RunModal(IDialog* dialog) override { return dialogs_.RunModal(dialog); }
   bool16 AskAlert(const PMString& title, const PMString& message, const std::vector<PMString>& buttons,
-                  int32 defaultButton, int32* answer) override;
-  bool16 AskFile(const PMString& title, std::string* path) override;
+                  int32 defaultButton, int32* answer) override {
+    return dialogs_.AskAlert(title, message, buttons, defaultButton, answer);
+  }
+  bool16 AskFile(const PMString& title, std::string* path) override { return dialogs_.AskFile(title, path); }
 
   // Menus (QtBackendMenus.cpp).
   void MenusChanged() override;
@@ -154,6 +154,7 @@ class QtBackend : public HostUIBackend {
 
  private:
   friend class QtBackendPalettes;
+  friend class QtBackendDialogs;
 
   struct Syncing {
     explicit Syncing(QtBackend* backend) : backend_(backend), was_(backend->syncing_) { backend->syncing_ = true; }
@@ -163,11 +164,6 @@ class QtBackend : public HostUIBackend {
   };
 
   QWidget* Find(IControlView* view) const;
-
-  // Dialogs (QtBackendDialogs.cpp).
-  void RefitForStep(IControlView* view);
-  static void RefitDialog(QDialog* window);
-  static void ScrollWithinScreen(QDialog* window, const QSize& room);
 
   // Menus (QtBackendMenus.cpp).
   static std::vector<QAction*> FillMenu(QMenu* top, const std::vector<PMString>& items,
@@ -240,11 +236,11 @@ class QtBackend : public HostUIBackend {
   bool rightClickTaken_ = false;
   std::unordered_map<const QWidget*, IControlView*> views_;
   std::unordered_map<const IControlView*, QPointer<QWidget>> widgets_;
-  std::unordered_map<const IDialog*, QPointer<QDialog>> dialogs_;
   std::unordered_map<const QWidget*, QPointer<PaintCounter>> counters_;
   std::function<void()> menusChanged_;
   HostUIQt::WaitKeeper waitKeeper_;
   QtBackendPalettes palettes_{*this};
+  QtBackendDialogs dialogs_{*this};
 };
 
 }  // namespace HostUIQtBackend

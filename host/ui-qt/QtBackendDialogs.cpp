@@ -1,4 +1,4 @@
-// The back end's dialogs (members of QtBackend, QtBackendCore.h):
+// The back end's dialogs (QtBackendDialogs.h):
 // a dialog's window, its rows as a form, sized to its texts within the
 // screen (scrolling where they are taller than it) and to the step it
 // shows; and the alert and the file question the host asks a person, an
@@ -29,12 +29,13 @@
 #include "InterfacePtr.h"
 #include "QtBackend.h"
 #include "QtBackendCore.h"
+#include "QtBackendDialogs.h"
 #include "QtForms.h"
 
 namespace HostUIQtBackend {
 
-void QtBackend::DialogOpened(IDialog* dialog) {
-  EnsureApplication();
+void QtBackendDialogs::DialogOpened(IDialog* dialog) {
+  backend_.EnsureApplication();
   // The application's window owns every dialog: the window system keeps a
   // dialog in front of it, never behind, and opens it over it. Not another
   // dialog: one that closed first would take this one with it.
@@ -42,18 +43,18 @@ void QtBackend::DialogOpened(IDialog* dialog) {
   HostUIQt::GiveDialogTitleBar(window);
   window->setWindowTitle(QtBackendToQString(dialog->GetTitle()));
   auto* layout = new QVBoxLayout(window);
-  layout->addWidget(Realise(dialog->GetDialogPanel()));
+  layout->addWidget(backend_.Realise(dialog->GetDialogPanel()));
   // Closing the window is the user's Cancel.
   QObject::connect(window, &QDialog::rejected, [this, dialog] {
-    if (!syncing_ && dialog->IsOpen()) dialog->Close(kFalse);
+    if (!backend_.syncing_ && dialog->IsOpen()) dialog->Close(kFalse);
   });
   dialogs_[dialog] = window;
-  Count(window);
+  backend_.Count(window);
   // The keyboard alone runs a dialog: Return presses its OK button (the
   // default), Escape is the window's own reject (Cancel, above), and Tab
   // follows the widgets in the order the resource declares them.
   if (InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA); panel)
-    if (auto* ok = qobject_cast<QPushButton*>(Find(panel->FindWidget(kOKButtonWidgetID)))) ok->setDefault(true);
+    if (auto* ok = qobject_cast<QPushButton*>(backend_.Find(panel->FindWidget(kOKButtonWidgetID)))) ok->setDefault(true);
   // Its rows as a form: one column of labels, the fields on one edge, the
   // buttons at their words' width at the bottom right.
   window->setProperty(kFormProperty, true);
@@ -71,14 +72,14 @@ void QtBackend::DialogOpened(IDialog* dialog) {
   // (or the plug-ins for them) just opened.
   window->raise();
   window->activateWindow();
-  ProcessEvents();
+  backend_.ProcessEvents();
 }
 
 // A dialog that shows one step at a time (the login's user name,
 // password, tenant) takes the size of the step it shows, round the same
 // centre: the tenant's one row is not left in the password step's room,
 // and the window does not grow from its corner.
-void QtBackend::RefitForStep(IControlView* view) {
+void QtBackendDialogs::RefitForStep(IControlView* view) {
   IControlView* parent = HostWidgets::GetParentWidget(view);
   if (!parent || view->GetWidgetKind() != WidgetKind::kPanel) return;
   for (const auto& [dialog, window] : dialogs_) {
@@ -93,7 +94,7 @@ void QtBackend::RefitForStep(IControlView* view) {
     return;
   }
 }
-void QtBackend::RefitDialog(QDialog* window) {
+void QtBackendDialogs::RefitDialog(QDialog* window) {
   QLayout* layout = window->layout();
   if (!layout || !window->isVisible()) return;
   const QPoint centre = window->geometry().center();
@@ -112,7 +113,7 @@ void QtBackend::RefitDialog(QDialog* window) {
 // holds a window to two thirds of the screen, so a long message lost its
 // last lines. One taller than the screen itself scrolls its panel within
 // a window as tall as the screen allows.
-void QtBackend::ScrollWithinScreen(QDialog* window, const QSize& room) {
+void QtBackendDialogs::ScrollWithinScreen(QDialog* window, const QSize& room) {
   auto* layout = qobject_cast<QVBoxLayout*>(window->layout());
   QWidget* panel = layout && layout->count() == 1 ? layout->itemAt(0)->widget() : nullptr;
   if (!panel) return;
@@ -146,30 +147,30 @@ void QtBackend::ScrollWithinScreen(QDialog* window, const QSize& room) {
   window->resize(std::min(width + bar, room.width() - frame.width()), room.height() - frame.height());
 }
 
-void QtBackend::DialogClosed(IDialog* dialog) {
+void QtBackendDialogs::DialogClosed(IDialog* dialog) {
   const auto found = dialogs_.find(dialog);
   if (found == dialogs_.end()) return;
   QPointer<QDialog> window = found->second;
   dialogs_.erase(found);
   if (!window) return;
-  Syncing syncing(this);
+  QtBackend::Syncing syncing(&backend_);
   window->disconnect();
   window->hide();
   window->deleteLater();
 }
 
-bool16 QtBackend::RunModal(IDialog* dialog) {
-  if (!CanAskAPerson()) return kFalse;
+bool16 QtBackendDialogs::RunModal(IDialog* dialog) {
+  if (!backend_.CanAskAPerson()) return kFalse;
   // A real window: wait for the person. The widget model closes the
   // dialog when OK or Cancel has run.
   while (dialog->IsOpen()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
   return kTrue;
 }
 
-bool16 QtBackend::AskAlert(const PMString& title, const PMString& message, const std::vector<PMString>& buttons,
-                           int32 defaultButton, int32* answer) {
+bool16 QtBackendDialogs::AskAlert(const PMString& title, const PMString& message, const std::vector<PMString>& buttons,
+                                  int32 defaultButton, int32* answer) {
   if (!QApplication::instance() || QThread::currentThread() != QApplication::instance()->thread() ||
-      !CanAskAPerson())
+      !backend_.CanAskAPerson())
     return kFalse;
   // Owned by the application window, as the other dialogs are: the
   // window manager keeps it in front of it and opens it over it.
@@ -196,8 +197,8 @@ bool16 QtBackend::AskAlert(const PMString& title, const PMString& message, const
   return kTrue;
 }
 
-bool16 QtBackend::AskFile(const PMString& title, std::string* path) {
-  if (!CanAskAPerson()) return kFalse;
+bool16 QtBackendDialogs::AskFile(const PMString& title, std::string* path) {
+  if (!backend_.CanAskAPerson()) return kFalse;
   const QString chosen = QFileDialog::getOpenFileName(HostUIQt::GetMainWindow(), QtBackendToQString(HostUI::ShownText(title)));
   if (chosen.isEmpty()) return kFalse;
   *path = chosen.toStdString();
