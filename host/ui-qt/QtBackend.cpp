@@ -11,8 +11,8 @@
 // Qt widget (what changed of a widget reaches its Qt widget here, and a
 // widget destroyed takes its Qt widget along), the application and its
 // event loop, and the functions of QtBackend.h. Its other members are in
-// QtBackend*.cpp by topic (QtBackendCore.h says which), and its
-// palettes and dialogs are classes of their own it forwards to.
+// QtBackend*.cpp by topic (QtBackendCore.h says which), and its palettes,
+// dialogs and menus are classes of their own it forwards to.
 #include <cstdlib>
 #include <utility>
 

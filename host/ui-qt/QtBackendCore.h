@@ -1,8 +1,8 @@
 #pragma once
 // Inside libQuzaraHostUI: the back end's class, the host's UI on Qt Widgets
 // (see QtBackend.cpp), declared here because its members are defined by
-// topic in the QtBackend*.cpp files, and it owns a class of its own for
-// its palettes and dialogs and forwards to them.
+// topic in the QtBackend*.cpp files, and it owns classes of their own for
+// its palettes, dialogs and menus and forwards to them.
 // What they all share is here: the registry of each model widget's Qt
 // widget and back, Syncing (the back end itself is changing what Qt shows,
 // so Qt's signals are not the person's input) and Guarded (round plug-in
@@ -25,14 +25,13 @@
 #include "HostUI.h"
 #include "PMString.h"
 #include "QtBackendDialogs.h"
+#include "QtBackendMenus.h"
 #include "QtBackendPalettes.h"
 #include "QtWaitKeeper.h"
 
-class QAction;
 class QApplication;
 class QComboBox;
 class QKeyEvent;
-class QMenu;
 class QWheelEvent;
 class IControlView;
 class IEvent;
@@ -118,13 +117,17 @@ class QtBackend : public HostUIBackend {
   }
   bool16 AskFile(const PMString& title, std::string* path) override { return dialogs_.AskFile(title, path); }
 
-  // Menus (QtBackendMenus.cpp).
-  void MenusChanged() override;
+  // Menus (QtBackendMenus).
+  void MenusChanged() override { menus_.MenusChanged(); }
   int32 AskMenuChoice(IControlView* view, const PMPoint& where, const std::vector<PMString>& items,
                       const std::vector<bool16>& enabled, const std::vector<bool16>& checked,
-                      const std::vector<PMString>& tips) override;
+                      const std::vector<PMString>& tips) override {
+    return menus_.AskMenuChoice(view, where, items, enabled, checked, tips);
+  }
   bool16 ScreenshotMenu(const std::vector<PMString>& items, const std::vector<bool16>& enabled,
-                        const std::vector<bool16>& checked, const std::string& pngPath) override;
+                        const std::vector<bool16>& checked, const std::string& pngPath) override {
+    return menus_.ScreenshotMenu(items, enabled, checked, pngPath);
+  }
 
   // The scripted user's hand and a person's input (QtBackendInput.cpp).
   bool16 UserTypeText(const UIDRef& doc, const PMString& text) override;
@@ -146,7 +149,7 @@ class QtBackend : public HostUIBackend {
 
   // --- for the application window (QtBackend.h) ---
   void EnsureApplication();
-  void SetMenusChangedCallback(std::function<void()> callback) { menusChanged_ = std::move(callback); }
+  void SetMenusChangedCallback(std::function<void()> callback) { menus_.SetMenusChangedCallback(std::move(callback)); }
   void DockPalettes() { palettes_.DockPalettes(); }
   // The window's place as an earlier run left it, once; empty when none.
   QByteArray TakeWindowGeometry() { return palettes_.TakeWindowGeometry(); }
@@ -155,6 +158,7 @@ class QtBackend : public HostUIBackend {
  private:
   friend class QtBackendPalettes;
   friend class QtBackendDialogs;
+  friend class QtBackendMenus;
 
   struct Syncing {
     explicit Syncing(QtBackend* backend) : backend_(backend), was_(backend->syncing_) { backend->syncing_ = true; }
@@ -164,11 +168,6 @@ class QtBackend : public HostUIBackend {
   };
 
   QWidget* Find(IControlView* view) const;
-
-  // Menus (QtBackendMenus.cpp).
-  static std::vector<QAction*> FillMenu(QMenu* top, const std::vector<PMString>& items,
-                                        const std::vector<bool16>& enabled, const std::vector<bool16>& checked,
-                                        const std::vector<PMString>& tips = {});
 
   // Trees (QtBackendTrees.cpp).
   class RowsTreeView;
@@ -237,10 +236,10 @@ class QtBackend : public HostUIBackend {
   std::unordered_map<const QWidget*, IControlView*> views_;
   std::unordered_map<const IControlView*, QPointer<QWidget>> widgets_;
   std::unordered_map<const QWidget*, QPointer<PaintCounter>> counters_;
-  std::function<void()> menusChanged_;
   HostUIQt::WaitKeeper waitKeeper_;
   QtBackendPalettes palettes_{*this};
   QtBackendDialogs dialogs_{*this};
+  QtBackendMenus menus_{*this};
 };
 
 }  // namespace HostUIQtBackend

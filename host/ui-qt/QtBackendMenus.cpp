@@ -1,4 +1,4 @@
-// The back end's menus (members of QtBackend, QtBackendCore.h):
+// The back end's menus (QtBackendMenus.h):
 // a pop-up menu's items under the sub-menus their paths name, where it
 // opens on the screen, its picture, and the notice to the application
 // window that menus changed.
@@ -12,25 +12,26 @@
 
 #include "HostUI.h"
 #include "QtBackendCore.h"
+#include "QtBackendMenus.h"
 #include "QtReadable.h"
 #include "QtWidgetKinds.h"
 
 namespace HostUIQtBackend {
 
-void QtBackend::MenusChanged() {
+void QtBackendMenus::MenusChanged() {
   if (menusChanged_) menusChanged_();
 }
 
-int32 QtBackend::AskMenuChoice(IControlView* view, const PMPoint& where, const std::vector<PMString>& items,
-                               const std::vector<bool16>& enabled, const std::vector<bool16>& checked,
-                               const std::vector<PMString>& tips) {
-  if (!CanAskAPerson()) return -1;
+int32 QtBackendMenus::AskMenuChoice(IControlView* view, const PMPoint& where, const std::vector<PMString>& items,
+                                    const std::vector<bool16>& enabled, const std::vector<bool16>& checked,
+                                    const std::vector<PMString>& tips) {
+  if (!backend_.CanAskAPerson()) return -1;
   QMenu menu;
   const std::vector<QAction*> shown = FillMenu(&menu, items, enabled, checked, tips);
-  rightClickTaken_ = true;  // the click that asked has had its menu
+  backend_.rightClickTaken_ = true;  // the click that asked has had its menu
   // At the place asked for in the widget that asks; a row of a tree (no
   // widget of its own) has it opened at its click; else at the pointer.
-  QWidget* widget = HostUIQt::ModelPlaneOf(view, Find(view));
+  QWidget* widget = HostUIQt::ModelPlaneOf(view, backend_.Find(view));
   const QPoint at(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
   QPoint place = QCursor::pos();
   if (widget && widget->isVisible()) place = widget->mapToGlobal(at);
@@ -48,9 +49,9 @@ int32 QtBackend::AskMenuChoice(IControlView* view, const PMPoint& where, const s
   const auto hit = std::find(shown.begin(), shown.end(), chosen);
   return hit == shown.end() ? -1 : static_cast<int32>(hit - shown.begin());
 }
-bool16 QtBackend::ScreenshotMenu(const std::vector<PMString>& items, const std::vector<bool16>& enabled,
-                                 const std::vector<bool16>& checked, const std::string& pngPath) {
-  EnsureApplication();
+bool16 QtBackendMenus::ScreenshotMenu(const std::vector<PMString>& items, const std::vector<bool16>& enabled,
+                                      const std::vector<bool16>& checked, const std::string& pngPath) {
+  backend_.EnsureApplication();
   // An open menu is a window of its own, not part of the window it
   // opened over: it is shown and drawn by itself.
   QMenu menu;
@@ -64,9 +65,9 @@ bool16 QtBackend::ScreenshotMenu(const std::vector<PMString>& items, const std::
 }
 // The items of a menu, each under the sub-menus its path names; the
 // items' actions in order.
-std::vector<QAction*> QtBackend::FillMenu(QMenu* top, const std::vector<PMString>& items,
-                                          const std::vector<bool16>& enabled, const std::vector<bool16>& checked,
-                                          const std::vector<PMString>& tips) {
+std::vector<QAction*> QtBackendMenus::FillMenu(QMenu* top, const std::vector<PMString>& items,
+                                               const std::vector<bool16>& enabled, const std::vector<bool16>& checked,
+                                               const std::vector<PMString>& tips) {
   QMenu& menu = *top;
   // A greyed item's tooltip says why it cannot be chosen.
   menu.setToolTipsVisible(true);
