@@ -35,6 +35,7 @@
 #include "QtReadable.h"
 #include "QtTreeModel.h"
 #include "QtWidgetKinds.h"
+#include "WidgetIDs.h"
 
 namespace HostUIQtBackend {
 

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -31,6 +32,8 @@
 #include "QtBackendCore.h"
 #include "QtBackendDialogs.h"
 #include "QtForms.h"
+#include "QtReadable.h"
+#include "WidgetIDs.h"
 
 namespace HostUIQtBackend {
 

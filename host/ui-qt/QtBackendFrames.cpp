@@ -20,6 +20,7 @@
 #include "QtBackendLabel.h"
 #include "QtForms.h"
 #include "QtWidgetKinds.h"
+#include "WidgetIDs.h"
 
 namespace HostUIQtBackend {
 

@@ -32,6 +32,7 @@
 #include "QtLayoutView.h"
 #include "QtTreeModel.h"
 #include "QtWidgetKinds.h"
+#include "WidgetIDs.h"
 
 namespace HostUIQtBackend {
 

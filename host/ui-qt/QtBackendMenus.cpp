@@ -13,6 +13,7 @@
 #include "HostUI.h"
 #include "QtBackendCore.h"
 #include "QtBackendMenus.h"
+#include "QtDragDrop.h"
 #include "QtReadable.h"
 #include "QtWidgetKinds.h"
 

@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "DVControlView.h"
 #include "HostUI.h"
 #include "HostWidgets.h"
 #include "IControlView.h"
@@ -35,6 +36,7 @@
 #include "QtBackendPalettes.h"
 #include "QtDockState.h"
 #include "QtForms.h"
+#include "WidgetIDs.h"
 
 namespace {
 

@@ -13,8 +13,9 @@
 
 #include "HostWidgets.h"
 #include "QtBackendCore.h"
+#include "QtDragDrop.h"
+#include "QtLayoutView.h"
 #include "QtReadable.h"
-#include "QtStoryView.h"
 #include "QtTreeModel.h"
 
 namespace HostUIQtBackend {

@@ -14,6 +14,8 @@
 #include "QtBackendCore.h"
 #include "QtForms.h"
 #include "QtTreeModel.h"
+#include "QtWidgetKinds.h"
+#include "WidgetIDs.h"
 
 namespace HostUIQtBackend {
 

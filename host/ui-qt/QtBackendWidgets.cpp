@@ -31,6 +31,7 @@
 #include "QtBackendLabel.h"
 #include "QtForms.h"
 #include "QtWidgetKinds.h"
+#include "WidgetIDs.h"
 
 namespace HostUIQtBackend {
 
