@@ -1,0 +1,573 @@
+// The back end's palettes (QtBackendPalettes.h):
+// a panel shown as a palette, a window of its own or a dock in the
+// application window; its size followed both ways between a person's
+// resize and its panel's code; the width and height a dock opens at
+// beside others; and the docks' arrangement the workspace keeps, given
+// back to the next window.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "DVControlView.h"
+#include "HostUI.h"
+#include "HostWidgets.h"
+#include "IControlView.h"
+#include "IPanelMgr.h"
+#include "InterfacePtr.h"
+#include "MainLoop.h"
+#include "QtBackend.h"
+#include "QtBackendCore.h"
+#include "QtBackendPalettes.h"
+#include "QtDockState.h"
+#include "QtForms.h"
+#include "WidgetIDs.h"
+
+namespace {
+
+// A docked palette's close box hides the palette as its menu item does: the
+// panel manager hears it, so the menu item loses its check mark and the
+// workspace keeps the palette hidden at the next start. (Only a close the
+// dock takes: the window going deletes its docks without closing them.)
+class PaletteCloseBox : public QObject {
+ public:
+  PaletteCloseBox(int32 widgetID, QObject* dock) : QObject(dock), widgetID_(widgetID) { dock->installEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Close && object == parent())
+      if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr(); panels && panels->IsPanelShown(widgetID_))
+        panels->HidePanel(widgetID_);
+    return false;
+  }
+
+ private:
+  const int32 widgetID_;
+};
+
+// A docked palette kept inside the application window. A dock whose least
+// width grows (a scroll bar comes as the docks of its side share the
+// height, before its palette is let go of its declared width) is widened
+// by Qt at once, in place, past the window's edge; and a dock's own limits
+// follow its palette's a turn of the event loop or more after they change,
+// while the window lays its docks out at the limits they had. On a slow
+// start a person sees the window that way, and a check or a picture taken
+// then finds the palette reaching past the window. So a dock found past
+// the window's edge brings the window's layout in step at once: its docks'
+// own limits first (deepest widget first), then the window's dock areas at
+// its present size.
+class PaletteDockInWindow : public QObject {
+ public:
+  explicit PaletteDockInWindow(QDockWidget* dock) : QObject(dock) { dock->installEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Resize && event->type() != QEvent::Move) return false;
+    auto* dock = qobject_cast<QDockWidget*>(object);
+    auto* window = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+    if (!window || settling_ || !Astray(window, dock)) return false;
+    settling_ = true;
+    Settle(window);
+    settling_ = false;
+    return false;
+  }
+  // The docks' layouts and the window's, laid out again now.
+  static void Settle(QMainWindow* window) {
+    std::vector<std::pair<int, QLayout*>> layouts;
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (dock->isFloating() || dock->isHidden()) continue;
+      const auto add = [&](QWidget* widget) {
+        int depth = 0;
+        for (QWidget* up = widget; up && up != dock; up = up->parentWidget()) ++depth;
+        if (widget->layout()) layouts.emplace_back(depth, widget->layout());
+      };
+      add(dock);
+      for (QWidget* part : dock->findChildren<QWidget*>()) add(part);
+    }
+    std::stable_sort(layouts.begin(), layouts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& entry : layouts) entry.second->activate();
+    if (QLayout* own = window->layout()) {
+      own->invalidate();
+      own->activate();
+    }
+  }
+
+ private:
+  static bool Astray(const QMainWindow* window, const QDockWidget* dock) {
+    return !dock->isFloating() && dock->isVisible() && !window->rect().contains(dock->geometry());
+  }
+  // One window's layout at a time: the docks it places move and resize.
+  static inline bool settling_ = false;
+};
+
+// A palette docked in the application window: the window is as large as
+// the person made it, so a palette taller (or wider) than the room its dock
+// has scrolls there instead of growing the window past the screen. It asks
+// for its content's whole size, so with room it opens at its declared size.
+class PaletteScroll : public QScrollArea {
+ public:
+  explicit PaletteScroll(QWidget* content) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(content);
+  }
+  // The content's smallest size changes once it has shown (a person may
+  // then make the palette as small as its view allows): the dock asks again.
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(object, event);
+  }
+  QSize sizeHint() const override {
+    const QWidget* content = widget();
+    if (!content) return QScrollArea::sizeHint();
+    return content->sizeHint().expandedTo(content->minimumSize()).grownBy(contentsMargins());
+  }
+  // A docked palette is never narrower than its content may be, with room
+  // for the scroll bar it shows when the docks of its side leave it less
+  // height than it needs: made narrower, the controls at its right (its
+  // toolbar's buttons, its menu button) would lie out of view, reachable
+  // only by scrolling sideways. It may still be made as low as any scroll
+  // area: it scrolls up and down.
+  // Nor is it lower than its content's least height while that takes no
+  // more than half the screen: a dock lower than that scrolled the panel as
+  // a whole, and the wheel at the end of its list took the panel's search
+  // box and buttons out of view. Only a palette taller than that share of
+  // the screen scrolls up and down, so that the docks of a side still fit
+  // a small screen together.
+  QSize minimumSizeHint() const override {
+    const QSize least = QScrollArea::minimumSizeHint();
+    const QWidget* content = widget();
+    if (!content) return least;
+    const QMargins margins = contentsMargins();
+    const QSize contentLeast = content->minimumSizeHint().expandedTo(content->minimumSize());
+    const int width = contentLeast.width() + margins.left() + margins.right() + verticalScrollBar()->sizeHint().width();
+    int height = least.height();
+    if (const QScreen* shown = screen()) {
+      const int whole = contentLeast.height() + margins.top() + margins.bottom();
+      if (whole <= shown->availableGeometry().height() / 2) height = std::max(height, whole);
+    }
+    return QSize(std::max(least.width(), width), height);
+  }
+};
+
+}  // namespace
+
+namespace HostUIQtBackend {
+
+void QtBackendPalettes::PaletteChanged(IControlView* panel) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panel || !panels) return;
+  backend_.EnsureApplication();
+  const int32 id = panel->GetWidgetID();
+  QPointer<QWidget>& window = palettes_[panel];
+  if (!panels->IsPanelShown(id)) {
+    if (window) window->hide();
+    return;
+  }
+  const QString title = QtBackendToQString(HostUI::ShownText(panels->GetPaletteLabel(id, IPanelMgr::kPaletteTitle)));
+  if (!window) {
+    QWidget* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(PaletteMenuButton(id), 0, Qt::AlignRight);
+    QWidget* realised = backend_.Realise(panel);
+    WatchPaletteSize(panel, realised);
+    layout->addWidget(realised);
+    // A palette's rows read as a dialog's do (and as its pictures show).
+    content->setProperty(kFormProperty, true);
+    HostUIQt::ArrangeForm(content);
+    if (QMainWindow* main = HostUIQt::GetMainWindow()) {
+      // In the application window a palette is a dock: hidden and shown
+      // again, it comes back where the person left it.
+      auto* dock = new QDockWidget(title, main);
+      dock->setObjectName(QString("palette-%1").arg(id, 0, 16));
+      new PaletteCloseBox(id, dock);
+      new PaletteDockInWindow(dock);
+      dock->setWidget(new PaletteScroll(content));
+      // Where the person left it in an earlier run, when the window was
+      // given that arrangement; else on the right, as wide as the palette
+      // is declared. (Added first, a dock counts as restored already.)
+      if (!main->restoreDockWidget(dock)) {
+        main->addDockWidget(Qt::RightDockWidgetArea, dock);
+        OpenAtDeclaredWidth(main, dock, realised, panel);
+      }
+      window = dock;
+    } else {
+      window = content;
+      content->setWindowFlags(Qt::Tool);
+    }
+    backend_.Count(window);
+  }
+  window->setWindowTitle(title);
+  // The menu button shows while the panel has a menu.
+  if (auto* button = window->findChild<QToolButton*>(PaletteMenuButtonName(id)))
+    button->setVisible(!panels->GetPanelMenuPath(id).IsEmpty());
+  if (!qobject_cast<QDockWidget*>(window.data())) {
+    const PMPoint where = panels->GetPalettePosition(id);
+    window->move(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
+  }
+  window->show();
+}
+
+// A person resizing a palette (its dock or its window) resizes the panel
+// as the scripted user's hand does: the panel's view constrains the size
+// (its limits, a height that snaps to steps) and hears its Resize. What
+// Qt may shrink the palette to is the view's own smallest size.
+class QtBackendPalettes::PaletteSizeWatcher : public QObject {
+ public:
+  PaletteSizeWatcher(QtBackendPalettes* palettes, IControlView* panel, QObject* parent)
+      : QObject(parent), backend_(&palettes->backend_), palettes_(palettes), panel_(panel) {}
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (event->type() == QEvent::Show && widget && !widget->property("qzMayShrink").toBool()) {
+      // It first opens at its declared size; once shown, a person may
+      // make it as small as its view allows.
+      QTimer::singleShot(0, widget, [backend = backend_, panel = panel_, widget] {
+        // The panel may be gone by now (its Qt widget goes later).
+        if (backend->Find(panel) != widget) return;
+        widget->setProperty("qzMayShrink", true);
+        QtBackend::Syncing syncing(backend);
+        QtBackend::ApplyFrame(panel, widget);
+      });
+      return false;
+    }
+    if (event->type() != QEvent::Resize || backend_->syncing_) return false;
+    if (!widget || backend_->Find(panel_) != widget) return false;
+    // While the main thread waits the panel's code may not run: it hears
+    // of the size the palette has once the wait is over.
+    if (HostMainLoop::IsWaiting()) {
+      QPointer<QWidget> resized(widget);
+      HostMainLoop::PostTask([this, resized] {
+        if (resized && backend_->Find(panel_) == resized) Resized(resized->size());
+      });
+      return false;
+    }
+    Resized(static_cast<QResizeEvent*>(event)->size());
+    return false;
+  }
+  void Resized(const QSize& size) {
+    const PMRect frame = panel_->GetFrame();
+    if (size.width() == std::lround(frame.Width().GetValue()) &&
+        size.height() == std::lround(frame.Height().GetValue()))
+      return;
+    palettes_->userResizing_ = true;
+    QtBackend::Guarded([&] { HostWidgets::UserResize(panel_, PMPoint(size.width(), size.height())); });
+    palettes_->userResizing_ = false;
+  }
+
+ private:
+  QtBackend* backend_;
+  QtBackendPalettes* palettes_;
+  IControlView* panel_;
+};
+// A palette's panel resized by the code (grown by its detail pane, turned)
+// in a palette window of its own: the window grows or shrinks with it, so
+// that what the panel gained is in view. A person's own resize is not
+// echoed back, and a docked palette keeps the size its dock gives it.
+void QtBackendPalettes::FollowPaletteFrame(IControlView* view, QWidget* widget) {
+  if (userResizing_ || !widget->property("qzMayShrink").toBool() || !widget->isVisible()) return;
+  QWidget* window = widget->window();
+  for (QWidget* up = widget; up; up = up->parentWidget())
+    if (qobject_cast<QDockWidget*>(up)) {
+      // The panel's code sized it (its stored layout applied), but the
+      // dock does not follow: the panel is handed back the size its dock
+      // gives it once that code is done, else it lays itself out narrower
+      // or wider than it shows (its buttons short of the dock's edge).
+      QPointer<QWidget> docked(widget);
+      QTimer::singleShot(0, widget, [this, view, docked] {
+        if (!docked || backend_.Find(view) != docked || !docked->isVisible()) return;
+        // The code may have changed the panel's limits after its size (a
+        // detail pane shown beside the tree once the panel grew for it):
+        // the dock is held to the limits they are now. Else a dock
+        // narrower than them keeps its width, the panel's view cannot be
+        // made as narrow, and it lays itself out wider than it shows, its
+        // toolbar and pane past the dock's edge.
+        RefreshPaletteLimits(view, docked);
+        const PMRect frame = view->GetFrame();
+        const QSize size = docked->size();
+        if (size.width() == std::lround(frame.Width().GetValue()) &&
+            size.height() == std::lround(frame.Height().GetValue()))
+          return;
+        userResizing_ = true;
+        QtBackend::Guarded([&] { HostWidgets::UserResize(view, PMPoint(size.width(), size.height())); });
+        userResizing_ = false;
+      });
+      return;
+    }
+  if (!window || window == widget) return;
+  const PMRect frame = view->GetFrame();
+  const QSize size(static_cast<int>(std::lround(frame.Width().GetValue())),
+                   static_cast<int>(std::lround(frame.Height().GetValue())));
+  // The window is the panel and what its layout puts round it (margins,
+  // the menu button above): reckoned from the layout, not from the sizes
+  // Qt has applied so far, which lag behind a resize or two in a row.
+  QSize chrome(0, 0);
+  if (QLayout* layout = window->layout()) {
+    const QMargins margins = layout->contentsMargins();
+    chrome = QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    for (int i = 0; i < layout->count(); ++i) {
+      QWidget* other = layout->itemAt(i)->widget();
+      if (!other || other == widget || other->isHidden()) continue;
+      chrome.rheight() += other->sizeHint().height() + std::max(layout->spacing(), 0);
+    }
+  }
+  const QSize target = size + chrome;
+  // The window's smallest size follows its panel's limits (a pane turned
+  // from beside the tree to below it lowers them): taken first, so the
+  // resize is not held at the old limits.
+  if (QLayout* layout = window->layout()) layout->activate();
+  if (target != window->size()) window->resize(target);
+}
+// A palette's panel as small as its view's limits allow now.
+void QtBackendPalettes::RefreshPaletteLimits(IControlView* view, QWidget* widget) {
+  QtBackend::Syncing syncing(&backend_);
+  QtBackend::ApplyFrame(view, widget);
+}
+void QtBackendPalettes::WatchPaletteSize(IControlView* panel, QWidget* widget) {
+  widget->installEventFilter(new PaletteSizeWatcher(this, panel, widget));
+}
+
+// A palette docked beside others opens as wide as its panel is declared,
+// as a floating one does: the docks of one side share a width, and at the
+// width of a narrower neighbour the panel's own controls (its buttons, its
+// menu button at the right) would lie out of view, reachable only by
+// scrolling sideways. It only widens the side: a wider neighbour keeps
+// its width. The window keeps its size; the document area gives way, but
+// keeps half of the window's width where the docks can be that narrow (a
+// small screen's window is not left a strip of its document): the side
+// then opens no wider than that leaves, and no narrower than its docks'
+// least width, at which their controls are all in view.
+// The docks of a side share its height too, so a palette taller than its
+// share scrolls: room is kept for the scroll bar beside the panel.
+// `realised` is the Qt widget of the palette's panel `panel`: before it
+// shows it holds to its declared width, and is let go down to its view's
+// least width where the half of the window asks for less.
+void QtBackendPalettes::OpenAtDeclaredWidth(QMainWindow* main, QDockWidget* dock, QWidget* realised, IControlView* panel) {
+  int width = dock->sizeHint().width() + dock->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dock);
+  if (realised && panel && !realised->property("qzMayShrink").toBool() && main->width() / 2 < width) {
+    const long viewLeast = std::lround(panel->ConstrainDimensions(PMPoint(0, 0)).X().GetValue());
+    if (viewLeast > 0 && viewLeast < realised->minimumWidth()) {
+      // As once shown: the panel may be as narrow as its view allows, its
+      // declared width no longer held when its code sizes it.
+      realised->setProperty("qzMayShrink", true);
+      realised->setMinimumWidth(static_cast<int>(viewLeast));
+      // The dock asks its palette's least size again now, not at the next
+      // turn of the event loop.
+      if (QWidget* scroll = dock->widget()) scroll->updateGeometry();
+      if (dock->layout()) dock->layout()->invalidate();
+    }
+  }
+  int least = dock->minimumSizeHint().width();
+  int neighbours = 0;
+  int elsewhere = 0;  // the width of the docks at the other side
+  for (QDockWidget* other : main->findChildren<QDockWidget*>()) {
+    if (other == dock || other->isHidden() || other->isFloating()) continue;
+    const Qt::DockWidgetArea area = main->dockWidgetArea(other);
+    if (area == main->dockWidgetArea(dock)) {
+      neighbours = std::max(neighbours, other->width());
+      least = std::max(least, other->minimumSizeHint().width());
+    } else if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
+      elsewhere = std::max(elsewhere, other->width());
+    }
+  }
+  // The tool bars at the window's sides take their room too.
+  for (QToolBar* bar : main->findChildren<QToolBar*>())
+    if (!bar->isHidden() && !bar->isFloating() &&
+        (main->toolBarArea(bar) == Qt::LeftToolBarArea || main->toolBarArea(bar) == Qt::RightToolBarArea))
+      elsewhere += bar->width();
+  // And the separator between the docks and the document.
+  const int share = main->width() / 2 - elsewhere -
+                    main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main);
+  width = std::max(std::min(width, std::max(share, least)), neighbours);
+  main->resizeDocks({dock}, {width}, Qt::Horizontal);
+  OpenTallEnough(main, dock);
+}
+// A palette docked below others in a column opens as tall as it is
+// declared (its list shows its rows, not three), or, where the column
+// is too low for that, with all of the column the others leave at their
+// least heights. The others share what is left as they shared the column.
+void QtBackendPalettes::OpenTallEnough(QMainWindow* main, QDockWidget* dock) {
+  std::vector<QDockWidget*> others;
+  int othersHeight = 0, othersLeast = 0;
+  for (QDockWidget* other : main->findChildren<QDockWidget*>())
+    if (other != dock && !other->isHidden() && !other->isFloating() &&
+        main->dockWidgetArea(other) == main->dockWidgetArea(dock)) {
+      others.push_back(other);
+      othersHeight += other->height();
+      othersLeast += other->minimumSizeHint().height();
+    }
+  if (others.empty()) return;
+  const int separators =
+      static_cast<int>(others.size()) * main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main);
+  const int column = std::max(main->centralWidget() ? main->centralWidget()->height() : 0, othersHeight);
+  const int wanted = dock->sizeHint().height();
+  const int height = std::max(std::min(wanted, column - separators - othersLeast), dock->minimumSizeHint().height());
+  QList<QDockWidget*> docks;
+  QList<int> heights;
+  int left = std::max(column - separators - height, 0);
+  for (size_t i = 0; i < others.size(); ++i) {
+    const int share = i + 1 == others.size()
+                          ? left
+                          : (othersHeight > 0 ? others[i]->height() * (column - separators - height) / othersHeight
+                                              : left / static_cast<int>(others.size() - i));
+    docks.push_back(others[i]);
+    heights.push_back(std::max(share, others[i]->minimumSizeHint().height()));
+    left -= share;
+  }
+  docks.push_back(dock);
+  heights.push_back(height);
+  main->resizeDocks(docks, heights, Qt::Vertical);
+}
+
+// A palette's menu button: pressed, the panel's menu pops up under it
+// (the host's IPanelMgr::PopUpPanelMenu, which asks AskMenuChoice).
+QString QtBackendPalettes::PaletteMenuButtonName(int32 id) { return QString("palette-menu-%1").arg(id, 0, 16); }
+QToolButton* QtBackendPalettes::PaletteMenuButton(int32 id) {
+  auto* button = new QToolButton;
+  button->setObjectName(PaletteMenuButtonName(id));
+  button->setText(QString::fromUtf8("\u2261"));
+  button->setAutoRaise(true);
+  button->setToolTip(QObject::tr("Panel menu"));
+  button->setVisible(false);
+  QObject::connect(button, &QToolButton::clicked, [id] {
+    if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) panels->PopUpPanelMenu(id);
+  });
+  return button;
+}
+
+void QtBackendPalettes::PaletteRaised(IControlView* panel) {
+  const auto found = palettes_.find(panel);
+  if (found == palettes_.end() || !found->second) return;
+  QWidget* window = found->second;
+  if (auto* dock = qobject_cast<QDockWidget*>(window)) dock->raise();
+  window->raise();
+}
+
+bool16 QtBackendPalettes::UserResizePalette(IControlView* panel, const PMPoint& size) {
+  QWidget* shown = backend_.Find(panel);
+  if (!shown || !shown->isVisible() || !palettes_.count(panel)) return kFalse;
+  QWidget* window = shown->window();
+  const QSize wanted(static_cast<int>(std::lround(size.X().GetValue())),
+                     static_cast<int>(std::lround(size.Y().GetValue())));
+  window->resize(window->size() + (wanted - shown->size()));
+  // The window's layout hands the new size down as the toolkit's events
+  // are handled: a few turns of them, not a wait.
+  for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
+  return kTrue;
+}
+
+void QtBackendPalettes::DockPalettes() {
+  QMainWindow* main = HostUIQt::GetMainWindow();
+  if (!main) return;
+  for (auto& [panel, window] : palettes_) {
+    if (!window || qobject_cast<QDockWidget*>(window.data())) continue;
+    const bool shown = window->isVisible();
+    // The palette showed as a window of its own before the application
+    // window opened (the workspace put it back at start). Its parts move
+    // into a new container, docked as a palette opened now is: the old
+    // one keeps the platform window it had as a window, and Qt would go on
+    // delivering the mouse there, to a window no longer on the screen, so
+    // nothing in the dock would answer a click.
+    auto* content = new QWidget;
+    content->setProperty(kFormProperty, true);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(4, 4, 4, 4);
+    if (QLayout* old = window->layout()) {
+      while (QLayoutItem* item = old->takeAt(0)) {
+        QWidget* part = item->widget();
+        const Qt::Alignment alignment = item->alignment();
+        delete item;
+        if (part) layout->addWidget(part, 0, alignment);
+      }
+    }
+    auto* dock = new QDockWidget(window->windowTitle(), main);
+    dock->setObjectName(QString("palette-%1").arg(panel->GetWidgetID(), 0, 16));
+    new PaletteCloseBox(panel->GetWidgetID(), dock);
+    new PaletteDockInWindow(dock);
+    dock->setWidget(new PaletteScroll(content));
+    main->addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->setVisible(shown);
+    if (pending_.isEmpty()) OpenAtDeclaredWidth(main, dock, nullptr, nullptr);
+    window->hide();
+    window->deleteLater();
+    window = dock;
+    backend_.Count(dock);
+  }
+  // A new window: the arrangement an earlier run left, once; the panel
+  // manager still says which palettes show.
+  kept_.clear();
+  if (pending_.isEmpty()) return;
+  main->restoreState(pending_);
+  pending_.clear();
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  for (auto& [panel, window] : palettes_) {
+    if (!window) continue;
+    // A floating palette comes back on the screen and no larger than it:
+    // a damaged or foreign arrangement must not open a window past every
+    // screen, nor ask for the memory such a window's picture takes.
+    if (auto* dock = qobject_cast<QDockWidget*>(window.data()); dock && dock->isFloating()) FitOnScreen(main, dock);
+    if (panels) window->setVisible(panels->IsPanelShown(panel->GetWidgetID()) != kFalse);
+  }
+  // So does a toolbar the arrangement left floating (the tools): one
+  // restored 11136 x 65531 took gigabytes for its picture.
+  for (QToolBar* bar : main->findChildren<QToolBar*>())
+    if (bar->isFloating()) FitOnScreen(main, bar);
+}
+void QtBackendPalettes::FitOnScreen(QMainWindow* main, QWidget* window) {
+  QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  QRect place = window->geometry();
+  place.setSize(place.size().boundedTo(area.size()).expandedTo(window->minimumSizeHint().boundedTo(area.size())));
+  place.moveLeft(std::clamp(place.left(), area.left(), area.right() - place.width() + 1));
+  place.moveTop(std::clamp(place.top(), area.top(), area.bottom() - place.height() + 1));
+  if (place != window->geometry()) window->setGeometry(place);
+}
+// The docks' arrangement, then (after a ";", which base64 never holds)
+// the window's own place and size, maximised or not: the next window comes
+// back as the person left this one.
+std::string QtBackendPalettes::SaveDockLayout() {
+  if (QMainWindow* main = HostUIQt::GetMainWindow())
+    kept_ = main->saveState().toBase64().toStdString() + ";" + main->saveGeometry().toBase64().toStdString();
+  return kept_;
+}
+void QtBackendPalettes::RestoreDockLayout(const std::string& layout) {
+  const size_t split = layout.find(';');
+  pending_ = QByteArray::fromBase64(QByteArray::fromStdString(layout.substr(0, split)));
+  pendingGeometry_ = split == std::string::npos
+                         ? QByteArray()
+                         : QByteArray::fromBase64(QByteArray::fromStdString(layout.substr(split + 1)));
+  // Only an arrangement in the form this host writes reaches Qt, whose
+  // reader would crash on some damaged ones; any other leaves the docks
+  // where they are, as a workspace file that cannot be read does.
+  if (!HostUIQt::IsDockStateWellFormed(pending_)) pending_.clear();
+  // Until a window gives its own, the arrangement handed in is the one a
+  // workspace written meanwhile keeps.
+  else if (!HostUIQt::GetMainWindow()) kept_ = layout;
+  if (HostUIQt::GetMainWindow()) DockPalettes();
+}
+// The window's place as an earlier run left it, once; empty when none.
+QByteArray QtBackendPalettes::TakeWindowGeometry() { return std::exchange(pendingGeometry_, QByteArray()); }
+
+void QtBackendPalettes::Forget(IControlView* panel) {
+  if (const auto palette = palettes_.find(panel); palette != palettes_.end()) {
+    if (palette->second) {
+      palette->second->hide();
+      palette->second->deleteLater();
+    }
+    palettes_.erase(palette);
+  }
+}
+
+}  // namespace HostUIQtBackend
