@@ -7,6 +7,11 @@
 // - the UI toolkit's libraries (and the event-loop library its X11 platform
 //   runs on) are not built with the thread sanitizer, so what their own
 //   worker threads share is invisible to it and reads as races;
+// - the X connection library the toolkit's X11 platform reads events through
+//   fills its buffers on a reader thread the toolkit started; how that memory
+//   is handed on inside those libraries is invisible, so its next user (the
+//   transfer library opening its wake-up socket pair, for one) reads as
+//   racing with that thread;
 // - the stand-in server's HTTP library shares a buffer between two of its own
 //   worker threads when a client drops an upload halfway through its body.
 // Those libraries are not instrumented, so the sanitizer sees them only
@@ -26,5 +31,6 @@ extern "C" const char* __tsan_default_suppressions() {
          "called_from_lib:libQt6XcbQpa.so\n"
          "called_from_lib:libQt6DBus.so\n"
          "called_from_lib:libglib-2.0.so\n"
+         "called_from_lib:libxcb.so\n"
          "called_from_lib:libcpp-httplib.so\n";
 }
