@@ -737,6 +737,9 @@ TEST(ScriptsRunTest, HelpPrintsWhatItDoesInsteadOfRunning) {
 TEST(ScriptsRunTest, TheServerStoredBySetServerIsTheOneTheNextRunLogsInTo) {
   TempDir dir;
   ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  // Bounded by the waits below, not by the host's ten seconds for a script,
+  // which the login ran past in a sanitizer build beside other tests.
+  ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
   const ServerProgram program = StartServerProgram(dir);
   ASSERT_GT(program.pid, 0);
   ASSERT_GT(program.port, 0);
