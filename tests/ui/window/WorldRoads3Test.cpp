@@ -475,8 +475,8 @@ TEST_F(WorldRoads3Test, ANewJobUnderTheSelectedFolderIsADraftThereAndShowsInside
   Shot("3-folder-open");
   EXPECT_TRUE(shown) << "the folder's row shows " << ::testing::PrintToString(ChildRows(kFolderName)) << "; all rows "
                      << ::testing::PrintToString(RowTexts());
-  EXPECT_TRUE(RunUntil([this] { return ChildRows(kFolderName).size() == 4; }, 5000))
-      << "the folder's three jobs and the new one: " << ::testing::PrintToString(ChildRows(kFolderName));
+  EXPECT_TRUE(RunUntil([this] { return ChildRows(kFolderName).size() == 5; }, 5000))
+      << "the folder's four jobs and the new one: " << ::testing::PrintToString(ChildRows(kFolderName));
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
