@@ -55,7 +55,12 @@ bool DownloadBesideWorkingFile(const CQZJobTO& job, int32 panelID, PMString* arr
   copy.SetTrueFileName(CJobFileManager::GetSafePathSegment(temporary));
   const PMString path = CJobFileManager::Download(copy, panelID, kTrue);
   const bool came = !path.IsEmpty() && CJobFileManager::DoesFileExist(path);
-  if (came) FileUtils::RenameFile(IDFile(path), IDFile(local));
+  // Its revision record follows it; the working file's own record goes
+  // with the file it replaced.
+  if (came) {
+    CJobFileManager::DeleteCopyRevision(local);
+    if (FileUtils::RenameFile(IDFile(path), IDFile(local))) CJobFileManager::MoveCopyRevision(path, local);
+  }
   if (arrived) *arrived = came ? local : PMString();
   return true;
 }
