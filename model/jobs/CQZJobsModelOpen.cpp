@@ -28,6 +28,9 @@ K2Vector<CQZJobTO> One(const CQZJobTO& job) {
 }  // namespace
 
 bool16 CQZJobsModel::IsDownloadNeeded(const CQZJobTO& job, const PMString& localPath) {
+  // A copy older than the revision the server holds for the user is never
+  // opened: the held revision comes first (the old copy is kept aside).
+  if (CJobFileManager::IsStaleWorkingCopy(job, localPath)) return kTrue;
   if (!job.CanDownload(localPath)) return kFalse;
   // The story editor always takes a fresh copy of a layout.
   if (RunningIn("incopy") && CJobFileManager::IsInDesignFile(localPath)) return kTrue;

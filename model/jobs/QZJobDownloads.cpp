@@ -41,7 +41,10 @@ K2Vector<CQZJobTO> DownloadableJobs(IQZJobsModel& model, const K2Vector<PMString
   K2Vector<CQZJobTO> kept;
   for (const PMString& id : jobIDs) {
     const std::optional<CQZJobTO> job = LookUp(model, id);
-    if (job && job->CanDownload(job->GetLocalFile())) kept.push_back(*job);
+    // A held job's copy older than the server's revision is fetched whatever
+    // its date says.
+    if (job && (CJobFileManager::IsStaleWorkingCopy(*job, job->GetLocalFile()) || job->CanDownload(job->GetLocalFile())))
+      kept.push_back(*job);
   }
   return kept;
 }
