@@ -10,6 +10,7 @@
 #include "PMString.h"
 #include "PMTypes.h"
 #include "QZMID.h"
+#include "QZUIID.h"
 #include "WidgetIDs.h"
 
 class IControlView;
@@ -53,11 +54,11 @@ class QZJobActions {
 
   static constexpr int32 kEditFunction = 6;
   static constexpr int32 kCheckInFunction = 8;
-  static constexpr int32 kMessageDialog = 40400;
-  static constexpr int32 kQuestionDialog = 60400;
+  static constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
+  static constexpr int32 kQuestionDialog = kQZUIConfirmationDialogRsrcID;
   // The cancel-check-out question, its buttons naming what they do
   // (kQZUICancelCheckOutPromptRsrcID).
-  static constexpr int32 kCancelCheckOutQuestion = 62956;
+  static constexpr int32 kCancelCheckOutQuestion = kQZUICancelCheckOutPromptRsrcID;
   static constexpr int32 kJobsDeletedMsg = kQZMJobsDeletedMsg;
 
   // What the working-file action needs of the first selected job's record.

@@ -10,6 +10,7 @@
 #include "PMString.h"
 #include "PMTypes.h"
 #include "QZMID.h"
+#include "QZUIDialogRsrcIDs.h"
 
 class QZPanelActions {
  public:
@@ -27,7 +28,7 @@ class QZPanelActions {
 
   static constexpr int32 kAssignDialog = 50000;
   static constexpr int32 kDeleteDialog = 60000;
-  static constexpr int32 kMoveToRootQuestionDialog = 40600;
+  static constexpr int32 kMoveToRootQuestionDialog = kQZUIQuestionDialogRsrcID;
   static constexpr int32 kRefreshAllMsg = kQZMRefreshAllMsg;
 
  protected:

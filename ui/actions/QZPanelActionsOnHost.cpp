@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32 kMessageDialog = 40400;
+constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
 
 class HostPanelActions : public QZPanelActions {
  public:
@@ -121,9 +121,9 @@ bool QZRunPanelActionHandler(const char* handler, IControlView* panelView) {
   else if (name == "HandleRefreshPanelAction") actions.HandleRefreshPanelAction();
   else if (name == "HandleRefreshAllPanelsAction") actions.HandleRefreshAllPanelsAction();
   else if (name == "OpenSetProfileDialog")
-    actions.UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUISetProfileDialogTitleKey"), 63710);
+    actions.UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUISetProfileDialogTitleKey"), kQZUISetProfileForJobDialogRsrcID);
   else if (name == "OpenManageVersionsDialog")
-    actions.UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUIManageVersionsDialogTitleKey"), 61800);
+    actions.UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUIManageVersionsDialogTitleKey"), kQZUIManageVersionsDialogRsrcID);
   else return false;
   return true;
 }

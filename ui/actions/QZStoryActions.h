@@ -9,6 +9,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "UIDRef.h"
 
 class QZStoryActions {
@@ -28,7 +29,7 @@ class QZStoryActions {
   void ReplaceWFJob();
 
   static constexpr int32 kCheckInFunction = 8;
-  static constexpr int32 kMessageDialog = 40400;
+  static constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
 
  protected:
   virtual void LogInfo(const char* method, const PMString& text) = 0;

@@ -40,7 +40,7 @@
 namespace {
 
 constexpr PMIID kPanelControllerIID{IID_IJOBSPANELCONTROLLER};
-constexpr int32 kRenameWorkingFileDialogRsrcID = 63850;
+constexpr int32 kRenameWorkingFileDialogRsrcID = kQZUIRenameWorkingFileDialogRsrcID;
 const char* const kDocumentationURL = "https://www.quzara.com/documentation";
 
 // The route-articles menu record of the host's front document; empty without
