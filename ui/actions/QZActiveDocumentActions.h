@@ -123,7 +123,4 @@ class QZActiveDocumentActions {
 };
 
 // The handlers above run by their name in the action table, through the
-// host; false for a name that is none of them.
-class IControlView;
-class IPMUnknown;
-bool QZRunActiveDocumentActionHandler(const char* handler, IControlView* panelView, IPMUnknown* widget);
+// host: QZActiveDocumentActionHandlers() (QZUIActionHandlers.h).

@@ -136,8 +136,7 @@ class QZJobActions {
 };
 
 // The handlers above run by their name in the action table, through the
-// host; false for a name that is none of them.
-bool QZRunJobActionHandler(const char* handler, IControlView* panelView);
+// host: QZJobActionHandlers() (QZUIActionHandlers.h).
 // Routes the front layout's articles for a route-article action: the
 // layout's stories taken out of a cancelled update are told and checked in
 // first; then each article job opens the job-details dialog for its check-in,

@@ -70,6 +70,4 @@ class QZPanelActions {
 };
 
 // The handlers above run by their name in the action table, through the
-// host; false for a name that is none of them.
-class IControlView;
-bool QZRunPanelActionHandler(const char* handler, IControlView* panelView);
+// host: QZPanelActionHandlers() (QZUIActionHandlers.h).

@@ -89,5 +89,5 @@ class QZStoryActions {
   bool PrepareCheckout(const K2Vector<PMString>& jobIDs);
 };
 
-class IControlView;
-bool QZRunStoryActionHandler(const char* handler, IControlView* panelView);
+// The handlers above run by their name in the action table, through the
+// host: QZStoryActionHandlers() (QZUIActionHandlers.h).
