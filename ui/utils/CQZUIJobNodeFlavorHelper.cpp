@@ -100,11 +100,14 @@ class CQZUIJobNodeFlavorHelper : public CDragDropTargetFlavorHelper {
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
     const UIDRef front = docs ? docs->GetFrontDocRef() : kInvalidUIDRef;
     if (docs && front.GetDataBase() && docs->HasReadOnlyTag(front)) return text("0x1aa100kQZUINotPlaceableReadOnlyLayoutKey");
-    const IDFile frontFile = docs && front.GetDataBase() ? docs->GetDocFile(front) : IDFile();
+    // A job with no local file is never the layout itself: the rule is asked
+    // about a file it cannot be, so that it names the clause that refuses it.
+    const IDFile frontFile = docs && front.GetDataBase() && !job->GetLocalFile().IsEmpty()
+                                 ? docs->GetDocFile(front)
+                                 : IDFile(std::string("(no layout file)"));
     switch (job->WhyNotPlaceable(frontFile)) {
       case CQZJobTO::kPlaceIntoItself:
-        // Without a front layout no document is the job's own file.
-        return front.GetDataBase() ? text("0x1aa100kQZUINotPlaceableItselfKey") : PMString();
+        return text("0x1aa100kQZUINotPlaceableItselfKey");
       case CQZJobTO::kPlaceContainerOnly:
         return text("0x1aa100kQZUINotPlaceableContainerKey");
       case CQZJobTO::kPlaceKindOfContent:
