@@ -15,13 +15,14 @@
 #include "IQZMUploadProcess.h"
 #include "CIdleTaskThread.h"
 #include "QZJobCreation.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "UtilsBoss.h"
 
 using QZServices::Utils;
 
 namespace {
 
-constexpr int32 kMessageDialog = 40400;
+constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
 constexpr const char* kWarningTitle = "0x1aa100kQZUIWarningStringKey";
 
 // A check-in process made by its boss, with the faces it is set up through.

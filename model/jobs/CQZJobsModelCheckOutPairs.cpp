@@ -16,6 +16,7 @@
 #include "QZReadBack.h"
 #include "IQZMDocumentUtils.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QuzaraException.h"
 
 namespace {
@@ -23,7 +24,7 @@ namespace {
 using QZServices::Utils;
 
 constexpr size_t kPairsPerRequest = 20;
-constexpr int32 kMessageDialogID = 40400;
+constexpr int32 kMessageDialogID = kQZUIMessageDialogRsrcID;
 const char kCheckOutPairsPath[] = "/home/rest/job/checkOutJobContextPairs.xml";
 
 // "ID:context" with each part encoded; the separators stay as they are, so

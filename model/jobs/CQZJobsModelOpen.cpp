@@ -2,12 +2,13 @@
 #include "CQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 
 using QZServices::Utils;
 
 namespace {
 
-constexpr int32 kCQZJobsModelOpenMessageDialog = 40400;
+constexpr int32 kCQZJobsModelOpenMessageDialog = kQZUIMessageDialogRsrcID;
 // The download process downloads the working files and has them opened.
 constexpr int32 kDownloadAndOpenMode = 5;
 

@@ -17,6 +17,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 
 namespace QZJobDownloads {
@@ -183,7 +184,7 @@ void ExportToICML(IQZJobsModel& model, const PMString& jobID, int32 panelID) {
     StartICMLExport(model, jobID, panelID);
     return;
   }
-  utils->ShowAlert("0x1a4f00kQZMExportToICMLMsgTitleKey", GetCannotExportMessage(*utils, *job), 40400);
+  utils->ShowAlert("0x1a4f00kQZMExportToICMLMsgTitleKey", GetCannotExportMessage(*utils, *job), kQZUIMessageDialogRsrcID);
 }
 
 ErrorCode ProcessScriptExportToICML(IQZJobsModel& model, const PMString& jobID) {

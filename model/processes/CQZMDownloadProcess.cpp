@@ -32,6 +32,7 @@
 #include "QZServerFacade.h"
 #include "QZServices.h"
 #include "QZTransportSettings.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
 
@@ -67,7 +68,7 @@ bool DownloadBesideWorkingFile(const CQZJobTO& job, int32 panelID, PMString* arr
 
 using QZServices::Utils;
 
-constexpr int32 kCQZMDownloadProcessMessageDialogID = 40400;
+constexpr int32 kCQZMDownloadProcessMessageDialogID = kQZUIMessageDialogRsrcID;
 constexpr int32 kNoBroadcastMsg = static_cast<int32>(0xFFFFFFFF);
 
 bool Holds(const K2Vector<PMString>& ids, const PMString& id) {

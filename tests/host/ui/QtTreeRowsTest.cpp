@@ -302,6 +302,46 @@ TEST(QtTreeRowsTest, ARowCountedAgainKeepsTheTreesSelectionAndOpenRows) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// An open row whose children change under it: Qt's count of its rows follows
+// the widget model's, growing, shrinking, emptying and growing from none.
+TEST(QtTreeRowsTest, AnOpenRowsChildrenCountedAgainMatchTheWidgetModelAsTheyGrowAndShrink) {
+  ScopedHostSession session;
+  DeclareResources();
+  SetShape(3, 2);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  IControlView* treeView = children->FindWidget(kTree);
+  InterfacePtr<ITreeViewMgr> rows(treeView, IID_ITREEVIEWMGR);
+  ASSERT_TRUE(rows);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  rows->ExpandNode(Job(0), kTrue);
+  HostUI::GetBackend()->ProcessEvents();
+  QTreeView* view = ShownTree();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->model()->rowCount(view->model()->index(0, 0)), 2);
+
+  const struct {
+    const char* what;
+    int32 children;
+  } cases[] = {{"grows", 4}, {"shrinks", 1}, {"empties", 0}, {"grows from none", 3}};
+  for (const auto& c : cases) {
+    SetShape(3, c.children);
+    rows->NodeChanged(Job(0), 1);
+    HostUI::GetBackend()->ProcessEvents();
+    EXPECT_EQ(view->model()->rowCount(view->model()->index(0, 0)), c.children) << c.what;
+    EXPECT_EQ(HostUIUser::ShownTreeRows(kTree, panel.get()).size(), static_cast<size_t>(3 + c.children))
+        << c.what << ": the widget model's rows";
+  }
+
+  SetShape(3, 2);
+  DeclareResources();
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Rows wider than the tree: the view's sideways scroll bar is the widget
 // model's sideways scroll, both ways, over the same range.
 TEST(QtTreeRowsTest, TheSidewaysScrollBarSpansTheRowsAndScrollsTheirContent) {

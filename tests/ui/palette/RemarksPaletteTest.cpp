@@ -367,7 +367,7 @@ TEST_F(RemarksPaletteTest, AnEmptyNewRemarkOrReplyIsRefusedWithAMessage) {
   const auto record = HostUIUser::GetRecord();
   ASSERT_EQ(record.size(), 2u);
   for (const auto& dialog : record) {
-    EXPECT_EQ(dialog.rsrcID, 40400);
+    EXPECT_EQ(dialog.rsrcID, kQZUIMessageDialogRsrcID);
     EXPECT_EQ(qzuitest::MessageOf(dialog), "Type the remark's text first.");
   }
   EXPECT_EQ(AllTexts(doc), (std::vector<std::string>{"first"}));
@@ -419,17 +419,17 @@ TEST_F(RemarksPaletteTest, DeletingAsksFirstAndThenShowsTheRemarkBefore) {
   palette_->HandleWidget(kQZUIRemarkNextButtonWidgetID);
   palette_->HandleWidget(kQZUIRemarkNextButtonWidgetID);
 
-  HostUIUser::QueueTurn({60400, nullptr, kCancelButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kCancelButtonWidgetID});
   palette_->HandleWidget(kQZUIRemarkDeleteButtonWidgetID);
   EXPECT_EQ(AllTexts(doc), (std::vector<std::string>{"first", "second", "third"})) << "not confirmed";
 
-  HostUIUser::QueueTurn({60400, nullptr, kOKButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kOKButtonWidgetID});
   palette_->HandleWidget(kQZUIRemarkDeleteButtonWidgetID);
   EXPECT_EQ(AllTexts(doc), (std::vector<std::string>{"first", "second", "third(deleted)"}));
   EXPECT_EQ(Text(kQZUIRemarkTextWidgetID), "second");
 
   palette_->ReloadRemarks(CQZRemarksTO());
-  HostUIUser::QueueTurn({60400, nullptr, kOKButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kOKButtonWidgetID});
   palette_->HandleWidget(kQZUIRemarkDeleteButtonWidgetID);
   EXPECT_EQ(palette_->GetCurrentIndex(), 0) << "deleting the first shows the first of the rest";
   EXPECT_EQ(Text(kQZUIRemarkTextWidgetID), "second");
