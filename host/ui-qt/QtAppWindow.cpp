@@ -477,9 +477,9 @@ void AppWindowKeepPaletteWithinScreen(QWidget* window) {
 
 // Brings a window within its screen's room as it first shows with the frame
 // the window manager gave it (or shows frameless), then leaves it where the
-// person puts it. The application window is
-// centred there when it must move; a palette keeps to its side of the
-// screen, moved no further than it must.
+// person puts it. The application window is centred there when it must
+// move; a palette keeps to its side of the screen, moved no further than it
+// must.
 class AppWindowFitOnceFramed : public QObject {
  public:
   AppWindowFitOnceFramed(QWidget* window, bool palette) : QObject(window), window_(window), palette_(palette) {
