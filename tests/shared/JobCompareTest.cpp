@@ -523,7 +523,8 @@ TEST_F(JobSortTest, NamesSortByAllTheirCodeUnits) {
   const std::u16string names[] = {u"abcd", u"ABC", u"abcde", u"abcd e", u"abcdA", u"abcc", u"ab", u"a", u"",
                                   u"b", u"\u00e9clair", u"\uff01", u"\U0001F600", u"abcd\u00e9", u"abcdz",
                                   u"Zeta", u"_zeta", u"ZETA_", u"Zeta[", u"zeta@", u"Zeta`", u"ZETA{", u"Q&amp;A",
-                                  u"q&B", u"Q_A", u"\u00c9mile", u"Emile", u"\u00e9MILF", u"EMILf", u"@"};
+                                  u"q&B", u"Q_A", u"\u00c9mile", u"Emile", u"\u00e9MILF", u"EMILf", u"@", u"abcd_",
+                                  u"ABCD["};
   K2Vector<CQZJobTO> jobs;
   std::vector<std::pair<std::u16string, std::string>> expected;  // lower-cased name, ID
   for (const std::u16string& name : names) {
