@@ -92,17 +92,39 @@ Rule RuleOf(Column column) {
 // themselves do, so most comparisons of a sort are one integer comparison
 // and never reach the text; equal heads compare the rest. The text itself
 // stays where it is kept: with the record, or with the reader.
+// A text given with `fold` set is read with its ASCII capitals lower-cased
+// (a record's own name standing for its sort name, see
+// CQZJobTO::GetSortName); the head holds the units so read.
 struct JobCompareText {
   uint64 head = 0;
   const char16_t* data = nullptr;
-  size_t size = 0;
+  uint32 size = 0;
+  bool fold = false;
 };
 
-JobCompareText JobCompareTextOf(const std::u16string& units) {
+// A unit as a text given with `fold` reads it.
+inline char16_t JobCompareUnit(char16_t unit, bool fold) {
+  return fold && static_cast<char16_t>(unit - u'A') < 26 ? static_cast<char16_t>(unit + 32) : unit;
+}
+
+// Two texts unit by unit as they read, then by length: what comparing the
+// lower-cased copies would give.
+int JobCompareFolded(const char16_t* a, size_t aSize, bool aFold, const char16_t* b, size_t bSize, bool bFold) {
+  const size_t common = std::min(aSize, bSize);
+  for (size_t i = 0; i < common; ++i) {
+    const char16_t x = JobCompareUnit(a[i], aFold), y = JobCompareUnit(b[i], bFold);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return aSize < bSize ? -1 : (bSize < aSize ? 1 : 0);
+}
+
+JobCompareText JobCompareTextOf(const std::u16string& units, bool fold = false) {
   JobCompareText key;
   key.data = units.data();
-  key.size = units.size();
-  for (size_t i = 0; i < 4; ++i) key.head = (key.head << 16) | (i < key.size ? uint64{units[i]} : 0);
+  key.size = static_cast<uint32>(units.size());
+  key.fold = fold;
+  for (size_t i = 0; i < 4; ++i)
+    key.head = (key.head << 16) | (i < key.size ? uint64{JobCompareUnit(units[i], fold)} : 0);
   return key;
 }
 JobCompareText JobCompareTextOf(const PMString& text) { return JobCompareTextOf(text.GetUTF16()); }
@@ -121,11 +143,22 @@ JobCompareText JobCompareTextOf(const PMString& text) { return JobCompareTextOf(
 // only copy made.
 using Text = PMString;
 using Name = JobCompareText;
-// The name column's value: the lower-cased name alone, without a head. A
-// sort by name, the order of every list read, holds one per job while it
-// runs: a pointer keeps that at its size of old. The other columns' sorts
-// hold heads, for their values and for the names of the jobs that tie.
-using JobCompareName = const std::u16string*;
+// The name column's value: the sort name alone, without a head. A sort by
+// name, the order of every list read, holds one per job while it runs: a
+// pointer keeps that at its size of old, its lowest bit (free, a string
+// being aligned) set when the name is read with its ASCII capitals folded.
+// The other columns' sorts hold heads, for their values and for the names of
+// the jobs that tie.
+struct JobCompareName {
+  uintptr_t bits;
+  const std::u16string& Text() const { return *reinterpret_cast<const std::u16string*>(bits & ~uintptr_t{1}); }
+  bool Fold() const { return (bits & 1) != 0; }
+};
+JobCompareName JobCompareNameOf(const CQZJobTO& job) {
+  bool fold = false;
+  const std::u16string& name = job.GetSortName(fold);
+  return {reinterpret_cast<uintptr_t>(&name) | (fold ? 1 : 0)};
+}
 // A job's value of a custom-metadata field: the key the record keeps, and
 // what most comparisons read of it at hand.
 struct JobCompareField {
@@ -144,12 +177,19 @@ Text Lowered(PMString text) {
 }
 
 int Compare3(uint64 a, uint64 b) { return a < b ? -1 : (b < a ? 1 : 0); }
-int Compare3(JobCompareName a, JobCompareName b) { return a->compare(*b); }
+int Compare3(JobCompareName a, JobCompareName b) {
+  const std::u16string& x = a.Text();
+  const std::u16string& y = b.Text();
+  if (!a.Fold() && !b.Fold()) return x.compare(y);
+  return JobCompareFolded(x.data(), x.size(), a.Fold(), y.data(), y.size(), b.Fold());
+}
 int Compare3(const Name& a, const Name& b) {
   if (a.head != b.head) return a.head < b.head ? -1 : 1;
   // The heads hold the same first units of both (of the shorter one, when
   // one is shorter than four).
   const size_t same = std::min<size_t>({4, a.size, b.size});
+  if (a.fold || b.fold)
+    return JobCompareFolded(a.data + same, a.size - same, a.fold, b.data + same, b.size - same, b.fold);
   return std::u16string_view(a.data + same, a.size - same).compare(std::u16string_view(b.data + same, b.size - same));
 }
 // CQZCustomMetaDataValueTO::CompareSortKeys: groups first, then texts by
@@ -203,7 +243,11 @@ class ValueReader {
  public:
   ValueReader(Column column, const PMString& fieldID) : fColumn(column), fFieldID(fieldID) {}
 
-  static Name NameOf(const CQZJobTO& job) { return JobCompareTextOf(job.GetSortName()); }
+  static Name NameOf(const CQZJobTO& job) {
+    bool fold = false;
+    const std::u16string& name = job.GetSortName(fold);
+    return JobCompareTextOf(name, fold);
+  }
 
   uint64 Number(const CQZJobTO& job) {
     switch (fColumn) {
@@ -223,7 +267,7 @@ class ValueReader {
 
   Text TextOf(const CQZJobTO& job) {
     switch (fColumn) {
-      case Column::kName: return job.GetSortName();
+      case Column::kName: return job.GetLoweredSortName();
       case Column::kProfile: return Lowered(job.GetProfileName());
       case Column::kStatus: return Lowered(job.GetStatusName());
       case Column::kAssignee: return Lowered(job.GetAssigneeName());
@@ -306,7 +350,7 @@ class ValueReader {
   typename ValueOf<rule>::Type Value(const CQZJobTO& job) {
     if constexpr (rule == Rule::kNumber) return Number(job);
     else if constexpr (rule == Rule::kCustomMetaData) return FieldValueOf(job);
-    else if constexpr (rule == Rule::kName) return &job.GetSortName().GetUTF16();
+    else if constexpr (rule == Rule::kName) return JobCompareNameOf(job);
     else return TextRef(job);
   }
 

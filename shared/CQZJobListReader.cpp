@@ -35,14 +35,14 @@ struct EnvelopeFields {
   bool met[3] = {false, false, false};
 };
 
-// A record is large (some 2.5 KB before its strings), and a list of
-// thousands grown one record at a time moves every record several times over
-// (and that, not the parsing, was a third of the reading). A job as the server
-// writes it takes from about 1 KB (a saved query's lean records) to 3 KB of
-// the reply, so one record per KB of the reply is room for every list without
-// a growth; the slots reserved but never filled are never touched, so they
-// cost address space, not memory.
-size_t ExpectedJobs(size_t replyBytes) { return replyBytes / 1024; }
+// A list of thousands grown one record at a time moves every record several
+// times over, and at its last growth holds up to twice the room it needs.
+// The leanest job a server writes (a name and an ID) takes about 110 bytes
+// of the reply, so one record per 100 bytes of the reply is room for every
+// list without a growth. A record is a small handle, and the slots reserved
+// but never filled are never touched: for the larger jobs (1 KB to 3 KB
+// each) they cost address space, not memory.
+size_t ExpectedJobs(size_t replyBytes) { return replyBytes / 100; }
 constexpr size_t kSpareRecords = 16;
 // Giving back unused room moves every record read; it is done only when the
 // room is many times what was read (a hierarchy's few roots), where the move

@@ -132,17 +132,37 @@ PMString CQZJobTO::GetJobName() const {
   return CQZMXmlUtils::DecodeXMlEscapeChars(M().fJobName);
 }
 
-const PMString& CQZJobTO::GetSortName() const {
+const std::u16string& CQZJobTO::GetSortName(bool& foldAscii) const {
   // A record never written has the initial values, whose name is empty.
-  static const PMString kNoName;
+  static const std::u16string kNoName;
+  foldAscii = false;
   if (!fData) return kNoName;
   Data::SortKeys& kept = fData->fSortKeys;
+  const std::u16string& own = fData->fJobName.GetUTF16();
   if (!kept.haveName) {
-    kept.name = GetJobName();
-    kept.name.ToLower();
+    // Lowering ASCII only folds A-Z, and a name without "&" decodes to
+    // itself: such a name needs no copy.
+    kept.nameIsOwn =
+        std::all_of(own.begin(), own.end(), [](char16_t unit) { return unit < 0x80 && unit != u'&'; });
+    if (!kept.nameIsOwn) {
+      PMString lowered = GetJobName();
+      lowered.ToLower();
+      if (kept.name)
+        *kept.name = lowered.GetUTF16();
+      else
+        kept.name = std::make_unique<std::u16string>(lowered.GetUTF16());
+    }
     kept.haveName = true;
   }
-  return kept.name;
+  foldAscii = kept.nameIsOwn;
+  return kept.nameIsOwn ? own : *kept.name;
+}
+
+PMString CQZJobTO::GetLoweredSortName() const {
+  bool fold = false;
+  PMString name(GetSortName(fold));
+  if (fold) name.ToLower();
+  return name;
 }
 
 const PMString* CQZJobTO::KeepSortText(int16 column, PMString text) const {

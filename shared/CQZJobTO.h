@@ -80,7 +80,14 @@ class CQZJobTO final {
   // change: a list is sorted again at every change and by every panel that
   // shows it, and each sort would otherwise read and lower every name anew.
   // Sorts run on the main thread only (the value is filled in on a read).
-  const PMString& GetSortName() const;
+  // Most names are ASCII without an entity: for those the name's own units
+  // are given with `foldAscii` set, meaning that their capitals A-Z read as
+  // the lower-case letters (all that lowering changes of ASCII), and no
+  // lower-cased copy is kept: in a long list of lean jobs it would be a
+  // fifth of each record.
+  const std::u16string& GetSortName(bool& foldAscii) const;
+  // The sort name as a text of its own, lower-cased.
+  PMString GetLoweredSortName() const;
   // The same for one column's text, kept under a key the sort makes (never
   // 0) of the column and of anything besides the record that the text
   // depends on: the kept text, null when none is kept under that key; and
@@ -1041,11 +1048,15 @@ class CQZJobTO final {
         return *this;
       }
       bool haveName = false;
+      // The name is its own sort name once ASCII capitals are folded (see
+      // GetSortName); `name` is not read then.
+      bool nameIsOwn = false;
       bool haveField = false;
       int16 textColumn = 0;  // 0: no column's text kept
       int16 numberKey = 0;   // 0: no number kept
       int64 number = 0;
-      PMString name;
+      // Made for a name that lowering or decoding changes otherwise.
+      std::unique_ptr<std::u16string> name;
       // The text of the column textColumn names, made by the first sort by
       // another column than the name: most lists are sorted by the name.
       std::unique_ptr<PMString> text;

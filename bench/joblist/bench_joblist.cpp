@@ -80,12 +80,16 @@
 //   joblist_lean_peak_rss_vs_reply: L     (the worst of the lean rows)
 //   joblist_1m_lean_peak_rss_vs_reply: H  (the huge row: 1,000,000 jobs,
 //                                          some 12 s and 0.5 GB)
+//   joblist_1m_lean_received_peak_rss_vs_reply: T  (the same counted from
+//                                          before the reply arrived, the
+//                                          received reply included; goal <= 4)
 // Usage: bench_joblist [jobs, default 10000] [runs, default 7] [large jobs,
 //        default 100000; 0 leaves the large row out] [huge jobs, default
 //        1000000; 0 leaves the huge row out]
 //        bench_joblist --rss flat|hierarchy|lean JOBS  (one memory row alone:
 //                                 peak growth / reply, records, kept growth /
-//                                 reply, peak growth in MB, reply bytes)
+//                                 reply, peak growth in MB, reply bytes, peak
+//                                 growth with the received reply / reply)
 //        bench_joblist --dump flat|hierarchy|lean JOBS   (writes the reply to stdout)
 //        bench_joblist --rss-receive buffer|string JOBS  (one receiving row alone)
 //        bench_joblist --profile flat|hierarchy RUNS (only our reading of
@@ -633,6 +637,10 @@ int MeasureMemory(int count, const std::string& shape) {
     std::printf("-1\n");
     return 0;
   }
+  // The reply as received is in memory all the while it is read, and the
+  // client holds it: the growth from before it came is what reading a
+  // list of that size takes.
+  const long beforeReceived = StatusKiB("VmRSS:");
   std::string received = reply;
   const long before = StatusKiB("VmRSS:");
   BuildList(model.get(), reply, hierarchy, &received);
@@ -640,11 +648,12 @@ int MeasureMemory(int count, const std::string& shape) {
   malloc_trim(0);
   const long kept = StatusKiB("VmRSS:");
   CmdUtils::ProcessScheduledCmds();
-  std::printf("%.3f %d %.3f %.1f %zu\n",
+  std::printf("%.3f %d %.3f %.1f %zu %.3f\n",
               static_cast<double>(peak - before) * 1024.0 / static_cast<double>(reply.size()),
               CountJobs(model->GetJobList()),
               static_cast<double>(kept - before) * 1024.0 / static_cast<double>(reply.size()),
-              static_cast<double>(peak - before) / 1024.0, reply.size());
+              static_cast<double>(peak - before) / 1024.0, reply.size(),
+              static_cast<double>(peak - beforeReceived) * 1024.0 / static_cast<double>(reply.size()));
   return 0;
 }
 
@@ -918,25 +927,28 @@ int main(int argc, char** argv) {
                   panels[0], panels[1]);
     }
     // Lean lists, memory only: the jobs, the large and the huge count.
-    std::printf("%-10s %10s %10s %8s %8s %6s %6s\n", "lean", "bytes", "records", "peak MB", "reply MB", "rss",
-                "kept");
-    double worstLean = 0, hugeMemory = -1;
+    std::printf("%-10s %10s %10s %8s %8s %6s %6s %9s\n", "lean", "bytes", "records", "peak MB", "reply MB", "rss",
+                "kept", "+received");
+    double worstLean = 0, hugeMemory = -1, hugeReceived = -1;
     for (const int leanCount : {count, largeCount, hugeCount}) {
       if (leanCount <= 0) continue;
       std::vector<double> memory = MemoryFigures(argv[0], "--rss", leanCount, "lean");
-      if (memory.size() < 5 || memory[0] < 0 || memory[1] != leanCount) {
+      if (memory.size() < 6 || memory[0] < 0 || memory[1] != leanCount) {
         status = 1;
-        memory.assign(5, -1);
+        memory.assign(6, -1);
       }
-      std::printf("%-10s %10.0f %10d %8.1f %8.1f %6.2f %6.2f\n", "lean", memory[4], leanCount, memory[3],
-                  memory[4] / 1048576.0, memory[0], memory[2]);
+      std::printf("%-10s %10.0f %10d %8.1f %8.1f %6.2f %6.2f %9.2f\n", "lean", memory[4], leanCount, memory[3],
+                  memory[4] / 1048576.0, memory[0], memory[2], memory[5]);
       worstLean = std::max(worstLean, memory[0]);
-      if (leanCount == hugeCount) hugeMemory = memory[0];
+      if (leanCount == hugeCount) hugeMemory = memory[0], hugeReceived = memory[5];
     }
     std::printf("joblist_vs_bare_parse: %.3f\n", Median(ratios));
     std::printf("joblist_peak_rss_vs_reply: %.3f\n", worstMemory);
     std::printf("joblist_lean_peak_rss_vs_reply: %.3f\n", worstLean);
-    if (hugeCount > 0) std::printf("joblist_1m_lean_peak_rss_vs_reply: %.3f\n", hugeMemory);
+    if (hugeCount > 0) {
+      std::printf("joblist_1m_lean_peak_rss_vs_reply: %.3f\n", hugeMemory);
+      std::printf("joblist_1m_lean_received_peak_rss_vs_reply: %.3f\n", hugeReceived);
+    }
     std::printf("lookup_vs_index: %.3f\n", lookupRatio);
     if (largeCount > 0) {
       std::printf("joblist_100k_vs_bare_parse: %.3f\n", largeRatio);

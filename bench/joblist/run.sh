@@ -14,7 +14,9 @@
 # lists (a name and an ID per job, about 110 bytes each) of the jobs, the large
 # and the huge count, memory only: "joblist_lean_peak_rss_vs_reply" (the worst
 # of them) and "joblist_1m_lean_peak_rss_vs_reply" (the huge row, 1,000,000
-# jobs unless the command line names another count; some 12 s and 0.5 GB).
+# jobs unless the command line names another count; some 12 s and 0.5 GB),
+# and the huge row counted with the received reply,
+# "joblist_1m_lean_received_peak_rss_vs_reply".
 # Usage: bench/joblist/run.sh [BUILD_DIR] [jobs] [runs] [large jobs, 0: none]
 #                             [huge jobs, default 1000000, 0: none]
 set -euo pipefail

@@ -515,10 +515,16 @@ TEST_F(JobSortTest, KeptSortKeysFollowChangesOfTheRecord) {
 // that are shorter than four units or a prefix of one another, and units
 // above the ASCII range (a surrogate pair sorts before U+FF01, as code units
 // do) sort as the plain comparison of their code units sorts them, in the
-// name column and as the tie-break of another column.
+// name column and as the tie-break of another column. ASCII names are read
+// with their capitals folded where others keep a lower-cased copy: the two
+// kinds side by side, and the units next to A-Z ("@", "[", "_", "`", "{"),
+// sort as the lower-cased names do.
 TEST_F(JobSortTest, NamesSortByAllTheirCodeUnits) {
   const std::u16string names[] = {u"abcd", u"ABC", u"abcde", u"abcd e", u"abcdA", u"abcc", u"ab", u"a", u"",
-                                  u"b", u"\u00e9clair", u"\uff01", u"\U0001F600", u"abcd\u00e9", u"abcdz"};
+                                  u"b", u"\u00e9clair", u"\uff01", u"\U0001F600", u"abcd\u00e9", u"abcdz",
+                                  u"Zeta", u"_zeta", u"ZETA_", u"Zeta[", u"zeta@", u"Zeta`", u"ZETA{", u"Q&amp;A",
+                                  u"q&B", u"Q_A", u"\u00c9mile", u"Emile", u"\u00e9MILF", u"EMILf", u"@", u"abcd_",
+                                  u"ABCD["};
   K2Vector<CQZJobTO> jobs;
   std::vector<std::pair<std::u16string, std::string>> expected;  // lower-cased name, ID
   for (const std::u16string& name : names) {
@@ -526,7 +532,7 @@ TEST_F(JobSortTest, NamesSortByAllTheirCodeUnits) {
     job.SetJobID(PMString(std::to_string(jobs.size())));
     job.SetJobName(PMString(name));
     jobs.push_back(job);
-    PMString lowered(name);
+    PMString lowered = job.GetJobName();  // entities decoded
     lowered.ToLower();
     expected.emplace_back(lowered.GetUTF16(), U8(job.GetJobID()));
   }

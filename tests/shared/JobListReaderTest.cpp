@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "CQZJobCompare.h"
 #include "CQZJobTO.h"
 #include "CQZMXmlUtils.h"
 #include "IQZJobGridColumnInfo.h"
+#include "IQZJobsModel.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "JobTestSupport.h"
@@ -233,12 +235,45 @@ TEST_F(JobListReaderTest, ALeanListKeepsAFewTimesItsReplyInRecords) {
   };
   const double before = inUse();
   CQZJobListReply read = CQZJobListReader::Read(reply);
-  for (const CQZJobTO& job : read.jobs) job.GetSortName();
+  bool fold = false;
+  for (const CQZJobTO& job : read.jobs) job.GetSortName(fold);
   const double kept = inUse() - before;
   ASSERT_TRUE(read.parsed);
   ASSERT_EQ(read.jobs.size(), static_cast<size_t>(count));
   EXPECT_EQ(read.jobs[0].GetJobName(), PMString("Spring Cover 0"));
   EXPECT_LT(kept / static_cast<double>(reply.size()), 5.0) << kept / count << " bytes a job";
+}
+
+// The same list counted with its reply, which the client holds while it
+// reads: within four times the reply, once sorted by name. A name of ASCII
+// letters keeps no lower-cased copy for the sort, and the room reserved for
+// the records is the list's, not twice it after a last growth. The order
+// such names sort in is JobSortTest's.
+TEST_F(JobListReaderTest, ALeanListWithItsReplyStaysWithinFourTimesTheReply) {
+  std::string reply = "<ServerResponse><success>true</success><resultList>";
+  const int count = 20000;
+  for (int i = 0; i < count; ++i)
+    reply += "<modelObjectTO><name>Spring Cover " + std::to_string(i) + "</name><uniqueIdentifier>J" +
+             std::to_string(1000000 + i) + "</uniqueIdentifier></modelObjectTO>";
+  reply += "</resultList><errCode>0</errCode></ServerResponse>";
+  auto inUse = [] {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd);
+  };
+  const double before = inUse();
+  CQZJobListReply read = CQZJobListReader::Read(reply);
+  ASSERT_TRUE(read.parsed);
+  ASSERT_EQ(read.jobs.size(), static_cast<size_t>(count));
+  InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+  InterfacePtr<IQZJobsModel> jobsModel(workspace.get(), IID_IQZJOBSMODEL);
+  ASSERT_TRUE(jobsModel);
+  CQZJobCompare(jobsModel.get()).Sort(read.jobs);
+  const double kept = inUse() - before;
+  EXPECT_EQ(read.jobs[0].GetJobName(), PMString("Spring Cover 0"));
+  EXPECT_EQ(read.jobs[1].GetJobName(), PMString("Spring Cover 1"));
+  EXPECT_EQ(read.jobs[2].GetJobName(), PMString("Spring Cover 10"));
+  EXPECT_LT((kept + static_cast<double>(reply.size())) / static_cast<double>(reply.size()), 4.0)
+      << kept / count << " bytes a job kept, " << static_cast<double>(reply.size()) / count << " of reply";
 }
 
 // A reply that breaks off after some jobs must not pass for a shorter list,
