@@ -16,6 +16,7 @@
 #include "InterfacePtr.h"
 #include "QZClassLog.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ void CJobFileManager::TellStaleCopyReplaced(const CQZJobTO& job, const PMString&
   message = utils->ReplaceAll(message, PMString("%revision%"), RevisionsNumber(job.GetRevisionNumber()));
   message = utils->ReplaceAll(message, PMString("%kept%"), kept);
   message.SetTranslatable(kFalse);
-  utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMQuzaraWarningKey"), 40400);
+  utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMQuzaraWarningKey"), kQZUIMessageDialogRsrcID);
 }
 
 void CJobFileManager::RecordUploadedCopy(const CQZJobTO& job, const PMString& path, const PMString& reply) {

@@ -696,7 +696,7 @@ TEST(QzhostScriptTest, AnUncaughtErrorLeavesTheJobCheckedOutAndTheSessionOpen) {
             "var args = app.scriptArgs;\n"
             "app.SetQuzaraServer(args.getValue('server'));\n"
             "app.Login('demo', 'demo');\n"
-            "var job = app.GetJobDetailsByPath('/Harbour Issue/Quay at Dusk');\n"
+            "var job = app.GetJobDetailsByPath('/Web Desk/Ferry Timetable');\n"
             "print('checked out: ' + job.CheckOut());\n"
             "app.SetFilterContext('No such filter');\n"
             "print('not reached');\n");
@@ -710,7 +710,7 @@ TEST(QzhostScriptTest, AnUncaughtErrorLeavesTheJobCheckedOutAndTheSessionOpen) {
   EXPECT_NE(printed.find("checked out: true\n"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("not reached"), std::string::npos) << printed;
   EXPECT_NE(printed.find("stops.js:6:"), std::string::npos) << "the error and its line are told\n" << printed;
-  const std::optional<qzserver::StoredJob> job = server.Jobs().Get("7003");
+  const std::optional<qzserver::StoredJob> job = server.Jobs().Get("7051");
   ASSERT_TRUE(job.has_value());
   EXPECT_FALSE(job->checkedOutByID.empty()) << "the job is still checked out";
   for (const auto& request : server.Requests()) EXPECT_NE(request.path, "/home/logout") << "logged out";
