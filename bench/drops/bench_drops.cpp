@@ -133,16 +133,18 @@ double CurlSeconds(const std::string& baseURL, const std::string& session, const
 // for the new jobs, and times it against curl; sets `ratio`. False when
 // either side failed to make every job with its file.
 bool FilesDrop(qzserver::StandInServer& server, const fs::path& folder, double& ratio) {
-  for (const char* id : {"P-FOLD", "P-ART"}) {
-    bool known = false;
-    for (const qzserver::ProfileRecord& profile : server.Data().profiles) known = known || profile.id == id;
-    if (known) continue;
-    qzserver::ProfileRecord profile;
-    profile.id = id;
-    profile.name = std::string(id) == "P-FOLD" ? "Folder" : "Article";
-    profile.allChildProfiles = true;
-    server.Data().profiles.push_back(profile);
-  }
+  server.Edit([](qzserver::ServerData& data) {
+    for (const char* id : {"P-FOLD", "P-ART"}) {
+      bool known = false;
+      for (const qzserver::ProfileRecord& profile : data.profiles) known = known || profile.id == id;
+      if (known) continue;
+      qzserver::ProfileRecord profile;
+      profile.id = id;
+      profile.name = std::string(id) == "P-FOLD" ? "Folder" : "Article";
+      profile.allChildProfiles = true;
+      data.profiles.push_back(profile);
+    }
+  });
   std::vector<fs::path> files;
   const std::string words(kFileBytes, 'w');
   fs::create_directories(folder / "desktop");

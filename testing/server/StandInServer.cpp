@@ -260,6 +260,10 @@ class StandInServer::Impl {
   std::vector<std::pair<Request, int>> lateRequests;
   void RunDueLateRequests();
 
+  // Handlers hold it shared while they run, Edit exclusively: a test's
+  // change of the data is ordered with the handlers that read it.
+  std::shared_mutex dataMutex;
+
   mutable std::shared_mutex routeMutex;
   std::map<std::pair<std::string, std::string>, Handler> exactRoutes;  // (method, path)
   std::vector<RegexRoute> regexRoutes;
@@ -465,6 +469,7 @@ void StandInServer::Impl::Route(Request& request, Response& response) {
     return;
   }
   try {
+    std::shared_lock<std::shared_mutex> dataLock(dataMutex);
     handler(request, response);
   } catch (const std::exception& e) {
     response = Response();
@@ -1030,6 +1035,10 @@ void StandInServer::AddDelete(const Regex& pattern, Handler handler) {
 
 ServerData& StandInServer::Data() { return impl_->data; }
 const ServerData& StandInServer::Data() const { return impl_->data; }
+void StandInServer::Edit(const std::function<void(ServerData&)>& change) {
+  std::unique_lock<std::shared_mutex> lock(impl_->dataMutex);
+  change(impl_->data);
+}
 SessionStore& StandInServer::Sessions() { return impl_->sessions; }
 JobStore& StandInServer::Jobs() { return impl_->jobs; }
 const JobStore& StandInServer::Jobs() const { return impl_->jobs; }

@@ -104,9 +104,15 @@ class StandInServer {
   void AddDelete(const std::string& path, Handler handler);
   void AddDelete(const Regex& pattern, Handler handler);
 
-  // The loaded data. Change it before Start; handlers read it unlocked.
+  // The loaded data. Handlers read it under the data lock (a shared hold
+  // for the whole of their run); change it before Start, or through Edit.
   ServerData& Data();
   const ServerData& Data() const;
+  // Runs `change` on the data under the data lock, after the handlers that
+  // are serving finished and before the next starts: the way to change
+  // users, profiles or the world while the server serves. Never from a
+  // handler (it holds the lock already).
+  void Edit(const std::function<void(ServerData&)>& change);
   SessionStore& Sessions();
   // The jobs with state that the job routes change (JobStateRoutes.h).
   JobStore& Jobs();

@@ -300,10 +300,6 @@ bool IsUsersJob(const StoredJob& job, const std::string& userID) {
   return !userID.empty() && (job.assigneeID == userID || job.checkedOutByID == userID);
 }
 
-// The IDs of the jobs the server's current world seeded. Kept with the
-// server's data, which lives as long as the server.
-std::vector<std::string>& SeededIDs(StandInServer& server) { return server.Data().worldJobIDs; }
-
 }  // namespace
 
 namespace {
@@ -355,19 +351,21 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
   World world = ParseWorld(worldXml, "world.xml");
   // A world installed over another replaces it: none of the jobs the one
   // before seeded stays (the jobs a test put in itself do).
-  server.Jobs().Remove(SeededIDs(server));
-  std::vector<std::string> seeded;
-  for (const World::Seed& seed : world.jobs) seeded.push_back(seed.job.id);
-  SeededIDs(server) = seeded;
-  server.Data().profiles = world.profiles;
-  // The world's people join the data folder's users (one of the same name is replaced).
-  for (UserRecord& user : world.users) {
-    std::vector<UserRecord>& users = server.Data().users;
-    users.erase(std::remove_if(users.begin(), users.end(),
-                               [&user](const UserRecord& known) { return known.userName == user.userName; }),
-                users.end());
-    users.push_back(std::move(user));
-  }
+  // Under the data lock: a world may be installed while the server serves.
+  server.Edit([&server, &world](ServerData& data) {
+    server.Jobs().Remove(data.worldJobIDs);
+    data.worldJobIDs.clear();
+    for (const World::Seed& seed : world.jobs) data.worldJobIDs.push_back(seed.job.id);
+    data.profiles = world.profiles;
+    // The world's people join the data folder's users (one of the same name is replaced).
+    for (UserRecord& user : world.users) {
+      std::vector<UserRecord>& users = data.users;
+      users.erase(std::remove_if(users.begin(), users.end(),
+                                 [&user](const UserRecord& known) { return known.userName == user.userName; }),
+                  users.end());
+      users.push_back(std::move(user));
+    }
+  });
   for (World::Seed& seed : world.jobs) {
     if (!seed.fileName.empty()) {
       for (int number = 1; number <= std::max(1, seed.revision); ++number) {

@@ -2,10 +2,14 @@
 // envelope, limits and restarts.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CurlClient.h"
+#include "QueryRoutes.h"
 #include "ServerFixture.h"
 #include "StandInServer.h"
 #include "TestSupport.h"
@@ -312,6 +316,53 @@ TEST_F(StandInServerTest, StopCutsAnIdleKeptAliveConnectionInsteadOfWaitingForIt
   EXPECT_NE(client.Get(url).code, CURLE_OK);
   Server().Start();
   EXPECT_EQ(client.Get(url).status, 200);
+}
+
+// Profiles added while clients keep asking for them: each reply is the whole
+// list as it was after some edit (never fewer than a client saw before), and
+// the request after the last edit sees all of them. The edits and the
+// handlers' reads go under one lock, so the thread checker finds them ordered.
+TEST_F(StandInServerTest, DataEditedWhileServingIsSeenWholeByTheRequests) {
+  const auto profilesIn = [](const CurlReply& reply) {
+    size_t count = 0;
+    for (size_t at = reply.body.find("<DNATO>"); at != std::string::npos; at = reply.body.find("<DNATO>", at + 1))
+      ++count;
+    return count;
+  };
+  CurlClient first;
+  const CurlReply before = first.Get(Url(qzserver::kAllProfilesPath));
+  ASSERT_EQ(before.status, 200);
+  const size_t initial = profilesIn(before);
+  constexpr size_t kEdits = 30;
+
+  std::atomic<bool> editing{true};
+  std::vector<std::thread> clients;
+  std::vector<std::string> faults(3);
+  for (size_t i = 0; i < faults.size(); ++i) {
+    clients.emplace_back([&, i] {
+      CurlClient client;
+      size_t seen = initial;
+      while (editing) {
+        const CurlReply reply = client.Get(Url(qzserver::kAllProfilesPath));
+        const size_t count = profilesIn(reply);
+        if (reply.status != 200 || count < seen || count > initial + kEdits) {
+          faults[i] = "status " + std::to_string(reply.status) + ", " + std::to_string(count) + " profiles after " +
+                      std::to_string(seen);
+          return;
+        }
+        seen = count;
+      }
+    });
+  }
+  for (size_t n = 0; n < kEdits; ++n) {
+    Server().Edit([n](qzserver::ServerData& data) {
+      data.profiles.push_back({"E-" + std::to_string(n), "Edited " + std::to_string(n), {}, false, true});
+    });
+  }
+  editing = false;
+  for (std::thread& client : clients) client.join();
+  for (const std::string& fault : faults) EXPECT_EQ(fault, "");
+  EXPECT_EQ(profilesIn(first.Get(Url(qzserver::kAllProfilesPath))), initial + kEdits);
 }
 
 }  // namespace

@@ -13,6 +13,16 @@ class IPMStream;
 
 namespace qztest {
 
+// A build under a sanitizer runs several times slower than a plain one, and
+// slower still beside other such runs: bounds chosen for the plain build are
+// stretched by this, and the longest repeat-it-many-times cases run fewer
+// rounds (the checkers see a fault in the first rounds as well as the last).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kUnderSanitizer = true;
+#else
+inline constexpr bool kUnderSanitizer = false;
+#endif
+
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {
  public:

@@ -26,7 +26,9 @@ class JobProfileTest : public ScopedTestUIPlugIn, public JobStateTest {
     JobStateTest::SetUp();
     model_ = WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
     ASSERT_TRUE(model_);
-    server_->Data().profiles = {{"P-ART", "Article", {}, false, true}, {"a b&c=d", "Odd", {}, false, true}};
+    server_->Edit([](qzserver::ServerData& data) {
+      data.profiles = {{"P-ART", "Article", {}, false, true}, {"a b&c=d", "Odd", {}, false, true}};
+    });
     Seed("J&1", "");
     model_->UpdateJobs({Record("J&1")});
     BroadcastRecorder::Drain();

@@ -63,13 +63,15 @@ class JobQueriesTest : public qztest::SessionTest {
 };
 
 TEST_F(JobQueriesTest, ProfilesOfTheTopLevelAndUnderAParent) {
-  server_->Data().profiles = {
-      {"top1", "Top one", {}, false, true},
-      {"parent", "Parent", {"c2", "nowhere", "c1", "c2"}, false, true},
-      {"c1", "Child one", {}, false, false},
-      {"c2", "Child two", {}, false, false},
-      {"open", "Open", {"c1"}, true, false},
-  };
+  server_->Edit([](qzserver::ServerData& data) {
+    data.profiles = {
+        {"top1", "Top one", {}, false, true},
+        {"parent", "Parent", {"c2", "nowhere", "c1", "c2"}, false, true},
+        {"c1", "Child one", {}, false, false},
+        {"c2", "Child two", {}, false, false},
+        {"open", "Open", {"c1"}, true, false},
+    };
+  });
   EXPECT_EQ(IDsOf(utils_->GetProfileNames()), (std::vector<std::string>{"top1", "parent"}));
   const struct {
     const char* parent;
@@ -86,7 +88,7 @@ TEST_F(JobQueriesTest, ProfilesOfTheTopLevelAndUnderAParent) {
 }
 
 TEST_F(JobQueriesTest, ProfileDetailsAskWithAnEncodedID) {
-  server_->Data().profiles = {{"a b&c=d", "Odd", {}, false, true}};
+  server_->Edit([](qzserver::ServerData& data) { data.profiles = {{"a b&c=d", "Odd", {}, false, true}}; });
   EXPECT_EQ(U8(utils_->GetDNADetails("a b&c=d").GetDNA_name()), "Odd");
   const auto requests = RequestsTo(qzserver::kProfileDetailsPath);
   ASSERT_EQ(requests.size(), 1u);

@@ -127,7 +127,7 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
  protected:
   void SetUp() override {
     ProcessTest::SetUp();
-    server_->Data().users.push_back({kUser, kPassword, "21", "Road User", {}});
+    server_->Edit([](qzserver::ServerData& data) { data.users.push_back({kUser, kPassword, "21", "Road User", {}}); });
     InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
     ASSERT_TRUE(preferences);
     // libcurl judges a stall by the bytes moved either way over its last few

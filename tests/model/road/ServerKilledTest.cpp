@@ -52,6 +52,10 @@ namespace fs = std::filesystem;
 constexpr const char* kKilledJobID = "7051";
 constexpr const char* kKilledServerBytes = "Ferries leave the harbour every hour.\n";
 
+// The server program starts in about a second in a plain build; under a
+// sanitizer, beside other such runs, it may take many times that.
+constexpr int kStartStretch = qztest::kUnderSanitizer ? 10 : 1;
+
 // The server program, its standard error read line by line on a thread of
 // its own; killed with SIGKILL as soon as it reports a fault on `killOn`.
 // `more` are further arguments for it.
@@ -83,7 +87,7 @@ class ServerProgram {
       return;
     }
     reader_ = std::thread([this, fd = pipeEnds[0]] { Read(fd); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20 * kStartStretch);
     while (std::chrono::steady_clock::now() < deadline && port_ == 0 && !exited_) {
       std::error_code error;
       if (fs::exists(portFile, error)) port_ = std::stoi(ReadFile(portFile));

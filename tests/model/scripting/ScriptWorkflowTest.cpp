@@ -383,7 +383,9 @@ TEST_F(ScriptWorkflowTest, AssignLooksTheNameUpByKind) {
 }
 
 TEST_F(ScriptWorkflowTest, SetProfileTakesAProfileByName) {
-  server_->Data().profiles = {{"P-ART", "Article", {}, false, true}, {"P-ODD", "Odd one", {}, false, true}};
+  server_->Edit([](qzserver::ServerData& data) {
+    data.profiles = {{"P-ART", "Article", {}, false, true}, {"P-ODD", "Odd one", {}, false, true}};
+  });
   // The configuration's profiles, as the login reads them.
   InterfacePtr<IQZConfigurationData> configuration = qztest::WorkspaceData<IQZConfigurationData>();
   ASSERT_TRUE(configuration);

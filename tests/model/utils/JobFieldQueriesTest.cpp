@@ -135,7 +135,9 @@ TEST_F(JobFieldQueriesTest, ProfileDetailsAreFetchedOnceAndKeptForTheSession) {
 
   // A profile nobody kept comes from the server, once; one the server does
   // not know is asked for each time and answered empty.
-  server_->Data().profiles = {{"D-server", "From the server", {}, false, true}};
+  server_->Edit([](qzserver::ServerData& data) {
+    data.profiles = {{"D-server", "From the server", {}, false, true}};
+  });
   for (int i = 0; i < 2; ++i) {
     std::unique_ptr<CQZDNATO> fetched(utils_->FindProfileDetails("D-server"));
     ASSERT_TRUE(fetched);
@@ -153,7 +155,9 @@ TEST_F(JobFieldQueriesTest, ProfileDetailsAreFetchedOnceAndKeptForTheSession) {
 }
 
 TEST_F(JobFieldQueriesTest, ProfileDetailsAreForgottenAtTenantSwitchAndLogout) {
-  server_->Data().profiles = {{"D-server", "From the server", {}, false, true}};
+  server_->Edit([](qzserver::ServerData& data) {
+    data.profiles = {{"D-server", "From the server", {}, false, true}};
+  });
   const auto askedTimes = [this] {
     int n = 0;
     for (const auto& request : server_->Requests())

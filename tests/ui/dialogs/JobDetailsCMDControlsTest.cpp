@@ -847,7 +847,7 @@ TEST_F(JobDetailsCMDDialogTest, TheMetadataPanelScrollsItsContentBetweenItsEnds)
 TEST_F(JobDetailsCMDDialogTest, AContainerProfileDropsTheWorkingFile) {
   qzserver::ProfileRecord folder{"P-FOLDER", "Folder", {}, false, true};
   folder.containerOnly = true;
-  server_->Data().profiles.push_back(folder);
+  server_->Edit([&](qzserver::ServerData& data) { data.profiles.push_back(folder); });
   const PMString file = UserFile("ferry.txt", "text");
   HostUIUser::QueueFileChoice(U8(file));
   std::vector<std::string> steps;

@@ -628,12 +628,14 @@ TEST_F(UserRoadTest, AJobInAFolderShowsOnceWithItsMarkAfterItsCheckOut) {
 // Twenty check-outs and check-ins of the layout in a row, each with an edit:
 // every check-in takes the edit up and closes the layout, and what kept the
 // reference of the last round's layout (as a paint, an observer or an idle
-// task may) finds nothing there, never the layout opened after it.
+// task may) finds nothing there, never the layout opened after it. Five
+// rounds under a sanitizer, where each takes many times as long.
 TEST_F(UserRoadTest, TwentyCheckInsInARowEachTakeTheEditUpAndCloseTheLayout) {
   ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
   InterfacePtr<IDocumentList> documents(QueryDocumentList());
   std::vector<UIDRef> closed;
-  for (int round = 1; round <= 20; ++round) {
+  constexpr int kRounds = qztest::kUnderSanitizer ? 5 : 20;
+  for (int round = 1; round <= kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_NO_FATAL_FAILURE(DoubleClickTheJob());
     ASSERT_TRUE(Until([&] { return documents->GetDocCount() == 1 && CmdUtils::CountScheduledCmds() == 0; }));

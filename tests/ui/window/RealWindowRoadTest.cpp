@@ -85,13 +85,15 @@ TEST_F(RealWindowRoadTest, TheCheckInDialogSaysSoShowsTheAssigneeAndTakesANote) 
 
 // A plain check-in (no change of status) keeps the job's status, and the job
 // can be checked out again at once: check-out, check-in and the layout's
-// closing, twenty times in a row.
+// closing, twenty times in a row (five under a sanitizer, where each round
+// takes many times as long).
 TEST_F(RealWindowRoadTest, APlainCheckInKeepsTheStatusAndTheJobComesOutAgainTwentyTimes) {
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
   const qzserver::StoredJob before = Stored();
-  for (int round = 1; round <= 20; ++round) {
+  constexpr int kRounds = qztest::kUnderSanitizer ? 5 : 20;
+  for (int round = 1; round <= kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_NO_FATAL_FAILURE(CheckOut(round == 1 ? "1-checked-out" : ""));
     EXPECT_EQ(CheckIn(round == 1 ? "2-checked-in" : "", false, QString()), before.statusName);
@@ -99,7 +101,7 @@ TEST_F(RealWindowRoadTest, APlainCheckInKeepsTheStatusAndTheJobComesOutAgainTwen
     ASSERT_TRUE(Window() && Window()->isVisible()) << "the host is still there";
     ASSERT_FALSE(HasFailure());
   }
-  EXPECT_EQ(Stored().revisions.size(), before.revisions.size() + 20);
+  EXPECT_EQ(Stored().revisions.size(), before.revisions.size() + kRounds);
   EXPECT_EQ(strays_, std::vector<std::string>{}) << "no New Assignments window after the user's own check-ins";
 }
 
