@@ -43,6 +43,7 @@
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "QtTreeModel.h"
+#include "QtWidgetKinds.h"
 
 namespace HostUIQt {
 
@@ -539,10 +540,10 @@ class QtReadableCheck {
   }
   // "cell is cut", and the column the cell is in by its title where the
   // list has titles: the same part of every row (one widget ID in each
-  // column of a jobs tree) is cut in one column by design and in another
-  // by a fault. A list's own header names the column; a header of the
-  // widget model's, laid over the list apart from it, by the title shown
-  // above the cell (`at`, in the viewport) that most overlaps it.
+  // text column of a jobs tree) is cut in one column by design and in
+  // another by a fault. A list's own header names the column; a column
+  // header of the widget model's, laid over the list apart from it, by the
+  // title of its column over the cell (`at`, in the viewport).
   std::string CellCut(const QAbstractItemView* view, int column, const QRect& at) const {
     QString title;
     if (const QHeaderView* header = view->findChild<QHeaderView*>(QString(), Qt::FindDirectChildrenOnly);
@@ -552,17 +553,31 @@ class QtReadableCheck {
       const QWidget* viewport = view->viewport();
       const QRect cell(viewport->mapTo(window_, at.topLeft()), at.size());
       const int top = viewport->mapTo(window_, QPoint(0, 0)).y();
-      // No further above the list than a few lines of text.
+      // The header nearest above the list, no further than a few lines.
       const int reach = 4 * viewport->fontMetrics().height();
+      const QScrollArea* over = nullptr;
+      int nearest = reach + 1;
+      for (const QScrollArea* header : window_->findChildren<QScrollArea*>()) {
+        if (!IsColumnHeader(header) || header->window() != window_ || !Shown(header) || !header->widget()) continue;
+        const QRect place(header->mapTo(window_, QPoint(0, 0)), header->size());
+        const int gap = top - place.bottom() - 1;
+        // Over the list, though the cell may lie scrolled out of its view.
+        const QRect list(viewport->mapTo(window_, QPoint(0, 0)), viewport->size());
+        if (gap < -1 || gap >= nearest || place.right() < list.left() || place.left() > list.right()) continue;
+        nearest = gap;
+        over = header;
+      }
       int best = 0;
-      for (const QLabel* label : window_->findChildren<QLabel*>()) {
-        if (label->window() != window_ || !Shown(label) || view->isAncestorOf(label)) continue;
-        const QRect place(label->mapTo(window_, QPoint(0, 0)), label->size());
-        if (place.bottom() > top || place.bottom() < top - reach) continue;
+      for (QObject* object : over ? over->widget()->children() : QObjectList()) {
+        auto* heading = qobject_cast<QWidget*>(object);
+        if (!heading || heading->isHidden()) continue;
+        const QRect place(heading->mapTo(window_, QPoint(0, 0)), heading->size());
         const int overlap = std::min(place.right(), cell.right()) - std::max(place.left(), cell.left());
         if (overlap <= best) continue;
-        const QString text = QtReadableText(label).simplified();
-        if (text.isEmpty()) continue;
+        QString text;
+        for (const QLabel* label : heading->findChildren<QLabel*>())
+          if (text.isEmpty()) text = QtReadableText(label).simplified();
+        if (text.isEmpty() && qobject_cast<QLabel*>(heading)) text = QtReadableText(heading).simplified();
         best = overlap;
         title = text;
       }
