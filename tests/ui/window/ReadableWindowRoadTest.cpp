@@ -25,6 +25,9 @@ class ReadableWindowRoadTest : public RealWindowRoadTest {
 
   void LookAt(const std::string& step) override {
     QApplication::processEvents();
+    // A text changed in that turn (the status bar's session line at a
+    // log-in) is laid out before it is drawn: read it as drawn.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const std::string on = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
     for (QWidget* top : QApplication::topLevelWidgets()) {
