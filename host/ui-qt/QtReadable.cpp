@@ -475,7 +475,7 @@ class QtReadableCheck {
       if (rows && rows->WidgetRows()) {
         if (index.column() == 0)
           if (IControlView* row = rows->RowWidgetAt(index))
-          CheckParts(view, row, view->visualRect(index).topLeft(), metrics, told);
+            CheckParts(view, row, view->visualRect(index).topLeft(), metrics, told);
         return;
       }
       const QRect at = view->visualRect(index);
