@@ -71,6 +71,14 @@ void RegisterQuzaraModelStrings() {
       {"0x1aad00kQZMJobIDNotNumericMsgKey",
        "These jobs were not checked out: the server gives them IDs that are not numbers, and a job with such an ID "
        "could not be checked in again:"},
+      {"0x1aad00kQZMStaleCopyReplacedMsgKey",
+       "\"%job%\": the copy on this computer was older than revision %revision%, which the server holds for you. "
+       "Revision %revision% was downloaded in its place; the old copy, with any changes it held, was kept as "
+       "\"%kept%\"."},
+      {"0x1aad00kQZMStaleCopyNotCheckedInMsgKey",
+       "\"%job%\" was not checked in: the copy on this computer is older than revision %revision%, which the server "
+       "holds for you, and checking it in would undo the revisions in between. Open the job to download revision "
+       "%revision%; the old copy is kept aside."},
       {"0x1aad00kQZMCheckOutReplyUnreadableMsgKey",
        "The server's answer to the check-out could not be read. Refresh the job list to see which jobs are checked "
        "out to you."},

@@ -65,6 +65,52 @@ class CJobFileManager {
   static void SetDownloadTransferData(const CQZJobTO& job);
   static void UpdateTransferData(const CQZJobTO& job);
   static void SetTransferData(const CQZJobTO& job, const CQZJobTO* nameSource);
+  // --- which revision a local copy is ---
+
+  // A copy's revision record, kept in a hidden file beside it: the server
+  // revision it was downloaded as. Copies an earlier version wrote have none
+  // (`known` false); a copy restored from the cache without one is marked
+  // `fromCache`, its revision unknown.
+  struct CopyRevision {
+    bool known = false;
+    bool fromCache = false;
+    int32 number = 0;  // the job's revision number; 0 when unknown
+    PMString fileID;   // the server's ID of that revision's file
+  };
+  // The record's path for the copy at `copyPath` ("." + name + ".qzrevision"
+  // beside it); "" for "".
+  static PMString GetRevisionRecordPath(const PMString& copyPath);
+  static CopyRevision ReadCopyRevision(const PMString& copyPath);
+  // Records the copy as the job's current revision; false when it could not
+  // be written.
+  static bool16 WriteCopyRevision(const PMString& copyPath, const CQZJobTO& job);
+  // Records the copy as restored from the cache, its revision unknown.
+  static bool16 WriteCacheCopyRevision(const PMString& copyPath);
+  // The record follows its copy to another name (or goes when it cannot).
+  static void MoveCopyRevision(const PMString& from, const PMString& to);
+  static void DeleteCopyRevision(const PMString& copyPath);
+  // Whether the working copy at `path` of a job the server holds for the
+  // current user is older than the revision the server holds: its record
+  // names an earlier revision, or it came from the cache with no record. A
+  // copy that is the server's file (its size and date; its record then says
+  // so from here on) or that was taken from the server's current revision
+  // and edited since is not. False for a missing file, a job held by nobody
+  // or by another, a job record with no revision, and a copy an earlier
+  // version downloaded (no record at all: its date decides, as it did).
+  static bool16 IsStaleWorkingCopy(const CQZJobTO& job, const PMString& path);
+  // Moves the stale copy at `path` (with whatever edits it holds) into the
+  // job's saved-jobs folder as "{name} (revision N).{ext}" or "{name}
+  // (earlier copy).{ext}", never over another file; answers where it went,
+  // "" when it could not be moved (the copy then stays where it was).
+  static PMString SetAsideStaleCopy(const CQZJobTO& job, const PMString& path);
+  // After an upload of the copy at `path` (a check-in or a new revision):
+  // when the server took it and `path` is the job's working file, the copy
+  // is recorded as the revision the reply names.
+  static void RecordUploadedCopy(const CQZJobTO& job, const PMString& path, const PMString& reply);
+  // Tells the person, from the command queue, that the stale copy was
+  // replaced by the revision the server holds and where the old one is.
+  static void TellStaleCopyReplaced(const CQZJobTO& job, const PMString& kept);
+
   // --- clean-up of the local tree ---
 
   // The jobs the user holds, from the server; false (and `jobs` untouched)
@@ -138,7 +184,10 @@ class CJobFileManager {
   static bool16 CopyToSavedJobsFolder(const CQZJobTO& job);
   // At start-up: layout and story files of the cache folder that have no
   // counterpart at the same place in the work tree are copied there. An
-  // existing work file is never overwritten.
+  // existing work file is never overwritten. A copy keeps the cached file's
+  // revision record when it has one; without one it is recorded as
+  // restored from the cache, its revision unknown, so that it is never
+  // opened or checked in as the revision the server holds.
   static void CopyMissingFiles();
 
   // --- the folder tree ---

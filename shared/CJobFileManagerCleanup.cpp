@@ -267,6 +267,7 @@ bool16 CJobFileManager::Delete(const CQZJobTO& job) {
     CJobFileManagerCleanupLog("INFO", "Delete", PMString("Deleting file '") + localFile + "'");
     result = FileUtils::DeleteFile(IDFile(localFile));
   }
+  if (!localFile.IsEmpty() && !DoesFileExist(localFile)) DeleteCopyRevision(localFile);
   const PMString folder = job.GetJobIDFolderPath();
   if (!folder.IsEmpty() && FileUtils::DoesFileExist(IDFile(folder)) && IsFolderEmpty(IDFile(folder))) {
     CJobFileManagerCleanupLog("INFO", "Delete", PMString("Deleting empty folder '") + folder + "'");

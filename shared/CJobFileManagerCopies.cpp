@@ -82,6 +82,15 @@ void CJobFileManager::CopyMissingFiles() {
     if (FileUtils::DoesFileExist(targetFile)) continue;
     FileUtils::CreateFolderIfNeeded(targetFile.GetParent());
     CJobFileManagerCopiesLog("INFO", "CopyMissingFiles", Quoted("Copying ", source) + Quoted(" to ", target));
-    if (!FileUtils::CopyFile(info.file, targetFile)) CJobFileManagerCopiesLog("ERROR", "CopyMissingFiles", PMString("Copy Failed!"));
+    // The record goes first: a copy is never in place without saying what
+    // it is.
+    const PMString cachedRecord = GetRevisionRecordPath(source);
+    const bool recorded = DoesFileExist(cachedRecord)
+                              ? FileUtils::CopyFile(IDFile(cachedRecord), IDFile(GetRevisionRecordPath(target))) != kFalse
+                              : WriteCacheCopyRevision(target) != kFalse;
+    if (!recorded || !FileUtils::CopyFile(info.file, targetFile)) {
+      CJobFileManagerCopiesLog("ERROR", "CopyMissingFiles", PMString("Copy Failed!"));
+      if (!FileUtils::DoesFileExist(targetFile)) DeleteCopyRevision(target);
+    }
   }
 }

@@ -192,7 +192,11 @@ PMString CJobFileManager::DownloadAndOpen(CQZJobTO job, bool16 openFlag, K2::UIF
 
 bool16 CJobFileManager::CanDownload(const CQZJobTO& job) {
   const PMString target = TargetPath(job);
-  return !target.IsEmpty() && job.CanDownload(target) ? kTrue : kFalse;
+  if (target.IsEmpty()) return kFalse;
+  // A held job's working copy older than the server's revision is fetched
+  // whatever its date says (a copy's date is when it was copied).
+  if (target == job.GetLocalFile() && IsStaleWorkingCopy(job, target)) return kTrue;
+  return job.CanDownload(target) ? kTrue : kFalse;
 }
 
 bool16 CJobFileManager::ProcessDownload(CQZJobTO& job, int32 panelWidgetID) {
@@ -261,10 +265,21 @@ bool16 CJobFileManager::TryDownload(CQZJobTO& job, int32 panelWidgetID) {
       CJobFileManagerDownloadLog("ERROR", "TryDownload", PMString("Giving up after ") + Decimal(fetches) + " fetches.");
       return kFalse;
     }
+    // A stale copy of the user's held job goes aside before the revision the
+    // server holds takes its place, with whatever edits it holds; one that
+    // cannot be kept is not replaced.
+    const bool workingFile = !request.readOnly && !request.previousVersion;
+    PMString kept;
+    if (workingFile && IsStaleWorkingCopy(job, target)) {
+      kept = SetAsideStaleCopy(job, target);
+      if (kept.IsEmpty()) return kFalse;
+    }
     if (!fetched.MoveTo(target)) {
       CJobFileManagerDownloadLog("ERROR", "TryDownload", PMString("Cannot move the download to '") + target + "'");
       return kFalse;
     }
+    if (workingFile) WriteCopyRevision(target, job);
+    if (!kept.IsEmpty()) TellStaleCopyReplaced(job, kept);
     return kTrue;
   }
 }

@@ -522,6 +522,18 @@ class CQZJobTO final {
   virtual bool16 CanOpenWorkingFile() const;
   virtual bool16 CanOpenReadOnly() const;
   virtual bool16 CanPlace(const IDFile& file) const;
+  // The placing rule's first clause the job fails for the document of that
+  // file (kPlaceable when it fails none): CanPlace is this being kPlaceable,
+  // and what a person is told of a refused job is read from it.
+  enum PlaceRefusal {
+    kPlaceable,
+    kPlaceIntoItself,        // the document is the job's own file
+    kPlaceContainerOnly,     // it holds other jobs, no file of its own
+    kPlaceKindOfContent,     // a document or video profile
+    kPlaceWithoutReadRight,  // its status does not let the user read it
+    kPlaceEmptyArticle,      // an article with no components
+  };
+  PlaceRefusal WhyNotPlaceable(const IDFile& file) const;
   virtual bool16 CanUpdatePlacedJob() const;
   virtual bool16 IsWorkFileModified() const;
   virtual bool16 HasContext(const PMString& contextID) const;

@@ -20,6 +20,7 @@
 #include "InterfacePtr.h"
 #include "QZServices.h"
 #include "QZStoryOpenResults.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -122,7 +123,7 @@ int32 CQZJobTO::OpenCheckedoutJob(int16 openWindow, K2::UIFlags uiFlags) {
     message = utils->ReplaceAll(message, PMString("%job%"), GetJobName().IsEmpty() ? GetJobID() : GetJobName());
     message = utils->ReplaceAll(message, PMString("%file%"), IDFile(local).GetFileName());
     message.SetTranslatable(kFalse);
-    utils->ShowAlert(PMString("0x1a4f00kQZMCheckoutWarningKey"), message, 40400);
+    utils->ShowAlert(PMString("0x1a4f00kQZMCheckoutWarningKey"), message, kQZUIMessageDialogRsrcID);
     return result;
   }
   if (utils && IsDocumentPath(local) && !CQZJobTODocumentsIsValid(OpenDocumentOf(*utils, local))) {
@@ -142,7 +143,7 @@ int32 CQZJobTO::OpenCheckedoutJob(int16 openWindow, K2::UIFlags uiFlags) {
       message = utils->ReplaceAll(message, PMString("%job%"), GetJobName().IsEmpty() ? GetJobID() : GetJobName());
       message = utils->ReplaceAll(message, PMString("%file%"), IDFile(local).GetFileName());
       message.SetTranslatable(kFalse);
-      utils->ShowAlert(PMString("0x1a4f00kQZMCheckoutWarningKey"), message, 40400);
+      utils->ShowAlert(PMString("0x1a4f00kQZMCheckoutWarningKey"), message, kQZUIMessageDialogRsrcID);
     }
   }
   return result;

@@ -303,13 +303,16 @@ bool16 CQZJobTO::CanOpenReadOnly() const {
   return StatusRight(GetStatusTORefID(), &IQZUtils::CanAccessReadOnly);
 }
 
-bool16 CQZJobTO::CanPlace(const IDFile& file) const {
-  return file.GetPathString() != GetLocalFile() && !IsContainerOnly() && !IsVornithDocumentType() &&
-                 !IsVornithVideoType() && StatusRight(GetStatusTORefID(), &IQZUtils::CanAccessReadOnly) &&
-                 (!IsArticleTypeJob() || HasSubJobs())
-             ? kTrue
-             : kFalse;
+CQZJobTO::PlaceRefusal CQZJobTO::WhyNotPlaceable(const IDFile& file) const {
+  if (file.GetPathString() == GetLocalFile()) return kPlaceIntoItself;
+  if (IsContainerOnly()) return kPlaceContainerOnly;
+  if (IsVornithDocumentType() || IsVornithVideoType()) return kPlaceKindOfContent;
+  if (!StatusRight(GetStatusTORefID(), &IQZUtils::CanAccessReadOnly)) return kPlaceWithoutReadRight;
+  if (IsArticleTypeJob() && !HasSubJobs()) return kPlaceEmptyArticle;
+  return kPlaceable;
 }
+
+bool16 CQZJobTO::CanPlace(const IDFile& file) const { return WhyNotPlaceable(file) == kPlaceable ? kTrue : kFalse; }
 
 bool16 CQZJobTO::CanUpdatePlacedJob() const {
   bool16 result = kFalse;

@@ -21,6 +21,7 @@
 #include "InterfacePtr.h"
 #include "QZServices.h"
 #include "QZStoryOpenResults.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
@@ -34,7 +35,7 @@ bool CQZJobTOStoriesIsValid(const UIDRef& ref) { return ref.GetDataBase() != nul
 constexpr int16 kLayoutNotHad = -1;
 // What a branch answers when the story's own file is there but would not open.
 constexpr int16 kFileNotRead = -2;
-constexpr int32 kMessageDialog = 40400;
+constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
 
 // The user hears that the layout's file did not come (or would not open).
 void TellLayoutNotHad(IQZUtils& utils, const PMString& layoutID) {

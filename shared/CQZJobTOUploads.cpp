@@ -116,6 +116,7 @@ PMString CQZJobTO::SetRevisionForJob() {
   SetPreviewTransferData();
   const PMString reply(facade->CallMultipartServlet(utils->GetBaseURL(), kSetRevisionPath, fields, files, this));
   if (CQZMXmlUtils::IsSuccess(reply)) {
+    CJobFileManager::RecordUploadedCopy(*this, localPath, reply);
     UploadPreviews();
   } else {
     utils->Log("ERROR", typeid(*this).name(), "SetRevisionForJob", reply);
@@ -136,7 +137,9 @@ PMString CQZJobTO::SetSimpleRevisionForJob(const PMString& jobID, const PMString
   const Fields fields = RevisionFields(jobID, path, *utils, &clear);
   K2Vector<PMString> files;
   files.push_back(FileEntry(path));
-  return PMString(facade->CallMultipartServlet(utils->GetBaseURL(), kSetRevisionPath, fields, files, this));
+  const PMString reply(facade->CallMultipartServlet(utils->GetBaseURL(), kSetRevisionPath, fields, files, this));
+  CJobFileManager::RecordUploadedCopy(*this, path, reply);
+  return reply;
 }
 
 PMString CQZJobTO::SetSimpleRevisionForJob(const PMString& path, int32 panelID, int16 clearLinks) {
@@ -168,7 +171,9 @@ PMString CQZJobTO::UnifiedCheckin(const PMString& transitionID, int16 notify, co
   AddNoteField(note, *utils, fields);
   if (withFile && !localPath.IsEmpty()) AddFileFields(*this, localPath, *utils, fields, files);
   fields["filterLinks"] = "false";
-  return PMString(facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedCheckinPath, fields, files, this));
+  const PMString reply(facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedCheckinPath, fields, files, this));
+  if (!files.empty()) CJobFileManager::RecordUploadedCopy(*this, localPath, reply);
+  return reply;
 }
 
 PMString CQZJobTO::DoCheckInValue(QZJobCheckInState state) const {
@@ -199,6 +204,7 @@ PMString CQZJobTO::SaveJobDetails(const PMString& transitionID, int16 notify, co
   if (!filePath.IsEmpty()) AddFileFields(*this, filePath, *utils, fields, files);
   fields["filterLinks"] = "false";
   const PMString reply(facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedSavePath, fields, files, this));
+  if (!files.empty()) CJobFileManager::RecordUploadedCopy(*this, filePath, reply);
   utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
   return reply;
 }

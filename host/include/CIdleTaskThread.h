@@ -21,7 +21,7 @@
 
 class IIdleTask : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0161 };
+  enum { kDefaultIID = IID_IIDLETASK.Get() };
 
   // Installs the task: RunThread first runs `firstDelayMs` from now on the
   // host clock. The host holds a reference to the task's boss until
@@ -65,7 +65,7 @@ class CIdleTaskThread : public CPMUnknown<IIdleTask> {
 // The session's list of installed tasks (IID_IIDLETASKMGR on the session).
 class IIdleTaskMgr : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x014F };
+  enum { kDefaultIID = IID_IIDLETASKMGR.Get() };
   // Installed tasks, started or not, that have not ended.
   virtual int32 GetNumTasks() const = 0;
   // The interface `iid` of the first installed task whose boss carries it,

@@ -73,7 +73,7 @@ constexpr int32 kWillAcceptTargetResponse = 1;
 // the flavor's owner reads and writes.
 class IDataExchangeHandler : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x7504 };
+  enum { kDefaultIID = IID_IDATAEXCHANGEHANDLER.Get() };
   virtual PMFlavor GetFlavor() const = 0;
   // Adds the flavors this data can be turned into outside the application.
   virtual void AddExternalizeableFlavorsToList(std::vector<PMFlavor>* flavors) const = 0;
@@ -96,7 +96,7 @@ class CDataExchangeHandlerFor : public CPMUnknown<IDataExchangeHandler> {
 // The files of a desktop drag (on kSysFileDEHandlerBoss).
 class ISysFileListData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0E12 };
+  enum { kDefaultIID = IID_ISYSFILELISTDATA.Get() };
   virtual int32 Length() const = 0;
   virtual IDFile GetSysFile(int32 index) const = 0;
   virtual void Append(const IDFile& file) = 0;
@@ -105,7 +105,7 @@ class ISysFileListData : public IPMUnknown {
 
 class IDragDropSource : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x7502 };
+  enum { kDefaultIID = IID_IDRAGDROPSOURCE.Get() };
   // Whether a drag may start from this widget now (the event is the mouse
   // drag that would start it; nullptr when a script drags).
   virtual bool16 WillDrag(IEvent* event) const = 0;
@@ -122,7 +122,7 @@ class CDragDropSource : public CPMUnknown<IDragDropSource> {
 
 class IDragDropTarget : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x7503 };
+  enum { kDefaultIID = IID_IDRAGDROPTARGET.Get() };
   // Whether the drag now over the widget may be dropped there, asked as it
   // enters and each time it moves or rests; `flavors` are those the drag's
   // items promise.
@@ -149,7 +149,7 @@ class CDragDropTarget : public CPMUnknown<IDragDropTarget> {
 // The drag in progress (on the session boss).
 class IDragDropController : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x7501 };
+  enum { kDefaultIID = IID_IDRAGDROPCONTROLLER.Get() };
   // --- the source's side
   // A new handler of `flavor` (the boss its owner registered), with one
   // reference; nullptr when no one registered the flavor.

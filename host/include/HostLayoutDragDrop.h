@@ -42,7 +42,7 @@ constexpr ImplementationID kPageItemListDataImpl{0x7533};
 // The page items a drag carries (on kPageItemDEHandlerBoss).
 class IPageItemListData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0F03 };
+  enum { kDefaultIID = IID_IPAGEITEMLISTDATA.Get() };
   // A copy of the list: the caller's to keep.
   virtual UIDList GetItemList() const = 0;
   virtual void SetItemList(const UIDList& items) = 0;
@@ -51,7 +51,7 @@ class IPageItemListData : public IPMUnknown {
 // What a plug-in adds to the layout view's drop target for its own flavor.
 class IDragDropTargetFlavorHelper : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x7505 };
+  enum { kDefaultIID = IID_IDRAGDROPTARGETFLAVORHELPER.Get() };
   // Whether the helper takes the drag now over `target` (the layout drop
   // target); `flavors` are those its items promise, `source` the drag's
   // source (nullptr from the desktop).

@@ -18,7 +18,7 @@ constexpr PMIID IID_IUIFLAGDATA{0x0E20};
 // The file a command works on.
 class ISysFileData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0E03 };
+  enum { kDefaultIID = IID_ISYSFILEDATA.Get() };
   virtual void Set(const IDFile& file) = 0;
   virtual IDFile GetSysFile() const = 0;
 };
@@ -26,7 +26,7 @@ class ISysFileData : public IPMUnknown {
 // How much a command may ask the user (K2::UIFlags).
 class IUIFlagData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0E20 };
+  enum { kDefaultIID = IID_IUIFLAGDATA.Get() };
   virtual void Set(int32 flags) = 0;
   virtual int32 Get() const = 0;
 };

@@ -161,6 +161,7 @@ struct PoppedMenu {
   std::vector<bool16> checked;     // each item's check mark when it showed
   std::vector<PMString> tips;      // each item's tooltip (why it is greyed; empty: none)
   PMString chosen;                 // empty: dismissed (or the choice was disabled or missing)
+  PMPoint where;                   // where it was asked to pop up, as the caller gave it
 };
 std::vector<PoppedMenu> GetPoppedMenus();
 

@@ -36,7 +36,7 @@ class IActionStateList {
 
 class IActionComponent : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0xD201 };
+  enum { kDefaultIID = IID_IACTIONCOMPONENT.Get() };
   virtual void UpdateActionStates(IActiveContext* context, IActionStateList* list, GSysPoint mousePoint,
                                   IPMUnknown* widget) = 0;
   virtual void DoAction(IActiveContext* context, ActionID actionID, GSysPoint mousePoint, IPMUnknown* widget) = 0;
@@ -57,6 +57,6 @@ class CActionComponent : public CPMUnknown<IActionComponent> {
 // added so that the next rebuild removes exactly those items.
 class IDynamicMenu : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0xD205 };
+  enum { kDefaultIID = IID_IDYNAMICMENU.Get() };
   virtual void RebuildMenu(ActionID menuActionID, IPMUnknown* widget) = 0;
 };

@@ -14,7 +14,7 @@ constexpr PMIID IID_IACTIONFILTER{0xD20A};
 
 class IActionFilter : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0xD20A };
+  enum { kDefaultIID = IID_IACTIONFILTER.Get() };
   // Each argument is the action's registration, changed in place.
   virtual void FilterAction(ClassID* componentClass, ActionID* actionID, PMString* name, PMString* area,
                             int32* actionType, int32* enablingType, bool16* userEditable) = 0;

@@ -13,7 +13,7 @@
 
 class IActionManager : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0xD200 };
+  enum { kDefaultIID = IID_IACTIONMANAGER.Get() };
   // How the host enables an action before its component is asked: an action
   // of the first kind is disabled until its component enables it; one of the
   // second is enabled unless its component disables it (a command that may
@@ -56,7 +56,7 @@ class IActionManager : public IPMUnknown {
 // a sub-menu, one ending in ":-" a separator.
 class IMenuManager : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0xD204 };
+  enum { kDefaultIID = IID_IMENUMANAGER.Get() };
   enum MenuOptions : int32 { kNone = 0, kDynamicMenu = 1 };
   struct MenuItem {
     ActionID actionID = kInvalidActionID;  // 0 for a sub-menu or separator
@@ -93,7 +93,7 @@ class IMenuManager : public IPMUnknown {
 
 class IShortcutManager : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0xD203 };
+  enum { kDefaultIID = IID_ISHORTCUTMANAGER.Get() };
   enum Modifiers : int32 { kNoModifier = 0, kShift = 1, kCommand = 2, kControl = 4, kOption = 8 };
   struct Shortcut {
     ActionID actionID = kInvalidActionID;

@@ -6,7 +6,7 @@
 // False until set.
 class IBoolData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1003 };
+  enum { kDefaultIID = IID_IBOOLDATA.Get() };
   virtual void Set(bool16 value) = 0;
   virtual bool16 Get() const = 0;
 };

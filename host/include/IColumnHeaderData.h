@@ -18,10 +18,11 @@
 
 #include "IPMUnknown.h"
 #include "PMPoint.h"
+#include "WidgetIDs.h"
 
 class IColumnHeaderData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x06B8 };
+  enum { kDefaultIID = IID_ICOLUMNHEADERDATA.Get() };
   enum { kNoSortColumn = -1 };
   virtual int32 GetColumnCount() const = 0;
   virtual std::vector<int32> GetColumnWidths() const = 0;

@@ -9,7 +9,7 @@
 // IUIDData, or a plug-in's own).
 class ICommand : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0160 };
+  enum { kDefaultIID = IID_ICOMMAND.Get() };
 
   // Scheduling priority: a greater value runs sooner; the values in use are
   // 0, 1 and 4, and any other is accepted.

@@ -5,6 +5,7 @@
 // string list, drop-down), their children on IPanelControlData, and their
 // ISubject tells observers of changes. The widget model is headless: a UI back
 // end, when one is loaded, shows it and feeds the user's edits back.
+#include "HostIDs.h"
 #include "IPMUnknown.h"
 #include "PMPoint.h"
 #include "PMRect.h"
@@ -36,7 +37,7 @@ enum class WidgetKind : int32 {
 
 class IControlView : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0151 };
+  enum { kDefaultIID = IID_ICONTROLVIEW.Get() };
 
   virtual int32 GetWidgetID() const = 0;
   virtual void SetWidgetID(int32 widgetID) = 0;

@@ -11,7 +11,7 @@ class IDialogController;
 
 class IDialog : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x062D };
+  enum { kDefaultIID = IID_IDIALOG.Get() };
   enum DialogType { kMovableModal = 1, kModeless = 2 };
   enum Result { kNotClosed, kClosedOK, kClosedCancelled, kClosedFailed };
 

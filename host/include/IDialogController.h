@@ -18,7 +18,7 @@ class IActiveContext;
 
 class IDialogController : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x062A };
+  enum { kDefaultIID = IID_IDIALOGCONTROLLER.Get() };
   virtual void InitializeDialogFields(IActiveContext* context) = 0;
   virtual WidgetID ValidateDialogFields(IActiveContext* context) = 0;
   virtual void ApplyDialogFields(IActiveContext* context, const WidgetID& widgetID) = 0;

@@ -24,7 +24,7 @@ struct RsrcSpec {
 
 class IDialogMgr : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x011C };
+  enum { kDefaultIID = IID_IDIALOGMGR.Get() };
   // A closed dialog made from the resource, with one reference; nullptr for
   // an unknown resource.
   virtual IDialog* CreateNewDialog(const RsrcSpec& spec, IDialog::DialogType type = IDialog::kMovableModal) = 0;

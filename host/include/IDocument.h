@@ -7,7 +7,7 @@
 
 class IDocument : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0E02 };
+  enum { kDefaultIID = IID_IDOCUMENT.Get() };
   virtual PMString GetName() const = 0;
   virtual void SetName(const PMString& name) = 0;
   // The document's database (borrowed); nullptr once the document is closed.

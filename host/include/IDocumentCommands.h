@@ -31,7 +31,7 @@ bool16 IsStoryFile(const IDFile& file);
 
 class IDocumentCommands : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x16309 };
+  enum { kDefaultIID = IID_IDOCUMENTCOMMANDS.Get() };
   // Open flags: 0 opens the file itself; kOpenReadOnly opens it so that it
   // cannot be saved over (a read-only or previous-version copy).
   enum OpenFlags : int32 { kOpenDefault = 0, kOpenReadOnly = 0x10 };
@@ -61,7 +61,7 @@ class IDocumentCommands : public IPMUnknown {
 
 class IDocFileHandler : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x015F };
+  enum { kDefaultIID = IID_IDOCFILEHANDLER.Get() };
   // Whether Save would write: the document is modified, has a file, and is
   // neither read-only nor converted.
   virtual bool16 CanSave(const UIDRef& doc) const = 0;

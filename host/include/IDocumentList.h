@@ -11,7 +11,7 @@
 
 class IDocumentList : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0140 };
+  enum { kDefaultIID = IID_IDOCUMENTLIST.Get() };
 
   virtual int32 GetDocCount() const = 0;
   // The n-th open document (0-based, in the order they were opened); the

@@ -1,10 +1,11 @@
 #pragma once
 // The choice of a drop-down (its strings are its IStringListControlData).
 #include "IPMUnknown.h"
+#include "WidgetIDs.h"
 
 class IDropDownListController : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0637 };
+  enum { kDefaultIID = IID_IDROPDOWNLISTCONTROLLER.Get() };
   enum { kNoSelection = -1 };
   // Chooses the n-th string (kNoSelection: none). An index outside the list
   // is ignored. notify tells the widget's observers

@@ -16,10 +16,11 @@
 #include "CPMUnknown.h"
 #include "IEvent.h"
 #include "IPMUnknown.h"
+#include "WidgetIDs.h"
 
 class IEventHandler : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0640 };
+  enum { kDefaultIID = IID_IEVENTHANDLER.Get() };
   virtual bool16 LButtonDn(IEvent* e) = 0;
   virtual bool16 LButtonUp(IEvent* e) = 0;
   virtual bool16 RButtonDn(IEvent* e) = 0;

@@ -8,7 +8,7 @@
 
 class IGeometry : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x16C8 };
+  enum { kDefaultIID = IID_IGEOMETRY.Get() };
   virtual PMRect GetStrokeBoundingBox() const = 0;
   virtual void SetBounds(const PMRect& bounds) = 0;
   // Turns a pasteboard point (ISpread.h) into inner coordinates: a page's

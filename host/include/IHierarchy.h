@@ -8,7 +8,7 @@
 
 class IHierarchy : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x2C04 };
+  enum { kDefaultIID = IID_IHIERARCHY.Get() };
   // The group that holds the item; kInvalidUID for an item directly on its page.
   virtual UID GetParentUID() const = 0;
   virtual void SetParentUID(UID parent) = 0;
@@ -25,7 +25,7 @@ class IHierarchy : public IPMUnknown {
 // next spread's first page.
 class ISpreadList : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0501 };
+  enum { kDefaultIID = IID_ISPREADLIST.Get() };
   virtual int32 GetSpreadCount() const = 0;
   // The n-th spread's UID; kInvalidUID out of range.
   virtual UID GetNthSpreadUID(int32 n) const = 0;

@@ -7,7 +7,7 @@
 
 class IDisplaySetting : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x01C8 };
+  enum { kDefaultIID = IID_IDISPLAYSETTING.Get() };
   enum DisplaySetID : int32 { kFast = 0, kTypical = 1, kHighQuality = 2 };
   // kTypical until set.
   virtual int32 GetActiveDisplaySetID() const = 0;
@@ -20,7 +20,7 @@ class IDisplaySetting : public IPMUnknown {
 // The command fails when the workspace has no such preference.
 class IWorkspaceBoolPref : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0244 };
+  enum { kDefaultIID = IID_IWORKSPACEBOOLPREF.Get() };
   // False until set.
   virtual bool16 Get() const = 0;
   virtual void Set(bool16 value) = 0;

@@ -18,7 +18,7 @@
 
 class IInCopyWorkflowUtils : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x18E0C };
+  enum { kDefaultIID = IID_IINCOPYWORKFLOWUTILS.Get() };
   virtual ErrorCode DoSave(const UIDList& stories, int32 saveMode) = 0;
   virtual ErrorCode DoCheckIn(const UIDList& stories, int32 a, int32 b, int32 c, int32 d, int32 e) = 0;
   virtual ErrorCode DoRelease(const UIDList& stories, int32 a, int32 b, int32 c, int32 d) = 0;

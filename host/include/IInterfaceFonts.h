@@ -3,6 +3,7 @@
 // IControlView::GetFontID). On the session (IID_IINTERFACEFONTS).
 #include "IPMUnknown.h"
 #include "PMString.h"
+#include "WidgetIDs.h"
 
 class IControlView;
 
@@ -38,7 +39,7 @@ class InterfaceFontInfo {
 
 class IInterfaceFonts : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0645 };
+  enum { kDefaultIID = IID_IINTERFACEFONTS.Get() };
   enum FontID : int32 { kDialogFont = 0, kPaletteFont = 1, kBoldDialogFont = 2 };
   // The font of an ID; a default-constructed info for an unknown ID.
   virtual InterfaceFontInfo GetFontInfo(int32 fontID) const = 0;
@@ -48,7 +49,7 @@ class IInterfaceFonts : public IPMUnknown {
 // text (IID_ITEXTMEASURE).
 class ITextMeasure : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0644 };
+  enum { kDefaultIID = IID_ITEXTMEASURE.Get() };
   // The lines `text` takes wrapped at `width` points in that font: words
   // move to the next line, a word wider than the line is broken, "\n"
   // starts a line; at least 1.

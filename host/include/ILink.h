@@ -17,7 +17,7 @@
 
 class ILink : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x8C3C };
+  enum { kDefaultIID = IID_ILINK.Get() };
   // Resource states. Missing and inaccessible resources need a relink; an
   // out-of-date one an update.
   enum ResourceState : int32 {
@@ -61,7 +61,7 @@ class ILink : public IPMUnknown {
 // The links of one document, in the order they were made.
 class ILinkManager : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x8C3D };
+  enum { kDefaultIID = IID_ILINKMANAGER.Get() };
   virtual int32 GetLinkCount() const = 0;
   virtual UID GetNthLinkUID(int32 n) const = 0;
   // Makes a link of class kPlacedFileLinkBoss or kPlacedStoryLinkBoss to
@@ -92,7 +92,7 @@ std::vector<UID> LinksWithout(const IDataBase* db, const PMString& key);
 // The host's link operations, on the utilities boss.
 class ILinkFacade : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x8C57 };
+  enum { kDefaultIID = IID_ILINKFACADE.Get() };
   // The link's state. With `checkResource` the resource is looked at now (a
   // "file:" resource missing on disk is kMissing, unreadable kInaccessible,
   // changed since the link last knew it kOutOfDate) and the state is kept;

@@ -12,7 +12,7 @@ constexpr ImplementationID kListBoxControllerImpl{0x02E0};
 
 class IListBoxController : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0630 };
+  enum { kDefaultIID = IID_ILISTBOXCONTROLLER.Get() };
   // The selected row's index, -1 when none is.
   virtual int32 GetSelected() const = 0;
   // -1 deselects; an index outside the rows selects nothing.

@@ -3,10 +3,11 @@
 // its menu icon while the mouse is over it). On the widget's boss.
 #include "IPMUnknown.h"
 #include "PMPoint.h"
+#include "WidgetIDs.h"
 
 class IMouseRollOver : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0641 };
+  enum { kDefaultIID = IID_IMOUSEROLLOVER.Get() };
   virtual void MouseEnter(const PMPoint& where) = 0;
   virtual void MouseLeave(const PMPoint& where) = 0;
   virtual void MouseOver(const PMPoint& where) = 0;

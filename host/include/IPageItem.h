@@ -9,7 +9,7 @@
 
 class IPageItem : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0E10 };
+  enum { kDefaultIID = IID_IPAGEITEM.Get() };
   // The page the frame lies on; kInvalidUID while it lies on none.
   virtual UID GetPageUID() const = 0;
   virtual void SetPageUID(UID page) = 0;

@@ -9,7 +9,7 @@
 
 class IPageList : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x052C };
+  enum { kDefaultIID = IID_IPAGELIST.Get() };
   static constexpr double kLetterWidth = 612.0;
   static constexpr double kLetterHeight = 792.0;
 
@@ -39,7 +39,7 @@ class IPageList : public IPMUnknown {
 // section's start. Every document has a first section starting at page 0.
 class ISectionList : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x4C02 };
+  enum { kDefaultIID = IID_ISECTIONLIST.Get() };
   virtual int32 GetSectionCount() const = 0;
   virtual UID GetNthSectionUID(int32 n) const = 0;
   // The section's name ("" when it has none); "" for a UID that is no section.

@@ -7,7 +7,7 @@
 
 class IPanelControlData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0607 };
+  enum { kDefaultIID = IID_IPANELCONTROLDATA.Get() };
   enum { kDefaultSearchDepth = 9999 };
 
   virtual int32 Length() const = 0;

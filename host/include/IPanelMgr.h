@@ -4,6 +4,7 @@
 // label, a position on the screen and a shown or hidden state.
 #include <vector>
 
+#include "HostIDs.h"
 #include "IActionManager.h"
 #include "IControlView.h"
 #include "IPMUnknown.h"
@@ -17,7 +18,7 @@
 
 class IPanelMgr : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0150 };
+  enum { kDefaultIID = IID_IPANELMGR.Get() };
   enum PaletteLabel { kPaletteTitle = 0, kPaletteTabLabel = 1 };
 
   // Keeps a reference to the panel under its widget ID; a panel already

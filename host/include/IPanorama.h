@@ -12,10 +12,11 @@
 #include "IPMUnknown.h"
 #include "PMPoint.h"
 #include "PMRect.h"
+#include "WidgetIDs.h"
 
 class IPanorama : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0612 };
+  enum { kDefaultIID = IID_IPANORAMA.Get() };
   // The whole content, in the panel's content coordinates.
   virtual PMRect GetBounds() const = 0;
   // The size of one scroll step horizontally and vertically.
@@ -42,7 +43,7 @@ class IPanorama : public IPMUnknown {
 class IControlView;
 class IPanoramaSyncer : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0613 };
+  enum { kDefaultIID = IID_IPANORAMASYNCER.Get() };
   // Either bar may be nullptr. The syncer watches them and the panorama
   // until it goes.
   virtual void Init(IControlView* horizontalBar, IControlView* verticalBar, IPanorama* panorama) = 0;

@@ -20,7 +20,7 @@ constexpr ClassID kPlaceGunLinkBoss{0x1AA671};
 
 class IPlaceGun : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x7302 };
+  enum { kDefaultIID = IID_IPLACEGUN.Get() };
   // The error code of an import the user cancelled.
   enum : ErrorCode { kImportCancelled = 2 };
   // Loads the resources, replacing what was loaded (an item loaded before

@@ -51,7 +51,7 @@ constexpr PMIID IID_ISIGNALSOURCESTATE{0x730B};
 // What a provider tells the host about its service.
 class IK2ServiceProvider : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0121 };
+  enum { kDefaultIID = IID_IK2SERVICEPROVIDER.Get() };
   virtual PMString GetName() const = 0;
   virtual ServiceID GetServiceID() const = 0;
   virtual bool16 IsDefaultServiceProvider() const = 0;
@@ -74,7 +74,7 @@ class CServiceProvider : public IK2ServiceProvider {
 // The document a document signal is about.
 class IDocumentSignalData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0E1E };
+  enum { kDefaultIID = IID_IDOCUMENTSIGNALDATA.Get() };
   // The document; the invalid UIDRef before it is read (before open) and
   // once it is gone (after close).
   virtual UIDRef GetDocument() const = 0;
@@ -92,7 +92,7 @@ class IDocumentSignalData : public IPMUnknown {
 // The state of the operation a signal's source object ran.
 class ISignalSourceState : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x730B };
+  enum { kDefaultIID = IID_ISIGNALSOURCESTATE.Get() };
   virtual int32 GetState() const = 0;
 };
 
@@ -100,7 +100,7 @@ class ISignalSourceState : public IPMUnknown {
 // links feed (a frame, or the story a placed story link feeds).
 class ILinkSignalData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x7315 };
+  enum { kDefaultIID = IID_ILINKSIGNALDATA.Get() };
   virtual UIDList GetItems() const = 0;
 };
 
@@ -108,14 +108,14 @@ class ILinkSignalData : public IPMUnknown {
 // signal runs; their objects leave the document once it is sent.
 class IRemovedLinksData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x8C26 };
+  enum { kDefaultIID = IID_IREMOVEDLINKSDATA.Get() };
   virtual UIDList GetLinks() const = 0;
 };
 
 // What a new-page-item signal is about: the item made.
 class INewPageItemSignalData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x2C23 };
+  enum { kDefaultIID = IID_INEWPAGEITEMSIGNALDATA.Get() };
   virtual UIDRef GetPageItem() const = 0;
 };
 
@@ -125,13 +125,13 @@ class INewPageItemSignalData : public IPMUnknown {
 // INewPageItemSignalData for a new page item).
 class ISignalMgr : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0123 };
+  enum { kDefaultIID = IID_ISIGNALMGR.Get() };
   virtual ServiceID GetServiceID() const = 0;
 };
 
 class IResponder : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0122 };
+  enum { kDefaultIID = IID_IRESPONDER.Get() };
   virtual void Respond(ISignalMgr* signalMgr) = 0;
 };
 

@@ -13,7 +13,7 @@
 
 class IScriptLabel : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x7703 };
+  enum { kDefaultIID = IID_ISCRIPTLABEL.Get() };
   virtual PMString GetTag(const PMString& key) const = 0;
   virtual void SetTag(const PMString& key, const PMString& value) = 0;
   // Removes the key; kFailure when it was not set.

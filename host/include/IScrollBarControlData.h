@@ -3,10 +3,11 @@
 // hear kScrollBarChangedMessage under IID_ISCROLLBARCONTROLDATA when the
 // value changes with notification.
 #include "IPMUnknown.h"
+#include "WidgetIDs.h"
 
 class IScrollBarControlData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0646 };
+  enum { kDefaultIID = IID_ISCROLLBARCONTROLDATA.Get() };
   virtual int32 GetValue() const = 0;
   // Kept within the range.
   virtual void SetValue(int32 value, bool16 invalidate = kTrue, bool16 notify = kTrue) = 0;

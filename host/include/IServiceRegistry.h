@@ -5,7 +5,7 @@
 // The session's registry of service providers (interface 0x120 of the session).
 class IServiceRegistry : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0120 };
+  enum { kDefaultIID = IID_ISERVICEREGISTRY.Get() };
   // A provider boss for the service and class, with one reference, or nullptr.
   virtual IPMUnknown* QueryServiceProviderByClassID(uint32 serviceID, ClassID providerClass) const = 0;
   // The provider bosses that declare `serviceID` among their service IDs

@@ -7,7 +7,7 @@ class IWorkspace;
 // The running session of the host application.
 class ISession : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0110 };
+  enum { kDefaultIID = IID_ISESSION.Get() };
   // The session's workspace with one reference, or nullptr (no workspace yet).
   virtual IWorkspace* QueryWorkspace() const = 0;
 };
@@ -18,5 +18,5 @@ ISession* GetExecutionContextSession();
 // The workspace holds the session-wide data interfaces of the plug-ins.
 class IWorkspace : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0111 };
+  enum { kDefaultIID = IID_IWORKSPACE.Get() };
 };

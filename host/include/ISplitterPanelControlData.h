@@ -6,10 +6,11 @@
 // the rest after the divider. A hidden second pane gives the first the
 // whole frame.
 #include "IPMUnknown.h"
+#include "WidgetIDs.h"
 
 class ISplitterPanelControlData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x069F };
+  enum { kDefaultIID = IID_ISPLITTERPANELCONTROLDATA.Get() };
   enum { kDividerSize = 6 };
   // True: the panes side by side (the divider is vertical).
   virtual bool16 GetOrientation() const = 0;
@@ -24,7 +25,7 @@ class ISplitterPanelControlData : public IPMUnknown {
 // The splitter itself: moving the divider and laying the panes out again.
 class ISplitterControl : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x06A0 };
+  enum { kDefaultIID = IID_ISPLITTERCONTROL.Get() };
   // Moves the divider (kept within the frame); the panes follow at Layout.
   virtual void SetSplitterPosition(int32 position) = 0;
   // Sets the panes' frames from the splitter's frame, orientation and

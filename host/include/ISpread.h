@@ -13,7 +13,7 @@
 
 class ISpread : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0502 };
+  enum { kDefaultIID = IID_ISPREAD.Get() };
   static constexpr double kPageGap = 36.0;
 
   // The spread's own pages.

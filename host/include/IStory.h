@@ -8,7 +8,7 @@
 
 class IStoryText : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0E11 };
+  enum { kDefaultIID = IID_ISTORYTEXT.Get() };
   virtual PMString GetText() const = 0;
   // Replaces the text; the story becomes edited.
   virtual void SetText(const PMString& text) = 0;
@@ -16,7 +16,7 @@ class IStoryText : public IPMUnknown {
 
 class IStoryState : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x2C50 };
+  enum { kDefaultIID = IID_ISTORYSTATE.Get() };
   // Whether the story is as last saved: false while it has edits not yet
   // saved by the workflow (IInCopyWorkflowUtils::DoSave or a check-in).
   // `includeText` is accepted for the caller's sake; the answer is the same.

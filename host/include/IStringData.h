@@ -7,7 +7,7 @@
 // kStringDataImpl, serves plug-in IIDs).
 class IStringData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1007 };
+  enum { kDefaultIID = IID_ISTRINGDATA.Get() };
   virtual void Set(const PMString& text) = 0;
   virtual const PMString& Get() const = 0;
 };

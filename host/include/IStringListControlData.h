@@ -2,10 +2,11 @@
 // The strings of a drop-down, in order.
 #include "IPMUnknown.h"
 #include "PMString.h"
+#include "WidgetIDs.h"
 
 class IStringListControlData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0636 };
+  enum { kDefaultIID = IID_ISTRINGLISTCONTROLDATA.Get() };
   enum { kEnd = -1 };
   virtual void Clear(bool16 invalidate = kTrue, bool16 notify = kTrue) = 0;
   // Inserts before `index` (kEnd appends). A string marked translatable is a

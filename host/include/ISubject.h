@@ -53,7 +53,7 @@ class LazyNotificationData {
 // calling thread.
 class ISubject : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0130 };
+  enum { kDefaultIID = IID_ISUBJECT.Get() };
   // Observers are not owned: they detach before they go.
   virtual void AttachObserver(IObserver* observer, PMIID protocol) = 0;
   virtual void DetachObserver(IObserver* observer, PMIID protocol) = 0;
@@ -87,7 +87,7 @@ class ISubject : public IPMUnknown {
 
 class IObserver : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0131 };
+  enum { kDefaultIID = IID_IOBSERVER.Get() };
   virtual void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) = 0;
   // The lazy model changes of a protocol the observer is lazily attached to;
   // `data` lives for the call only.

@@ -6,10 +6,11 @@
 // file names) is shown exactly as it is. Texts are never taken as markup.
 #include "IPMUnknown.h"
 #include "PMString.h"
+#include "WidgetIDs.h"
 
 class ITextControlData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0603 };
+  enum { kDefaultIID = IID_ITEXTCONTROLDATA.Get() };
   // notifyOfChange tells the widget's observers (kTextChangeStateMessage
   // under IID_ITEXTCONTROLDATA) when the text differs from before.
   virtual void SetString(const PMString& text, bool16 invalidate = kTrue, bool16 notifyOfChange = kTrue,

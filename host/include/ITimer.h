@@ -7,7 +7,7 @@
 // follows the host clock (HostClock.h), virtual clock included.
 class ITimer : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x011E };
+  enum { kDefaultIID = IID_ITIMER.Get() };
   using Callback = void (*)(void* data);
 
   // Calls `callback(data)` every `intervalMs` until Stop, the first time one

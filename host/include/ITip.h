@@ -5,10 +5,11 @@
 #include "IPMUnknown.h"
 #include "PMPoint.h"
 #include "PMString.h"
+#include "WidgetIDs.h"
 
 class ITip : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0642 };
+  enum { kDefaultIID = IID_ITIP.Get() };
   // A text marked translatable is shown as its key's text; one marked not
   // translatable exactly as it is.
   virtual PMString GetTipText(const PMPoint& mouseLocation) = 0;

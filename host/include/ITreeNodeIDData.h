@@ -9,7 +9,7 @@ constexpr PMIID IID_ITREENODEIDDATA{0x0671};
 
 class ITreeNodeIDData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0671 };
+  enum { kDefaultIID = IID_ITREENODEIDDATA.Get() };
   virtual const NodeID& Get() const = 0;
   virtual void Set(const NodeID& node) = 0;
 };

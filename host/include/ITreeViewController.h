@@ -8,12 +8,13 @@
 #include "IPMUnknown.h"
 #include "NodeID.h"
 #include "PMReal.h"
+#include "WidgetIDs.h"
 
 using NodeIDList = std::vector<NodeID>;
 
 class ITreeViewController : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x066A };
+  enum { kDefaultIID = IID_ITREEVIEWCONTROLLER.Get() };
   // Adds a node to the selection (it goes last in selection order). A node
   // the adapter does not reach is ignored; kFalse then.
   virtual bool16 Select(const NodeID& node, bool16 notify = kTrue, bool16 invalidate = kTrue) = 0;
@@ -34,7 +35,7 @@ class ITreeViewController : public IPMUnknown {
 
 class ITreeViewMgr : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x066B };
+  enum { kDefaultIID = IID_ITREEVIEWMGR.Get() };
   // Forgets the rows, the expansion and the selection and asks the adapter
   // again (after the hierarchy changed as a whole).
   virtual void ClearTree(bool16 notify = kTrue) = 0;

@@ -4,10 +4,11 @@
 // only as they are shown, so a long list is never copied.
 #include "IPMUnknown.h"
 #include "NodeID.h"
+#include "WidgetIDs.h"
 
 class ITreeViewHierarchyAdapter : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x066C };
+  enum { kDefaultIID = IID_ITREEVIEWHIERARCHYADAPTER.Get() };
   // The root, which is not shown; its children are the top rows.
   virtual NodeID GetRootNode() const = 0;
   // kInvalidNodeID for the root.
@@ -32,7 +33,7 @@ class IPanelControlData;
 // it scrolls, handing each the node it shows now to fill.
 class ITreeViewWidgetMgr : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x066D };
+  enum { kDefaultIID = IID_ITREEVIEWWIDGETMGR.Get() };
   virtual int32 GetColumnCount() const { return 1; }
   virtual PMString GetColumnTitle(int32) const { return PMString(); }
   // The cell's text; a text not marked translatable is shown as it is.

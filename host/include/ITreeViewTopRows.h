@@ -18,4 +18,4 @@ class ITreeViewTopRows : public IPMUnknown {
   virtual bool16 IsKnownTopRow(const NodeID& node) const = 0;
 };
 
-constexpr PMIID IID_ITREEVIEWTOPROWS{0x066E};
+constexpr PMIID IID_ITREEVIEWTOPROWS{ITreeViewTopRows::kDefaultIID};

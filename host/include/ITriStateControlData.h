@@ -2,10 +2,11 @@
 // A check box's state. The UI writes only kUnselected and kSelected; kMixed
 // comes from a selection of several items.
 #include "IPMUnknown.h"
+#include "WidgetIDs.h"
 
 class ITriStateControlData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x062B };
+  enum { kDefaultIID = IID_ITRISTATECONTROLDATA.Get() };
   enum TriState : int16 { kUnselected = 0, kMixed = 1, kSelected = 2 };
   // notifyOfChange tells the widget's observers (kTriStateChangeMessage under
   // IID_ITRISTATECONTROLDATA) when the state differs from before.

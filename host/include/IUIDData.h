@@ -7,7 +7,7 @@
 // IIDs too). The invalid reference until set.
 class IUIDData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1004 };
+  enum { kDefaultIID = IID_IUIDDATA.Get() };
   virtual void Set(const UIDRef& ref) = 0;
   virtual void Set(IDataBase* db, UID uid) = 0;
   virtual UIDRef GetRef() const = 0;

@@ -6,10 +6,11 @@
 // carries IPanelControlData too: FindWidget reaches into its rows.
 #include "IControlView.h"
 #include "IPMUnknown.h"
+#include "WidgetIDs.h"
 
 class IViewListBoxControlData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0604 };
+  enum { kDefaultIID = IID_IVIEWLISTBOXCONTROLDATA.Get() };
   enum { kEnd = -1 };
   // Removes every row. notify tells the list's observers
   // (kListBoxRowsChangedMessage under IID_IVIEWLISTBOXCONTROLDATA).

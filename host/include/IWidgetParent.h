@@ -9,10 +9,11 @@
 #include "IControlView.h"
 #include "IPMUnknown.h"
 #include "InterfacePtr.h"
+#include "WidgetIDs.h"
 
 class IWidgetParent : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x060B };
+  enum { kDefaultIID = IID_IWIDGETPARENT.Get() };
   // The panel, list box or other widget that holds this one; borrowed,
   // nullptr for a root (a dialog's or palette's panel, a row not yet added).
   virtual IControlView* GetParent() const = 0;

@@ -7,7 +7,7 @@
 
 class IWidgetUtils : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0680 };
+  enum { kDefaultIID = IID_IWIDGETUTILS.Get() };
   // The widget of that ID related to `from`: searched below `from`'s
   // parent, then below its parent's parent, and so on to the root, so the
   // nearest one wins (a row's scroll bar beside its panel, a header above a

@@ -17,6 +17,9 @@ constexpr bool16 kTrue = 1;
 constexpr bool16 kFalse = 0;
 
 using ErrorCode = int32;
+// A resource's number (a dialog's, a panel's, a row's): its own type so that
+// the ID check compares a definition with the others of its kind.
+using RsrcID = int32;
 constexpr ErrorCode kSuccess = 0;
 constexpr ErrorCode kFailure = 1;
 

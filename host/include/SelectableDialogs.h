@@ -50,7 +50,7 @@ constexpr ImplementationID kSelectableListWidgetMgrImpl{0x02A4};  // rows that s
 
 class IPanelCreator : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x0631 };
+  enum { kDefaultIID = IID_IPANELCREATOR.Get() };
   // The panel's view resource and the plug-in that declares it.
   virtual int32 GetPanelRsrcID() const = 0;
   virtual PluginID GetPanelPluginID() const = 0;
@@ -66,7 +66,7 @@ class CPanelCreator : public CPMUnknown<IPanelCreator> {
 
 class IDialogCreator : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x062E };
+  enum { kDefaultIID = IID_IDIALOGCREATOR.Get() };
   // A new closed dialog with one reference, nullptr when it cannot be made.
   virtual IDialog* CreateDialog() = 0;
   // The panel creators' boss classes in the order the panels are listed.
@@ -85,7 +85,7 @@ class CDialogCreator : public CPMUnknown<IDialogCreator> {
 
 class ISelectableDialogSwitcher : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x062C };
+  enum { kDefaultIID = IID_ISELECTABLEDIALOGSWITCHER.Get() };
   // The service whose panel creators make the panels.
   virtual void SetDialogServiceID(ServiceID serviceID) = 0;
   virtual ServiceID GetDialogServiceID() const = 0;
@@ -187,5 +187,5 @@ std::vector<IControlView*> LoadedPanels(IControlView* dialogPanel);
 // opened modally on the panel of `panelWidgetID` (the first when 0 or not
 // found). Returns how it closed.
 IDialog::Result ShowPreferences(WidgetID panelWidgetID = 0);
-constexpr int32 kPreferencesDialogRsrcID = 3100;
+constexpr RsrcID kPreferencesDialogRsrcID = 3100;
 }  // namespace HostSelectableDialogs

@@ -137,6 +137,7 @@ ActionID PopUpMenu(IMenuManager* menus, const PMString& menuPath, const PMPoint&
   HostUIUser::PoppedMenu record;
   record.path = menuPath;
   record.kind = kind;
+  record.where = where;
   std::vector<ActionID> ids;
   CollectMenu(menus, actions.get(), menuPath, context, &record, &ids);
   // A picture asked for: the menu as it shows, before anything is chosen.

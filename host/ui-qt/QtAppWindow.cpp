@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QLayout>
+#include <QWindow>
+#include <algorithm>
 #include <exception>
 #include <map>
 
@@ -54,6 +56,9 @@
 namespace {
 
 QMainWindow* gMainWindow = nullptr;
+
+// Brings the palette's window within its screen as it first shows floating.
+void AppWindowFitPalette(QWidget* palette);
 
 QString ToQString(const PMString& text) { return QString::fromStdString(HostUI::ShownText(text).GetUTF8String()); }
 
@@ -229,6 +234,18 @@ class AppWindow : public QMainWindow {
   }
 
  protected:
+  // A palette an earlier run's arrangement left floating (a dock, the tools)
+  // comes back within its screen as it first shows, whenever it is made:
+  // that run's screen may have been a larger one.
+  void childEvent(QChildEvent* event) override {
+    QObject* child = event->child();
+    if (event->polished() && (qobject_cast<QDockWidget*>(child) || qobject_cast<QToolBar*>(child)) &&
+        !child->property("qzFitOnceFramed").toBool()) {
+      child->setProperty("qzFitOnceFramed", true);
+      AppWindowFitPalette(static_cast<QWidget*>(child));
+    }
+    QMainWindow::childEvent(event);
+  }
   // Closing the window, as File > Quit, takes the quit road; the road closes it.
   void closeEvent(QCloseEvent* event) override {
     if (quitting_) return event->accept();
@@ -412,25 +429,6 @@ void SetMainWindow(QMainWindow* window) { gMainWindow = window; }
 QMainWindow* GetMainWindow() { return gMainWindow; }
 }  // namespace HostUIQt
 
-QMainWindow* HostUIQt::OpenApplicationWindow(const PMString& title, const PMString& text) {
-  EnsureApplication();
-  HostShell::InstallFileMenu();
-  // This host hands no file to another application: before a person, an
-  // opening asked of the desktop fails, so that the plug-ins say so instead
-  // of taking it for done with nothing on screen.
-  HostDesktop::SetDefaultApplicationResult(kFailure);
-  auto* window = new AppWindow(QString::fromStdString(text.GetUTF8String()).trimmed().replace('\n', "  "));
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setWindowTitle(ToQString(title));
-  PlaceOnScreen(window);
-  window->show();
-  // The window manager's frame is known once it framed the window: a
-  // window that then reaches past the screen (a taller title bar than
-  // reckoned) is brought within it.
-  QTimer::singleShot(0, window, [window] { KeepWithinScreen(window); });
-  return window;
-}
-
 QRect HostUIQt::FitWindowToScreen(const QSize& wanted, const QRect& available, const QMargins& frame) {
   const QSize room(std::max(1, available.width() - frame.left() - frame.right()),
                    std::max(1, available.height() - frame.top() - frame.bottom()));
@@ -459,6 +457,97 @@ QRect AvailableFor(const QWidget* window) {
   return screen ? screen->availableGeometry() : QRect(0, 0, 1000, 700);
 }
 }  // namespace
+
+namespace {
+// A palette's window (a floating dock or tool bar) within its screen's room:
+// no larger than the room, moved no further than it must to lie in it, so
+// it keeps to the side of the screen it was left on.
+void AppWindowKeepPaletteWithinScreen(QWidget* window) {
+  if (!window || !window->isVisible()) return;
+  const QRect available = AvailableFor(window);
+  const QMargins frame = window->frameGeometry() != window->geometry() ? FrameOf(window) : QMargins();
+  const QSize room(std::max(1, available.width() - frame.left() - frame.right()),
+                   std::max(1, available.height() - frame.top() - frame.bottom()));
+  QRect outer = QRect(window->pos(), window->size().boundedTo(room)).marginsAdded(frame);
+  outer.moveLeft(std::clamp(outer.left(), available.left(), available.right() - outer.width() + 1));
+  outer.moveTop(std::clamp(outer.top(), available.top(), available.bottom() - outer.height() + 1));
+  const QRect place = outer.marginsRemoved(frame);
+  if (place != window->geometry()) window->setGeometry(place);
+}
+
+// Brings a window within its screen's room as it first shows with the frame
+// the window manager gave it (or shows frameless), then leaves it where the
+// person puts it. The application window is centred there when it must
+// move; a palette keeps to its side of the screen, moved no further than it
+// must.
+class AppWindowFitOnceFramed : public QObject {
+ public:
+  AppWindowFitOnceFramed(QWidget* window, bool palette) : QObject(window), window_(window), palette_(palette) {
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (done_) return false;
+    // The window manager maps its frame once it framed the window: the
+    // window's platform window is exposed then (its own place may not
+    // change, and so nothing else may tell).
+    QWindow* platform = window_->windowHandle();
+    if (object == window_ && type == QEvent::Show && platform && !platform->property("qzFitWatched").toBool()) {
+      platform->setProperty("qzFitWatched", true);
+      platform->installEventFilter(this);
+    }
+    const bool ours = (object == window_ && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)) ||
+                      (object == platform && type == QEvent::Expose);
+    if (!ours || !window_->isVisible()) return false;
+    // A palette shown docked is the window's to place.
+    if (!HostUIQt::CanAskAPerson() || !window_->isWindow()) return Done();
+    // A window the manager does not frame (a frameless one) is as it will
+    // stay once shown.
+    if (window_->frameGeometry() == window_->geometry() && !window_->windowFlags().testFlag(Qt::FramelessWindowHint))
+      return false;
+    // After the event: the window's own handling of it first.
+    QTimer::singleShot(0, window_, [window = window_, palette = palette_] {
+      palette ? AppWindowKeepPaletteWithinScreen(window) : HostUIQt::KeepWithinScreen(window);
+    });
+    return Done();
+  }
+
+ private:
+  bool Done() {
+    done_ = true;
+    if (QWindow* platform = window_->windowHandle()) platform->removeEventFilter(this);
+    deleteLater();
+    return false;
+  }
+  QWidget* window_;
+  const bool palette_;
+  bool done_ = false;
+};
+
+void AppWindowFitPalette(QWidget* palette) { new AppWindowFitOnceFramed(palette, true); }
+}  // namespace
+
+QMainWindow* HostUIQt::OpenApplicationWindow(const PMString& title, const PMString& text) {
+  EnsureApplication();
+  HostShell::InstallFileMenu();
+  // This host hands no file to another application: before a person, an
+  // opening asked of the desktop fails, so that the plug-ins say so instead
+  // of taking it for done with nothing on screen.
+  HostDesktop::SetDefaultApplicationResult(kFailure);
+  auto* window = new AppWindow(QString::fromStdString(text.GetUTF8String()).trimmed().replace('\n', "  "));
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(ToQString(title));
+  PlaceOnScreen(window);
+  // The window manager's frame is known once it framed the window, on a
+  // loaded machine well after the window showed: a window that then reaches
+  // past the screen (a taller title bar than reckoned, a place and size an
+  // earlier run left on a larger screen) is brought within it.
+  new AppWindowFitOnceFramed(window, false);
+  window->show();
+  // Where no window manager frames it, as the style reckons its frame.
+  QTimer::singleShot(0, window, [window] { KeepWithinScreen(window); });
+  return window;
+}
 
 // The window opens where the person left it (maximised too), else large on
 // the screen it opens on: most of a large screen, the whole of a small one,

@@ -283,6 +283,13 @@ QtTreeModel::Row* QtTreeModel::RowOf(const QModelIndex& index) const {
   return Child(static_cast<Row*>(index.internalPointer()), index.row());
 }
 
+const QtTreeModel::Row* QtTreeModel::MadeRowOf(const QModelIndex& index) const {
+  if (!index.isValid()) return &root_;
+  const Row* parent = static_cast<const Row*>(index.internalPointer());
+  const size_t n = static_cast<size_t>(index.row());
+  return index.row() >= 0 && n < parent->children.size() ? parent->children[n].get() : nullptr;
+}
+
 int QtTreeModel::CountOf(Row* row) const {
   if (row->count < 0) {
     if (HostUIQt::WaitKeeper::Keeping()) {
@@ -363,9 +370,13 @@ QVariant QtTreeModel::data(const QModelIndex& index, int role) const {
 
 // A row whose widget the code disabled looks disabled and cannot be
 // chosen, as the widget itself.
+// Qt asks this of every row it lays out: only a row already made can carry
+// a note (NoteRowEnabled makes the rows it notes), so a row not made yet is
+// not made here, as hasChildren() makes none. Making them cost a row and an
+// adapter call for each of the tree's ten thousand rows at every show.
 Qt::ItemFlags QtTreeModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractItemModel::flags(index);
-  if (const Row* row = widgetRows_ ? RowOf(index) : nullptr; row && row->disabled)
+  if (const Row* row = widgetRows_ ? MadeRowOf(index) : nullptr; row && row->disabled)
     flags &= ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   return flags;
 }
@@ -449,6 +460,21 @@ void QtTreeModel::Reset() {
   root_.count = -1;
   if (adapter_) root_.node = adapter_->GetRootNode();
   endResetModel();
+}
+
+size_t QtTreeModel::CountMadeRows() const {
+  size_t made = 0;
+  std::vector<const Row*> open{&root_};
+  while (!open.empty()) {
+    const Row* row = open.back();
+    open.pop_back();
+    for (const auto& child : row->children)
+      if (child) {
+        ++made;
+        open.push_back(child.get());
+      }
+  }
+  return made;
 }
 
 bool QtTreeModel::NoteRowEnabled(const QModelIndex& index, IControlView* row) const {

@@ -47,6 +47,9 @@ class QtTreeModel : public QAbstractItemModel {
   bool NoteRowEnabled(const QModelIndex& index, IControlView* row) const;
   // The hierarchy changed as a whole.
   void Reset();
+  // How many rows the model holds made (the root's not counted): the rows
+  // asked for by a path, an open row's children, what a view showed.
+  size_t CountMadeRows() const;
   // A node changed: when the adapter now gives it another number of
   // children than its rows hold (children fetched after it was opened), its
   // rows are made again from the adapter.
@@ -88,6 +91,8 @@ class QtTreeModel : public QAbstractItemModel {
     std::vector<std::unique_ptr<Row>> children;
   };
   Row* RowOf(const QModelIndex& index) const;
+  // The index's row when it is made already; nullptr otherwise (none is made).
+  const Row* MadeRowOf(const QModelIndex& index) const;
   int CountOf(Row* row) const;
   Row* Child(Row* parent, int n) const;
 

@@ -11,6 +11,7 @@
 #include "ModelLog.h"
 #include "QZCommandSupport.h"
 #include "QZMReportCommandIDs.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QuzaraException.h"
 
 class CQZMHandleExceptionCmd : public Command {
@@ -37,7 +38,7 @@ class CQZMHandleExceptionCmd : public Command {
     PMString message = CQZMXmlUtils::GetMessage(text->Get());
     if (message.IsEmpty()) message = text->Get();
     message.SetTranslatable(kFalse);
-    HostAlerts::ShowAlert(title, message, 40400);
+    HostAlerts::ShowAlert(title, message, kQZUIMessageDialogRsrcID);
   }
 };
 

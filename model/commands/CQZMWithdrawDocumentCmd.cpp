@@ -15,10 +15,11 @@
 #include "ModelLog.h"
 #include "QZCommandSupport.h"
 #include "QZMWithdrawIDs.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWithdrawnCopies.h"
 
 namespace {
-constexpr int32 kWithdrawFailedDialogID = 40400;
+constexpr int32 kWithdrawFailedDialogID = kQZUIMessageDialogRsrcID;
 
 PMString Text(IPMUnknown* boss, PMIID iid) {
   InterfacePtr<IStringData> data(boss, iid);

@@ -7,7 +7,7 @@
 
 class IQZMJobDetailData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F30 };
+  enum { kDefaultIID = IID_IQZMJOBDETAILDATA.Get() };
 
   virtual int32 GetFunctionType() const = 0;
   virtual CQZMCreateOrUpdateJobData GetJobData() const = 0;

@@ -13,6 +13,7 @@
 #include "IQZUtils.h"
 #include "ModelLog.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
@@ -156,7 +157,7 @@ void ProcessPendingCheckIns(IQZUtils& utils) {
 void VerifyVersionJob(IQZUtils& utils, const CQZVersionInfoTO& version) {
   CQZJobTO job = version.GetJob();
   if (utils.IsJobDeleted(job.GetJobID())) {
-    utils.ShowAlert("0x1aa100kQZUIDeleteJobDialogTitleKey", "0x1a4f00kQZMDeletedJobMsgKey", 40400);
+    utils.ShowAlert("0x1aa100kQZUIDeleteJobDialogTitleKey", "0x1a4f00kQZMDeletedJobMsgKey", kQZUIMessageDialogRsrcID);
     return;
   }
   job.SetVersionNumber(version.GetUID());

@@ -12,6 +12,7 @@
 #include "IQZUtils.h"
 #include "ModelLog.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 
 namespace QZStoryCheckouts {
@@ -21,7 +22,7 @@ namespace {
 const char kClassName[] = "7QZUtils";
 constexpr int16 kGoOn = 0;
 constexpr int16 kStop = 2;
-constexpr int32 kMessageDialog = 40400;
+constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
 constexpr int32 kSaveLayoutVersionDialog = 64180;
 constexpr int32 kUpdatePlacementsDialog = 64210;
 

@@ -23,6 +23,7 @@
 #include "QZJobDetails.h"
 #include "QZRecordXml.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 #include "QZMID.h"
 #include "UtilsBoss.h"
@@ -157,9 +158,9 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
   void ConvertFileName(const K2Vector<PMString>& jobIDs) override;
 
  private:
-  static constexpr int32 kMessageDialog = 40400;
-  static constexpr int32 kMoveAlertDialog = 40600;
-  static constexpr int32 kQuestionDialog = 60400;
+  static constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
+  static constexpr int32 kMoveAlertDialog = kQZUIQuestionDialogRsrcID;
+  static constexpr int32 kQuestionDialog = kQZUIConfirmationDialogRsrcID;
   static constexpr int32 kAlreadyDeletedCode = 5007;
 
   // --- changes (CQZJobsControllerChanges.cpp) ---

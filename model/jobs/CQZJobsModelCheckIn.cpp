@@ -15,13 +15,14 @@
 #include "IQZMUploadProcess.h"
 #include "CIdleTaskThread.h"
 #include "QZJobCreation.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "UtilsBoss.h"
 
 using QZServices::Utils;
 
 namespace {
 
-constexpr int32 kMessageDialog = 40400;
+constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
 constexpr const char* kWarningTitle = "0x1aa100kQZUIWarningStringKey";
 
 // A check-in process made by its boss, with the faces it is set up through.
@@ -52,6 +53,28 @@ InterfacePtr<IQZMLayoutJobProcessor> LayoutProcessor() { return UtilsBoss::Query
 bool IsOpen(const UIDRef& document) { return document.GetDataBase() != nullptr && document.GetUID() != kInvalidUID; }
 
 // Deleted jobs go, named in one warning (last record first, as they are met).
+// Jobs whose working copy here is older than the revision the server holds
+// for the user (just read): checking one in would make the next revision of
+// the old bytes and undo every revision between. They stay out, and the
+// person hears why and what to do.
+void RemoveStaleCopies(K2Vector<CQZJobTO>& jobs) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  for (size_t i = jobs.size(); i-- > 0;) {
+    const CQZJobTO& job = jobs[i];
+    if (!CJobFileManager::IsStaleWorkingCopy(job, job.GetLocalFile())) continue;
+    if (utils) {
+      PMString message = HostStrings::Translate("0x1aad00kQZMStaleCopyNotCheckedInMsgKey");
+      message = utils->ReplaceAll(message, PMString("%job%"), job.GetJobName().IsEmpty() ? job.GetJobID() : job.GetJobName());
+      PMString revision(std::to_string(job.GetRevisionNumber()));
+      revision.SetTranslatable(kFalse);
+      message = utils->ReplaceAll(message, PMString("%revision%"), revision);
+      message.SetTranslatable(kFalse);
+      utils->ShowAlert(kWarningTitle, message, kMessageDialog);
+    }
+    jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
 void RemoveDeletedJobs(K2Vector<CQZJobTO>& jobs) {
   K2Vector<PMString> names;
   for (int32 i = static_cast<int32>(jobs.size()) - 1; i >= 0; --i) {
@@ -126,6 +149,7 @@ K2Vector<CQZJobTO> CQZJobsModel::GetJobsToCheckIn(const K2Vector<PMString>& jobI
   if (jobs.empty()) return jobs;
   if (InterfacePtr<IQZUtils> utils = Utils()) utils->Broadcast(kQZMPlacedICMLStateChangedMsg, K2Vector<CQZJobTO>(jobs));
   RemoveDeletedJobs(jobs);
+  RemoveStaleCopies(jobs);
   CheckForNotCheckedOutJobs(jobs, closeDocuments);
   return jobs;
 }

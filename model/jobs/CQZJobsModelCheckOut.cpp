@@ -7,6 +7,7 @@
 #include "QZProcessTimer.h"
 #include "QZReadBack.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 
 void CQZJobsModel::BuildJobsByCheckoutState(const K2Vector<PMString>& jobIDs, K2Vector<PMString>& toCheckOut,
                               K2Vector<PMString>& toOpen) {
@@ -96,7 +97,7 @@ int16 CQZJobsModel::CheckOutJobForScriptCall(const PMString& jobID, int16 layout
   // may build on: it fails, and the log says why.
   if (CheckOutAtOnce(job, jobs, refusal) != 1) {
     if (CQZMXmlUtils::GetErrorCode(refusal) == 5007)
-      utils->ShowAlert("0x1a4f00kQZMToolBoxErrorMsgKey", "0x1aa100kQZUIDeniedJobPermissionErrorKey", 40400);
+      utils->ShowAlert("0x1a4f00kQZMToolBoxErrorMsgKey", "0x1aa100kQZUIDeniedJobPermissionErrorKey", kQZUIMessageDialogRsrcID);
     return kFalse;
   }
   utils->Broadcast(IQZJobsController::kJobsCheckedOutMsg, jobs);
@@ -108,6 +109,6 @@ int16 CQZJobsModel::CheckOutJobForScriptCall(const PMString& jobID, int16 layout
   K2Vector<PMString> ids;
   ids.push_back(checkedOut.GetJobID());
   AbortCheckout(ids, kTrue, kTrue);
-  utils->ShowAlert("0x1a4f00kQZMToolBoxErrorMsgKey", "0x1a4f00kQZMNonIDJobErrorMsgKey", 40400);
+  utils->ShowAlert("0x1a4f00kQZMToolBoxErrorMsgKey", "0x1a4f00kQZMNonIDJobErrorMsgKey", kQZUIMessageDialogRsrcID);
   return kFalse;
 }

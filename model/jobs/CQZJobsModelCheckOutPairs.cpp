@@ -16,6 +16,7 @@
 #include "QZReadBack.h"
 #include "IQZMDocumentUtils.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QuzaraException.h"
 
 namespace {
@@ -23,7 +24,7 @@ namespace {
 using QZServices::Utils;
 
 constexpr size_t kPairsPerRequest = 20;
-constexpr int32 kMessageDialogID = 40400;
+constexpr int32 kMessageDialogID = kQZUIMessageDialogRsrcID;
 const char kCheckOutPairsPath[] = "/home/rest/job/checkOutJobContextPairs.xml";
 
 // "ID:context" with each part encoded; the separators stay as they are, so
@@ -77,6 +78,11 @@ void SetNewerLocalFileAside(const CQZJobTO& job) {
   if (!utils) return;
   const int64 localMs = utils->GetFileModifiedTime(local);
   if (localMs / 1000 < static_cast<int64>(job.GetTrueFileModifiedDate() / 1000)) return;
+  // A copy whose record says it is older than the server's revision (or
+  // restored from the cache, its revision unknown) is newer by its date
+  // only: the download sets it aside and tells the person.
+  const CJobFileManager::CopyRevision copy = CJobFileManager::ReadCopyRevision(local);
+  if (copy.fromCache || (copy.known && copy.number > 0 && copy.number < job.GetRevisionNumber())) return;
   const PMString name = CJobFileManager::GetSafePathSegment(job.GetTrueFileName());
   const PMString extension = FileUtils::GetExtension(name);
   const PMString folder = IDFile(local).GetParent().GetPathString() + FileUtils::GetDirectorySeparator();
@@ -91,7 +97,10 @@ void SetNewerLocalFileAside(const CQZJobTO& job) {
     target = folder + CJobFileManager::GetSafePathSegment(backup);
     if (!CJobFileManager::DoesFileExist(target)) break;
   }
-  if (FileUtils::RenameFile(IDFile(local), IDFile(target))) return;
+  if (FileUtils::RenameFile(IDFile(local), IDFile(target))) {
+    CJobFileManager::MoveCopyRevision(local, target);
+    return;
+  }
   // Could it not be kept, it is not lost either: the copy stays in place.
   ModelLogError(PMString("CQZJobsModel"), "CheckoutJobs", PMString("Cannot keep '") + local + "'");
 }

@@ -14,6 +14,7 @@
 #include "QZMDocumentCmdIDs.h"
 #include "QZMID.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ void CQZJobsModel::CheckForNotCheckedOutJobs(K2Vector<CQZJobTO>& jobs, int16 clo
     PMString message("0x1a4f00kQZMJobNotCheckedOutAlertMsgKey", PMString::kTranslateDuringCall);
     message = utils->ReplaceFirst(message, "%jobname%", job.GetJobName());
     message.SetTranslatable(kFalse);
-    utils->ShowAlert("0x1aa100kQZUIWarningStringKey", message, 40400);
+    utils->ShowAlert("0x1aa100kQZUIWarningStringKey", message, kQZUIMessageDialogRsrcID);
     if (found) CJobFileManager::SaveDocument(doc);
     K2Vector<PMString> stories = found ? documents->GetPlacedICMLJobsForCheckIn(doc) : K2Vector<PMString>();
     if (!stories.empty()) CheckIn(stories, -1, PMString());

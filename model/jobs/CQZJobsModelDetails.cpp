@@ -1,6 +1,7 @@
 // The jobs model's details saved to the server: names, notes, profiles, new jobs.
 #include "CQZJobsModel.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 
 using QZServices::Utils;
 
@@ -26,7 +27,7 @@ bool16 CQZJobsModel::SaveJobName(CQZJobTO* job, int32 checkInState) {
   // that failed says nothing about the job, and the save reports its own
   // failure.
   if (IsJobDeleted(job->GetJobID(), kFalse)) {
-    utils->ShowAlert("0x1aa100kQZUIWarningStringKey", HostStrings::Translate("0x1a4f00kQZMJobDeletedMsgKey"), 40400);
+    utils->ShowAlert("0x1aa100kQZUIWarningStringKey", HostStrings::Translate("0x1a4f00kQZMJobDeletedMsgKey"), kQZUIMessageDialogRsrcID);
     return kFalse;
   }
   const PMString reply = job->SaveJobDetails(PMString(), kFalse, PMString(), PMString(),

@@ -2,12 +2,13 @@
 #include "CQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 
 using QZServices::Utils;
 
 namespace {
 
-constexpr int32 kCQZJobsModelOpenMessageDialog = 40400;
+constexpr int32 kCQZJobsModelOpenMessageDialog = kQZUIMessageDialogRsrcID;
 // The download process downloads the working files and has them opened.
 constexpr int32 kDownloadAndOpenMode = 5;
 
@@ -28,6 +29,9 @@ K2Vector<CQZJobTO> One(const CQZJobTO& job) {
 }  // namespace
 
 bool16 CQZJobsModel::IsDownloadNeeded(const CQZJobTO& job, const PMString& localPath) {
+  // A copy older than the revision the server holds for the user is never
+  // opened: the held revision comes first (the old copy is kept aside).
+  if (CJobFileManager::IsStaleWorkingCopy(job, localPath)) return kTrue;
   if (!job.CanDownload(localPath)) return kFalse;
   // The story editor always takes a fresh copy of a layout.
   if (RunningIn("incopy") && CJobFileManager::IsInDesignFile(localPath)) return kTrue;

@@ -9,7 +9,7 @@
 
 class IQZMNotifyObserverData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F40 };
+  enum { kDefaultIID = IID_IQZMNOTIFYOBSERVERDATA.Get() };
   virtual void Set(int32 code, IPMUnknown* target) = 0;
   virtual int32 GetCode() const = 0;
   virtual IPMUnknown* GetTarget() const = 0;  // not referenced for the caller

@@ -15,7 +15,7 @@
 // A create or update process, set up before it is installed as an idle task.
 class IQZMUploadProcess : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F84 };
+  enum { kDefaultIID = IID_IQZMUPLOADPROCESS.Get() };
 
   // The process keeps its own copy: later changes of the caller's record do
   // not reach it.
@@ -30,7 +30,7 @@ class IQZMUploadProcess : public IPMUnknown {
 // once on the calling thread.
 class IQZMSetRevisionProcess : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F85 };
+  enum { kDefaultIID = IID_IQZMSETREVISIONPROCESS.Get() };
 
   // Uploads the file at each position of `filePaths` (one per job, same
   // order) as a new revision of the job at that position; an empty path
@@ -42,7 +42,7 @@ class IQZMSetRevisionProcess : public IPMUnknown {
 // the foreground). Its panel comes through IQZMUploadProcess::SetPanelID.
 class IQZMMultiJobCheckIn : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F86 };
+  enum { kDefaultIID = IID_IQZMMULTIJOBCHECKIN.Get() };
 
   // The process keeps its own copies, in this order.
   virtual void SetJobs(const K2Vector<CQZJobTO>& jobs) = 0;

@@ -17,6 +17,7 @@
 #include "ModelLog.h"
 #include "QZMID.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 
 namespace qzjobs {
@@ -24,7 +25,7 @@ namespace qzjobs {
 namespace {
 
 constexpr const char* kCancelCheckoutPath = "/home/rest/job/cancelCheckout.xml";
-constexpr int32 kMessageDialog = 40400;
+constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
 
 PMString ClassOf(IQZJobsModel& model) { return PMString(typeid(model).name()); }
 

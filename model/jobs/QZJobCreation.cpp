@@ -25,6 +25,7 @@
 #include "ModelLog.h"
 #include "QZOwnJobChanges.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
@@ -33,7 +34,7 @@ namespace qzjobs {
 namespace {
 
 constexpr uint32 kProcessFirstDelayMs = 1000;
-constexpr int32 kMessageDialogID = 40400;
+constexpr int32 kMessageDialogID = kQZUIMessageDialogRsrcID;
 const char* const kWarningTitleKey = "0x1aa100kQZUIWarningStringKey";
 
 using QZServices::Utils;

@@ -17,6 +17,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 
 namespace QZJobDownloads {
@@ -41,7 +42,10 @@ K2Vector<CQZJobTO> DownloadableJobs(IQZJobsModel& model, const K2Vector<PMString
   K2Vector<CQZJobTO> kept;
   for (const PMString& id : jobIDs) {
     const std::optional<CQZJobTO> job = LookUp(model, id);
-    if (job && job->CanDownload(job->GetLocalFile())) kept.push_back(*job);
+    // A held job's copy older than the server's revision is fetched whatever
+    // its date says.
+    if (job && (CJobFileManager::IsStaleWorkingCopy(*job, job->GetLocalFile()) || job->CanDownload(job->GetLocalFile())))
+      kept.push_back(*job);
   }
   return kept;
 }
@@ -180,7 +184,7 @@ void ExportToICML(IQZJobsModel& model, const PMString& jobID, int32 panelID) {
     StartICMLExport(model, jobID, panelID);
     return;
   }
-  utils->ShowAlert("0x1a4f00kQZMExportToICMLMsgTitleKey", GetCannotExportMessage(*utils, *job), 40400);
+  utils->ShowAlert("0x1a4f00kQZMExportToICMLMsgTitleKey", GetCannotExportMessage(*utils, *job), kQZUIMessageDialogRsrcID);
 }
 
 ErrorCode ProcessScriptExportToICML(IQZJobsModel& model, const PMString& jobID) {

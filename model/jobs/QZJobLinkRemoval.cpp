@@ -13,6 +13,7 @@
 #include "QZLabelKeys.h"
 #include "QZMID.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 
 namespace qzjobs {
 
@@ -68,7 +69,7 @@ LinkRemoval RemoveLayoutLink(IQZJobsModel& model, CQZJobTO& layout, const PMStri
     ModelLogError(PMString(typeid(model).name()), "SaveLinkChanges",
                   PMString("The layout job was not saved; its link is kept: ") + CQZMXmlUtils::GetMessage(reply));
     const PMString message = CQZMXmlUtils::GetMessage(reply);
-    if (utils && !message.IsEmpty()) utils->ShowAlert("0x1a4f00kQZMPlaceFailedDlgTitleKey", message, 40400);
+    if (utils && !message.IsEmpty()) utils->ShowAlert("0x1a4f00kQZMPlaceFailedDlgTitleKey", message, kQZUIMessageDialogRsrcID);
     return removal;
   }
   removal.saved = true;

@@ -18,6 +18,7 @@
 #include "QZJobDownloads.h"
 #include "QZLabelKeys.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWordFiles.h"
 #include "UtilsBoss.h"
 
@@ -25,8 +26,8 @@ namespace QZJobPlacement {
 
 namespace {
 
-constexpr int32 kMessageDialog = 40400;
-constexpr int32 kQuestionDialog = 60400;
+constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
+constexpr int32 kQuestionDialog = kQZUIConfirmationDialogRsrcID;
 // A placement step's host error that ends the run: the user cancelled.
 constexpr int32 kPlacementCancelled = 2;
 

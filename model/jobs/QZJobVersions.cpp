@@ -1,4 +1,5 @@
 #include "QZJobVersions.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZUploadFailures.h"
 
 #include "CQZMXmlUtils.h"
@@ -10,7 +11,7 @@
 namespace qzjobs {
 
 namespace {
-constexpr int32 kQZJobVersionsMessageDialogID = 40400;
+constexpr int32 kQZJobVersionsMessageDialogID = kQZUIMessageDialogRsrcID;
 }  // namespace
 
 PMString SaveJobVersion(CQZJobTO& job, int32 panelID) {

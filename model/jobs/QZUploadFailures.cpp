@@ -5,12 +5,13 @@
 #include "InterfacePtr.h"
 #include "QZMID.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 
 namespace QZUploadFailures {
 
 namespace {
 // The background message dialog of the UI plug-in.
-constexpr int32 kBackgroundMessageDialog = 40400;
+constexpr int32 kBackgroundMessageDialog = kQZUIMessageDialogRsrcID;
 // The job whose refused file (5013) was told last and whose upload's empty
 // reply has not been looked at since: that empty reply is told already.
 // Main thread and idle tasks only, which never run at once.

@@ -16,13 +16,14 @@
 #include "QZMLinkCommandIDs.h"
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "UtilsBoss.h"
 
 namespace {
 
 using QZServices::Utils;
 
-constexpr int32 kMessageDialogID = 40400;
+constexpr int32 kMessageDialogID = kQZUIMessageDialogRsrcID;
 
 }  // namespace
 

@@ -32,6 +32,7 @@
 #include "QZServerFacade.h"
 #include "QZServices.h"
 #include "QZTransportSettings.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
 
@@ -55,14 +56,19 @@ bool DownloadBesideWorkingFile(const CQZJobTO& job, int32 panelID, PMString* arr
   copy.SetTrueFileName(CJobFileManager::GetSafePathSegment(temporary));
   const PMString path = CJobFileManager::Download(copy, panelID, kTrue);
   const bool came = !path.IsEmpty() && CJobFileManager::DoesFileExist(path);
-  if (came) FileUtils::RenameFile(IDFile(path), IDFile(local));
+  // Its revision record follows it; the working file's own record goes
+  // with the file it replaced.
+  if (came) {
+    CJobFileManager::DeleteCopyRevision(local);
+    if (FileUtils::RenameFile(IDFile(path), IDFile(local))) CJobFileManager::MoveCopyRevision(path, local);
+  }
   if (arrived) *arrived = came ? local : PMString();
   return true;
 }
 
 using QZServices::Utils;
 
-constexpr int32 kCQZMDownloadProcessMessageDialogID = 40400;
+constexpr int32 kCQZMDownloadProcessMessageDialogID = kQZUIMessageDialogRsrcID;
 constexpr int32 kNoBroadcastMsg = static_cast<int32>(0xFFFFFFFF);
 
 bool Holds(const K2Vector<PMString>& ids, const PMString& id) {
@@ -81,6 +87,9 @@ constexpr const char* kDownloadFailureKey = "0x1a4f00kQZMDownloadFailureMessageK
 // A failed download whose check-out was given back, and one whose was not.
 constexpr const char* kDownloadCancelledKey = "0x1a4f00kQZMDownloadFailedCheckOutCancelledMessageKey";
 constexpr const char* kDownloadStillHeldKey = "0x1a4f00kQZMDownloadFailedStillCheckedOutMessageKey";
+// Jobs whose server could not be reached to give them back nor to say who
+// holds them: still the user's as far as anything here knows.
+constexpr const char* kDownloadServerGoneKey = "0x1a4f00kQZMDownloadServerGoneMessageKey";
 
 // One line of a failure message: why (`messageKey`) and the jobs' names;
 // empty without jobs.
@@ -482,7 +491,7 @@ void CQZMDownloadProcess::StopOnServerGone(K2Vector<CQZJobTO>& jobs, size_t fail
   // their check-outs cannot be given back to a server that is gone.
   const PMString reason = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
   TellDownloadFailure(*utils, {reason.IsEmpty() ? PMString() : HostStrings::Translate(reason),
-                               FailureLine(*utils, missed, "0x1a4f00kQZMDownloadServerGoneMessageKey"),
+                               FailureLine(*utils, missed, kDownloadServerGoneKey),
                                FailureLine(*utils, failedBefore, kDownloadStillHeldKey)});
 }
 
@@ -518,9 +527,10 @@ void CQZMDownloadProcess::StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t fai
                                FailureLine(*utils, failedBefore, kDownloadFailureKey), cancelWords});
 }
 
-PMString CQZMDownloadProcess::GiveBackCheckouts(const K2Vector<PMString>& jobIDs) {
+PMString CQZMDownloadProcess::GiveBackCheckouts(const K2Vector<PMString>& jobIDs, bool* serverSilent) {
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (serverSilent) *serverSilent = false;
   if (!utils || !facade || !facade->IsConnected()) return PMString();
   // The user hears of the download and of its give-back in one message.
   qzjobs::CancelFailureWords cancelWords;
@@ -530,7 +540,15 @@ PMString CQZMDownloadProcess::GiveBackCheckouts(const K2Vector<PMString>& jobIDs
   if (InterfacePtr<IQZJobsModel> model = QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL))
     model->AbortCheckout(jobIDs, kFalse, kFalse);
   // The models take the server's word on the jobs, whatever the cancel did.
-  utils->FetchJobsAndUpdate(jobIDs, 1);
+  // A server that died behind its gateway answers neither the cancel nor
+  // this: the models then keep their last word (the jobs held), and the
+  // caller tells the person so instead of a bare error ending the process.
+  try {
+    utils->FetchJobsAndUpdate(jobIDs, 1);
+  } catch (const std::exception& failure) {
+    ModelLogError(ClassName(), "GiveBackCheckouts", PMString(" - read-back failed : ") + PMString(failure.what()));
+    if (serverSilent) *serverSilent = true;
+  }
   return cancelWords.Words().IsEmpty() ? PMString() : HostStrings::Translate(cancelWords.Words());
 }
 
@@ -578,11 +596,15 @@ void CQZMDownloadProcess::ReportDownloadFailure(const K2Vector<PMString>& jobIDs
   if (jobIDs.empty()) return;
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
-  const PMString cancelWords = GiveBackCheckouts(jobIDs);
+  bool serverSilent = false;
+  const PMString cancelWords = GiveBackCheckouts(jobIDs, &serverSilent);
   // The give-back may not have gone through (the server went away with the
   // file): the model holds the server's last word on each job, and a job it
   // still shows as the user's is told as held with no file, with the way to
-  // release it, rather than as cancelled.
+  // release it, rather than as cancelled. When the server could not even be
+  // asked afterwards, that word is the one from before its end: the jobs are
+  // told as a server's that could not be reached, to be released once it is
+  // back.
   K2Vector<PMString> released;
   K2Vector<PMString> held;
   InterfacePtr<IQZJobsModel> model = QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
@@ -593,7 +615,7 @@ void CQZMDownloadProcess::ReportDownloadFailure(const K2Vector<PMString>& jobIDs
   }
   std::vector<PMString> lines(reasons.begin(), reasons.end());
   lines.push_back(FailureLine(*utils, released, kDownloadCancelledKey));
-  lines.push_back(FailureLine(*utils, held, kDownloadStillHeldKey));
+  lines.push_back(FailureLine(*utils, held, serverSilent ? kDownloadServerGoneKey : kDownloadStillHeldKey));
   // Why the give-back failed (or what the server warned of), in its words.
   lines.push_back(cancelWords);
   TellDownloadFailure(*utils, lines);

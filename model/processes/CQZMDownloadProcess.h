@@ -68,7 +68,9 @@ class CQZMDownloadProcess : public CIdleTaskThread {
   // when it is still there, and takes the server's word on them. A cancel
   // that fails shows nothing itself: its words come back, translated, for
   // the download's one message (empty when all went through).
-  PMString GiveBackCheckouts(const K2Vector<PMString>& jobIDs);
+  // `serverSilent`, when given, says whether the server could not be asked
+  // afterwards who holds the jobs (the models then kept their last word).
+  PMString GiveBackCheckouts(const K2Vector<PMString>& jobIDs, bool* serverSilent = nullptr);
   void ReadOnlyDownloads(const K2Vector<CQZJobTO>& jobs, bool previousVersion);
 
   K2Vector<PMString> fOwnDownloads;     // download entries this process added

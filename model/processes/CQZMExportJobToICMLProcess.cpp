@@ -17,10 +17,11 @@
 #include "QZLabelKeys.h"
 #include "QZMProcessIDs.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 
 namespace {
 
-constexpr int32 kMessageDialog = 40400;
+constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
 
 // Whatever way the export ends short of its last step, the job goes back to
 // how it stood: a check-out made for the export is undone, and the job no

@@ -20,12 +20,13 @@
 #include "QZMID.h"
 #include "QZMProcessIDs.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
 namespace {
 
-constexpr int32 kCQZMLayoutJobProcessorMessageDialogID = 40400;
+constexpr int32 kCQZMLayoutJobProcessorMessageDialogID = kQZUIMessageDialogRsrcID;
 
 bool IsValidDoc(const UIDRef& doc) { return doc.GetDataBase() != nullptr && doc.GetUID() != kInvalidUID; }
 

@@ -16,13 +16,14 @@
 #include "QZMID.h"
 #include "QZMProcessIDs.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 
 using QZServices::Utils;
 
 namespace {
 
-constexpr int32 kCQZMSetRevisionForJobsProcessMessageDialogID = 40400;
+constexpr int32 kCQZMSetRevisionForJobsProcessMessageDialogID = kQZUIMessageDialogRsrcID;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "CQZMUpdateJobProcess.h"
 #include "QZMID.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZUploadFailures.h"
 
 #include "CJobFileManager.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int32 kCQZMUpdateJobProcessMessageDialogID = 40400;
+constexpr int32 kCQZMUpdateJobProcessMessageDialogID = kQZUIMessageDialogRsrcID;
 // The details were saved without checking the job in.
 constexpr int32 kSaveOnly = 1;
 

@@ -12,6 +12,7 @@
 #include "QZOwnJobChanges.h"
 #include "QZProcessBudget.h"
 #include "QZReadBack.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QuzaraException.h"
 
 namespace qzcheckin {
@@ -47,7 +48,7 @@ void ReportNotKnownYet(const PMString& jobName, const char* key) {
   message.Append("\n");
   message.Append(jobName);
   message.SetTranslatable(kFalse);
-  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", 40400);
+  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kQZUIMessageDialogRsrcID);
 }
 
 }  // namespace
@@ -175,7 +176,7 @@ void ReportFailures(const K2Vector<PMString>& lines) {
   if (!utils) return;
   const PMString message = FailureSummary(lines);
   ModelLogError(kClass, "ReportFailures", message);
-  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", 40400);
+  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kQZUIMessageDialogRsrcID);
 }
 
 }  // namespace qzcheckin

@@ -26,6 +26,7 @@
 #include "QZLabelKeys.h"
 #include "QZLinkClientData.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 
 namespace QZLayoutLinks {
@@ -49,7 +50,7 @@ std::map<std::string, UIDList> UnmanagedLinksByFile(IQZMDocumentUtils& documents
 
 namespace {
 
-constexpr int32 kQZLayoutLinksMessageDialogID = 40400;
+constexpr int32 kQZLayoutLinksMessageDialogID = kQZUIMessageDialogRsrcID;
 
 bool IsValidRef(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
 

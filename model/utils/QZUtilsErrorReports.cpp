@@ -10,6 +10,7 @@
 #include "ModelLog.h"
 #include "QZModelCommands.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -19,7 +20,7 @@ namespace {
 constexpr int32 kCreateFailedFunction = 2;
 constexpr int32 kCreateChildFailedFunction = 5;
 constexpr int32 kCheckInFunction = 9;
-constexpr int32 kMessageDialogID = 40400;
+constexpr int32 kMessageDialogID = kQZUIMessageDialogRsrcID;
 // The server's code for a job that was deleted meanwhile.
 constexpr int32 kJobDeletedError = 5007;
 

@@ -10,6 +10,7 @@
 #include "QZMScriptFacade.h"
 #include "QZPlacing.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZUtils.h"
 #include "QZWorkspaceJobs.h"
 
@@ -94,5 +95,5 @@ void QZUtils::WarnInAccessiblePlacedJobs(IDataBase* db, UID document) {
   if (!documents || !db) return;
   const std::unique_ptr<CQZJobTO> layout = qzutils::CopyOfWorkspaceJob(documents->GetItemJobID(UIDRef(db, document)));
   if (layout && layout->HasInAccessiblePlacedJobs())
-    ShowBackgroundMessage("0x1a4f00kQZMInAccesiblePlacedJobsAlertKey", PMString(), 40400);
+    ShowBackgroundMessage("0x1a4f00kQZMInAccesiblePlacedJobsAlertKey", PMString(), kQZUIMessageDialogRsrcID);
 }

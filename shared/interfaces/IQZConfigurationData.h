@@ -19,7 +19,7 @@
 
 class IQZConfigurationData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F27 };
+  enum { kDefaultIID = IID_IQZCONFIGURATIONDATA.Get() };
 
   // A copy of the first field definition of that ID (with case); an empty
   // definition when there is none.

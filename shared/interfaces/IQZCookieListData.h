@@ -8,7 +8,7 @@
 
 class IQZCookieListData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F04 };
+  enum { kDefaultIID = IID_IQZCOOKIELISTDATA.Get() };
 
   // Replaces the stored lines with a copy of the given ones.
   virtual void SetCookieList(const K2Vector<PMString>& lines) = 0;

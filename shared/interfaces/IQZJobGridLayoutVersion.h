@@ -19,5 +19,5 @@ class IQZJobGridLayoutVersion : public IPMUnknown {
   virtual void LayoutChanged() = 0;
 };
 
-constexpr PMIID IID_IQZJOBGRIDLAYOUTVERSION{0x1AB400};
+constexpr PMIID IID_IQZJOBGRIDLAYOUTVERSION{IQZJobGridLayoutVersion::kDefaultIID};
 constexpr ImplementationID kQZMJobGridLayoutVersionImpl{0x1AB401};

@@ -25,5 +25,5 @@ class IQZJobTreePlaces : public IPMUnknown {
   virtual uint64 GetListVersion() const = 0;
 };
 
-constexpr PMIID IID_IQZJOBTREEPLACES{0x1AB402};
+constexpr PMIID IID_IQZJOBTREEPLACES{IQZJobTreePlaces::kDefaultIID};
 constexpr ImplementationID kQZMJobTreePlacesImpl{0x1AB403};

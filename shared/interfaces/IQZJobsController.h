@@ -19,7 +19,7 @@ class CQZMCreateOrUpdateJobData;
 
 class IQZJobsController : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F07 };
+  enum { kDefaultIID = IID_IQZJOBSCONTROLLER.Get() };
   // What the tree operations broadcast to the jobs panels.
   enum : int32 {
     kJobsDuplicatedMsg = kQZMJobsDuplicatedMsg,

@@ -22,7 +22,7 @@ class CQZMCreateOrUpdateJobData;
 
 class IQZJobsModel : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F08 };
+  enum { kDefaultIID = IID_IQZJOBSMODEL.Get() };
 
   // A new copy of the job (the caller deletes it); for a job no lookup finds,
   // a new empty record (empty job ID). Text from the first "@" of the ID on

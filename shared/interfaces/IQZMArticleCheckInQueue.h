@@ -8,7 +8,7 @@
 
 class IQZMArticleCheckInQueue : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F41 };
+  enum { kDefaultIID = IID_IQZMARTICLECHECKINQUEUE.Get() };
 
   // An empty ID, or one already queued (compared with case), is not added.
   virtual void AddJob(const PMString& jobID) = 0;

@@ -8,7 +8,7 @@
 
 class IQZMCheckinJobsData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F24 };
+  enum { kDefaultIID = IID_IQZMCHECKINJOBSDATA.Get() };
 
   // Takes every entry of the job out when it is listed: a running check-in
   // then stops at its next question.

@@ -7,7 +7,7 @@
 
 class IQZMCheckoutJobsData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F26 };
+  enum { kDefaultIID = IID_IQZMCHECKOUTJOBSDATA.Get() };
 
   // Marks the job's download as aborted when the job is being checked out;
   // the job stays in the check-out list.

@@ -12,7 +12,7 @@ constexpr PMIID IID_IQZMDOCUMENTMIGRATIONUTIL{0x1A4F44};
 
 class IQZMDocumentMigrationUtil : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F44 };
+  enum { kDefaultIID = IID_IQZMDOCUMENTMIGRATIONUTIL.Get() };
 
   // Rewrites the labels of a document whose label format is older than the
   // current one: the document's job (the folder that holds `file`) and

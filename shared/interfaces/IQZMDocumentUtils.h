@@ -27,7 +27,7 @@ class IStoryText;
 
 class IQZMDocumentUtils : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F1A };
+  enum { kDefaultIID = IID_IQZMDOCUMENTUTILS.Get() };
 
   // Empties the document's place gun.
   virtual void AbortLoadedPlaceGun(const UIDRef& doc) = 0;

@@ -14,7 +14,7 @@ constexpr PMIID IID_IQZMFOLDERMIGRATIONUTIL{0x1A4F45};
 
 class IQZMFolderMigrationUtil : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F45 };
+  enum { kDefaultIID = IID_IQZMFOLDERMIGRATIONUTIL.Get() };
   using IDPair = std::pair<PMString, PMString>;  // old identifier, current identifier
 
   // The server's current identifier of each old one, in the order of its

@@ -22,7 +22,7 @@ constexpr PMIID IID_IQZMLAYOUTJOBPROCESSOR{0x1A4F31};
 
 class IQZMLayoutJobProcessor : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F31 };
+  enum { kDefaultIID = IID_IQZMLAYOUTJOBPROCESSOR.Get() };
 
   // Labels the placed link of a new child job of the layout job.
   virtual void AddLinkAndScriptTags(CQZJobTO& parentJob, CQZJobTO& newJob, IDataBase* db, UID link) = 0;

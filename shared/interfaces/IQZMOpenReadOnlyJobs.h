@@ -8,7 +8,7 @@
 
 class IQZMOpenReadOnlyJobs : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F49 };
+  enum { kDefaultIID = IID_IQZMOPENREADONLYJOBS.Get() };
 
   virtual void AddToOpenReadOnlyJobs(const PMString& jobID) = 0;
   virtual void AddToOpenReadOnlyPrevVersionJobs(const PMString& jobID) = 0;

@@ -8,7 +8,7 @@
 
 class IQZMPlaceData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F1C };
+  enum { kDefaultIID = IID_IQZMPLACEDATA.Get() };
   virtual void SetFile(const IDFile& file) = 0;
   virtual void SetUIFlags(int32 uiFlags) = 0;
   virtual IDFile GetFile() const = 0;

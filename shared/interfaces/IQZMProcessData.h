@@ -15,7 +15,7 @@ constexpr ImplementationID kQZMProcessDataImpl{0x1A4F1D};
 
 class IQZMProcessData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F1E };
+  enum { kDefaultIID = IID_IQZMPROCESSDATA.Get() };
   // What the process does once it has the jobs' linked jobs and has
   // registered its transfers; any other value checks the jobs out.
   enum DownloadMode : int32 {

@@ -8,7 +8,7 @@
 
 class IQZMRelinkData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F2F };
+  enum { kDefaultIID = IID_IQZMRELINKDATA.Get() };
   // Replaces the jobs with a copy.
   virtual void SetJobs(const K2Vector<CQZJobTO>& jobs) = 0;
   virtual K2Vector<CQZJobTO> GetJobs() const = 0;

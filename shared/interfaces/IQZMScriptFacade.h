@@ -17,7 +17,7 @@ constexpr PMIID IID_IQZMSCRIPTFACADE{0x1A4F1B};
 
 class IQZMScriptFacade : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F1B };
+  enum { kDefaultIID = IID_IQZMSCRIPTFACADE.Get() };
 
   // Writes the linked story back into its Word document; 1 when the plug-in
   // did, 0 when there is no such link or its script failed.

@@ -16,7 +16,7 @@ constexpr PMIID IID_IQZPAGEREMARKSDATA{0x1A4F52};
 
 class IQZPageRemarksData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F52 };
+  enum { kDefaultIID = IID_IQZPAGEREMARKSDATA.Get() };
 
   virtual void AddRemark(const CQZRemarksTO& remark) = 0;
   // Flags the remarks of the page index and renumbers those after it.

@@ -11,7 +11,7 @@ constexpr ImplementationID kQZMProfileDetailsImpl{0x1A4F11};
 
 class IQZProfileDetails : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F16 };
+  enum { kDefaultIID = IID_IQZPROFILEDETAILS.Get() };
 
   // Keeps a copy; a profile already kept is kept again.
   virtual void AddProfile(const CQZDNATO& profile) = 0;

@@ -9,7 +9,7 @@
 
 class IQZQuzaraPreference : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F17 };
+  enum { kDefaultIID = IID_IQZQUZARAPREFERENCE.Get() };
 
   // Whether the file's extension is excluded, or its folder begins with one
   // of the excluded locations (both compared in lower case).

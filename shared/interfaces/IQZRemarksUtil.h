@@ -19,7 +19,7 @@ constexpr PMIID IID_IQZREMARKSUTIL{0x1A4F51};
 
 class IQZRemarksUtil : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F51 };
+  enum { kDefaultIID = IID_IQZREMARKSUTIL.Get() };
 
   // Gives every page, in spread order, the UI's remarks adornment.
   virtual void AddRemarksAdornment(IDataBase* db, UID document) = 0;

@@ -20,7 +20,7 @@ class CQZJobTO;
 
 class IQZServerFacade : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F00 };
+  enum { kDefaultIID = IID_IQZSERVERFACADE.Get() };
 
   // Request methods of CallServlet; any other value sends a GET.
   enum { kMethodGet = 0, kMethodPost = 1, kMethodDelete = 2 };

@@ -8,7 +8,7 @@
 
 class IQZSimpleTransferData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F56 };
+  enum { kDefaultIID = IID_IQZSIMPLETRANSFERDATA.Get() };
 
   virtual void ResetProgress() = 0;
   // Stores the values, rebuilds the line and publishes it.

@@ -18,7 +18,7 @@ class CQZJobTO;
 
 class IQZTransferData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F0C };
+  enum { kDefaultIID = IID_IQZTRANSFERDATA.Get() };
 
   // Bytes received for a job's download since the last report.
   virtual void UpdateTransferData(const PMString& jobID, int64 bytes) = 0;

@@ -17,7 +17,7 @@ constexpr PMIID IID_IQZUIFACADE{0x1AA101};
 
 class IQZUIFacade : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1AA101 };
+  enum { kDefaultIID = IID_IQZUIFACADE.Get() };
 
   // Panels and their notification line.
   virtual K2Vector<int32> GetPanelIDs() = 0;

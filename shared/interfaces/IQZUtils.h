@@ -42,7 +42,7 @@ class URI;
 
 class IQZUtils : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F02 };
+  enum { kDefaultIID = IID_IQZUTILS.Get() };
 
   // --- logging and texts ---
   virtual int16 Log(const PMString& level, const PMString& className, const PMString& method,

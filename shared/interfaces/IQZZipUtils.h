@@ -7,10 +7,11 @@
 #include "IPMUnknown.h"
 #include "K2Vector.h"
 #include "PMString.h"
+#include "QZMID.h"
 
 class IQZZipUtils : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1A4F32 };
+  enum { kDefaultIID = IID_IQZZIPUTILS.Get() };
 
   // A host path as a file-system path. Paths already in POSIX form (beginning
   // with "/", or holding no ":") come back unchanged; a classic

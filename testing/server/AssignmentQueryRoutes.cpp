@@ -48,7 +48,8 @@ void InstallAssignmentQueryRoutes(StandInServer& server) {
     const int64_t afterMs = std::stoll(after);
     Envelope envelope;
     for (const StoredJob& job : owner->Jobs().All())
-      if (!job.deleted && !user.id.empty() && job.assigneeID == user.id && job.lastModifiedMs > afterMs)
+      if (!job.deleted && !user.id.empty() && job.assigneeID == user.id && job.lastModifiedMs > afterMs &&
+          InTenant(job, TenantOf(request)))
         envelope.resultList += JobStore::JobXml(job);
     response.SetEnvelope(envelope);
   });

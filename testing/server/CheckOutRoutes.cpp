@@ -47,16 +47,22 @@ void InstallCheckOutRoutes(StandInServer& server) {
     if (pairs.empty()) return Refuse(response, 400, "No jobs to check out.");
     std::vector<StoredJob> changed;
     std::string reasons;
+    bool onlyRights = true;  // every job left out was for want of the right
     for (const CheckOutPair& pair : pairs) {
       const std::optional<StoredJob> job = store->Get(pair.jobID);
       std::string reason;
+      const std::string unentitled =
+          job && !job->deleted ? CheckOutRightRefusal(*owner, request.sessionUser, *job) : std::string();
       if (!job)
         reason = "No such job: " + pair.jobID + ".";
       else if (job->deleted)
         reason = "Job '" + job->name + "' is deleted.";
+      else if (!unentitled.empty())
+        reason = unentitled;
       else if (!job->checkedOutByID.empty() && job->checkedOutByID != user.id)
         reason = "Job '" + job->name + "' is checked out by " + job->checkedOutByName + ".";
       if (!reason.empty()) {
+        onlyRights = onlyRights && !unentitled.empty();
         reasons += (reasons.empty() ? "" : " ") + reason;
         continue;
       }
@@ -67,6 +73,7 @@ void InstallCheckOutRoutes(StandInServer& server) {
       });
       changed.push_back(*store->Get(pair.jobID));
     }
+    if (changed.empty() && onlyRights) return RefuseWithoutRight(response, reasons);
     if (changed.empty()) return Refuse(response, kErrHeldByOther, reasons);
     Envelope envelope;
     for (const StoredJob& job : changed) envelope.resultList += JobStore::JobXml(job);

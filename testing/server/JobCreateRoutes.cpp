@@ -91,10 +91,10 @@ bool ParentAccepted(const JobStore& store, const std::string& parentID, Response
 
 // The parent a new job is to go under: "jobParentID" when the client sent
 // one, else the live job at "jobParentPath" (names from the top joined by
-// "/"; "" or "/" is the top). False, with the refusal in the response, when
-// the path names no job.
-bool ParentOf(const JobStore& store, const std::string& parentID, const std::string& parentPath, std::string* parent,
-              Response& response) {
+// "/"; "" or "/" is the top) among the jobs of the session's tenant. False,
+// with the refusal in the response, when the path names no job.
+bool ParentOf(const JobStore& store, const std::string& parentID, const std::string& parentPath,
+              const std::string& tenant, std::string* parent, Response& response) {
   *parent = parentID;
   if (!parentID.empty() || parentPath.empty()) return true;
   const std::vector<StoredJob> jobs = store.All();
@@ -104,8 +104,8 @@ bool ParentOf(const JobStore& store, const std::string& parentID, const std::str
     const std::string name = parentPath.substr(begin, end - begin);
     begin = end + 1;
     if (name.empty()) continue;
-    const auto child = std::find_if(jobs.begin(), jobs.end(), [&at, &name](const StoredJob& job) {
-      return !job.deleted && job.parentID == at && job.name == name;
+    const auto child = std::find_if(jobs.begin(), jobs.end(), [&at, &name, &tenant](const StoredJob& job) {
+      return !job.deleted && job.parentID == at && job.name == name && InTenant(job, tenant);
     });
     if (child == jobs.end()) {
       Refuse(response, kErrPathNotFound, "No job at the path '" + parentPath + "'.");
@@ -138,12 +138,20 @@ StoredJob NewJob(JobStore& store, const std::string& name, bool incrementName, b
   return job;
 }
 
+// The tenant of a new job: its parent's, else the one the session works in.
+std::string NewJobTenant(const JobStore& store, const std::string& parentID, const Request& request) {
+  const std::optional<StoredJob> parent = parentID.empty() ? std::nullopt : store.Get(parentID);
+  return parent && !parent->tenantID.empty() ? parent->tenantID : TenantOf(request);
+}
+
 void Create(const StandInServer& server, JobStore& store, const Request& request, Response& response,
             const SessionUser& user) {
   const std::optional<std::string> name = JobName(FieldOf(request, "jobXML"));
   if (!name || name->empty()) return Refuse(response, kErrBadUpload, "The job XML cannot be read or names no job.");
   std::string parentID;
-  if (!ParentOf(store, FieldOf(request, "jobParentID"), FieldOf(request, "jobParentPath"), &parentID, response)) return;
+  if (!ParentOf(store, FieldOf(request, "jobParentID"), FieldOf(request, "jobParentPath"), TenantOf(request), &parentID,
+                response))
+    return;
   if (!ParentAccepted(store, parentID, response)) return;
   const FormPart* file = nullptr;
   for (const FormPart& part : request.parts)
@@ -160,6 +168,7 @@ void Create(const StandInServer& server, JobStore& store, const Request& request
   StoredJob job = NewJob(store, *name, FieldOf(request, "incrementName") == "true",
                          FieldOf(request, "checkOutJob") == "true", user);
   job.parentID = parentID;
+  job.tenantID = NewJobTenant(store, parentID, request);
   // The job keeps the profile and the assignee the client chose, as a
   // server does: the user's job lists and filters go by them.
   const JobRef profile = JobRefOf(FieldOf(request, "jobXML"), "dnaRefTO");
@@ -192,6 +201,7 @@ void AddBasic(JobStore& store, const Request& request, Response& response, const
   if (!ParentAccepted(store, request.Param("jobParentID"), response)) return;
   StoredJob job = NewJob(store, name, request.Param("incrementName") == "true", request.Param("checkOutJob") == "true", user);
   job.parentID = request.Param("jobParentID");
+  job.tenantID = NewJobTenant(store, job.parentID, request);
   const std::string profileID = request.Param("dnaID");
   if (!profileID.empty()) {
     job.profileID = profileID;

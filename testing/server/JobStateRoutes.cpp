@@ -8,6 +8,7 @@
 
 #include "JobStore.h"
 #include "FormCodec.h"
+#include "LoginRoutes.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
 #include "TransportRoutes.h"
@@ -22,6 +23,22 @@ std::string FieldOf(const Request& request, const std::string& name) {
 
 void Refuse(Response& response, int errCode, const std::string& message) {
   response.SetEnvelope(Envelope{false, message, "", "", "", errCode});
+}
+
+std::string TenantOf(const Request& request) { return request.Cookie("Tenant"); }
+
+bool InTenant(const StoredJob& job, const std::string& tenant) {
+  return job.tenantID.empty() || tenant.empty() || job.tenantID == tenant;
+}
+
+void RefuseWithoutRight(Response& response, const std::string& message) {
+  response.SetEnvelope(Envelope{false, message, "", "", "", kErrNoRight}, 403);
+}
+
+std::string CheckOutRightRefusal(const StandInServer& server, const std::string& userName, const StoredJob& job) {
+  const std::optional<bool> may = StatusRightOf(server, userName, job.statusID, "canCheckOut");
+  if (!may || *may) return std::string();
+  return "You may not check out job '" + job.name + "' in the status " + job.statusName + ".";
 }
 
 void Succeed(Response& response, const std::vector<StoredJob>& jobs) {
@@ -125,13 +142,15 @@ void InstallJobStateRoutes(StandInServer& server) {
   StandInServer* owner = &server;
   JobStore* store = &server.Jobs();
 
-  server.AddPost(kCheckOutJobsPath, WithUser(owner, [store](const Request& request, Response& response,
-                                                            const SessionUser& user) {
+  server.AddPost(kCheckOutJobsPath, WithUser(owner, [owner, store](const Request& request, Response& response,
+                                                                   const SessionUser& user) {
     const std::vector<std::string> ids = SplitAtCommas(request.Param("jobIdentifiers"));
     for (const std::string& id : ids) {
       const std::optional<StoredJob> job = store->Get(id);
       if (!job) return Refuse(response, 404, "No such job: " + id);
       if (job->deleted) return Refuse(response, kErrDeleted, "Job '" + job->name + "' is deleted.");
+      const std::string unentitled = CheckOutRightRefusal(*owner, request.sessionUser, *job);
+      if (!unentitled.empty()) return RefuseWithoutRight(response, unentitled);
       if (!job->checkedOutByID.empty() && job->checkedOutByID != user.id)
         return Refuse(response, kErrHeldByOther,
                       "Job '" + job->name + "' is checked out by " + job->checkedOutByName + ".");

@@ -11,6 +11,9 @@
 //   - check-out of a job another user holds (errCode 4001);
 //   - cancel or check-in by a user who does not hold the job (errCode 4003);
 //   - any change of a deleted job (errCode 4004).
+// A check-out the user's rights do not allow in the job's status (the
+// session record's "canCheckOut") is refused as the server refuses access:
+// HTTP status 403 with a failed envelope of errCode 4002.
 // Successful replies carry the changed jobs' XML in their result list.
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@ constexpr const char* kCheckedOutJobsPath = "/home//rest/job/checkedOut.xml";
 constexpr int kErrHeldByOther = 4001;
 constexpr int kErrNotHolder = 4003;
 constexpr int kErrDeleted = 4004;
+constexpr int kErrNoRight = 4002;
 
 // POST kCheckOutJobsPath with "jobIdentifiers" (IDs joined by ","): every
 // listed job becomes held by the session's user; nothing changes when one of
@@ -66,7 +70,18 @@ SessionUser SessionUserOf(const StandInServer& server, const Request& request);
 std::string FieldOf(const Request& request, const std::string& name);
 // a refusal: HTTP 200 with a failed envelope of that code and message;
 void Refuse(Response& response, int errCode, const std::string& message);
-// a success envelope listing the jobs.
+// the tenant the request's session works in (its "Tenant" cookie; "" before
+// one is chosen);
+std::string TenantOf(const Request& request);
+// whether the job is listed to a session of that tenant: a job of no tenant
+// in every one, and every job to a session without a tenant;
+bool InTenant(const StoredJob& job, const std::string& tenant);
+// a success envelope listing the jobs;
 void Succeed(Response& response, const std::vector<StoredJob>& jobs);
+// a refusal for want of a right: HTTP 403 with a failed envelope of kErrNoRight;
+void RefuseWithoutRight(Response& response, const std::string& message);
+// why the user (by user name) may not check the job out in its status; ""
+// when they may (a status the user's rights do not name restricts nothing).
+std::string CheckOutRightRefusal(const StandInServer& server, const std::string& userName, const StoredJob& job);
 
 }  // namespace qzserver

@@ -123,6 +123,9 @@ struct StoredJob {
   std::vector<StoredCustomValue> customValues;
   // Its notes, oldest first; the job XML's "noteList".
   std::vector<StoredNote> notes;
+  // The tenant whose job it is ("" for a job a test put in without one: it
+  // is listed in every tenant).
+  std::string tenantID;
 
   const StoredRevision* Current() const { return revisions.empty() ? nullptr : &revisions.back(); }
 };

@@ -54,6 +54,7 @@ bool SaveJobs(const JobStore& store, const std::string& path, std::string* error
     Item(out, "lastModifiedMs", job.lastModifiedMs);
     Item(out, "sourceID", job.sourceID);
     Item(out, "parentID", job.parentID);
+    Item(out, "tenantID", job.tenantID);
     for (const StoredRevision& revision : job.revisions) {
       Item(out, "revision", std::string());
       Item(out, "number", revision.number);
@@ -166,6 +167,7 @@ bool LoadJobs(const std::string& path, JobStore* store, std::string* error) {
     else if (name == "lastModifiedMs" && isNumber) job.lastModifiedMs = number;
     else if (name == "sourceID") job.sourceID = value;
     else if (name == "parentID") job.parentID = value;
+    else if (name == "tenantID") job.tenantID = value;
   }
   for (StoredJob& job : jobs) store->Put(std::move(job));
   return true;

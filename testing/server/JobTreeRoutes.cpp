@@ -3,47 +3,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "JobStateRoutes.h"
 #include "JobStore.h"
+#include "NoteRoutes.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
 
 namespace qzserver {
 
 namespace {
-
-// Notes live beside the store, one record per server; the parents are the
-// store's own (StoredJob::parentID).
-struct TreeState {
-  std::mutex mutex;
-  std::map<std::string, std::string> notes;
-};
-
-std::mutex gStatesMutex;
-std::map<const StandInServer*, std::shared_ptr<TreeState>> gStates;
-
-// A server made where an old one lived starts afresh: installing replaces
-// the record.
-std::shared_ptr<TreeState> StateOf(const StandInServer* server, bool fresh = false) {
-  std::lock_guard<std::mutex> lock(gStatesMutex);
-  std::shared_ptr<TreeState>& state = gStates[server];
-  if (!state || fresh) state = std::make_shared<TreeState>();
-  return state;
-}
-
-std::string Kept(const StandInServer& server, std::map<std::string, std::string> TreeState::*field,
-                 const std::string& jobID) {
-  std::shared_ptr<TreeState> state = StateOf(&server);
-  std::lock_guard<std::mutex> lock(state->mutex);
-  auto found = ((*state).*field).find(jobID);
-  return found == ((*state).*field).end() ? std::string() : found->second;
-}
 
 std::vector<std::string> JobTreeRoutesSplitIDs(const std::string& ids) {
   std::vector<std::string> out;
@@ -141,7 +113,8 @@ std::optional<Assignee> FindAssignee(const StandInServer& server, const std::str
 }
 
 std::string AssignmentNote(const StandInServer& server, const std::string& jobID) {
-  return Kept(server, &TreeState::notes, jobID);
+  const std::optional<StoredJob> job = server.Jobs().Get(jobID);
+  return job && !job->notes.empty() ? job->notes.back().content : std::string();
 }
 
 std::string ParentOf(const StandInServer& server, const std::string& jobID) {
@@ -152,7 +125,6 @@ std::string ParentOf(const StandInServer& server, const std::string& jobID) {
 void InstallJobTreeRoutes(StandInServer& server) {
   StandInServer* owner = &server;
   JobStore* store = &server.Jobs();
-  std::shared_ptr<TreeState> state = StateOf(owner, true);
 
   server.AddGet(kAssignmentDataPath, WithUser(owner, [owner](const Request&, Response& response) {
     Envelope envelope;
@@ -161,7 +133,7 @@ void InstallJobTreeRoutes(StandInServer& server) {
     response.SetEnvelope(envelope);
   }));
 
-  server.AddPost(kAssignPath, WithUser(owner, [owner, store, state](const Request& request, Response& response) {
+  server.AddPost(kAssignPath, WithUser(owner, [owner, store](const Request& request, Response& response) {
     const std::vector<std::string> ids = JobTreeRoutesSplitIDs(request.Param("jobIdentifier"));
     const std::string assigneeID = request.Param("assignee");
     if (ids.empty()) return Refuse(response, 400, "No jobs.");
@@ -179,9 +151,10 @@ void InstallJobTreeRoutes(StandInServer& server) {
           job.assigneeName = assignee->name;
           job.assigneeID = assignee->id;
         });
+      // The note joins the job's notes, as one added by itself would: dated,
+      // by the assigning user, kept with the job (and in a state file).
+      if (!request.Param("note").empty()) AddNoteToJob(*owner, id, request.sessionUser, request.Param("note"));
       assigned.push_back(*store->Get(id));
-      std::lock_guard<std::mutex> lock(state->mutex);
-      state->notes[id] = request.Param("note");
     }
     Succeed(response, assigned);
   }));

@@ -10,7 +10,8 @@
 //      and an optional "note": every job goes to the assignee, keeping its ID
 //      and name (without one each keeps its own), or none does when a job is
 //      unknown or deleted or the assignee is no user or group of the server.
-//      The note is kept as the assignment note of each job (AssignmentNote).
+//      The note joins each job's notes, by the assigning user and dated now
+//      (NoteRoutes.h), so a state file keeps it.
 // POST kRenameWorkingFilePath with "jobIdentifier" and "fileName": the
 //      current working file takes the name; a job without one is refused.
 // POST kDuplicateJobPath with "jobIdentifier", an optional
@@ -50,7 +51,8 @@ std::optional<Assignee> FindAssignee(const StandInServer& server, const std::str
 
 void InstallJobTreeRoutes(StandInServer& server);
 
-// What the tree routes keep besides the store; "" when nothing was set.
+// The text of the job's newest note (an assignment's note is added as one);
+// "" for a job without notes.
 std::string AssignmentNote(const StandInServer& server, const std::string& jobID);
 std::string ParentOf(const StandInServer& server, const std::string& jobID);
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,13 +93,7 @@ std::string StatusNameOf(const std::string& statusID) {
 // common ones with what users.xml grants the user added, as a server merges
 // the rights of the user's groups. A status of the grants the common rights
 // do not name gets a record of its own, named by its ID.
-std::pair<std::string, std::string> SessionRightsXml(const UserGrants* grants) {
-  std::string roles = "<roles>";
-  for (const char* role : kCommonRoles) roles += std::string("<role>") + role + "</role>";
-  if (grants)
-    for (const std::string& role : grants->roles) roles += "<role>" + XmlEscape(role) + "</role>";
-  roles += "</roles>";
-
+std::vector<std::pair<std::string, std::vector<std::string>>> MergedStatusRights(const UserGrants* grants) {
   std::vector<std::pair<std::string, std::vector<std::string>>> statuses = CommonStatusRights();
   if (grants) {
     for (const auto& grant : grants->statusRights) {
@@ -110,6 +105,17 @@ std::pair<std::string, std::string> SessionRightsXml(const UserGrants* grants) {
           status->second.push_back(right);
     }
   }
+  return statuses;
+}
+
+std::pair<std::string, std::string> SessionRightsXml(const UserGrants* grants) {
+  std::string roles = "<roles>";
+  for (const char* role : kCommonRoles) roles += std::string("<role>") + role + "</role>";
+  if (grants)
+    for (const std::string& role : grants->roles) roles += "<role>" + XmlEscape(role) + "</role>";
+  roles += "</roles>";
+
+  const std::vector<std::pair<std::string, std::vector<std::string>>> statuses = MergedStatusRights(grants);
   std::string rights = "<statusRights>";
   for (const auto& status : statuses) {
     const std::string name = StatusNameOf(status.first);
@@ -129,6 +135,14 @@ bool TenantBelongs(const StandInServer& server, const std::string& user, const s
 }
 
 }  // namespace
+
+std::optional<bool> StatusRightOf(const StandInServer& server, const std::string& userName,
+                                  const std::string& statusID, const std::string& right) {
+  for (const auto& status : MergedStatusRights(server.Data().FindGrants(userName)))
+    if (status.first == statusID)
+      return std::find(status.second.begin(), status.second.end(), right) != status.second.end();
+  return std::nullopt;
+}
 
 void SetSignInRepliesJson(bool json) { gJson = json; }
 void SetSignInAsksForASingleTenant(bool ask) { gAskSingleTenant = ask; }

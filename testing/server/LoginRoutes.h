@@ -2,6 +2,9 @@
 // Sign-in with tenants, tenant choice, password change, single sign-on,
 // one-time tokens, session information, logout, configuration and system
 // messages of the stand-in server.
+#include <optional>
+#include <string>
+
 namespace qzserver {
 
 class StandInServer;
@@ -15,5 +18,12 @@ void SetSignInRepliesJson(bool json);
 // server does that leaves every choice of tenant to the client; false (the
 // default) signs such a user in to the one tenant at once.
 void SetSignInAsksForASingleTenant(bool ask);
+
+// Whether the user's session holds `right` (e.g. "canCheckOut") in the
+// workflow status `statusID`, as the session record lists the rights:
+// every user's with what users.xml grants the user. Nothing for a status
+// the record has no rights for.
+std::optional<bool> StatusRightOf(const StandInServer& server, const std::string& userName,
+                                  const std::string& statusID, const std::string& right);
 
 }  // namespace qzserver

@@ -39,6 +39,14 @@ void Answer(Response& response, const StoredJob& job) {
 
 }  // namespace
 
+void AddNoteToJob(StandInServer& server, const std::string& jobID, const std::string& userName,
+                  const std::string& content) {
+  JobStore& store = server.Jobs();
+  const UserRecord* user = server.Data().FindUser(userName);
+  StoredNote note{NextNoteID(store), userName, user ? user->userID : std::string(), content, NowMs()};
+  store.Update(jobID, [&note](StoredJob& stored) { stored.notes.push_back(note); });
+}
+
 void InstallNoteRoutes(StandInServer& server) {
   StandInServer* owner = &server;
   server.AddPost(kAddNotePath, [owner](const Request& request, Response& response) {
@@ -54,9 +62,7 @@ void InstallNoteRoutes(StandInServer& server) {
       response.body = ErrorEnvelopeXml(job ? kErrDeleted : 404, "No such job: " + jobID);
       return;
     }
-    const SessionUser user = SessionUserOf(*owner, request);
-    StoredNote note{NextNoteID(store), request.sessionUser, user.id, content, NowMs()};
-    store.Update(jobID, [&note](StoredJob& stored) { stored.notes.push_back(note); });
+    AddNoteToJob(*owner, jobID, request.sessionUser, content);
     Answer(response, *store.Get(jobID));
   });
   server.AddPost(kRemoveNotePath, [owner](const Request& request, Response& response) {

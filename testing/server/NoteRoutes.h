@@ -21,4 +21,9 @@ constexpr const char* kAddLinkPath = "/home/rest/job/addLink.xml";
 // kAddLinkPath is served by the job link routes (JobLinkRoutes.h).
 void InstallNoteRoutes(StandInServer& server);
 
+// Adds a note by the user of that user name, dated now, to the stored job,
+// as kAddNotePath does (the assignment's note goes the same way).
+void AddNoteToJob(StandInServer& server, const std::string& jobID, const std::string& userName,
+                  const std::string& content);
+
 }  // namespace qzserver

@@ -65,6 +65,13 @@ std::string LayoutDocument(const std::string& name, int pages) {
          "</hostdocument>\n";
 }
 
+// A story's working file as the companion editor reads and writes one: the
+// story's text in its elements.
+std::string StoryDocument(const std::string& text) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document><Story><ParagraphStyleRange><Content>" +
+         XmlEscape(text) + "</Content></ParagraphStyleRange></Story></Document>\n";
+}
+
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -177,6 +184,7 @@ World ParseWorld(const std::string& xml, const std::string& where) {
           seed.job.statusID = status;
           seed.job.statusName = XmlAttribute(node, "statusName").empty() ? status : XmlAttribute(node, "statusName");
         }
+        seed.job.tenantID = XmlAttribute(node, "tenant");
         seed.job.assigneeID = XmlAttribute(node, "assignee");
         seed.job.assigneeName = XmlAttribute(node, "assigneeName");
         seed.job.originalID = XmlAttribute(node, "original");
@@ -185,8 +193,12 @@ World ParseWorld(const std::string& xml, const std::string& where) {
         seed.fileName = XmlAttribute(node, "file");
         seed.savedBy = XmlAttribute(node, "savedBy");
         const std::string layoutPages = XmlAttribute(node, "layout");
-        seed.bytes = layoutPages.empty() ? ContentOf(node)
-                                         : LayoutDocument(seed.fileName, std::max(1, std::atoi(layoutPages.c_str())));
+        if (!layoutPages.empty())
+          seed.bytes = LayoutDocument(seed.fileName, std::max(1, std::atoi(layoutPages.c_str())));
+        else if (XmlAttribute(node, "story") == "true")
+          seed.bytes = StoryDocument(ContentOf(node));
+        else
+          seed.bytes = ContentOf(node);
         seed.revision = static_cast<int>(NumberAttribute(node, "revision", 1));
         seed.fileID = XmlAttribute(node, "fileID");
         seed.fileSize = NumberAttribute(node, "fileSize", -1);
@@ -213,15 +225,16 @@ std::string ReadWorldFile(const std::string& dataDir) {
   return ReadTextFile(std::filesystem::path(dataDir) / "world.xml");
 }
 
-// The live jobs of the store, by parent ID ("" for the top), in store order.
-std::map<std::string, std::vector<StoredJob>> ByParent(const StandInServer& server) {
+// The live jobs of the store in the tenant, by parent ID ("" for the top),
+// in store order.
+std::map<std::string, std::vector<StoredJob>> ByParent(const StandInServer& server, const std::string& tenant) {
   std::map<std::string, std::vector<StoredJob>> children;
   std::set<std::string> live;
   const std::vector<StoredJob> all = server.Jobs().All();
   for (const StoredJob& job : all)
-    if (!job.deleted) live.insert(job.id);
+    if (!job.deleted && InTenant(job, tenant)) live.insert(job.id);
   for (const StoredJob& job : all) {
-    if (job.deleted) continue;
+    if (!live.count(job.id)) continue;
     // A job under a parent that is gone shows at the top rather than not at all.
     children[live.count(job.parentID) ? job.parentID : std::string()].push_back(job);
   }
@@ -380,16 +393,16 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
   auto jobProfiles = std::make_shared<const decltype(world.jobProfiles)>(std::move(world.jobProfiles));
   StandInServer* owner = &server;
 
-  server.AddGet(kJobViewRootPath, Stamped([owner](const Request&, Response& response) {
-    SetXml(response, ViewReply(Subtree(ByParent(*owner), "", nullptr, 0)));
+  server.AddGet(kJobViewRootPath, Stamped([owner](const Request& request, Response& response) {
+    SetXml(response, ViewReply(Subtree(ByParent(*owner, TenantOf(request)), "", nullptr, 0)));
   }));
   server.AddGet(kJobsForUserPath, Stamped([owner](const Request& request, Response& response) {
     const std::string userID = SessionUserOf(*owner, request).id;
     std::vector<StoredJob> mine;
     for (const StoredJob& job : owner->Jobs().All())
-      if (!job.deleted && IsUsersJob(job, userID)) mine.push_back(job);
+      if (!job.deleted && IsUsersJob(job, userID) && InTenant(job, TenantOf(request))) mine.push_back(job);
     const std::set<std::string> keep = WithAncestors(*owner, mine);
-    SetXml(response, ViewReply(Subtree(ByParent(*owner), "", &keep, 0)));
+    SetXml(response, ViewReply(Subtree(ByParent(*owner, TenantOf(request)), "", &keep, 0)));
   }));
   server.AddGet(kJobSearchPath, Stamped([owner, filters](const Request& request, Response& response) {
     const std::string userID = SessionUserOf(*owner, request).id;
@@ -403,7 +416,7 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
     const bool mineOnly = request.QueryValue("myJobs") == "true";
     std::vector<StoredJob> found;
     for (const StoredJob& job : owner->Jobs().All()) {
-      if (job.deleted) continue;
+      if (job.deleted || !InTenant(job, TenantOf(request))) continue;
       if (filter && !Matches(*filter, job, userID)) continue;
       if (mineOnly && !IsUsersJob(job, userID)) continue;
       if (!text.empty() && Lower(job.name).find(text) == std::string::npos) continue;
@@ -411,7 +424,7 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
     }
     if (request.QueryValue("wantsHierarchy") == "true") {
       const std::set<std::string> keep = WithAncestors(*owner, found);
-      return SetXml(response, ViewReply(Subtree(ByParent(*owner), "", &keep, 0)));
+      return SetXml(response, ViewReply(Subtree(ByParent(*owner, TenantOf(request)), "", &keep, 0)));
     }
     Envelope envelope;
     for (const StoredJob& job : found) envelope.resultList += JobStore::JobXml(job);
@@ -422,11 +435,11 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
   server.AddGet(kJobChildrenPath, [owner](const Request& request, Response& response) {
     const std::string parentID = request.QueryValue("parentID");
     Envelope envelope;
-    if (!parentID.empty()) envelope.resultList = Subtree(ByParent(*owner), parentID, nullptr, 0);
+    if (!parentID.empty()) envelope.resultList = Subtree(ByParent(*owner, TenantOf(request)), parentID, nullptr, 0);
     response.SetEnvelope(envelope);
   });
   server.AddGet(kJobPathPath, Stamped([owner](const Request& request, Response& response) {
-    const auto children = ByParent(*owner);
+    const auto children = ByParent(*owner, TenantOf(request));
     std::string parentID;
     std::optional<StoredJob> job;
     for (const std::string& name : SplitAtCommas(request.QueryValue("jobName"))) {
@@ -447,8 +460,10 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
   // answered, as the real server leaves out an ID it does not know.
   server.AddGet(kJobDetailsPath, Stamped([owner](const Request& request, Response& response) {
     Envelope envelope;
-    for (const std::string& id : SplitAtCommas(request.QueryValue("jobIdentifier")))
-      if (const std::optional<StoredJob> stored = owner->Jobs().Get(id)) envelope.resultList += JobStore::JobXml(*stored);
+    for (const std::string& id : SplitAtCommas(request.QueryValue("jobIdentifier"))) {
+      const std::optional<StoredJob> stored = owner->Jobs().Get(id);
+      if (stored && InTenant(*stored, TenantOf(request))) envelope.resultList += JobStore::JobXml(*stored);
+    }
     response.SetEnvelope(envelope);
   }));
   // Per-job answers for the jobs of the store.
@@ -548,7 +563,8 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
       if (filter.id != identifier) continue;
       std::string jobs;
       for (const StoredJob& job : owner->Jobs().All())
-        if (!job.deleted && Matches(filter, job, userID)) jobs += JobStore::JobXml(job);
+        if (!job.deleted && InTenant(job, TenantOf(request)) && Matches(filter, job, userID))
+          jobs += JobStore::JobXml(job);
       return SetXml(response, SavedQueryReply(jobs));
     }
     response.SetEnvelope(Envelope{false, "No such saved query.", "", "", "", 404}, 404);

@@ -40,6 +40,22 @@ TREE = {
         # A literal outside the search's own arguments.
         "  if (message.find(name) != npos && Log(\"Access denied\")) {}",
     ],
+    # A variable that held an error's words and was given a state's key
+    # afterwards; a parameter of the same name in the next function, and a
+    # variable filled with words that are no error.
+    "ui/dialogs/Status.cpp": [
+        "void Show(const QuzaraException& e) {",
+        "  PMString text(e.what());",
+        "  Log(text);",
+        "  text = Key(\"0x1aa100kQZUIReadyKey\");",
+        "  if (text == \"Ready\") Done();",
+        "}",
+        "void Name(const PMString& text) {",
+        "  if (text == \"Untitled\") Rename();",
+        "  const PMString shown = job.GetName();",
+        "  if (shown.Contains(\"Draft\")) Mark();",
+        "}",
+    ],
 }
 
 # file | the line added | where the slip is told
@@ -58,6 +74,19 @@ SLIPS = [
      "shared/Files.cpp:1: compares an error text"),
     ("model/session/Login.cpp", "  const bool denied = alerts[0].message ==\n      \"Access denied\";",
      "model/session/Login.cpp:1: compares an error text"),
+    # Judged by what the code does, whatever the variable is called: filled
+    # from what() by its declaration, by an assignment, through another
+    # variable, and made a string of first.
+    ("ui/dialogs/Renew.cpp", "void R(const std::exception& e) {\n  const PMString text(e.what());\n"
+     "  if (text.Contains(\"Session expired\")) Relogin();\n}", "ui/dialogs/Renew.cpp:3: searches an error text"),
+    ("ui/dialogs/Renew.cpp", "void R(const std::exception& caught) {\n  PMString said;\n  said = caught.what();\n"
+     "  if (said == \"Session expired\") Relogin();\n}", "ui/dialogs/Renew.cpp:4: compares an error text"),
+    ("model/jobs/Retry.cpp", "void T(const QuzaraException& caught) {\n  const std::string raw = caught.what();\n"
+     "  const std::string head = raw.substr(0, 40);\n  if (head.find(\"timed out\") != npos) Retry();\n}",
+     "model/jobs/Retry.cpp:4: searches an error text"),
+    ("ui/dialogs/Status.cpp", "void S(const QuzaraException& e) {\n  const PMString text(e.what());\n"
+     "  if (std::strcmp(text.GetUTF8String().c_str(), \"Access denied\") == 0) Deny();\n}",
+     "ui/dialogs/Status.cpp:14: compares an error text"),
 ]
 
 

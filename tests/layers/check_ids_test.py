@@ -36,16 +36,31 @@ TREE = {
         "constexpr PMIID IID_IQZMNOTIFYOBSERVERDATA{0x1A4F40};",
     ],
     "shared/interfaces/IQZJobsController.h": ["class IQZJobsController : public IPMUnknown {",
-                                              "  enum { kDefaultIID = 0x1A4F07 };",
+                                              "  enum { kDefaultIID = IID_IQZJOBSCONTROLLER.Get() };",
                                               "  enum { kJobsDeletedMsg = 0x1A4F06 };",
                                               "};"],
     # A face of the process task interface takes its number by name.
     "shared/interfaces/IQZMProcessTask.h": ["class IQZMProcessTask : public IPMUnknown {",
-                                            "  enum { kDefaultIID = 0x1A4F1F };",
+                                            "  enum { kDefaultIID = IID_IQZMPROCESSTASK.Get() };",
                                             "};",
                                             "class IQZMExportICMLProcess : public IQZMProcessTask {",
                                             "  enum { kDefaultIID = IQZMProcessTask::kDefaultIID };",
                                             "};"],
+    # Resources, numbered in decimal: the dialogs the model shows too, and
+    # one of the UI's own.
+    "shared/interfaces/QZUIDialogRsrcIDs.h": ["constexpr RsrcID kQZUIMessageDialogRsrcID = 40400;"],
+    "ui/include/QZUIDialogs.h": ["constexpr RsrcID kQZUIDeleteJobDialogRsrcID = 60000;",
+                                 "constexpr RsrcID kQZUITextCellRsrcID = 60800;",
+                                 "constexpr RsrcID kQZUINameCellRsrcID = kQZUITextCellRsrcID;"],
+    "model/jobs/Alerts.cpp": ["constexpr RsrcID kMessage = kQZUIMessageDialogRsrcID;",
+                              "void A(IQZUtils* u) { u->ShowAlert(PMString(), PMString(\"Ask 40400\"), kMessage); }",
+                              # A round number is as often a time-out; the
+                              # model sees no UI resource (it cannot include them).
+                              "constexpr int32 kWaitMs = 60000;",
+                              "int32 Cell() { return 60800; }"],
+    # The host sees its own resources alone; its tests number their own.
+    "host/runtime/Alerts.cpp": ["constexpr int32 kHostDialog = 40400;"],
+    "tests/host/ui/DialogsTest.cpp": ["  Open(40400);"],
     "ui/include/QZUIID.h": ["constexpr int32 kQZUINoteEditWidgetID = 0x1AA19A;",
                             "constexpr ClassID kQZUICountCmdBoss{0x1AA119};",
                             "constexpr PMIID IID_IQZUIDIALOGRESULT{0x1AA104};",
@@ -269,6 +284,29 @@ SLIPS = [
      "ui/palette/Attach.cpp:1: protocol 0x1AA104"),
     ("ui/palette/Panel.cpp", "bool P(uint32 protocol) { return protocol == 0x1A4F0A; }",
      "ui/palette/Panel.cpp:1: protocol 0x1A4F0A"),
+    # An interface's class giving its number again beside its IID_ constant:
+    # the same number, and a number that has drifted.
+    ("shared/interfaces/IQZJobsControllerFace.h", "class IQZJobsController {\n  enum { kDefaultIID = 0x1A4F07 };\n};",
+     "interface IQZJOBSCONTROLLER is given its number 2 times"),
+    ("shared/interfaces/IQZUtilsFace.h", "class IQZUtils {\n  enum { kDefaultIID = 0x1A4F03 };\n};",
+     "interface IQZUTILS is given its number 2 times (0x1A4F02, 0x1A4F03)"),
+    # An ID of the plug-ins' under a plain integer whose name tells no kind:
+    # a widget's number, and a number nothing else names.
+    ("ui/palette/Notes.cpp", "constexpr int32 kNoteEditor = 0x1AA19A;", "ui/palette/Notes.cpp:6: kNoteEditor is given 0x1AA19A"),
+    ("ui/palette/QZUIPaletteIDs.h", "constexpr uint32 kNodeKind = 0x1AA1F1;", "QZUIPaletteIDs.h:1: kNodeKind is given 0x1AA1F1"),
+    ("tests/model/CheckInTest.cpp", "  constexpr int32 kLinkRemoved = 0x1A4F13;", "CheckInTest.cpp:4: kLinkRemoved is given"),
+    # A resource spelled in decimal where its home names it: as a plain
+    # constant, as a call's argument in the model, in a test's comparison, in
+    # the UI beside others; and a second definition of one in a header.
+    ("ui/palette/Notes.cpp", "constexpr int32 kMessageDialog = 40400;",
+     "ui/palette/Notes.cpp:6: resource 40400 spelled by number; named at shared/interfaces/QZUIDialogRsrcIDs.h:1"),
+    ("model/jobs/Alerts.cpp", "void B(IQZUtils* u) { u->ShowAlert(PMString(), PMString(), 40400); }",
+     "model/jobs/Alerts.cpp:5: resource 40400"),
+    ("tests/ui/palette/NotesTest.cpp", "  EXPECT_EQ(alerts[0].dialogID, 40400);", "tests/ui/palette/NotesTest.cpp:1: resource 40400"),
+    ("ui/palette/Cells.cpp", "int32 Cell(bool name) { return name ? kQZUINameCellRsrcID : 60800; }",
+     "ui/palette/Cells.cpp:1: resource 60800"),
+    ("ui/dialogs/QZUIJobDetailsDialogIDs.h", "constexpr RsrcID kQZUIMessageRsrcID = 40400;",
+     "RsrcID 40400 is defined by number in the headers 2 times"),
 ]
 
 

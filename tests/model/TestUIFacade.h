@@ -12,6 +12,7 @@
 #include "HostAlerts.h"
 #include "HostIDs.h"
 #include "IQZUIFacade.h"
+#include "QZUIDialogRsrcIDs.h"
 
 class IQZJobsModel;
 
@@ -82,7 +83,7 @@ TestUIState& TestUI();
 IQZJobsModel* OpenJobsPanel(ClassID panelBoss, int32 widgetID, const char* filterID);
 
 constexpr ImplementationID kTestUIFacadeImpl{0x7F5101};
-constexpr int32 kQuestionDialogID = 60400;
+constexpr int32 kQuestionDialogID = kQZUIConfirmationDialogRsrcID;
 // The confirmations before a story placed in a layout is checked out: the
 // layout is versioned first, or its placements are updated first.
 constexpr int32 kSaveLayoutVersionDialogID = 64180;

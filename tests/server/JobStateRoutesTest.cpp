@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckOutRoutes.h"
 #include "CheckinRoutes.h"
 #include "CurlClient.h"
 #include "HierarchyRoutes.h"
@@ -87,6 +88,59 @@ TEST_F(JobStateRoutesTest, OnlyTheHolderGivesAJobUpAndNobodyTakesAHeldJob) {
     EXPECT_EQ(Holder(), step.holderAfter);
     if (step.succeeds) {
       EXPECT_NE(reply.body.find("<uniqueIdentifier>J1</uniqueIdentifier>"), std::string::npos);
+    }
+  }
+}
+
+// A check-out asks the session's rights in the job's status: a user whose
+// rights there are read-only is refused as the server refuses access (HTTP
+// 403, errCode 4002) by either check-out request, and the job stays free;
+// the rights users.xml adds let the chief take it. A status the rights do
+// not name restricts nothing.
+TEST_F(JobStateRoutesTest, ACheckOutTheStatusRightsDoNotAllowIsRefusedAsAccessIs) {
+  CurlClient chief;
+  chief.EnableCookies();
+  ASSERT_EQ(SignIn(chief, "chief", "chief-Pass1"), 200);
+  const struct {
+    const char* status;
+    const char* statusName;
+  } statuses[] = {{"S2", "Final"}, {"S3", "Approved"}, {"S-other", "Other"}};
+  for (const auto& status : statuses) {
+    StoredJob job;
+    job.id = std::string("J-") + status.statusName;
+    job.name = std::string("Page ") + status.statusName;
+    job.statusID = status.status;
+    job.statusName = status.statusName;
+    Server().Jobs().Put(job);
+  }
+  struct Case {
+    const char* name;
+    CurlClient* client;
+    const char* jobID;
+    bool pairs;  // by the request of job and context pairs
+    long httpStatus;
+    const char* errCode;
+    const char* holderAfter;
+  };
+  const Case cases[] = {
+      {"a user's Final job", &demo_, "J-Final", false, 403, "4002", ""},
+      {"a user's Final job, by pairs", &demo_, "J-Final", true, 403, "4002", ""},
+      {"a user's Approved job", &editor_, "J-Approved", false, 200, "0", "2"},
+      {"a job of a status without rights", &demo_, "J-Other", true, 200, "0", "1"},
+      {"the chief's Final job", &chief, "J-Final", false, 200, "0", "3"},
+  };
+  for (const Case& c : cases) {
+    const CurlReply reply =
+        c.pairs ? c.client->Post(Url(qzserver::kCheckOutPairsPath), std::string("jobContextPair=") + c.jobID + ":",
+                                 kJobStateForm)
+                : c.client->Post(Url(qzserver::kCheckOutJobsPath), std::string("jobIdentifiers=") + c.jobID,
+                                 kJobStateForm);
+    SCOPED_TRACE(std::string(c.name) + ": " + reply.body);
+    EXPECT_EQ(reply.status, c.httpStatus);
+    EXPECT_EQ(ErrCode(reply), c.errCode);
+    EXPECT_EQ(Server().Jobs().Get(c.jobID)->checkedOutByID, c.holderAfter);
+    if (c.httpStatus == 403) {
+      EXPECT_NE(reply.body.find("Page Final"), std::string::npos) << "the message names the job";
     }
   }
 }

@@ -737,6 +737,9 @@ TEST(ScriptsRunTest, HelpPrintsWhatItDoesInsteadOfRunning) {
 TEST(ScriptsRunTest, TheServerStoredBySetServerIsTheOneTheNextRunLogsInTo) {
   TempDir dir;
   ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  // Bounded by the waits below, not by the host's ten seconds for a script,
+  // which the login ran past in a sanitizer build beside other tests.
+  ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
   const ServerProgram program = StartServerProgram(dir);
   ASSERT_GT(program.pid, 0);
   ASSERT_GT(program.port, 0);
@@ -816,7 +819,8 @@ TEST(QzhostScriptTest, TheScriptingReferencesExamplesRunAgainstTheStandInServer)
   const auto out = dir / "out.txt";
   const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--open", (dir / "layout" / "Welcome.indd").string(),
                             "--script", (dir / "examples.js").string(), "user=editor", "password=editor-Pass1",
-                            "tenant=Tenant A", "folder=" + folder.string(),
+                            // The tenant of the harbour desk, whose jobs the examples name.
+                            "tenant=Tenant B & Co", "folder=" + folder.string(),
                             "server=http://127.0.0.1:" + std::to_string(program.port)},
                            out.string(), true);
   ASSERT_GT(host, 0);
@@ -826,7 +830,7 @@ TEST(QzhostScriptTest, TheScriptingReferencesExamplesRunAgainstTheStandInServer)
     EXPECT_NE(printed.find("example " + std::to_string(i + 1) + " ran\n"), std::string::npos)
         << "example " << i + 1 << ":\n" << examples[i] << "\n" << printed;
   // What the examples print and leave behind.
-  for (const char* line : {"Tenant A\n", "Spring issue ", "checked in: true\n", "Layout\n", "3600\n"})
+  for (const char* line : {"Tenant B & Co\n", "Spring issue ", "checked in: true\n", "Layout\n", "3600\n"})
     EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
   EXPECT_TRUE(std::filesystem::exists(folder / "out.zip"));
   bool restored = false;

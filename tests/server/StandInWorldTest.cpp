@@ -55,15 +55,18 @@ class StandInWorldTest : public ServerTest {
     StandInServer::Options options;
     options.requireSession = true;
     StartServer(options);
-    ASSERT_NO_FATAL_FAILURE(SignIn(editor_, "editor", "editor-Pass1", "Tenant A"));
+    // The tenant of the harbour desk, whose jobs these cases work on.
+    ASSERT_NO_FATAL_FAILURE(SignIn(editor_, "editor", "editor-Pass1", "Tenant B & Co"));
   }
   void SignIn(CurlClient& client, const std::string& user, const std::string& password,
               const std::string& tenant = std::string()) {
     client.EnableCookies();
+    std::string encodedTenant;
+    for (char c : tenant) encodedTenant += c == '&' ? std::string("%26") : c == ' ' ? std::string("%20") : std::string(1, c);
     const CurlReply reply =
         client.Post(Url(StandInServer::kLoginPath),
                     "clientType=ROLE_INDESIGN_PI_USER&j_password=" + password + "&j_username=" + user +
-                        (tenant.empty() ? "" : "&tenantName=" + tenant),
+                        (tenant.empty() ? "" : "&tenantName=" + encodedTenant),
                     kForm);
     ASSERT_EQ(reply.status, 200);
     ASSERT_NE(reply.body.find("<success>true</success>"), std::string::npos) << reply.body;
@@ -140,9 +143,9 @@ TEST_F(StandInWorldTest, ANewJobIsADraftUnderTheParentNamedByIDOrPath) {
     bool succeeds;
     const char* parentAfter;
   } cases[] = {
-      {"by ID", {{"jobParentID", "7050"}}, true, "7050"},
+      {"by ID", {{"jobParentID", "7002"}}, true, "7002"},
       {"by path", {{"jobParentPath", "/Harbour Issue"}}, true, "7000"},
-      {"by a path two deep", {{"jobParentPath", "Web Desk/Ferry Timetable"}}, true, "7051"},
+      {"by a path two deep", {{"jobParentPath", "Harbour Issue/Quay at Dusk"}}, true, "7003"},
       {"at the top", {{"jobParentPath", "/"}}, true, ""},
       {"by both", {{"jobParentID", "7000"}, {"jobParentPath", "/Harbour Issue"}}, true, "7000"},
       {"by a path to nothing", {{"jobParentPath", "/Harbour Issue/Nothing Here"}}, false, ""},
@@ -213,6 +216,111 @@ TEST_F(StandInWorldTest, ANoteIsDatedCarriedByItsJobAndKeptInTheStateFile) {
   EXPECT_EQ(kept.notes[0].authorName, "editor");
   EXPECT_EQ(kept.notes[0].id, Stored("7003").notes[0].id);
   EXPECT_EQ(again.Get("7001")->parentID, "7000") << "a job keeps its place in the tree";
+}
+
+// A note typed with an assignment joins the job's notes as one added by
+// itself does: by the assigning user, dated, carried by the record and kept
+// in the state file.
+TEST_F(StandInWorldTest, ANoteTypedWithAnAssignmentIsKeptWithItsJobLikeAnyNote) {
+  const int64_t before = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+  const CurlReply assigned = editor_.Post(Url(qzserver::kAssignPath),
+                                          "jobIdentifier=7003,7001&assignee=4&notifyAssignee=true&note=Shoot%20at%20six",
+                                          kForm);
+  ASSERT_TRUE(Succeeded(assigned)) << assigned.body;
+  for (const char* id : {"7003", "7001"}) {
+    const std::string details =
+        editor_.Get(Url(qzserver::kJobDetailsPath) + "?jobIdentifier=" + id + "&" + kStamp).body;
+    const size_t notes = details.find("<noteList>");
+    ASSERT_NE(notes, std::string::npos) << id << ": " << details;
+    EXPECT_EQ(ElementText(details, "content", notes), "Shoot at six") << id;
+    EXPECT_EQ(ElementText(details, "authorUsername", notes), "editor") << id;
+    const int64_t dated = std::stoll("0" + ElementText(details, "modifiedDate", notes));
+    EXPECT_GE(dated, before) << id << ": " << details;
+    EXPECT_LT(dated, before + 60000) << id << ": " << details;
+  }
+  EXPECT_TRUE(Succeeded(editor_.Post(Url(qzserver::kAssignPath), "jobIdentifier=7002&assignee=4", kForm)));
+  EXPECT_TRUE(Stored("7002").notes.empty()) << "an assignment without a note adds none";
+
+  TempDir dir;
+  const std::string state = (dir / "state").string();
+  std::string error;
+  ASSERT_TRUE(qzserver::SaveJobs(Server().Jobs(), state, &error)) << error;
+  qzserver::JobStore again;
+  ASSERT_TRUE(qzserver::LoadJobs(state, &again, &error)) << error;
+  for (const char* id : {"7003", "7001"}) {
+    const qzserver::StoredJob kept = *again.Get(id);
+    ASSERT_EQ(kept.notes.size(), 1u) << id;
+    EXPECT_EQ(kept.notes[0].content, "Shoot at six") << id;
+    EXPECT_EQ(kept.notes[0].authorID, "2") << id;
+    EXPECT_EQ(kept.notes[0].modifiedMs, Stored(id).notes[0].modifiedMs) << id;
+  }
+}
+
+// Each tenant lists its own jobs: the lists, the search, the filters, a
+// path and the details answer a session only with its tenant's; a job made
+// under a parent is of the parent's tenant and the state file keeps it so.
+TEST_F(StandInWorldTest, EachTenantListsItsOwnJobs) {
+  CurlClient cityDesk, webDesk, chief;
+  ASSERT_NO_FATAL_FAILURE(SignIn(cityDesk, "editor", "editor-Pass1", "Tenant A"));
+  ASSERT_NO_FATAL_FAILURE(SignIn(webDesk, "demo", "demo"));
+  ASSERT_NO_FATAL_FAILURE(SignIn(chief, "chief", "chief-Pass1"));
+  const auto listed = [this](CurlClient& client, const std::string& path, const std::string& query) {
+    std::vector<std::string> ids;
+    const std::string reply = client.Get(Url(path) + "?" + kStamp + (query.empty() ? "" : "&" + query)).body;
+    for (const char* id : {"7000", "7001", "7002", "7003", "7040", "7050", "7051", "7400", "7401", "7402", "7403"})
+      if (reply.find(std::string("<uniqueIdentifier>") + id + "</uniqueIdentifier><details>") != std::string::npos)
+        ids.push_back(id);
+    return ids;
+  };
+  using Ids = std::vector<std::string>;
+  const Ids harbour = {"7000", "7001", "7002", "7003", "7040"};
+  const Ids city = {"7400", "7401", "7402", "7403"};
+  const struct {
+    const char* who;
+    CurlClient* client;
+    Ids all;   // every job of the tenant
+    Ids mine;  // the user's, under their folders
+  } sessions[] = {
+      {"the editor in Tenant B & Co", &editor_, harbour, {"7000", "7001", "7002", "7040"}},
+      {"the editor in Tenant A", &cityDesk, city, city},
+      {"the demo user", &webDesk, {"7050", "7051"}, {"7050", "7051"}},
+      {"the chief", &chief, harbour, {}},
+  };
+  for (const auto& s : sessions) {
+    SCOPED_TRACE(s.who);
+    EXPECT_EQ(listed(*s.client, qzserver::kJobViewRootPath, ""), s.all);
+    EXPECT_EQ(listed(*s.client, qzserver::kJobSearchPath, "searchquery=&wantsHierarchy=false"), s.all);
+    EXPECT_EQ(listed(*s.client, qzserver::kRunQueryPath, "queryIdentifier=Q-DRAFT"), s.all);
+    EXPECT_EQ(listed(*s.client, qzserver::kJobsForUserPath, ""), s.mine);
+    EXPECT_EQ(listed(*s.client, qzserver::kJobDetailsPath, "jobIdentifier=7001,7401,7051").size(), 1u);
+  }
+  EXPECT_NE(cityDesk.Get(Url(qzserver::kJobPathPath) + "?jobName=Harbour%20Issue&" + kStamp)
+                .body.find("<success>false</success>"),
+            std::string::npos)
+      << "another tenant's folder is no path here";
+
+  const CurlReply made = cityDesk.Post(
+      Url(qzserver::kAddWithDetailsPath),
+      Multipart({{"jobXML", "<JobTO><name>Bridge Photos</name></JobTO>"}, {"jobParentPath", "/City Desk"}}),
+      std::string("multipart/form-data; boundary=") + kBoundary);
+  ASSERT_TRUE(Succeeded(made)) << made.body;
+  const qzserver::StoredJob photos = Newest();
+  EXPECT_EQ(photos.parentID, "7400");
+  EXPECT_EQ(photos.tenantID, "11");
+  const std::string asCity = cityDesk.Get(Url(qzserver::kJobChildrenPath) + "?parentID=7400&" + kStamp).body;
+  EXPECT_NE(asCity.find("Bridge Photos"), std::string::npos) << asCity;
+  const std::string asHarbour = editor_.Get(Url(qzserver::kJobSearchPath) + "?searchquery=bridge&" + kStamp).body;
+  EXPECT_EQ(asHarbour.find("Bridge"), std::string::npos) << asHarbour;
+
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(qzserver::SaveJobs(Server().Jobs(), (dir / "state").string(), &error)) << error;
+  qzserver::JobStore again;
+  ASSERT_TRUE(qzserver::LoadJobs((dir / "state").string(), &again, &error)) << error;
+  EXPECT_EQ(again.Get(photos.id)->tenantID, "11");
+  EXPECT_EQ(again.Get("7001")->tenantID, "22");
 }
 
 // Every status of the world can be left by somebody: Approved by its

@@ -134,7 +134,8 @@ TEST_F(WorldRoutesTest, TheUsersJobsFiltersAndProfilesAnswerFromTheSameJobs) {
 
   // The search runs on the same jobs.
   const std::string found = Get(qzserver::kJobSearchPath, "searchquery=harbour&wantsHierarchy=false");
-  EXPECT_EQ(Count(found, "<modelObjectTO class=\"JobTO\">"), 3) << found;
+  // The folder, the text, the spread and the column of the harbour desk.
+  EXPECT_EQ(Count(found, "<modelObjectTO class=\"JobTO\">"), 4) << found;
 
   // The profiles of the configuration.
   const std::string profiles = editor_.Get(Url(qzserver::kAllProfilesPath)).body;

@@ -11,13 +11,16 @@
 #   leak; what glib and the loader hold only there is suppressed by name;
 # - the UI toolkit's libraries are not built with the thread sanitizer, so
 #   what their own pooled threads share (image scaling, for one) reads as
-#   races.
+#   races. They are seen only through the C library's calls they make, and
+#   `called_from_lib` leaves out just those: a `race:` entry would hide every
+#   race of ours whose reader runs under the toolkit's event loop. The X
+#   connection library's reader thread is left out the same way.
 #   qz_sanitizer_options DIR   writes the lists into DIR and exports them
 qz_sanitizer_options() {
   printf '%s\n' leak:libfontconfig.so leak:libglib-2.0.so leak:add_to_global_resize leak:libcrypto.so \
     leak:_dlerror_run leak:_dl_exception_create_format >"$1/lsan.supp"
   export LSAN_OPTIONS="suppressions=$1/lsan.supp:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-  printf '%s\n' race:libQt6Core.so race:libQt6Gui.so race:libQt6Widgets.so race:libQt6XcbQpa.so \
-    race:libQt6DBus.so race:libglib-2.0.so >"$1/tsan.supp"
+  printf 'called_from_lib:%s\n' libQt6Core.so libQt6Gui.so libQt6Widgets.so libQt6XcbQpa.so \
+    libQt6DBus.so libglib-2.0.so libxcb.so >"$1/tsan.supp"
   export TSAN_OPTIONS="suppressions=$1/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 }

@@ -18,6 +18,7 @@
 #include "InterfacePtr.h"
 #include "PlugInLoader.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QzDemo.h"
 
 namespace {
@@ -75,8 +76,8 @@ void AnswerDialogsWithOK() {
     // Messages and questions only: a dialog that edits a job (the job's
     // details reopened after a refusal) is left alone, as a user who walks
     // away from it would, and closes cancelled.
-    constexpr int32 kMessageDialog = 40400;
-    constexpr int32 kQuestionDialog = 40600;
+    constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
+    constexpr int32 kQuestionDialog = kQZUIQuestionDialogRsrcID;
     if (rsrcID != kMessageDialog && rsrcID != kQuestionDialog) return kFalse;
     turn->actions = [] {
       InterfacePtr<IDialogMgr> dialogs = QueryHostApplication<IDialogMgr>();

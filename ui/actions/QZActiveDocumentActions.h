@@ -13,6 +13,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZUIID.h"
 #include "UIDRef.h"
 
 class QZActiveDocumentActions {
@@ -41,9 +42,9 @@ class QZActiveDocumentActions {
   static constexpr int32 kNewChildForPageItemFunction = 4;
   static constexpr int32 kEditFunction = 6;
   static constexpr int32 kCheckInFunction = 8;
-  static constexpr int32 kMessageDialog = 40400;
-  static constexpr int32 kQuestionDialog = 40600;
-  static constexpr int32 kCancelQuestionDialog = 62956;  // its buttons name the cancel (kQZUICancelCheckOutPromptRsrcID)
+  static constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
+  static constexpr int32 kQuestionDialog = kQZUIQuestionDialogRsrcID;
+  static constexpr int32 kCancelQuestionDialog = kQZUICancelCheckOutPromptRsrcID;  // its buttons name the cancel
 
   // What the withdrawal reads of the front document.
   struct FrontDocument {
@@ -122,7 +123,4 @@ class QZActiveDocumentActions {
 };
 
 // The handlers above run by their name in the action table, through the
-// host; false for a name that is none of them.
-class IControlView;
-class IPMUnknown;
-bool QZRunActiveDocumentActionHandler(const char* handler, IControlView* panelView, IPMUnknown* widget);
+// host: QZActiveDocumentActionHandlers() (QZUIActionHandlers.h).

@@ -18,6 +18,7 @@
 #include "QZJobActions.h"
 #include "QZLayoutUpdates.h"
 #include "QZServices.h"
+#include "QZUIActionHandlers.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
@@ -172,23 +173,23 @@ class HostActiveDocumentActions : public QZActiveDocumentActions {
 
 }  // namespace
 
-bool QZRunActiveDocumentActionHandler(const char* handler, IControlView* panelView, IPMUnknown* widget) {
-  const std::string name(handler);
-  HostActiveDocumentActions actions(panelView, widget);
-  if (name == "CheckInActiveDocument") actions.CheckInActiveDocument();
-  else if (name == "SaveVersionActiveDocument") actions.SaveVersionActiveDocument();
-  else if (name == "CancelCheckoutActiveDocument") actions.CancelCheckoutActiveDocument();
-  else if (name == "EditActiveLayoutJob") actions.EditActiveLayoutJob();
-  else if (name == "CreateNewChildJob") actions.CreateNewChildJob();
-  else if (name == "CreateNewChildJobForPageItem") actions.CreateNewChildJobForPageItem();
-  else if (name == "HandleWithdrawDocument") actions.HandleWithdrawDocument();
-  else if (name == "UpdateSelectedJobsActiveDocuments") actions.UpdateSelectedJobsActiveDocuments();
-  else if (name == "CheckForSelectedJobUpdates") actions.CheckForSelectedJobUpdates();
-  else if (name == "CheckForPlacedItemsUpdates") actions.CheckForPlacedItemsUpdates();
-  else if (name == "UpdatePlacedItemsForActiveQuzaraDoc") actions.UpdatePlacedItemsForActiveQuzaraDoc();
-  else if (name == "CheckoutAllChildren") actions.CheckoutAllChildren();
-  else if (name == "DownloadAllPlacedImages") actions.DownloadAllPlacedImages();
-  else if (name == "DownloadPlacedJob") actions.DownloadPlacedJob();
-  else return false;
-  return true;
+const QZUIActionHandlers& QZActiveDocumentActionHandlers() {
+  using Call = QZUIActionCall;
+  static const QZUIActionHandlers table = {
+      {"CheckInActiveDocument", [](const Call& c) { HostActiveDocumentActions(c.panelView, c.widget).CheckInActiveDocument(); }},
+      {"SaveVersionActiveDocument", [](const Call& c) { HostActiveDocumentActions(c.panelView, c.widget).SaveVersionActiveDocument(); }},
+      {"CancelCheckoutActiveDocument", [](const Call& c) { HostActiveDocumentActions(c.panelView, c.widget).CancelCheckoutActiveDocument(); }},
+      {"EditActiveLayoutJob", [](const Call& c) { HostActiveDocumentActions(c.panelView, c.widget).EditActiveLayoutJob(); }},
+      {"CreateNewChildJob", [](const Call& c) { HostActiveDocumentActions(c.panelView, c.widget).CreateNewChildJob(); }},
+      {"CreateNewChildJobForPageItem", [](const Call& c) { HostActiveDocumentActions(c.panelView, c.widget).CreateNewChildJobForPageItem(); }},
+      {"HandleWithdrawDocument", [](const Call& c) { HostActiveDocumentActions(c.panelView, c.widget).HandleWithdrawDocument(); }},
+      {"UpdateSelectedJobsActiveDocuments", [](const Call& c) { HostActiveDocumentActions(c.panelView, c.widget).UpdateSelectedJobsActiveDocuments(); }},
+      {"CheckForSelectedJobUpdates", [](const Call& c) { HostActiveDocumentActions(c.panelView, c.widget).CheckForSelectedJobUpdates(); }},
+      {"CheckForPlacedItemsUpdates", [](const Call& c) { HostActiveDocumentActions(c.panelView, c.widget).CheckForPlacedItemsUpdates(); }},
+      {"UpdatePlacedItemsForActiveQuzaraDoc", [](const Call& c) { HostActiveDocumentActions(c.panelView, c.widget).UpdatePlacedItemsForActiveQuzaraDoc(); }},
+      {"CheckoutAllChildren", [](const Call& c) { HostActiveDocumentActions(c.panelView, c.widget).CheckoutAllChildren(); }},
+      {"DownloadAllPlacedImages", [](const Call& c) { HostActiveDocumentActions(c.panelView, c.widget).DownloadAllPlacedImages(); }},
+      {"DownloadPlacedJob", [](const Call& c) { HostActiveDocumentActions(c.panelView, c.widget).DownloadPlacedJob(); }},
+  };
+  return table;
 }

@@ -10,6 +10,7 @@
 #include "PMString.h"
 #include "PMTypes.h"
 #include "QZMID.h"
+#include "QZUIID.h"
 #include "WidgetIDs.h"
 
 class IControlView;
@@ -53,11 +54,11 @@ class QZJobActions {
 
   static constexpr int32 kEditFunction = 6;
   static constexpr int32 kCheckInFunction = 8;
-  static constexpr int32 kMessageDialog = 40400;
-  static constexpr int32 kQuestionDialog = 60400;
+  static constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
+  static constexpr int32 kQuestionDialog = kQZUIConfirmationDialogRsrcID;
   // The cancel-check-out question, its buttons naming what they do
   // (kQZUICancelCheckOutPromptRsrcID).
-  static constexpr int32 kCancelCheckOutQuestion = 62956;
+  static constexpr int32 kCancelCheckOutQuestion = kQZUICancelCheckOutPromptRsrcID;
   static constexpr int32 kJobsDeletedMsg = kQZMJobsDeletedMsg;
 
   // What the working-file action needs of the first selected job's record.
@@ -135,8 +136,7 @@ class QZJobActions {
 };
 
 // The handlers above run by their name in the action table, through the
-// host; false for a name that is none of them.
-bool QZRunJobActionHandler(const char* handler, IControlView* panelView);
+// host: QZJobActionHandlers() (QZUIActionHandlers.h).
 // Routes the front layout's articles for a route-article action: the
 // layout's stories taken out of a cancelled update are told and checked in
 // first; then each article job opens the job-details dialog for its check-in,

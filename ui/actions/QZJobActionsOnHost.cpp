@@ -17,6 +17,7 @@
 #include "InterfacePtr.h"
 #include "QZJobActions.h"
 #include "QZServices.h"
+#include "QZUIActionHandlers.h"
 #include "QZWorkspaceData.h"
 #include "QZUIID.h"
 #include "QZUITextReplace.h"
@@ -215,24 +216,24 @@ class HostJobActions : public QZJobActions {
 
 }  // namespace
 
-bool QZRunJobActionHandler(const char* handler, IControlView* panelView) {
-  const std::string name(handler);
-  HostJobActions actions(panelView);
-  if (name == "HandleCheckout") actions.HandleCheckout(false);
-  else if (name == "HandleCheckoutWithChildren") actions.HandleCheckout(true);
-  else if (name == "HandleAbortCheckout") actions.HandleAbortCheckout();
-  else if (name == "HandleSaveVersion") actions.HandleSaveVersion();
-  else if (name == "HandleCheckIn") actions.HandleCheckIn();
-  else if (name == "HandleSingleJobCheckIn") actions.HandleSingleJobCheckIn();
-  else if (name == "EditJob") actions.EditJob();
-  else if (name == "HandlePlace") actions.HandlePlace();
-  else if (name == "HandleInsertText") actions.HandleInsertText();
-  else if (name == "RevertToPrevious") actions.RevertToPrevious();
-  else if (name == "HandleOpenWorkingFileAction") actions.HandleOpenWorkingFileAction();
-  else if (name == "HandleOpenReadOnly") actions.HandleOpenReadOnly();
-  else if (name == "HandleConvertFileNameAction") actions.HandleConvertFileNameAction();
-  else return false;
-  return true;
+const QZUIActionHandlers& QZJobActionHandlers() {
+  using Call = QZUIActionCall;
+  static const QZUIActionHandlers table = {
+      {"HandleCheckout", [](const Call& c) { HostJobActions(c.panelView).HandleCheckout(false); }},
+      {"HandleCheckoutWithChildren", [](const Call& c) { HostJobActions(c.panelView).HandleCheckout(true); }},
+      {"HandleAbortCheckout", [](const Call& c) { HostJobActions(c.panelView).HandleAbortCheckout(); }},
+      {"HandleSaveVersion", [](const Call& c) { HostJobActions(c.panelView).HandleSaveVersion(); }},
+      {"HandleCheckIn", [](const Call& c) { HostJobActions(c.panelView).HandleCheckIn(); }},
+      {"HandleSingleJobCheckIn", [](const Call& c) { HostJobActions(c.panelView).HandleSingleJobCheckIn(); }},
+      {"EditJob", [](const Call& c) { HostJobActions(c.panelView).EditJob(); }},
+      {"HandlePlace", [](const Call& c) { HostJobActions(c.panelView).HandlePlace(); }},
+      {"HandleInsertText", [](const Call& c) { HostJobActions(c.panelView).HandleInsertText(); }},
+      {"RevertToPrevious", [](const Call& c) { HostJobActions(c.panelView).RevertToPrevious(); }},
+      {"HandleOpenWorkingFileAction", [](const Call& c) { HostJobActions(c.panelView).HandleOpenWorkingFileAction(); }},
+      {"HandleOpenReadOnly", [](const Call& c) { HostJobActions(c.panelView).HandleOpenReadOnly(); }},
+      {"HandleConvertFileNameAction", [](const Call& c) { HostJobActions(c.panelView).HandleConvertFileNameAction(); }},
+  };
+  return table;
 }
 
 bool QZCanProcessCheckin(const PMString& jobID, IControlView* panelView) {

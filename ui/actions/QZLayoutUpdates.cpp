@@ -1,4 +1,5 @@
 #include "QZLayoutUpdates.h"
+#include "QZUIDialogRsrcIDs.h"
 
 void QZLayoutUpdates::UpdateActiveDoc(const PMString& jobID) {
   if (!HasJobsController()) return;
@@ -9,7 +10,7 @@ void QZLayoutUpdates::UpdateActiveDoc(const PMString& jobID) {
   bool processLinks = true;
   if (toUpdate.empty()) {
     ShowMessage(PMString("0x1aa100kQZUIUpdatedPlacedJobsMessageTitle"),
-                PMString("0x1aa100kQZUINoplacedJobsToUpdateMessageKey"), 40400);
+                PMString("0x1aa100kQZUINoplacedJobsToUpdateMessageKey"), kQZUIMessageDialogRsrcID);
     // No changed placed job at all: the document and its undo history stay
     // as they are.
     if (upToDate.empty()) processLinks = false;

@@ -10,6 +10,7 @@
 #include "PMString.h"
 #include "PMTypes.h"
 #include "QZMID.h"
+#include "QZUIDialogRsrcIDs.h"
 
 class QZPanelActions {
  public:
@@ -27,7 +28,7 @@ class QZPanelActions {
 
   static constexpr int32 kAssignDialog = 50000;
   static constexpr int32 kDeleteDialog = 60000;
-  static constexpr int32 kMoveToRootQuestionDialog = 40600;
+  static constexpr int32 kMoveToRootQuestionDialog = kQZUIQuestionDialogRsrcID;
   static constexpr int32 kRefreshAllMsg = kQZMRefreshAllMsg;
 
  protected:
@@ -69,6 +70,4 @@ class QZPanelActions {
 };
 
 // The handlers above run by their name in the action table, through the
-// host; false for a name that is none of them.
-class IControlView;
-bool QZRunPanelActionHandler(const char* handler, IControlView* panelView);
+// host: QZPanelActionHandlers() (QZUIActionHandlers.h).

@@ -13,6 +13,7 @@
 #include "QZLayoutUpdates.h"
 #include "QZPanelActions.h"
 #include "QZServices.h"
+#include "QZUIActionHandlers.h"
 #include "QZUIID.h"
 #include "QZUITextReplace.h"
 #include "QZUIUtils.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int32 kMessageDialog = 40400;
+constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
 
 class HostPanelActions : public QZPanelActions {
  public:
@@ -109,21 +110,30 @@ class HostPanelActions : public QZPanelActions {
 
 }  // namespace
 
-bool QZRunPanelActionHandler(const char* handler, IControlView* panelView) {
-  const std::string name(handler);
-  HostPanelActions actions(panelView);
-  if (name == "HandleAssignJobs") actions.HandleAssignJobs();
-  else if (name == "HandleDeleteJobs") actions.HandleDeleteJobs();
-  else if (name == "HandleDuplicateJobs") actions.HandleDuplicateJobs();
-  else if (name == "HandleMoveToRootJob") actions.HandleMoveToRootJob();
-  else if (name == "HandleShowJobDetails") actions.HandleShowJobDetails();
-  else if (name == "SwitchOrientation") actions.SwitchOrientation();
-  else if (name == "HandleRefreshPanelAction") actions.HandleRefreshPanelAction();
-  else if (name == "HandleRefreshAllPanelsAction") actions.HandleRefreshAllPanelsAction();
-  else if (name == "OpenSetProfileDialog")
-    actions.UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUISetProfileDialogTitleKey"), 63710);
-  else if (name == "OpenManageVersionsDialog")
-    actions.UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUIManageVersionsDialogTitleKey"), 61800);
-  else return false;
-  return true;
+const QZUIActionHandlers& QZPanelActionHandlers() {
+  using Call = QZUIActionCall;
+  static const QZUIActionHandlers table = {
+      {"HandleAssignJobs", [](const Call& c) { HostPanelActions(c.panelView).HandleAssignJobs(); }},
+      {"HandleDeleteJobs", [](const Call& c) { HostPanelActions(c.panelView).HandleDeleteJobs(); }},
+      {"HandleDuplicateJobs", [](const Call& c) { HostPanelActions(c.panelView).HandleDuplicateJobs(); }},
+      {"HandleMoveToRootJob", [](const Call& c) { HostPanelActions(c.panelView).HandleMoveToRootJob(); }},
+      {"HandleShowJobDetails", [](const Call& c) { HostPanelActions(c.panelView).HandleShowJobDetails(); }},
+      {"SwitchOrientation", [](const Call& c) { HostPanelActions(c.panelView).SwitchOrientation(); }},
+      {"HandleRefreshPanelAction", [](const Call& c) { HostPanelActions(c.panelView).HandleRefreshPanelAction(); }},
+      {"HandleRefreshAllPanelsAction",
+       [](const Call& c) { HostPanelActions(c.panelView).HandleRefreshAllPanelsAction(); }},
+      {"OpenSetProfileDialog",
+       [](const Call& c) {
+         HostPanelActions(c.panelView)
+             .UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUISetProfileDialogTitleKey"),
+                                       kQZUISetProfileForJobDialogRsrcID);
+       }},
+      {"OpenManageVersionsDialog",
+       [](const Call& c) {
+         HostPanelActions(c.panelView)
+             .UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUIManageVersionsDialogTitleKey"),
+                                       kQZUIManageVersionsDialogRsrcID);
+       }},
+  };
+  return table;
 }

@@ -7,6 +7,7 @@
 #include "InterfacePtr.h"
 #include "QZServices.h"
 #include "QZSessionActions.h"
+#include "QZUIActionHandlers.h"
 #include "QZUIUtils.h"
 #include "SelectableDialogs.h"
 
@@ -50,15 +51,20 @@ class HostSessionActions : public QZSessionActions {
 
 }  // namespace
 
+const QZUIActionHandlers& QZSessionActionHandlers() {
+  static const QZUIActionHandlers table = {
+      {"ShowQuzaraLogFolder", [](const QZUIActionCall&) { HostSessionActions().ShowQuzaraLogFolder(); }},
+      {"ProcessLoginLogout", [](const QZUIActionCall&) { HostSessionActions().ProcessLoginLogout(); }},
+      {"HandleSwitchTenant", [](const QZUIActionCall&) { HostSessionActions().HandleSwitchTenant(); }},
+      {"CreatePrefComponent", [](const QZUIActionCall&) { HostSessionActions().CreatePrefComponent(); }},
+      {"OpenNewJobDialog",
+       [](const QZUIActionCall&) { HostSessionActions().OpenNewJobDialog(QZSessionActions::kNewJob); }},
+      {"OpenNewJobFromDocumentDialog",
+       [](const QZUIActionCall&) { HostSessionActions().OpenNewJobDialog(QZSessionActions::kNewJobFromDocument); }},
+  };
+  return table;
+}
+
 bool QZRunSessionActionHandler(const char* handler) {
-  const std::string name(handler);
-  HostSessionActions actions;
-  if (name == "ShowQuzaraLogFolder") actions.ShowQuzaraLogFolder();
-  else if (name == "ProcessLoginLogout") actions.ProcessLoginLogout();
-  else if (name == "HandleSwitchTenant") actions.HandleSwitchTenant();
-  else if (name == "CreatePrefComponent") actions.CreatePrefComponent();
-  else if (name == "OpenNewJobDialog") actions.OpenNewJobDialog(QZSessionActions::kNewJob);
-  else if (name == "OpenNewJobFromDocumentDialog") actions.OpenNewJobDialog(QZSessionActions::kNewJobFromDocument);
-  else return false;
-  return true;
+  return QZUIRunActionHandler(QZSessionActionHandlers(), handler, QZUIActionCall());
 }

@@ -9,6 +9,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "UIDRef.h"
 
 class QZStoryActions {
@@ -28,7 +29,7 @@ class QZStoryActions {
   void ReplaceWFJob();
 
   static constexpr int32 kCheckInFunction = 8;
-  static constexpr int32 kMessageDialog = 40400;
+  static constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
 
  protected:
   virtual void LogInfo(const char* method, const PMString& text) = 0;
@@ -88,5 +89,5 @@ class QZStoryActions {
   bool PrepareCheckout(const K2Vector<PMString>& jobIDs);
 };
 
-class IControlView;
-bool QZRunStoryActionHandler(const char* handler, IControlView* panelView);
+// The handlers above run by their name in the action table, through the
+// host: QZStoryActionHandlers() (QZUIActionHandlers.h).

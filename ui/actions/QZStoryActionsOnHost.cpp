@@ -23,6 +23,7 @@
 #include "QZLayoutUpdates.h"
 #include "QZServices.h"
 #include "QZStoryActions.h"
+#include "QZUIActionHandlers.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
@@ -188,19 +189,19 @@ class HostStoryActions : public QZStoryActions {
 
 }  // namespace
 
-bool QZRunStoryActionHandler(const char* handler, IControlView* panelView) {
-  const std::string name(handler);
-  HostStoryActions actions(panelView);
-  if (name == "CheckOutInCopyJob") actions.CheckOutInCopyJob();
-  else if (name == "CheckinInCopyJob") actions.CheckinInCopyJob();
-  else if (name == "AbortInCopyJob") actions.AbortInCopyJob();
-  else if (name == "CheckOutAllInCopyStories") actions.CheckOutAllInCopyStories();
-  else if (name == "CheckInAllInCopyStories") actions.CheckInAllInCopyStories();
-  else if (name == "SaveVersionAllInCopyStories") actions.SaveVersionAllInCopyStories();
-  else if (name == "ExportSelectedTextFrameContentToICML") actions.ExportSelectedTextFrameContentToICML();
-  else if (name == "ExportSelectedJobToICML") actions.ExportSelectedJobToICML();
-  else if (name == "UpdateWFJob") actions.UpdateWFJob();
-  else if (name == "ReplaceWFJob") actions.ReplaceWFJob();
-  else return false;
-  return true;
+const QZUIActionHandlers& QZStoryActionHandlers() {
+  using Call = QZUIActionCall;
+  static const QZUIActionHandlers table = {
+      {"CheckOutInCopyJob", [](const Call& c) { HostStoryActions(c.panelView).CheckOutInCopyJob(); }},
+      {"CheckinInCopyJob", [](const Call& c) { HostStoryActions(c.panelView).CheckinInCopyJob(); }},
+      {"AbortInCopyJob", [](const Call& c) { HostStoryActions(c.panelView).AbortInCopyJob(); }},
+      {"CheckOutAllInCopyStories", [](const Call& c) { HostStoryActions(c.panelView).CheckOutAllInCopyStories(); }},
+      {"CheckInAllInCopyStories", [](const Call& c) { HostStoryActions(c.panelView).CheckInAllInCopyStories(); }},
+      {"SaveVersionAllInCopyStories", [](const Call& c) { HostStoryActions(c.panelView).SaveVersionAllInCopyStories(); }},
+      {"ExportSelectedTextFrameContentToICML", [](const Call& c) { HostStoryActions(c.panelView).ExportSelectedTextFrameContentToICML(); }},
+      {"ExportSelectedJobToICML", [](const Call& c) { HostStoryActions(c.panelView).ExportSelectedJobToICML(); }},
+      {"UpdateWFJob", [](const Call& c) { HostStoryActions(c.panelView).UpdateWFJob(); }},
+      {"ReplaceWFJob", [](const Call& c) { HostStoryActions(c.panelView).ReplaceWFJob(); }},
+  };
+  return table;
 }

@@ -14,6 +14,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "WidgetIDs.h"
 
 class IPMUnknown;
@@ -63,7 +64,7 @@ class QZToolboxActions {
   void WarnAboutRestrictedJobs(const K2Vector<PMString>& jobNames);
   void HandleContextMenuAction(const K2Vector<PMString>& jobIDs, ActionID actionID);
 
-  static constexpr int32 kAlertDialog = 40400;
+  static constexpr int32 kAlertDialog = kQZUIMessageDialogRsrcID;
 
  protected:
   virtual void LogInfo(const char* method, const PMString& text) = 0;

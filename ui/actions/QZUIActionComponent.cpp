@@ -28,6 +28,7 @@
 #include "QZPanelActions.h"
 #include "QZSessionActions.h"
 #include "QZStoryActions.h"
+#include "QZUIActionHandlers.h"
 #include "QZUIEnablingRules.h"
 #include "QZServices.h"
 #include "QZUIActionDispatch.h"
@@ -40,7 +41,7 @@
 namespace {
 
 constexpr PMIID kPanelControllerIID{IID_IJOBSPANELCONTROLLER};
-constexpr int32 kRenameWorkingFileDialogRsrcID = 63850;
+constexpr int32 kRenameWorkingFileDialogRsrcID = kQZUIRenameWorkingFileDialogRsrcID;
 const char* const kDocumentationURL = "https://www.quzara.com/documentation";
 
 // The route-articles menu record of the host's front document; empty without
@@ -52,6 +53,42 @@ InterfacePtr<IQZUIRouteArticlesMenuData> FrontRouteArticlesMenuData() {
   if (!front.GetDataBase()) return InterfacePtr<IQZUIRouteArticlesMenuData>();
   return InstantiateInterface<IQZUIRouteArticlesMenuData>(front);
 }
+
+}  // namespace
+
+const QZUIActionHandlers& QZComponentActionHandlers() {
+  using Call = QZUIActionCall;
+  static const QZUIActionHandlers table = {
+      {"ShowDocumentation", [](const Call&) { QZUIUtils::ShowURL(PMString(kDocumentationURL)); }},
+      {"ShowAboutDialog",
+       [](const Call&) {
+         CJobsUIUtils::ShowDialog(kQZUIAboutDialogRsrcID, static_cast<IControlView*>(nullptr), PMString(), 0);
+       }},
+      {"ShowChangePasswordDialog",
+       [](const Call&) {
+         CJobsUIUtils::ShowDialog(kQZUIChangePasswordDialogRsrcID, static_cast<IControlView*>(nullptr), PMString(), 0);
+       }},
+      {"ShowSendLogDialog",
+       [](const Call&) {
+         CJobsUIUtils::ShowDialog(kQZUISendLogDialogRsrcID, static_cast<IControlView*>(nullptr), PMString(), 0);
+       }},
+      {"ShowRenameWorkingFileDialog",
+       [](const Call& c) { CJobsUIUtils::ShowDialog(kRenameWorkingFileDialogRsrcID, c.panelView, PMString(), 0); }},
+      {"ShowManageFilters",
+       [](const Call&) {
+         InterfacePtr<IQZUtils> utils(QZServices::Utils());
+         if (utils) QZUIUtils::ShowURL(utils->GetManageFiltersURL());
+       }},
+      {"ShowOrHideActiveDocumentFilterPanel",
+       [](const Call&) { CJobsPanelUtils::ShowOrHideActiveDocumentFilterPanel(); }},
+      {"HandleRouteArticle",
+       [](const Call& c) { QZRunRouteArticle(c.actionID, FrontRouteArticlesMenuData(), c.panelView, c.widget); }},
+      {"CopyWithoutLink", [](const Call&) { QZRunCopyWithoutLink(); }},
+  };
+  return table;
+}
+
+namespace {
 
 class QZUIActionComponent : public CActionComponent {
  public:
@@ -176,41 +213,11 @@ class HostActionDispatch : public QZUIActionDispatch {
     return CJobsPanelUtils::ValidateNoteEdit(panel, kQZUIPanelNotesWidgetID) ? 1 : 0;
   }
   void RunHandler(const char* handler, ActionID actionID, IPMUnknown* widget) override {
-    const std::string name(handler);
-    IControlView* panelView = fComponent->GetValidPanelControllView();
-    if (name == "ShowDocumentation") {
-      QZUIUtils::ShowURL(PMString(kDocumentationURL));
-    } else if (name == "ShowAboutDialog") {
-      CJobsUIUtils::ShowDialog(kQZUIAboutDialogRsrcID, static_cast<IControlView*>(nullptr), PMString(), 0);
-    } else if (name == "ShowChangePasswordDialog") {
-      CJobsUIUtils::ShowDialog(20000, static_cast<IControlView*>(nullptr), PMString(), 0);
-    } else if (name == "ShowSendLogDialog") {
-      CJobsUIUtils::ShowDialog(30000, static_cast<IControlView*>(nullptr), PMString(), 0);
-    } else if (name == "ShowRenameWorkingFileDialog") {
-      CJobsUIUtils::ShowDialog(kRenameWorkingFileDialogRsrcID, panelView, PMString(), 0);
-    } else if (name == "ShowManageFilters") {
-      InterfacePtr<IQZUtils> utils(QZServices::Utils());
-      if (utils) QZUIUtils::ShowURL(utils->GetManageFiltersURL());
-    } else if (name == "ShowOrHideActiveDocumentFilterPanel") {
-      CJobsPanelUtils::ShowOrHideActiveDocumentFilterPanel();
-    } else if (name == "HandleRouteArticle") {
-      QZRunRouteArticle(actionID, FrontRouteArticlesMenuData(), panelView, widget);
-    } else if (name == "CopyWithoutLink") {
-      QZRunCopyWithoutLink();
-    } else if (QZRunSessionActionHandler(handler)) {
-      // login and logout, tenant switch, log folder, preferences, new jobs
-    } else if (QZRunPanelActionHandler(handler, panelView)) {
-      // assign, delete, duplicate, move to root, detail pane, refresh,
-      // set profile and manage versions
-    } else if (QZRunActiveDocumentActionHandler(handler, panelView, widget)) {
-      // the front document's job and the jobs placed in it
-    } else if (QZRunStoryActionHandler(handler, panelView)) {
-      // stories, ICML export and Word-document jobs
-    } else if (!QZRunJobActionHandler(handler, panelView)) {
-      // Every handler of the dispatch table is one of the above: a name
-      // that reaches here is a fault of the table.
+    const QZUIActionCall call{actionID, fComponent->GetValidPanelControllView(), widget};
+    // Every handler of the dispatch table is in the table of handlers (a
+    // test holds them to it): a name that is not is a fault of the tables.
+    if (!QZUIRunActionHandler(QZUIAllActionHandlers(), handler, call))
       QZUIUtils::LogError(PMString("QZUIActionComponent"), PMString(handler), PMString("no such handler"));
-    }
   }
 
  private:

@@ -11,6 +11,14 @@ namespace {
 
 constexpr int32 kSessionExpiredCode = 412;
 
+// The handlers the dispatch runs of its own, outside the table.
+const char* const kRouteArticleHandler = "HandleRouteArticle";
+const char* const kCheckOutStoryHandler = "CheckOutInCopyJob";
+const char* const kAbortStoryHandler = "AbortInCopyJob";
+const char* const kCheckInStoryHandler = "CheckinInCopyJob";
+const char* const kCheckInAllStoriesHandler = "CheckInAllInCopyStories";
+const char* const kDownloadPlacedJobHandler = "DownloadPlacedJob";
+
 // The plug-in's own actions and their handlers. The inline cases of the
 // component are handlers here too, named after what they do.
 const std::unordered_map<ActionID, const char*>& ActionTable() {
@@ -105,6 +113,19 @@ const char* QZUIActionDispatch::HandlerFor(ActionID actionID) {
   return found == table.end() ? nullptr : found->second;
 }
 
+std::vector<ActionID> QZUIActionDispatch::RegisteredActions() {
+  std::vector<ActionID> actions;
+  for (const auto& entry : ActionTable()) actions.push_back(entry.first);
+  return actions;
+}
+
+std::vector<std::string> QZUIActionDispatch::HandlerNames() {
+  std::vector<std::string> names = {kRouteArticleHandler, kCheckOutStoryHandler,      kAbortStoryHandler,
+                                    kCheckInStoryHandler, kCheckInAllStoriesHandler, kDownloadPlacedJobHandler};
+  for (const auto& entry : ActionTable()) names.push_back(entry.second);
+  return names;
+}
+
 bool QZUIActionDispatch::IsPDFExportStyleAction(ActionID actionID) {
   return static_cast<uint32>(actionID) - static_cast<uint32>(kHostPDFExportStyleFirstActionID) <=
          static_cast<uint32>(kHostPDFExportStyleLastActionID - kHostPDFExportStyleFirstActionID);
@@ -141,7 +162,7 @@ void QZUIActionDispatch::RelistPanels() {
 void QZUIActionDispatch::RunOnce(ActionID actionID, IPMUnknown* widget) {
   LogInfo("DoAction", PMString());
   if (IsRouteArticleAction(actionID)) {
-    RunHandler("HandleRouteArticle", actionID, widget);
+    RunHandler(kRouteArticleHandler, actionID, widget);
     return;
   }
   Dispatch(actionID, widget);
@@ -152,18 +173,18 @@ void QZUIActionDispatch::RunOnce(ActionID actionID, IPMUnknown* widget) {
 void QZUIActionDispatch::Dispatch(ActionID actionID, IPMUnknown* widget) {
   switch (actionID) {
     case kHostInCopyCheckOutActionID:
-      InCopyAction(actionID, widget, "CheckOutInCopyJob", false);
+      InCopyAction(actionID, widget, kCheckOutStoryHandler, false);
       return;
     case kHostInCopyCancelCheckOutActionID:
     case kHostInCopyCancelCheckOutAltActionID:
-      InCopyAction(actionID, widget, "AbortInCopyJob", true);
+      InCopyAction(actionID, widget, kAbortStoryHandler, true);
       return;
     case kHostInCopyCheckInActionID:
     case kHostInCopyCheckInAltActionID:
-      InCopyAction(actionID, widget, "CheckinInCopyJob", true);
+      InCopyAction(actionID, widget, kCheckInStoryHandler, true);
       return;
     case kHostInCopyCheckInAllActionID:
-      RunHandler("CheckInAllInCopyStories", actionID, widget);
+      RunHandler(kCheckInAllStoriesHandler, actionID, widget);
       return;
     case kHostOutputAndCloseActionID:
       HandleDocOutputOperation(kHostOutputAndCloseActionComponentBoss, actionID, kQZDownloadPlacedJob);
@@ -234,7 +255,7 @@ void QZUIActionDispatch::HandleDocOutputOperation(ClassID classID, ActionID acti
 void QZUIActionDispatch::HandleHighQualityDisplayAction(IPMUnknown* widget, ActionID actionID) {
   if (CanDownloadPlacedJob(widget)) {
     if (!AskDownloadPlacedJob(kQZDownloadPlacedImageHighRes)) return;
-    RunHandler("DownloadPlacedJob", actionID, widget);
+    RunHandler(kDownloadPlacedJobHandler, actionID, widget);
   }
   DoActualAction(kHostDisplayActionComponentBoss, actionID);
 }

@@ -6,6 +6,8 @@
 // and the model goes through the hooks below, so that the component answers
 // them through the host and tests answer them with a table.
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "PMString.h"
 #include "PMTypes.h"
@@ -34,6 +36,11 @@ class QZUIActionDispatch {
   // The handler the action table names for a plug-in action; nullptr for an
   // ID it does not list (those do nothing beyond the log line).
   static const char* HandlerFor(ActionID actionID);
+  // The plug-in actions the table lists, and every handler name the dispatch
+  // may run: the table's and its own (route article, the story actions taken
+  // over from the host, the placed job's download).
+  static std::vector<ActionID> RegisteredActions();
+  static std::vector<std::string> HandlerNames();
   // 0x2504 to 0x25DC inclusive, compared on unsigned values.
   static bool IsPDFExportStyleAction(ActionID actionID);
 

@@ -10,12 +10,13 @@
 #include "IQZUICMDValidation.h"
 #include "ISubject.h"
 #include "PMString.h"
+#include "QZUIID.h"
 
 constexpr PMIID IID_IQZUI_CMD_EDITCONTROL{0x1AA113};
 
 class IQZUI_CMD_EditControl : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1AA113 };
+  enum { kDefaultIID = IID_IQZUI_CMD_EDITCONTROL.Get() };
   virtual void Populate(CQZCustomMetaDataFieldTO field, CQZJobTO* job, IObserver* observer) = 0;
   // Only the file chooser takes the text (the path the user picked).
   virtual void SetFieldValue(PMString value) = 0;
@@ -44,16 +45,13 @@ constexpr ClassID kQZUI_CMD_CheckBoxBlockBoss{0x1AA284};
 constexpr ClassID kQZUI_CMD_FileChooserBoss{0x1AA285};
 constexpr ClassID kQZUI_CMD_DateTimePickerBoss{0x1AA286};
 
-constexpr int32 kQZUI_CMD_TextEditBoxRsrcID = 63200;
-constexpr int32 kQZUI_CMD_DropDownRsrcID = 63300;
-constexpr int32 kQZUI_CMD_ListBoxRsrcID = 63320;
-constexpr int32 kQZUI_CMD_RadioBlockRsrcID = 63330;
-constexpr int32 kQZUI_CMD_CheckBoxBlockRsrcID = 63340;
-constexpr int32 kQZUI_CMD_FileChooserRsrcID = 63350;
-constexpr int32 kQZUI_CMD_DateTimePickerRsrcID = 63360;
-constexpr int32 kQZUI_CMD_ListRowRsrcID = 61300;
-constexpr int32 kQZUI_CMD_RadioButtonRsrcID = 61500;
-constexpr int32 kQZUI_CMD_CheckBoxRsrcID = 61600;
+constexpr RsrcID kQZUI_CMD_TextEditBoxRsrcID = 63200;
+constexpr RsrcID kQZUI_CMD_DropDownRsrcID = 63300;
+constexpr RsrcID kQZUI_CMD_ListBoxRsrcID = 63320;
+constexpr RsrcID kQZUI_CMD_RadioBlockRsrcID = 63330;
+constexpr RsrcID kQZUI_CMD_CheckBoxBlockRsrcID = 63340;
+constexpr RsrcID kQZUI_CMD_FileChooserRsrcID = 63350;
+constexpr RsrcID kQZUI_CMD_DateTimePickerRsrcID = 63360;
 
 // Widgets of every member.
 constexpr int32 kQZUICMD_LabelWidgetID = 0x1B556B;

@@ -14,7 +14,7 @@
 
 // Widgets and the links warning's resource and buttons.
 constexpr int32 kQZUIJobDlgChooseWorkingFileWidgetID = 0x1B5546;
-constexpr int32 kQZUIJobDlgLinksWarningRsrcID = 63310;
+constexpr RsrcID kQZUIJobDlgLinksWarningRsrcID = 63310;
 constexpr int32 kQZUIJobDlgLinksWarningShowLinksWidgetID = 0x1B559E;
 constexpr int32 kQZUIJobDlgLinksWarningContinueWidgetID = 0x1B559F;
 

@@ -44,10 +44,10 @@ constexpr ImplementationID kQZUIJobDlgNameEditBoxValidatorImpl{0x1AA17D};
 constexpr ServiceID kQZUIJobDetailsPanelService = 0x1AA100;
 
 // Resources
-constexpr int32 kQZUIJobDetailsPanelOrderRsrcID = 62200;
-constexpr int32 kQZUIJobDlgMetaDataPanelRsrcID = 62400;
-constexpr int32 kQZUIJobDlgLinksPanelRsrcID = 62600;
-constexpr int32 kQZUIJobDetailsListRowRsrcID = 62300;
+constexpr RsrcID kQZUIJobDetailsPanelOrderRsrcID = 62200;
+constexpr RsrcID kQZUIJobDlgMetaDataPanelRsrcID = 62400;
+constexpr RsrcID kQZUIJobDlgLinksPanelRsrcID = 62600;
+constexpr RsrcID kQZUIJobDetailsListRowRsrcID = 62300;
 constexpr int32 kQZUIJobDetailsListRowStyle = 62100;
 
 // Widgets

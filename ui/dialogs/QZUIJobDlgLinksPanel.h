@@ -10,7 +10,7 @@ constexpr PMIID IID_IQZUIJOBDLGLINKSNODECONTROLLER{0x1AA112};
 
 class IQZUIJobDlgLinksNodeController : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1AA112 };
+  enum { kDefaultIID = IID_IQZUIJOBDLGLINKSNODECONTROLLER.Get() };
   // Shows the link's choices in the row.
   virtual void BuildLinkNode(CUnmanagedLinkInfo link, K2Vector<CQZDNATO> profiles) = 0;
   // Writes the row's choices into the dialog's data.
@@ -23,7 +23,7 @@ constexpr ImplementationID kQZUILinksNodePanelImpl{0x1AA148};
 constexpr ImplementationID kQZUILinksNodePanelObserverImpl{0x1AA164};
 // A row's boss (from the dialog's block of class IDs) and resource.
 constexpr ClassID kQZUIJobDlgLinkRowBoss{0x1AA268};
-constexpr int32 kQZUIJobDlgLinkRowRsrcID = 63100;
+constexpr RsrcID kQZUIJobDlgLinkRowRsrcID = 63100;
 
 // The panel's widgets.
 constexpr int32 kQZUIJobDlgLinksAddNowWidgetID = 0x1B555F;

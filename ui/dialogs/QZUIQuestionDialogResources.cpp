@@ -12,7 +12,7 @@ using QZUIResources::DeclareDialog;
 using QZUIResources::OKCancel;
 
 const bool gQZUIQuestionDialogResourcesDeclared = [] {
-  DeclareDialog(40600, kQZUIMessageDialogBoss, "0x1aa100kQZUIMessageDialogTitleKey",
+  DeclareDialog(kQZUIQuestionDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIMessageDialogTitleKey",
                 {Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID), OKCancel()});
   return true;
 }();

@@ -19,12 +19,13 @@
 #include "NodeID.h"
 #include "PMRect.h"
 #include "PMString.h"
+#include "QZUIID.h"
 #include "UIDRef.h"
 #include "WidgetIDs.h"
 
 class IJobsPanelController : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1AA10A };
+  enum { kDefaultIID = IID_IJOBSPANELCONTROLLER.Get() };
 
   // cancels the check-out of the selected jobs (with the checked-out components of article jobs)
   virtual int32 AbortCheckout() = 0;

@@ -9,7 +9,7 @@
 
 class IQZAdornmentUtils : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1AA120 };
+  enum { kDefaultIID = IID_IQZADORNMENTUTILS.Get() };
   // Adds the adornment to a frame that lacks it, at once.
   virtual void AddFrameAdornment(const UIDRef& item) = 0;
   // The icon's top-left corner in the item's inner coordinates: the

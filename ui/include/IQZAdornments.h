@@ -9,7 +9,7 @@
 
 class IQZAdornments : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1AA11F };
+  enum { kDefaultIID = IID_IQZADORNMENTS.Get() };
   virtual void SetVisible(bool16 visible) = 0;
   virtual bool16 IsVisible() const = 0;
   virtual void SetIconPath(const PMString& path) = 0;

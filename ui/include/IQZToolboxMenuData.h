@@ -32,4 +32,4 @@ class IQZToolboxMenuData : public IPMUnknown {
                               InterfacePtr<IMenuManager> menus, ActionID firstID) = 0;
 };
 
-constexpr PMIID IID_IQZTOOLBOXMENUDATA{0x1AA11B};
+constexpr PMIID IID_IQZTOOLBOXMENUDATA{IQZToolboxMenuData::kDefaultIID};

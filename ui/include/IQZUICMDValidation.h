@@ -12,7 +12,7 @@ constexpr PMIID IID_IQZUICMDVALIDATION{0x1AA11A};
 
 class IQZUICMDValidation : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1AA11A };
+  enum { kDefaultIID = IID_IQZUICMDVALIDATION.Get() };
   // True unless the field is required and its value is empty.
   virtual bool16 IsValid() = 0;
 };

@@ -4,11 +4,12 @@
 // saved. Our host's panels are not database objects, so a panel's UID is its
 // widget ID.
 #include "IPMUnknown.h"
+#include "QZUIID.h"
 #include "UIDRef.h"
 
 class IQZUIDynamicPanelListData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1AA10B };
+  enum { kDefaultIID = IID_IQZUIDYNAMICPANELLISTDATA.Get() };
   // Appends the UID; one already in the list is appended again.
   virtual void AddPanelID(UID panel) = 0;
   // The UID at `index`; kInvalidUID when the index is not below the count.

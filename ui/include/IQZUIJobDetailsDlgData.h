@@ -22,7 +22,7 @@ constexpr PMIID IID_IQZUIJOBDETAILSDLGDATA{0x1AA10E};
 
 class IQZUIJobDetailsDlgData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1AA10E };
+  enum { kDefaultIID = IID_IQZUIJOBDETAILSDLGDATA.Get() };
 
   // What the dialog is doing. New types 0 to 5 (top-level 0 to 2, child 3 to
   // 5); the create-failed types 2 and 5; edit types 6 and 7; check-in types 8

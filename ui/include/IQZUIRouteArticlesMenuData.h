@@ -11,7 +11,7 @@
 
 class IQZUIRouteArticlesMenuData : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1AA128 };
+  enum { kDefaultIID = IID_IQZUIROUTEARTICLESMENUDATA.Get() };
   // Registers the action and its item at the path and position; records the
   // job under the action, where a job recorded before under it stays.
   virtual void AddMenuItem(ActionID actionID, const PMString& jobID, const PMString& itemName, PMReal position,

@@ -13,7 +13,7 @@ constexpr PMIID IID_IQZUITEXTSELECTIONSUITE{0x1AA10C};
 // The selected page items of a layout selection.
 class IQZUISelectionSuite : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1AA108 };
+  enum { kDefaultIID = IID_IQZUISELECTIONSUITE.Get() };
   // The selection holds at least one page item.
   virtual bool16 CanApplySelection() = 0;
   // Replaces `items` with the selected page items; left as it was without a
@@ -26,7 +26,7 @@ class IQZUISelectionSuite : public IPMUnknown {
 // The story and the range of a text selection, and text typed into it.
 class IQZUITextSelectionSuite : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1AA10C };
+  enum { kDefaultIID = IID_IQZUITEXTSELECTIONSUITE.Get() };
   // The story of the text selection (the invalid reference when the
   // selection has none); left as it was without a text selection.
   virtual void GetStoryUIDRef(UIDRef& story) = 0;

@@ -37,7 +37,7 @@ constexpr WidgetID kQZUIJobsColumnHeaderWidgetID = 0x1AA1B2;
 // action-ID-to-UID map, as far as the menu uses it).
 class IQZUIDynamicMenuActions : public IPMUnknown {
  public:
-  enum { kDefaultIID = 0x1AA306 };
+  enum { kDefaultIID = IID_IQZUIDYNAMICMENUACTIONS.Get() };
   virtual int32 Length() const = 0;
   virtual bool16 Contains(ActionID actionID) const = 0;
   virtual void Add(ActionID actionID) = 0;

@@ -3,6 +3,7 @@
 // Interface, implementation, boss and widget IDs are separate number spaces.
 #include "PMTypes.h"
 #include "QZMID.h"
+#include "QZUIDialogRsrcIDs.h"
 
 constexpr uint32 kQZUIPrefix = 0x1AA100;
 
@@ -191,27 +192,25 @@ constexpr int32 kQZUIPrefResetServerButtonWidgetID = 0x1B55DB;
 constexpr int32 kQZUISelectVornithLayoutWidgetID = 0x1B55AA;
 
 // Dialog resources ('VIEW' resources of the plug-in)
-constexpr int32 kQZUIMessageDialogRsrcID = 40400;
-constexpr int32 kQZUISystemMessagesDialogRsrcID = 60300;
-constexpr int32 kQZUIOutputPlacementWarningDialogRsrcID = 63380;
-constexpr int32 kQZUIAlertWithDoNotShowAgainDialogRsrcID = 63960;
-constexpr int32 kQZUIUpgradeRequiredDialogRsrcID = 63930;
-constexpr int32 kQZUIUpgradeRecommendedDialogRsrcID = 63940;
-constexpr int32 kQZUIQuestionDialogRsrcID = 40600;
-constexpr int32 kQZUIDocumentCloseConfirmDialogRsrcID = 63970;
-constexpr int32 kQZUILoginDialogRsrcID = 9000;
-constexpr int32 kQZUIChangePasswordDialogRsrcID = 20000;
-constexpr int32 kQZUISendLogDialogRsrcID = 30000;
-constexpr int32 kQZUISwitchTenantDialogRsrcID = 40000;
-constexpr int32 kQZUIRenewLoginDialogRsrcID = 63880;
+constexpr RsrcID kQZUISystemMessagesDialogRsrcID = 60300;
+constexpr RsrcID kQZUIOutputPlacementWarningDialogRsrcID = 63380;
+constexpr RsrcID kQZUIAlertWithDoNotShowAgainDialogRsrcID = 63960;
+constexpr RsrcID kQZUIUpgradeRequiredDialogRsrcID = 63930;
+constexpr RsrcID kQZUIUpgradeRecommendedDialogRsrcID = 63940;
+constexpr RsrcID kQZUIDocumentCloseConfirmDialogRsrcID = 63970;
+constexpr RsrcID kQZUILoginDialogRsrcID = 9000;
+constexpr RsrcID kQZUIChangePasswordDialogRsrcID = 20000;
+constexpr RsrcID kQZUISendLogDialogRsrcID = 30000;
+constexpr RsrcID kQZUISwitchTenantDialogRsrcID = 40000;
+constexpr RsrcID kQZUIRenewLoginDialogRsrcID = 63880;
 // The prompt to log in before a managed document is verified: Log in or Cancel.
-constexpr int32 kQZUILogInPromptDialogRsrcID = 64140;
+constexpr RsrcID kQZUILogInPromptDialogRsrcID = 64140;
 constexpr int32 kQZUILogInPromptButtonWidgetID = 0x1AA175;
 // The server's API refused: newer than this plug-in knows, or too old.
-constexpr int32 kQZUIServerAPINewerDialogRsrcID = 40500;
-constexpr int32 kQZUIServerAPIOlderDialogRsrcID = 63950;
-constexpr int32 kQZUIPrefPanelRsrcID = 850;
-constexpr int32 kQZUISelectVornithLayoutDialogRsrcID = 63860;
+constexpr RsrcID kQZUIServerAPINewerDialogRsrcID = 40500;
+constexpr RsrcID kQZUIServerAPIOlderDialogRsrcID = 63950;
+constexpr RsrcID kQZUIPrefPanelRsrcID = 850;
+constexpr RsrcID kQZUISelectVornithLayoutDialogRsrcID = 63860;
 
 // --- the jobs palette ---
 constexpr PMIID IID_IJOBSPANELCONTROLLER{0x1AA10A};
@@ -274,8 +273,8 @@ constexpr ImplementationID kQZUIInitiateCheckinCmdImpl{0x1AA17B};
 constexpr ClassID kQZUISaveOnExitDialogBoss{0x1AA220};
 // The save-on-exit prompt also hears kQZUISaveOnCloseDocumentMsg (QZMID.h),
 // which the model tells.
-constexpr int32 kQZUISaveOnExitDialogRsrcID = 62800;
-constexpr int32 kQZUISaveOnExitRowRsrcID = 63000;
+constexpr RsrcID kQZUISaveOnExitDialogRsrcID = 62800;
+constexpr RsrcID kQZUISaveOnExitRowRsrcID = 63000;
 constexpr int32 kQZUISaveOnExitMessageWidgetID = 0x1B55AB;
 constexpr int32 kQZUISaveOnExitListGroupWidgetID = 0x1AA177;
 constexpr int32 kQZUISaveOnExitListBoxWidgetID = 0x1B554F;
@@ -287,9 +286,9 @@ constexpr int32 kQZUISaveOnExitRowFileNameWidgetID = 0x1B5555;
 // Placed-job updates: the question for long lists, the list of what was
 // updated when it is long, and the placed-asset download question with its
 // confirming button.
-constexpr int32 kQZUIUpdatePlacedJobsLongDialogRsrcID = 64160;
-constexpr int32 kQZUIUpdatedPlacedJobsLongDialogRsrcID = 64170;
-constexpr int32 kQZUIDownloadPlacedAssetsDialogRsrcID = 63870;
+constexpr RsrcID kQZUIUpdatePlacedJobsLongDialogRsrcID = 64160;
+constexpr RsrcID kQZUIUpdatedPlacedJobsLongDialogRsrcID = 64170;
+constexpr RsrcID kQZUIDownloadPlacedAssetsDialogRsrcID = 63870;
 constexpr int32 kQZUIDownloadPlacedAssetsButtonWidgetID = 0x1B55AF;
 // --- the command interceptor, placed stories, remarks and job-state adornments ---
 constexpr ImplementationID kQZUICommandInterceptorImpl{0x1AA15F};
@@ -298,22 +297,22 @@ constexpr ImplementationID kQZUICommandInterceptorImpl{0x1AA15F};
 constexpr ClassID kQZUICommandInterceptorBoss{0x1AA230};
 // The delete-page-items prompt: keep the items, check the stories in, or
 // cancel their check-out; any other answer keeps the items.
-constexpr int32 kQZUIDeletePageItemsPromptRsrcID = 62950;
+constexpr RsrcID kQZUIDeletePageItemsPromptRsrcID = 62950;
 constexpr int32 kQZUIDeleteKeepItemsButtonWidgetID = 0x1B55B0;
 // Its check-in button carries the number of the other dialogs' check-in button.
 constexpr int32 kQZUIDeleteCheckInButtonWidgetID = kQZUICheckInButtonWidgetID;
 constexpr int32 kQZUIDeleteCancelCheckoutButtonWidgetID = 0x1B55EA;
 // After a logout the host's own story check-out offers to log in.
-constexpr int32 kQZUILogInForCheckoutPromptRsrcID = 63810;
+constexpr RsrcID kQZUILogInForCheckoutPromptRsrcID = 63810;
 constexpr int32 kQZUILogInForCheckoutButtonWidgetID = 0x1B559D;
 // Closing a job document with unsaved changes: Save (OK), Don't Save or
 // Cancel. Reverting one: Revert (OK) or Cancel. (No fixed numbers elsewhere.)
-constexpr int32 kQZUICloseModifiedJobPromptRsrcID = 62952;
+constexpr RsrcID kQZUICloseModifiedJobPromptRsrcID = 62952;
 constexpr int32 kQZUICloseWithoutSavingButtonWidgetID = 0x1AA231;
-constexpr int32 kQZUIRevertJobPromptRsrcID = 62954;
+constexpr RsrcID kQZUIRevertJobPromptRsrcID = 62954;
 // Cancelling a check-out loses the changes since it: Cancel Check-Out (OK) or
 // Keep Check-Out.
-constexpr int32 kQZUICancelCheckOutPromptRsrcID = 62956;
+constexpr RsrcID kQZUICancelCheckOutPromptRsrcID = 62956;
 // Job-state adornments: the adornment shape's boss, its data on page items,
 // its utilities and the two commands that change it.
 constexpr ClassID kQZUIFrameAdornmentBoss{0x1AA159};
@@ -333,11 +332,11 @@ constexpr ImplementationID kQZSetIsLabelVisibleCmdImpl{0x1AA18A};
 constexpr ImplementationID kQZUIAdornmentOffsetXImpl{0x1AA232};
 constexpr ImplementationID kQZUIAdornmentOffsetYImpl{0x1AA233};
 // The plug-in's PNG resources: the job-state icons and the remark icon.
-constexpr int32 kQZUICheckoutMeIconRsrcID = 63820;
-constexpr int32 kQZUICheckoutYouIconRsrcID = 63830;
-constexpr int32 kQZUICheckoutNoneIconRsrcID = 63840;
-constexpr int32 kQZUILockedItemIconRsrcID = 63845;
-constexpr int32 kQZUIRemarkIconRsrcID = 2800;
+constexpr RsrcID kQZUICheckoutMeIconRsrcID = 63820;
+constexpr RsrcID kQZUICheckoutYouIconRsrcID = 63830;
+constexpr RsrcID kQZUICheckoutNoneIconRsrcID = 63840;
+constexpr RsrcID kQZUILockedItemIconRsrcID = 63845;
+constexpr RsrcID kQZUIRemarkIconRsrcID = 2800;
 // Remarks panel notifications on the session workspace's subject.
 constexpr PMIID kQZUIUpdateRemarksPanelMsg{0x1AA134};
 constexpr PMIID kQZUIRemarksPanelObserverMsg{0x1AA136};
@@ -352,13 +351,13 @@ constexpr ImplementationID kQZUISelectLayoutDialogControllerImpl{0x1AA17A};
 constexpr PMIID IID_IQZUIOPENOTHERLAYOUTS{0x1AA118};
 // The select-layout dialog's panel (no fixed number elsewhere).
 constexpr ClassID kQZUISelectLayoutDialogBoss{0x1AA200};
-constexpr int32 kQZUISelectLayoutDialogRsrcID = 63800;
+constexpr RsrcID kQZUISelectLayoutDialogRsrcID = 63800;
 constexpr int32 kQZUISelectLayoutDropDownWidgetID = 0x1B5598;
 constexpr int32 kQZUIOpenOtherLayoutsCheckBoxWidgetID = 0x1B5599;
 // An opened job document whose job changed on the server: the layout's and
 // the story editor's dialog, and its three buttons.
-constexpr int32 kQZUIVerifyCheckoutStateDialogRsrcID = 64130;
-constexpr int32 kQZUIVerifyCheckoutStateInCopyDialogRsrcID = 64150;
+constexpr RsrcID kQZUIVerifyCheckoutStateDialogRsrcID = 64130;
+constexpr RsrcID kQZUIVerifyCheckoutStateInCopyDialogRsrcID = 64150;
 constexpr int32 kQZUIVerifyCheckoutStateButton2WidgetID = 0x1AA173;
 constexpr int32 kQZUIVerifyCheckoutStateButton1WidgetID = 0x1AA174;
 constexpr int32 kQZUIVerifyCheckoutStateCloseWidgetID = 0x1AA176;
@@ -386,15 +385,15 @@ constexpr ClassID kQZUISetProfileDialogBoss{0x1AA323};
 constexpr ClassID kQZUISetProfileForJobDialogBoss{0x1AA324};
 constexpr ClassID kQZUIManageVersionsDialogBoss{0x1AA325};
 constexpr ClassID kQZUIRenameWorkingFileDialogBoss{0x1AA326};
-constexpr int32 kQZUIAssignJobDialogRsrcID = 50000;
-constexpr int32 kQZUIDeleteJobDialogRsrcID = 60000;
-constexpr int32 kQZUIDuplicateJobWithChildrenDialogRsrcID = 60200;
-constexpr int32 kQZUIDuplicateJobDialogRsrcID = 60210;
-constexpr int32 kQZUISetProfileDialogRsrcID = 61700;
-constexpr int32 kQZUISetProfileForJobDialogRsrcID = 63710;
-constexpr int32 kQZUIManageVersionsDialogRsrcID = 61800;
-constexpr int32 kQZUIVersionRowRsrcID = 61900;
-constexpr int32 kQZUIRenameWorkingFileDialogRsrcID = 63850;
+constexpr RsrcID kQZUIAssignJobDialogRsrcID = 50000;
+constexpr RsrcID kQZUIDeleteJobDialogRsrcID = 60000;
+constexpr RsrcID kQZUIDuplicateJobWithChildrenDialogRsrcID = 60200;
+constexpr RsrcID kQZUIDuplicateJobDialogRsrcID = 60210;
+constexpr RsrcID kQZUISetProfileDialogRsrcID = 61700;
+constexpr RsrcID kQZUISetProfileForJobDialogRsrcID = 63710;
+constexpr RsrcID kQZUIManageVersionsDialogRsrcID = 61800;
+constexpr RsrcID kQZUIVersionRowRsrcID = 61900;
+constexpr RsrcID kQZUIRenameWorkingFileDialogRsrcID = 63850;
 constexpr int32 kQZUIAssignToDropDownWidgetID = 0x1AA133;
 constexpr int32 kQZUINotifyAssigneeCheckBoxWidgetID = 0x1AA134;
 constexpr int32 kQZUIAssignNoteWidgetID = 0x1AA136;
@@ -418,15 +417,21 @@ constexpr int32 kQZUIVersionsHeaderWidgetID = 0x1AA1E4;  // no fixed number else
 // list of one row per job, and the row's three texts.
 constexpr ImplementationID kQZUINewJobAssignmentsDlgControllerImpl{0x1AA1A1};
 constexpr ClassID kQZUINewAssignmentsDialogBoss{0x1AA310};
-constexpr int32 kQZUINewAssignmentsDialogRsrcID = 63900;
-constexpr int32 kQZUINewAssignmentsRowRsrcID = 63910;
+constexpr RsrcID kQZUINewAssignmentsDialogRsrcID = 63900;
+constexpr RsrcID kQZUINewAssignmentsRowRsrcID = 63910;
 constexpr int32 kQZUINewAssignmentsListWidgetID = 0x1B55B8;
 constexpr int32 kQZUIAssignmentRowJobNameWidgetID = 0x1AA144;
 constexpr int32 kQZUIAssignmentRowAssigneeWidgetID = 0x1AA148;
 constexpr int32 kQZUIAssignmentRowFileNameWidgetID = 0x1AA14C;
-// A media type's row (resource 61300): its box's state as first set, as a
+// A row of a custom metadata list field (view resource: a check box and a
+// name), a radio button and a check box of such fields: the job details
+// dialog and the jobs panel's detail pane build them both.
+constexpr RsrcID kQZUI_CMD_ListRowRsrcID = 61300;
+constexpr RsrcID kQZUI_CMD_RadioButtonRsrcID = 61500;
+constexpr RsrcID kQZUI_CMD_CheckBoxRsrcID = 61600;
+// A media type's row (a list field's row): its box's state as first set, as a
 // decimal number, kept hidden so a change by the user can be told.
-constexpr int32 kQZUIMediaTypeRowRsrcID = 61300;
+constexpr RsrcID kQZUIMediaTypeRowRsrcID = kQZUI_CMD_ListRowRsrcID;
 constexpr int32 kQZUIRowInitialStateWidgetID = 0x1AA1EE;
 // The preferences panel's controller and its preference widgets.
 constexpr ImplementationID kQZUIPrefPanelDialogControllerImpl{0x1AA19B};
@@ -536,9 +541,6 @@ constexpr int32 kQZUIFilterIconMenuActionID = 0x1B5500;
 constexpr int32 kQZUIFirstFilterMenuActionID = 0x1B5501;
 // The entries' IDs stop short of the toolbox menu's (kQZUIToolboxFirstActionID).
 constexpr int32 kQZUILastFilterMenuActionID = 0x1B5596;
-// Confirm or decline: before an edit in a jobs panel is dropped, a check-out
-// cancelled, a note or a remark deleted.
-constexpr int32 kQZUIConfirmationDialogRsrcID = 60400;
 // --- the job-details dialog's OK button: its tooltip text (the button tip
 // shows it) ---
 constexpr PMIID IID_IQZUIBUTTONTOOLTIPTEXT{0x1AA122};
@@ -561,7 +563,7 @@ constexpr ClassID kQZUIToolBarButtonBoss{0x1AA470};
 // is kQZUIAboutQuzaraDialogObserverImpl, its close button
 // kQZUIAboutCloseButtonWidgetID) ---
 constexpr ClassID kQZUIAboutDialogBoss{0x1AA4A0};
-constexpr int32 kQZUIAboutDialogRsrcID = 10000;
+constexpr RsrcID kQZUIAboutDialogRsrcID = 10000;
 // --- the filter menu's second block of action IDs ---
 // The entries past kQZUILastFilterMenuActionID (the first block stops short
 // of the toolbox menu's IDs) go on here, well above the toolbox's and the

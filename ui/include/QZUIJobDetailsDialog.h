@@ -23,7 +23,7 @@ constexpr PMIID IID_IQZUIDIALOGCANCELLEDDATA{0x1AA135};
 // its boss.
 constexpr ImplementationID kQZUIJobDetailsDialogCreatorImpl{0x1AA152};
 constexpr ClassID kQZUIJobDetailsDialogCreatorBoss{0x1AA260};
-constexpr int32 kQZUIJobDetailsDialogRsrcID = 62000;
+constexpr RsrcID kQZUIJobDetailsDialogRsrcID = 62000;
 // Its panels: the metadata panel (shown first) and the links panel.
 constexpr int32 kQZUIJobDlgMetaDataPanelWidgetID = 0x1B553E;
 constexpr int32 kQZUIJobDlgLinksPanelWidgetID = 0x1B553F;

@@ -9,7 +9,7 @@
 constexpr WidgetID kQZUIPreviewStripWidgetID = 0x1AA160;
 constexpr WidgetID kQZUIPreviewScrollBarWidgetID = 0x1AA163;
 // One preview widget (view resource kQZUIPreviewWidgetRsrcID) and its parts.
-constexpr int32 kQZUIPreviewWidgetRsrcID = 40700;
+constexpr RsrcID kQZUIPreviewWidgetRsrcID = 40700;
 constexpr WidgetID kQZUIPreviewImageWidgetID = 0x1AA166;
 constexpr WidgetID kQZUITextPreviewPanelWidgetID = 0x1B5557;
 constexpr WidgetID kQZUITextPreviewWidgetID = 0x1B5556;
@@ -18,7 +18,7 @@ constexpr WidgetID kQZUITextPreviewWordsWidgetID = 0x1B555D;
 constexpr WidgetID kQZUIPreviewPagesBadgeWidgetID = 0x1B55E2;
 constexpr WidgetID kQZUIPreviewPagesCountWidgetID = 0x1B55A0;
 // The picture shown where no preview can be: the plug-in's PNG resource.
-constexpr int32 kQZUIPreviewPlaceholderRsrcID = 1560;
+constexpr RsrcID kQZUIPreviewPlaceholderRsrcID = 1560;
 
 // Changes told on the strip's subject under the panorama protocol, and on
 // the panel's subject under the control-view protocol.
@@ -48,7 +48,7 @@ constexpr ClassID kQZUIJobNodeDEHandlerBoss{0x1AA2F3};
 constexpr ImplementationID kQZUIJobNodeDEHandlerImpl{0x1AA2F0};
 
 // The large preview dialog.
-constexpr int32 kQZUIPreviewDialogRsrcID = 63390;
+constexpr RsrcID kQZUIPreviewDialogRsrcID = 63390;
 constexpr ClassID kQZUIPreviewDialogBoss{0x1AA2F4};
 constexpr ClassID kQZUILargePreviewViewBoss{0x1AA2F5};
 constexpr ImplementationID kQZUIPreviewDialogControllerImpl{0x1AA198};

@@ -27,7 +27,7 @@ constexpr WidgetID kQZUIRemarkReplyScrollBarWidgetID = 0x1B55E4;
 // remark.
 constexpr WidgetID kQZUIRemarkPositionWidgetID = 0x1B55CE;
 // A reply node (view resource 41000) and its texts.
-constexpr int32 kQZUIRemarkReplyNodeRsrcID = 41000;
+constexpr RsrcID kQZUIRemarkReplyNodeRsrcID = 41000;
 constexpr WidgetID kQZUIReplyAuthorWidgetID = 0x1AA19D;
 constexpr WidgetID kQZUIReplyDateWidgetID = 0x1AA19E;
 constexpr WidgetID kQZUIReplyTextWidgetID = 0x1AA19F;
@@ -60,6 +60,6 @@ constexpr ClassID kQZUIDocumentEventwatcherBoss{0x1AA303};
 // --- the tool ---
 constexpr WidgetID kQZUIRemarksToolWidgetID = 0x1B55CA;
 constexpr uint32 kQZUIRemarksToolScriptID = 0x6552746C;  // 'eRtl'
-constexpr int32 kQZUIRemarksToolCursorRsrcID = 2900;
+constexpr RsrcID kQZUIRemarksToolCursorRsrcID = 2900;
 // The event types the document event watcher listens to: presses of the mouse.
 constexpr int32 kQZUIDocumentEventMask = 1;  // IEvent::kLButtonDn

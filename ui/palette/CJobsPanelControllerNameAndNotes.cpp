@@ -27,7 +27,7 @@ namespace {
 constexpr int32 kErrOutOfStorage = 5002;
 constexpr int32 kErrJobExists = 5006;
 // The question of job details being edited.
-constexpr int32 kUnsavedDetailsDialogRsrcID = 60400;
+constexpr int32 kUnsavedDetailsDialogRsrcID = kQZUIConfirmationDialogRsrcID;
 
 PMString CJobsPanelControllerNameAndNotesNotTranslated(PMString text) {
   text.SetTranslatable(kFalse);

@@ -44,7 +44,7 @@
 namespace {
 
 const char* const kClassName = "CQZUIJobNodeDragDropTarget";
-constexpr int32 kSetProfileDialogRsrcID = 61700;
+constexpr int32 kSetProfileDialogRsrcID = kQZUISetProfileDialogRsrcID;
 // A drag resting this long on a row opens it (IDTime ticks of 100 ns).
 constexpr uint64 kExpandAfterTicks = 10010000ULL;
 

@@ -45,7 +45,7 @@ constexpr WidgetID kSaveNameWidgetID = 0x1B5539;
 constexpr WidgetID kCancelNameWidgetID = 0x1B553A;
 // A media type row's check state when the editor was filled (hidden).
 constexpr WidgetID kMediaTypeStateWidgetID = kQZUIRowInitialStateWidgetID;
-constexpr int32 kMediaTypeRowRsrcID = 61310;
+constexpr RsrcID kMediaTypeRowRsrcID = 61310;
 // A custom metadata row's read-back when its editor was filled (hidden):
 // the save sends only the rows whose read-back changed.
 constexpr WidgetID kCMDEditStartWidgetID = 0x1AA2C0;

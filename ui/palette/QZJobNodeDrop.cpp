@@ -1,4 +1,5 @@
 #include "QZJobNodeDrop.h"
+#include "QZUIDialogRsrcIDs.h"
 
 #include <exception>
 
@@ -91,7 +92,7 @@ void QZJobNodeDrop::HandleJobDrop() {
   } else if (canMove && !duplicateOnly) {
     button = ShowChoice(kMoveOnlyDialog);
   } else {
-    ShowMessage(PMString(), PMString("0x1aa100kQZUIDeniedAccessForMoveAndDuplicateJobKey"), 40400);
+    ShowMessage(PMString(), PMString("0x1aa100kQZUIDeniedAccessForMoveAndDuplicateJobKey"), kQZUIMessageDialogRsrcID);
     return;
   }
   for (const PMString& id : dragged) {
@@ -115,7 +116,7 @@ void QZJobNodeDrop::HandleManagedFrame(const PMString& jobID, WidgetID button) {
 void QZJobNodeDrop::HandleMoveJob(const PMString& jobID) {
   if (!FindJob(RowJobID()).found) return;
   if (RowHasChildNamed(JobName(jobID))) {
-    ShowMessage(PMString(), PMString("0x1aa100kQZUIJobNameExistMessageKey"), 40400);
+    ShowMessage(PMString(), PMString("0x1aa100kQZUIJobNameExistMessageKey"), kQZUIMessageDialogRsrcID);
     return;
   }
   if (HasJobsController()) MoveJobs(jobID, RowJobID());
@@ -134,7 +135,7 @@ void QZJobNodeDrop::HandleDuplicateJob(const PMString& jobID) {
   const PMString rowID = RowJobID();
   const PMString reply = DuplicateJobs(jobID, withChildren, rowID, false);
   if (IsSuccess(reply) || !IsWarningWithPrompt(reply)) return;
-  if (Confirm(PMString("0x1aa100kQZUIDuplicateJobDialogTitleKey"), ReplyMessage(reply), 40600))
+  if (Confirm(PMString("0x1aa100kQZUIDuplicateJobDialogTitleKey"), ReplyMessage(reply), kQZUIQuestionDialogRsrcID))
     DuplicateJobs(jobID, withChildren, rowID, true);
 }
 
@@ -143,9 +144,9 @@ int32 QZJobNodeDrop::SingleFileDialog(const RowFacts& row) {
     if (row.specialProfile || !row.canCheckout) return 63610;
     return row.newChildren ? 63600 : 63570;
   }
-  if (row.specialProfile) return row.newChildren ? 63610 : 40400;
+  if (row.specialProfile) return row.newChildren ? 63610 : kQZUIMessageDialogRsrcID;
   if (row.canCheckout || row.canCheckIn) return row.newChildren ? 63590 : 63560;
-  return row.newChildren ? 63610 : 40400;
+  return row.newChildren ? 63610 : kQZUIMessageDialogRsrcID;
 }
 
 int32 QZJobNodeDrop::OptionOf(WidgetID button) {
@@ -165,7 +166,7 @@ void QZJobNodeDrop::HandleExternalFile(const K2Vector<PMString>& paths) {
 
 void QZJobNodeDrop::HandleSingleFileDrop(const PMString& path, bool fromFrame) {
   if (IsInCopy() && IsInDesignFile(path)) {
-    ShowMessage(PMString(), PMString("0x1aa100kQZUIInDesignFileErrorKey"), 40400);
+    ShowMessage(PMString(), PMString("0x1aa100kQZUIInDesignFileErrorKey"), kQZUIMessageDialogRsrcID);
     return;
   }
   const PMString rowID = RowJobID();
@@ -200,7 +201,7 @@ bool QZJobNodeDrop::ReadyForChildJobs() {
   const Job row = FindJob(rowID);
   if (!row.found) return false;
   if (!row.canHaveNewChildren) {
-    ShowMessage(PMString("0x1aa100kQZUIErrorTitleKey"), PMString("0x1aa100kQZUIMultipleDropMessageKey"), 40400);
+    ShowMessage(PMString("0x1aa100kQZUIErrorTitleKey"), PMString("0x1aa100kQZUIMultipleDropMessageKey"), kQZUIMessageDialogRsrcID);
     return false;
   }
   // Asked once per drop: a rerun after a new login keeps the choice.
@@ -216,7 +217,7 @@ void QZJobNodeDrop::HandleMultiFileDrop(const K2Vector<PMString>& paths) {
   if (IsInCopy())
     for (const PMString& path : paths)
       if (IsInDesignFile(path)) {
-        ShowMessage(PMString(), PMString("0x1aa100kQZUIInDesignFileErrorKey"), 40400);
+        ShowMessage(PMString(), PMString("0x1aa100kQZUIInDesignFileErrorKey"), kQZUIMessageDialogRsrcID);
         return;
       }
   if (CreateChildJobs(paths, chosenProfile_)) Broadcast(kFilesDroppedMsg);
@@ -298,7 +299,7 @@ bool QZJobNodeDrop::CreateUnManagedChildJobs(const K2Vector<PMString>& paths, co
   if (!frameErrors_.IsEmpty()) {
     PMString errors = frameErrors_;
     errors.SetTranslatable(kFalse);
-    ShowMessage(PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), errors, 40400);
+    ShowMessage(PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), errors, kQZUIMessageDialogRsrcID);
   }
   return !jobs.empty();
 }

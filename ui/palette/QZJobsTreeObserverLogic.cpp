@@ -1,5 +1,6 @@
 #include "QZJobsTreeObserverLogic.h"
 #include "QZDetailPaneIDs.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZUIPaletteIDs.h"
 
 #include <string>
@@ -7,7 +8,7 @@
 namespace {
 
 constexpr int32 kNoteQuestionDialog = 61400;
-constexpr int32 kDetailsQuestionDialog = 60400;
+constexpr int32 kDetailsQuestionDialog = kQZUIConfirmationDialogRsrcID;
 
 K2Vector<PMString> Split(const PMString& text) {
   K2Vector<PMString> items;

@@ -9,6 +9,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZUIID.h"
 
 class QZPanelJobOps {
  public:
@@ -53,12 +54,12 @@ class QZPanelJobOps {
 
   // Places up to this many jobs without asking.
   static constexpr int32 kPlaceWithoutAsking = 10;
-  static constexpr int32 kMessageDialog = 40400;
-  static constexpr int32 kPlaceQuestionDialog = 40600;
-  static constexpr int32 kDetailsQuestionDialog = 60400;
+  static constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
+  static constexpr int32 kPlaceQuestionDialog = kQZUIQuestionDialogRsrcID;
+  static constexpr int32 kDetailsQuestionDialog = kQZUIConfirmationDialogRsrcID;
   static constexpr int32 kNoteQuestionDialog = 61400;
-  static constexpr int32 kDuplicateWithChildrenDialog = 60200;
-  static constexpr int32 kDuplicateDialog = 60210;
+  static constexpr int32 kDuplicateWithChildrenDialog = kQZUIDuplicateJobWithChildrenDialogRsrcID;
+  static constexpr int32 kDuplicateDialog = kQZUIDuplicateJobDialogRsrcID;
 
  protected:
   virtual void LogInfo(const char* method, const PMString& text) = 0;

@@ -8,6 +8,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZUIDialogRsrcIDs.h"
 
 class QZPanelVersions {
  public:
@@ -29,7 +30,7 @@ class QZPanelVersions {
   bool16 ReplaceWordsFlowJob(const K2Vector<PMString>& jobIDs, int64 document, int32 uid);
   PMString GetCannotUpdateWordsFlowMessage();
 
-  static constexpr int32 kQuestionDialog = 40600;
+  static constexpr int32 kQuestionDialog = kQZUIQuestionDialogRsrcID;
 
  protected:
   virtual void LogInfo(const char* method) = 0;

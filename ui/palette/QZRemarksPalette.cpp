@@ -26,8 +26,8 @@
 namespace {
 
 constexpr int32 kQZRemarksPaletteSearchDepth = 9999;
-constexpr int32 kMessageDialog = 40400;
-constexpr int32 kQuestionDialog = 60400;
+constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
+constexpr int32 kQuestionDialog = kQZUIConfirmationDialogRsrcID;
 constexpr double kReplyGap = 10.0;
 
 InterfacePtr<IQZPageRemarksData> RemarksDataOf(const UIDRef& page) {

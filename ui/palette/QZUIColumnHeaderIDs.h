@@ -14,10 +14,10 @@ constexpr WidgetID kQZUIColumnHeaderTextWidgetID = 0x1B56F0;
 constexpr WidgetID kQZUIColumnHeaderIconWidgetID = 0x1B56F1;
 // The header column of a text column; the header resources of the
 // check-out state column and of the placement, notes and linked columns.
-constexpr int32 kQZUITextColumnHeaderRsrcID = 60600;
-constexpr int32 kQZUICheckoutColumnHeaderRsrcID = 60700;
-constexpr int32 kQZUIPlacementColumnHeaderRsrcID = 60710;
-constexpr int32 kQZUINotesColumnHeaderRsrcID = 60720;
-constexpr int32 kQZUILinkedColumnHeaderRsrcID = 60730;
+constexpr RsrcID kQZUITextColumnHeaderRsrcID = 60600;
+constexpr RsrcID kQZUICheckoutColumnHeaderRsrcID = 60700;
+constexpr RsrcID kQZUIPlacementColumnHeaderRsrcID = 60710;
+constexpr RsrcID kQZUINotesColumnHeaderRsrcID = 60720;
+constexpr RsrcID kQZUILinkedColumnHeaderRsrcID = 60730;
 // The job info panel's scroll bar.
 constexpr WidgetID kQZUIJobInfoScrollBarWidgetID = 0x1AA14F;

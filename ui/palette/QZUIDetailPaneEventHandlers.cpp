@@ -31,7 +31,7 @@
 namespace {
 using namespace qzdetail;
 constexpr int32 kQZUIDetailPaneEventHandlersWholeTree = 9999;
-constexpr int32 kConfirmDialogRsrcID = 60400;
+constexpr int32 kConfirmDialogRsrcID = kQZUIConfirmationDialogRsrcID;
 
 template <class T>
 InterfacePtr<T> NearestParentWith(IPMUnknown* widget, PMIID iid) {

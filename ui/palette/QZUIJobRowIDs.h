@@ -6,14 +6,14 @@
 #include "WidgetIDs.h"
 
 // The row of one job node ('VIEW' resource of the UI plug-in).
-constexpr int32 kQZUIJobNodeWidgetRsrcID = 40200;
+constexpr RsrcID kQZUIJobNodeWidgetRsrcID = 40200;
 // Cells, by the resource the column info gives for a column: the check-out
 // state column, the name column, any other text column, and the state-icon
 // columns (placement, notes, linked).
-constexpr int32 kQZUICheckoutStateCellRsrcID = 61200;
-constexpr int32 kQZUINameCellRsrcID = 61100;
-constexpr int32 kQZUITextCellRsrcID = 60800;
-constexpr int32 kQZUIIconCellRsrcID = 60810;
+constexpr RsrcID kQZUICheckoutStateCellRsrcID = 61200;
+constexpr RsrcID kQZUINameCellRsrcID = 61100;
+constexpr RsrcID kQZUITextCellRsrcID = 60800;
+constexpr RsrcID kQZUIIconCellRsrcID = 60810;
 
 // Widgets of a row.
 constexpr WidgetID kQZUIJobNodeCheckedOutByMeWidgetID = 0x1AA15E;

@@ -24,9 +24,9 @@ constexpr ActionID kQZUIFilterPanel3ActionID = 0x1AA121;
 constexpr ActionID kQZUIFilterPanel4ActionID = 0x1AA122;
 constexpr ActionID kQZUIFilterPanel5ActionID = 0x1AA123;
 constexpr ActionID kQZUIRemarksPanelActionID = 0x1AA1B3;
-constexpr int32 kQZUIJobsPanelRsrcID = 301;
-constexpr int32 kQZUIActiveDocumentPanelRsrcID = 401;
-constexpr int32 kQZUIRemarksPanelRsrcID = 63395;
+constexpr RsrcID kQZUIJobsPanelRsrcID = 301;
+constexpr RsrcID kQZUIActiveDocumentPanelRsrcID = 401;
+constexpr RsrcID kQZUIRemarksPanelRsrcID = 63395;
 
 
 // Buttons of a jobs panel the palette observer is attached to that have no
@@ -58,7 +58,7 @@ constexpr WidgetID kQZUINewNoteWidgetID = 0x1AA19B;
 constexpr WidgetID kQZUINoteJobIDWidgetID = 0x1AA1A2;
 
 // One note of the notes list (view resource kQZUINoteRsrcID).
-constexpr int32 kQZUINoteRsrcID = 40900;
+constexpr RsrcID kQZUINoteRsrcID = 40900;
 constexpr WidgetID kQZUINoteAuthorWidgetID = kQZUIReplyAuthorWidgetID;
 constexpr WidgetID kQZUINoteDateWidgetID = kQZUIReplyDateWidgetID;
 constexpr WidgetID kQZUINoteTextWidgetID = kQZUIReplyTextWidgetID;
@@ -67,7 +67,7 @@ constexpr WidgetID kQZUINoteDeleteIconWidgetID = 0x1AA1A1;
 constexpr WidgetID kQZUINoteHeaderRightWidgetID = 0x1AA1CB;
 
 // One custom metadata row (view resource kQZUICustomMetaDataRowRsrcID).
-constexpr int32 kQZUICustomMetaDataRowRsrcID = 40800;
+constexpr RsrcID kQZUICustomMetaDataRowRsrcID = 40800;
 constexpr WidgetID kQZUICMDLabelWidgetID = 0x1AA16D;
 constexpr WidgetID kQZUICMDValueWidgetID = 0x1AA16E;
 constexpr WidgetID kQZUICMDMultipleValuesWidgetID = 0x1AA165;
@@ -86,9 +86,9 @@ constexpr WidgetID kQZUICMDDateTimeWidgetID = kQZUICMDRowDateBlockWidgetID;
 constexpr WidgetID kQZUICMDFileWidgetID = kQZUICMDRowFileValueWidgetID;
 constexpr WidgetID kQZUICMDListWidgetID = kQZUICMDRowListWidgetID;
 // A check box of a check-box field (view resource).
-constexpr int32 kQZUICMDCheckBoxRsrcID = 61600;
+constexpr RsrcID kQZUICMDCheckBoxRsrcID = kQZUI_CMD_CheckBoxRsrcID;
 // A radio button of a radio-button field (view resource).
-constexpr int32 kQZUICMDRadioButtonRsrcID = 61500;
+constexpr RsrcID kQZUICMDRadioButtonRsrcID = kQZUI_CMD_RadioButtonRsrcID;
 
 // The edit widgets' parts: the file's path and choose button, the date's
 // parts (the seconds under the ID the required-field check reads) and the
@@ -104,7 +104,7 @@ constexpr WidgetID kQZUICMDSecondWidgetID = kQZUICMDRowSecondWidgetID;
 constexpr WidgetID kQZUICMDPeriodWidgetID = kQZUICMDRowPeriodWidgetID;
 constexpr const char* kQZUIPeriodAMKey = "0x1aa100kQZUIPeriodAM_Key";
 constexpr const char* kQZUIPeriodPMKey = "0x1aa100kQZUIPeriodPM_Key";
-constexpr int32 kQZUICMDListRowRsrcID = 61300;
+constexpr RsrcID kQZUICMDListRowRsrcID = kQZUI_CMD_ListRowRsrcID;
 constexpr WidgetID kQZUIMediaTypeCheckWidgetID = kQZUIRowCheckBoxWidgetID;
 constexpr WidgetID kQZUIListRowNameWidgetID = kQZUIRowTextWidgetID;
 

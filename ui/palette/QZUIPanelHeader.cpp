@@ -187,7 +187,12 @@ void ShareFreeWidth(IPMUnknown* panelBoss) {
     // has room for it. Where it has none, the person's widths stand and a
     // long value ends in an ellipsis, its whole text in its tooltip: a
     // column the person narrowed does not spring back.
-    const std::vector<int32> needs = tree ? QZUIPanelHeaderCellNeeds(tree, widths.size()) : std::vector<int32>();
+    // Measured only when there is room to give: the measure asks the tree
+    // for the row widget of each row in view and each cell's text width,
+    // which with no room would decide nothing (a list refreshed in a
+    // panel whose columns fill it paid for it at every refresh).
+    const std::vector<int32> needs =
+        tree && room > 0 ? QZUIPanelHeaderCellNeeds(tree, widths.size()) : std::vector<int32>();
     for (size_t i = 0; i < needs.size() && room > 0; ++i) {
       const int32 more = std::min(std::max(needs[i] - widths[i], 0), room);
       if (more == 0) continue;

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr ImplementationID kQZUILinksUIDragDropTargetImpl{0x1AA1BA};
-constexpr int32 kRelinkQuestionDialog = 40600;
+constexpr int32 kRelinkQuestionDialog = kQZUIQuestionDialogRsrcID;
 
 UIDRef FrontDocument() {
   InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());

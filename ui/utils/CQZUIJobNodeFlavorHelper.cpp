@@ -90,29 +90,40 @@ class CQZUIJobNodeFlavorHelper : public CDragDropTargetFlavorHelper {
     }
   }
 
-  // Why the job cannot be placed into the front layout, as the model's
-  // placing rule (CQZJobTO::CanPlace) decides it, in a person's words.
+  // Why the job cannot be placed into the front layout, in a person's
+  // words: the record's placing rule (CQZJobTO::WhyNotPlaceable, which its
+  // CanPlace is) says which of its clauses the job fails.
   static PMString WhyNotPlaceable(IQZJobsModel* model, const PMString& jobID) {
     const auto text = [](const char* key) { return PMString(key, PMString::kTranslateDuringCall); };
     const CQZJobTO* job = model ? model->PeekJob(jobID) : nullptr;
     if (!job) return text("0x1aa100kQZUINotPlaceableUnknownKey");
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
-    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     const UIDRef front = docs ? docs->GetFrontDocRef() : kInvalidUIDRef;
     if (docs && front.GetDataBase() && docs->HasReadOnlyTag(front)) return text("0x1aa100kQZUINotPlaceableReadOnlyLayoutKey");
-    if (docs && front.GetDataBase() && !job->GetLocalFile().IsEmpty() &&
-        docs->GetDocFile(front).GetPathString() == job->GetLocalFile())
-      return text("0x1aa100kQZUINotPlaceableItselfKey");
-    if (job->IsContainerOnly()) return text("0x1aa100kQZUINotPlaceableContainerKey");
-    if (job->IsVornithDocumentType() || job->IsVornithVideoType()) return text("0x1aa100kQZUINotPlaceableKindKey");
-    const PMString status = job->GetStatusTORefID();
-    if (utils && !status.IsEmpty() && !utils->CanAccessReadOnly(status)) {
-      const std::string message = text("0x1aa100kQZUINotPlaceableStatusKey").GetUTF8String();
-      const std::string name = job->GetStatusName().IsEmpty() ? status.GetUTF8String() : job->GetStatusName().GetUTF8String();
-      const size_t at = message.find("%status%");
-      return PMString(at == std::string::npos ? message : message.substr(0, at) + name + message.substr(at + 8));
+    // A job with no local file is never the layout itself: the rule is asked
+    // about a file it cannot be, so that it names the clause that refuses it.
+    const IDFile frontFile = docs && front.GetDataBase() && !job->GetLocalFile().IsEmpty()
+                                 ? docs->GetDocFile(front)
+                                 : IDFile(std::string("(no layout file)"));
+    switch (job->WhyNotPlaceable(frontFile)) {
+      case CQZJobTO::kPlaceIntoItself:
+        return text("0x1aa100kQZUINotPlaceableItselfKey");
+      case CQZJobTO::kPlaceContainerOnly:
+        return text("0x1aa100kQZUINotPlaceableContainerKey");
+      case CQZJobTO::kPlaceKindOfContent:
+        return text("0x1aa100kQZUINotPlaceableKindKey");
+      case CQZJobTO::kPlaceWithoutReadRight: {
+        const PMString status = job->GetStatusTORefID();
+        const std::string message = text("0x1aa100kQZUINotPlaceableStatusKey").GetUTF8String();
+        const std::string name = job->GetStatusName().IsEmpty() ? status.GetUTF8String() : job->GetStatusName().GetUTF8String();
+        const size_t at = message.find("%status%");
+        return PMString(at == std::string::npos ? message : message.substr(0, at) + name + message.substr(at + 8));
+      }
+      case CQZJobTO::kPlaceEmptyArticle:
+        return text("0x1aa100kQZUINotPlaceableArticleKey");
+      case CQZJobTO::kPlaceable:
+        break;
     }
-    if (job->IsArticleTypeJob() && !job->HasSubJobs()) return text("0x1aa100kQZUINotPlaceableArticleKey");
     return PMString();
   }
 

@@ -30,6 +30,7 @@
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
 #include "QtDragDrop.h"
+#include "QtTreeModel.h"
 #include "TreeRowsTestPlugIn.h"
 #include "TestSupport.h"
 
@@ -86,6 +87,42 @@ TEST(QtTreeRowsTest, TheViewShowsTheRowWidgetsTextsAndScrollsWithTheWidgetModel)
   // Code scrolls the widget model: the view follows.
   rows->ScrollToRow(9990);
   EXPECT_EQ(view->verticalScrollBar()->value(), 9990);
+
+  children.reset();
+  rows.reset();
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Showing a tall open tree makes rows for what it needs, not for every row
+// Qt lays out: 1,000 open roots of 9 children with ten rows in view keep the
+// roots (their opening asked for them by path) and the rows around the view,
+// far from the 10,000 a row made per laid-out row would keep in memory, made
+// again at every show.
+TEST(QtTreeRowsTest, AShownTallTreeMakesRowsForTheRowsInViewNotForEveryRowLaidOut) {
+  ScopedHostSession session;
+  DeclareResources();
+  SetShape(1000, 9);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  IControlView* tree = children->FindWidget(kTree);
+  InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+  for (int32 r = 0; r < 1000; ++r) rows->ExpandNode(Job(r), kFalse);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  HostUI::GetBackend()->ProcessEvents();
+  QTreeView* view = ShownTree();
+  ASSERT_NE(view, nullptr);
+  auto* model = dynamic_cast<QtTreeModel*>(view->model());
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(view->model()->index(0, 0).data().toString(), "Job R0  ok");
+  EXPECT_LT(model->CountMadeRows(), 1100u) << "rows made for rows out of view";
+  // Scrolled to the end, the rows in view are made as they show.
+  rows->ScrollToRow(9990);
+  HostUI::GetBackend()->ProcessEvents();
+  EXPECT_LT(model->CountMadeRows(), 1200u);
 
   children.reset();
   rows.reset();
@@ -257,6 +294,46 @@ TEST(QtTreeRowsTest, ARowCountedAgainKeepsTheTreesSelectionAndOpenRows) {
   EXPECT_EQ(shown[0].row(), 1);
   EXPECT_EQ(shown[0].parent().row(), 0);
   EXPECT_TRUE(view->isExpanded(view->model()->index(0, 0))) << "the row stays open in the view";
+
+  SetShape(3, 2);
+  DeclareResources();
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// An open row whose children change under it: Qt's count of its rows follows
+// the widget model's, growing, shrinking, emptying and growing from none.
+TEST(QtTreeRowsTest, AnOpenRowsChildrenCountedAgainMatchTheWidgetModelAsTheyGrowAndShrink) {
+  ScopedHostSession session;
+  DeclareResources();
+  SetShape(3, 2);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  IControlView* treeView = children->FindWidget(kTree);
+  InterfacePtr<ITreeViewMgr> rows(treeView, IID_ITREEVIEWMGR);
+  ASSERT_TRUE(rows);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  rows->ExpandNode(Job(0), kTrue);
+  HostUI::GetBackend()->ProcessEvents();
+  QTreeView* view = ShownTree();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->model()->rowCount(view->model()->index(0, 0)), 2);
+
+  const struct {
+    const char* what;
+    int32 children;
+  } cases[] = {{"grows", 4}, {"shrinks", 1}, {"empties", 0}, {"grows from none", 3}};
+  for (const auto& c : cases) {
+    SetShape(3, c.children);
+    rows->NodeChanged(Job(0), 1);
+    HostUI::GetBackend()->ProcessEvents();
+    EXPECT_EQ(view->model()->rowCount(view->model()->index(0, 0)), c.children) << c.what;
+    EXPECT_EQ(HostUIUser::ShownTreeRows(kTree, panel.get()).size(), static_cast<size_t>(3 + c.children))
+        << c.what << ": the widget model's rows";
+  }
 
   SetShape(3, 2);
   DeclareResources();

@@ -23,6 +23,7 @@
 #include "IStringData.h"
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "TestUIFacade.h"
 #include "QZMID.h"
 
@@ -156,19 +157,19 @@ TEST_F(BroadcastTest, WithoutTheUIPlugInTheJobsOverloadUpdatesTheWorkspaceModelO
 }
 
 TEST_F(BroadcastTest, ABackgroundMessageIsShownOnlyWhenTheQueueRuns) {
-  EXPECT_EQ(utils_->ShowBackgroundMessage("Upload failed: <x> & y", "Quzara", 40400), kSuccess);
+  EXPECT_EQ(utils_->ShowBackgroundMessage("Upload failed: <x> & y", "Quzara", kQZUIMessageDialogRsrcID), kSuccess);
   EXPECT_TRUE(HostAlerts::GetRecord().empty());
   recorder_.Drain();
   const auto alerts = HostAlerts::GetRecord();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0].message.GetUTF8String(), "Upload failed: <x> & y");
   EXPECT_EQ(alerts[0].title.GetUTF8String(), "Quzara");
-  EXPECT_EQ(alerts[0].dialogID, 40400);
+  EXPECT_EQ(alerts[0].dialogID, kQZUIMessageDialogRsrcID);
 }
 
 TEST_F(BroadcastTest, ABackgroundMessagesTitleKeyIsShownAsItsText) {
   HostStrings::AddTranslation("0x1a4f00kTestBackgroundTitleKey", "Something went wrong");
-  EXPECT_EQ(utils_->ShowBackgroundMessage("The job is locked.", "0x1a4f00kTestBackgroundTitleKey", 40400), kSuccess);
+  EXPECT_EQ(utils_->ShowBackgroundMessage("The job is locked.", "0x1a4f00kTestBackgroundTitleKey", kQZUIMessageDialogRsrcID), kSuccess);
   recorder_.Drain();
   const auto alerts = HostAlerts::GetRecord();
   ASSERT_EQ(alerts.size(), 1u);

@@ -266,8 +266,11 @@ TEST_F(CommandDataTest, TheDownloadProcessDataKeepsItsJobsInOrder) {
 class ProfileCacheTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
-    LogInToNewServer();
-    server_->Data().profiles = {{"D-1", "Feature", {}, false, true}, {"D-2", "Brief", {}, false, false}};
+    // Put in before the server starts: its threads read them, and once it
+    // runs only the replies order their reads after this thread's writes.
+    LogInToNewServer([](qzserver::StandInServer& server) {
+      server.Data().profiles = {{"D-1", "Feature", {}, false, true}, {"D-2", "Brief", {}, false, false}};
+    });
     cache_ = qztest::WorkspaceData<IQZProfileDetails>(IID_IQZPROFILEDETAILS);
     ASSERT_TRUE(cache_);
   }

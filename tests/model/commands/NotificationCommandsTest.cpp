@@ -23,6 +23,7 @@
 #include "QZMNotificationIDs.h"
 #include "QZMReportCommandIDs.h"
 #include "QZMWorkspaceStateIDs.h"
+#include "QZUIDialogRsrcIDs.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace notification_commands_test {
@@ -280,7 +281,7 @@ TEST_F(NotificationCommandsTest, AnOpenJobsCommandWithAnEmptyListStillTellsAnEmp
 TEST_F(NotificationCommandsTest, ABackgroundMessageShowsTheServersTextIntact) {
   HostAlerts::Reset();
   PMString text = PMString::Verbatim("Datei \xc2\xab" "B\xc3\xbcro\xc2\xbb gesperrt \xe2\x80\x93 \xe6\x9d\xb1\xe4\xba\xac");
-  ASSERT_EQ(utils_->ShowBackgroundMessage(text, "", 40400), kSuccess);
+  ASSERT_EQ(utils_->ShowBackgroundMessage(text, "", kQZUIMessageDialogRsrcID), kSuccess);
   EXPECT_TRUE(HostAlerts::GetRecord().empty());
   Drain();
   const auto alerts = HostAlerts::GetRecord();

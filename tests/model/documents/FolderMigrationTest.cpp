@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,21 @@ void Touch(const fs::path& file) {
   fs::create_directories(file.parent_path());
   std::ofstream(file) << "x";
 }
+
+// The queries the identifier route was asked: added on the server's threads
+// and read on the test's, which only the HTTP reply orders, so under a lock.
+struct FolderMigrationAskedQueries {
+  void Add(const std::string& query) {
+    std::lock_guard<std::mutex> lock(mutex);
+    queries.push_back(query);
+  }
+  std::vector<std::string> Seen() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return queries;
+  }
+  std::mutex mutex;
+  std::vector<std::string> queries;
+};
 
 class FolderMigrationTest : public qztest::LoggedInTest {
  protected:
@@ -58,10 +74,10 @@ class FolderMigrationTest : public qztest::LoggedInTest {
 
 TEST_F(FolderMigrationTest, OldJobFoldersMoveAndTheCurrentTreeBelowTheSameRootIsLeftAlone) {
   // The request is kept here, as the server's log starts afresh at each login.
-  auto asked = std::make_shared<std::vector<std::string>>();
+  auto asked = std::make_shared<FolderMigrationAskedQueries>();
   LogInToNewServer([asked](qzserver::StandInServer& server) {
     server.AddGet(qzserver::kConvertIdentPath, [asked](const qzserver::Request& request, qzserver::Response& response) {
-      asked->push_back(request.query);
+      asked->Add(request.query);
       qzserver::Envelope envelope;
       for (char c : {'a', 'b'})
         envelope.resultList += "<item><originalIdentifier>" + OldID(c) + "</originalIdentifier><currentIdentifier>N" +
@@ -93,10 +109,11 @@ TEST_F(FolderMigrationTest, OldJobFoldersMoveAndTheCurrentTreeBelowTheSameRootIs
                                OldRoot() / "InDesign" / "empty-current"})
     EXPECT_TRUE(fs::exists(kept)) << kept;
   EXPECT_TRUE(fs::exists(OldRoot())) << "the old root itself is never moved";
-  ASSERT_EQ(asked->size(), 1u);
-  EXPECT_NE((*asked)[0].find(OldID('a')), std::string::npos);
-  EXPECT_NE((*asked)[0].find(OldID('b')), std::string::npos);
-  EXPECT_EQ((*asked)[0].find(OldID('d')), std::string::npos) << "the current tree is not scanned";
+  const std::vector<std::string> seen = asked->Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NE(seen[0].find(OldID('a')), std::string::npos);
+  EXPECT_NE(seen[0].find(OldID('b')), std::string::npos);
+  EXPECT_EQ(seen[0].find(OldID('d')), std::string::npos) << "the current tree is not scanned";
 }
 
 TEST_F(FolderMigrationTest, HostileOrUnaskedPairsAreRefusedAndFailedMovesKeepTheirFolders) {
@@ -139,10 +156,10 @@ TEST_F(FolderMigrationTest, ALoginMovesTheOldJobFoldersIntoTheTenantsWorkFolder)
   Touch(OldRoot() / OldID('b') / "deep" / "story.icml");
   fs::create_directories(OldRoot() / OldID('c'));
   Touch(documents_.path() / "Quzara" / "preview" / "p.jpg");
-  auto asked = std::make_shared<std::vector<std::string>>();
+  auto asked = std::make_shared<FolderMigrationAskedQueries>();
   LogInToNewServer([asked](qzserver::StandInServer& server) {
     server.AddGet(qzserver::kConvertIdentPath, [asked](const qzserver::Request& request, qzserver::Response& response) {
-      asked->push_back(request.query);
+      asked->Add(request.query);
       qzserver::Envelope envelope;
       for (char c : {'a', 'b'})
         envelope.resultList += "<item><originalIdentifier>" + OldID(c) + "</originalIdentifier><currentIdentifier>N" +
@@ -162,7 +179,7 @@ TEST_F(FolderMigrationTest, ALoginMovesTheOldJobFoldersIntoTheTenantsWorkFolder)
   EXPECT_FALSE(fs::exists(OldRoot() / OldID('c'))) << "an empty old job folder goes";
   EXPECT_FALSE(fs::exists(documents_.path() / "Quzara" / "preview"));
   EXPECT_TRUE(fs::exists(OldRoot()));
-  ASSERT_EQ(asked->size(), 1u) << "one request for both identifiers";
+  ASSERT_EQ(asked->Seen().size(), 1u) << "one request for both identifiers";
 }
 
 TEST_F(FolderMigrationTest, ManyFoldersAreAskedInBatchesOfEncodedIdentifiers) {

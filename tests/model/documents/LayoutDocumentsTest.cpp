@@ -10,6 +10,7 @@
 #include "CQZLinkTO.h"
 #include "IQZJobsController.h"
 #include "QZLabelKeys.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "StoryJobSupport.h"
 #include "QZMID.h"
 
@@ -238,7 +239,7 @@ TEST_F(LayoutDocumentsTest, PlacedJobsTheUserCannotReachAreWarnedAbout) {
     ASSERT_EQ(shown.size(), unreachable ? 1u : 0u);
     if (unreachable) {
       EXPECT_EQ(U8(shown[0].message), "0x1a4f00kQZMInAccesiblePlacedJobsAlertKey");
-      EXPECT_EQ(shown[0].dialogID, 40400);
+      EXPECT_EQ(shown[0].dialogID, kQZUIMessageDialogRsrcID);
     }
     CloseAll();
   }

@@ -20,6 +20,7 @@
 #include "IQZMLayoutJobProcessor.h"
 #include "NumberedStorySupport.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -162,7 +163,7 @@ TEST_F(StoryGuardsTest, AnOpenLayoutTheUserDoesNotHoldIsWithdrawnOncePerRequest)
     const std::vector<HostAlerts::Record> alerts = HostAlerts::GetRecord();
     ASSERT_EQ(alerts.size(), c.alerts);
     if (c.alerts) {
-      EXPECT_EQ(alerts[0].dialogID, 40400);
+      EXPECT_EQ(alerts[0].dialogID, kQZUIMessageDialogRsrcID);
       // The string table is the loaded plug-in's: here the key stands for its text.
       EXPECT_EQ(U8(alerts[0].message), "0x1a4f00kQZMJobNotCheckedOutAlertMsgKey");
     }

@@ -10,6 +10,7 @@
 #include "HostAlerts.h"
 #include "IStringData.h"
 #include "QZMWithdrawIDs.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "StoryJobSupport.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(WithdrawDocumentTest, AFailedOpeningIsToldAndKeepsTheCopysPath) {
   EXPECT_TRUE(fs::exists(Beside("501_withdrawn.indd")));
   EXPECT_EQ(WithdrawnPath(), Beside("501_withdrawn.indd").string());
   const auto shown = HostAlerts::GetRecord();
-  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const HostAlerts::Record& r) { return r.dialogID == 40400; }));
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const HostAlerts::Record& r) { return r.dialogID == kQZUIMessageDialogRsrcID; }));
   EXPECT_EQ(documents_list_->GetDocCount(), 0);
 }
 

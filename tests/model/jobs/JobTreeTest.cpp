@@ -24,6 +24,7 @@
 #include "JobRoutes.h"
 #include "JobStateTestSupport.h"
 #include "JobTreeRoutes.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
 #include "WorldRoutes.h"
@@ -211,7 +212,7 @@ TEST_F(JobTreeTest, AlreadyDeletedJobsAlertAndCleanUpOnlyWhatTheServerDeleted) {
   const auto alerts = HostAlerts::GetRecord();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(U8(alerts[0].title), "0x1aa100kQZUIDeleteJobDialogTitleKey");
-  EXPECT_EQ(alerts[0].dialogID, 40400);
+  EXPECT_EQ(alerts[0].dialogID, kQZUIMessageDialogRsrcID);
   const std::vector<int32> broadcasts = Broadcasts();
   EXPECT_EQ(std::find(broadcasts.begin(), broadcasts.end(), IQZJobsController::kJobsDeletedMsg), broadcasts.end())
       << "a refused deletion is not announced as one";
@@ -317,7 +318,7 @@ TEST_P(JobMoveTest, AHeldJobMovesOnlyAfterYes) {
   EXPECT_EQ(qzserver::ParentOf(*server_, "A"), GetParam().parent);
   const auto alerts = HostAlerts::GetRecord();
   ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0].dialogID, 60400);
+  EXPECT_EQ(alerts[0].dialogID, kQZUIConfirmationDialogRsrcID);
   EXPECT_EQ(U8(alerts[0].message), "Job 'Job A' is checked out by User 7. Move it?");
   const std::vector<int32> broadcasts = Broadcasts();
   EXPECT_NE(std::find(broadcasts.begin(), broadcasts.end(), IQZJobsController::kJobsMovedMsg), broadcasts.end())
@@ -355,9 +356,9 @@ TEST_F(JobTreeTest, MovingToTheRootSkipsNamesInUseAndAlertsFailures) {
   EXPECT_EQ(Sent(moves[0]->body), "assertMove=false&jobIdentifier=B&newParentJobIdentifier=");
   const auto alerts = HostAlerts::GetRecord();
   ASSERT_EQ(alerts.size(), 3u);
-  EXPECT_EQ(alerts[0].dialogID, 40400) << "name in use";
-  EXPECT_EQ(alerts[1].dialogID, 60400) << "the server's question";
-  EXPECT_EQ(alerts[2].dialogID, 40600) << "the failure";
+  EXPECT_EQ(alerts[0].dialogID, kQZUIMessageDialogRsrcID) << "name in use";
+  EXPECT_EQ(alerts[1].dialogID, kQZUIConfirmationDialogRsrcID) << "the server's question";
+  EXPECT_EQ(alerts[2].dialogID, kQZUIQuestionDialogRsrcID) << "the failure";
   EXPECT_EQ(U8(alerts[2].title), "0x1aa100kQZUIMoveJobAlertKey");
   const std::vector<int32> broadcasts = Broadcasts();
   EXPECT_EQ(std::find(broadcasts.begin(), broadcasts.end(), IQZJobsController::kJobsMovedMsg), broadcasts.end())

@@ -336,7 +336,7 @@ TEST_F(JobUploadsWithUITest, SavingTheRecordAsItIsBroadcastsTheSavedJobsOnlyOnSu
   qztest::BroadcastRecorder recorder;
   qztest::BroadcastRecorder::Drain();
   recorder.Take();
-  constexpr int32 kLinkRemoved = 0x1A4F13;
+  constexpr int32 kLinkRemoved = kQZMJobLinkRemovedMsg;
 
   CQZJobTO locked = Seed("J1", "story.txt", "old", "");
   ASSERT_EQ(locked.Lock(), 1);

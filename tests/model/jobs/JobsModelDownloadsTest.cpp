@@ -30,6 +30,7 @@
 #include "IScriptLabel.h"
 #include "JobStateTestSupport.h"
 #include "QZLabelKeys.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
 #include "TransportRoutes.h"
@@ -331,7 +332,7 @@ TEST_F(JobsModelDownloadsTest, TheUserIsToldWhoHoldsAStoryThatCannotBeExported) 
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(U8(alerts[0].title), "0x1a4f00kQZMExportToICMLMsgTitleKey");
   EXPECT_EQ(U8(alerts[0].message), "Job HELD is held by User 2.");
-  EXPECT_EQ(alerts[0].dialogID, 40400);
+  EXPECT_EQ(alerts[0].dialogID, kQZUIMessageDialogRsrcID);
   EXPECT_TRUE(gProcess.jobIDs.empty());
 }
 

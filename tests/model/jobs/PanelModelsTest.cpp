@@ -117,7 +117,8 @@ TEST_F(PanelModelsTest, RemovingJobsTakesThemAndTheirDescendantsFromEveryModel) 
 // server lists for them.
 TEST_F(PanelModelsTest, ALogoutLeavesNoJobOfTheEndedSessionInAnyModel) {
   LogInToNewServer([](qzserver::StandInServer& server) {
-    server.Data().users.push_back(qzserver::UserRecord{"bea", "bea", "2", "Bea Second", {}});
+    // The world's jobs of user "2" are of the tenant "Tenant B & Co": hers.
+    server.Data().users.push_back(qzserver::UserRecord{"bea", "bea", "2", "Bea Second", {{"Tenant B & Co", "22"}}});
   });
   IQZJobsModel* first = AddPanel(41, "MyJobsFilterID");
   qztest::TestUI().panelIDs.push_back(kClosedPanel);

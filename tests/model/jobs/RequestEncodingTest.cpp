@@ -1,6 +1,6 @@
-// Every request that carries a job ID sends it whole: an ID holding "&", "=",
-// "+", "%", a space or letters beyond ASCII reaches the stand-in server as
-// one value, never as a field of its own.
+// Every request that carries a job ID (or, assigning, the assignee's) sends it
+// whole: an ID holding "&", "=", "+", "%", a space or letters beyond ASCII
+// reaches the stand-in server as one value, never as a field of its own.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -81,6 +81,8 @@ TEST_F(RequestEncodingTest, AHostileIDReachesTheServerWhole) {
        [&] { std::unique_ptr<CQZAssignmentDataTO> data(controller->GetAssignedToList(K2Vector<PMString>{id})); }},
       {"assign", "/home/rest/job/assignAndAddNote.xml", "jobIdentifier",
        [&] { controller->AssignJobs("someone", K2Vector<PMString>{id}, kFalse, PMString()); }},
+      {"assign: assignee", "/home/rest/job/assignAndAddNote.xml", "assignee",
+       [&] { controller->AssignJobs(id, K2Vector<PMString>{"1"}, kFalse, PMString()); }},
       {"rename working file", "/home/rest/job/renameWorkingFile.xml", "jobIdentifier",
        [&] { controller->RenameWorkingFile(id, "renamed.indd"); }},
       {"duplicate: job", "/home/rest/job/duplicateJob.xml", "jobIdentifier",

@@ -48,8 +48,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The story the server program starts with, nobody holding it.
-constexpr const char* kKilledJobID = "7001";
-constexpr const char* kKilledServerBytes = "The mayor opened the new harbour on Monday.\n";
+// The demo user's own text job of the world, in the user's tenant.
+constexpr const char* kKilledJobID = "7051";
+constexpr const char* kKilledServerBytes = "Ferries leave the harbour every hour.\n";
 
 // The server program, its standard error read line by line on a thread of
 // its own; killed with SIGKILL as soon as it reports a fault on `killOn`.
@@ -232,7 +233,7 @@ TEST_F(ServerKilledTest, AServerKilledDuringTheCheckInLeavesTheEditAndTheJobTheU
   std::string told;
   for (const auto& alert : run.alerts) told += alert.message.GetUTF8String() + "\n";
   for (const std::string& call : run.uiCalls) told += call + "\n";
-  EXPECT_NE(told.find("Harbour"), std::string::npos) << "the user is told which job: " << told;
+  EXPECT_NE(told.find("Ferry Timetable"), std::string::npos) << "the user is told which job: " << told;
 }
 
 // Where the server dies. A story's file goes up inside its check-in

@@ -14,6 +14,7 @@
 #include "IQZServerFacade.h"
 #include "ModelTestSupport.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "ServerEnvelope.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
@@ -82,7 +83,7 @@ TEST_F(ErrorReportsTest, ARefusedCreationOrCheckInReopensItsDialogBeforeTheServe
     ASSERT_EQ(alerts.size(), 1u) << c.what;
     EXPECT_EQ(U8(alerts[0].message), "No file size.") << c.what;
     EXPECT_FALSE(alerts[0].message.GetTranslatable()) << c.what << ": the server's words are shown as they came";
-    EXPECT_EQ(alerts[0].dialogID, 40400) << c.what;
+    EXPECT_EQ(alerts[0].dialogID, kQZUIMessageDialogRsrcID) << c.what;
     EXPECT_TRUE(alerts[0].title.IsEmpty()) << c.what;
   }
 }
@@ -143,7 +144,7 @@ TEST_F(ErrorReportsTest, AnErrorAlertShowsTheRepliesMessageUnderTheErrorTitle) {
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(U8(alerts[0].message), "No file size.");
   EXPECT_EQ(U8(alerts[0].title), "0x1a4f00kQZMErrorOccurredDlgTitleKey");
-  EXPECT_EQ(alerts[0].dialogID, 40400);
+  EXPECT_EQ(alerts[0].dialogID, kQZUIMessageDialogRsrcID);
 }
 
 TEST_F(ErrorReportsTest, TheDeletedJobsCodeHasItsOwnMessage) {

@@ -16,6 +16,7 @@
 #include "IQZServerResponseData.h"
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QuzaraException.h"
 
 namespace fs = std::filesystem;
@@ -160,7 +161,7 @@ TEST_F(QZUtilsSessionTest, HandleExceptionAlertsFromTheQueueWithoutTheUI) {
   const auto alerts = HostAlerts::GetRecord();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0].message.GetUTF8String(), "disk full \xc3\xa9");
-  EXPECT_EQ(alerts[0].dialogID, 40400);
+  EXPECT_EQ(alerts[0].dialogID, kQZUIMessageDialogRsrcID);
   HostAlerts::Reset();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QZUIActionDispatch.h"
+#include "QZUIActionHandlers.h"
 #include "QZUIActionIDs.h"
 #include "UITestSupport.h"
 #include "QZUIID.h"
@@ -317,6 +318,25 @@ TEST_F(ActionDispatchSessionTest, SessionExpiryRelistsPanelsAndRerunsOnceAfterAR
   EXPECT_NO_THROW(stillExpired.DoAction(kQZUICheckoutActionID, nullptr));
   EXPECT_EQ(stillExpired.Count("HandleCheckout"), 1);
   EXPECT_EQ(stillExpired.refreshes, 1);
+}
+
+// Every handler the dispatch may run is in the one table of handlers, each
+// name under one group only: an action whose handler no group holds would
+// only be logged when chosen.
+TEST(ActionHandlersTest, EveryRegisteredActionResolvesToExactlyOneHandler) {
+  const QZUIActionHandlers& handlers = QZUIAllActionHandlers();
+  const std::vector<ActionID> actions = QZUIActionDispatch::RegisteredActions();
+  ASSERT_FALSE(actions.empty());
+  for (const ActionID action : actions) {
+    const char* name = QZUIActionDispatch::HandlerFor(action);
+    ASSERT_NE(name, nullptr) << "action 0x" << std::hex << action;
+    EXPECT_EQ(handlers.count(name), 1u) << "action 0x" << std::hex << action << " names " << name
+                                        << ", which no handler group holds";
+  }
+  for (const std::string& name : QZUIActionDispatch::HandlerNames())
+    EXPECT_EQ(handlers.count(name), 1u) << name << " is run by the dispatch but held by no handler group";
+  EXPECT_TRUE(QZUIActionHandlerRepeats().empty()) << "a name held by two groups: "
+                                                  << QZUIActionHandlerRepeats().begin()->first;
 }
 
 }  // namespace

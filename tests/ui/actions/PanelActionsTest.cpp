@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QZPanelActions.h"
+#include "QZUIID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace panel_actions_test {
@@ -101,7 +102,7 @@ void Orientation(FakePanelActions& a) { a.SwitchOrientation(); }
 void Refresh(FakePanelActions& a) { a.HandleRefreshPanelAction(); }
 void RefreshAll(FakePanelActions& a) { a.HandleRefreshAllPanelsAction(); }
 void SetProfile(FakePanelActions& a) {
-  a.UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUISetProfileDialogTitleKey"), 63710);
+  a.UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUISetProfileDialogTitleKey"), kQZUISetProfileForJobDialogRsrcID);
 }
 
 const std::string kDenyAssign = "AccessDenied 0x1aa100kQZUIChangeAssignmentKey";

@@ -233,8 +233,11 @@ TEST_F(JobDetailsCMDRulesTest, EachEditControlCodeHasItsResource) {
     int32 uiType;
     bool multiple;
     int32 rsrcID;
-  } cases[] = {{0, false, 63300}, {0, true, 63320}, {1, false, 63340}, {2, false, 63200}, {3, false, 63330},
-               {4, false, 63360}, {5, false, 63350}, {99, false, 63320}, {6, false, -1},   {-1, false, -1}};
+  } cases[] = {{0, false, kQZUI_CMD_DropDownRsrcID},       {0, true, kQZUI_CMD_ListBoxRsrcID},
+               {1, false, kQZUI_CMD_CheckBoxBlockRsrcID},  {2, false, kQZUI_CMD_TextEditBoxRsrcID},
+               {3, false, kQZUI_CMD_RadioBlockRsrcID},     {4, false, kQZUI_CMD_DateTimePickerRsrcID},
+               {5, false, kQZUI_CMD_FileChooserRsrcID},    {99, false, kQZUI_CMD_ListBoxRsrcID},
+               {6, false, -1},                             {-1, false, -1}};
   for (const auto& c : cases) {
     CQZCustomMetaDataFieldTO field;
     field.SetUIType(c.uiType);

@@ -4,8 +4,10 @@
 // login fails.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -351,9 +353,11 @@ TEST_F(LoginDialogTest, TheTenantViewRestartsOrStaysByTheServersErrorCode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.errCode);
     HostUIUser::Reset();
+    // The handler runs on a server thread: it keeps a copy of what it answers,
+    // never a reference into this thread's stack.
     StartServer([&](qzserver::StandInServer& server) {
-      server.AddGet("/home/tenant/rest/set.xml", [&](const Request&, Response& response) {
-        response.SetEnvelope(Envelope{false, "Tenant refused " + std::to_string(c.errCode), "", "", "", c.errCode});
+      server.AddGet("/home/tenant/rest/set.xml", [errCode = c.errCode](const Request&, Response& response) {
+        response.SetEnvelope(Envelope{false, "Tenant refused " + std::to_string(errCode), "", "", "", errCode});
       });
     });
     std::string view;
@@ -476,16 +480,20 @@ TEST_F(LoginDialogTest, SingleSignOnContinueStatesLeadWhereTheServerSays) {
     SCOPED_TRACE(c.state);
     HostUIUser::Reset();
     HostDesktop::Reset();
-    std::string startType = "auth_SAML";
+    // The handlers run on the server's threads, which only the reply orders
+    // after this thread's change of the start type: that is shared through an
+    // atomic the handlers hold themselves (this thread's stack is reused while
+    // the server still runs), and the continue state is copied.
+    const auto startType = std::make_shared<std::atomic<const char*>>("auth_SAML");
     StartServer([&](qzserver::StandInServer& server) {
-      server.AddPost("/home/login/start.xml", [&](const Request&, Response& response) {
+      server.AddPost("/home/login/start.xml", [startType](const Request&, Response& response) {
         Envelope envelope;
-        envelope.queryContext = startType;
+        envelope.queryContext = startType->load();
         response.SetEnvelope(envelope);
       });
-      server.AddPost("/home/login/continue.xml", [&](const Request&, Response& response) {
+      server.AddPost("/home/login/continue.xml", [state = c.state](const Request&, Response& response) {
         Envelope envelope;
-        envelope.queryContext = c.state;
+        envelope.queryContext = state;
         response.SetEnvelope(envelope);
       });
     });
@@ -496,7 +504,7 @@ TEST_F(LoginDialogTest, SingleSignOnContinueStatesLeadWhereTheServerSays) {
           ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "sso.user"));
           ASSERT_TRUE(HostUIUser::PressOK());
           ASSERT_EQ(VisibleView(), "single sign-on");
-          startType = "auth_QZ";
+          startType->store("auth_QZ");
           ASSERT_TRUE(HostUIUser::PressOK());
           if (FrontPanel() && Find(kQZUILoginSAMLViewWidgetID)) view = VisibleView();
           else view = "none";

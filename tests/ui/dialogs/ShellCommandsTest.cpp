@@ -147,7 +147,7 @@ TEST_F(ShellCommandsTest, TheCheckOutOfAllStoriesReachesTheModelEvenEmptyButNoth
   } cases[] = {
       {"no list data", false, {}, 0, 0, 0},
       {"an empty list", true, {}, 1, 1, 0},
-      {"a story", true, {PMString("7001")}, 2, 2, 1},
+      {"a story", true, {PMString("7051")}, 2, 2, 1},  // the demo user's, in their tenant
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

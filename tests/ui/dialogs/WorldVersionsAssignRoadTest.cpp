@@ -19,6 +19,7 @@
 #include "HostUIUser.h"
 #include "IActionComponent.h"
 #include "IActiveContext.h"
+#include "ITextControlData.h"
 #include "IJobsPanelController.h"
 #include "IListBoxController.h"
 #include "IPanelMgr.h"
@@ -260,6 +261,35 @@ TEST_F(WorldVersionsAssignRoadTest, AJobSelectedInBothItsRowsIsAssignedOnce) {
   // her name.
   EXPECT_EQ(server_->Jobs().Get(kJob)->assigneeID, "4") << "the article went to the user picked";
   EXPECT_EQ(server_->Jobs().Get(kJob)->assigneeName, "Carol Diaz");
+}
+
+// The reason line under the list says why View or Restore is greyed for the
+// row picked, or nothing when both may be done: none picked, the current
+// version, an older one. The dialog is cancelled: nothing is restored.
+TEST_F(WorldVersionsAssignRoadTest, TheReasonLineTellsWhyTheRowPickedCannotBeViewedOrRestored) {
+  std::vector<std::string> reasons;
+  HostUIUser::Turn turn;
+  turn.expectRsrcID = kQZUIManageVersionsDialogRsrcID;
+  turn.end = kCancelButtonWidgetID;
+  turn.actions = [&] {
+    const auto reason = [] {
+      InterfacePtr<ITextControlData> text(qzuitest::Find(kQZUIVersionsReasonWidgetID), IID_ITEXTCONTROLDATA);
+      return text ? text->GetString().GetUTF8String() : std::string("(no reason line)");
+    };
+    reasons.push_back(reason());
+    PickRow(0);
+    reasons.push_back(reason());
+    PickRow(2);
+    reasons.push_back(reason());
+  };
+  HostUIUser::QueueTurn(turn);
+  InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+  ASSERT_TRUE(actions);
+  actions->DoAction(HostUI::GetActiveContext(tree_), kManageVersionsAction, GSysPoint(), tree_);
+  ASSERT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the dialog did not open";
+  EXPECT_EQ(reasons, (std::vector<std::string>{"Pick a version to view or restore it.",
+                                               "Restore: the version picked is the job's current one.", ""}));
+  EXPECT_TRUE(Paths("restoreToVersion").empty()) << "a cancelled dialog restores nothing";
 }
 
 }  // namespace

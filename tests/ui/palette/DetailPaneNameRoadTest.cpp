@@ -380,13 +380,13 @@ TEST_F(DetailPaneNameRoadTest, ANoteIsTypedAddedWithReturnAndDeletedWithItsIcon)
 
   // The delete icon asks first; declined, the note stays.
   HostUIUser::Turn decline;
-  decline.expectRsrcID = 60400;
+  decline.expectRsrcID = kQZUIConfirmationDialogRsrcID;
   decline.actions = [] { ASSERT_TRUE(HostUIUser::PressCancel()); };
   HostUIUser::QueueTurn(decline);
   ASSERT_TRUE(HostUIUser::Click(kQZUINoteDeleteIconWidgetID, panel_));
   EXPECT_EQ(Posted("/home/rest/job/removeNote.xml"), 0);
   HostUIUser::Turn confirm;
-  confirm.expectRsrcID = 60400;
+  confirm.expectRsrcID = kQZUIConfirmationDialogRsrcID;
   confirm.actions = [] { ASSERT_TRUE(HostUIUser::PressOK()); };
   HostUIUser::QueueTurn(confirm);
   ASSERT_TRUE(HostUIUser::Click(kQZUINoteDeleteIconWidgetID, panel_));

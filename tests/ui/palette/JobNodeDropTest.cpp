@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QZJobNodeDrop.h"
+#include "QZUIDialogRsrcIDs.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace job_node_drop_test {
@@ -349,7 +350,7 @@ TEST(JobNodeDropTest, OneFilesDialogFollowsWhatTheRowJobAllows) {
       {"no assets, may check out, no children", {false, false, true, false, false}, 63560},
       {"no assets, may check out, children", {false, false, true, false, true}, 63590},
       {"article that may get children", {false, true, false, false, true}, 63610},
-      {"article that may not", {false, true, false, false, false}, 40400},
+      {"article that may not", {false, true, false, false, false}, kQZUIMessageDialogRsrcID},
       {"assets, no check-out", {true, false, false, true, true}, 63610},
       {"assets, children", {true, false, true, false, true}, 63600},
       {"assets, no children", {true, false, true, false, false}, 63570},

@@ -26,6 +26,7 @@
 #include "ITreeViewHierarchyAdapter.h"
 #include "JobRoutes.h"
 #include "QZJobsTONodeID.h"
+#include "QZUIColumnHeaderIDs.h"
 #include "QZUIID.h"
 #include "QZUIJobRowIDs.h"
 #include "QZUIPaletteIDs.h"
@@ -276,9 +277,9 @@ TEST_F(TreeRowsPanelTest, RowsFollowEveryKindOfColumnChange) {
     for (int32 i = 0; i < columns_->GetColumnCount(); ++i) {
       if (!columns_->IsColumnVisible(i)) continue;
       const int32 resource = columns_->GetColumnResourceID(i);
-      const char* kind = resource == 61100 ? "name" : resource == 60800 ? "text" : "icon";
+      const char* kind = resource == kQZUINameCellRsrcID ? "name" : resource == kQZUITextCellRsrcID ? "text" : "icon";
       std::string cell = std::to_string(columns_->GetColumnWidth(i) + 4) + " " + kind;
-      if (i == index(statusKey) && resource == 60800) cell += " S-review";
+      if (i == index(statusKey) && resource == kQZUITextCellRsrcID) cell += " S-review";
       out.push_back(cell);
     }
     return out;
@@ -318,11 +319,11 @@ TEST_F(TreeRowsPanelTest, RowsFollowEveryKindOfColumnChange) {
          for (int32 i = 0; i < index(statusKey); ++i) status += columns_->IsColumnVisible(i) ? 1 : 0;
          columns_->MoveColumn(static_cast<uint32>(status), static_cast<uint32>(status + 1));
        }},
-      {"a cell resource", [&] { columns_->SetColumnResourceID(index(statusKey), 60810); }},
-      {"a cell resource back", [&] { columns_->SetColumnResourceID(index(statusKey), 60800); }},
+      {"a cell resource", [&] { columns_->SetColumnResourceID(index(statusKey), kQZUIIconCellRsrcID); }},
+      {"a cell resource back", [&] { columns_->SetColumnResourceID(index(statusKey), kQZUITextCellRsrcID); }},
       {"a column removed", [&] { columns_->RemoveColumn(index(statusKey)); }},
       {"a column added", [&] {
-         columns_->AddColumn(PMString(statusKey), 90, 60800, 60600, 1, 0, kTrue, kFalse, kTrue, kFalse, nullptr);
+         columns_->AddColumn(PMString(statusKey), 90, kQZUITextCellRsrcID, kQZUITextColumnHeaderRsrcID, 1, 0, kTrue, kFalse, kTrue, kFalse, nullptr);
        }},
       {"all columns again", [&] {
          columns_->ClearColumns();

@@ -5,13 +5,22 @@
 // dialog for the rest); the pane and refresh items work on the panel.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "CJobsPanelUtils.h"
 #include "CmdUtils.h"
+#include "HostDesktop.h"
 #include "HostUIUser.h"
+#include "QZUIActionDispatch.h"
+#include "IActionManager.h"
+#include "QZUIPanelHeader.h"
+#include "QZUIColumnHeaderIDs.h"
+#include "IQZJobGridColumnInfo.h"
+#include "IPanelControlData.h"
+#include "IColumnHeaderData.h"
 #include "IJobsPanelController.h"
 #include "IPanelMgr.h"
 #include "IQZJobsModel.h"
@@ -232,6 +241,115 @@ TEST_F(PanelOrganisationRoadTest, TheJobsLifeCycleIsInTheRowMenuEachItemByItsRul
     EXPECT_TRUE(HostMainLoop::RunUntil([&] { return server_->Jobs().Get(id)->checkedOutByID.empty(); }, 10000))
         << id << " is checked in";
   EXPECT_TRUE(Opened().empty()) << "no dialog on the way";
+}
+
+// The header over a tree wider than the stored columns shares the free
+// width out, all of it and only it: each column keeps at least its stored
+// width, the columns and their gutters reach the rows' end, and the stored
+// widths come back without the share. Over a tree narrower than they are,
+// the stored widths stand.
+TEST_F(PanelOrganisationRoadTest, TheHeaderSharesAllTheFreeWidthAndKeepsTheStoredWidths) {
+  InterfacePtr<IPanelControlData> children(panel_, IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(children);
+  IControlView* header = children->FindWidget(kQZUIColumnHeaderWidgetID, 9999);
+  IControlView* tree = children->FindWidget(kQZUIJobsTreeWidgetID, 9999);
+  InterfacePtr<IColumnHeaderData> data(header, IID_ICOLUMNHEADERDATA);
+  InterfacePtr<IQZJobGridColumnInfo> columns(panel_, IID_IQZGRIDCOLUMNINFO);
+  ASSERT_TRUE(header && tree && data && columns);
+  K2Vector<int32> storedList;
+  columns->GetHeaderColumnsWidth(storedList);
+  ASSERT_GE(storedList.size(), 2u);
+  std::vector<int32> stored(storedList.begin(), storedList.end());
+  stored.resize(std::min(stored.size(), static_cast<size_t>(data->GetColumnCount())));
+  int32 storedSum = 0;
+  for (int32 width : stored) storedSum += width;
+  const int32 height = static_cast<int32>(tree->GetFrame().Height().GetValue());
+  const int32 left = static_cast<int32>(header->GetFrame().Left().GetValue());
+  // Each column's gutter (8) and the rows' reach past the last column (4).
+  const int32 laidOut = storedSum + 8 * static_cast<int32>(stored.size() - 1) + 4;
+
+  const struct {
+    const char* what;
+    int32 treeWidth;
+  } cases[] = {{"wide", left + laidOut + 300}, {"wider still", left + laidOut + 701}, {"narrow", left + laidOut / 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree->Resize(PMPoint(c.treeWidth, height), kTrue);
+    QZUIPanelHeader::ShareFreeWidth(panel_);
+    const std::vector<int32> widths = data->GetColumnWidths();
+    ASSERT_EQ(widths.size(), stored.size());
+    int32 sum = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+      EXPECT_GE(widths[i], stored[i]) << "column " << i;
+      sum += widths[i];
+    }
+    const int32 free = c.treeWidth - left - laidOut;
+    if (free > 0) {
+      EXPECT_EQ(sum, storedSum + free) << "all the free width is shared, and only it";
+      EXPECT_GT(widths.back(), stored.back()) << "the last column takes what is left";
+    } else {
+      EXPECT_EQ(widths, stored) << "no free width: the stored widths stand";
+    }
+    EXPECT_EQ(QZUIPanelHeader::StoredWidths(header), stored) << "the share is not stored";
+  }
+}
+
+// A right-click on a row's name pops the row's menu up where the click was,
+// whichever row it is.
+TEST_F(PanelOrganisationRoadTest, TheRowMenuPopsUpWhereTheRowWasClicked) {
+  const struct {
+    const char* id;
+    PMPoint at;
+  } cases[] = {{kDraftA, PMPoint(37, 9)}, {kFinal, PMPoint(5, 14)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    Select({c.id});
+    HostUIUser::QueueMenuChoice(PMString(""));
+    ASSERT_TRUE(HostUIUser::RightClick(kQZUIJobNodeNameTextWidgetID, Row(c.id), c.at));
+    const std::vector<HostUIUser::PoppedMenu> menus = HostUIUser::GetPoppedMenus();
+    ASSERT_FALSE(menus.empty());
+    EXPECT_EQ(menus.back().where.X(), c.at.X());
+    EXPECT_EQ(menus.back().where.Y(), c.at.Y());
+  }
+}
+
+// Save Version and Open Read-Only stand side by side in the row menu: each
+// item carries its own action, which reaches its own handler; and under
+// their own rules, for a job nobody holds Save Version is greyed.
+TEST_F(PanelOrganisationRoadTest, SaveVersionAndOpenReadOnlyInTheRowMenuEachRunTheirOwnAction) {
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  ASSERT_TRUE(menus);
+  const std::vector<IMenuManager::MenuItem> items = menus->GetMenuItems(PMString("0x1aa100kRTJobsFunctionMenuKey"));
+  const struct {
+    const char* key;
+    ActionID action;
+    const char* handler;
+  } cases[] = {{"0x1aa100kQZUISaveVersionMenuKey", kQZUISaveVersionActionID, "HandleSaveVersion"},
+               {"0x1aa100kQZUIOpenReadOnlyMenuKey", kQZUIOpenReadOnlyActionID, "HandleOpenReadOnly"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    ActionID found = kInvalidActionID;
+    for (const auto& item : items) {
+      const std::string path = item.path.GetUTF8String();
+      if (path.size() >= std::strlen(c.key) && path.compare(path.size() - std::strlen(c.key), std::string::npos, c.key) == 0)
+        found = item.actionID;
+    }
+    EXPECT_EQ(found, c.action) << "the row menu's item carries another action";
+    const char* handler = QZUIActionDispatch::HandlerFor(found);
+    EXPECT_STREQ(handler ? handler : "(none)", c.handler);
+  }
+
+  Select({kDraftB});
+  HostUIUser::QueueMenuChoice(PMString(""));
+  ASSERT_TRUE(HostUIUser::RightClick(kQZUIJobNodeNameTextWidgetID, Row(kDraftB)));
+  const HostUIUser::PoppedMenu menu = HostUIUser::GetPoppedMenus().back();
+  bool sawSaveVersion = false;
+  for (size_t i = 0; i < menu.items.size(); ++i)
+    if (menu.items[i].GetUTF8String() == "0x1aa100kQZUISaveVersionMenuKey") {
+      sawSaveVersion = true;
+      EXPECT_FALSE(menu.enabled[i]) << "no version of a job nobody holds";
+    }
+  EXPECT_TRUE(sawSaveVersion);
 }
 
 }  // namespace

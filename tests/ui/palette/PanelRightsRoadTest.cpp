@@ -351,6 +351,32 @@ TEST_F(PanelRightsRoadTest, TheRightsAreThoseTheServerGivesTheSignedInUser) {
   }
 }
 
+// The picture listed twice, at the top and inside its open issue: however
+// many of its rows are selected, it is one job (its name once, one ID),
+// while the node paths still tell the rows apart.
+TEST_F(PanelRightsRoadTest, AJobListedTwiceIsOneJobWhicheverOfItsRowsAreSelected) {
+  model_->Create(qzuitest::JobListReply(server_->Jobs(), {kIssue, kPicture}));
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return Row(kPicture) != nullptr; }, 5000));
+  InterfacePtr<ITreeViewMgr> rows(controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID), IID_ITREEVIEWMGR);
+  ASSERT_TRUE(rows);
+  rows->ExpandNode(Node(kIssue, nullptr));
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return Row(kPicture, kIssue) != nullptr; }, 5000));
+  const struct {
+    const char* what;
+    std::vector<NodeID> selected;
+    size_t rowPaths;
+  } cases[] = {{"the row in the issue", {Node(kPicture, kIssue)}, 1},
+               {"the row at the top", {Node(kPicture, nullptr)}, 1},
+               {"both rows", {Node(kPicture, kIssue), Node(kPicture, nullptr)}, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, c.selected, panel_));
+    EXPECT_EQ(controller_->GetSelectedJobs(0, 1), K2Vector<PMString>{PMString(kPicture)});
+    EXPECT_EQ(controller_->GetSelectedJobNames().size(), 1u);
+    EXPECT_EQ(controller_->GetSelectedJobs(0, 0).size(), c.rowPaths) << "node paths tell the rows apart";
+  }
+}
+
 }  // namespace
 
 }  // namespace panel_rights_road_test

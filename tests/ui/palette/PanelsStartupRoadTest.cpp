@@ -319,12 +319,12 @@ TEST_F(PanelsStartupRoadTest, RunningAFilterDuringAnEditAsksFirstAndADeclineChan
   server_->ClearRequests();
   HostUIUser::ClearRecord();
   HostUIUser::Turn decline;
-  decline.expectRsrcID = 60400;
+  decline.expectRsrcID = kQZUIConfirmationDialogRsrcID;
   decline.end = kCancelButtonWidgetID;
   HostUIUser::QueueTurn(decline);
   OpenFilterMenu(kPanel1, "\u2022 Drafts");
   ASSERT_FALSE(HostUIUser::GetRecord().empty());
-  EXPECT_EQ(HostUIUser::GetRecord().back().rsrcID, 60400) << "the user is asked first";
+  EXPECT_EQ(HostUIUser::GetRecord().back().rsrcID, kQZUIConfirmationDialogRsrcID) << "the user is asked first";
   EXPECT_FALSE(ServerRanQuery("Q-DRAFT")) << "declined: no filter runs";
   EXPECT_TRUE(controller->IsJobInEditMode()) << "and the edit stays";
   InterfacePtr<IQZJobsModel> model(Panel(kPanel1), IID_IQZJOBSMODEL);
@@ -332,7 +332,7 @@ TEST_F(PanelsStartupRoadTest, RunningAFilterDuringAnEditAsksFirstAndADeclineChan
 
   // Agreed: the edit ends and the filter runs.
   HostUIUser::Turn agree;
-  agree.expectRsrcID = 60400;
+  agree.expectRsrcID = kQZUIConfirmationDialogRsrcID;
   HostUIUser::QueueTurn(agree);
   OpenFilterMenu(kPanel1, "\u2022 Drafts");
   EXPECT_TRUE(ServerRanQuery("Q-DRAFT"));

@@ -367,7 +367,7 @@ TEST_F(RemarksPaletteTest, AnEmptyNewRemarkOrReplyIsRefusedWithAMessage) {
   const auto record = HostUIUser::GetRecord();
   ASSERT_EQ(record.size(), 2u);
   for (const auto& dialog : record) {
-    EXPECT_EQ(dialog.rsrcID, 40400);
+    EXPECT_EQ(dialog.rsrcID, kQZUIMessageDialogRsrcID);
     EXPECT_EQ(qzuitest::MessageOf(dialog), "Type the remark's text first.");
   }
   EXPECT_EQ(AllTexts(doc), (std::vector<std::string>{"first"}));
@@ -419,17 +419,17 @@ TEST_F(RemarksPaletteTest, DeletingAsksFirstAndThenShowsTheRemarkBefore) {
   palette_->HandleWidget(kQZUIRemarkNextButtonWidgetID);
   palette_->HandleWidget(kQZUIRemarkNextButtonWidgetID);
 
-  HostUIUser::QueueTurn({60400, nullptr, kCancelButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kCancelButtonWidgetID});
   palette_->HandleWidget(kQZUIRemarkDeleteButtonWidgetID);
   EXPECT_EQ(AllTexts(doc), (std::vector<std::string>{"first", "second", "third"})) << "not confirmed";
 
-  HostUIUser::QueueTurn({60400, nullptr, kOKButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kOKButtonWidgetID});
   palette_->HandleWidget(kQZUIRemarkDeleteButtonWidgetID);
   EXPECT_EQ(AllTexts(doc), (std::vector<std::string>{"first", "second", "third(deleted)"}));
   EXPECT_EQ(Text(kQZUIRemarkTextWidgetID), "second");
 
   palette_->ReloadRemarks(CQZRemarksTO());
-  HostUIUser::QueueTurn({60400, nullptr, kOKButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kOKButtonWidgetID});
   palette_->HandleWidget(kQZUIRemarkDeleteButtonWidgetID);
   EXPECT_EQ(palette_->GetCurrentIndex(), 0) << "deleting the first shows the first of the rest";
   EXPECT_EQ(Text(kQZUIRemarkTextWidgetID), "second");
@@ -660,14 +660,16 @@ TEST_F(RemarksPanelRoadTest, TheShownPanelFollowsTheRefreshAndTheButtons) {
 
 TEST_F(RemarksPanelRoadTest, AShownRemarkListsItsRepliesAndSaveWaitsForAChange) {
   const UIDRef doc = Open("Layout.indd", "L1", 1);
-  CQZRemarksTO first = Remark("R1", "I agree, but the second line\nshould go.", "2000");
+  // Dated as the server dates remarks, in milliseconds since 1970: a morning
+  // and the next day of March 2026, as the picture shows them.
+  CQZRemarksTO first = Remark("R1", "I agree, but the second line\nshould go.", "1772448000000");
   first.SetReplyToID("A");
   first.SetUserName("Bob");
-  CQZRemarksTO second = Remark("R2", "Done.", "3000");
+  CQZRemarksTO second = Remark("R2", "Done.", "1772449500000");
   second.SetReplyToID("A");
-  Page(doc, 0)->SetRemarks({Remark("A", "The headline is too long.", "1000", 0, 2, 3), second, first,
-                            Remark("B", "Crop the picture tighter.", "4000", 0, 200, 300),
-                            Remark("C", "Check the caption's spelling.", "5000", 0, 200, 400)});
+  Page(doc, 0)->SetRemarks({Remark("A", "The headline is too long.", "1772442900000", 0, 2, 3), second, first,
+                            Remark("B", "Crop the picture tighter.", "1772461800000", 0, 200, 300),
+                            Remark("C", "Check the caption's spelling.", "1772527800000", 0, 200, 400)});
   panels_->ShowPanel(kQZUIRemarksPanelWidget);
   const std::string dump = HostWidgets::Dump(shown_);
   EXPECT_LT(dump.find("I agree"), dump.find("Done.")) << "replies oldest first";

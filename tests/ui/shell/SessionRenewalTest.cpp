@@ -4,6 +4,7 @@
 // as the user expects.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -207,10 +208,12 @@ TEST_F(SessionRenewalTest, AMenuActionRefusedAgainAfterTheRenewalIsReportedNotRe
 
 TEST_F(SessionRenewalTest, RefusalsKeepTheDialogOpenOnThePasswordWhichIsNeverKept) {
   LogInAsEditor();
-  // The tenant the session had is closed once the user logs in again.
-  bool tenantClosed = false;
-  server_->AddGet(kTenantSetPath, [&tenantClosed](const Request&, Response& response) {
-    if (tenantClosed)
+  // The tenant the session had is closed once the user logs in again. The
+  // handler runs on a server thread, which only the reply orders after this
+  // thread's change: it holds the flag itself, an atomic.
+  const auto tenantClosed = std::make_shared<std::atomic<bool>>(false);
+  server_->AddGet(kTenantSetPath, [tenantClosed](const Request&, Response& response) {
+    if (tenantClosed->load())
       response.SetEnvelope(Envelope{false, "Tenant A is closed today.", "", "", "", 403});
     else
       response.SetEnvelope(Envelope{});
@@ -234,7 +237,7 @@ TEST_F(SessionRenewalTest, RefusalsKeepTheDialogOpenOnThePasswordWhichIsNeverKep
     EXPECT_FALSE(QZUIUtils::HandleSessionExpired());
     for (const Attempt& a : attempts) {
       SCOPED_TRACE(a.name);
-      tenantClosed = a.closeTenant;
+      tenantClosed->store(a.closeTenant);
       server_->ClearRequests();
       HostUIUser::ClearRecord();
       if (*a.message) Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);

@@ -82,6 +82,29 @@ class EditorRoads2Test : public RealWindowRoadTest {
   }
 };
 
+// The server's own world holds a story of the user's that the companion
+// editor opens (its file is a story, not plain text): a double-click on its
+// row checks it out and shows its text in a tab of its own.
+TEST_F(EditorRoads2Test, TheWorldsStoryOpensInTheCompanionEditor) {
+  constexpr const char* kWorldStory = "Harbour Column";
+  HostSession::SetApplication(HostSession::Application::kTextEditor);
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_TRUE(RunUntil([this] { return RowOf(kWorldStory).isValid(); })) << ::testing::PrintToString(RowTexts());
+  ASSERT_TRUE(DoubleClick(Tree()->viewport(), RowPoint(kWorldStory)));
+  ASSERT_TRUE(RunUntil([this] { return StoryView() && Pending().empty() && CmdUtils::CountScheduledCmds() == 0; }, 15000))
+      << "the story opens in the window; documents " << DocCount() << ", dialogs " << Titles(ShownWindows<QDialog>());
+  ASSERT_TRUE(FrontTab());
+  EXPECT_EQ(FrontTab()->windowTitle().remove("[*]").toStdString(), "harbour column.icml");
+  EXPECT_EQ(StoryView()->toPlainText().toStdString(), "Gulls follow the ferry out of the harbour.");
+  std::string holder;
+  for (const qzserver::StoredJob& job : server_->Jobs().All())
+    if (job.name == kWorldStory) holder = job.checkedOutByName;
+  EXPECT_EQ(holder, kUserName);
+  Shot("world-story-opened");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
 // The companion editor (qzhost --app incopy): a double-click on the user's
 // story job checks it out and opens the story in a tab of its own, its text
 // shown and not marked modified. The person types at its end, takes it back

@@ -257,7 +257,7 @@ TEST_F(PanelRoadsTest, TheSortArrowMatchesTheRowsAfterAFilterChangeAndARestart) 
   EXPECT_TRUE(RunUntil([this] { return RowsAgainstTheArrow().empty(); }, 5000)) << "after the filter change" << ": " << RowsAgainstTheArrow();
   Shot("2-drafts");
   ASSERT_NO_FATAL_FAILURE(ChooseFilter("My Jobs"));
-  ASSERT_TRUE(RunUntil([this] { return PanelDock()->windowTitle().contains("My Jobs") && TopRows().size() == 4; }))
+  ASSERT_TRUE(RunUntil([this] { return PanelDock()->windowTitle().contains("My Jobs") && TopRows().size() == 5; }))
       << PanelDock()->windowTitle().toStdString() << ::testing::PrintToString(TopRows());
   // The layout comes from the server after the list: waited for.
   EXPECT_TRUE(RunUntil([this] { return SortArrow() == "Profile \u25BC"; }, 5000))
@@ -272,7 +272,7 @@ TEST_F(PanelRoadsTest, TheSortArrowMatchesTheRowsAfterAFilterChangeAndARestart) 
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_TRUE(RunUntil([this] { return PanelDock() && PanelDock()->isVisible(); }));
   TallPanel();
-  ASSERT_TRUE(RunUntil([this] { return TopRows().size() == 4; })) << ::testing::PrintToString(TopRows());
+  ASSERT_TRUE(RunUntil([this] { return TopRows().size() == 5; })) << ::testing::PrintToString(TopRows());
   EXPECT_TRUE(RunUntil([this] { return SortArrow() == "Profile \u25B2"; }, 5000))
       << "the sort chosen just before the restart: " << SortArrow();
   EXPECT_TRUE(RunUntil([this] { return RowsAgainstTheArrow().empty(); }, 5000)) << "after the restart" << ": " << RowsAgainstTheArrow();

@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -119,29 +120,88 @@ class OwnDisplay {
     }
     display_ = ":" + number.substr(0, number.find('\n'));
     manager_ = StartChild({"openbox", "--sm-disable"}, display_);
-    // The windows are shown once the manager runs: it owns the screen's
-    // manager selection then, and gives a new window the keyboard.
+    // The windows are shown once the manager runs and gives a new window
+    // the keyboard. Owning the screen's manager selection is not yet that:
+    // the manager takes the selection first, redirects the windows' mapping
+    // to itself after that, and a window mapped in between (or while it
+    // still starts) is taken in as one that was there before it, which it
+    // never gives the keyboard. So a window of the display's own is shown
+    // once the manager redirects the mapping, and the manager is running
+    // once it gives that window the keyboard.
     xcb_connection_t* x = xcb_connect(display_.c_str(), nullptr);
     if (!x || xcb_connection_has_error(x)) {
       if (x) xcb_disconnect(x);
       return Fail("the X server on " + display_ + " takes no connection");
     }
-    const char* selection = "WM_S0";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(selection)), selection), nullptr);
-    bool managed = false;
-    for (clock.restart(); atom && !managed && clock.elapsed() < kStartMs; poll(nullptr, 0, 20)) {
-      xcb_get_selection_owner_reply_t* owner =
-          xcb_get_selection_owner_reply(x, xcb_get_selection_owner(x, atom->atom), nullptr);
-      managed = owner && owner->owner != XCB_NONE;
-      std::free(owner);
-    }
-    std::free(atom);
+    const std::string managing = WaitForManager(x, kStartMs);
     xcb_disconnect(x);
-    if (!managed) return Fail("no window manager could be started (openbox; scripts/setup installs it)");
+    if (!managing.empty()) return Fail(managing + " (openbox; scripts/setup installs it)");
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     return true;
+  }
+
+  // Waits until a window manager runs on the display of `x`: it owns the
+  // screen's manager selection, redirects the mapping of windows, and gives
+  // a window mapped then the keyboard. "" then, else what it did not do
+  // within `ms`.
+  static std::string WaitForManager(xcb_connection_t* x, qint64 ms) {
+    QElapsedTimer clock;
+    clock.start();
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const xcb_window_t root = screen->root;
+    const auto waitFor = [&](const std::function<bool()>& done) {
+      while (!done())
+        if (clock.elapsed() > ms) return false;
+        else poll(nullptr, 0, 20);
+      return true;
+    };
+    const char* selection = "WM_S0";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(selection)), selection), nullptr);
+    const bool owned = atom && waitFor([&] {
+      xcb_get_selection_owner_reply_t* owner =
+          xcb_get_selection_owner_reply(x, xcb_get_selection_owner(x, atom->atom), nullptr);
+      const bool taken = owner && owner->owner != XCB_NONE;
+      std::free(owner);
+      return taken;
+    });
+    std::free(atom);
+    if (!owned) return "no window manager could be started";
+    // The root window's events as all its clients select them: one of them
+    // (only a window manager may) takes the mapping of the windows on it.
+    const bool redirecting = waitFor([&] {
+      xcb_get_window_attributes_reply_t* root_attributes =
+          xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, root), nullptr);
+      const bool taken =
+          root_attributes && (root_attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
+      std::free(root_attributes);
+      return taken;
+    });
+    if (!redirecting) return "the window manager took the screen but does not manage its windows";
+    // A window mapped while the manager still starts is managed but never
+    // given the keyboard: such a probe goes, and another is mapped, given
+    // longer each time (a loaded machine's manager takes its time).
+    bool focused = false;
+    for (qint64 turn = 500; !focused && clock.elapsed() <= ms; turn = std::min<qint64>(turn * 2, 8000)) {
+      const xcb_window_t probe = xcb_generate_id(x);
+      xcb_create_window(x, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 64, 64, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                        screen->root_visual, 0, nullptr);
+      xcb_map_window(x, probe);
+      xcb_flush(x);
+      const qint64 until = std::min(ms, clock.elapsed() + turn);
+      while (!focused && clock.elapsed() <= until) {
+        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr);
+        focused = focus && focus->focus == probe;
+        std::free(focus);
+        if (!focused) poll(nullptr, 0, 20);
+      }
+      // Gone before anything of the test's shows (its keyboard goes back
+      // to no window with it), so the test's first window is the one given it.
+      xcb_destroy_window(x, probe);
+      std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    }
+    return focused ? std::string() : "the window manager gives a new window no keyboard";
   }
   const std::string& Reason() const { return reason_; }
   const std::string& Name() const { return display_; }

@@ -463,7 +463,8 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
         << (PanelDock() && PanelDock()->isVisible() ? " shown" : " not shown") << ", rows "
         << ::testing::PrintToString(RowTexts());
     EXPECT_EQ(PanelDock()->windowTitle().toStdString(), "Quzara: My Jobs") << when;
-    EXPECT_EQ(RowTexts().size(), 4u) << when << ": " << ::testing::PrintToString(RowTexts());
+    // The harbour desk's folder with the user's text, spread and column, and the road's job.
+    EXPECT_EQ(RowTexts().size(), 5u) << when << ": " << ::testing::PrintToString(RowTexts());
   }
   // From the row's menu: Check Out. The layout opens in a tab of its own,
   // the server holds the job for the user and the row shows the mark.

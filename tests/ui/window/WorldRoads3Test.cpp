@@ -283,7 +283,6 @@ class WorldRoads3Test : public RealWindowRoadTest {
     return ReadRowMenu([this, name](QMenu* menu) {
       QAction* action = MenuItem(menu, name);
       if (!action) return std::string("missing");
-      QTest::mouseMove(menu->windowHandle(), menu->actionGeometry(action).center());
       // The tip's own window, shown on the screen (mapped and drawn).
       const auto tipWindow = []() -> QWidget* {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -292,8 +291,21 @@ class WorldRoads3Test : public RealWindowRoadTest {
             return top;
         return nullptr;
       };
-      if (!RunUntil([tipWindow] { return QToolTip::isVisible() && !QToolTip::text().isEmpty() && tipWindow(); }, 20000))
-        return std::string("no tip shows");
+      const auto shown = [tipWindow] { return QToolTip::isVisible() && !QToolTip::text().isEmpty() && tipWindow(); };
+      // A tip goes as any window of the program is activated or loses the
+      // keyboard: on a loaded machine the window manager's late word on
+      // the window under the menu can take it away as it shows, and it
+      // comes back only as the mouse moves again. The hand rests on the
+      // item, moved a pixel now and then, as a person's would be.
+      const QPoint at = menu->actionGeometry(action).center();
+      QElapsedTimer resting;
+      resting.start();
+      bool tip = false;
+      for (int nudge = 0; !tip && resting.elapsed() < 20000; ++nudge) {
+        QTest::mouseMove(menu->windowHandle(), at + QPoint(nudge % 2, 0));
+        tip = RunUntil(shown, 3000);
+      }
+      if (!tip) return std::string("no tip shows");
       tipWindow()->repaint();
       Shot("tip-over-" + name.toStdString());
       return QToolTip::text().toStdString();
@@ -475,8 +487,8 @@ TEST_F(WorldRoads3Test, ANewJobUnderTheSelectedFolderIsADraftThereAndShowsInside
   Shot("3-folder-open");
   EXPECT_TRUE(shown) << "the folder's row shows " << ::testing::PrintToString(ChildRows(kFolderName)) << "; all rows "
                      << ::testing::PrintToString(RowTexts());
-  EXPECT_TRUE(RunUntil([this] { return ChildRows(kFolderName).size() == 4; }, 5000))
-      << "the folder's three jobs and the new one: " << ::testing::PrintToString(ChildRows(kFolderName));
+  EXPECT_TRUE(RunUntil([this] { return ChildRows(kFolderName).size() == 5; }, 5000))
+      << "the folder's four jobs and the new one: " << ::testing::PrintToString(ChildRows(kFolderName));
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 

@@ -334,19 +334,26 @@ TEST_F(WorldRoads4Test, ASelectedJobThatLeavesTheListLeavesTheSelection) {
 }
 
 // A script run while the window is up creates a job under the folder by its
-// path: the server keeps it under the folder, and the folder's row shows it
-// inside (opened beforehand, without a hand on the panel; closed, once its
-// expander is clicked).
+// path, with a working file or without: the server keeps it under the
+// folder, and the folder's row shows it inside beside the others (opened
+// beforehand, without a hand on the panel; closed, once its expander is
+// clicked).
 TEST_F(WorldRoads4Test, AJobAScriptCreatesUnderAFolderShowsInsideTheFoldersRow) {
   struct Case {
     const char* name;
     const char* job;
     bool openBefore;
+    bool withFile;
   };
   const Case cases[] = {
-      {"the folder open", "Tide Tables", true},
-      {"the folder closed", "Ferry Notes", false},
+      {"the folder open", "Tide Tables", true, false},
+      {"the folder closed", "Ferry Notes", false, false},
+      {"the folder open, with a file", "Pier Notes", true, true},
+      {"the folder closed, with a file", "Gull Notes", false, true},
+      {"the folder open, without a file again", "Buoy Notes", true, false},
   };
+  const std::filesystem::path file = documents_.path() / "notes.txt";
+  qztest::WriteFile(file, "Notes for the desk.\n");
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
@@ -360,7 +367,8 @@ TEST_F(WorldRoads4Test, AJobAScriptCreatesUnderAFolderShowsInsideTheFoldersRow) 
     const std::vector<std::string> before = ChildRows(kFolderName);
     const std::filesystem::path script = documents_.path() / "create.js";
     qztest::WriteFile(script, std::string("var job = app.CreateJob('/") + kFolderName + "', encodeURIComponent('" + c.job +
-                                  "'));\nprint(job.GetParentJob().jobName);\n");
+                                  "')" + (c.withFile ? ", 'Article', '" + file.string() + "'" : std::string()) +
+                                  ");\nprint(job.GetParentJob().jobName);\n");
     std::vector<std::string> printed;
     const HostScripts::Result result =
         HostScripts::RunScriptFile(script.string(), [&printed](const std::string& line) { printed.push_back(line); });

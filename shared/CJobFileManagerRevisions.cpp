@@ -1,0 +1,216 @@
+// Which server revision each local copy of a working file is. A copy's
+// modification time says nothing of that once it has been copied (a copy
+// restored from the cache is dated when it was copied), so each downloaded
+// working file gets a small record beside it naming the revision it was
+// taken from. Copies written before these records existed have none; a copy
+// restored from the cache without one is marked as of an unknown revision.
+#include <cstdio>
+#include <string>
+
+#include "CJobFileManager.h"
+#include "CQZJobTO.h"
+#include "CQZMXmlUtils.h"
+#include "FileUtils.h"
+#include "IDFile.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "QZClassLog.h"
+#include "QZServices.h"
+
+namespace {
+
+const QZClassLog CJobFileManagerRevisionsLog("CJobFileManager");
+
+constexpr uint64 kRevisionsTicksPerMs = 10000;
+constexpr const char* kRevisionsFromCache = "cache";
+
+// The copy's modification time in ms since 1970, whole seconds; 0 when
+// there is no file.
+int64 RevisionsLocalSeconds(const PMString& path) {
+  IDTime stamp;
+  if (!AFile::GetAttribute(IDFile(path), AFile::kModificationTime, &stamp)) return 0;
+  const uint64 ticks = stamp.GetRawTime();
+  if (ticks < kTicksFrom1601To1970) return 0;
+  return static_cast<int64>((ticks - kTicksFrom1601To1970) / kRevisionsTicksPerMs / 1000);
+}
+
+int64 RevisionsWholeSeconds(uint64 milliseconds) { return static_cast<int64>(milliseconds / 1000); }
+
+// The copy is, byte count and stamp, the file the server holds as the job's
+// current revision: as downloaded, or as just checked in (a check-in sends
+// the file's own time, which the server keeps).
+bool RevisionsMatchesServerFile(const CQZJobTO& job, const PMString& path) {
+  const int64 size = CJobFileManager::GetCurrentSizeOfFile(path);
+  return size == job.GetTrueFileSize() &&
+         RevisionsLocalSeconds(path) == RevisionsWholeSeconds(job.GetTrueFileModifiedDate());
+}
+
+std::string RevisionsValue(const std::string& text, const char* key) {
+  const std::string prefix = std::string(key) + "=";
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(at, prefix.size(), prefix) == 0) return text.substr(at + prefix.size(), end - at - prefix.size());
+    at = end + 1;
+  }
+  return std::string();
+}
+
+bool RevisionsWrite(const PMString& recordPath, const std::string& text) {
+  // Written whole under another name, then put in place: a record is never
+  // half there.
+  const PMString temporary = recordPath + ".tmp";
+  std::FILE* stream = FileUtils::OpenFile(IDFile(temporary), "wb");
+  if (!stream) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  const bool closed = std::fclose(stream) == 0;
+  if (!written || !closed || !FileUtils::RenameFile(IDFile(temporary), IDFile(recordPath))) {
+    FileUtils::DeleteFile(IDFile(temporary));
+    return false;
+  }
+  return true;
+}
+
+PMString RevisionsNumber(int64 value) {
+  PMString text(std::to_string(value));
+  text.SetTranslatable(kFalse);
+  return text;
+}
+
+}  // namespace
+
+PMString CJobFileManager::GetRevisionRecordPath(const PMString& copyPath) {
+  if (copyPath.IsEmpty()) return PMString();
+  const IDFile copy(copyPath);
+  PMString name(".");
+  name.Append(copy.GetFileName());
+  name.Append(".qzrevision");
+  return FileUtils::AppendPath(copy.GetParent(), name).GetPathString();
+}
+
+CJobFileManager::CopyRevision CJobFileManager::ReadCopyRevision(const PMString& copyPath) {
+  CopyRevision revision;
+  const PMString record = GetRevisionRecordPath(copyPath);
+  if (record.IsEmpty() || !DoesFileExist(record)) return revision;
+  std::string text;
+  if (std::FILE* stream = FileUtils::OpenFile(IDFile(record), "rb")) {
+    char buffer[512];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0 && text.size() < 4096) text.append(buffer, n);
+    std::fclose(stream);
+  }
+  revision.known = true;
+  revision.fromCache = RevisionsValue(text, "origin") == kRevisionsFromCache;
+  revision.number = static_cast<int32>(std::atoi(RevisionsValue(text, "revision").c_str()));
+  revision.fileID = PMString(RevisionsValue(text, "file"));
+  return revision;
+}
+
+bool16 CJobFileManager::WriteCopyRevision(const PMString& copyPath, const CQZJobTO& job) {
+  const PMString record = GetRevisionRecordPath(copyPath);
+  if (record.IsEmpty()) return kFalse;
+  std::string text = "revision=" + std::to_string(job.GetRevisionNumber()) + "\n";
+  text += "file=" + job.GetFileIdentifier().GetUTF8String() + "\n";
+  return RevisionsWrite(record, text) ? kTrue : kFalse;
+}
+
+bool16 CJobFileManager::WriteCacheCopyRevision(const PMString& copyPath) {
+  const PMString record = GetRevisionRecordPath(copyPath);
+  if (record.IsEmpty()) return kFalse;
+  return RevisionsWrite(record, std::string("origin=") + kRevisionsFromCache + "\n") ? kTrue : kFalse;
+}
+
+void CJobFileManager::MoveCopyRevision(const PMString& from, const PMString& to) {
+  const PMString source = GetRevisionRecordPath(from);
+  const PMString target = GetRevisionRecordPath(to);
+  if (source.IsEmpty() || target.IsEmpty() || !DoesFileExist(source)) return;
+  if (!FileUtils::RenameFile(IDFile(source), IDFile(target))) FileUtils::DeleteFile(IDFile(source));
+}
+
+void CJobFileManager::DeleteCopyRevision(const PMString& copyPath) {
+  const PMString record = GetRevisionRecordPath(copyPath);
+  if (!record.IsEmpty() && DoesFileExist(record)) FileUtils::DeleteFile(IDFile(record));
+}
+
+bool16 CJobFileManager::IsStaleWorkingCopy(const CQZJobTO& job, const PMString& path) {
+  // Only the user's own held jobs: another's working copy is replaced by the
+  // server's file as it always was, and edits here go nowhere.
+  if (path.IsEmpty() || job.IsJobDeleted() || !job.HasAssets() || !job.IsJobCheckedOutBycurrentUser()) return kFalse;
+  if (!DoesFileExist(path)) return kFalse;
+  const int32 held = job.GetRevisionNumber();
+  if (held <= 0) return kFalse;
+  if (RevisionsMatchesServerFile(job, path)) {
+    // It is that revision, whatever its record said: the record says so
+    // from now on, so that edits to come are edits of it.
+    if (ReadCopyRevision(path).number != held) WriteCopyRevision(path, job);
+    return kFalse;
+  }
+  const CopyRevision copy = ReadCopyRevision(path);
+  if (copy.known) {
+    // Restored from the cache without a record: which revision it is cannot
+    // be told, so it is never taken for the one the server holds.
+    if (copy.fromCache) return kTrue;
+    if (!copy.fileID.IsEmpty() && copy.fileID == job.GetFileIdentifier()) return kFalse;
+    return copy.number < held ? kTrue : kFalse;
+  }
+  // A copy an earlier version downloaded (no record) keeps the rules it was
+  // always opened and fetched by: its date against the server's file.
+  return kFalse;
+}
+
+PMString CJobFileManager::SetAsideStaleCopy(const CQZJobTO& job, const PMString& path) {
+  const PMString saved = job.GetSavedJobsPath();
+  if (saved.IsEmpty() || !DoesFileExist(path)) return PMString();
+  const CopyRevision copy = ReadCopyRevision(path);
+  const PMString base = FileUtils::GetBaseFileName(IDFile(path).GetFileName());
+  const PMString extension = FileUtils::GetExtension(path);
+  PMString label(" (");
+  if (copy.known && !copy.fromCache && copy.number > 0) {
+    label.Append("revision ");
+    label.Append(RevisionsNumber(copy.number));
+  } else {
+    label.Append("earlier copy");
+  }
+  const IDFile folder = IDFile(saved).GetParent();
+  FileUtils::CreateFolderIfNeeded(folder);
+  for (int32 n = 1; n < 1000; ++n) {
+    PMString name = base + label;
+    if (n > 1) name.Append(PMString(" ") + RevisionsNumber(n));
+    name.Append(")");
+    if (!extension.IsEmpty()) name.Append(PMString(".") + extension);
+    const PMString kept = FileUtils::AppendPath(folder, GetSafeFileName(name)).GetPathString();
+    if (DoesFileExist(kept)) continue;
+    if (!FileUtils::RenameFile(IDFile(path), IDFile(kept)) &&
+        !(FileUtils::CopyFile(IDFile(path), IDFile(kept)) && FileUtils::DeleteFile(IDFile(path)))) {
+      CJobFileManagerRevisionsLog("ERROR", "SetAsideStaleCopy", PMString("Cannot keep '") + path + "' aside");
+      return PMString();
+    }
+    DeleteCopyRevision(path);
+    CJobFileManagerRevisionsLog("INFO", "SetAsideStaleCopy", PMString("Kept '") + path + "' as '" + kept + "'");
+    return kept;
+  }
+  return PMString();
+}
+
+void CJobFileManager::TellStaleCopyReplaced(const CQZJobTO& job, const PMString& kept) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  PMString message = HostStrings::Translate("0x1aad00kQZMStaleCopyReplacedMsgKey");
+  message = utils->ReplaceAll(message, PMString("%job%"), job.GetJobName().IsEmpty() ? job.GetJobID() : job.GetJobName());
+  message = utils->ReplaceAll(message, PMString("%revision%"), RevisionsNumber(job.GetRevisionNumber()));
+  message = utils->ReplaceAll(message, PMString("%kept%"), kept);
+  message.SetTranslatable(kFalse);
+  utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMQuzaraWarningKey"), 40400);
+}
+
+void CJobFileManager::RecordUploadedCopy(const CQZJobTO& job, const PMString& path, const PMString& reply) {
+  if (path.IsEmpty() || path != job.GetLocalFile() || !CQZMXmlUtils::IsSuccess(reply)) return;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  for (const CQZJobTO& after : utils->BuildJobTOArray(reply)) {
+    if (after.GetTrueJobID() != job.GetTrueJobID() || after.GetRevisionNumber() <= 0) continue;
+    WriteCopyRevision(path, after);
+    return;
+  }
+}

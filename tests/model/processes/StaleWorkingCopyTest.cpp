@@ -1,0 +1,174 @@
+// A job the server holds for the user at a later revision than the copy on
+// this computer: the copy restored from the cache at start-up (an earlier
+// download's) or one whose record names an earlier revision. Opening or
+// checking the job out brings the held revision's bytes and keeps the old
+// copy aside, telling the person; a check-in never sends the old bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CJobFileManager.h"
+#include "CheckinRoutes.h"
+#include "HostAlerts.h"
+#include "IQZJobsModel.h"
+#include "JobStateRoutes.h"
+#include "ProcessHarness.h"
+
+namespace qztest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64 kStaleCopyFirstMs = 1767225600000LL;
+constexpr const char* kStaleCopyUserID = "1";
+
+class StaleWorkingCopyTest : public ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    model_ = WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+    ASSERT_TRUE(model_);
+  }
+  // A job with `revisions` revisions, the n-th holding "revision n of
+  // {file}"; held by `holder` ("" for nobody).
+  void Seed(const std::string& id, const std::string& file, int revisions, const std::string& holder) {
+    qzserver::StoredJob job;
+    job.id = id;
+    job.statusID = "S1";
+    job.name = "Job " + id;
+    job.checkedOutByID = holder;
+    job.checkedOutByName = holder.empty() ? "" : "User " + holder;
+    Store().Put(job);
+    for (int n = 1; n <= revisions; ++n)
+      Store().AddRevision(id, file, Bytes(file, n), kStaleCopyFirstMs + n * 3600000LL);
+  }
+  static std::string Bytes(const std::string& file, int revision) {
+    return "revision " + std::to_string(revision) + " of " + file + std::string(200, '.');
+  }
+  CQZJobTO Record(const std::string& id) {
+    qzserver::Envelope envelope;
+    envelope.resultList = qzserver::JobStore::JobXml(*Store().Get(id));
+    const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
+    return jobs.empty() ? CQZJobTO() : jobs[0];
+  }
+  // The cache holds `bytes` where the job's working file lies in the work
+  // tree (an earlier download, written by an earlier version: no record),
+  // and start-up restores it.
+  std::string RestoredFromCache(const std::string& id, const std::string& bytes) {
+    const std::string work = U8(Record(id).GetLocalFile());
+    std::string cache = work;
+    const size_t at = cache.rfind("/Quzara/work/");
+    EXPECT_NE(at, std::string::npos) << work;
+    cache.replace(at, 13, "/Quzara/cache/");
+    fs::create_directories(fs::path(cache).parent_path());
+    WriteFile(cache, bytes);
+    std::error_code ignored;
+    fs::remove(work, ignored);
+    CJobFileManager::CopyMissingFiles();
+    EXPECT_EQ(ReadFile(work), bytes) << "restored from the cache";
+    return work;
+  }
+  // The files the user keeps for the job outside the work tree.
+  std::vector<std::string> KeptCopies(const std::string& id) {
+    std::vector<std::string> kept;
+    const fs::path folder = fs::path(U8(Record(id).GetSavedJobsPath())).parent_path();
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) kept.push_back(ReadFile(entry.path()));
+    return kept;
+  }
+  static std::string Told(const ProcessRun& run) {
+    std::string told;
+    for (const auto& alert : run.alerts) told += U8(alert.message) + "\n";
+    return told;
+  }
+  static K2Vector<PMString> One(const std::string& id) {
+    K2Vector<PMString> ids;
+    ids.push_back(PMString(id));
+    return ids;
+  }
+  InterfacePtr<IQZJobsModel> model_;
+};
+
+// Opened (the job already held, as from another computer) or checked out
+// again: the working file is the held revision's, the old copy is kept
+// aside, and the person hears of it.
+TEST_F(StaleWorkingCopyTest, AnOlderCopyIsReplacedByTheHeldRevisionAndKeptAside) {
+  struct Case {
+    const char* name;
+    const char* file;
+    bool heldAlready;  // else checked out here
+  };
+  const std::vector<Case> cases = {
+      {"a layout held already, opened", "front page.indd", true},
+      {"a story held already, opened", "lead.icml", true},
+      {"a layout checked out here", "back page.indd", false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    const std::string id = "97" + std::to_string(++n);
+    Seed(id, c.file, 18, c.heldAlready ? kStaleCopyUserID : "");
+    const std::string work = RestoredFromCache(id, Bytes(c.file, 4));
+
+    if (c.heldAlready)
+      model_->OpenFile(PMString(id), 1, 0, 0);
+    else
+      ASSERT_EQ(model_->Checkout(One(id), 0), 1);
+    const ProcessRun run = Pump();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(ReadFile(work), Bytes(c.file, 18)) << "the held revision's bytes";
+    EXPECT_EQ(KeptCopies(id), std::vector<std::string>{Bytes(c.file, 4)}) << "the old copy is kept aside";
+    EXPECT_NE(Told(run).find("0x1aad00kQZMStaleCopyReplacedMsgKey"), std::string::npos) << Told(run);
+    EXPECT_EQ(Store().Get(id)->checkedOutByID, kStaleCopyUserID);
+    EXPECT_EQ(Store().Get(id)->revisions.size(), 18u);
+  }
+}
+
+// A copy recorded as the held revision, edited since, is the user's work: it
+// opens as it is. A copy recorded as an earlier revision is replaced.
+TEST_F(StaleWorkingCopyTest, TheRevisionRecordTellsAnEditedCurrentCopyFromAnOlderOne) {
+  Seed("981", "edited.icml", 5, kStaleCopyUserID);
+  const std::string work = U8(Record("981").GetLocalFile());
+  ASSERT_TRUE(CJobFileManager::Download(Record("981"), -1, kTrue).GetUTF8String() == work);
+  EXPECT_EQ(ReadFile(work), Bytes("edited.icml", 5));
+  WriteFile(work, "the user's edits of revision 5");
+  EXPECT_FALSE(CJobFileManager::IsStaleWorkingCopy(Record("981"), PMString(work))) << "edited, not stale";
+
+  Store().AddRevision("981", "edited.icml", Bytes("edited.icml", 6), kStaleCopyFirstMs + 6 * 3600000LL);
+  EXPECT_TRUE(CJobFileManager::IsStaleWorkingCopy(Record("981"), PMString(work)))
+      << "revision 6 came from elsewhere: the copy of revision 5 is older";
+  HostAlerts::Reset();
+  model_->OpenFile(PMString("981"), 1, 0, 0);
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(ReadFile(work), Bytes("edited.icml", 6));
+  EXPECT_EQ(KeptCopies("981"), std::vector<std::string>{"the user's edits of revision 5"});
+}
+
+// A check-in of a job whose copy here is older than the held revision sends
+// nothing: the server keeps its revisions and the hold, and the person is
+// told why and what to do.
+TEST_F(StaleWorkingCopyTest, ACheckInOfAnOlderCopySendsNothingAndSaysWhy) {
+  Seed("991", "held.icml", 18, kStaleCopyUserID);
+  const std::string work = RestoredFromCache("991", Bytes("held.icml", 4));
+  server_->ClearRequests();
+  HostAlerts::Reset();
+  K2Vector<PMString> ids = One("991");
+  model_->CheckIn(ids, -1, PMString());
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  for (const auto& request : run.requests)
+    for (const auto& part : request.parts)
+      EXPECT_EQ(part.content.find("revision 4 of"), std::string::npos) << "sent to " << request.path;
+  EXPECT_EQ(Store().Get("991")->revisions.size(), 18u);
+  EXPECT_EQ(Store().Get("991")->checkedOutByID, kStaleCopyUserID);
+  EXPECT_NE(Told(run).find("0x1aad00kQZMStaleCopyNotCheckedInMsgKey"), std::string::npos) << Told(run);
+  EXPECT_EQ(ReadFile(work), Bytes("held.icml", 4)) << "the copy itself is left as it was";
+}
+
+}  // namespace
+}  // namespace qztest
