@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +43,7 @@
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "QtTreeModel.h"
+#include "QtWidgetKinds.h"
 
 namespace HostUIQt {
 
@@ -152,6 +155,14 @@ bool QtReadableIsKey(const QString& text) {
   return kKey.match(text.trimmed()).hasMatch();
 }
 
+// The words a menu item shows: without its mnemonic mark ("&&" shows one
+// "&"), and without the shortcut after a tab.
+QString QtReadableMenuText(QString text) {
+  text = text.left(text.indexOf('\t') < 0 ? text.size() : text.indexOf('\t'));
+  static const QRegularExpression kMark("&(.)");
+  return text.replace(kMark, "\\1");
+}
+
 // A length of the widget model, in whole pixels.
 int QtReadableWhole(PMReal value) { return static_cast<int>(std::lround(value.GetValue())); }
 
@@ -166,6 +177,8 @@ class QtReadableCheck {
 
   std::vector<ReadableProblem> Run() {
     CheckTitle();
+    // An open menu is a window of its own: its items are what it shows.
+    if (auto* menu = qobject_cast<QMenu*>(window_)) CheckMenu(menu, QString());
     Walk(window_);
     CheckTabOrder();
     CheckFormEdges();
@@ -221,6 +234,7 @@ class QtReadableCheck {
       CheckText(kid);
       CheckButtonWidth(kid);
       if (QtReadableIsInput(kid) && kid->isEnabled()) inputs_.push_back(kid);
+      if (auto* bar = qobject_cast<QMenuBar*>(kid)) CheckMenuBar(bar);
       if (auto* area = qobject_cast<QScrollArea*>(kid); area && area->widget()) {
         Walk(area->viewport());
       } else if (auto* view = qobject_cast<QAbstractItemView*>(kid)) {
@@ -297,6 +311,63 @@ class QtReadableCheck {
     const int high = metrics.height();
     if (wide > room.width() || high > room.height())
       Add(widget, "text is cut", ": needs " + QtReadableSize(QSize(wide, high)) + ", has " + QtReadableSize(room.size()));
+  }
+
+  // A menu's items: none shows a string key (nor tells one as its tip),
+  // and an item of a menu open on the screen shows its words whole. The
+  // menus under it (closed ones too: their items are there to read once
+  // opened) are read as well, each item named by its path, "Filter:My
+  // Jobs", after the menu it is in.
+  void CheckMenu(QMenu* menu, const QString& path) {
+    const bool open = menu->isVisible();
+    const int frame = menu->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu);
+    const QRect inside = menu->rect().adjusted(frame, frame, -frame, -frame);
+    for (QAction* action : menu->actions()) {
+      if (!action->isVisible() || action->isSeparator()) continue;
+      const QString words = QtReadableMenuText(action->text());
+      const QString at = path.isEmpty() ? words : path + ":" + words;
+      // A tip the item was not given is its words.
+      const QString tip = action->toolTip();
+      if (QtReadableIsKey(words) || QtReadableIsKey(tip))
+        AddItem(menu, at, "menu item shows a key",
+                ": \"" + (QtReadableIsKey(words) ? words : tip).toStdString() + "\" in place of its text");
+      if (open) {
+        QStyleOptionMenuItem option;
+        option.initFrom(menu);
+        option.text = action->text();
+        option.icon = action->icon();
+        option.font = action->font();
+        option.menuItemType = action->menu() ? QStyleOptionMenuItem::SubMenu : QStyleOptionMenuItem::Normal;
+        option.checkType = action->isCheckable() ? QStyleOptionMenuItem::NonExclusive : QStyleOptionMenuItem::NotCheckable;
+        option.checked = action->isChecked();
+        option.maxIconWidth = 0;
+        option.reservedShortcutWidth = 0;
+        const QFontMetrics metrics(action->font());
+        const QSize needed = menu->style()->sizeFromContents(
+            QStyle::CT_MenuItem, &option, QSize(metrics.horizontalAdvance(words), metrics.height()), menu);
+        const QRect room = menu->actionGeometry(action).intersected(inside);
+        if (room.width() < needed.width())
+          AddItem(menu, at, "menu item is cut",
+                  ": needs " + std::to_string(needed.width()) + " px, has " + std::to_string(std::max(0, room.width())));
+      }
+      if (action->menu() && action->menu() != menu) CheckMenu(action->menu(), at);
+    }
+  }
+  // A menu bar's titles, and the menus under them.
+  void CheckMenuBar(QMenuBar* bar) {
+    for (QAction* action : bar->actions()) {
+      if (!action->isVisible() || action->isSeparator()) continue;
+      const QString words = QtReadableMenuText(action->text());
+      if (QtReadableIsKey(words))
+        Add(bar, "menu title shows a key", ": \"" + words.toStdString() + "\" in place of its text");
+      if (action->menu()) CheckMenu(action->menu(), words);
+    }
+  }
+  // A finding on a menu's item: the menu's ID and the item's path.
+  void AddItem(const QMenu* menu, const QString& path, const std::string& kind, const std::string& detail) {
+    const std::string item = path.toStdString();
+    problems_.push_back({QtReadableName(menu) + " item \"" + item + "\"", kind + detail,
+                         QtReadableId(menu) + ":" + item, kind});
   }
 
   // The room a line edit gives its text: its contents less its text margins
@@ -403,7 +474,8 @@ class QtReadableCheck {
     const auto cell = [&](const QModelIndex& index) {
       if (rows && rows->WidgetRows()) {
         if (index.column() == 0)
-          if (IControlView* row = rows->RowWidgetAt(index)) CheckParts(view, row, metrics, told);
+          if (IControlView* row = rows->RowWidgetAt(index))
+            CheckParts(view, row, view->visualRect(index).topLeft(), metrics, told);
         return;
       }
       const QRect at = view->visualRect(index);
@@ -416,7 +488,7 @@ class QtReadableCheck {
       if (wide > at.width()) {
         const std::string said = text.toStdString();
         if (told.insert(said).second)
-          Add(view, "cell is cut", Cut(text, wide, at.size()));
+          Add(view, CellCut(view, index.column(), at), Cut(text, wide, at.size()));
       }
     };
     const int columns = model->columnCount(view->rootIndex());
@@ -432,15 +504,19 @@ class QtReadableCheck {
     for (int row = 0; row < count; ++row)
       for (int column = 0; column < columns; ++column) cell(model->index(row, column, view->rootIndex()));
   }
-  void CheckParts(QAbstractItemView* view, IControlView* part, const QFontMetrics& metrics, std::set<std::string>& told) {
+  // A row made of the widget model's parts: each text part in its frame,
+  // `at` the place of the part's top left in the view's viewport.
+  void CheckParts(QAbstractItemView* view, IControlView* part, const QPoint& at, const QFontMetrics& metrics,
+                  std::set<std::string>& told) {
     InterfacePtr<IPanelControlData> panel(part, IID_IPANELCONTROLDATA);
     for (int32 i = 0; panel && i < panel->Length(); ++i) {
       IControlView* kid = panel->GetWidget(i);
       if (!kid || !kid->IsVisible()) continue;
+      const QPoint kidAt = at + QPoint(QtReadableWhole(kid->GetFrame().Left()), QtReadableWhole(kid->GetFrame().Top()));
       InterfacePtr<ITextControlData> data(kid, IID_ITEXTCONTROLDATA);
       const WidgetKind kind = kid->GetWidgetKind();
       if (!data || kind == WidgetKind::kButton || kind == WidgetKind::kImage) {
-        CheckParts(view, kid, metrics, told);
+        CheckParts(view, kid, kidAt, metrics, told);
         continue;
       }
       const QString text = QtReadableQString(data->GetShownString());
@@ -457,9 +533,57 @@ class QtReadableCheck {
       if (exact <= room.width()) continue;
       const int wide = static_cast<int>(std::ceil(exact));
       if (!told.insert(id + text.toStdString()).second) continue;
+      const std::string cut = CellCut(view, -1, QRect(kidAt, room));
       problems_.push_back({id + " cell \"" + text.simplified().left(60).toStdString() + "\" in " + QtReadableName(view),
-                           "cell is cut" + Cut(text, wide, room), id, "cell is cut"});
+                           cut + Cut(text, wide, room), id, cut});
     }
+  }
+  // "cell is cut", and the column the cell is in by its title where the
+  // list has titles: the same part of every row (one widget ID in each
+  // text column of a jobs tree) is cut in one column by design and in
+  // another by a fault. A list's own header names the column; a column
+  // header of the widget model's, laid over the list apart from it, by the
+  // title of its column over the cell (`at`, in the viewport).
+  std::string CellCut(const QAbstractItemView* view, int column, const QRect& at) const {
+    QString title;
+    if (const QHeaderView* header = view->findChild<QHeaderView*>(QString(), Qt::FindDirectChildrenOnly);
+        header && header->model() && column >= 0) {
+      if (Shown(header)) title = header->model()->headerData(column, header->orientation(), Qt::DisplayRole).toString();
+    } else {
+      const QWidget* viewport = view->viewport();
+      const QRect cell(viewport->mapTo(window_, at.topLeft()), at.size());
+      const int top = viewport->mapTo(window_, QPoint(0, 0)).y();
+      // The header nearest above the list, no further than a few lines.
+      const int reach = 4 * viewport->fontMetrics().height();
+      const QScrollArea* over = nullptr;
+      int nearest = reach + 1;
+      for (const QScrollArea* header : window_->findChildren<QScrollArea*>()) {
+        if (!IsColumnHeader(header) || header->window() != window_ || !Shown(header) || !header->widget()) continue;
+        const QRect place(header->mapTo(window_, QPoint(0, 0)), header->size());
+        const int gap = top - place.bottom() - 1;
+        // Over the list, though the cell may lie scrolled out of its view.
+        const QRect list(viewport->mapTo(window_, QPoint(0, 0)), viewport->size());
+        if (gap < -1 || gap >= nearest || place.right() < list.left() || place.left() > list.right()) continue;
+        nearest = gap;
+        over = header;
+      }
+      int best = 0;
+      for (QObject* object : over ? over->widget()->children() : QObjectList()) {
+        auto* heading = qobject_cast<QWidget*>(object);
+        if (!heading || heading->isHidden()) continue;
+        const QRect place(heading->mapTo(window_, QPoint(0, 0)), heading->size());
+        const int overlap = std::min(place.right(), cell.right()) - std::max(place.left(), cell.left());
+        if (overlap <= best) continue;
+        QString text;
+        for (const QLabel* label : heading->findChildren<QLabel*>())
+          if (text.isEmpty()) text = QtReadableText(label).simplified();
+        if (text.isEmpty() && qobject_cast<QLabel*>(heading)) text = QtReadableText(heading).simplified();
+        best = overlap;
+        title = text;
+      }
+    }
+    title = title.simplified();
+    return title.isEmpty() ? std::string("cell is cut") : "cell is cut in column \"" + title.toStdString() + "\"";
   }
 
   // Tab goes round the window's focus chain, stopping at each widget that

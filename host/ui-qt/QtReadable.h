@@ -51,9 +51,13 @@ inline constexpr const char* kReadableGivenText = "qzGivenText";
 //  - nothing a person reads is cut or elided at the window's present size:
 //    a label's text as the plug-in gave it, a button's, check box's or tool
 //    button's, a drop-down's current text, an empty box's placeholder, a
-//    column header, the cells of a list's or tree's rows in view, and the
-//    window's title; and the window fits on its screen (what lies past the
-//    screen's edge nobody can scroll to);
+//    column header, the cells of a list's or tree's rows in view (a cut
+//    cell named with its column's title where the list has titles), the
+//    items of an open menu, and the window's title; and the window fits on
+//    its screen (what lies past the screen's edge nobody can scroll to);
+//  - no text shows a string table's key in place of its words: a widget's,
+//    a cell's, a column header's, a menu bar's titles and the items of its
+//    menus and of an open menu (closed sub-menus' too) and their tips;
 //  - every enabled input is reached by Tab from the window's first one,
 //    but for those whose IDs `outOfTab` lists (a reviewed list of inputs
 //    kept out of the Tab round by design) and the toolkit's own window

@@ -588,6 +588,8 @@ bool PlaceColumnHeader(QWidget* widget, const QRect& frame) {
   return true;
 }
 
+bool IsColumnHeader(const QWidget* widget) { return dynamic_cast<const QtWidgetKindsColumnHeader*>(widget) != nullptr; }
+
 QWidget* ModelPlaneOf(IControlView* view, QWidget* widget) {
   if (!view || !widget || view->GetWidgetKind() != WidgetKind::kColumnHeader) return widget;
   return ContentOf(widget);

@@ -39,6 +39,9 @@ QWidget* ContentOf(QWidget* widget);
 // header so) scrolls the header's titles by as much. False for other
 // widgets.
 bool PlaceColumnHeader(QWidget* widget, const QRect& frame);
+// Whether the widget is a column header's: its strip's children are the
+// header's columns, left to right, each showing its title.
+bool IsColumnHeader(const QWidget* widget);
 // The Qt widget whose coordinates are the model widget's own: a column
 // header's strip of titles (scrolled within the header), else `widget`.
 QWidget* ModelPlaneOf(IControlView* view, QWidget* widget);

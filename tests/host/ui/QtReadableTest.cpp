@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -214,6 +216,18 @@ const Case kCases[] = {
        tree->header()->resizeSection(1, 60);
      },
      "h9 QTreeView: cell is cut \"Approved for print by the desk\""},
+    {"a cut cell named by its column's title, not only by its list",
+     [](QWidget* w) {
+       auto* model = new QStandardItemModel(0, 2, w);
+       model->setHorizontalHeaderLabels({"File", "Status"});
+       model->appendRow({new QStandardItem("harbour.indd"), new QStandardItem("Approved for print by the desk")});
+       auto* tree = Placed(new QTreeView(w), "hf", QRect(0, 0, 380, 200));
+       tree->setModel(model);
+       tree->header()->setStretchLastSection(false);
+       tree->header()->resizeSection(0, 200);
+       tree->header()->resizeSection(1, 60);
+     },
+     "hf QTreeView: cell is cut in column \"Status\" \"Approved for print by the desk\""},
     {"a list whose cells show whole",
      [](QWidget* w) {
        auto* model = new QStandardItemModel(0, 2, w);
@@ -254,6 +268,20 @@ const Case kCases[] = {
        Placed(new QLineEdit(w), "he", QRect(10, 50, 100, 24))->setFocusPolicy(Qt::ClickFocus);
      },
      "he QLineEdit: is out of the Tab round", {"hd"}},
+    {"a menu bar's menu with an item showing a string table's key",
+     [](QWidget* w) {
+       auto* bar = Placed(new QMenuBar(w), "hg", QRect(0, 0, 400, 24));
+       QMenu* menu = bar->addMenu("&Quzara");
+       menu->addAction("Log &In or Out...");
+       menu->addAction("0x1aa100kQZUIPreferencesMenuKey");
+     },
+     "- QMenu item \"Quzara:0x1aa100kQZUIPreferencesMenuKey\": menu item shows a key"},
+    {"a menu bar's title showing a string table's key",
+     [](QWidget* w) {
+       auto* bar = Placed(new QMenuBar(w), "hh", QRect(0, 0, 400, 24));
+       bar->addMenu("0x1aa100kQZUIMenuKey")->addAction("Preferences...");
+     },
+     "hh QMenuBar: menu title shows a key"},
     {"a window larger than its screen",
      [](QWidget* w) {
        const QSize screen = w->screen()->availableGeometry().size();
@@ -336,6 +364,67 @@ TEST_P(QtReadableTest, TheCheckNamesTheFaultyWidgetOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, QtReadableTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
+
+// A menu open on the screen, a window of its own: an item (or a closed
+// sub-menu's) showing a string table's key in place of its words, or told
+// by its tip, and an item whose words the menu is too narrow for, are each
+// named by the item's path.
+TEST(QtReadableMenuTest, AnItemShowingAKeyOrCutShortIsNamedByItsPath) {
+  HostUIQt::EnsureApplication();
+  const struct {
+    const char* name;
+    std::function<void(QMenu*)> fill;
+    const char* expected;
+  } cases[] = {
+      {"items with words, a mnemonic and a sub-menu",
+       [](QMenu* m) {
+         m->addAction("Check &Out");
+         m->addAction("Save && Close");
+         m->addMenu("Select Filter")->addAction("My Jobs");
+       },
+       ""},
+      {"an item showing its key",
+       [](QMenu* m) {
+         m->addAction("Check Out");
+         m->addAction("0x1aa100kQZUIShowJobDetailsMenuKey");
+       },
+       "- QMenu item \"0x1aa100kQZUIShowJobDetailsMenuKey\": menu item shows a key"},
+      {"a closed sub-menu's item showing its key",
+       [](QMenu* m) { m->addMenu("Select Filter")->addAction("0x1aa100kQZUIMyJobsFilterKey"); },
+       "- QMenu item \"Select Filter:0x1aa100kQZUIMyJobsFilterKey\": menu item shows a key"},
+      {"a greyed item whose tip is a key",
+       [](QMenu* m) {
+         m->setToolTipsVisible(true);
+         QAction* item = m->addAction("Check In...");
+         item->setEnabled(false);
+         item->setToolTip("0x1aa100kQZUINotCheckedOutTipKey");
+       },
+       "- QMenu item \"Check In...\": menu item shows a key"},
+      {"a menu narrower than an item's words",
+       [](QMenu* m) {
+         m->addAction("Switch Detail Pane Orientation");
+         m->setFixedWidth(60);
+       },
+       "- QMenu item \"Switch Detail Pane Orientation\": menu item is cut"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QMenu menu;
+    c.fill(&menu);
+    menu.popup(QPoint(10, 10));
+    QApplication::processEvents();
+    ASSERT_TRUE(menu.isVisible());
+    std::string said;
+    for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(&menu)) said += problem.Describe() + "\n";
+    menu.hide();
+    if (*c.expected == '\0') {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_NE(said.find(c.expected), std::string::npos) << "expected: " << c.expected << "\nsaid:\n" << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+  }
+}
 
 // An alert's message box as a person is asked: its whole title shows, and
 // a long text scrolls within the screen, its buttons in view below it.

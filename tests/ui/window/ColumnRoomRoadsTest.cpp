@@ -27,7 +27,7 @@ class ColumnRoomRoadsTest : public RealWindowRoadTest {
   std::vector<std::string> CutCells() const {
     std::vector<std::string> cut;
     for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(Window()))
-      if (problem.kind == "cell is cut") cut.push_back(problem.Describe());
+      if (problem.kind.rfind("cell is cut", 0) == 0) cut.push_back(problem.Describe());
     return cut;
   }
   QWidget* Header() const { return Shown(kQZUIColumnHeaderWidgetID, PanelDock()); }
