@@ -10,6 +10,7 @@
 #include "RealWindowRoad.h"
 
 #include <QPushButton>
+#include <map>
 #include <set>
 
 #include "QZUIJobDetailsDialog.h"
@@ -237,6 +238,51 @@ TEST_F(KeyboardRoadsTest, TabReachesTheJobsTreeAndTheArrowsMoveAmongItsRows) {
   ASSERT_TRUE(Key(Qt::Key_Tab));
   EXPECT_TRUE(RunUntil([tree] { return QApplication::focusWidget() && QApplication::focusWidget() != tree; }, 3000))
       << "Tab goes on out of the tree";
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// After a right click on a row, that row alone looks chosen once its menu
+// has closed: the row clicked before it is painted as the untouched rows.
+TEST_F(KeyboardRoadsTest, AfterARightClickOnlyThatRowLooksChosen) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  QTreeView* tree = Tree();
+  // The colour each row is painted in at its left edge, by its name.
+  const auto painted = [tree] {
+    QApplication::processEvents();
+    const QImage image = tree->viewport()->grab().toImage();
+    std::map<std::string, std::string> rows;
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      rows[index.data().toString().section("  ", 0, 0).toStdString()] =
+          image.pixelColor(3, tree->visualRect(index).top() + 2).name().toStdString();
+    return rows;
+  };
+  const std::map<std::string, std::string> untouched = painted();
+  const std::string other = RowTexts().front().substr(0, RowTexts().front().find("  "));
+  ASSERT_NE(other, kJobName);
+  ASSERT_TRUE(Click(tree->viewport(), Qt::LeftButton, RowPoint(QString::fromStdString(other))));
+  ASSERT_TRUE(RunUntil([&] { return painted().at(other) != untouched.at(other); }, 3000)) << "a click chooses the row";
+  const std::string chosen = painted().at(other);
+
+  // The right click on the road's job, its menu closed with Escape.
+  Chain({{"the row's menu opens", [] { return OpenMenu() != nullptr; }, [] { Key(Qt::Key_Escape); }}});
+  QWidget* top = tree->window();
+  const QPoint at = tree->viewport()->mapTo(top, RowPoint(kJobName));
+  QTest::mousePress(top->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+  ASSERT_TRUE(RunUntil([] { return Pending().empty() && OpenMenu() == nullptr; }));
+  QTest::mouseRelease(top->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+  // The chosen row in the chosen colour (with or without the mark of the
+  // row the keys go on from), every other row as untouched.
+  const auto onlyTheJob = [&] {
+    std::map<std::string, std::string> now = painted();
+    const bool job = now.at(kJobName) != untouched.at(kJobName);
+    now[kJobName] = untouched.at(kJobName);
+    return job && now == untouched;
+  };
+  EXPECT_TRUE(RunUntil(onlyTheJob, 3000)) << "painted " << ::testing::PrintToString(painted()) << ", untouched "
+                                          << ::testing::PrintToString(untouched) << ", chosen " << chosen;
+  Shot("1-after-the-row-menu");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
