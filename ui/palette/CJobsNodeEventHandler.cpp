@@ -5,12 +5,14 @@
 #include <typeinfo>
 
 #include "ComponentModel.h"
+#include "HostAlerts.h"
 #include "HostWidgets.h"
 #include "IActionManager.h"
 #include "IControlView.h"
 #include "IEventHandler.h"
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
+#include "IQZJobsModel.h"
 #include "IQZUtils.h"
 #include "ITextControlData.h"
 #include "ITreeNodeIDData.h"
@@ -21,6 +23,7 @@
 #include "QZUIID.h"
 #include "QZUIJobRowIDs.h"
 #include "QZUIUtils.h"
+#include "QZUIWhyNot.h"
 
 namespace {
 
@@ -68,6 +71,13 @@ class RowGestures : public QZTreeGestures {
   bool CanOpenWorkingFile() override { return controller_->CanOpenWorkingFile() != kFalse; }
   void OpenFiles(const K2Vector<PMString>& jobIDs) override {
     controller_->OpenFiles(jobIDs, kTrue, K2::UIFlags(0));
+  }
+  void TellWhyNotCheckOut(const PMString& jobID) override {
+    InterfacePtr<IQZJobsModel> model(controller_.get(), IID_IQZJOBSMODEL);
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    const PMString why = QZUIWhyNotCheckOut(QZUIHoldOf(model.get(), utils.get(), jobID),
+                                            [](const char* key) { return HostStrings::Translate(PMString(key)); });
+    if (!why.IsEmpty()) CAlert::InformationAlert(why);
   }
   bool HandleException(const std::exception& error, int32 attempt) override {
     return QZUIUtils::HandleExceptionOnce(error, attempt) != kFalse;

@@ -286,6 +286,82 @@ TEST_F(KeyboardRoadsTest, AfterARightClickOnlyThatRowLooksChosen) {
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
+// A double click on a job the user may not check out (a Final one) says why,
+// in the words the greyed Check Out's tip gives, and checks nothing out.
+TEST_F(KeyboardRoadsTest, ADoubleClickOnAFinalJobSaysWhyNothingHappens) {
+  PutUsersFinal();
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_TRUE(RunUntil([this] { return PanelDock() && PanelDock()->isVisible() && RowOf(kFinalJobName).isValid(); }))
+      << ::testing::PrintToString(RowTexts());
+  auto told = std::make_shared<std::string>();
+  Chain({{"a message says why", [] { return !ShownWindows<QMessageBox>().empty() || !Dialogs().empty(); },
+          [this, told] {
+            *told = ShownWindows<QMessageBox>().empty() ? "a dialog: " + Titles(Dialogs()) : MessageText();
+            Shot("1-told-why");
+            if (ShownWindows<QMessageBox>().empty()) CloseEverythingOpen();
+            else AnswerMessage();
+          }}});
+  ASSERT_TRUE(DoubleClick(Tree()->viewport(), RowPoint(kFinalJobName)));
+  EXPECT_TRUE(RunUntil([] { return Pending().empty(); }, 15000)) << "nothing is told";
+  EXPECT_NE(told->find("\"Final\" gives you no right to check it out"), std::string::npos) << *told;
+  EXPECT_TRUE(RunUntil([] { return ShownWindows<QMessageBox>().empty() && Dialogs().empty(); }));
+  EXPECT_EQ(server_->Jobs().Get(kFinalJobID)->checkedOutByName, "");
+  EXPECT_EQ(DocCount(), 0);
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// Revert to Previous Version on a job with one version only says that it
+// has no earlier one, before anything is asked, and the job stays as it
+// was on the server.
+TEST_F(KeyboardRoadsTest, RevertingAJobWithoutAnEarlierVersionSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  const qzserver::StoredJob before = Stored();
+  ASSERT_EQ(before.revisions.size(), 1u);
+  auto told = std::make_shared<std::string>();
+  ChooseFromRowMenu("Revert to Previous Version",
+                    {{"a message says so", [] { return !ShownWindows<QMessageBox>().empty() || !Dialogs().empty(); },
+                      [this, told] {
+                        *told = ShownWindows<QMessageBox>().empty() ? "asked: " + DialogText(Dialogs().front())
+                                                                    : MessageText();
+                        Shot("1-told");
+                        if (ShownWindows<QMessageBox>().empty()) PressOK();
+                        else AnswerMessage();
+                      }}});
+  EXPECT_TRUE(RunUntil([] { return Pending().empty(); }, 15000)) << "nothing is told";
+  EXPECT_NE(told->find("no earlier version"), std::string::npos) << *told;
+  EXPECT_TRUE(RunUntil([] { return ShownWindows<QMessageBox>().empty() && Dialogs().empty(); }))
+      << "nothing more is asked: " << Titles(Dialogs()) << MessageText();
+  EXPECT_EQ(Stored().revisions.size(), 1u);
+  EXPECT_EQ(Stored().checkedOutByName, "");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A greyed Delete in a row's menu says why, as a greyed Check Out does.
+TEST_F(KeyboardRoadsTest, AGreyedDeleteSaysWhy) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  auto item = std::make_shared<std::string>("no Delete... in the menu");
+  Chain({{"the row's menu opens", [] { return OpenMenu() != nullptr; },
+          [this, item] {
+            if (QAction* remove = MenuItem(OpenMenu(), "Delete..."))
+              *item = std::string(remove->isEnabled() ? "enabled" : "greyed") + ": " + remove->toolTip().toStdString();
+            Shot("1-row-menu");
+            Key(Qt::Key_Escape);
+          }}});
+  QTreeView* tree = Tree();
+  QWidget* top = tree->window();
+  const QPoint at = tree->viewport()->mapTo(top, RowPoint(kJobName));
+  QTest::mousePress(top->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+  ASSERT_TRUE(RunUntil([] { return Pending().empty() && OpenMenu() == nullptr; }));
+  QTest::mouseRelease(top->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+  EXPECT_EQ(*item, "greyed: The job's status \"Draft\" gives you no right to delete it.");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
 }  // namespace
 
 }  // namespace real_window_road_test
