@@ -1,6 +1,5 @@
 // The mouse on a jobs tree: a row's own handler (double click, right click,
-// wheel), its menu icon's, its cells' texts', and the tree's, which keeps
-// the Tab key out. Each reaches the panel's controller as the nearest
+// wheel), its menu icon's, its cells' texts', and the tree's. Each reaches the panel's controller as the nearest
 // ancestor that carries it and hands the gesture to QZTreeGestures.
 #include <typeinfo>
 
@@ -171,10 +170,11 @@ class CQZUIJobsColumnDataTextEventHandler : public DVHostedWidgetEH {
   }
 };
 
+// The tree is in the Tab round: a person at the keyboard reaches it like
+// any control, and the arrow keys then move among its rows.
 class CQZUIJobsTreeViewEventHandler : public TreeViewEventHandler {
  public:
   using TreeViewEventHandler::TreeViewEventHandler;
-  bool16 WantsTabKeyFocus() override { return kFalse; }
 };
 
 }  // namespace

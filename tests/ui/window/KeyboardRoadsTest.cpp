@@ -92,11 +92,12 @@ TEST_F(KeyboardRoadsTest, EscapeInEachFieldOfTheCheckInDialogCancelsIt) {
                       {{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
                         [this, id, told, step] {
                           QDialog* dialog = DetailsDialog();
+                          const QPointer<QDialog> open(dialog);  // a closed dialog goes
                           for (int tab = 0; tab < 40 && FocusedID(dialog) != id; ++tab) Key(Qt::Key_Tab);
                           if (FocusedID(dialog) != id) *told += "Tab never reaches the field (it stops at " + FocusedName() + "); ";
                           Shot(step);
                           Key(Qt::Key_Escape);
-                          if (!RunUntil([dialog] { return !dialog->isVisible(); }, 3000)) {
+                          if (!RunUntil([open] { return !open || !open->isVisible(); }, 3000)) {
                             *told += "Escape leaves the dialog open (the keyboard in " + FocusedName() + ")";
                             CloseEverythingOpen();
                           }
