@@ -10,6 +10,7 @@
 #include "RealWindowRoad.h"
 
 #include <QPushButton>
+#include <QStatusBar>
 #include <map>
 #include <set>
 
@@ -120,12 +121,15 @@ TEST_F(KeyboardRoadsTest, EscapeInEachFieldOfTheCheckInDialogCancelsIt) {
 TEST_F(KeyboardRoadsTest, EachMenuOpensWithAltAndItsLetterAndF10OpensTheBar) {
   ASSERT_NO_FATAL_FAILURE(StartHost());
   QMenuBar* bar = Window()->menuBar();
-  // F10 opens the first menu, Right the one beside it.
+  // F10 opens the first menu, Right the one beside it. The mouse rests on
+  // the status bar, off where the menus open: an item under it would take
+  // Right for its own sub-menu.
+  QTest::mouseMove(Window()->windowHandle(), Window()->statusBar()->geometry().center());
   ASSERT_TRUE(Key(Qt::Key_F10));
-  EXPECT_TRUE(RunUntil([bar] { return OpenMenu() && OpenMenu() == bar->actions().front()->menu(); }, 3000))
+  EXPECT_TRUE(RunUntil([bar] { return OpenMenu() && OpenMenu()->title() == bar->actions().front()->text(); }, 3000))
       << "F10 opens the first menu";
   ASSERT_TRUE(Key(Qt::Key_Right));
-  EXPECT_TRUE(RunUntil([bar] { return OpenMenu() && OpenMenu() == bar->actions().at(1)->menu(); }, 3000))
+  EXPECT_TRUE(RunUntil([bar] { return OpenMenu() && OpenMenu()->title() == bar->actions().at(1)->text(); }, 3000))
       << "Right goes on to the second";
   Shot("1-f10-then-right");
   Key(Qt::Key_Escape);
@@ -161,7 +165,7 @@ TEST_F(KeyboardRoadsTest, EachMenuOpensWithAltAndItsLetterAndF10OpensTheBar) {
          {"the server's system messages are shown", [] { return FrontDialogTitled("System messages"); },
           [] { Key(Qt::Key_Return); }}});
   ASSERT_TRUE(Key(plugInKeys[0].key(), Qt::AltModifier));
-  ASSERT_TRUE(RunUntil([plugIn] { return OpenMenu() == plugIn->menu(); }, 3000));
+  ASSERT_TRUE(RunUntil([] { return OpenMenu() && OpenMenu()->title().remove('&') == "Quzara"; }, 3000));
   for (int down = 0; down < 30 && !(OpenMenu() && OpenMenu()->activeAction() &&
                                     OpenMenu()->activeAction()->text().remove('&') == "Log In...");
        ++down)
@@ -175,19 +179,35 @@ TEST_F(KeyboardRoadsTest, EachMenuOpensWithAltAndItsLetterAndF10OpensTheBar) {
   // Logged in, every menu of the bar: each opens with Alt and a letter of
   // its own.
   ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, 3000));
+  // The titles and their letters first: the bar is made again as the
+  // plug-ins' menus change, its menus with it. The plug-ins' menus of a
+  // session come once the bar is made again after the login.
+  const std::vector<std::string> expected = {"File", "Edit", "Layout", "View", "Quzara", "Toolbox", "Window"};
+  const auto holdsAll = [bar, &expected] {
+    for (const std::string& title : expected) {
+      bool found = false;
+      for (QAction* menu : bar->actions()) found = found || QString(menu->text()).remove('&').toStdString() == title;
+      if (!found) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(RunUntil(holdsAll, 10000));
+  std::vector<std::pair<std::string, QKeySequence>> menus;
+  for (QAction* menu : bar->actions())
+    if (menu->isVisible() && menu->menu())
+      menus.push_back({QString(menu->text()).remove('&').toStdString(), QKeySequence::mnemonic(menu->text())});
   std::vector<std::string> titles;
   std::set<int> letters;
-  for (QAction* menu : bar->actions()) {
-    if (!menu->isVisible() || !menu->menu()) continue;
-    const std::string title = QString(menu->text()).remove('&').toStdString();
+  for (const auto& [title, keys] : menus) {
     titles.push_back(title);
     SCOPED_TRACE(title);
-    const QKeySequence keys = QKeySequence::mnemonic(menu->text());
-    ASSERT_FALSE(keys.isEmpty()) << "no letter opens the menu: " << menu->text().toStdString();
+    ASSERT_FALSE(keys.isEmpty()) << "no letter opens the menu";
     const QKeyCombination letter = keys[0];
     EXPECT_TRUE(letters.insert(letter.key()).second) << "two menus share the letter of " << title;
     ASSERT_TRUE(Key(letter.key(), Qt::AltModifier));
-    EXPECT_TRUE(RunUntil([menu] { return OpenMenu() == menu->menu(); }, 3000))
+    const std::string menuTitle = title;
+    EXPECT_TRUE(RunUntil([menuTitle] { return OpenMenu() && OpenMenu()->title().remove('&').toStdString() == menuTitle; },
+                         3000))
         << "Alt+" << QKeySequence(letter.key()).toString().toStdString() << " opens "
         << (OpenMenu() ? OpenMenu()->title().toStdString() : "nothing");
     Shot("2-menu-" + title);
@@ -197,9 +217,9 @@ TEST_F(KeyboardRoadsTest, EachMenuOpensWithAltAndItsLetterAndF10OpensTheBar) {
     ASSERT_TRUE(RunUntil([] { return OpenMenu() == nullptr; }, 3000));
     Key(Qt::Key_Escape);
   }
-  for (const char* expected : {"File", "Edit", "Layout", "View", "Quzara", "Toolbox", "Window"})
-    EXPECT_NE(std::find(titles.begin(), titles.end(), expected), titles.end())
-        << expected << " in " << ::testing::PrintToString(titles);
+  for (const std::string& title : expected)
+    EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end())
+        << title << " in " << ::testing::PrintToString(titles);
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
