@@ -64,6 +64,10 @@ struct ViewResource {
   int32 rsrcID = 0;
   PMString title;  // a dialog's or palette's title (string key)
   WidgetSpec root;
+  // A dialog's default button: the one Return presses and the window shows
+  // as its default. OK, unless OK's answer loses work or does what the
+  // dialog's words advise against: then the safe answer is the default.
+  WidgetID defaultButton = kOKButtonWidgetID;
 };
 
 namespace HostWidgets {
@@ -84,6 +88,9 @@ void UnregisterViewResources(PluginID plugInID);
 const ViewResource* FindViewResource(PluginID plugInID, int32 rsrcID);
 // Every declared resource (plug-in, ID), in order.
 std::vector<std::pair<PluginID, int32>> ListViewResources();
+// The default button of the open dialog whose panel holds the widget, as
+// its resource declares it; OK where the widget is in no open dialog.
+WidgetID DefaultButtonFor(IControlView* widget);
 
 // Makes the widget tree of a resource; its root with one reference, nullptr
 // for an unknown resource or a boss without IControlView.

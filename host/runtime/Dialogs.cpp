@@ -331,6 +331,17 @@ Dialog* DialogHolding(IControlView* view) {
   return nullptr;
 }
 
+}  // namespace
+
+WidgetID HostWidgets::DefaultButtonFor(IControlView* widget) {
+  const Dialog* dialog = DialogHolding(widget);
+  const ViewResource* resource =
+      dialog ? HostWidgets::FindViewResource(dialog->GetPluginID(), dialog->GetRsrcID()) : nullptr;
+  return resource ? resource->defaultButton : kOKButtonWidgetID;
+}
+
+namespace {
+
 const bool gDialogBosses = [] {
   ComponentRegistry::RegisterBossTable(
       "Host", {{kSessionBoss, "kSessionBoss", {{IID_IDIALOGMGR, kDialogMgrImpl}}},

@@ -145,13 +145,14 @@ bool16 DefaultHandling(IControlView* widget, IEvent* e) {
   if (e->GetType() == IEvent::kKeyDown &&
       (e->GetVirtualKey() == kVirtualReturnKey || e->GetVirtualKey() == kVirtualEnterKey)) {
     // A dialog's default button, as the toolkit's dialogs have it: Return or
-    // Enter that nothing took presses the dialog's OK button, unless it is
-    // hidden or disabled. (Escape is left to the window: a person's Escape
-    // closes a dialog as Cancel does.)
+    // Enter that nothing took presses the dialog's default button (OK,
+    // unless its resource names the safe answer), unless it is hidden or
+    // disabled. (Escape is left to the window: a person's Escape closes a
+    // dialog as Cancel does.)
     IControlView* root = widget;
     while (IControlView* up = HostWidgets::GetParentWidget(root)) root = up;
     InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);
-    IControlView* ok = panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr;
+    IControlView* ok = panel ? panel->FindWidget(HostWidgets::DefaultButtonFor(widget)) : nullptr;
     if (ok && ok->IsVisible() && ok->IsEnabled()) {
       HostUI::UserPressed(ok);
       return kTrue;

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QStatusBar>
 #include <QTimer>
@@ -131,6 +132,7 @@ class AppWindow : public QMainWindow {
       return path.toStdString();
     });
     Rebuild();
+    AddMenuBarKey();
     HostUIQt::DockPalettes();
     Sync();
   }
@@ -167,6 +169,56 @@ class AppWindow : public QMainWindow {
         none->setData(static_cast<int>(kInvalidActionID));
         none->setEnabled(false);
       }
+    GiveMnemonics(menuBar());
+  }
+
+  // Each menu of the menu bar opens from the keyboard with Alt and a letter
+  // of its title, as in any desktop application: a title that names its
+  // letter itself ("&Window") keeps it, each other title takes its first
+  // letter no title before it took.
+  static void GiveMnemonics(QMenuBar* bar) {
+    const auto mnemonicAt = [](const QString& title) {
+      for (int i = 0; i + 1 < title.size(); ++i) {
+        if (title[i] != '&') continue;
+        if (title[i + 1] != '&') return i + 1;
+        ++i;  // "&&" is a shown "&"
+      }
+      return -1;
+    };
+    QSet<QChar> taken;
+    for (QAction* menu : bar->actions())
+      if (const int at = mnemonicAt(menu->text()); at >= 0) taken.insert(menu->text()[at].toLower());
+    for (QAction* menu : bar->actions()) {
+      QString title = menu->text();
+      if (mnemonicAt(title) >= 0) continue;
+      for (int i = 0; i < title.size(); ++i) {
+        if (title[i] == '&') {
+          ++i;  // a shown "&" ("&&") is no letter to take
+          continue;
+        }
+        if (!title[i].isLetterOrNumber() || taken.contains(title[i].toLower())) continue;
+        taken.insert(title[i].toLower());
+        menu->setText(title.insert(i, '&'));
+        break;
+      }
+    }
+  }
+
+  // F10 opens the menu bar's first menu, as on the desktops' own
+  // applications; the arrow keys then go from menu to menu.
+  void AddMenuBarKey() {
+    auto* key = new QAction(this);
+    key->setObjectName("menuBarKey");
+    key->setShortcut(QKeySequence(Qt::Key_F10));
+    key->setShortcutContext(Qt::WindowShortcut);
+    addAction(key);
+    QObject::connect(key, &QAction::triggered, this, [this] {
+      for (QAction* menu : menuBar()->actions())
+        if (menu->isVisible() && menu->isEnabled()) {
+          menuBar()->setActiveAction(menu);
+          return;
+        }
+    });
   }
 
   // Brings the windows in step with the host: a window per open layout and

@@ -184,6 +184,8 @@ class QtBackend : public HostUIBackend {
   IControlView* ViewOfQt(QObject* object) const;
   bool Filter(QObject* object, QEvent* event);
   static bool TheBoxsOwnKey(const IEvent& key);
+  // The keys that move among a list's rows (Qt's key codes).
+  static bool TheListsOwnKey(int key);
   bool ScrollListUnder(IControlView* view, QWheelEvent* wheel);
 
   // Pictures and paint counts (QtBackendPictures.cpp).

@@ -53,11 +53,14 @@ void QtBackendDialogs::DialogOpened(IDialog* dialog) {
   });
   dialogs_[dialog] = window;
   backend_.Count(window);
-  // The keyboard alone runs a dialog: Return presses its OK button (the
-  // default), Escape is the window's own reject (Cancel, above), and Tab
+  // The keyboard alone runs a dialog: Return presses its default button (OK
+  // unless its resource names the safe answer), Escape is the window's own
+  // reject (Cancel, above), and Tab
   // follows the widgets in the order the resource declares them.
   if (InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA); panel)
-    if (auto* ok = qobject_cast<QPushButton*>(backend_.Find(panel->FindWidget(kOKButtonWidgetID)))) ok->setDefault(true);
+    if (auto* button = qobject_cast<QPushButton*>(
+            backend_.Find(panel->FindWidget(HostWidgets::DefaultButtonFor(dialog->GetDialogPanel())))))
+      button->setDefault(true);
   // Its rows as a form: one column of labels, the fields on one edge, the
   // buttons at their words' width at the bottom right.
   window->setProperty(kFormProperty, true);

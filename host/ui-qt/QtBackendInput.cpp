@@ -5,6 +5,7 @@
 // and events sent through Qt as a person's arrive.
 #include <memory>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -273,8 +274,18 @@ bool QtBackend::Filter(QObject* object, QEvent* event) {
   // key types nothing, as headless (its base types what it should). A
   // key that types nothing there is the box's own to act on: a command
   // (select all, copy, paste, undo) or a move of the caret.
-  if (hostEvent.GetType() == IEvent::kKeyDown || hostEvent.GetType() == IEvent::kKeyUp)
+  //
+  // Whichever widget has the keyboard, Tab and Shift+Tab the handler
+  // leaves move it on and Escape goes on to the window, whose Escape
+  // cancels a dialog: a person in a field reaches the next one, and leaves
+  // the dialog, as in any window. In a list, the keys that move among its
+  // rows are the list's own.
+  if (hostEvent.GetType() == IEvent::kKeyDown || hostEvent.GetType() == IEvent::kKeyUp) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape) return false;
+    if (qobject_cast<QAbstractItemView*>(target) && TheListsOwnKey(key)) return false;
     return !(qobject_cast<QLineEdit*>(target) && TheBoxsOwnKey(hostEvent));
+  }
   // Qt's own controls still act on a click nobody took, and its text
   // views scroll under a wheel nobody took; elsewhere the event stops
   // here: the model passes events up itself, and Qt would offer it to
@@ -286,6 +297,18 @@ bool QtBackend::Filter(QObject* object, QEvent* event) {
   if (wheel) return !qobject_cast<QAbstractScrollArea*>(target ? target->parentWidget() : nullptr);
   return !(qobject_cast<QAbstractButton*>(target) || qobject_cast<QLineEdit*>(target) ||
            qobject_cast<QComboBox*>(target) || qobject_cast<QAbstractScrollArea*>(target ? target->parentWidget() : nullptr));
+}
+
+bool QtBackend::TheListsOwnKey(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
+  }
 }
 
 bool QtBackend::TheBoxsOwnKey(const IEvent& key) {

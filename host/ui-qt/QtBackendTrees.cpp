@@ -196,6 +196,16 @@ void QtBackend::ShowSelection(IControlView* view, QWidget* widget) {
     if (index.isValid()) rows.select(index, index.siblingAtColumn(model->columnCount() - 1));
   }
   tree->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+  // The row the keys go on from (which the style marks) is a chosen one,
+  // not one chosen before: a right click chooses its row in the model
+  // alone, and the row clicked earlier kept that mark as if still chosen.
+  // The tree stays where it is scrolled: only the mark moves.
+  if (!rows.isEmpty() && !tree->selectionModel()->isSelected(tree->currentIndex())) {
+    const bool scrolls = tree->hasAutoScroll();
+    tree->setAutoScroll(false);
+    tree->selectionModel()->setCurrentIndex(rows.indexes().front(), QItemSelectionModel::NoUpdate);
+    tree->setAutoScroll(scrolls);
+  }
 }
 
 // A text is at least as tall as a line of the font it is drawn in,

@@ -95,13 +95,18 @@ void ArrangeButtons(QWidget* window, const Row& row) {
   // Cancel), or Cancel and then the default last (Don't Save, Cancel,
   // Save); the other buttons keep their order. Tab goes in the order they
   // show.
+  // The place is the affirmative answer's, OK's, even where a dialog makes
+  // its safe answer (Cancel) the default.
   std::vector<QPushButton*> buttons, others;
   QPushButton* defaultButton = nullptr;
   QPushButton* cancel = nullptr;
+  QPushButton* ok = nullptr;
+  for (QWidget* item : row.items)
+    if (item->objectName() == QString::number(kOKButtonWidgetID, 16)) ok = static_cast<QPushButton*>(item);
   for (QWidget* item : row.items) {
     auto* button = static_cast<QPushButton*>(item);
     buttons.push_back(button);
-    if (button->isDefault() && !defaultButton)
+    if (!defaultButton && (ok ? button == ok : button->isDefault()))
       defaultButton = button;
     else if (!cancel && (button->objectName() == QString::number(kCancelButtonWidgetID, 16) ||
                          button->text() == QStringLiteral("Cancel")))

@@ -396,17 +396,16 @@ PMString QZUIEnablingRules::WhyNot(ActionID id) {
   bool oneJob = true;
   switch (id) {
     case kCheckout:
-    case kPlace: oneJob = false; break;
+    case kPlace:
+    case kDeleteJobs: oneJob = false; break;
     case kEditJob:
     case kManageVersions:
     case kHostInCopyCheckOutActionID: break;
     default: return PMString();
   }
-  const auto words = [this](const char* key, const PMString& value = PMString()) {
-    std::string text = Translate(key).GetUTF8String();
-    const auto at = text.find("^1");
-    if (at != std::string::npos) text.replace(at, 2, value.GetUTF8String());
-    return PMString::Verbatim(text.c_str());
+  const QZUITranslate translate = [this](const char* key) { return Translate(key); };
+  const auto words = [&translate](const char* key, const PMString& value = PMString()) {
+    return QZUIWhyNotWords(translate, key, value);
   };
   if (!IsLoggedIn()) return words("0x1aa100kQZUIWhyNotLoggedInKey");
   if (id == kHostInCopyCheckOutActionID) {
@@ -414,11 +413,7 @@ PMString QZUIEnablingRules::WhyNot(ActionID id) {
     // else what its status allows.
     const K2Vector<PMString> story = ActiveInCopyJobIDs();
     if (story.empty() || story[0].IsEmpty()) return PMString();
-    const JobHold hold = HoldOf(story[0]);
-    if (hold.heldByUser) return words("0x1aa100kQZUIWhyNotHeldByYouKey");
-    if (!hold.holderName.IsEmpty()) return words("0x1aa100kQZUIWhyNotHeldByKey", hold.holderName);
-    if (!hold.canCheckOut) return words("0x1aa100kQZUIWhyNotCheckOutKey", hold.statusName);
-    return PMString();
+    return QZUIWhyNotCheckOut(HoldOf(story[0]), translate);
   }
   if (!HasPanelController()) return PMString();
   const K2Vector<PMString> selection = GetSelectedJobs();
@@ -431,15 +426,17 @@ PMString QZUIEnablingRules::WhyNot(ActionID id) {
   // cannot and the status's rights say why, lest a reason be told that is
   // not it (a folder cannot be checked out in any status).
   const JobHold hold = HoldOf(selection[0]);
-  if (id == kCheckout && !PanelCountAbove(Panel::kCheckout, 0)) {
-    if (hold.heldByUser) return words("0x1aa100kQZUIWhyNotHeldByYouKey");
-    if (!hold.holderName.IsEmpty()) return words("0x1aa100kQZUIWhyNotHeldByKey", hold.holderName);
-    if (!hold.canCheckOut) return words("0x1aa100kQZUIWhyNotCheckOutKey", hold.statusName);
-  }
+  if (id == kCheckout && !PanelCountAbove(Panel::kCheckout, 0)) return QZUIWhyNotCheckOut(hold, translate);
   if (id == kEditJob && !PanelCountAbove(Panel::kEdit, 0) && !hold.canEditMetadata)
     return words("0x1aa100kQZUIWhyNotEditJobKey", hold.statusName);
   if (id == kPlace && !PanelCountAbove(Panel::kPlace, 0) && !hold.canAccessReadOnly)
     return words("0x1aa100kQZUIWhyNotPlaceKey", hold.statusName);
+  // Any selected job the model refuses to delete refuses the whole delete:
+  // the first that says why is named.
+  if (id == kDeleteJobs && JobsAnswer(Jobs::kDelete, selection) == 0)
+    for (const PMString& job : selection)
+      if (const PMString why = QZUIWhyNotDelete(job == selection[0] ? hold : HoldOf(job), translate); !why.IsEmpty())
+        return why;
   return PMString();
 }
 

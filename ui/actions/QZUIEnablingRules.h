@@ -14,6 +14,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZUIWhyNot.h"
 #include "WidgetIDs.h"
 
 class IActionStateList;
@@ -143,17 +144,8 @@ class QZUIEnablingRules {
   // The true file name of the job's record fetched through the panel's jobs
   // controller; empty when there is no record or no name.
   virtual PMString FetchedTrueFileName(const PMString& jobID) = 0;
-  // What the panel's jobs model holds of a job, for the reasons above:
-  // its status's name, who holds it checked out (empty: unknown, nobody),
-  // and the rights its status gives the user (unknown: given).
-  struct JobHold {
-    PMString statusName;
-    PMString holderName;
-    bool heldByUser = false;
-    bool canCheckOut = true;
-    bool canEditMetadata = true;
-    bool canAccessReadOnly = true;
-  };
+  // What the panel's jobs model holds of a job, for the reasons above.
+  using JobHold = QZUIJobHold;
   virtual JobHold HoldOf(const PMString& /*jobID*/) { return JobHold(); }
 
  private:

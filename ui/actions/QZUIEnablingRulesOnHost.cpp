@@ -97,21 +97,9 @@ class HostEnablingRules : public QZUIEnablingRules {
     return 0;
   }
   JobHold HoldOf(const PMString& id) override {
-    JobHold hold;
     // Outside a panel (the menu bar) the jobs controller's model knows the
     // job: the story in front's.
-    IQZJobsModel* model = panelModel_ ? panelModel_.get() : controllerModel_.get();
-    if (!model) return hold;
-    hold.statusName = model->GetStatusName(id);
-    hold.holderName = model->GetCheckedOutByUserName(id);
-    hold.heldByUser = model->IsJobCheckedOutByCurrentUser(id) != kFalse;
-    const PMString status = model->GetStatusTORefID(id);
-    if (utils_ && !status.IsEmpty()) {
-      hold.canCheckOut = utils_->CanCheckOutInStatus(status) != kFalse;
-      hold.canEditMetadata = utils_->CanEditMetadata(status) != kFalse;
-      hold.canAccessReadOnly = utils_->CanAccessReadOnly(status) != kFalse;
-    }
-    return hold;
+    return QZUIHoldOf(panelModel_ ? panelModel_.get() : controllerModel_.get(), utils_.get(), id);
   }
   bool PanelWidgetVisible(WidgetID widgetID) override { return panel_ && panel_->IsWidgetVisible(widgetID); }
   int32 JobsAnswer(JobsQuery what, const K2Vector<PMString>& ids) override {

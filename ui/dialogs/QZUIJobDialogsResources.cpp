@@ -80,10 +80,13 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
                  QZUIJobDialogsResourcesSized(Widget(WidgetKind::kMultiLineEdit, kQZUIAssignNoteWidgetID), 320, 80),
                  OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIAssignButtonKey")});
 
+  // A stray Return keeps the jobs: Delete loses them and any edits of
+  // theirs not checked in.
   DeclareDialog(kQZUIDeleteJobDialogRsrcID, kQZUIDeleteJobDialogBoss, "0x1aa100kQZUIDeleteJobDialogTitleKey",
                 {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIDeleteJobsListLabelKey"),
                  Widget(WidgetKind::kStaticText, kQZUIDeleteJobNamesWidgetID),
-                 OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIDeleteJobsButtonKey")});
+                 OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIDeleteJobsButtonKey")},
+                kCancelButtonWidgetID);
 
   // With children: OK copies them along, the second button leaves them.
   DeclareDialog(kQZUIDuplicateJobWithChildrenDialogRsrcID, kQZUIDuplicateJobDialogBoss,

@@ -1,16 +1,17 @@
 // The mouse on a jobs tree: a row's own handler (double click, right click,
-// wheel), its menu icon's, its cells' texts', and the tree's, which keeps
-// the Tab key out. Each reaches the panel's controller as the nearest
+// wheel), its menu icon's, its cells' texts', and the tree's. Each reaches the panel's controller as the nearest
 // ancestor that carries it and hands the gesture to QZTreeGestures.
 #include <typeinfo>
 
 #include "ComponentModel.h"
+#include "HostAlerts.h"
 #include "HostWidgets.h"
 #include "IActionManager.h"
 #include "IControlView.h"
 #include "IEventHandler.h"
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
+#include "IQZJobsModel.h"
 #include "IQZUtils.h"
 #include "ITextControlData.h"
 #include "ITreeNodeIDData.h"
@@ -21,6 +22,7 @@
 #include "QZUIID.h"
 #include "QZUIJobRowIDs.h"
 #include "QZUIUtils.h"
+#include "QZUIWhyNot.h"
 
 namespace {
 
@@ -68,6 +70,13 @@ class RowGestures : public QZTreeGestures {
   bool CanOpenWorkingFile() override { return controller_->CanOpenWorkingFile() != kFalse; }
   void OpenFiles(const K2Vector<PMString>& jobIDs) override {
     controller_->OpenFiles(jobIDs, kTrue, K2::UIFlags(0));
+  }
+  void TellWhyNotCheckOut(const PMString& jobID) override {
+    InterfacePtr<IQZJobsModel> model(controller_.get(), IID_IQZJOBSMODEL);
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    const PMString why = QZUIWhyNotCheckOut(QZUIHoldOf(model.get(), utils.get(), jobID),
+                                            [](const char* key) { return HostStrings::Translate(PMString(key)); });
+    if (!why.IsEmpty()) CAlert::InformationAlert(why);
   }
   bool HandleException(const std::exception& error, int32 attempt) override {
     return QZUIUtils::HandleExceptionOnce(error, attempt) != kFalse;
@@ -161,10 +170,11 @@ class CQZUIJobsColumnDataTextEventHandler : public DVHostedWidgetEH {
   }
 };
 
+// The tree is in the Tab round: a person at the keyboard reaches it like
+// any control, and the arrow keys then move among its rows.
 class CQZUIJobsTreeViewEventHandler : public TreeViewEventHandler {
  public:
   using TreeViewEventHandler::TreeViewEventHandler;
-  bool16 WantsTabKeyFocus() override { return kFalse; }
 };
 
 }  // namespace

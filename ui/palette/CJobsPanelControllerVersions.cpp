@@ -13,6 +13,7 @@
 #include "InterfacePtr.h"
 #include "QZPanelVersions.h"
 #include "QZUIUtils.h"
+#include "QZUIWorkspaceObjects.h"
 
 namespace {
 
@@ -33,7 +34,17 @@ class PanelVersions : public QZPanelVersions {
   }
   void InformUser(const PMString& text) override { CAlert::InformationAlert(text); }
   bool HasJobsController() override { return controller_ != nullptr; }
-  void RevertJob(const PMString& jobID) override { (void)CJobsUIUtils::RevertToPrevious(jobID, controller_.get()); }
+  K2Vector<PMString> VersionNames(const PMString& jobID) override {
+    K2Vector<PMString> names;
+    InterfacePtr<IQZJobsController> chosen = QZUIWorkspaceObjects::Controller(controller_.get());
+    if (chosen)
+      for (const CQZVersionInfoTO& version : chosen->GetAllVersions(jobID)) names.push_back(version.GetVersionName());
+    return names;
+  }
+  void RevertJob(const PMString& jobID, const PMString& versionName) override {
+    InterfacePtr<IQZJobsController> chosen = QZUIWorkspaceObjects::Controller(controller_.get());
+    if (chosen) (void)chosen->RestoreToVersion(jobID, versionName);
+  }
   PMString Restore(const PMString& jobID, const PMString& versionName) override {
     return controller_->RestoreToVersion(jobID, versionName);
   }

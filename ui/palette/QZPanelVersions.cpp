@@ -5,11 +5,21 @@
 void QZPanelVersions::RevertToPrevious() {
   LogInfo("RevertToPrevious");
   for (const PMString& id : SelectedJobs()) {
+    // Known before anything is asked: a question whose yes can do nothing
+    // would leave the person waiting for a change that never comes.
+    const K2Vector<PMString> versions = VersionNames(id);
+    if (versions.size() == 1) {
+      PMString told = QZUIReplaceEvery(Translate("0x1aa100kQZUINoEarlierVersionMsgKey"), PMString("%JobName%"), JobName(id));
+      told.SetTranslatable(kFalse);
+      InformUser(told);
+      continue;
+    }
+    if (versions.size() < 2) continue;
     PMString message =
         QZUIReplaceEvery(Translate("0x1aa100kQZUIRevertToPreviousConfirmationMsgKey"), PMString("%JobName%"), JobName(id));
     message.SetTranslatable(kFalse);
     if (!Confirm(PMString("0x1aa100kQZUIRevertToPreviousDlgTitleKey"), message)) continue;
-    RevertJob(id);
+    RevertJob(id, versions[1]);
   }
 }
 

@@ -14,7 +14,9 @@ class QZPanelVersions {
  public:
   virtual ~QZPanelVersions() = default;
 
-  // Asks once per selected job, in order; a declined job is skipped.
+  // Per selected job, in order: a job whose versions the server lists as
+  // one only is said to have no earlier one; of another the person is asked
+  // once, and a declined job is skipped.
   void RevertToPrevious();
   // The jobs controller's answer; empty without one.
   PMString RestoreToVersion(const PMString& jobID, const PMString& versionName);
@@ -41,8 +43,11 @@ class QZPanelVersions {
   virtual void InformUser(const PMString& text) = 0;
   // --- the panel's jobs controller; hooks answer false when there is none ---
   virtual bool HasJobsController() = 0;
-  // Through the panel's jobs controller, else the workspace's.
-  virtual void RevertJob(const PMString& jobID) = 0;
+  // Through the panel's jobs controller, else the workspace's: the names of
+  // the job's versions as the server lists them, the current first (none
+  // when the server gave no list), and the job restored to one of them.
+  virtual K2Vector<PMString> VersionNames(const PMString& jobID) = 0;
+  virtual void RevertJob(const PMString& jobID, const PMString& versionName) = 0;
   virtual PMString Restore(const PMString& jobID, const PMString& versionName) = 0;
   virtual bool CanRestore(const PMString& jobID) = 0;
   virtual bool CanCheckInSelection() = 0;

@@ -14,6 +14,8 @@ void QZTreeGestures::DoubleClick() {
         CheckoutWithoutChildren();
       } else if (CanOpenWorkingFile()) {
         OpenFiles(ids);
+      } else {
+        TellWhyNotCheckOut(ids[0]);
       }
       return;
     } catch (const std::exception& error) {

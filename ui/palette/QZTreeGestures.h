@@ -15,8 +15,8 @@ class QZTreeGestures {
 
   // A double click on a row: checks the one selected job out, or opens its
   // working file when it cannot be checked out (a Vornith-profile job that
-  // cannot be checked out is left alone). Repeated while the exception
-  // handler asks for it.
+  // cannot be checked out is left alone); when it can be neither, the person
+  // is told why. Repeated while the exception handler asks for it.
   void DoubleClick();
   // Selects the row under the mouse alone, unless it is already selected
   // (a multiple selection that holds it stays).
@@ -37,6 +37,9 @@ class QZTreeGestures {
   virtual void CheckoutWithoutChildren() = 0;
   virtual bool CanOpenWorkingFile() = 0;
   virtual void OpenFiles(const K2Vector<PMString>& jobIDs) = 0;
+  // Tells why the job cannot be checked out, in the greyed Check Out's
+  // words; tells nothing where no reason is known.
+  virtual void TellWhyNotCheckOut(const PMString& jobID) = 0;
   // `attempt` 0 for the first failure: the handler may renew the session and
   // ask for one more run; a later failure is told and ends the gesture.
   virtual bool HandleException(const std::exception& error, int32 attempt) = 0;

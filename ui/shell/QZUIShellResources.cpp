@@ -21,11 +21,13 @@ const bool gQZUIShellResourcesDeclared = [] {
           {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUILogInPromptMsgKey"),
            Row({Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
                 Widget(WidgetKind::kButton, kQZUILogInPromptButtonWidgetID, "0x1aa100kQZUILogInButtonKey")})});
-  // OK opens the plug-in download page.
+  // OK opens the plug-in download page. Where the server is the older, its
+  // words send the person to an administrator, and Return gives Cancel.
   for (int32 rsrcID : {kQZUIServerAPINewerDialogRsrcID, kQZUIServerAPIOlderDialogRsrcID})
     DeclareDialog(rsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUILoginErrorTitlekey",
             {Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID),
-             OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIDownloadUpdateButtonKey")});
+             OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIDownloadUpdateButtonKey")},
+            rsrcID == kQZUIServerAPIOlderDialogRsrcID ? kCancelButtonWidgetID : kOKButtonWidgetID);
   return true;
 }();
 }  // namespace

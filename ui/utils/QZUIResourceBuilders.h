@@ -48,9 +48,13 @@ inline WidgetSpec OKCancel(WidgetID cancelID = kCancelButtonWidgetID, const char
 }
 
 // A dialog of the plug-in: its panel is the boss that carries the dialog's
-// controller, observer and data.
-inline void DeclareDialog(int32 rsrcID, ClassID boss, const char* title, std::vector<WidgetSpec> children) {
+// controller, observer and data. Its default button (what Return presses)
+// is OK, or the safe answer where OK loses work or does what the dialog's
+// words advise against.
+inline void DeclareDialog(int32 rsrcID, ClassID boss, const char* title, std::vector<WidgetSpec> children,
+                          WidgetID defaultButton = kOKButtonWidgetID) {
   ViewResource resource;
+  resource.defaultButton = defaultButton;
   resource.plugInID = kQZUIPluginID;
   resource.rsrcID = rsrcID;
   resource.title = PMString(title);

@@ -61,7 +61,8 @@ class QtMenuPathsTest : public ::testing::Test {
 QMenu* SubMenu(QWidget* in, const QString& title) {
   const QList<QAction*> actions = in->actions();
   for (QAction* a : actions)
-    if (a->menu() && a->text() == title) return a->menu();
+    // A title reads without the mark of the letter Alt opens it with.
+    if (a->menu() && QString(a->text()).remove('&') == title) return a->menu();
   return nullptr;
 }
 
@@ -136,7 +137,7 @@ TEST_F(QtMenuPathsTest, OnlyMainMenusReachTheMenuBarAndADashIsASeparator) {
   ASSERT_TRUE(window);
   QApplication::processEvents();
   std::vector<std::string> bar;
-  for (QAction* top : window->menuBar()->actions()) bar.push_back(top->text().toStdString());
+  for (QAction* top : window->menuBar()->actions()) bar.push_back(QString(top->text()).remove('&').toStdString());
   EXPECT_EQ(bar, (std::vector<std::string>{"File", "Edit", "Layout", "View", "Plug"}));
   QMenu* plug = SubMenu(window->menuBar(), "Plug");
   ASSERT_NE(plug, nullptr);

@@ -390,7 +390,8 @@ TEST_F(QtShellTest, TheTypeToolsCaretIsDrawnWhereTheKeysGoAndFollowsTypingAndCli
 // The menu bar's item under `menu` named `text`, as a person finds it.
 QAction* MenuAction(QMainWindow* window, const QString& menu, const QString& text) {
   for (QAction* top : window->menuBar()->actions()) {
-    if (!top->menu() || top->text() != menu) continue;
+    // A title reads without the mark of the letter Alt opens it with.
+    if (!top->menu() || QString(top->text()).remove('&') != menu) continue;
     for (QAction* item : top->menu()->actions())
       if (item->text() == text) return item;
   }

@@ -587,11 +587,6 @@ TEST_F(WidgetKindsTest, KeysGoToTheHandlerAndUnhandledOnesTypeAsTheEditBoxDoes) 
          kTrue,
          "ab",
          {"search ab", "clear button shown"}},
-        {"Escape is left unhandled",
-         [] { return HostUIUser::PressKey(kSearch, kVirtualEscapeKey); },
-         kFalse,
-         "ab",
-         {"clear", "clear button shown"}},
         {"Backspace twice empties the box and hides the button",
          [] {
            HostUIUser::PressKey(kSearch, kVirtualBackspaceKey);
@@ -612,6 +607,14 @@ TEST_F(WidgetKindsTest, KeysGoToTheHandlerAndUnhandledOnesTypeAsTheEditBoxDoes) 
     HostUIUser::PressKey(kNotes, kVirtualReturnKey);
     HostUIUser::TypeKeys(kNotes, PMString::Verbatim("x"));
     EXPECT_EQ(TextOf(Find(root, kNotes)), PMString::Verbatim("first line\nsecond\nx"));
+    // Escape is left unhandled: it goes on to the window (where a dialog's
+    // window takes it as Cancel), so it comes last.
+    HostUIUser::TypeKeys(kSearch, PMString::Verbatim("ab"));
+    Events().clear();
+    EXPECT_FALSE(HostUIUser::PressKey(kSearch, kVirtualEscapeKey));
+    EXPECT_EQ(TextOf(Find(root, kSearch)).GetUTF8String(), "ab");
+    ASSERT_FALSE(Events().empty());
+    EXPECT_EQ(Events().front(), "clear");
   });
 }
 

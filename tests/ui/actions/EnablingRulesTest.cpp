@@ -88,6 +88,8 @@ class Situation : public QZUIEnablingRules {
   bool checkoutInProcess = false;
   // The answers on one job that are no (every other is yes).
   std::set<JobQuery> refused;
+  // The answers on the selection that are none (every other is all of it).
+  std::set<JobsQuery> refusedJobs;
   JobHold hold;
 
  protected:
@@ -124,7 +126,7 @@ class Situation : public QZUIEnablingRules {
   // its inner widgets keep their own flags whether the pane shows or not.
   bool PanelWidgetVisible(WidgetID id) override { return id == kQZUIDetailPaneWidgetID ? detailPaneShown : true; }
   int32 JobsAnswer(JobsQuery what, const K2Vector<PMString>& ids) override {
-    return static_cast<int32>(ids.size());
+    return refusedJobs.count(what) ? 0 : static_cast<int32>(ids.size());
   }
   bool JobAnswer(JobQuery what, const PMString&) override {
     if (refused.count(what)) return false;
@@ -339,7 +341,7 @@ TEST(EnablingRulesTest, CheckOutCheckInAndCancelFollowWhoHoldsTheSelectedJobs) {
 // job lacks that right; an enabled one carries nothing.
 TEST(EnablingRulesTest, AGreyedJobActionSaysWhy) {
   constexpr ActionID kCheckOut = kQZUICheckoutActionID, kPlace = kQZUIPlaceActionID,
-  kVersions = kQZUIManageVersionsActionID, kEdit = kQZUIEditJobActionID;
+  kVersions = kQZUIManageVersionsActionID, kEdit = kQZUIEditJobActionID, kDelete = kQZUIDeleteJobsActionID;
   using Count = QZUIEnablingRules::PanelCount;
   struct Case {
     const char* what;
@@ -414,13 +416,36 @@ TEST(EnablingRulesTest, AGreyedJobActionSaysWhy) {
        kPlace, ""},
       {"placing in the companion editor", [](Situation& s) { s.app = App::kInCopy; }, kPlace,
        "0x1aa100kQZUIWhyNotPlaceHereKey()"},
+      {"delete: no right in its status",
+       [](Situation& s) {
+         s.refusedJobs.insert(QZUIEnablingRules::JobsQuery::kDelete);
+         s.hold.statusName = PMString("Draft");
+         s.hold.canDelete = false;
+       },
+       kDelete, "0x1aa100kQZUIWhyNotDeleteKey(Draft)"},
+      {"delete: held by the user",
+       [](Situation& s) {
+         s.refusedJobs.insert(QZUIEnablingRules::JobsQuery::kDelete);
+         s.hold.heldByUser = true;
+         s.hold.holderName = PMString("Erin Editor");
+       },
+       kDelete, "0x1aa100kQZUIWhyNotDeleteHeldByYouKey()"},
+      {"delete: held by another",
+       [](Situation& s) {
+         s.refusedJobs.insert(QZUIEnablingRules::JobsQuery::kDelete);
+         s.hold.holderName = PMString("Carol Diaz");
+       },
+       kDelete, "0x1aa100kQZUIWhyNotHeldByKey(Carol Diaz)"},
+      {"delete refused, yet the status allows it: no false reason",
+       [](Situation& s) { s.refusedJobs.insert(QZUIEnablingRules::JobsQuery::kDelete); }, kDelete, ""},
+      {"delete of nothing", [](Situation& s) { s.selected = 0; }, kDelete, "0x1aa100kQZUIWhyNotAnyJobKey()"},
       {"enabled", [](Situation&) {}, kCheckOut, ""},
   };
   for (const Case& c : cases) {
     Situation situation;
     situation.selected = 1;
     c.make(situation);
-    StateList list({kCheckOut, kPlace, kVersions, kEdit});
+    StateList list({kCheckOut, kPlace, kVersions, kEdit, kDelete});
     situation.UpdateActionStates(&list);
     EXPECT_EQ(list.TipOf(c.action), c.tip) << c.what;
     if (!c.tip.empty()) {

@@ -486,6 +486,15 @@ TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUse
   EXPECT_EQ(opened, (std::vector<int32>{kQZUIMessageDialogRsrcID, kQZUIDeleteJobDialogRsrcID}));
   EXPECT_EQ(HostUIUser::GetRecord().back().result, IDialog::kClosedCancelled) << "a decline is a cancel";
 
+  // Return gives the dialog's default, the safe answer: nothing is deleted.
+  HostUIUser::Reset();
+  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+  Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID,
+         [] { HostUIUser::PressKey(kQZUIDeleteJobNamesWidgetID, kVirtualReturnKey); });
+  EXPECT_TRUE(RequestsTo("/home/rest/job/removeJob.xml").empty()) << "Return deletes nothing";
+  EXPECT_EQ(HostUIUser::GetRecord().back().result, IDialog::kClosedCancelled) << "Return is the dialog's Cancel";
+  EXPECT_EQ(qztest::ReadFile(local), "my edits of the banner") << "Return keeps the file";
+
   // Accepted, the delete goes at once: no second question.
   HostUIUser::Reset();
   HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});

@@ -428,10 +428,10 @@ TEST_F(PanelGesturesRoadTest, HeaderColumnsMoveResizeAndSortThePanel) {
   EXPECT_EQ(data->GetSortColumn(), 0) << "the icon's click is its header column's";
   EXPECT_EQ(model_->GetSortColumn(), columns_->GetNthVisibleColumnHeaderData(0).GetID());
 
-  // The Tab key never moves the focus into the jobs tree.
+  // The Tab key moves the focus into the jobs tree, as into any control.
   InterfacePtr<IEventHandler> tree(Widget(kQZUIJobsTreeWidgetID), IID_IEVENTHANDLER);
   ASSERT_TRUE(tree);
-  EXPECT_FALSE(tree->WantsTabKeyFocus());
+  EXPECT_TRUE(tree->WantsTabKeyFocus());
 }
 
 TEST_F(PanelGesturesRoadTest, TheSearchBoxSearchesOnReturnClearsOnEscapeAndItsButtonFollowsTheText) {

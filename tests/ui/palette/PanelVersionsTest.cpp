@@ -5,6 +5,7 @@
 // naming that user and the job.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ class TablePanelVersions : public QZPanelVersions {
   std::vector<std::string> asked, calls;
   bool controller = true, model = true, canCheckIn = false, canCheckout = false;
   K2Vector<PMString> converted, holders;
+  // The versions each job has on the server, the current first; two
+  // unless the table says otherwise.
+  std::map<std::string, std::vector<std::string>> versions;
 
  protected:
   void LogInfo(const char*) override {}
@@ -37,7 +41,16 @@ class TablePanelVersions : public QZPanelVersions {
   }
   void InformUser(const PMString& text) override { calls.push_back("inform " + text.GetUTF8String()); }
   bool HasJobsController() override { return controller; }
-  void RevertJob(const PMString& id) override { calls.push_back("revert " + id.GetUTF8String()); }
+  K2Vector<PMString> VersionNames(const PMString& id) override {
+    const auto found = versions.find(id.GetUTF8String());
+    K2Vector<PMString> names;
+    for (const std::string& name : found == versions.end() ? std::vector<std::string>{"v2", "v1"} : found->second)
+      names.push_back(PMString(name.c_str()));
+    return names;
+  }
+  void RevertJob(const PMString& id, const PMString& name) override {
+    calls.push_back("revert " + id.GetUTF8String() + " to " + name.GetUTF8String());
+  }
   PMString Restore(const PMString& id, const PMString& name) override {
     calls.push_back("restore " + id.GetUTF8String() + " " + name.GetUTF8String());
     return PMString();
@@ -76,7 +89,23 @@ TEST_F(PanelVersionsTest, RevertingAsksOncePerJobNamingItAndADeclineSkipsOnlyTha
   ASSERT_EQ(panel.asked.size(), 3u);
   for (size_t i = 0; i < 3; ++i)
     EXPECT_NE(panel.asked[i].find("\"Job " + std::to_string(i + 1) + "\""), std::string::npos) << panel.asked[i];
-  EXPECT_EQ(panel.calls, (std::vector<std::string>{"revert 1", "revert 3"}));
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"revert 1 to v1", "revert 3 to v1"}));
+}
+
+// A job the server lists one version of is said to have no earlier one, and
+// nothing is asked of it; one whose versions the server did not list is
+// left alone; the others are asked about and go back to the version before
+// their current one.
+TEST_F(PanelVersionsTest, RevertingAJobWithoutAnEarlierVersionSaysSoWithoutAsking) {
+  TablePanelVersions panel;
+  panel.selection = {PMString("1"), PMString("2"), PMString("3")};
+  panel.versions = {{"1", {"v1"}}, {"2", {}}, {"3", {"v3", "v2", "v1"}}};
+  panel.answers = {true};
+  panel.RevertToPrevious();
+  ASSERT_EQ(panel.asked.size(), 1u);
+  EXPECT_NE(panel.asked[0].find("\"Job 3\""), std::string::npos) << panel.asked[0];
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"inform \"Job 1\" has no earlier version to go back to.",
+                                                   "revert 3 to v2"}));
 }
 
 TEST_F(PanelVersionsTest, AConvertedDocumentIsPreparedWhenConfirmedAndItsCheckoutCancelledWhenDeclined) {

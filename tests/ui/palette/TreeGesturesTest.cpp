@@ -40,6 +40,7 @@ class FakeRows : public QZTreeGestures {
   void CheckoutWithoutChildren() override { calls.push_back("Checkout"); }
   bool CanOpenWorkingFile() override { return canOpen; }
   void OpenFiles(const K2Vector<PMString>& ids) override { calls.push_back("Open " + ids[0].GetUTF8String()); }
+  void TellWhyNotCheckOut(const PMString& id) override { calls.push_back("Tell why not " + id.GetUTF8String()); }
   bool HandleException(const std::exception&, int32 attempt) override {
     calls.push_back("HandleException " + std::to_string(attempt));
     return retry;
@@ -80,7 +81,7 @@ TEST(TreeGesturesTest, DoubleClickChecksOutOrOpensOneJobOnly) {
   } const cases[] = {
       {"one job that can be checked out", {"J1"}, false, 1, true, {"Checkout"}},
       {"one job that cannot, its file can be opened", {"J1"}, false, 0, true, {"Open J1"}},
-      {"one job that cannot, nor be opened", {"J1"}, false, 0, false, {}},
+      {"one job that cannot, nor be opened: the person is told why", {"J1"}, false, 0, false, {"Tell why not J1"}},
       {"Vornith job that cannot be checked out", {"J1"}, true, 0, true, {}},
       {"Vornith job that can be checked out", {"J1"}, true, 1, true, {"Checkout"}},
       {"two jobs selected", {"J1", "J2"}, false, 2, true, {}},

@@ -132,6 +132,36 @@ TEST_F(VersionGatesTest, TheServerAPIMustBeOfOurMajorAndAtLeastOurMinor) {
   EXPECT_NE(HostDesktop::OpenedURLs()[0].find("download"), std::string::npos);
 }
 
+// Return on the server's version alert gives its default: the download page
+// where a newer plug-in is the way on, Cancel where the server is the older
+// one and the alert sends the person to an administrator.
+TEST_F(VersionGatesTest, ReturnOnTheServerAPIAlertGivesTheAnswerItsWordsAdvise) {
+  const struct {
+    const char* api;
+    int32 dialog;
+    size_t pagesOpened;
+  } cases[] = {
+      {"5.3", kQZUIServerAPIOlderDialogRsrcID, 0u},
+      {"6.0", kQZUIServerAPINewerDialogRsrcID, 1u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("API version \"") + c.api + "\"");
+    HostUIUser::Reset();
+    HostDesktop::Reset();
+    apiVersion_ = c.api;
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = c.dialog;
+    turn.actions = [] { HostUIUser::PressKey(kQZUIMessageTextWidgetID, kVirtualReturnKey); };
+    turn.end = kInvalidWidgetID;
+    HostUIUser::QueueTurn(turn);
+    EXPECT_FALSE(QZUIUtils::CanAllowLogin());
+    EXPECT_EQ(Shown(), std::vector<int32>{c.dialog});
+    EXPECT_EQ(HostDesktop::OpenedURLs().size(), c.pagesOpened);
+    ASSERT_FALSE(HostUIUser::GetRecord().empty());
+    EXPECT_NE(HostUIUser::GetRecord().back().result, IDialog::kNotClosed) << "Return closes it";
+  }
+}
+
 TEST_F(VersionGatesTest, ThePlugInBelowTheMinimumIsRefusedAndBelowTheRecommendationWarned) {
   const struct {
     const char* minimum;

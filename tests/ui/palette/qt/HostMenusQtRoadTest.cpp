@@ -46,7 +46,8 @@ QAction* MenuItem(QMainWindow* window, const std::vector<QString>& path) {
   for (size_t i = 0; i < path.size(); ++i) {
     QAction* found = nullptr;
     for (QAction* action : actions)
-      if (action->text() == path[i]) found = action;
+      // A menu bar's title reads without the mark of its Alt letter.
+      if ((i == 0 ? QString(action->text()).remove('&') : action->text()) == path[i]) found = action;
     if (!found || i + 1 == path.size()) return found;
     if (!found->menu()) return nullptr;
     // As the menu bar does before a menu shows: the states are asked for.
@@ -189,7 +190,7 @@ TEST_F(HostMenusQtRoadTest, AJobsPanelsContextMenusStayOutOfTheMenuBar) {
   HostUIQt::SyncApplicationWindow();
   QApplication::processEvents();
   std::vector<std::string> bar;
-  for (QAction* top : window_->menuBar()->actions()) bar.push_back(top->text().toStdString());
+  for (QAction* top : window_->menuBar()->actions()) bar.push_back(QString(top->text()).remove('&').toStdString());
   for (const char* context : {"Columns", "Jobs Panel", "Jobs"})
     EXPECT_EQ(std::count(bar.begin(), bar.end(), context), 0) << context;
   EXPECT_EQ(std::count(bar.begin(), bar.end(), "Quzara"), 1);
@@ -274,7 +275,7 @@ TEST_F(HostMenusQtRoadTest, OnlyTheLayoutApplicationsMenuBarHasTheLayoutMenu) {
     HostUIQt::SyncApplicationWindow();
     QApplication::processEvents();
     std::vector<std::string> bar;
-    for (QAction* top : window_->menuBar()->actions()) bar.push_back(top->text().toStdString());
+    for (QAction* top : window_->menuBar()->actions()) bar.push_back(QString(top->text()).remove('&').toStdString());
     EXPECT_EQ(std::count(bar.begin(), bar.end(), "Layout"), c.layoutMenu ? 1 : 0);
     EXPECT_EQ(MenuItem(window_, {"Layout", "Add Page"}) != nullptr, c.layoutMenu);
     InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());

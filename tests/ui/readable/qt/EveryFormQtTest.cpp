@@ -165,7 +165,8 @@ TEST_F(EveryFormQtTest, TheDefaultButtonIsWhereThePlatformPutsIt) {
     auto* ok = window->findChild<QPushButton*>(QString::number(kOKButtonWidgetID, 16));
     auto* cancel = window->findChild<QPushButton*>(QString::number(kCancelButtonWidgetID, 16));
     ASSERT_TRUE(ok && cancel);
-    EXPECT_TRUE(ok->isDefault());
+    // Return gives OK, but where OK loses work (the delete) Cancel.
+    EXPECT_TRUE((rsrc == kQZUIDeleteJobDialogRsrcID ? cancel : ok)->isDefault());
     const int layout = window->style()->styleHint(QStyle::SH_DialogButtonLayout, nullptr, window);
     const bool okFirst = layout == QDialogButtonBox::WinLayout || layout == QDialogButtonBox::KdeLayout;
     const QRect okAt(ok->mapTo(window, QPoint(0, 0)), ok->size());

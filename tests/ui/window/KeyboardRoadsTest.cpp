@@ -1,0 +1,380 @@
+// The roads of a person who works the host's real window from the keyboard
+// (an X display of the test's own, with a window manager; real key and mouse
+// events at the places the widgets show): the menus of the menu bar open
+// with Alt and their letter and with F10; the check-in's details dialog is
+// cancelled with Escape from each of its fields; the jobs tree is in the Tab
+// round. And what the window says where a gesture cannot run: a double click
+// on a job the user may not check out, a revert to a previous version the
+// job does not have, a greyed Delete. After each step the test reads what the
+// stand-in server holds.
+#include "RealWindowRoad.h"
+
+#include <QPushButton>
+#include <map>
+#include <set>
+
+#include "QZUIJobDetailsDialog.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace real_window_road_test {
+
+namespace {
+
+constexpr const char* kFinalJobID = "7101";
+constexpr const char* kFinalJobName = "Ferry Timetable";
+
+class KeyboardRoadsTest : public RealWindowRoadTest {
+ protected:
+  // The widget model's ID of the control that has the keyboard (the widget
+  // Qt gives the focus, or the control it is a part of); 0 for none.
+  static int FocusedID(QWidget* within) {
+    for (QWidget* at = QApplication::focusWidget(); at && at != within; at = at->parentWidget()) {
+      bool hex = false;
+      const int id = at->objectName().toInt(&hex, 16);
+      if (hex && id > 0) return id;
+    }
+    return 0;
+  }
+  static std::string FocusedName() {
+    QWidget* at = QApplication::focusWidget();
+    return at ? std::string(at->metaObject()->className()) + " " + at->objectName().toStdString() : "nothing";
+  }
+  // The panel's rows are shown, the road's job's among them.
+  void WaitForThePanel() {
+    ASSERT_TRUE(RunUntil([this] { return PanelDock() && PanelDock()->isVisible() && RowOf(kJobName).isValid(); }))
+        << "rows " << ::testing::PrintToString(RowTexts());
+  }
+  // A Final job of the road's user beside its Draft one.
+  void PutUsersFinal() {
+    PutUsersDraft(kFinalJobID, kFinalJobName, "P-LAY", "Layout", "ferry timetable.indd", kLayout);
+    qzserver::StoredJob job = *server_->Jobs().Get(kFinalJobID);
+    job.statusID = "S2";
+    job.statusName = "Final";
+    server_->Jobs().Put(job);
+  }
+  // The text of the message box in front.
+  static std::string MessageText() {
+    const std::vector<QMessageBox*> boxes = ShownWindows<QMessageBox>();
+    return boxes.empty() ? std::string() : boxes.front()->text().toStdString();
+  }
+  static void AnswerMessage() {
+    const std::vector<QMessageBox*> boxes = ShownWindows<QMessageBox>();
+    ASSERT_FALSE(boxes.empty());
+    QAbstractButton* button = boxes.front()->defaultButton();
+    if (!button) button = boxes.front()->buttons().front();
+    ASSERT_TRUE(Click(button));
+  }
+};
+
+// Escape cancels the check-in's details dialog from whichever field has
+// the keyboard, reached with Tab from the first: the dialog closes and the
+// server holds the job checked out as before, with no new revision.
+TEST_F(KeyboardRoadsTest, EscapeInEachFieldOfTheCheckInDialogCancelsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  const qzserver::StoredJob before = Stored();
+  const struct {
+    const char* name;
+    int id;
+  } fields[] = {{"Name", kQZUIJobDlgJobNameWidgetID},
+                {"Status", kQZUIJobDlgStatusWidgetID},
+                {"Assign to", kQZUIJobDlgAssigneeWidgetID},
+                {"Notify", kQZUIJobDlgNotifyAssigneeWidgetID},
+                {"Note", kQZUIJobDlgNoteWidgetID}};
+  for (const auto& field : fields) {
+    SCOPED_TRACE(field.name);
+    auto told = std::make_shared<std::string>();
+    const int id = field.id;
+    const std::string step = std::string("2-escape-from-") + field.name;
+    ChooseFromRowMenu("Check In...",
+                      {{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
+                        [this, id, told, step] {
+                          QDialog* dialog = DetailsDialog();
+                          const QPointer<QDialog> open(dialog);  // a closed dialog goes
+                          for (int tab = 0; tab < 40 && FocusedID(dialog) != id; ++tab) Key(Qt::Key_Tab);
+                          if (FocusedID(dialog) != id) *told += "Tab never reaches the field (it stops at " + FocusedName() + "); ";
+                          Shot(step);
+                          Key(Qt::Key_Escape);
+                          if (!RunUntil([open] { return !open || !open->isVisible(); }, 3000)) {
+                            *told += "Escape leaves the dialog open (the keyboard in " + FocusedName() + ")";
+                            CloseEverythingOpen();
+                          }
+                        }}});
+    ASSERT_TRUE(RunUntil([] { return Pending().empty() && Dialogs().empty(); }))
+        << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+    EXPECT_EQ(*told, "");
+    EXPECT_EQ(Stored().checkedOutByName, kUserName) << "Escape checks nothing in";
+    EXPECT_EQ(Stored().revisions.size(), before.revisions.size());
+    EXPECT_EQ(Stored().statusID, before.statusID);
+    EXPECT_EQ(DocCount(), 1) << "the layout stays open";
+  }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// Each menu of the menu bar opens with Alt and a letter of its title, each
+// its own letter; F10 opens the first; Escape closes them. With the keys
+// alone the person logs in from the plug-in's menu.
+TEST_F(KeyboardRoadsTest, EachMenuOpensWithAltAndItsLetterAndF10OpensTheBar) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  QMenuBar* bar = Window()->menuBar();
+  // F10 opens the first menu.
+  ASSERT_TRUE(Key(Qt::Key_F10));
+  EXPECT_TRUE(RunUntil([bar] { return OpenMenu() && OpenMenu()->title() == bar->actions().front()->text(); }, 3000))
+      << "F10 opens the first menu, not " << (OpenMenu() ? OpenMenu()->title().toStdString() : "nothing");
+  Shot("1-f10");
+  Key(Qt::Key_Escape);
+  ASSERT_TRUE(RunUntil([] { return OpenMenu() == nullptr; }, 3000));
+  Key(Qt::Key_Escape);
+
+  // Alt and the plug-in menu's letter, Down to Log In..., Return: the login
+  // dialog, answered with the keys.
+  QAction* plugIn = nullptr;
+  for (QAction* menu : bar->actions())
+    if (QString(menu->text()).remove('&') == "Quzara") plugIn = menu;
+  ASSERT_TRUE(plugIn);
+  const QKeySequence plugInKeys = QKeySequence::mnemonic(plugIn->text());
+  ASSERT_FALSE(plugInKeys.isEmpty()) << "no letter opens " << plugIn->text().toStdString();
+  Chain({{"the login dialog asks for the user's name", [] { return FrontDialogWith(kQZUILoginUserNameWidgetID); },
+          [] {
+            Key(Qt::Key_A, Qt::ControlModifier);
+            Type(kUser);
+            Key(Qt::Key_Return);
+          }},
+         {"the login dialog asks for the password", [] { return FrontDialogWith(kQZUILoginPasswordWidgetID); },
+          [] {
+            Type(kPassword);
+            Key(Qt::Key_Return);
+          }},
+         {"the login dialog asks for the tenant", [] { return FrontDialogWith(kQZUILoginTenantDropDownWidgetID); },
+          [] {
+            auto* tenants = qobject_cast<QComboBox*>(Shown(kQZUILoginTenantDropDownWidgetID));
+            ASSERT_TRUE(tenants);
+            for (int i = 0; i < tenants->count() && tenants->currentText() != kTenant; ++i) Key(Qt::Key_Down);
+            Key(Qt::Key_Return);
+          }},
+         {"the server's system messages are shown", [] { return FrontDialogTitled("System messages"); },
+          [] { Key(Qt::Key_Return); }}});
+  ASSERT_TRUE(Key(plugInKeys[0].key(), Qt::AltModifier));
+  ASSERT_TRUE(RunUntil([] { return OpenMenu() && OpenMenu()->title().remove('&') == "Quzara"; }, 3000));
+  for (int down = 0; down < 30 && !(OpenMenu() && OpenMenu()->activeAction() &&
+                                    OpenMenu()->activeAction()->text().remove('&') == "Log In...");
+       ++down)
+    Key(Qt::Key_Down);
+  ASSERT_TRUE(OpenMenu() && OpenMenu()->activeAction()) << "Down reaches Log In...";
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(RunUntil([this] { return utils_->IsLoggedIn() && Pending().empty(); })) << "waiting for " << Pending();
+  EXPECT_EQ(qztest::U8(utils_->GetTenantID()), kTenantID);
+  ASSERT_NO_FATAL_FAILURE(WaitForThePanel());
+
+  // Logged in, every menu of the bar: each opens with Alt and a letter of
+  // its own.
+  ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, 3000));
+  // The titles and their letters first: the bar is made again as the
+  // plug-ins' menus change, its menus with it. The plug-ins' menus of a
+  // session come once the bar is made again after the login.
+  const std::vector<std::string> expected = {"File", "Edit", "Layout", "View", "Quzara", "Toolbox", "Window"};
+  const auto holdsAll = [bar, &expected] {
+    for (const std::string& title : expected) {
+      bool found = false;
+      for (QAction* menu : bar->actions()) found = found || QString(menu->text()).remove('&').toStdString() == title;
+      if (!found) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(RunUntil(holdsAll, 10000));
+  std::vector<std::pair<std::string, QKeySequence>> menus;
+  for (QAction* menu : bar->actions())
+    if (menu->isVisible() && menu->menu())
+      menus.push_back({QString(menu->text()).remove('&').toStdString(), QKeySequence::mnemonic(menu->text())});
+  std::vector<std::string> titles;
+  std::set<int> letters;
+  for (const auto& [title, keys] : menus) {
+    titles.push_back(title);
+    SCOPED_TRACE(title);
+    ASSERT_FALSE(keys.isEmpty()) << "no letter opens the menu";
+    const QKeyCombination letter = keys[0];
+    EXPECT_TRUE(letters.insert(letter.key()).second) << "two menus share the letter of " << title;
+    ASSERT_TRUE(Key(letter.key(), Qt::AltModifier));
+    const std::string menuTitle = title;
+    EXPECT_TRUE(RunUntil([menuTitle] { return OpenMenu() && OpenMenu()->title().remove('&').toStdString() == menuTitle; },
+                         3000))
+        << "Alt+" << QKeySequence(letter.key()).toString().toStdString() << " opens "
+        << (OpenMenu() ? OpenMenu()->title().toStdString() : "nothing");
+    Shot("2-menu-" + title);
+    Key(Qt::Key_Escape);
+    // Escape on an open menu leaves the bar's keyboard mode; once more
+    // leaves the bar.
+    ASSERT_TRUE(RunUntil([] { return OpenMenu() == nullptr; }, 3000));
+    Key(Qt::Key_Escape);
+  }
+  for (const std::string& title : expected)
+    EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end())
+        << title << " in " << ::testing::PrintToString(titles);
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The jobs tree is in the Tab round: from the panel's search box, Tab (or
+// Shift+Tab) reaches it, the arrow keys move the selection from row to row,
+// and Tab goes on out of it.
+TEST_F(KeyboardRoadsTest, TabReachesTheJobsTreeAndTheArrowsMoveAmongItsRows) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  QTreeView* tree = Tree();
+  ASSERT_TRUE(tree);
+  ASSERT_TRUE(Click(Shown(kQZUISearchTextWidgetID, PanelDock())));
+  ASSERT_TRUE(RunUntil([] { return QApplication::focusWidget() != nullptr; }, 3000));
+  int tabs = 0;
+  for (; tabs < 40 && QApplication::focusWidget() != tree; ++tabs) Key(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), tree) << "Tab stops at " << FocusedName();
+  Shot("1-tree-has-the-keyboard");
+
+  const auto selected = [tree] {
+    std::vector<std::string> rows;
+    for (const QModelIndex& index : tree->selectionModel()->selectedRows())
+      rows.push_back(index.data().toString().toStdString());
+    return rows;
+  };
+  ASSERT_TRUE(Key(Qt::Key_Down));
+  ASSERT_TRUE(RunUntil([&] { return selected().size() == 1; }, 3000)) << ::testing::PrintToString(selected());
+  const std::vector<std::string> first = selected();
+  ASSERT_TRUE(Key(Qt::Key_Down));
+  EXPECT_TRUE(RunUntil([&] { return selected().size() == 1 && selected() != first; }, 3000))
+      << "Down moves on from " << ::testing::PrintToString(first) << " to " << ::testing::PrintToString(selected());
+  ASSERT_TRUE(Key(Qt::Key_Up));
+  EXPECT_TRUE(RunUntil([&] { return selected() == first; }, 3000)) << ::testing::PrintToString(selected());
+  EXPECT_EQ(QApplication::focusWidget(), tree) << "the arrows keep the keyboard in the tree";
+  Shot("2-row-chosen-with-the-keys");
+
+  ASSERT_TRUE(Key(Qt::Key_Tab));
+  EXPECT_TRUE(RunUntil([tree] { return QApplication::focusWidget() && QApplication::focusWidget() != tree; }, 3000))
+      << "Tab goes on out of the tree";
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// After a right click on a row, that row alone looks chosen once its menu
+// has closed: the row clicked before it is painted as the untouched rows.
+TEST_F(KeyboardRoadsTest, AfterARightClickOnlyThatRowLooksChosen) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  QTreeView* tree = Tree();
+  // The colour each row is painted in at its left edge, by its name.
+  const auto painted = [tree] {
+    QApplication::processEvents();
+    const QImage image = tree->viewport()->grab().toImage();
+    std::map<std::string, std::string> rows;
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      rows[index.data().toString().section("  ", 0, 0).toStdString()] =
+          image.pixelColor(3, tree->visualRect(index).top() + 2).name().toStdString();
+    return rows;
+  };
+  const std::map<std::string, std::string> untouched = painted();
+  const std::string other = RowTexts().front().substr(0, RowTexts().front().find("  "));
+  ASSERT_NE(other, kJobName);
+  ASSERT_TRUE(Click(tree->viewport(), Qt::LeftButton, RowPoint(QString::fromStdString(other))));
+  ASSERT_TRUE(RunUntil([&] { return painted().at(other) != untouched.at(other); }, 3000)) << "a click chooses the row";
+  const std::string chosen = painted().at(other);
+
+  // The right click on the road's job, its menu closed with Escape.
+  Chain({{"the row's menu opens", [] { return OpenMenu() != nullptr; }, [] { Key(Qt::Key_Escape); }}});
+  QWidget* top = tree->window();
+  const QPoint at = tree->viewport()->mapTo(top, RowPoint(kJobName));
+  QTest::mousePress(top->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+  ASSERT_TRUE(RunUntil([] { return Pending().empty() && OpenMenu() == nullptr; }));
+  QTest::mouseRelease(top->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+  // The chosen row in the chosen colour (with or without the mark of the
+  // row the keys go on from), every other row as untouched.
+  const auto onlyTheJob = [&] {
+    std::map<std::string, std::string> now = painted();
+    const bool job = now.at(kJobName) != untouched.at(kJobName);
+    now[kJobName] = untouched.at(kJobName);
+    return job && now == untouched;
+  };
+  EXPECT_TRUE(RunUntil(onlyTheJob, 3000)) << "painted " << ::testing::PrintToString(painted()) << ", untouched "
+                                          << ::testing::PrintToString(untouched) << ", chosen " << chosen;
+  Shot("1-after-the-row-menu");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A double click on a job the user may not check out (a Final one) says why,
+// in the words the greyed Check Out's tip gives, and checks nothing out.
+TEST_F(KeyboardRoadsTest, ADoubleClickOnAFinalJobSaysWhyNothingHappens) {
+  PutUsersFinal();
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_TRUE(RunUntil([this] { return PanelDock() && PanelDock()->isVisible() && RowOf(kFinalJobName).isValid(); }))
+      << ::testing::PrintToString(RowTexts());
+  auto told = std::make_shared<std::string>();
+  Chain({{"a message says why", [] { return !ShownWindows<QMessageBox>().empty() || !Dialogs().empty(); },
+          [this, told] {
+            *told = ShownWindows<QMessageBox>().empty() ? "a dialog: " + Titles(Dialogs()) : MessageText();
+            Shot("1-told-why");
+            if (ShownWindows<QMessageBox>().empty()) CloseEverythingOpen();
+            else AnswerMessage();
+          }}});
+  ASSERT_TRUE(DoubleClick(Tree()->viewport(), RowPoint(kFinalJobName)));
+  EXPECT_TRUE(RunUntil([] { return Pending().empty(); }, 15000)) << "nothing is told";
+  EXPECT_NE(told->find("\"Final\" gives you no right to check it out"), std::string::npos) << *told;
+  EXPECT_TRUE(RunUntil([] { return ShownWindows<QMessageBox>().empty() && Dialogs().empty(); }));
+  EXPECT_EQ(server_->Jobs().Get(kFinalJobID)->checkedOutByName, "");
+  EXPECT_EQ(DocCount(), 0);
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// Revert to Previous Version on a job with one version only says that it
+// has no earlier one, before anything is asked, and the job stays as it
+// was on the server.
+TEST_F(KeyboardRoadsTest, RevertingAJobWithoutAnEarlierVersionSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  const qzserver::StoredJob before = Stored();
+  ASSERT_EQ(before.revisions.size(), 1u);
+  auto told = std::make_shared<std::string>();
+  ChooseFromRowMenu("Revert to Previous Version",
+                    {{"a message says so", [] { return !ShownWindows<QMessageBox>().empty() || !Dialogs().empty(); },
+                      [this, told] {
+                        *told = ShownWindows<QMessageBox>().empty() ? "asked: " + DialogText(Dialogs().front())
+                                                                    : MessageText();
+                        Shot("1-told");
+                        if (ShownWindows<QMessageBox>().empty()) PressOK();
+                        else AnswerMessage();
+                      }}});
+  EXPECT_TRUE(RunUntil([] { return Pending().empty(); }, 15000)) << "nothing is told";
+  EXPECT_NE(told->find("no earlier version"), std::string::npos) << *told;
+  EXPECT_TRUE(RunUntil([] { return ShownWindows<QMessageBox>().empty() && Dialogs().empty(); }))
+      << "nothing more is asked: " << Titles(Dialogs()) << MessageText();
+  EXPECT_EQ(Stored().revisions.size(), 1u);
+  EXPECT_EQ(Stored().checkedOutByName, "");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A greyed Delete in a row's menu says why, as a greyed Check Out does.
+TEST_F(KeyboardRoadsTest, AGreyedDeleteSaysWhy) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  auto item = std::make_shared<std::string>("no Delete... in the menu");
+  Chain({{"the row's menu opens", [] { return OpenMenu() != nullptr; },
+          [this, item] {
+            if (QAction* remove = MenuItem(OpenMenu(), "Delete..."))
+              *item = std::string(remove->isEnabled() ? "enabled" : "greyed") + ": " + remove->toolTip().toStdString();
+            Shot("1-row-menu");
+            Key(Qt::Key_Escape);
+          }}});
+  QTreeView* tree = Tree();
+  QWidget* top = tree->window();
+  const QPoint at = tree->viewport()->mapTo(top, RowPoint(kJobName));
+  QTest::mousePress(top->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+  ASSERT_TRUE(RunUntil([] { return Pending().empty() && OpenMenu() == nullptr; }));
+  QTest::mouseRelease(top->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+  EXPECT_EQ(*item, "greyed: The job's status \"Draft\" gives you no right to delete it.");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+}  // namespace
+
+}  // namespace real_window_road_test
