@@ -223,7 +223,9 @@ TEST_F(StandInServerTest, RepliesAreCompressedAsAcceptedUnlessTurnedOff) {
     StandInServer::Options options;
     options.compressReplies = compress;
     StartServer(options);
-    Server().AddGet("/home/rest/text.xml", [&](const Request&, Response& response) { response.SetText(text); });
+    // A copy of its own: the serving thread's read of the text is ordered
+    // with this thread's end of it only by the reply.
+    Server().AddGet("/home/rest/text.xml", [text](const Request&, Response& response) { response.SetText(text); });
     CurlClient client;
     const CurlReply reply = client.Get(Url("/home/rest/text.xml"), {"Accept-Encoding: gzip, br"});
     ASSERT_EQ(reply.code, CURLE_OK);
