@@ -110,8 +110,8 @@ class StandInServer {
   const ServerData& Data() const;
   // Runs `change` on the data under the data lock, after the handlers that
   // are serving finished and before the next starts: the way to change
-  // users, profiles or the world while the server serves. Never from a
-  // handler (it holds the lock already).
+  // users, profiles or the world while the server serves, or what a test's
+  // own handlers read. Never from a handler (it holds the lock already).
   void Edit(const std::function<void(ServerData&)>& change);
   SessionStore& Sessions();
   // The jobs with state that the job routes change (JobStateRoutes.h).

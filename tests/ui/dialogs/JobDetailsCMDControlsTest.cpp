@@ -918,7 +918,8 @@ TEST_F(JobDetailsCMDDialogTest, AStatusThatForbidsEditingMetadataDisablesEveryCu
     job.statusID = c.status;
     job.statusName = c.status;
     Store().Put(job);
-    *current = c.status;
+    // Under the server's data lock: its transitions handler reads it.
+    server_->Edit([&](qzserver::ServerData&) { *current = c.status; });
     std::vector<std::string> states;
     std::string status;
     bool mediaEnabled = !c.editable;

@@ -95,6 +95,12 @@ class VersionGatesTest : public qztest::LoggedInTest {
     return ids;
   }
 
+  // The API version the server answers from now on; changed under the
+  // server's data lock, which its handler holds while it reads the text.
+  void SetApiVersion(const std::string& version) {
+    server_->Edit([&](qzserver::ServerData&) { apiVersion_ = version; });
+  }
+
   qzserver::PublishedFileHost regions_;
   std::string apiVersion_ = "5.20";
 };
@@ -117,7 +123,7 @@ TEST_F(VersionGatesTest, TheServerAPIMustBeOfOurMajorAndAtLeastOurMinor) {
     SCOPED_TRACE(std::string("API version \"") + c.api + "\"");
     HostUIUser::Reset();
     HostDesktop::Reset();
-    apiVersion_ = c.api;
+    SetApiVersion(c.api);
     if (c.dialog) AnswerDialog(c.dialog, kCancelButtonWidgetID);
     EXPECT_EQ(bool(QZUIUtils::CanAllowLogin()), c.allowed);
     EXPECT_EQ(Shown(), c.dialog ? std::vector<int32>{c.dialog} : std::vector<int32>{});
@@ -125,7 +131,7 @@ TEST_F(VersionGatesTest, TheServerAPIMustBeOfOurMajorAndAtLeastOurMinor) {
   }
   // Confirmed, the refusal opens the plug-in download page.
   HostUIUser::Reset();
-  apiVersion_ = "6.1";
+  SetApiVersion("6.1");
   AnswerDialog(kQZUIServerAPINewerDialogRsrcID, kOKButtonWidgetID);
   EXPECT_FALSE(QZUIUtils::CanAllowLogin());
   ASSERT_EQ(HostDesktop::OpenedURLs().size(), 1u);
@@ -189,7 +195,7 @@ TEST_F(VersionGatesTest, ThePlugInBelowTheMinimumIsRefusedAndBelowTheRecommendat
 }
 
 TEST_F(VersionGatesTest, TheLoginDialogStartsNoLoginPastAFailedGate) {
-  apiVersion_ = "5.3";
+  SetApiVersion("5.3");
   HostUIUser::Turn login;
   login.expectRsrcID = kQZUILoginDialogRsrcID;
   login.actions = [] {

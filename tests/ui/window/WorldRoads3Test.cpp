@@ -43,6 +43,12 @@ class WorldRoads3Test : public RealWindowRoadTest {
     };
     RealWindowRoadTest::SetUp();
   }
+  // The server stops (its serving threads joined) before this fixture's
+  // state path goes, which the save after each write reads on those threads.
+  void TearDown() override {
+    RealWindowRoadTest::TearDown();
+    if (server_) server_->Stop();
+  }
   // The stand-in stops and a new one starts on the same port from the state
   // file alone (its sessions gone), as the server program does when started
   // again with the same --state file.
