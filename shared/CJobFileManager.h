@@ -12,6 +12,7 @@
 //   {documents}/QuzaraSavedJobs/work/{app}/{domain}/{tenant}/{job ID}/{file}
 // Every folder path returned ends with the directory separator.
 #include <cstdio>
+#include <string_view>
 
 #include "IDFile.h"
 #include "IDocumentCommands.h"
@@ -249,6 +250,10 @@ class CJobFileManager {
   static void SetTime(const PMString& path, uint64 milliseconds);
   // A C stdio stream on the file, or nullptr.
   static std::FILE* OpenFile(const PMString& path, const char* mode);
+  // Writes `bytes` as the whole file: beside it under a name of its own,
+  // then renamed into place, so that a write cut short never leaves half a
+  // file under the real name. False (and nothing left behind) on failure.
+  static bool16 WriteFileWhole(const PMString& path, std::string_view bytes);
 
   // The running host application's name, lower-cased.
   static PMString GetApplicationName();

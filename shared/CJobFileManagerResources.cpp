@@ -54,13 +54,7 @@ bool ResourceBytes(int32 resourceID, std::string_view* bytes) {
 
 }  // namespace
 
-bool16 CJobFileManager::CreateFileFromResourceID(int32 resourceID, const PMString& path) {
-  InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (utils) utils->Log("INFO", "CJobFileManager", "CreateFileFromResourceID", PMString());
-  std::string_view bytes;
-  if (!ResourceBytes(resourceID, &bytes)) return kFalse;
-  // Written beside the target and renamed into place: a write cut short
-  // never leaves half a file under the real name.
+bool16 CJobFileManager::WriteFileWhole(const PMString& path, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
   const PMString temporary = path + ".qztmp" + PMString(std::to_string(::getpid()) + "-" + std::to_string(++counter));
   std::FILE* stream = FileUtils::OpenFile(IDFile(temporary), "wb");
@@ -71,6 +65,14 @@ bool16 CJobFileManager::CreateFileFromResourceID(int32 resourceID, const PMStrin
     FileUtils::DeleteFile(IDFile(temporary));
     return kFalse;
   }
+  return kTrue;
+}
+
+bool16 CJobFileManager::CreateFileFromResourceID(int32 resourceID, const PMString& path) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (utils) utils->Log("INFO", "CJobFileManager", "CreateFileFromResourceID", PMString());
+  std::string_view bytes;
+  if (!ResourceBytes(resourceID, &bytes) || !WriteFileWhole(path, bytes)) return kFalse;
 
   const IDTime twoDaysAgo(IDTime::Now().GetRawTime() - kTwoDaysInTicks);
   const int64 milliseconds = utils ? utils->ConvertIDTimeToUnixTime(twoDaysAgo)

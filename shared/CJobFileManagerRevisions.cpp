@@ -22,28 +22,14 @@ namespace {
 
 const QZClassLog CJobFileManagerRevisionsLog("CJobFileManager");
 
-constexpr uint64 kRevisionsTicksPerMs = 10000;
 constexpr const char* kRevisionsFromCache = "cache";
-
-// The copy's modification time in ms since 1970, whole seconds; 0 when
-// there is no file.
-int64 RevisionsLocalSeconds(const PMString& path) {
-  IDTime stamp;
-  if (!AFile::GetAttribute(IDFile(path), AFile::kModificationTime, &stamp)) return 0;
-  const uint64 ticks = stamp.GetRawTime();
-  if (ticks < kTicksFrom1601To1970) return 0;
-  return static_cast<int64>((ticks - kTicksFrom1601To1970) / kRevisionsTicksPerMs / 1000);
-}
-
-int64 RevisionsWholeSeconds(uint64 milliseconds) { return static_cast<int64>(milliseconds / 1000); }
 
 // The copy is, byte count and stamp, the file the server holds as the job's
 // current revision: as downloaded, or as just checked in (a check-in sends
 // the file's own time, which the server keeps).
 bool RevisionsMatchesServerFile(const CQZJobTO& job, const PMString& path) {
-  const int64 size = CJobFileManager::GetCurrentSizeOfFile(path);
-  return size == job.GetTrueFileSize() &&
-         RevisionsLocalSeconds(path) == RevisionsWholeSeconds(job.GetTrueFileModifiedDate());
+  return CJobFileManager::GetCurrentSizeOfFile(path) == job.GetTrueFileSize() &&
+         job.GetRevisionFiles().IsSameWorkFile(path);
 }
 
 std::string RevisionsValue(const std::string& text, const char* key) {
@@ -56,21 +42,6 @@ std::string RevisionsValue(const std::string& text, const char* key) {
     at = end + 1;
   }
   return std::string();
-}
-
-bool RevisionsWrite(const PMString& recordPath, const std::string& text) {
-  // Written whole under another name, then put in place: a record is never
-  // half there.
-  const PMString temporary = recordPath + ".tmp";
-  std::FILE* stream = FileUtils::OpenFile(IDFile(temporary), "wb");
-  if (!stream) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-  const bool closed = std::fclose(stream) == 0;
-  if (!written || !closed || !FileUtils::RenameFile(IDFile(temporary), IDFile(recordPath))) {
-    FileUtils::DeleteFile(IDFile(temporary));
-    return false;
-  }
-  return true;
 }
 
 PMString RevisionsNumber(int64 value) {
@@ -113,13 +84,13 @@ bool16 CJobFileManager::WriteCopyRevision(const PMString& copyPath, const CQZJob
   if (record.IsEmpty()) return kFalse;
   std::string text = "revision=" + std::to_string(job.GetRevisionNumber()) + "\n";
   text += "file=" + job.GetFileIdentifier().GetUTF8String() + "\n";
-  return RevisionsWrite(record, text) ? kTrue : kFalse;
+  return CJobFileManager::WriteFileWhole(record, text) ? kTrue : kFalse;
 }
 
 bool16 CJobFileManager::WriteCacheCopyRevision(const PMString& copyPath) {
   const PMString record = GetRevisionRecordPath(copyPath);
   if (record.IsEmpty()) return kFalse;
-  return RevisionsWrite(record, std::string("origin=") + kRevisionsFromCache + "\n") ? kTrue : kFalse;
+  return CJobFileManager::WriteFileWhole(record, std::string("origin=") + kRevisionsFromCache + "\n") ? kTrue : kFalse;
 }
 
 void CJobFileManager::MoveCopyRevision(const PMString& from, const PMString& to) {

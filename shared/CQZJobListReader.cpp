@@ -210,13 +210,8 @@ CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs whi
   // walked into, so a list or field at any depth is met as it comes.
   EnvelopeFields fields;
   Context context;
-  int32 open = 0;
-  if (stream->NextChild() && stream->Enter()) ++open;
-  while (open > 0) {
-    if (!stream->NextChild()) {
-      --open;
-      continue;
-    }
+  XmlDocumentWalk walk(*stream);
+  while (walk.Next()) {
     const std::string_view name = stream->Name();
     if (!reply.hasList && name == "resultList") {
       reply.hasList = kTrue;
@@ -241,7 +236,7 @@ CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs whi
           stream->Enter();
           ReadItems(*stream, context, reply.jobs);
         }
-        ++open;  // back in the list: the rest of it is passed over as it comes
+        walk.Entered();  // back in the list: the rest of it is passed over as it comes
       } else {
         reply.listHasChildNodes = stream->LeftEmptyElement() ? kFalse : kTrue;
       }
@@ -251,8 +246,7 @@ CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs whi
       if (IIDXMLDOMNode* element = stream->Expand()) *field = PMString(element->GetFirstChildValue());
       continue;
     }
-    stream->Enter();
-    ++open;
+    walk.WalkInto();
   }
   // Room reserved (or left by an earlier list) far beyond what was read is
   // not kept with the records: a hierarchy has few roots.

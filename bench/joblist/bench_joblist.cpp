@@ -115,6 +115,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMemory.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
@@ -604,21 +605,8 @@ double LookupVsIndex(IQZJobsModel* model) {
 
 // --- memory ------------------------------------------------------------------
 
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t length = std::strlen(field);
-  while (std::getline(status, line))
-    if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length + 1);
-  return -1;
-}
-
-// Resets the peak resident size to the current one (Linux 4.0 and later).
-bool ResetPeak() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-  return static_cast<bool>(clear.flush());
-}
+using qzbench::ResetPeak;
+using qzbench::StatusKiB;
 
 // In a process of its own: the growth of the peak resident memory while
 // the reply is read and its records kept, over the reply's size.
@@ -745,29 +733,10 @@ int MeasurePanels(int count) {
 // peak growth in MB and the reply's size in bytes.
 std::vector<double> MemoryFigures(const char* self, const char* mode, int count, const char* shape) {
   const std::string countText = std::to_string(count);
-  const bool panels = std::string(mode) == "--rss-panels";
-  const char* args[] = {self, mode, panels ? countText.c_str() : shape,
-                        panels ? nullptr : countText.c_str(), nullptr};
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {-1};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, self, &actions, nullptr, const_cast<char**>(args), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  std::string output;
-  char buffer[256];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  std::vector<double> figures;
-  if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return {-1};
-  std::istringstream in(output);
-  for (double figure; in >> figure;) figures.push_back(figure);
+  std::vector<std::string> args{self, mode};
+  if (std::string(mode) != "--rss-panels") args.push_back(shape);
+  args.push_back(countText);
+  std::vector<double> figures = qzbench::FiguresOfChild(args);
   if (figures.empty()) figures.push_back(-1);
   return figures;
 }

@@ -57,6 +57,7 @@
 #include "QZLabelKeys.h"
 #include "UtilsBoss.h"
 
+#include "BenchMemory.h"
 #include "BenchSupport.h"
 
 extern char** environ;
@@ -66,6 +67,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using qzbench::Median;
+using qzbench::ResetPeak;
+using qzbench::StatusKiB;
 using qzbench::Quoted;
 
 constexpr const char* kJobID = "BENCH-LAYOUT";
@@ -228,22 +231,6 @@ int BenchMigrationScan(int runs, int fileCount, const fs::path& documentsRoot, d
 
 // --- memory of reading remarks ----------------------------------------------
 
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t length = std::strlen(field);
-  while (std::getline(status, line))
-    if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length + 1);
-  return -1;
-}
-
-// Resets the peak resident size to the current one (Linux 4.0 and later).
-bool ResetPeak() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-  return static_cast<bool>(clear.flush());
-}
-
 // A remarks reply of `count` remarks as the server writes it, each with a
 // sentence of text, its author, times, place and IDs (some 380 bytes).
 std::string RemarksReply(int count) {
@@ -292,28 +279,7 @@ int MeasureRemarksRead(int count) {
 }
 
 std::vector<double> RemarksReadFigures(const char* self, int count) {
-  const std::string countText = std::to_string(count);
-  const char* args[] = {self, "--rss-read", countText.c_str(), nullptr};
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {-1};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, self, &actions, nullptr, const_cast<char**>(args), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  std::string output;
-  char buffer[256];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return {-1};
-  std::istringstream in(output);
-  std::vector<double> figures;
-  for (double figure; in >> figure;) figures.push_back(figure);
+  std::vector<double> figures = qzbench::FiguresOfChild({self, "--rss-read", std::to_string(count)});
   if (figures.size() < 4) return {-1};
   return figures;
 }

@@ -88,3 +88,34 @@ class XmlElementStream {
 
   std::unique_ptr<Source> source_;
 };
+
+// Every element below the root in document order, as a search of the whole
+// document meets them. Each element Next() stands on is either handled by
+// the caller (passed over with its subtree, expanded, or entered and read to
+// its end) or handed back to the walk with WalkInto, which goes on among its
+// children. A caller that entered an element and leaves the stream inside it
+// (having read only its first children) says so with Entered: the walk then
+// goes on with the rest of that element.
+class XmlDocumentWalk {
+ public:
+  explicit XmlDocumentWalk(XmlElementStream& stream) : stream_(stream) {
+    if (stream_.NextChild() && stream_.Enter()) ++open_;
+  }
+  // The next element; false at the root's end (or at a fault: ask the
+  // stream's Finished before taking what was read as whole).
+  bool Next() {
+    while (open_ > 0) {
+      if (stream_.NextChild()) return true;
+      --open_;
+    }
+    return false;
+  }
+  void WalkInto() {
+    if (stream_.Enter()) ++open_;
+  }
+  void Entered() { ++open_; }
+
+ private:
+  XmlElementStream& stream_;
+  int open_ = 0;
+};

@@ -481,10 +481,16 @@ void SetMainWindow(QMainWindow* window) { gMainWindow = window; }
 QMainWindow* GetMainWindow() { return gMainWindow; }
 }  // namespace HostUIQt
 
+namespace {
+// What of a screen's free area a window whose frame adds `frame` may take.
+QSize AppWindowRoomWithin(const QRect& available, const QMargins& frame) {
+  return QSize(std::max(1, available.width() - frame.left() - frame.right()),
+               std::max(1, available.height() - frame.top() - frame.bottom()));
+}
+}  // namespace
+
 QRect HostUIQt::FitWindowToScreen(const QSize& wanted, const QRect& available, const QMargins& frame) {
-  const QSize room(std::max(1, available.width() - frame.left() - frame.right()),
-                   std::max(1, available.height() - frame.top() - frame.bottom()));
-  const QSize size = wanted.boundedTo(room);
+  const QSize size = wanted.boundedTo(AppWindowRoomWithin(available, frame));
   const QSize outer = size.grownBy(frame);
   const QPoint corner(available.left() + (available.width() - outer.width()) / 2,
                       available.top() + (available.height() - outer.height()) / 2);
@@ -511,22 +517,6 @@ QRect AvailableFor(const QWidget* window) {
 }  // namespace
 
 namespace {
-// A palette's window (a floating dock or tool bar) within its screen's room:
-// no larger than the room, moved no further than it must to lie in it, so
-// it keeps to the side of the screen it was left on.
-void AppWindowKeepPaletteWithinScreen(QWidget* window) {
-  if (!window || !window->isVisible()) return;
-  const QRect available = AvailableFor(window);
-  const QMargins frame = window->frameGeometry() != window->geometry() ? FrameOf(window) : QMargins();
-  const QSize room(std::max(1, available.width() - frame.left() - frame.right()),
-                   std::max(1, available.height() - frame.top() - frame.bottom()));
-  QRect outer = QRect(window->pos(), window->size().boundedTo(room)).marginsAdded(frame);
-  outer.moveLeft(std::clamp(outer.left(), available.left(), available.right() - outer.width() + 1));
-  outer.moveTop(std::clamp(outer.top(), available.top(), available.bottom() - outer.height() + 1));
-  const QRect place = outer.marginsRemoved(frame);
-  if (place != window->geometry()) window->setGeometry(place);
-}
-
 // Brings a window within its screen's room as it first shows with the frame
 // the window manager gave it (or shows frameless), then leaves it where the
 // person puts it. The application window is centred there when it must
@@ -559,7 +549,8 @@ class AppWindowFitOnceFramed : public QObject {
       return false;
     // After the event: the window's own handling of it first.
     QTimer::singleShot(0, window_, [window = window_, palette = palette_] {
-      palette ? AppWindowKeepPaletteWithinScreen(window) : HostUIQt::KeepWithinScreen(window);
+      if (!palette) HostUIQt::KeepWithinScreen(window);
+      else if (window->isVisible()) HostUIQt::KeepPaletteWithinScreen(window, AvailableFor(window));
     });
     return Done();
   }
@@ -632,6 +623,19 @@ void HostUIQt::KeepWithinScreen(QWidget* window) {
   if (available.contains(outer)) return;
   const QRect fitted = FitWindowToScreen(window->size(), available, frame);
   window->setGeometry(fitted.marginsRemoved(frame));
+}
+
+void HostUIQt::KeepPaletteWithinScreen(QWidget* window, const QRect& available) {
+  if (!window) return;
+  const QMargins frame =
+      window->isVisible() && window->frameGeometry() != window->geometry() ? FrameOf(window) : QMargins();
+  const QSize room = AppWindowRoomWithin(available, frame);
+  const QSize size = window->size().boundedTo(room).expandedTo(window->minimumSizeHint().boundedTo(room));
+  QRect outer = QRect(window->pos(), size).marginsAdded(frame);
+  outer.moveLeft(std::clamp(outer.left(), available.left(), available.right() - outer.width() + 1));
+  outer.moveTop(std::clamp(outer.top(), available.top(), available.bottom() - outer.height() + 1));
+  const QRect place = outer.marginsRemoved(frame);
+  if (place != window->geometry()) window->setGeometry(place);
 }
 
 void HostUIQt::SyncApplicationWindow() {

@@ -43,6 +43,12 @@ QRect FitWindowToScreen(const QSize& wanted, const QRect& available, const QMarg
 // shown window back within its screen where it reaches past an edge.
 void PlaceOnScreen(QMainWindow* window);
 void KeepWithinScreen(QWidget* window);
+// Brings a palette's window (a floating dock or tool bar) within `available`
+// (a screen's free area), its frame counted once the window manager framed
+// it: no larger than that room (nor smaller than the palette needs, room
+// allowing), moved no further than it must, so it keeps to the side of the
+// screen it was left on.
+void KeepPaletteWithinScreen(QWidget* window, const QRect& available);
 // Makes and shows the application window (not running the event loop);
 // tests drive it offscreen. SyncApplicationWindow brings it in step with
 // the host at once (as each turn of its event loop does).

@@ -525,14 +525,8 @@ void QtBackendPalettes::DockPalettes() {
     if (bar->isFloating()) FitOnScreen(main, bar);
 }
 void QtBackendPalettes::FitOnScreen(QMainWindow* main, QWidget* window) {
-  QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  QRect place = window->geometry();
-  place.setSize(place.size().boundedTo(area.size()).expandedTo(window->minimumSizeHint().boundedTo(area.size())));
-  place.moveLeft(std::clamp(place.left(), area.left(), area.right() - place.width() + 1));
-  place.moveTop(std::clamp(place.top(), area.top(), area.bottom() - place.height() + 1));
-  if (place != window->geometry()) window->setGeometry(place);
+  if (QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen())
+    HostUIQt::KeepPaletteWithinScreen(window, screen->availableGeometry());
 }
 // The docks' arrangement, then (after a ";", which base64 never holds)
 // the window's own place and size, maximised or not: the next window comes

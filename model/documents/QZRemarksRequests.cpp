@@ -58,13 +58,8 @@ RemarksReply ReadRemarksReply(std::string_view bytes) {
   const std::unique_ptr<XmlElementStream> stream = XmlElementStream::OverBuffer(bytes.data(), bytes.size());
   if (!stream) return read;
   bool sawSuccess = false, sawList = false;
-  int32 open = 0;
-  if (stream->NextChild() && stream->Enter()) ++open;
-  while (open > 0) {
-    if (!stream->NextChild()) {
-      --open;
-      continue;
-    }
+  XmlDocumentWalk walk(*stream);
+  while (walk.Next()) {
     const std::string_view name = stream->Name();
     if (!sawSuccess && name == "success") {
       sawSuccess = true;
@@ -81,8 +76,7 @@ RemarksReply ReadRemarksReply(std::string_view bytes) {
       }
       continue;
     }
-    stream->Enter();
-    ++open;
+    walk.WalkInto();
   }
   // A reply broken off is never taken for a shorter list.
   if (!stream->Finished()) return RemarksReply();
