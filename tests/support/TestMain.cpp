@@ -4,10 +4,75 @@
 // nothing, and must not read as passed. A process with a failure fails, and
 // one where some cases passed passes (its skipped cases are listed in its
 // output), as GoogleTest's own main would have it.
+//
+// A crash names the case it happened in and where, on the program's error
+// output: a crash seen once in many runs under load leaves nothing else to
+// find its cause by. (The sanitizer builds keep their own, richer report.)
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <execinfo.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QZ_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QZ_TEST_SANITIZED 1
+#endif
+#endif
+
+namespace {
+
+// Written before each case starts, read by the crash handler, which may use
+// only what is safe in a signal handler: no allocation, plain writes.
+char gRunningCase[512] = "(no case running)";
+
+class RunningCaseListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo& info) override {
+    std::snprintf(gRunningCase, sizeof gRunningCase, "%s.%s", info.test_suite_name(), info.name());
+  }
+};
+
+void Say(const char* text) {
+  const ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
+  (void)ignored;
+}
+
+extern "C" void OnCrash(int signal) {
+  Say("\n*** ");
+  Say(signal == SIGSEGV ? "Segmentation fault" : signal == SIGBUS ? "Bus error"
+       : signal == SIGFPE ? "Arithmetic fault" : "Illegal instruction");
+  Say(" in ");
+  Say(gRunningCase);
+  Say("; the stack (addr2line -Cfe PROGRAM OFFSET names each place):\n");
+  void* frames[64];
+  backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+  std::signal(signal, SIG_DFL);  // then end as the crash would have
+  std::raise(signal);
+}
+
+[[maybe_unused]] void ReportCrashes() {
+  void* warm[1];
+  backtrace(warm, 1);  // loads the unwinder now, not inside the handler
+  struct sigaction action {};
+  action.sa_handler = OnCrash;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+#ifndef QZ_TEST_SANITIZED
+  ::testing::UnitTest::GetInstance()->listeners().Append(new RunningCaseListener);
+  ReportCrashes();
+#endif
   const int status = RUN_ALL_TESTS();
   const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
   if (status == 0 && unit.successful_test_count() == 0 && unit.skipped_test_count() > 0)

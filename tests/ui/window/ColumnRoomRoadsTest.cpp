@@ -61,9 +61,9 @@ TEST_F(ColumnRoomRoadsTest, InAWideDockEveryCellReadsWholeAndNarrowedTheColumnsC
   for (const auto& dock : docks) {
     SCOPED_TRACE(dock.what);
     Window()->resizeDocks({PanelDock()}, {dock.width}, Qt::Horizontal);
-    ASSERT_TRUE(RunUntil([this] { return Tree()->width() >= 650 && std::abs(Tree()->width() - Header()->width()) <= 2; },
+    ASSERT_TRUE(RunUntil([this] { return Tree() && Header() && Tree()->width() >= 650 && std::abs(Tree()->width() - Header()->width()) <= 2; },
                          3000))
-        << "a tree " << Tree()->width() << " wide";
+        << "a tree " << (Tree() ? Tree()->width() : -1) << " wide";
     EXPECT_TRUE(RunUntil([this] { return CutCells().empty(); }, 3000))
         << ::testing::PrintToString(CutCells());
     Shot(std::string("cells-") + dock.what);

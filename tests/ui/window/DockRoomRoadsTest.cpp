@@ -51,7 +51,7 @@ class DockRoomRoadsTest : public RealWindowRoadTest {
     }
   }
   // How much of the list's height shows.
-  int ListShown() const { return Tree()->viewport()->visibleRegion().boundingRect().height(); }
+  int ListShown() const { return Tree() ? Tree()->viewport()->visibleRegion().boundingRect().height() : 0; }
 };
 
 // Docked below Links, the panel opens with room for ten rows; the wheel
@@ -64,7 +64,7 @@ TEST_F(DockRoomRoadsTest, TheJobsPanelBelowLinksOpensTallAndKeepsItsToolbarInVie
   QDockWidget* dock = PanelDock();
   ASSERT_TRUE(LinksDock() && LinksDock()->isVisible());
   ASSERT_EQ(Window()->dockWidgetArea(dock), Window()->dockWidgetArea(LinksDock()));
-  ASSERT_TRUE(RunUntil([this] { return Tree()->visualRect(RowOf(kJobName)).height() > 0; }));
+  ASSERT_TRUE(RunUntil([this] { return Tree() && Tree()->visualRect(RowOf(kJobName)).height() > 0; }));
   Shot("1-opened");
   const int row = Tree()->visualRect(RowOf(kJobName)).height();
   EXPECT_GE(Tree()->viewport()->height(), 10 * row)
@@ -123,8 +123,9 @@ TEST_F(DockRoomRoadsTest, InAWideDockTheTitlesReadWholeAndTheLastColumnTakesTheF
   for (const auto& dock : docks) {
     SCOPED_TRACE(dock.what);
     Window()->resizeDocks({PanelDock()}, {dock.width}, Qt::Horizontal);
-    ASSERT_TRUE(RunUntil([&] { return std::abs(Tree()->width() - header()->width()) <= 2 && Tree()->width() >= 650; }, 3000))
-        << "the header " << header()->width() << " wide over a tree " << Tree()->width() << " wide";
+    ASSERT_TRUE(RunUntil([&] { return Tree() && header() && std::abs(Tree()->width() - header()->width()) <= 2 && Tree()->width() >= 650; }, 3000))
+        << "the header " << (header() ? header()->width() : -1) << " wide over a tree " << (Tree() ? Tree()->width() : -1)
+        << " wide";
     Shot(std::string("titles-") + dock.what);
     QLabel* last = nullptr;
     for (QLabel* title : header()->findChildren<QLabel*>()) {
