@@ -103,6 +103,11 @@ void RegisterQuzaraModelStrings() {
       {"0x1aad00kQZMCheckInOutcomeLostMsgKey",
        "The server's answer to the check-in was lost and the job could not be read back, so whether these jobs "
        "were checked in is not known yet. Their files are kept; refresh the job list in a moment to see:"},
+      {"0x1aad00kQZMUploadOutcomeLostMsgKey",
+       "The server's answer to the upload of these layouts was lost, and whether it holds your files now could "
+       "not be told. They were not checked in: they stay checked out to you and your files are kept. Check them "
+       "in again; if that is refused as an older copy, open the job: the server's revision is downloaded and "
+       "your copy is kept aside, to compare with it. The layouts:"},
       {"0x1a4f00kQZMCheckInFailedJobsMsgKey",
        "These jobs were not checked in; they stay checked out to you and their files are kept:"},
       {"0x1a4f00kQZMCannotCheckInDeletedJobsMsgKey", "These jobs were deleted on the server and cannot be checked in:"},

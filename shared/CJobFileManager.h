@@ -108,6 +108,13 @@ class CJobFileManager {
   // when the server took it and `path` is the job's working file, the copy
   // is recorded as the revision the reply names.
   static void RecordUploadedCopy(const CQZJobTO& job, const PMString& path, const PMString& reply);
+  // After an upload of the working file at `path` whose reply was lost: `sent`
+  // is the job as it was before the upload, `now` as the server holds it
+  // since. When the server's revision is the next one after `sent`'s and its
+  // file is the copy (by size, and by date where the server gives one), the
+  // server holds the upload: the copy is recorded as that revision and true
+  // is answered. Otherwise the record is left as it is.
+  static bool16 RecordUploadReadBack(const CQZJobTO& sent, const CQZJobTO& now, const PMString& path);
   // Tells the person, from the command queue, that the stale copy was
   // replaced by the revision the server holds and where the old one is.
   static void TellStaleCopyReplaced(const CQZJobTO& job, const PMString& kept);

@@ -186,3 +186,24 @@ void CJobFileManager::RecordUploadedCopy(const CQZJobTO& job, const PMString& pa
     return;
   }
 }
+
+bool16 CJobFileManager::RecordUploadReadBack(const CQZJobTO& sent, const CQZJobTO& now, const PMString& path) {
+  if (path.IsEmpty() || path != sent.GetLocalFile() || !DoesFileExist(path)) return kFalse;
+  if (now.GetTrueJobID() != sent.GetTrueJobID() || now.IsJobDeleted()) return kFalse;
+  // One revision more than before the upload, and no other: a revision two
+  // ahead holds someone else's upload as well, and which is the copy's
+  // cannot be told.
+  const int32 before = sent.GetRevisionNumber();
+  if (before < 0 || now.GetRevisionNumber() != before + 1) return kFalse;
+  if (GetCurrentSizeOfFile(path) != now.GetTrueFileSize()) return kFalse;
+  // An upload sends the file's own time, which the server keeps: a server
+  // that gives the time must give the copy's. One that gives none is taken
+  // at its size alone.
+  const K2Vector<CQZFileInfoTO> files = now.GetRevisionFiles().GetFileInfos();
+  const bool dated = !files.empty() && files[0].GetLastModifiedMillisUTC() != 0;
+  if (dated && !now.GetRevisionFiles().IsSameWorkFile(path)) return kFalse;
+  if (!WriteCopyRevision(path, now)) return kFalse;
+  CJobFileManagerRevisionsLog("INFO", "RecordUploadReadBack",
+                              PMString("'") + path + "' is revision " + RevisionsNumber(now.GetRevisionNumber()));
+  return kTrue;
+}

@@ -111,6 +111,14 @@ int16 CQZMSingleInDesignJobCheckInProcess::CheckInIDJob(CQZJobTO job, K2Vector<C
   }
   if (!CQZMXmlUtils::IsSuccess(reply)) {
     ModelLogError(ClassName(), "CheckInIDJob", PMString(" - strResponse : ") + reply);
+    // A reply lost on the way may hide a revision the server stored: without
+    // reading it back, the copy's record would stay at the revision before,
+    // and the next check-in of the copy would be refused as older than the
+    // server's. The check-in itself stops here either way, the job held.
+    const bool refused = CQZMXmlUtils::IsValidXML(reply) && CQZMXmlUtils::GetErrorCode(reply) >= 1;
+    // Not known: the person has been told so, and what to do.
+    if (!refused && qzcheckin::SettleLostUpload(job, job.GetLocalFile(), reason) == qzcheckin::LostUpload::kUnknown)
+      return kFalse;
     ReportUnreported(job, reply, reason);
     return kFalse;
   }

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
 #include "HostClock.h"
 #include "IQZJobsModel.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char* kClass = "QZCheckInOutcome";
 constexpr const char* kOutcomeLostKey = "0x1aad00kQZMCheckInOutcomeLostMsgKey";
+constexpr const char* kUploadOutcomeLostKey = "0x1aad00kQZMUploadOutcomeLostMsgKey";
 
 // The job as the server holds it now; false when it could not be read.
 bool ReadBack(const PMString& jobID, CQZJobTO& job) {
@@ -58,6 +60,35 @@ PMString ReasonOf(const PMString& reply) {
   // the message is read whenever the text parses as a reply.
   if (reply.IsEmpty()) return PMString();
   return CQZMXmlUtils::GetMessage(reply);
+}
+
+LostUpload SettleLostUpload(const CQZJobTO& sent, const PMString& path, const PMString& reason) {
+  CQZJobTO now;
+  bool read = false;
+  {
+    // Asked once even by a run out of time: what the record and the person
+    // are told depends on the answer.
+    const bool outOfTime = QZProcessBudget::CurrentSpent();
+    std::unique_ptr<QZProcessBudget> ending(outOfTime ? new QZProcessBudget(QZProcessBudget::EndingMs()) : nullptr);
+    read = ReadBack(sent.GetJobID(), now);
+  }
+  if (read && !now.IsJobDeleted() && now.GetRevisionNumber() == sent.GetRevisionNumber()) {
+    ModelLogInfo(kClass, "SettleLostUpload", PMString("The server did not take the upload of ") + sent.GetJobID());
+    return LostUpload::kNotStored;
+  }
+  if (read && CJobFileManager::RecordUploadReadBack(sent, now, path)) {
+    ModelLogInfo(kClass, "SettleLostUpload", PMString("The server holds the upload of ") + sent.GetJobID());
+    return LostUpload::kStored;
+  }
+  ModelLogError(kClass, "SettleLostUpload", PMString("Not known whether the server took the upload of ") + sent.GetJobID());
+  // The job with what cut the exchange off, as a check-in's failure names it.
+  PMString line = sent.GetJobName().IsEmpty() ? sent.GetJobID() : sent.GetJobName();
+  if (!reason.IsEmpty()) {
+    line.Append(": ");
+    line.Append(HostStrings::Translate(reason));
+  }
+  ReportNotKnownYet(line, kUploadOutcomeLostKey);
+  return LostUpload::kUnknown;
 }
 
 Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<PMString()>& send) {

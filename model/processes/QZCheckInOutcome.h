@@ -40,6 +40,23 @@ Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<
 // The server's message of a reply, "" when it has none.
 PMString ReasonOf(const PMString& reply);
 
+// What an upload of a job's working file as its new revision did when its
+// reply was lost (the exchange failed, or the reply was cut short or not the
+// server's). The job is read back: the server still at the revision it had
+// did not take the file; one revision on, with the copy's size and date, it
+// holds the upload, and the copy's revision record says so from now on, or
+// the next check-in of the copy would be refused as older than the server's.
+enum class LostUpload {
+  kNotStored,
+  kStored,
+  // Neither: the job could not be read back, or what the server holds is not
+  // told to be the copy. The record is left as it was, and the person has
+  // been told that the outcome is not known, why, and what to do.
+  kUnknown,
+};
+// `reason` is why the exchange failed ("" when not known), for the person.
+LostUpload SettleLostUpload(const CQZJobTO& sent, const PMString& path, const PMString& reason);
+
 }  // namespace qzcheckin
 
 namespace qzcheckin {

@@ -1,0 +1,267 @@
+// A layout's check-in whose upload of the file as a new revision loses its
+// reply: the server may or may not hold the file. The job is read back, and
+// the copy's revision record follows what the server holds, so that the
+// person's next check-in of the same (since edited) copy goes through
+// rather than being refused as older than the server's revision. What cannot
+// be told is said, and the copy is never lost.
+#include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AssignmentQueryRoutes.h"
+#include "CJobFileManager.h"
+#include "CQZJobTO.h"
+#include "CheckinRoutes.h"
+#include "CmdUtils.h"
+#include "IDocumentList.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "IScriptLabel.h"
+#include "ProcessHarness.h"
+#include "QZServices.h"
+#include "ServerEnvelope.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace lost_revision_reply_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using qztest::ProcessRun;
+
+constexpr int64_t kFirstRevisionMs = 1767225600000LL;
+
+std::string U8(const PMString& text) { return text.GetUTF8String(); }
+
+class LostRevisionReplyTest : public qztest::ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    model_ = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+    documents_ = QueryDocumentList();
+    ASSERT_TRUE(model_);
+    ASSERT_TRUE(documents_);
+  }
+  void TearDown() override {
+    while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
+    ProcessTest::TearDown();
+  }
+
+  // The bytes of a fresh layout document.
+  std::string LayoutBytes() {
+    const UIDRef doc = documents_->NewDoc(PMString("revision 1.indd"));
+    const PMString path = UserFile("revision 1.indd", "");
+    InterfacePtr<IQZMDocumentUtils> utils(QZServices::DocumentUtils());
+    EXPECT_TRUE(utils->SaveDocumentAs(doc, IDFile(path)));
+    CmdUtils::ProcessScheduledCmds();  // the save-as runs from the queue
+    EXPECT_TRUE(CJobFileManager::CloseDocument(doc, kFalse, K2::kSuppressUI));
+    return qztest::ReadFile(U8(path));
+  }
+
+  CQZJobTO Record(const std::string& id) {
+    qzserver::Envelope envelope;
+    envelope.resultList = qzserver::JobStore::JobXml(*Store().Get(id));
+    const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
+    return jobs.empty() ? CQZJobTO() : jobs[0];
+  }
+
+  // A layout job the user holds at revision 1, checked out here: its working
+  // file and the file's record of revision 1. Answers the working file.
+  std::string CheckedOutLayout(const std::string& id) {
+    qzserver::StoredJob job;
+    job.id = id;
+    job.statusID = "S1";
+    job.name = "Job " + id;
+    job.checkedOutByID = "1";
+    job.checkedOutByName = "demo";
+    Store().Put(job);
+    Store().AddRevision(id, "page.indd", LayoutBytes(), kFirstRevisionMs);
+    const std::string work = U8(CJobFileManager::Download(Record(id), -1, kTrue));
+    EXPECT_EQ(work, U8(Record(id).GetLocalFile()));
+    EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 1);
+    return work;
+  }
+
+  // The person edits the layout (open, or opened for it) and saves it.
+  void Edit(const std::string& id, const std::string& text) {
+    InterfacePtr<IQZMDocumentUtils> utils(QZServices::DocumentUtils());
+    UIDRef doc = utils->GetJobDocRef(PMString(id), kTrue);
+    if (!doc.GetDataBase()) {
+      CQZJobTO job = Record(id);
+      ASSERT_EQ(job.Open(doc, job.GetLocalFile(), 0, K2::kSuppressUI), 0);
+    }
+    InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag("edit", PMString(text));
+    ASSERT_TRUE(CJobFileManager::SaveDocument(doc));
+    CmdUtils::ProcessScheduledCmds();
+  }
+
+  // Checks the layout in as the check-in dialog does, and runs it.
+  // Whether it started is `started`.
+  ProcessRun CheckIn(const std::string& id, bool* started, const std::function<void()>& afterStart = nullptr) {
+    const CQZJobTO job = Record(id);
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(job);
+    data.SetWorkFile(job.GetLocalFile());
+    HostAlerts::Reset();
+    server_->ClearRequests();
+    *started = model_->CheckIn(data) != kFalse;
+    if (afterStart) afterStart();
+    return Pump();
+  }
+
+  std::string Holder(const std::string& id) { return Store().Get(id)->checkedOutByID; }
+  size_t Revisions(const std::string& id) { return Store().Get(id)->revisions.size(); }
+  std::string ServerBytes(const std::string& id) { return Store().Get(id)->Current()->bytes; }
+
+  static std::string Told(const ProcessRun& run) {
+    std::string told;
+    for (const auto& alert : run.alerts) told += U8(alert.message) + "\n";
+    return told;
+  }
+  static std::string Text(const char* key, const std::string& job) {
+    std::string text = U8(HostStrings::Translate(PMString(key)));
+    const size_t at = text.find("%job%");
+    if (at != std::string::npos) text.replace(at, 5, job);
+    return text.substr(0, text.find("%revision%"));
+  }
+
+  InterfacePtr<IQZJobsModel> model_;
+  InterfacePtr<IDocumentList> documents_;
+};
+
+// The upload's reply is lost three ways: after the server stored the file,
+// before it did, and after it did with the job unreadable afterwards. The
+// first check-in stops with the job held either way; the record then says
+// what the server was seen to hold, and the person's next check-in of the
+// edited copy goes through, or, when the first upload's fate could not be
+// told, the person hears so and what to do, and the copy stays as it is.
+TEST_F(LostRevisionReplyTest, TheRecordFollowsWhatTheServerHoldsAfterALostUploadReply) {
+  struct Case {
+    const char* name;
+    bool stored;         // the server stores the upload before the reply is lost
+    bool readBackFails;  // the job cannot be read back either
+    int recordAfter;     // the copy's record after the first check-in
+    bool secondGoesIn;
+  };
+  const Case cases[] = {
+      {"stored, reply lost", true, false, 2, true},
+      {"lost before it was stored", false, false, 1, true},
+      {"stored, reply lost, job unreadable", true, true, 1, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(9100 + n++);
+    const std::string work = CheckedOutLayout(id);
+    Edit(id, "first edit");
+
+    qzserver::Fault lost;
+    lost.times = 1;
+    if (c.stored)
+      lost.truncateAfter = 0;  // the route runs, its reply is cut
+    else
+      lost.closeConnection = true;  // cut before the route runs
+    server_->SetFault(qzserver::kSetRevisionPath, lost);
+    bool started = false;
+    const ProcessRun first = CheckIn(id, &started, [&] {
+      // After the check-in's own question to the server: only the read-back
+      // meets the fault.
+      if (c.readBackFails) {
+        qzserver::Fault gone;
+        gone.closeConnection = true;
+        server_->SetFault(qzserver::kCanCheckInPath, gone);
+      }
+    });
+    server_->ClearFaults();
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(first.ended);
+    // The check-in saved the layout before it went up: this is what was sent.
+    const std::string sent = qztest::ReadFile(work);
+    EXPECT_NE(sent.find("value=\"first edit\""), std::string::npos) << "the copy is kept: " << sent;
+    EXPECT_TRUE(first.To(qzserver::kUnifiedCheckinPath).empty()) << "the check-in stops at the lost upload";
+    EXPECT_EQ(Holder(id), "1");
+    EXPECT_EQ(Revisions(id), c.stored ? 2u : 1u);
+    if (c.stored) {
+      EXPECT_EQ(ServerBytes(id), sent);
+    }
+    EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, c.recordAfter);
+    const bool toldUnknown =
+        Told(first).find(Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "") + "\nJob " + id + ": ") != std::string::npos;
+    EXPECT_EQ(toldUnknown, c.readBackFails) << Told(first);
+    EXPECT_FALSE(first.alerts.empty()) << "the person hears that the job was not checked in";
+
+    Edit(id, "second edit, longer than the first");
+    const ProcessRun second = CheckIn(id, &started);
+    ASSERT_TRUE(second.ended);
+    EXPECT_EQ(started, c.secondGoesIn);
+    const std::string edited = qztest::ReadFile(work);
+    EXPECT_NE(edited.find("second edit"), std::string::npos) << edited;
+    const bool refusedAsOlder =
+        Told(second).find(Text("0x1aad00kQZMStaleCopyNotCheckedInMsgKey", "Job " + id)) != std::string::npos;
+    EXPECT_EQ(refusedAsOlder, !c.secondGoesIn) << Told(second);
+    if (c.secondGoesIn) {
+      EXPECT_EQ(Holder(id), "");
+      EXPECT_EQ(Revisions(id), c.stored ? 3u : 2u);
+      EXPECT_EQ(ServerBytes(id), edited);
+    } else {
+      EXPECT_TRUE(second.To(qzserver::kSetRevisionPath).empty()) << "nothing is sent";
+      EXPECT_EQ(Holder(id), "1");
+    }
+    while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
+  }
+}
+
+// Which read-back is taken for the copy: the server one revision on from the
+// job as it was sent, holding a file of the copy's size and, where the server
+// gives its date, of the copy's date.
+TEST_F(LostRevisionReplyTest, AReadBackIsTakenAsTheUploadOnlyWhenItIsTheNextRevisionOfTheCopysFile) {
+  struct Case {
+    const char* name;
+    int revisionsAfter;  // the server's revisions after the upload (from 1)
+    std::string bytes;   // of the server's last revision
+    int64_t modifiedMs;  // of the server's last revision (0: the server gives none)
+    bool recorded;
+  };
+  const std::string copy = "the copy's bytes";
+  const int64_t copyMs = kFirstRevisionMs + 7200000LL;
+  const Case cases[] = {
+      {"the next revision, the copy's size and date", 2, copy, copyMs, true},
+      {"the next revision, no date given", 2, copy, 0, true},
+      {"the next revision, another date", 2, copy, copyMs + 60000, false},
+      {"the next revision, another size", 2, copy + "!", copyMs, false},
+      {"two revisions on", 3, copy, copyMs, false},
+      {"no revision more", 1, "revision 1", kFirstRevisionMs, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(9200 + n++);
+    qzserver::StoredJob job;
+    job.id = id;
+    job.name = "Job " + id;
+    job.checkedOutByID = "1";
+    Store().Put(job);
+    Store().AddRevision(id, "page.indd", "revision 1", kFirstRevisionMs);
+    const CQZJobTO sent = Record(id);
+    const std::string work = U8(sent.GetLocalFile());
+    fs::create_directories(fs::path(work).parent_path());
+    qztest::WriteFile(work, copy);
+    ASSERT_TRUE(CJobFileManager::WriteCopyRevision(PMString(work), sent));
+    for (int r = 2; r <= c.revisionsAfter; ++r)
+      Store().AddRevision(id, "page.indd", r == c.revisionsAfter ? c.bytes : "someone's", c.modifiedMs);
+    // The copy's date is the one its upload sent.
+    struct timeval times[2] = {{static_cast<time_t>(copyMs / 1000), 0}, {static_cast<time_t>(copyMs / 1000), 0}};
+    ASSERT_EQ(::utimes(work.c_str(), times), 0);
+
+    EXPECT_EQ(CJobFileManager::RecordUploadReadBack(sent, Record(id), PMString(work)) != kFalse, c.recorded);
+    EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, c.recorded ? c.revisionsAfter : 1);
+    EXPECT_EQ(qztest::ReadFile(work), copy);
+  }
+}
+
+}  // namespace
+
+}  // namespace lost_revision_reply_test
