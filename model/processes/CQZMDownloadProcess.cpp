@@ -441,8 +441,10 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
   // Why, where it says more than that the file did not come: a server that
   // sent far more than the file's size was stopped on purpose.
   K2Vector<PMString> reasons;
-  // The announcement of jobs[k], once looked up. The loop erases only the
-  // job it is at, never one before it: the indices below stay the jobs'.
+  // The announcement of jobs[k], once looked up (the disk decides whether
+  // it is fetched at all; only this loop's own downloads change that). The
+  // loop erases only the job it is at, never one before it: the indices
+  // below stay the jobs'.
   std::vector<std::optional<NextDownload>> nextOf(jobs.size());
   for (size_t i = jobs.size(); i-- > 0;) {
     if (jobs[i].IsVornithProfile()) continue;
@@ -458,6 +460,10 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
     }
     try {
       const PMString path = CJobFileManager::Download(jobs[i], GetPanelID(), kFalse);
+      // A layout's download fetches its placed jobs too, which may be among
+      // those to come: what they announce is looked up again.
+      if (CJobFileManager::IsInDesignFile(jobs[i].GetTrueFileName()))
+        std::fill(nextOf.begin(), nextOf.end(), std::nullopt);
       // No file although the job has one: what came were error replies.
       if (path.IsEmpty() && jobs[i].HasAssets() && !jobs[i].IsJobDeleted())
         throw QuzaraException(jobs[i].GetJobName().GetUTF8String().c_str());
