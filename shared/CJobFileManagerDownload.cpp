@@ -191,11 +191,14 @@ PMString CJobFileManager::DownloadAndOpen(CQZJobTO job, bool16 openFlag, K2::UIF
 }
 
 bool16 CJobFileManager::CanDownload(const CQZJobTO& job) {
-  const PMString target = TargetPath(job);
+  const ReadOnlyRequest request = AskReadOnly(job);
+  const PMString target = TargetPath(job, request.readOnly, request.previousVersion);
   if (target.IsEmpty()) return kFalse;
   // A held job's working copy older than the server's revision is fetched
-  // whatever its date says (a copy's date is when it was copied).
-  if (target == job.GetLocalFile() && IsStaleWorkingCopy(job, target)) return kTrue;
+  // whatever its date says (a copy's date is when it was copied). The
+  // working file's target is the local file itself: no second look for it.
+  const bool workingFile = !request.readOnly && !request.previousVersion;
+  if ((workingFile || target == job.GetLocalFile()) && IsStaleWorkingCopy(job, target)) return kTrue;
   return job.CanDownload(target) ? kTrue : kFalse;
 }
 

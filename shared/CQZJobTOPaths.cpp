@@ -147,19 +147,25 @@ PMString CQZJobTO::GetWebLinkPath() const {
 
 PMString CQZJobTO::GetJobIDFolderPath() const {
   if (GetJobID().IsEmpty()) return PMString();
-  const PMString work = CJobFileManager::GetWorkPath(PMString(), PMString());
+  // The job's folder is made with the folders above it: the work path is
+  // only read here.
+  const PMString work = CJobFileManager::GetWorkPath(PMString(), PMString(), kFalse);
   PMString folder = work + FolderName(GetJobID());
-  // A job the user holds may still have its work in the folder an earlier
-  // version made for it: it moves to the job's own name first, where that
-  // is plain (see CJobFileManager::MoveLegacyJobFolders).
-  if (IsJobCheckedOutBycurrentUser() && !FileUtils::DoesFileExist(IDFile(folder))) {
-    const PMString legacy = CJobFileManager::GetLegacyJobFolderName(GetJobID());
-    K2Vector<CQZJobTO> held;
-    if (legacy != FolderName(GetJobID()) && FileUtils::IsDirectory(IDFile(work + legacy)) &&
-        CJobFileManager::FetchCheckedOutJobs(&held))
-      CJobFileManager::MoveLegacyJobFolders(held);
+  // Asked for many times on each step of a check-out: one look at the disk
+  // when the folder is there, the usual case.
+  if (!FileUtils::IsDirectory(IDFile(folder))) {
+    // A job the user holds may still have its work in the folder an earlier
+    // version made for it: it moves to the job's own name first, where that
+    // is plain (see CJobFileManager::MoveLegacyJobFolders).
+    if (IsJobCheckedOutBycurrentUser() && !FileUtils::DoesFileExist(IDFile(folder))) {
+      const PMString legacy = CJobFileManager::GetLegacyJobFolderName(GetJobID());
+      K2Vector<CQZJobTO> held;
+      if (legacy != FolderName(GetJobID()) && FileUtils::IsDirectory(IDFile(work + legacy)) &&
+          CJobFileManager::FetchCheckedOutJobs(&held))
+        CJobFileManager::MoveLegacyJobFolders(held);
+    }
+    FileUtils::CreateFolderIfNeeded(IDFile(folder));
   }
-  FileUtils::CreateFolderIfNeeded(IDFile(folder));
   folder.Append(CQZJobTOPathsSeparator());
   return folder;
 }

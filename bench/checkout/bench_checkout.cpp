@@ -3,8 +3,17 @@
 // the jobs out on the stand-in server and downloads each working file into
 // its job folder; the clock stops when the process has ended. Beside it, what
 // a user could do with a tool: the "curl" program fetching the same files one
-// after another over one connection. Prints
+// after another over one connection. That fetch alone does less than a
+// check-out must: it checks nothing out (the requests that hand the jobs to
+// the user, one per 20 jobs, with the server's work on them and its reply of
+// their records); so curl also runs once sending those same requests, as the
+// check-out sent them, before its fetches. Neither curl run keeps a revision
+// record per file, sets the files' dates, nor replaces a file only once it
+// arrived whole, as the check-out does. Prints
 //   checkout_requests_vs_ideal: R  (requests sent / (requests of 20 jobs + one download per job); goal 1.0)
+//   checkout_vs_curl_same_requests: R
+//                                  (200 small files: our time / that of curl sending
+//                                  the check-out requests ours sent, then fetching)
 //   checkout_vs_curl: R            (200 small files: our time / curl's; goal <= 1.2)
 //   download_process_vs_curl: R    (one large file: our time / curl's; goal <= 1.1)
 // Each time is the median of several runs, curl's with its process start-up.
@@ -19,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -119,23 +129,62 @@ double CheckOutSeconds(IQZJobsModel& model, IQZUtils& utils, const K2Vector<CQZJ
   return seconds;
 }
 
-// curl fetching the jobs' files one after another over one connection.
+// A request the check-out sent, to be sent again as it was.
+struct SentRequest {
+  std::string method;
+  std::string target;  // path and query
+  std::string contentType;
+  std::string body;
+};
+
+// The check-out requests among those the server heard.
+std::vector<SentRequest> CheckOutRequests(const qzserver::StandInServer& server) {
+  std::vector<SentRequest> sent;
+  for (const qzserver::RecordedRequest& request : server.Requests())
+    if (request.path == qzserver::kCheckOutPairsPath)
+      sent.push_back({request.method, request.path + (request.query.empty() ? "" : "?" + request.query),
+                      request.contentType, request.body});
+  return sent;
+}
+
+// curl fetching the jobs' files one after another over one connection;
+// with `checkOuts`, it first sends those check-out requests over the same
+// connection, as the check-out must before its downloads.
 double CurlSeconds(const std::string& base, const std::string& session, const std::vector<std::string>& fileIDs,
-                   const fs::path& folder, uint64_t bytes) {
+                   const fs::path& folder, uint64_t bytes, const std::vector<SentRequest>& checkOuts = {}) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   const fs::path config = folder / "curl.config";
   {
     std::ofstream out(config);
+    // Each request a part of its own ("next"): a body or header stays with
+    // its request. The session cookie and the failure on an HTTP error go
+    // with each.
+    const std::string cookie = "fail\ncookie = \"QUZARA_SESSION=" + session + "\"\n";
+    for (size_t i = 0; i < checkOuts.size(); ++i) {
+      const fs::path body = folder / ("checkout" + std::to_string(i) + ".body");
+      std::ofstream(body, std::ios::binary) << checkOuts[i].body;
+      out << cookie << "request = \"" << checkOuts[i].method << "\"\nurl = \"" << base << checkOuts[i].target
+          << "\"\ndata-binary = \"@" << body.string() << "\"\n";
+      if (!checkOuts[i].contentType.empty()) out << "header = \"Content-Type: " << checkOuts[i].contentType << "\"\n";
+      out << "output = \"" << (folder / ("checkout" + std::to_string(i) + ".reply")).string() << "\"\nnext\n";
+    }
+    out << cookie;
     for (size_t i = 0; i < fileIDs.size(); ++i)
       out << "url = \"" << base << qzserver::kFileStreamPath << fileIDs[i] << "\"\noutput = \""
           << (folder / ("f" + std::to_string(i))).string() << "\"\n";
   }
-  const std::string command = "curl -s -f -b " + Quoted("QUZARA_SESSION=" + session) + " -K " + Quoted(config.string());
+  const std::string command = "curl -s -f -K " + Quoted(config.string());
   const auto start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());
   const double seconds = Since(start);
   if (status != 0) return -1;
+  // Each check-out went through, as ours did.
+  for (size_t i = 0; i < checkOuts.size(); ++i) {
+    std::ifstream in(folder / ("checkout" + std::to_string(i) + ".reply"));
+    const std::string reply((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (reply.find("<success>true</success>") == std::string::npos) return -1;
+  }
   for (size_t i = 0; i < fileIDs.size(); ++i)
     if (fs::file_size(folder / ("f" + std::to_string(i))) != bytes) return -1;
   return seconds;
@@ -147,14 +196,20 @@ std::vector<std::string> FileIDs(const K2Vector<CQZJobTO>& jobs) {
   return ids;
 }
 
-// Lets every job go again and removes the local files, so that each run
-// checks out and downloads afresh.
-void Reset(qzserver::StandInServer& server, IQZUtils& utils, const K2Vector<CQZJobTO>& jobs) {
-  for (const CQZJobTO& job : jobs) {
+// Lets every job go again on the server.
+void Release(qzserver::StandInServer& server, const K2Vector<CQZJobTO>& jobs) {
+  for (const CQZJobTO& job : jobs)
     server.Jobs().Update(job.GetJobID().GetUTF8String(), [](qzserver::StoredJob& stored) {
       stored.checkedOutByID.clear();
       stored.checkedOutByName.clear();
     });
+}
+
+// Lets every job go again and removes the local files, so that each run
+// checks out and downloads afresh.
+void Reset(qzserver::StandInServer& server, IQZUtils& utils, const K2Vector<CQZJobTO>& jobs) {
+  Release(server, jobs);
+  for (const CQZJobTO& job : jobs) {
     std::error_code error;
     fs::remove(job.GetLocalFile().GetUTF8String(), error);
   }
@@ -202,22 +257,29 @@ int main(int argc, char** argv) {
 
     // Many small files: requests and wall time.
     const K2Vector<CQZJobTO> jobs = SeedJobs(server, *utils, "7100", count, smallBytes, 100);
-    std::vector<double> ours, tools;
+    std::vector<double> ours, tools, toolsCheckingOut;
     size_t requests = 0;
     for (int run = 0; run < runs && status == 0; ++run) {
       Reset(server, *utils, jobs);
       server.ClearRequests();
       const double seconds = CheckOutSeconds(*model, *utils, jobs, smallBytes);
       requests = server.Requests().size();
+      const std::vector<SentRequest> checkOuts = CheckOutRequests(server);
       const double curl = CurlSeconds(server.BaseURL(), toolsSession, FileIDs(jobs), folder / "curl", smallBytes);
-      if (seconds < 0 || curl < 0) {
-        std::fprintf(stderr, "bench_checkout: a check-out of %zu jobs failed (ours %.3f, curl %.3f)\n", count, seconds,
-                     curl);
+      // The same check-out requests again, on jobs let go: the server does
+      // the same work for them.
+      Release(server, jobs);
+      const double curlCheckingOut =
+          CurlSeconds(server.BaseURL(), toolsSession, FileIDs(jobs), folder / "curl", smallBytes, checkOuts);
+      if (seconds < 0 || curl < 0 || curlCheckingOut < 0 || checkOuts.empty()) {
+        std::fprintf(stderr, "bench_checkout: a check-out of %zu jobs failed (ours %.3f, curl %.3f, %.3f)\n", count,
+                     seconds, curl, curlCheckingOut);
         status = 1;
         break;
       }
       ours.push_back(seconds);
       tools.push_back(curl);
+      toolsCheckingOut.push_back(curlCheckingOut);
     }
     if (status == 0) {
       const size_t ideal = (count + kPairsPerRequest - 1) / kPairsPerRequest + count;
@@ -225,6 +287,8 @@ int main(int argc, char** argv) {
                   static_cast<unsigned long long>(smallBytes >> 10), runs, Median(ours), Median(tools));
       std::printf("  requests: %zu, least needed: %zu\n", requests, ideal);
       std::printf("checkout_requests_vs_ideal: %.3f\n", static_cast<double>(requests) / static_cast<double>(ideal));
+      std::printf("  curl sending the same check-out requests first: %.3f seconds\n", Median(toolsCheckingOut));
+      std::printf("checkout_vs_curl_same_requests: %.3f\n", Median(ours) / Median(toolsCheckingOut));
       std::printf("checkout_vs_curl: %.3f\n", Median(ours) / Median(tools));
     }
 

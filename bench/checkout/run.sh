@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The check-out of 200 jobs (requests against the least the check-out needs,
-# wall time against curl) and of one large working file (against curl); the
-# last lines are "checkout_requests_vs_ideal: R", "checkout_vs_curl: R" and
-# "download_process_vs_curl: R".
+# wall time against curl, fetching alone and also sending the same check-out
+# requests) and of one large working file (against curl); the last lines are
+# "checkout_requests_vs_ideal: R", "checkout_vs_curl_same_requests: R",
+# "checkout_vs_curl: R" and "download_process_vs_curl: R".
 # Usage: bench/checkout/run.sh [BUILD_DIR] [jobs] [KiB per job] [MiB of the large file] [runs]
 # QZ_CHECKOUT_LARGE_MIB sets the large file's size when no argument does
 # (scripts/bench passes only the build folder): 1024 for the 1 GB file.

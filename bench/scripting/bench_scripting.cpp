@@ -5,8 +5,9 @@
 //     app.ExecuteFilter for a saved filter whose query answers 10,000 jobs:
 //     the provider runs the filter in a jobs model of its own and hands the
 //     script one job object per job. The reference runs the same filter
-//     from C++ in a new jobs model (SetFilter, RunScriptFilter, GetJobList).
-//     Both fetch the same stand-in reply over loopback.
+//     from C++ in a new jobs model (SetFilter, RunScriptFilter, GetJobList)
+//     and lets the model go, as the provider does with its own. Both fetch
+//     the same stand-in reply over loopback.
 //
 // Each run times both sides, taking turns at going first, after one round
 // off the clock. Prints the medians and then
@@ -117,10 +118,14 @@ int main(int argc, char** argv) {
     };
     auto timeReference = [&] {
       const auto start = Clock::now();
-      InterfacePtr<IQZJobsModel> model(static_cast<IQZJobsModel*>(CreateObject(kQZMJobsModelBoss, IID_IQZJOBSMODEL)));
-      model->SetFilter(PMString(kFilterName));
-      model->RunScriptFilter();
-      modelJobs = model->GetJobList().size();
+      {
+        InterfacePtr<IQZJobsModel> model(static_cast<IQZJobsModel*>(CreateObject(kQZMJobsModelBoss, IID_IQZJOBSMODEL)));
+        model->SetFilter(PMString(kFilterName));
+        model->RunScriptFilter();
+        modelJobs = model->GetJobList().size();
+      }
+      // The model and its 10,000 jobs are let go on the clock, as
+      // ExecuteFilter lets go of the model it ran the filter in.
       return Seconds(start);
     };
     timeOurs();

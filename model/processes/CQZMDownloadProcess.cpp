@@ -4,6 +4,7 @@
 #include <vector>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 
 #include "CJobFileManager.h"
@@ -129,24 +130,38 @@ QZServerFacade* FacadeQueuingAhead(const InterfacePtr<IQZServerFacade>& facade) 
   return dynamic_cast<QZServerFacade*>(facade.get());
 }
 
-// Announces the job's working file as the download after the next one, when
-// the download of the job (not forced) will fetch it: a working file, not a
-// read-only copy, of at most kNextDownloadMaxBytes that is not current
-// locally. Any other job announces nothing.
-void AnnounceNextDownload(const CQZJobTO& job) {
-  if (job.IsJobDeleted() || !job.HasAssets()) return;
+// What a job announces as a download to come (see AnnounceNextDownload):
+// the file's address and the folder it lands in; empty when the job
+// announces nothing.
+struct NextDownload {
+  PMString url;
+  PMString folder;
+};
+
+// The announcement of the job's working file as a download after the next
+// one, when the download of the job (not forced) will fetch it: a working
+// file, not a read-only copy, of at most kNextDownloadMaxBytes that is not
+// current locally. Any other job announces nothing.
+NextDownload NextDownloadOf(const CQZJobTO& job) {
+  if (job.IsJobDeleted() || !job.HasAssets()) return {};
   // A record without a size (0) says nothing; the server's records carry one.
-  if (job.GetTrueFileSize() > kNextDownloadMaxBytes) return;
+  if (job.GetTrueFileSize() > kNextDownloadMaxBytes) return {};
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils || utils->IsOpenReadOnly(job.GetTrueJobID()) || utils->IsOpenReadOnlyPrevVersion(job.GetTrueJobID()))
-    return;
+    return {};
   const PMString target = job.GetLocalFile();
-  if (target.IsEmpty() || !CJobFileManager::CanDownload(job)) return;
-  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  QZServerFacade* ahead = FacadeQueuingAhead(facade);
+  if (target.IsEmpty() || !CJobFileManager::CanDownload(job)) return {};
   const PMString url = QZFileStreamURL(job);
+  if (url.IsEmpty()) return {};
   // The fetch lands beside the working file: the same folder.
-  if (ahead && !url.IsEmpty()) ahead->SetNextDownload(url, IDFile(target).GetParent().GetPathString());
+  return {url, IDFile(target).GetParent().GetPathString()};
+}
+
+// Announces a download to come to the server facade, which queues it ahead.
+void AnnounceNextDownload(const NextDownload& next) {
+  if (next.url.IsEmpty()) return;
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (QZServerFacade* ahead = FacadeQueuingAhead(facade)) ahead->SetNextDownload(next.url, next.folder);
 }
 
 // Withdraws the download announced as the next one however the downloads
@@ -426,16 +441,29 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
   // Why, where it says more than that the file did not come: a server that
   // sent far more than the file's size was stopped on purpose.
   K2Vector<PMString> reasons;
+  // The announcement of jobs[k], once looked up (the disk decides whether
+  // it is fetched at all; only this loop's own downloads change that). The
+  // loop erases only the job it is at, never one before it: the indices
+  // below stay the jobs'.
+  std::vector<std::optional<NextDownload>> nextOf(jobs.size());
   for (size_t i = jobs.size(); i-- > 0;) {
     if (jobs[i].IsVornithProfile()) continue;
     size_t announced = 0;
     for (size_t k = i; k-- > 0 && announced < QZServerFacade::kDownloadsAhead;) {
       if (jobs[k].IsVornithProfile()) continue;
-      AnnounceNextDownload(jobs[k]);
+      // Each job is announced again before each of the few downloads ahead
+      // of it (the facade uses announcements up); what it announces is
+      // looked up on disk once.
+      if (!nextOf[k]) nextOf[k] = NextDownloadOf(jobs[k]);
+      AnnounceNextDownload(*nextOf[k]);
       ++announced;
     }
     try {
       const PMString path = CJobFileManager::Download(jobs[i], GetPanelID(), kFalse);
+      // A layout's download fetches its placed jobs too, which may be among
+      // those to come: what they announce is looked up again.
+      if (CJobFileManager::IsInDesignFile(jobs[i].GetTrueFileName()))
+        std::fill(nextOf.begin(), nextOf.end(), std::nullopt);
       // No file although the job has one: what came were error replies.
       if (path.IsEmpty() && jobs[i].HasAssets() && !jobs[i].IsJobDeleted())
         throw QuzaraException(jobs[i].GetJobName().GetUTF8String().c_str());

@@ -344,6 +344,36 @@ TEST_F(DownloadProcessTest, APlacedJobIsFetchedByADownloadProcessAndItsFrameShow
   documents->CloseDoc(layout);
 }
 
+// Each job's work path is worked out (and its folder looked up on disk) a
+// few times on each step of its check-out, not again before every download
+// ahead of it: what a job announces as a download to come is looked up
+// once, so a job among many needs hardly more look-ups than a job alone.
+TEST_F(DownloadProcessTest, ACheckOutLooksUpEachJobsFolderAFewTimesWhateverTheJobsAhead) {
+  const auto lookUps = [&](int jobs, int first) {
+    K2Vector<PMString> ids;
+    for (int i = 0; i < jobs; ++i) {
+      const std::string id = std::to_string(first + i);
+      Seed(id, "s" + id + ".txt", "story " + id);
+      ids.push_back(PMString(id.c_str()));
+    }
+    const fs::path log = LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log";
+    const size_t before = ReadLogLines(log).size();
+    EXPECT_EQ(model_->Checkout(ids, 0), jobs);
+    const ProcessRun run = Pump();
+    EXPECT_TRUE(run.ended);
+    for (const PMString& id : ids) EXPECT_TRUE(fs::exists(U8(Record(id.GetUTF8String()).GetLocalFile())));
+    const std::vector<std::string> lines = ReadLogLines(log);
+    return std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(),
+                         [](const std::string& line) { return line.find(" - GetWorkPath : ") != std::string::npos; });
+  };
+  const auto one = lookUps(1, 5301);
+  const auto twelve = lookUps(12, 5311);
+  EXPECT_GT(one, 0);
+  // Among many, a job is also announced ahead of its download: a few
+  // look-ups more, once.
+  EXPECT_LE(twelve, 12 * (one + 3)) << "a job alone: " << one;
+}
+
 // What Checkout answers is what the process was handed.
 TEST_F(DownloadProcessTest, CheckoutCountsTheJobsHandedToTheProcess) {
   Seed("5101", "c1.txt", "c1");
