@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "DVControlView.h"
+#include "HostCommands.h"
 #include "HostUI.h"
 #include "HostWidgets.h"
 #include "IControlView.h"
@@ -44,11 +45,14 @@ namespace {
 // panel manager hears it, so the menu item loses its check mark and the
 // workspace keeps the palette hidden at the next start. (Only a close the
 // dock takes: the window going deletes its docks without closing them.)
+// The quit's end of the event loop closes every window still open, a
+// floating dock among them: that close is no person's, and the palette
+// stays shown for the next start.
 class PaletteCloseBox : public QObject {
  public:
   PaletteCloseBox(int32 widgetID, QObject* dock) : QObject(dock), widgetID_(widgetID) { dock->installEventFilter(this); }
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Close && object == parent())
+    if (event->type() == QEvent::Close && object == parent() && !HostCommands::HasQuit())
       if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr(); panels && panels->IsPanelShown(widgetID_))
         panels->HidePanel(widgetID_);
     return false;
