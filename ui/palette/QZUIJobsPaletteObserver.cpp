@@ -652,6 +652,10 @@ void QZUIJobsPaletteObserver::AutoAttach() {
     if (controller) controller->ShowBreadcrumb();
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils && utils->IsLoggedIn()) {
+      // The column titles come with the panel preferences of the log-in,
+      // which a panel hidden then did not hear: shown later (from the
+      // Window menu), its header names its columns as any shown panel's.
+      QZUIPanelHeader::Initialize(this);
       if (controller) {
         controller->NotifyRefreshPreviews();
         // The pane was emptied above: an edit open when the panel was hidden

@@ -255,9 +255,24 @@ TEST_F(RecoveryRoadsTest, APanelClosedWithItsCloseBoxStaysClosedAfterARestart) {
   EXPECT_EQ(ShownPanels(), std::vector<std::string>{}) << "closed before the restart, it stays closed";
   ExpectListed(ReadPanelMenus("after the restart"), kMyJobsTitle, false, "after the restart");
 
-  ASSERT_TRUE(ChooseFromMenuBar("Quzara", QString::fromStdString(kMyJobsTitle)));
+  ASSERT_TRUE(ChooseFromMenuBar("Window", QString::fromStdString(kMyJobsTitle)));
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("opened again from the menu"));
   ExpectListed(ReadPanelMenus("opened again"), kMyJobsTitle, true, "opened again");
+  // Its header names its columns, as at a log-in that shows it.
+  const auto titles = [this] {
+    std::vector<std::string> shown;
+    QWidget* header = Shown(kQZUIColumnHeaderWidgetID, PanelDock());
+    for (QLabel* title : header ? header->findChildren<QLabel*>() : QList<QLabel*>())
+      if (title->isVisible() && title->width() > 8 && !title->text().isEmpty() && title->objectName() != "qzSortArrow")
+        shown.push_back(title->text().toStdString());
+    return shown;
+  };
+  const bool named = RunUntil([&] {
+    const std::vector<std::string> now = titles();
+    return std::find(now.begin(), now.end(), "Name") != now.end() && std::find(now.begin(), now.end(), "Status") != now.end();
+  }, 5000);
+  Shot("3-opened-again");
+  EXPECT_TRUE(named) << "the header's titles: " << ::testing::PrintToString(titles());
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
