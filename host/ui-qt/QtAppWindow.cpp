@@ -151,6 +151,14 @@ class AppWindow : public QMainWindow {
 
   void Rebuild() {
     if (!dirty_) return;
+    // A person in the bar's menus (one open, or the bar taken by F10 or
+    // Alt) keeps them until they leave: the bar made again under an open
+    // menu strands it, no longer the bar's, and the arrow keys no longer go
+    // from menu to menu. The menus are made again once they left.
+    if (menuBar()->activeAction()) {
+      QTimer::singleShot(100, this, [this] { Rebuild(); });
+      return;
+    }
     dirty_ = false;
     InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
     menuBar()->clear();
