@@ -629,6 +629,20 @@ void HostUIQt::KeepWithinScreen(QWidget* window) {
   const QMargins frame = FrameOf(window);
   const QRect outer = window->geometry().marginsAdded(frame);
   if (available.contains(outer)) return;
+  // The palettes docked in one column (a workspace from a larger screen)
+  // may together ask more than this screen's height, each of them less
+  // than half of it: the window could not be made as small as the screen.
+  // They scroll instead, and the window's least size is counted again.
+  const QSize room = AppWindowRoomWithin(available, frame);
+  if (QLayout* layout = window->layout();
+      layout && !window->property(kDocksScrollProperty).toBool() &&
+      (window->minimumSizeHint().height() > room.height() || window->minimumSizeHint().width() > room.width())) {
+    window->setProperty(kDocksScrollProperty, true);
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>())
+      if (QWidget* scroll = dock->widget()) scroll->updateGeometry();
+    layout->invalidate();
+    layout->activate();
+  }
   const QRect fitted = FitWindowToScreen(window->size(), available, frame);
   window->setGeometry(fitted.marginsRemoved(frame));
 }

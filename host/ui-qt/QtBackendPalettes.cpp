@@ -148,7 +148,8 @@ class PaletteScroll : public QScrollArea {
   // a whole, and the wheel at the end of its list took the panel's search
   // box and buttons out of view. Only a palette taller than that share of
   // the screen scrolls up and down, so that the docks of a side still fit
-  // a small screen together.
+  // a small screen together; and every one does in a window whose docks
+  // together would not fit its screen (HostUIQt::kDocksScrollProperty).
   QSize minimumSizeHint() const override {
     const QSize least = QScrollArea::minimumSizeHint();
     const QWidget* content = widget();
@@ -157,7 +158,9 @@ class PaletteScroll : public QScrollArea {
     const QSize contentLeast = content->minimumSizeHint().expandedTo(content->minimumSize());
     const int width = contentLeast.width() + margins.left() + margins.right() + verticalScrollBar()->sizeHint().width();
     int height = least.height();
-    if (const QScreen* shown = screen()) {
+    const QWidget* top = window();
+    const bool tight = top && top->property(HostUIQt::kDocksScrollProperty).toBool();
+    if (const QScreen* shown = screen(); shown && !tight) {
       const int whole = contentLeast.height() + margins.top() + margins.bottom();
       if (whole <= shown->availableGeometry().height() / 2) height = std::max(height, whole);
     }
