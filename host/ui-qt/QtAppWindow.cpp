@@ -151,6 +151,14 @@ class AppWindow : public QMainWindow {
 
   void Rebuild() {
     if (!dirty_) return;
+    // A person in the bar's menus (one open, or the bar taken by F10 or
+    // Alt) keeps them until they leave: the bar made again under an open
+    // menu strands it, no longer the bar's, and the arrow keys no longer go
+    // from menu to menu. The menus are made again once they left.
+    if (menuBar()->activeAction()) {
+      QTimer::singleShot(100, this, [this] { Rebuild(); });
+      return;
+    }
     dirty_ = false;
     InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
     menuBar()->clear();
@@ -621,6 +629,20 @@ void HostUIQt::KeepWithinScreen(QWidget* window) {
   const QMargins frame = FrameOf(window);
   const QRect outer = window->geometry().marginsAdded(frame);
   if (available.contains(outer)) return;
+  // The palettes docked in one column (a workspace from a larger screen)
+  // may together ask more than this screen's height, each of them less
+  // than half of it: the window could not be made as small as the screen.
+  // They scroll instead, and the window's least size is counted again.
+  const QSize room = AppWindowRoomWithin(available, frame);
+  if (QLayout* layout = window->layout();
+      layout && !window->property(kDocksScrollProperty).toBool() &&
+      (window->minimumSizeHint().height() > room.height() || window->minimumSizeHint().width() > room.width())) {
+    window->setProperty(kDocksScrollProperty, true);
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>())
+      if (QWidget* scroll = dock->widget()) scroll->updateGeometry();
+    layout->invalidate();
+    layout->activate();
+  }
   const QRect fitted = FitWindowToScreen(window->size(), available, frame);
   window->setGeometry(fitted.marginsRemoved(frame));
 }

@@ -43,6 +43,10 @@ QRect FitWindowToScreen(const QSize& wanted, const QRect& available, const QMarg
 // shown window back within its screen where it reaches past an edge.
 void PlaceOnScreen(QMainWindow* window);
 void KeepWithinScreen(QWidget* window);
+// Set on a window whose docks' least sizes together need more than its
+// screen's room (several palettes in one column of a small screen): its
+// docked palettes then scroll rather than hold the window past the screen.
+constexpr const char* kDocksScrollProperty = "qzDocksScroll";
 // Brings a palette's window (a floating dock or tool bar) within `available`
 // (a screen's free area), its frame counted once the window manager framed
 // it: no larger than that room (nor smaller than the palette needs, room

@@ -279,7 +279,8 @@ bool QtBackend::Filter(QObject* object, QEvent* event) {
   // leaves move it on and Escape goes on to the window, whose Escape
   // cancels a dialog: a person in a field reaches the next one, and leaves
   // the dialog, as in any window. In a list, the keys that move among its
-  // rows are the list's own.
+  // rows are the list's own, and in a tree Right and Left open and close
+  // the row's folder, as its arrow does under the mouse.
   if (hostEvent.GetType() == IEvent::kKeyDown || hostEvent.GetType() == IEvent::kKeyUp) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape) return false;
@@ -303,6 +304,8 @@ bool QtBackend::TheListsOwnKey(int key) {
   switch (key) {
     case Qt::Key_Up:
     case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
     case Qt::Key_Home:
     case Qt::Key_End:
     case Qt::Key_PageUp:

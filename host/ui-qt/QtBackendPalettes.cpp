@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "DVControlView.h"
+#include "HostCommands.h"
 #include "HostUI.h"
 #include "HostWidgets.h"
 #include "IControlView.h"
@@ -44,11 +45,14 @@ namespace {
 // panel manager hears it, so the menu item loses its check mark and the
 // workspace keeps the palette hidden at the next start. (Only a close the
 // dock takes: the window going deletes its docks without closing them.)
+// The quit's end of the event loop closes every window still open, a
+// floating dock among them: that close is no person's, and the palette
+// stays shown for the next start.
 class PaletteCloseBox : public QObject {
  public:
   PaletteCloseBox(int32 widgetID, QObject* dock) : QObject(dock), widgetID_(widgetID) { dock->installEventFilter(this); }
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Close && object == parent())
+    if (event->type() == QEvent::Close && object == parent() && !HostCommands::HasQuit())
       if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr(); panels && panels->IsPanelShown(widgetID_))
         panels->HidePanel(widgetID_);
     return false;
@@ -144,7 +148,8 @@ class PaletteScroll : public QScrollArea {
   // a whole, and the wheel at the end of its list took the panel's search
   // box and buttons out of view. Only a palette taller than that share of
   // the screen scrolls up and down, so that the docks of a side still fit
-  // a small screen together.
+  // a small screen together; and every one does in a window whose docks
+  // together would not fit its screen (HostUIQt::kDocksScrollProperty).
   QSize minimumSizeHint() const override {
     const QSize least = QScrollArea::minimumSizeHint();
     const QWidget* content = widget();
@@ -153,7 +158,9 @@ class PaletteScroll : public QScrollArea {
     const QSize contentLeast = content->minimumSizeHint().expandedTo(content->minimumSize());
     const int width = contentLeast.width() + margins.left() + margins.right() + verticalScrollBar()->sizeHint().width();
     int height = least.height();
-    if (const QScreen* shown = screen()) {
+    const QWidget* top = window();
+    const bool tight = top && top->property(HostUIQt::kDocksScrollProperty).toBool();
+    if (const QScreen* shown = screen(); shown && !tight) {
       const int whole = contentLeast.height() + margins.top() + margins.bottom();
       if (whole <= shown->availableGeometry().height() / 2) height = std::max(height, whole);
     }

@@ -3,11 +3,14 @@
 // (QtTreeModel), its open rows and selection kept in step both ways, and
 // the scripted user's hand on its rows.
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTreeView>
 
+#include "CTreeViewWidgetMgr.h"
 #include "HostWidgets.h"
+#include "IPanelControlData.h"
 #include "ISubject.h"
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
@@ -113,6 +116,27 @@ class QtBackend::RowsTreeView : public QTreeView {
       if (at.isValid()) rows->NoteRowEnabled(at, rows->RowWidgetAt(at));
     }
     QTreeView::mousePressEvent(event);
+  }
+  // Right opens the row's folder and Left closes it, as a press on the
+  // expander the row shows: the view's own keys open only a row whose
+  // children are listed already, and a folder's are fetched as it opens.
+  void keyPressEvent(QKeyEvent* event) override {
+    const QModelIndex row = currentIndex().siblingAtColumn(0);
+    const bool right = event->key() == Qt::Key_Right, left = event->key() == Qt::Key_Left;
+    if ((right || left) && event->modifiers() == Qt::NoModifier && row.isValid() && ShowsExpander(row) &&
+        isExpanded(row) == left) {
+      setExpanded(row, right);
+      event->accept();
+      return;
+    }
+    QTreeView::keyPressEvent(event);
+  }
+  bool ShowsExpander(const QModelIndex& row) const {
+    auto* rows = dynamic_cast<QtTreeModel*>(model());
+    if (!rows || !rows->WidgetRows()) return false;
+    InterfacePtr<IPanelControlData> parts(rows->RowWidgetAt(row), IID_IPANELCONTROLDATA);
+    IControlView* expander = parts ? parts->FindWidget(kTreeNodeExpanderWidgetID) : nullptr;
+    return expander && expander->IsVisible();
   }
   void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
     if (auto* rows = dynamic_cast<QtTreeModel*>(model()); rows && rows->WidgetRows()) return;

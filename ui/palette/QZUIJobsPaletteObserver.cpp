@@ -652,6 +652,14 @@ void QZUIJobsPaletteObserver::AutoAttach() {
     if (controller) controller->ShowBreadcrumb();
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils && utils->IsLoggedIn()) {
+      // The column titles come with the panel preferences of the log-in,
+      // which a panel hidden then did not hear: shown later (from the
+      // Window menu), its header names its columns as any shown panel's.
+      // (A panel the log-in itself shows has no filter yet: its header
+      // comes with the preferences, as they arrive.)
+      InterfacePtr<IQZJobsModel> model(this, IID_IQZJOBSMODEL);
+      if (model && !model->GetFilterID().IsEmpty() && !model->IsNoFilterSelected())
+        QZUIPanelHeader::InitializeIfBlank(this);
       if (controller) {
         controller->NotifyRefreshPreviews();
         // The pane was emptied above: an edit open when the panel was hidden

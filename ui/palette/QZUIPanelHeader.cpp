@@ -150,6 +150,11 @@ void Initialize(IPMUnknown* panelBoss) {
   header->Invalidate();
 }
 
+void InitializeIfBlank(IPMUnknown* panelBoss) {
+  InterfacePtr<IPanelControlData> columns(QZUIPanelHeaderOf(panelBoss), IID_IPANELCONTROLDATA);
+  if (columns && columns->Length() == 0) Initialize(panelBoss);
+}
+
 void ShareFreeWidth(IPMUnknown* panelBoss) {
   IControlView* header = QZUIPanelHeaderOf(panelBoss);
   InterfacePtr<IQZJobGridColumnInfo> columns(panelBoss, IID_IQZGRIDCOLUMNINFO);

@@ -15,6 +15,10 @@ namespace QZUIPanelHeader {
 // Rebuilds the header of the panel whose boss is `panelBoss`; nothing
 // without the header widget.
 void Initialize(IPMUnknown* panelBoss);
+// Builds the header as Initialize does when it has no columns yet (a panel
+// hidden when the log-in's panel preferences came); a header with its
+// columns is left as it is.
+void InitializeIfBlank(IPMUnknown* panelBoss);
 // Replaces the header's columns by one widget per visible column of
 // `columns` (none without it), from the column's header resource (60600
 // when it names none), each with the column's name as its text and tooltip.

@@ -254,6 +254,96 @@ TEST_F(KeyboardRoadsTest, TabReachesTheJobsTreeAndTheArrowsMoveAmongItsRows) {
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
+// In the jobs tree, Right opens the folder row the keyboard is on, showing
+// its jobs below it, and Left closes it again, as the mouse does on the
+// row's arrow: a person at the keyboard reaches the jobs inside a folder.
+TEST_F(KeyboardRoadsTest, RightOpensAFolderRowAndLeftClosesIt) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  QTreeView* tree = Tree();
+  ASSERT_TRUE(tree);
+  ASSERT_TRUE(Click(Shown(kQZUISearchTextWidgetID, PanelDock())));
+  ASSERT_TRUE(RunUntil([] { return QApplication::focusWidget() != nullptr; }, 3000));
+  for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != tree; ++tabs) Key(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), tree) << "Tab stops at " << FocusedName();
+  const QString folder = "Harbour Issue";
+  const auto current = [tree] { return tree->currentIndex().data().toString(); };
+  for (int down = 0; down < 10 && !current().contains(folder); ++down) {
+    const QString was = current();
+    ASSERT_TRUE(Key(Qt::Key_Down));
+    RunUntil([&] { return current() != was; }, 3000);
+  }
+  ASSERT_TRUE(current().contains(folder)) << "Down reaches the folder; on " << current().toStdString();
+  const size_t closedRows = RowTexts().size();
+  const QPersistentModelIndex row(tree->currentIndex());
+
+  ASSERT_TRUE(Key(Qt::Key_Right));
+  const bool opened = RunUntil([&] { return tree->isExpanded(row) && RowTexts().size() > closedRows; }, 5000);
+  Shot("1-folder-opened-with-right");
+  ASSERT_TRUE(opened) << "Right opens the folder: rows " << ::testing::PrintToString(RowTexts());
+  const std::vector<std::string> rows = RowTexts();
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("Quay at Dusk", 0) == 0; }))
+      << ::testing::PrintToString(rows);
+
+  ASSERT_TRUE(Key(Qt::Key_Left));
+  EXPECT_TRUE(RunUntil([&] { return !tree->isExpanded(row) && RowTexts().size() == closedRows; }, 5000))
+      << "Left closes the folder: rows " << ::testing::PrintToString(RowTexts());
+  EXPECT_EQ(QApplication::focusWidget(), tree) << "the arrows keep the keyboard in the tree";
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// After F10, the arrow keys go from menu to menu along the bar, each menu
+// opening as the last closes, and round from the last to the first; Left
+// comes back. Every step waits for the menu it expects to show.
+TEST_F(KeyboardRoadsTest, AfterF10TheArrowsGoFromMenuToMenu) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  QMenuBar* bar = Window()->menuBar();
+  // The plug-ins' menus of a session come once the bar is made again after
+  // the login: Window is the last of them.
+  ASSERT_TRUE(RunUntil([bar] {
+    for (QAction* menu : bar->actions())
+      if (QString(menu->text()).remove('&') == "Window") return true;
+    return false;
+  }, 10000));
+  ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, 3000));
+  std::vector<QString> titles;
+  for (QAction* menu : bar->actions())
+    if (menu->isVisible() && menu->isEnabled() && menu->menu()) titles.push_back(menu->text());
+  ASSERT_GE(titles.size(), 5u);
+  const auto opened = [](const QString& title) {
+    return RunUntil([title] { return OpenMenu() && OpenMenu()->title() == title; }, 5000);
+  };
+  // The menu shown, and whether it is still the bar's (a bar made again
+  // under an open menu strands it there).
+  const auto shown = [bar] {
+    QMenu* open = OpenMenu();
+    return open ? open->title().toStdString() + (bar->actions().contains(open->menuAction()) ? "" : ", no longer the bar's")
+                : std::string("no menu");
+  };
+
+  ASSERT_TRUE(Key(Qt::Key_F10));
+  ASSERT_TRUE(opened(titles.front())) << "F10 opens " << titles.front().toStdString() << ", not " << shown();
+  for (size_t i = 1; i <= titles.size(); ++i) {
+    const QString next = titles[i % titles.size()];
+    ASSERT_TRUE(Key(Qt::Key_Right));
+    ASSERT_TRUE(opened(next)) << "Right from " << titles[i - 1].toStdString() << " opens " << next.toStdString()
+                              << ", not " << shown();
+    Shot("1-right-" + QString(next).remove('&').toStdString());
+  }
+  // Round to the first again: Left goes back to the last.
+  ASSERT_TRUE(Key(Qt::Key_Left));
+  ASSERT_TRUE(opened(titles.back())) << "Left from the first opens the last, not " << shown();
+  ASSERT_TRUE(Key(Qt::Key_Left));
+  ASSERT_TRUE(opened(titles[titles.size() - 2])) << shown();
+  Key(Qt::Key_Escape);
+  ASSERT_TRUE(RunUntil([] { return OpenMenu() == nullptr; }, 3000));
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
 // After a right click on a row, that row alone looks chosen once its menu
 // has closed: the row clicked before it is painted as the untouched rows.
 TEST_F(KeyboardRoadsTest, AfterARightClickOnlyThatRowLooksChosen) {

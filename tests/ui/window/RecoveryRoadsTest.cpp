@@ -255,9 +255,76 @@ TEST_F(RecoveryRoadsTest, APanelClosedWithItsCloseBoxStaysClosedAfterARestart) {
   EXPECT_EQ(ShownPanels(), std::vector<std::string>{}) << "closed before the restart, it stays closed";
   ExpectListed(ReadPanelMenus("after the restart"), kMyJobsTitle, false, "after the restart");
 
-  ASSERT_TRUE(ChooseFromMenuBar("Quzara", QString::fromStdString(kMyJobsTitle)));
+  ASSERT_TRUE(ChooseFromMenuBar("Window", QString::fromStdString(kMyJobsTitle)));
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("opened again from the menu"));
   ExpectListed(ReadPanelMenus("opened again"), kMyJobsTitle, true, "opened again");
+  // Its header names its columns, as at a log-in that shows it.
+  const auto titles = [this] {
+    std::vector<std::string> shown;
+    QWidget* header = Shown(kQZUIColumnHeaderWidgetID, PanelDock());
+    for (QLabel* title : header ? header->findChildren<QLabel*>() : QList<QLabel*>())
+      if (title->isVisible() && title->width() > 8 && !title->text().isEmpty() && title->objectName() != "qzSortArrow")
+        shown.push_back(title->text().toStdString());
+    return shown;
+  };
+  const bool named = RunUntil([&] {
+    const std::vector<std::string> now = titles();
+    return std::find(now.begin(), now.end(), "Name") != now.end() && std::find(now.begin(), now.end(), "Status") != now.end();
+  }, 5000);
+  Shot("3-opened-again");
+  EXPECT_TRUE(named) << "the header's titles: " << ::testing::PrintToString(titles());
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The jobs panel floated with its dock's float button and resized, then
+// File > Quit while it floats: the quit writes the workspace as qzhost's
+// does. The next log-in shows the panel and its menu entry is checked: the
+// quit's closing of the windows still open is no person's close box.
+TEST_F(RecoveryRoadsTest, APanelFloatingAtTheQuitShowsAgainAtTheNextLogIn) {
+  ASSERT_NO_FATAL_FAILURE(StartKeptHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  const auto floatBox = [this] { return PanelDock()->findChild<QAbstractButton*>("qt_dockwidget_floatbutton"); };
+  ASSERT_TRUE(floatBox() && floatBox()->isVisible()) << "the dock has a float button";
+  ASSERT_TRUE(Click(floatBox()));
+  ASSERT_TRUE(RunUntil([this] { return PanelDock()->isFloating() && PanelDock()->isVisible(); }, 5000));
+  // As a person's drag of its frame: the window manager resizes it.
+  PanelDock()->resize(PanelDock()->width() + 120, PanelDock()->height() + 80);
+  Shot("1-floating");
+
+  // Chosen while the application's event loop runs, as in qzhost --gui:
+  // the quit ends that loop, which closes every window still open then.
+  bool chosen = false;
+  QTimer::singleShot(0, [&] { chosen = ChooseFromMenuBar("File", "Quit"); });
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  limit.start(30000);
+  const int status = QApplication::exec();
+  ASSERT_TRUE(chosen);
+  ASSERT_EQ(status, 0) << "the quit ends the event loop";
+  ASSERT_TRUE(RunUntil([this] { return !window_; }, 10000)) << "the quit closes the window";
+  // As qzhost ends: the kept writes stop, the file is written once.
+  HostWorkspace::KeepPalettesWritten(std::string());
+  ASSERT_EQ(HostWorkspace::SavePalettes(Workspace()), kSuccess);
+  const std::string written = qztest::ReadFile(Workspace());
+  EXPECT_NE(written.find("title=\"Quzara: My Jobs\" shown=\"true\""), std::string::npos) << written;
+  CloseWindow();
+  HostStartup::Shutdown();
+  utils_.reset();
+  prefs_.reset();
+  HostSession::Stop();
+  HostSession::Start();
+  utils_ = qztest::Utils();
+  prefs_ = qztest::WorkspaceData<IQZMPrefData>();
+  ASSERT_NO_FATAL_FAILURE(StartKeptHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+
+  const bool shown = RunUntil([this] { return PanelDock() && PanelDock()->isVisible(); });
+  Shot("2-after-the-quit");
+  ASSERT_TRUE(shown) << "the panels shown after the quit: " << ::testing::PrintToString(ShownPanels());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in after the quit"));
+  ExpectListed(ReadPanelMenus("after the quit"), kMyJobsTitle, true, "after the quit");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
