@@ -946,6 +946,10 @@ class CQZJobTO final {
   // What follows reading a job element's children: the default custom
   // metadata values and whether its InDesign document is open.
   void FinishReading();
+  // The notes of the first of `jobs` (a reply's, this job as the server now
+  // holds it) become this record's, and the jobs panels are told with this
+  // record in its place; no jobs change nothing and tell nobody.
+  void TakeServerNotes(K2Vector<CQZJobTO>& jobs);
   // "doCheckIn" of a save in that state.
   PMString DoCheckInValue(QZJobCheckInState state) const;
 
