@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "CmdUtils.h"
+#include "ComponentModel.h"
 #include "HostSession.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
@@ -84,17 +85,19 @@ int MeasureNote(const std::string& url, size_t characters) {
     return 0;
   }
   const long before = qzbench::StatusKiB("VmRSS:");
+  long peak = 0;
   size_t notes = 0;
   {
     const PMString note = NoteText(characters);
     const PMString reply = controller->AddNoteToJob(note, PMString(kJobID));
     CmdUtils::ProcessScheduledCmds();
+    peak = qzbench::StatusKiB("VmHWM:");
+    // Checked once the peak is read: the check copies the note.
     if (const CQZJobTO* job = model->PeekJob(PMString(kJobID))) {
       for (const CQZNoteTO& kept : job->GetNoteTOList())
-        if (kept.GetNoteContent().CharCount() == static_cast<int32>(characters)) ++notes;
+        if (kept.GetNoteContent() == note) ++notes;
     }
   }
-  const long peak = qzbench::StatusKiB("VmHWM:");
   const double noteBytes = 2.0 * static_cast<double>(characters);
   const double peakBytes = static_cast<double>(peak - before) * 1024.0;
   std::printf("%.3f %.1f %.1f %zu\n", peakBytes / noteBytes, peakBytes / 1048576.0, noteBytes / 1048576.0, notes);
