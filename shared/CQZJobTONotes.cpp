@@ -33,7 +33,8 @@ PMString Post(IQZUtils& utils, const char* path, const PMString& query) {
   return PMString(facade->CallServlet(utils.GetBaseURL(), path, query, IQZServerFacade::kMethodPost));
 }
 
-// What `text` takes once encoded by AppendURLEncoded, to reserve it.
+// No less than what AppendURLEncoded writes for `units` (a character beyond
+// the first plane is counted as two of three bytes each), to reserve it.
 size_t URLEncodedSize(const std::u16string& units) {
   size_t size = 0;
   for (size_t i = 0; i < units.size(); ++i) {
