@@ -137,25 +137,26 @@ const std::u16string& CQZJobTO::GetSortName(bool& foldAscii) const {
   static const std::u16string kNoName;
   foldAscii = false;
   if (!fData) return kNoName;
-  Data::SortKeys& kept = fData->fSortKeys;
+  Data::SortName& flags = fData->fSortName;
   const std::u16string& own = fData->fJobName.GetUTF16();
-  if (!kept.haveName) {
+  if (!flags.have) {
     // Lowering ASCII only folds A-Z, and a name without "&" decodes to
     // itself: such a name needs no copy.
-    kept.nameIsOwn =
+    flags.isOwn =
         std::all_of(own.begin(), own.end(), [](char16_t unit) { return unit < 0x80 && unit != u'&'; });
-    if (!kept.nameIsOwn) {
+    if (!flags.isOwn) {
       PMString lowered = GetJobName();
       lowered.ToLower();
+      Data::SortKeys::Kept& kept = fData->fSortKeys.Make();
       if (kept.name)
         *kept.name = lowered.GetUTF16();
       else
         kept.name = std::make_unique<std::u16string>(lowered.GetUTF16());
     }
-    kept.haveName = true;
+    flags.have = true;
   }
-  foldAscii = kept.nameIsOwn;
-  return kept.nameIsOwn ? own : *kept.name;
+  foldAscii = flags.isOwn;
+  return flags.isOwn ? own : *fData->fSortKeys.kept->name;
 }
 
 PMString CQZJobTO::GetLoweredSortName() const {
@@ -167,7 +168,7 @@ PMString CQZJobTO::GetLoweredSortName() const {
 
 const PMString* CQZJobTO::KeepSortText(int16 column, PMString text) const {
   if (!fData) return nullptr;
-  Data::SortKeys& kept = fData->fSortKeys;
+  Data::SortKeys::Kept& kept = fData->fSortKeys.Make();
   if (kept.text)
     *kept.text = std::move(text);
   else
@@ -178,16 +179,17 @@ const PMString* CQZJobTO::KeepSortText(int16 column, PMString text) const {
 
 void CQZJobTO::KeepSortNumber(int16 key, int64 number) const {
   if (!fData) return;
-  fData->fSortKeys.number = number;
-  fData->fSortKeys.numberKey = key;
+  Data::SortKeys::Kept& kept = fData->fSortKeys.Make();
+  kept.number = number;
+  kept.numberKey = key;
 }
 
 const CQZCustomMetaDataValueTO::SortKey& CQZJobTO::GetSortFieldKey(const PMString& fieldID) const {
   // A record never written has the initial values, which hold no value.
   static const CQZCustomMetaDataValueTO::SortKey kNoValue = CQZCustomMetaDataValueListTO().GetSortKey(PMString());
   if (!fData) return kNoValue;
-  Data::SortKeys& kept = fData->fSortKeys;
-  if (!kept.field) kept.field = std::make_unique<Data::SortKeys::Field>();
+  Data::SortKeys::Kept& kept = fData->fSortKeys.Make();
+  if (!kept.field) kept.field = std::make_unique<Data::SortKeys::Kept::Field>();
   if (!kept.haveField || !kept.field->id.IsEqual(fieldID)) {
     kept.field->key = MD().fCustomMetaDataValueList.GetSortKey(fieldID);
     kept.field->id = fieldID;

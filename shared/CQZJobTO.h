@@ -93,15 +93,16 @@ class CQZJobTO final {
   // depends on: the kept text, null when none is kept under that key; and
   // the text kept (null when a record that was never written cannot keep it).
   const PMString* PeekSortText(int16 column) const {
-    return fData && fData->fSortKeys.textColumn == column && fData->fSortKeys.text ? fData->fSortKeys.text.get()
-                                                                                   : nullptr;
+    const Data::SortKeys::Kept* kept = fData ? fData->fSortKeys.kept.get() : nullptr;
+    return kept && kept->textColumn == column && kept->text ? kept->text.get() : nullptr;
   }
   const PMString* KeepSortText(int16 column, PMString text) const;
   // The same for a number a sort reads of the record alone (under a key of
   // its own, never 0): the kept number, null when none is kept under that
   // key; and keeping one (nothing kept by a record that was never written).
   const int64* PeekSortNumber(int16 key) const {
-    return fData && fData->fSortKeys.numberKey == key ? &fData->fSortKeys.number : nullptr;
+    const Data::SortKeys::Kept* kept = fData ? fData->fSortKeys.kept.get() : nullptr;
+    return kept && kept->numberKey == key ? &kept->number : nullptr;
   }
   void KeepSortNumber(int16 key, int64 number) const;
   // Sorts read the profile's ID and what they keep of every job of a list
@@ -109,9 +110,8 @@ class CQZJobTO final {
   // that the reads do not wait on memory job after job.
   void PrefetchSortKeys() const {
     if (!fData) return;
-    const char* line = reinterpret_cast<const char*>(&fData->fSortKeys);
-    const char* end = reinterpret_cast<const char*>(&fData->fSortKeys.text);
-    for (; line < end; line += 64) __builtin_prefetch(line);
+    __builtin_prefetch(&fData->fSortName);
+    if (const Data::SortKeys::Kept* kept = fData->fSortKeys.kept.get()) __builtin_prefetch(kept);
     if (const Details* details = fData->fDetails.Get()) __builtin_prefetch(&details->fDnaRefTO);
   }
   // The same for the sort key of the job's value of one custom-metadata
@@ -946,6 +946,10 @@ class CQZJobTO final {
   // What follows reading a job element's children: the default custom
   // metadata values and whether its InDesign document is open.
   void FinishReading();
+  // The notes of the first of `jobs` (a reply's, this job as the server now
+  // holds it) become this record's, and the jobs panels are told with this
+  // record in its place; no jobs change nothing and tell nobody.
+  void TakeServerNotes(K2Vector<CQZJobTO>& jobs);
   // "doCheckIn" of a save in that state.
   PMString DoCheckInValue(QZJobCheckInState state) const;
 
@@ -1033,39 +1037,60 @@ class CQZJobTO final {
     int16 fJobLocked = 0;
     int16 fUpdateDesignFlag = 0;
     int16 fJobOpened = 0;
-    // What sorts keep (GetSortName, KeepSortText, KeepSortNumber,
-    // GetSortFieldKey), until the values are written (M()). Never copied:
-    // values are copied only to be written. What every sort reads first: a
-    // sort reads few lines of memory per job (PrefetchSortKeys).
+    // Whether the sort name was read since the values were last written,
+    // and whether it is the name itself (see GetSortName): what a sort by
+    // the name, the usual sort, reads first. Never copied: values are copied
+    // only to be written. Two bytes where the small members leave padding.
+    struct SortName {
+      SortName() = default;
+      SortName(const SortName&) {}
+      SortName& operator=(const SortName&) {
+        have = false;
+        return *this;
+      }
+      bool have = false;
+      bool isOwn = false;
+    };
+    SortName fSortName;
+    // The rest of what sorts keep (KeepSortText, KeepSortNumber,
+    // GetSortFieldKey, a sort name unlike the name), until the values are
+    // written (M()): one block, made by the first sort that keeps any of it.
+    // A list of a million lean jobs is mostly sorted by ASCII names and
+    // never needs it, and a pointer is all it costs each record then.
     struct SortKeys {
       SortKeys() = default;
       SortKeys(const SortKeys&) {}
       SortKeys& operator=(const SortKeys&) {
-        haveName = false;
-        textColumn = 0;
-        haveField = false;
-        numberKey = 0;
+        Forget();
         return *this;
       }
-      bool haveName = false;
-      // The name is its own sort name once ASCII capitals are folded (see
-      // GetSortName); `name` is not read then.
-      bool nameIsOwn = false;
-      bool haveField = false;
-      int16 textColumn = 0;  // 0: no column's text kept
-      int16 numberKey = 0;   // 0: no number kept
-      int64 number = 0;
-      // Made for a name that lowering or decoding changes otherwise.
-      std::unique_ptr<std::u16string> name;
-      // The text of the column textColumn names, made by the first sort by
-      // another column than the name: most lists are sorted by the name.
-      std::unique_ptr<PMString> text;
-      // Made by the first sort by a custom-metadata field: few lists are.
-      struct Field {
-        PMString id;  // of the field whose value's key is kept
-        CQZCustomMetaDataValueTO::SortKey key;
+      void Forget() {
+        if (!kept) return;
+        kept->textColumn = 0;
+        kept->numberKey = 0;
+        kept->haveField = false;
+      }
+      struct Kept {
+        int64 number = 0;
+        int16 textColumn = 0;  // 0: no column's text kept
+        int16 numberKey = 0;   // 0: no number kept
+        bool haveField = false;
+        // Made for a name that lowering or decoding changes otherwise.
+        std::unique_ptr<std::u16string> name;
+        // The text of the column textColumn names.
+        std::unique_ptr<PMString> text;
+        // Made by the first sort by a custom-metadata field: few lists are.
+        struct Field {
+          PMString id;  // of the field whose value's key is kept
+          CQZCustomMetaDataValueTO::SortKey key;
+        };
+        std::unique_ptr<Field> field;
       };
-      std::unique_ptr<Field> field;
+      Kept& Make() {
+        if (!kept) kept = std::make_unique<Kept>();
+        return *kept;
+      }
+      std::unique_ptr<Kept> kept;
     };
     SortKeys fSortKeys;
     qz::CopiedPart<Details> fDetails;
@@ -1082,10 +1107,8 @@ class CQZJobTO final {
     else if (fData.use_count() > 1)
       fData = std::make_shared<Data>(*fData);
     // Whoever writes may change the name.
-    fData->fSortKeys.haveName = false;
-    fData->fSortKeys.textColumn = 0;
-    fData->fSortKeys.haveField = false;
-    fData->fSortKeys.numberKey = 0;
+    fData->fSortName.have = false;
+    fData->fSortKeys.Forget();
     return *fData;
   }
   static const Data& Initial();

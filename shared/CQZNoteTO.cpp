@@ -44,7 +44,7 @@ void CQZNoteTO::Init() {
   fAuthorUsername = PMString();
   fAuthorId = PMString();
   fModifiedDate = 0;
-  fContent = PMString();
+  fContent.reset();
 }
 
 void CQZNoteTO::ParseNoteTONode(IIDXMLDOMNode* node) {
@@ -58,7 +58,7 @@ void CQZNoteTO::ProcessNoteTOElement(IIDXMLDOMNode* child) {
   else if (name == u"authorUsername") fAuthorUsername = qz::ElementText(child);
   else if (name == u"authorId") fAuthorId = qz::ElementText(child);
   else if (name == u"modifiedDate") fModifiedDate = qz::ElementUInt64(child, 0);
-  else if (name == u"content") fContent = qz::ElementText(child);
+  else if (name == u"content") fContent = std::make_shared<const PMString>(qz::ElementText(child));
 }
 
 bool16 CQZNoteTO::CanShowDeleteIcon() {
@@ -84,8 +84,8 @@ void CQZNoteTO::SetNoteAuthorId(const PMString& authorID) { fAuthorId = authorID
 PMString CQZNoteTO::GetNoteAuthorId() const { return fAuthorId; }
 void CQZNoteTO::SetNoteModifiedDate(uint64 milliseconds) { fModifiedDate = milliseconds; }
 uint64 CQZNoteTO::GetNoteModifiedDate() const { return fModifiedDate; }
-void CQZNoteTO::SetNoteContent(const PMString& content) { fContent = content; }
-PMString CQZNoteTO::GetNoteContent() const { return fContent; }
+void CQZNoteTO::SetNoteContent(const PMString& content) { fContent = std::make_shared<const PMString>(content); }
+PMString CQZNoteTO::GetNoteContent() const { return fContent ? *fContent : PMString(); }
 
 PMString CQZNoteTO::GetModifiedDateAsString() const {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
@@ -125,7 +125,7 @@ PMString CQZNoteTO::GenerateXML() const {
   xml.Append(CQZMXmlUtils::CreateNode("authorUsername", fAuthorUsername));
   xml.Append(CQZMXmlUtils::CreateNode("authorId", fAuthorId));
   xml.Append(CQZMXmlUtils::CreateNode("modifiedDate", fModifiedDate));
-  xml.Append(CQZMXmlUtils::CreateNode("content", fContent));
+  xml.Append(CQZMXmlUtils::CreateNode("content", fContent ? *fContent : PMString()));
   xml.Append(CQZMXmlUtils::CreateEndTag("NoteTO"));
   return xml;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A note attached to a job: a short text with its author and the time of its
 // last change.
+#include <memory>
+
 #include "PMString.h"
 #include "PMTypes.h"
 
@@ -45,5 +47,8 @@ class CQZNoteTO final {
   PMString fAuthorUsername;
   PMString fAuthorId;
   uint64 fModifiedDate = 0;
-  PMString fContent;
+  // Shared by the note's copies, never changed in place: a note may be
+  // megabytes long, and its job's note list is copied for every record and
+  // panel the job reaches.
+  std::shared_ptr<const PMString> fContent;
 };

@@ -3,6 +3,23 @@
 
 using QZServices::Utils;
 
+namespace {
+
+// A note as its log line shows it: whole when short, else its beginning and
+// its length. A note may be megabytes, and the line would be a copy of it
+// (twice over, with the line's own text) for no reader's use.
+PMString LoggedNote(const PMString& note) {
+  constexpr int32 kLoggedChars = 256;
+  if (note.CharCount() <= kLoggedChars) return note;
+  // Not between the two halves of a character beyond the first plane.
+  const textchar last = note[kLoggedChars - 1];
+  PMString logged = note.Substring(0, last >= 0xD800 && last <= 0xDBFF ? kLoggedChars - 1 : kLoggedChars);
+  logged.Append(PMString("... (" + std::to_string(note.CharCount()) + " characters in all)"));
+  return logged;
+}
+
+}  // namespace
+
 K2Vector<PMString> CQZJobsController::BuildJobNames(const K2Vector<CQZJobTO>& jobs) {
   Log("BuildJobNames");
   InterfacePtr<IQZJobsModel> model = Model();
@@ -93,7 +110,7 @@ PMString CQZJobsController::GetPreviewFile(const PMString& jobID) {
 }
 
 PMString CQZJobsController::AddNoteToJob(const PMString& note, const PMString& jobID) {
-  Log("AddNoteToJob", PMString("strNoteContent : ") + note);
+  Log("AddNoteToJob", PMString("strNoteContent : ") + LoggedNote(note));
   InterfacePtr<IQZJobsModel> model = Model();
   return model ? model->AddNoteToJob(note, jobID) : PMString();
 }

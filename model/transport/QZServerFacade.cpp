@@ -12,6 +12,7 @@
 #include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
 #include "FileUtils.h"
+#include "IIDXMLDOMNode.h"
 #include "IQZCookieListData.h"
 #include "IQZUtils.h"
 #include "ISession.h"
@@ -30,6 +31,7 @@
 #include "QZServices.h"
 #include "QZVerboseSwitch.h"
 #include "QuzaraException.h"
+#include "XmlElementStream.h"
 #include "TransferInfo.h"
 #include "TransferThread.h"
 
@@ -155,6 +157,50 @@ std::string QZServerFacade::CallPostServlet(PMString server, PMString servletPat
   }
   InterfacePtr<IQZUtils> utils(Utils());
   return utils ? utils->ProcessServerResponse(std::move(reply), kTrue) : std::move(reply);
+}
+
+std::string QZServerFacade::PostFormBody(PMString server, PMString servletPath, std::string body) {
+  // The log lines of CallServlet's POST; the job's ID is read from the head
+  // of the body, where callers put it.
+  const size_t at = body.find("jobIdentifier");
+  const size_t end = at == std::string::npos ? at : body.find('&', at + 13);
+  const PMString jobText = at == std::string::npos ? PMString() : PMString::Verbatim(body.substr(at, end - at));
+  ModelLogInfo(ClassName(), "CallServlet", PMString("strServletPath = ") + servletPath + " " + jobText);
+  ModelLogInfo(ClassName(), "CallPostServlet", PMString("strServletPath = ") + servletPath + " " + jobText);
+  body += body.empty() ? "correlationId=" : "&correlationId=";
+  if (InterfacePtr<IQZUtils> utils = Utils()) body += utils->GetUniqueStamp().GetUTF8String();
+  std::string reply;
+  if (fConnected) {
+    reply = PostBody((server + servletPath).GetPlatformString(), body, false);
+    // Gone before the reply is read: a body of megabytes is not kept beside it.
+    std::string().swap(body);
+    LogReplySuccess(reply);
+  }
+  InterfacePtr<IQZUtils> utils(Utils());
+  return utils ? utils->ProcessServerResponse(std::move(reply), kTrue) : std::move(reply);
+}
+
+// IQZUtils::LogServerResponse's line, read from the reply's bytes as far as
+// its "success" field: a reply that carries megabytes (a job's long note)
+// is neither copied into a text nor parsed whole for one line.
+void QZServerFacade::LogReplySuccess(const std::string& reply) {
+  const size_t first = reply.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || reply[first] == '{') return;
+  bool success = false;
+  if (reply[first] == '<') {
+    if (std::unique_ptr<XmlElementStream> stream = XmlElementStream::OverBuffer(reply.data() + first, reply.size() - first)) {
+      XmlDocumentWalk walk(*stream);
+      while (walk.Next()) {
+        if (stream->Name() == "success") {
+          IIDXMLDOMNode* element = stream->Expand();
+          success = element && element->GetFirstChildValueUTF8() == "true";
+          break;
+        }
+        walk.WalkInto();
+      }
+    }
+  }
+  ModelLogInfo(ClassName(), "LogServerResponse", success ? "Server response True" : "Server response False");
 }
 
 std::string QZServerFacade::CallServletWithRequestBody(PMString server, PMString servletPath, PMString body) {

@@ -29,6 +29,7 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   std::string CallServlet(PMString server, PMString servletPath, PMString query, int32 method) override;
   std::string CallServlet(PMString server, PMString servletPath, ParameterMap parameters, int32 method) override;
   std::string CallServletWithRequestBody(PMString server, PMString servletPath, PMString body) override;
+  std::string PostFormBody(PMString server, PMString servletPath, std::string body) override;
   std::string CallServletWithRequestBody(PMString server, PMString servletPath, PMString query,
                                          PMString body) override;
   std::string CallMultipartServlet(PMString server, PMString servletPath, PMString fields,
@@ -66,6 +67,7 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   // libcurl's URL escape: every byte but ASCII letters, digits and "-._~"
   // becomes "%" and two upper-case hex digits.
   static std::string EscapeURLComponent(const std::string& bytes);
+  void LogReplySuccess(const std::string& reply);
 
  protected:
   // What one request ended with after its last attempt.

@@ -58,4 +58,10 @@ class IQZServerFacade : public IPMUnknown {
   virtual bool16 IsConnected() = 0;
   // Drops the shared cookies, DNS entries and TLS sessions.
   virtual void ResetCookie() = 0;
+  // A POST of a form body already encoded ("name=value&..." in UTF-8), as
+  // CallServlet posts a query: a body of megabytes (a long note) is sent as
+  // it is, never copied into a text and back. The reply as CallServlet's.
+  virtual std::string PostFormBody(PMString server, PMString servletPath, std::string body) {
+    return CallServlet(server, servletPath, PMString::Verbatim(body), kMethodPost);
+  }
 };

@@ -6,11 +6,13 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CQZCustomMetaDataFieldTO.h"
 #include "CQZDNATO.h"
 #include "CQZJobCompare.h"
+#include "CQZJobListReader.h"
 #include "CQZJobTO.h"
 #include "HostLayout.h"
 #include "HostStoryExport.h"
@@ -310,6 +312,39 @@ TEST_F(JobSortTest, EveryColumnSortsTheFixtureInBothDirections) {
         EXPECT_TRUE(SameOrder(IDs(jobs), expected, nameColumn))
             << "std::sort: " << Joined(IDs(jobs)) << "\nexpected:  " << Joined(expected);
       }
+    }
+  }
+}
+
+// The same list read from a reply as the jobs panel reads one (a job at a
+// time), then sorted by every column in turn, each sort followed by one by
+// the name and by the column again the other way: what a sort keeps of a
+// record for one column (its text, its number, a field's key, a name that
+// lowering changes) is kept beside what others keep, and is read again by
+// the next sort by that column.
+TEST_F(JobSortTest, AListReadFromAReplySortsByEveryColumnAgainAndAgain) {
+  const std::string fixture = qztest::ReadFile(qztest::FixturePath("jobs/sort-fixture.xml"));
+  const std::string reply = "<ServerResponse><success>true</success>" +
+                            fixture.substr(fixture.find("<resultList>")) + "</ServerResponse>";
+  CQZJobListReply read = CQZJobListReader::Read(reply);
+  ASSERT_TRUE(read.parsed);
+  ASSERT_EQ(read.jobs.size(), 20u);
+  K2Vector<CQZJobTO> jobs = std::move(read.jobs);
+  const SortCase* byName = nullptr;
+  for (const SortCase& c : kSortCases)
+    if (std::string(c.column) == "0x1a4f00kQZMColumnHeaderNameKey") byName = &c;
+  ASSERT_TRUE(byName);
+  for (const SortCase& c : kSortCases) {
+    const bool nameColumn = &c == byName;
+    for (const auto& [column, direction, expected] :
+         {std::make_tuple(&c, 0, Expected(c.ascending, false)),
+          std::make_tuple(byName, 0, Expected(byName->ascending, false)),
+          std::make_tuple(&c, 1, Expected(c.ascending, true)), std::make_tuple(&c, 0, Expected(c.ascending, false))}) {
+      SCOPED_TRACE(std::string(column->column) + (direction ? " descending" : " ascending") + " after " + c.column);
+      SortBy(column->column, direction);
+      CQZJobCompare(jobsModel_.get()).Sort(jobs);
+      EXPECT_TRUE(SameOrder(IDs(jobs), expected, nameColumn || column == byName))
+          << "Sort:      " << Joined(IDs(jobs)) << "\nexpected:  " << Joined(expected);
     }
   }
 }

@@ -246,9 +246,12 @@ TEST_F(JobListReaderTest, ALeanListKeepsAFewTimesItsReplyInRecords) {
 
 // The same list counted with its reply, which the client holds while it
 // reads: within four times the reply, once sorted by name. A name of ASCII
-// letters keeps no lower-cased copy for the sort, and the room reserved for
-// the records is the list's, not twice it after a last growth. The order
-// such names sort in is JobSortTest's.
+// letters keeps no lower-cased copy for the sort, a record keeps nothing for
+// the sorts by other columns until one runs, and the room reserved for the
+// records is the list's, not twice it after a last growth. The heap's count
+// leaves out what the process's resident size adds to it (the allocator's
+// own pages, the parser's), so the bound here is below four. The order such
+// names sort in is JobSortTest's.
 TEST_F(JobListReaderTest, ALeanListWithItsReplyStaysWithinFourTimesTheReply) {
   std::string reply = "<ServerResponse><success>true</success><resultList>";
   const int count = 20000;
@@ -272,7 +275,7 @@ TEST_F(JobListReaderTest, ALeanListWithItsReplyStaysWithinFourTimesTheReply) {
   EXPECT_EQ(read.jobs[0].GetJobName(), PMString("Spring Cover 0"));
   EXPECT_EQ(read.jobs[1].GetJobName(), PMString("Spring Cover 1"));
   EXPECT_EQ(read.jobs[2].GetJobName(), PMString("Spring Cover 10"));
-  EXPECT_LT((kept + static_cast<double>(reply.size())) / static_cast<double>(reply.size()), 4.0)
+  EXPECT_LT((kept + static_cast<double>(reply.size())) / static_cast<double>(reply.size()), 3.8)
       << kept / count << " bytes a job kept, " << static_cast<double>(reply.size()) / count << " of reply";
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <string>
 
+#include "CQZJobTO.h"
 #include "CQZNoteTO.h"
 #include "IQZMPrefData.h"
 #include "ISession.h"
@@ -56,6 +59,33 @@ TEST_F(NoteTest, ReadsANoteOfTheJobXmlAndWritesItBack) {
   EXPECT_EQ(U8(CQZNoteTO().GenerateXML()),
             "<NoteTO><name></name><uniqueIdentifier></uniqueIdentifier><authorUsername></authorUsername>"
             "<authorId></authorId><modifiedDate>0</modifiedDate><content></content></NoteTO>");
+}
+
+// A note's text is shared by the note's copies: a job's notes are copied
+// with every copy of its record (each panel's list, each broadcast), and a
+// note may be megabytes. A copy changed afterwards changes alone. Counted
+// by the heap's bytes in use (glibc's count).
+TEST_F(NoteTest, CopiesOfANoteShareItsTextUntilOneIsChanged) {
+  const std::u16string text(4 << 20, u'n');
+  CQZJobTO job;
+  job.SetJobID("J1");
+  job.CreateNewNote(PMString(text));
+  auto inUse = [] {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd);
+  };
+  const double before = inUse();
+  {
+    const CQZJobTO copy(&job);
+    K2Vector<CQZNoteTO> notes = copy.GetNoteTOList();
+    K2Vector<CQZNoteTO> again = notes;
+    EXPECT_LT(inUse() - before, 64.0 * 1024) << "a copy took the note's text along";
+    again[0].SetNoteContent("changed");
+    EXPECT_EQ(again[0].GetNoteContent(), PMString("changed"));
+    EXPECT_EQ(notes[0].GetNoteContent().GetUTF16(), text);
+    EXPECT_EQ(copy.GetNoteTOList()[0].GetNoteContent().GetUTF16(), text);
+  }
+  EXPECT_EQ(job.GetNoteTOList()[0].GetNoteContent().GetUTF16(), text);
 }
 
 TEST_F(NoteTest, ModifiedDateReadsWithAutomaticBase) {

@@ -5,12 +5,14 @@
 
 #include "JobStore.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BroadcastRecorder.h"
 #include "CQZJobTO.h"
 #include "CQZMXmlUtils.h"
+#include "FileUtils.h"
 #include "HostClock.h"
 #include "HostDesktop.h"
 #include "MainLoop.h"
@@ -66,6 +68,45 @@ TEST_F(JobNotesTest, ANoteIsSentTrimmedAndEncodedAndTheServersNotesAreTakenOverA
   int notesChanged = 0;
   for (const auto& delivery : broadcasts.Delivered()) notesChanged += delivery.messageID == kQZMNotesChangedMsg;
   EXPECT_EQ(notesChanged, 1);
+}
+
+// A long note arrives as it was written, each character of it: letters
+// beyond ASCII and beyond the first plane (one of them astride each 64 Ki
+// units of the text), the form's own signs "&", "+", "%" and "=", and a
+// character no XML may hold, which is dropped; the body is the one the
+// form's encoding of the whole text gives.
+TEST_F(JobNotesTest, ALongNoteArrivesWholeAndIntact) {
+  // The note as sent: a character beyond the first plane astride each
+  // 64 Ki units of it.
+  const std::u16string piece = u"caf\u00e9 & cr\u00e8me + 5% = \u6f22\u5b57 \U0001F600 ab ";
+  std::u16string kept;
+  while (kept.size() < 300000) {
+    const size_t astride = (kept.size() / 65536 + 1) * 65536 - 1;
+    if (kept.size() + piece.size() <= astride) {
+      kept += piece;
+    } else {
+      kept.append(astride - kept.size(), u'x');
+      kept += u"\U0001F680";
+    }
+  }
+  kept += u"end";
+  // As written: blanks around it, and a character no XML may hold.
+  const std::u16string text = u"  " + kept.substr(0, 3) + u"\u0001" + kept.substr(3) + u" \n";
+  const PMString expected(kept);
+
+  const PMString reply = job_.AddNoteToJob(PMString(text), "J 1&2");
+  ASSERT_TRUE(CQZMXmlUtils::IsSuccess(reply));
+  const auto posts = Posts(qzserver::kAddNotePath);
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_TRUE(posts[0] == "jobIdentifier=J%201%262&noteContents=" +
+                              FileUtils::PMStringToURL(expected).GetUTF8String() + "&filterLinks=false")
+      << "the body differs from the form's encoding of the note";
+  const std::optional<qzserver::StoredJob> stored = server_->Jobs().Get("J 1&2");
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->notes.size(), 1u);
+  EXPECT_TRUE(stored->notes[0].content == expected.GetUTF8String()) << "the server holds another text";
+  ASSERT_EQ(Contents(job_).size(), 1u);
+  EXPECT_TRUE(Contents(job_)[0] == expected.GetUTF8String()) << "the record took another text over";
 }
 
 TEST_F(JobNotesTest, ABlankNoteSendsNothingAndAFailedRemovalChangesNothing) {

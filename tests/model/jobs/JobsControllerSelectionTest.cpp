@@ -106,6 +106,30 @@ TEST_F(JobsControllerSelectionTest, WithoutAModelEachOperationAnswersItsFallback
   EXPECT_EQ(Position("CQZJobsController - OpenFiles"), -1) << "without a model nothing is opened";
 }
 
+// A note's log line shows a short note whole and a long one by its
+// beginning and its length: a note of megabytes is no log line, and the
+// line would hold a copy of it.
+TEST_F(JobsControllerSelectionTest, ANotesLogLineHoldsItsBeginningAndLength) {
+  InterfacePtr<IQZJobsController> controller(
+      static_cast<IQZJobsController*>(::CreateObject(kSelectionControllerOnlyBoss, IID_IQZJOBSCONTROLLER)));
+  ASSERT_TRUE(controller);
+  // 255 letters and then a character beyond the first plane, whose halves
+  // stay together: the line ends before it.
+  const std::u16string head = std::u16string(255, u'a') + u"\U0001F600";
+  controller->AddNoteToJob(PMString(head + std::u16string(100000, u'b')), "FREE");
+  controller->AddNoteToJob(PMString("a short note"), "FREE");
+  const std::vector<std::string> entries = Entries();
+  std::vector<std::string> lines;
+  for (const std::string& entry : entries)
+    if (entry.find("AddNoteToJob : strNoteContent : ") != std::string::npos) lines.push_back(entry);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("strNoteContent : " + std::string(255, 'a') + "... (100257 characters in all)"),
+            std::string::npos)
+      << lines[0].substr(0, 400);
+  EXPECT_LT(lines[0].size(), 1000u);
+  EXPECT_NE(lines[1].find("strNoteContent : a short note"), std::string::npos);
+}
+
 TEST_F(JobsControllerSelectionTest, CountsComeFromTheModelsJobs) {
   InterfacePtr<IQZJobsController> controller = ControllerWithJobs();
   ASSERT_TRUE(controller);
