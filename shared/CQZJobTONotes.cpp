@@ -4,7 +4,6 @@
 // are the caller's to handle; a failure reply changes nothing here.
 #include "CQZJobTO.h"
 
-#include <algorithm>
 #include <string>
 
 #include "CQZJobListReader.h"
@@ -33,48 +32,6 @@ PMString Post(IQZUtils& utils, const char* path, const PMString& query) {
   return PMString(facade->CallServlet(utils.GetBaseURL(), path, query, IQZServerFacade::kMethodPost));
 }
 
-// No less than what AppendURLEncoded writes for `units` (a character beyond
-// the first plane is counted as two of three bytes each), to reserve it.
-size_t URLEncodedSize(const std::u16string& units) {
-  size_t size = 0;
-  for (size_t i = 0; i < units.size(); ++i) {
-    const char16_t unit = units[i];
-    const bool unreserved = (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z') ||
-                            (unit >= u'0' && unit <= u'9') || unit == u'-' || unit == u'_' || unit == u'.' ||
-                            unit == u'~';
-    size += unreserved ? 1 : unit < 0x80 ? 3 : unit < 0x800 ? 6 : 9;
-  }
-  return size;
-}
-
-// `text` percent-encoded as FileUtils::PMStringToURL encodes it (its UTF-8
-// bytes, each but ASCII letters, digits and "-._~" as "%" and two capital
-// hex digits), appended to `out` a piece at a time: a note of megabytes is
-// never held whole as UTF-8 beside its encoding, nor its encoding as a text.
-void AppendURLEncoded(std::string& out, const PMString& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  constexpr size_t kPiece = 1 << 16;
-  const std::u16string& units = text.GetUTF16();
-  for (size_t at = 0; at < units.size();) {
-    size_t count = std::min(kPiece, units.size() - at);
-    // Never between the two halves of a character beyond the first plane.
-    const char16_t last = units[at + count - 1];
-    if (at + count < units.size() && last >= 0xD800 && last <= 0xDBFF) --count;
-    for (const char ch : PMString(units.substr(at, count)).GetUTF8String()) {
-      const unsigned char c = static_cast<unsigned char>(ch);
-      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-          c == '.' || c == '~') {
-        out.push_back(ch);
-      } else {
-        out.push_back('%');
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 0x0F]);
-      }
-    }
-    at += count;
-  }
-}
-
 }  // namespace
 
 void CQZJobTO::CreateNewNote(const PMString& text) {
@@ -93,15 +50,15 @@ PMString CQZJobTO::AddNoteToJob(const PMString& text, const PMString& jobID) {
   // The form is written as the bytes it is sent as: a note may be
   // megabytes, and each copy of it as a text takes twice its bytes.
   std::string body("jobIdentifier=");
-  AppendURLEncoded(body, jobID);
+  FileUtils::AppendURLEncoded(body, jobID);
   {
     PMString note = text;
     note.StripWhiteSpace(PMString::kStripBoth);
     if (note.IsEmpty()) return PMString();
     note = utils->StripInvalidXMLCharacters(note);
-    body.reserve(body.size() + URLEncodedSize(note.GetUTF16()) + 64);
+    body.reserve(body.size() + FileUtils::URLEncodedSizeBound(note) + 64);
     body.append("&noteContents=");
-    AppendURLEncoded(body, note);
+    FileUtils::AppendURLEncoded(body, note);
   }
   body.append("&filterLinks=false");
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());

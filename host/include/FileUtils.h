@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdio>
+#include <cstddef>
 #include <functional>
+#include <string>
 
 #include "IDFile.h"
 #include "IDTime.h"
@@ -25,6 +27,10 @@ IDFile PosixPathToSysFile(const PMString& posixPath);
 // Percent-decoding and -encoding of URL text (UTF-8 bytes; unreserved characters stay).
 PMString URLToPMString(const PMString& url);
 PMString PMStringToURL(const PMString& text);
+// The same encoding appended to `out` as bytes (a form body is sent as
+// bytes), and a size no smaller than the encoding, to reserve it.
+void AppendURLEncoded(std::string& out, const PMString& text);
+size_t URLEncodedSizeBound(const PMString& text);
 // The application's documents folder: $QZ_DOCUMENTS_DIR, else $HOME/Documents.
 IDFile GetDocumentsFolder();
 // The user's roaming application data folder for the application name:

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -180,21 +181,44 @@ PMString URLToPMString(const PMString& url) {
   return PMString(std::string_view(bytes));
 }
 
-PMString PMStringToURL(const PMString& text) {
+void AppendURLEncoded(std::string& out, const PMString& text) {
   static const char kHex[] = "0123456789ABCDEF";
-  const std::string in = text.GetUTF8String();
-  std::string out;
-  out.reserve(in.size() * 3);
-  for (char ch : in) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (IsUnreserved(c)) {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0x0F]);
+  // A piece at a time: a text of megabytes (a note) is never held whole as
+  // UTF-8 beside its encoding.
+  constexpr size_t kPiece = 1 << 16;
+  const std::u16string& units = text.GetUTF16();
+  for (size_t at = 0; at < units.size();) {
+    size_t count = std::min(kPiece, units.size() - at);
+    // Never between the two halves of a character beyond the first plane.
+    const char16_t last = units[at + count - 1];
+    if (at + count < units.size() && last >= 0xD800 && last <= 0xDBFF) --count;
+    const std::string piece =
+        count == units.size() ? text.GetUTF8String() : PMString(units.substr(at, count)).GetUTF8String();
+    for (const char ch : piece) {
+      const unsigned char c = static_cast<unsigned char>(ch);
+      if (IsUnreserved(c)) {
+        out.push_back(ch);
+      } else {
+        out.push_back('%');
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0x0F]);
+      }
     }
+    at += count;
   }
+}
+
+size_t URLEncodedSizeBound(const PMString& text) {
+  size_t size = 0;
+  for (const char16_t unit : text.GetUTF16())
+    size += unit < 0x80 && IsUnreserved(static_cast<unsigned char>(unit)) ? 1 : unit < 0x80 ? 3 : unit < 0x800 ? 6 : 9;
+  return size;
+}
+
+PMString PMStringToURL(const PMString& text) {
+  std::string out;
+  out.reserve(URLEncodedSizeBound(text));
+  AppendURLEncoded(out, text);
   // Encoded text is an address part, never a text to translate.
   PMString encoded{std::string_view(out)};
   encoded.SetTranslatable(kFalse);
