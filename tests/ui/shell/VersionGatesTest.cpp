@@ -154,7 +154,7 @@ TEST_F(VersionGatesTest, ReturnOnTheServerAPIAlertGivesTheAnswerItsWordsAdvise) 
     SCOPED_TRACE(std::string("API version \"") + c.api + "\"");
     HostUIUser::Reset();
     HostDesktop::Reset();
-    apiVersion_ = c.api;
+    SetApiVersion(c.api);
     HostUIUser::Turn turn;
     turn.expectRsrcID = c.dialog;
     turn.actions = [] { HostUIUser::PressKey(kQZUIMessageTextWidgetID, kVirtualReturnKey); };
