@@ -182,6 +182,38 @@ class FloatingPlaceKept : public QObject {
   bool watching_ = false;
 };
 
+// A palette the workspace put back floating, held until the application
+// window it belongs to is on the screen: shown before it, the window
+// manager stacks the window over it once it maps the window, and the
+// person sees no panel. It shows once the window is, in front of it.
+class FloatingOnceWindowShown : public QObject {
+ public:
+  FloatingOnceWindowShown(QMainWindow* main, QDockWidget* dock, int32 widgetID)
+      : QObject(dock), main_(main), dock_(dock), widgetID_(widgetID) {
+    main->installEventFilter(this);
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    QWindow* platform = main_ ? main_->windowHandle() : nullptr;
+    if (object == main_ && event->type() == QEvent::Show && platform) platform->installEventFilter(this);
+    if (!platform || object != platform || event->type() != QEvent::Expose || !platform->isExposed()) return false;
+    main_->removeEventFilter(this);
+    platform->removeEventFilter(this);
+    // After the window's own handling of its first exposure.
+    QTimer::singleShot(0, this, [this] {
+      InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+      if (!dock_->isVisible() && dock_->isFloating() && panels && panels->IsPanelShown(widgetID_)) dock_->show();
+      dock_->raise();
+      deleteLater();
+    });
+    return false;
+  }
+
+ private:
+  QPointer<QMainWindow> main_;
+  QDockWidget* dock_;
+  const int32 widgetID_;
+};
+
 // A palette docked in the application window: the window is as large as
 // the person made it, so a palette taller (or wider) than the room its dock
 // has scrolls there instead of growing the window past the screen. It asks
@@ -594,7 +626,15 @@ void QtBackendPalettes::DockPalettes() {
     // A floating palette comes back on the screen and no larger than it:
     // a damaged or foreign arrangement must not open a window past every
     // screen, nor ask for the memory such a window's picture takes.
-    if (auto* dock = qobject_cast<QDockWidget*>(window.data()); dock && dock->isFloating()) FitOnScreen(main, dock);
+    auto* dock = qobject_cast<QDockWidget*>(window.data());
+    if (dock && dock->isFloating()) {
+      FitOnScreen(main, dock);
+      if (panels && panels->IsPanelShown(panel->GetWidgetID()) && !main->isVisible() && HostUIQt::CanAskAPerson()) {
+        dock->hide();
+        new FloatingOnceWindowShown(main, dock, panel->GetWidgetID());
+        continue;
+      }
+    }
     if (panels) window->setVisible(panels->IsPanelShown(panel->GetWidgetID()) != kFalse);
   }
   // So does a toolbar the arrangement left floating (the tools): one

@@ -5,6 +5,8 @@
 // marks follow whether each panel shows.
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <set>
 
@@ -144,12 +146,33 @@ class RecoveryRoadsTest : public RealWindowRoadTest {
       return dock && dock->isVisible() && dock->isFloating() && dock->windowHandle() &&
              dock->windowHandle()->isExposed() && near(dock->geometry());
     });
+    // And the person sees it: the screen shows there what the panel draws,
+    // not the application window stacked over it.
+    const bool inFront = back && RunUntil([this] { return SeenOnTheScreen(PanelDock()) > 0.9; }, 5000);
     Shot(when);
     QDockWidget* dock = PanelDock();
     ASSERT_TRUE(dock && dock->isVisible()) << when << ": the panel shows";
     EXPECT_TRUE(dock->isFloating()) << when << ": the panel floats as it was left";
     EXPECT_TRUE(back) << when << ": left at " << ::testing::PrintToString(place) << ", the panel stands at "
                       << ::testing::PrintToString(dock->geometry());
+    EXPECT_TRUE(!back || inFront) << when << ": the screen shows " << SeenOnTheScreen(dock)
+                                  << " of the panel where it stands";
+  }
+  // What share of a window's own picture the screen shows where it stands
+  // (sampled on a grid).
+  static double SeenOnTheScreen(QWidget* window) {
+    if (!window || !window->isVisible()) return 0;
+    const QImage own = window->grab().toImage();
+    const QRect at = window->geometry();
+    const QImage screen =
+        QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), at.width(), at.height()).toImage();
+    if (own.isNull() || screen.isNull()) return 0;
+    const int width = std::min(own.width(), screen.width()), height = std::min(own.height(), screen.height());
+    int same = 0, all = 0;
+    for (int y = 2; y < height; y += 7)
+      for (int x = 2; x < width; x += 7, ++all)
+        if (own.pixelColor(x, y).rgb() == screen.pixelColor(x, y).rgb()) ++same;
+    return all ? static_cast<double>(same) / all : 0;
   }
   // Whether the kept workspace file holds the palettes as they stand now.
   bool WorkspaceHoldsWhatShows() {
