@@ -182,14 +182,15 @@ class FloatingPlaceKept : public QObject {
   bool watching_ = false;
 };
 
-// A palette the workspace put back floating, held until the application
-// window it belongs to is on the screen: shown before it, the window
-// manager stacks the window over it once it maps the window, and the
-// person sees no panel. It shows once the window is, in front of it.
+// A palette the workspace put back floating shows before the application
+// window it belongs to is on the screen: the window manager stacks that
+// window over it once it maps it, and the person sees no panel. It is
+// raised in front once the window is exposed. (It is not held hidden
+// until then: a panel hidden under its palette manager's back misses what
+// its widgets are told meanwhile, its count line among them.)
 class FloatingOnceWindowShown : public QObject {
  public:
-  FloatingOnceWindowShown(QMainWindow* main, QDockWidget* dock, int32 widgetID)
-      : QObject(dock), main_(main), dock_(dock), widgetID_(widgetID) {
+  FloatingOnceWindowShown(QMainWindow* main, QDockWidget* dock) : QObject(dock), main_(main), dock_(dock) {
     main->installEventFilter(this);
   }
   bool eventFilter(QObject* object, QEvent* event) override {
@@ -200,9 +201,7 @@ class FloatingOnceWindowShown : public QObject {
     platform->removeEventFilter(this);
     // After the window's own handling of its first exposure.
     QTimer::singleShot(0, this, [this] {
-      InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
-      if (!dock_->isVisible() && dock_->isFloating() && panels && panels->IsPanelShown(widgetID_)) dock_->show();
-      dock_->raise();
+      if (dock_->isFloating() && dock_->isVisible()) dock_->raise();
       deleteLater();
     });
     return false;
@@ -211,7 +210,6 @@ class FloatingOnceWindowShown : public QObject {
  private:
   QPointer<QMainWindow> main_;
   QDockWidget* dock_;
-  const int32 widgetID_;
 };
 
 // A palette docked in the application window: the window is as large as
@@ -629,11 +627,7 @@ void QtBackendPalettes::DockPalettes() {
     auto* dock = qobject_cast<QDockWidget*>(window.data());
     if (dock && dock->isFloating()) {
       FitOnScreen(main, dock);
-      if (panels && panels->IsPanelShown(panel->GetWidgetID()) && !main->isVisible() && HostUIQt::CanAskAPerson()) {
-        dock->hide();
-        new FloatingOnceWindowShown(main, dock, panel->GetWidgetID());
-        continue;
-      }
+      if (!main->isVisible() && HostUIQt::CanAskAPerson()) new FloatingOnceWindowShown(main, dock);
     }
     if (panels) window->setVisible(panels->IsPanelShown(panel->GetWidgetID()) != kFalse);
   }

@@ -434,6 +434,14 @@ TEST_F(RecoveryRoadsTest, AFloatingPanelComesBackWhereItWasLeftAfterAQuit) {
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectTheFloatingPanelAt(place, "2-after-the-quit"));
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in after the quit"));
+  const auto countLine = [this] {
+    auto* label = qobject_cast<QLabel*>(Shown(qzpalette::kJobsCountWidgetID, PanelDock()));
+    return label ? label->text().toStdString() : std::string();
+  };
+  // Its count line says what it lists, not the logged-out words it was
+  // put back with.
+  EXPECT_TRUE(RunUntil([&] { return !countLine().empty() && countLine().find("Log in") == std::string::npos; }, 8000))
+      << "the count line reads \"" << countLine() << "\" with the jobs listed";
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
