@@ -35,4 +35,11 @@ int32 RestorePalettes(const std::string& path);
 // earlier run left them. "" stops it (the quit writes the file itself).
 void KeepPalettesWritten(const std::string& path);
 
+// A person moved, resized, floated or docked a palette (the UI back end
+// tells): the kept file is written once they stopped, kArrangementSettleMs
+// on HostClock after the last such change, not at each step of a drag.
+// Nothing is written while no file is kept.
+constexpr int64 kArrangementSettleMs = 500;
+void ArrangementChanged();
+
 }  // namespace HostWorkspace

@@ -207,6 +207,8 @@ namespace {
 struct KeptWorkspace {
   std::string path;
   bool queued = false;
+  // The write waiting for a person's moves and resizes to stop (0: none).
+  HostMainLoop::TimerID settling = 0;
 };
 KeptWorkspace& Kept() {
   static KeptWorkspace kept;
@@ -222,6 +224,17 @@ struct QueuedWrite {
 }  // namespace
 
 void KeepPalettesWritten(const std::string& path) { Kept().path = path; }
+
+void ArrangementChanged() {
+  KeptWorkspace& kept = Kept();
+  if (kept.path.empty()) return;
+  // A drag sends a move at each step: the wait starts again at each.
+  if (kept.settling) HostMainLoop::CancelTimer(kept.settling);
+  kept.settling = HostMainLoop::StartTimer(kArrangementSettleMs, 0, [] {
+    Kept().settling = 0;
+    HostRuntime::PalettesChanged();
+  });
+}
 
 }  // namespace HostWorkspace
 

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <vector>
 
 #include "HostMenuActivity.h"
 #include "HostCommands.h"
@@ -161,7 +162,16 @@ class AppWindow : public QMainWindow {
     }
     dirty_ = false;
     InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+    // The bar's clear() takes its menus off it but keeps them (each a child
+    // of the bar): made again at each log-in and each change of the
+    // plug-ins' menus, they would pile up over a long session. Nobody is in
+    // them now (see above), but the item that asked for this may still be
+    // running (a log-in's dialog turns the event loop under it): they go
+    // once no item of the bar runs.
+    for (QAction* top : menuBar()->actions())
+      if (QMenu* old = top->menu()) retired_.push_back(old);
     menuBar()->clear();
+    FreeRetiredMenus();
     submenus_.clear();
     if (!menus) return;
     // The host's own menus lead the menu bar, the plug-ins' follow.
@@ -464,13 +474,30 @@ class AppWindow : public QMainWindow {
     if (shortcuts)
       for (const auto& s : shortcuts->GetShortcuts(item.actionID)) action->setShortcut(KeysOf(s));
     const ActionID id = item.actionID;
-    QObject::connect(action, &QAction::triggered, action, [id] {
+    QObject::connect(action, &QAction::triggered, action, [this, id] {
+      struct Running {
+        explicit Running(AppWindow* window) : window_(window) { ++window_->running_; }
+        ~Running() {
+          if (--window_->running_ == 0 && !window_->retired_.empty())
+            QTimer::singleShot(0, window_, [window = window_] { window->FreeRetiredMenus(); });
+        }
+        AppWindow* window_;
+      } running(this);
       try {
         HostMenuActivity::ChooseItem(id);
       } catch (const std::exception& e) {
         HostUI::ReportFailure(e.what(), PMString());
       }
     });
+  }
+
+  // The menus the bar was made of before, deleted once no item of the bar
+  // runs: the menu of one still running is on the stack below it.
+  void FreeRetiredMenus() {
+    if (running_ > 0) return;
+    for (const QPointer<QMenu>& menu : retired_)
+      if (menu) menu->deleteLater();
+    retired_.clear();
   }
 
   bool dirty_ = true;
@@ -480,6 +507,11 @@ class AppWindow : public QMainWindow {
   QLabel* placeGun_ = nullptr;
   QLabel* sessionLine_ = nullptr;
   std::map<std::string, QMenu*> submenus_;
+  // The bar's menus of before its last rebuild, not deleted yet.
+  std::vector<QPointer<QMenu>> retired_;
+  // How many of the bar's items run now (one may run inside another's
+  // dialog).
+  int running_ = 0;
 };
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPointer>
+#include <QWindow>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -26,6 +28,7 @@
 
 #include "DVControlView.h"
 #include "HostCommands.h"
+#include "HostPaletteWorkspace.h"
 #include "HostUI.h"
 #include "HostWidgets.h"
 #include "IControlView.h"
@@ -115,6 +118,100 @@ class PaletteDockInWindow : public QObject {
   static inline bool settling_ = false;
 };
 
+// A palette's dock moved, resized, floated or docked (by a person's drag,
+// its float button, a separator between docks): the workspace kept written
+// is written once the changes stop, so that a host killed afterwards comes
+// back with the arrangement the person made, not the one of the last show
+// or hide.
+class PaletteArrangement : public QObject {
+ public:
+  explicit PaletteArrangement(QDockWidget* dock) : QObject(dock) {
+    dock->installEventFilter(this);
+    QObject::connect(dock, &QDockWidget::topLevelChanged, this, [] { HostWorkspace::ArrangementChanged(); });
+    QObject::connect(dock, &QDockWidget::dockLocationChanged, this, [] { HostWorkspace::ArrangementChanged(); });
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (object == parent() && (type == QEvent::Move || type == QEvent::Resize) &&
+        static_cast<QWidget*>(object)->isVisible())
+      HostWorkspace::ArrangementChanged();
+    return false;
+  }
+};
+
+// A floating palette shows where it was put (where the person left it, put
+// back from the workspace): the window manager, placing the window as it
+// maps it, at times puts it elsewhere instead (seen: at the screen's
+// top-left corner, partly behind the application window). Once the
+// window is on the screen it is given back the place it was shown at.
+class FloatingPlaceKept : public QObject {
+ public:
+  explicit FloatingPlaceKept(QDockWidget* dock) : QObject(dock), dock_(dock) { dock->installEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == dock_ && event->type() == QEvent::Show && dock_->isFloating() && dock_->windowHandle()) {
+      place_ = dock_->pos();
+      if (platform_) platform_->removeEventFilter(this);
+      platform_ = dock_->windowHandle();
+      platform_->installEventFilter(this);
+      watching_ = true;
+      return false;
+    }
+    // Until then the place it is put at by the code is the one it keeps;
+    // a move the window system reports (spontaneous) is the manager's.
+    if (object == dock_ && event->type() == QEvent::Move && watching_ && !event->spontaneous()) place_ = dock_->pos();
+    if (platform_ && object == platform_ && event->type() == QEvent::Expose && platform_->isExposed()) {
+      platform_->removeEventFilter(this);
+      platform_ = nullptr;
+      // After the window's own handling of its exposure. A person dragging
+      // it already keeps it where the drag takes it.
+      QTimer::singleShot(0, this, [this] {
+        if (!watching_) return;
+        watching_ = false;
+        if (dock_->isFloating() && dock_->isVisible() && dock_->pos() != place_ &&
+            QGuiApplication::mouseButtons() == Qt::NoButton)
+          dock_->move(place_);
+      });
+    }
+    return false;
+  }
+
+ private:
+  QDockWidget* dock_;
+  QPointer<QWindow> platform_;
+  QPoint place_;
+  bool watching_ = false;
+};
+
+// A palette the workspace put back floating shows before the application
+// window it belongs to is on the screen: the window manager stacks that
+// window over it once it maps it, and the person sees no panel. It is
+// raised in front once the window is exposed. (It is not held hidden
+// until then: a panel hidden under its palette manager's back misses what
+// its widgets are told meanwhile, its count line among them.)
+class FloatingOnceWindowShown : public QObject {
+ public:
+  FloatingOnceWindowShown(QMainWindow* main, QDockWidget* dock) : QObject(dock), main_(main), dock_(dock) {
+    main->installEventFilter(this);
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    QWindow* platform = main_ ? main_->windowHandle() : nullptr;
+    if (object == main_ && event->type() == QEvent::Show && platform) platform->installEventFilter(this);
+    if (!platform || object != platform || event->type() != QEvent::Expose || !platform->isExposed()) return false;
+    main_->removeEventFilter(this);
+    platform->removeEventFilter(this);
+    // After the window's own handling of its first exposure.
+    QTimer::singleShot(0, this, [this] {
+      if (dock_->isFloating() && dock_->isVisible()) dock_->raise();
+      deleteLater();
+    });
+    return false;
+  }
+
+ private:
+  QPointer<QMainWindow> main_;
+  QDockWidget* dock_;
+};
+
 // A palette docked in the application window: the window is as large as
 // the person made it, so a palette taller (or wider) than the room its dock
 // has scrolls there instead of growing the window past the screen. It asks
@@ -201,6 +298,8 @@ void QtBackendPalettes::PaletteChanged(IControlView* panel) {
       dock->setObjectName(QString("palette-%1").arg(id, 0, 16));
       new PaletteCloseBox(id, dock);
       new PaletteDockInWindow(dock);
+      new PaletteArrangement(dock);
+      new FloatingPlaceKept(dock);
       dock->setWidget(new PaletteScroll(content));
       // Where the person left it in an earlier run, when the window was
       // given that arrangement; else on the right, as wide as the palette
@@ -502,6 +601,8 @@ void QtBackendPalettes::DockPalettes() {
     dock->setObjectName(QString("palette-%1").arg(panel->GetWidgetID(), 0, 16));
     new PaletteCloseBox(panel->GetWidgetID(), dock);
     new PaletteDockInWindow(dock);
+    new PaletteArrangement(dock);
+    new FloatingPlaceKept(dock);
     dock->setWidget(new PaletteScroll(content));
     main->addDockWidget(Qt::RightDockWidgetArea, dock);
     dock->setVisible(shown);
@@ -523,7 +624,11 @@ void QtBackendPalettes::DockPalettes() {
     // A floating palette comes back on the screen and no larger than it:
     // a damaged or foreign arrangement must not open a window past every
     // screen, nor ask for the memory such a window's picture takes.
-    if (auto* dock = qobject_cast<QDockWidget*>(window.data()); dock && dock->isFloating()) FitOnScreen(main, dock);
+    auto* dock = qobject_cast<QDockWidget*>(window.data());
+    if (dock && dock->isFloating()) {
+      FitOnScreen(main, dock);
+      if (!main->isVisible() && HostUIQt::CanAskAPerson()) new FloatingOnceWindowShown(main, dock);
+    }
     if (panels) window->setVisible(panels->IsPanelShown(panel->GetWidgetID()) != kFalse);
   }
   // So does a toolbar the arrangement left floating (the tools): one

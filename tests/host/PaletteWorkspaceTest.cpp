@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ComponentModel.h"
+#include "HostClock.h"
 #include "HostIDs.h"
 #include "HostPaletteWorkspace.h"
 #include "HostSession.h"
@@ -138,6 +139,46 @@ TEST(PaletteWorkspaceTest, AHostKilledLeavesThePalettesAsTheyLastStood) {
     EXPECT_EQ(PlaceOf(kFirst), c.first);
     EXPECT_EQ(PlaceOf(kSecond), c.second);
   }
+}
+
+// A person's drag of a palette tells of a change at each step: the file
+// kept written is written once the changes stopped for
+// kArrangementSettleMs, once, and not while they go on.
+TEST(PaletteWorkspaceTest, ArrangementChangesAreWrittenOnceThePersonStops) {
+  qztest::TempDir folder;
+  const std::string file = (folder / "workspace.xml").string();
+  struct StopKeeping {
+    ~StopKeeping() { HostWorkspace::KeepPalettesWritten(std::string()); }
+  } stopKeeping;
+  ScopedHostSession session;
+  HostClock::UseVirtualClock();
+  RegisterPanels({kFirst});
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->ShowPanel(kFirst);
+  HostWorkspace::KeepPalettesWritten(file);
+  const std::string untouched = "<workspace>untouched</workspace>";
+  qztest::WriteFile(file, untouched);
+  const auto turn = [](int64 ms) {
+    HostClock::Advance(ms);
+    while (HostMainLoop::RunOnce(0) > 0) {
+    }
+  };
+  // The drag's steps, each sooner after the last than the wait.
+  for (int step = 0; step < 5; ++step) {
+    HostWorkspace::ArrangementChanged();
+    turn(HostWorkspace::kArrangementSettleMs / 2);
+    EXPECT_EQ(qztest::ReadFile(file), untouched) << "written during the drag, at step " << step;
+  }
+  turn(HostWorkspace::kArrangementSettleMs);
+  EXPECT_NE(qztest::ReadFile(file).find("shown=\"true\""), std::string::npos) << "written once the drag stopped";
+  qztest::WriteFile(file, untouched);
+  turn(10 * HostWorkspace::kArrangementSettleMs);
+  EXPECT_EQ(qztest::ReadFile(file), untouched) << "written once";
+  // Not kept: nothing is written.
+  HostWorkspace::KeepPalettesWritten(std::string());
+  HostWorkspace::ArrangementChanged();
+  turn(10 * HostWorkspace::kArrangementSettleMs);
+  EXPECT_EQ(qztest::ReadFile(file), untouched);
 }
 
 // A missing, broken or hand-edited file changes nothing it cannot read.

@@ -234,4 +234,37 @@ TEST_F(QtMenuPathsTest, AGreyedMenuBarItemSaysWhyInItsTooltip) {
   delete window.data();
 }
 
+// The menu bar is made again whenever the menus change (each log-in, a
+// plug-in's dynamic items): the menus of the bar made before go, so that a
+// long session holds the bar's menus once, not once per rebuild.
+TEST_F(QtMenuPathsTest, RebuildingTheMenuBarKeepsNoOldMenus) {
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  ASSERT_TRUE(actions && menus);
+  PMString name("Refresh");
+  name.SetTranslatable(kFalse);
+  actions->AddAction(kHostOutputActionComponentBoss, 0x7C0031, name, PMString("KBSCE Other"), 0, 1);
+  menus->AddMenuItem(0x7C0031, PMString("Main:Plug:Sub:Refresh"), 1.0);
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window);
+  // A change of the menus rebuilds the bar at the event loop's next turn.
+  const auto rebuilt = [&] {
+    menus->RemoveActionMenuItems(0x7C0031);
+    menus->AddMenuItem(0x7C0031, PMString("Main:Plug:Sub:Refresh"), 1.0);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return window->findChildren<QMenu*>().size();
+  };
+  const qsizetype once = rebuilt();
+  ASSERT_NE(SubMenu(SubMenu(window->menuBar(), "Plug"), "Sub"), nullptr) << "the bar was built";
+  qsizetype tenth = 0;
+  for (int n = 0; n < 9; ++n) tenth = rebuilt();
+  EXPECT_EQ(tenth, once) << "menus under the window after one rebuild and after ten";
+  QMenu* sub = SubMenu(SubMenu(window->menuBar(), "Plug"), "Sub");
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(Texts(sub), (std::vector<std::string>{"Refresh"}));
+  window->close();
+  delete window.data();
+}
+
 }  // namespace qt_menu_paths_test

@@ -5,6 +5,8 @@
 // marks follow whether each panel shows.
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <set>
 
@@ -87,6 +89,95 @@ class RecoveryRoadsTest : public RealWindowRoadTest {
     HostWorkspace::KeepPalettesWritten(std::string());
     ASSERT_NO_FATAL_FAILURE(RestartHost());
     HostWorkspace::KeepPalettesWritten(Workspace());
+  }
+
+  // File > Quit, chosen while the application's event loop runs, as in
+  // qzhost --gui: the quit ends that loop, which closes every window still
+  // open then; the workspace is written as qzhost's end writes it, and the
+  // host's session ends. The next StartKeptHost starts it again.
+  void QuitWithTheMenu() {
+    bool chosen = false;
+    QTimer::singleShot(0, [&] { chosen = ChooseFromMenuBar("File", "Quit"); });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    limit.start(30000);
+    const int status = QApplication::exec();
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(status, 0) << "the quit ends the event loop";
+    ASSERT_TRUE(RunUntil([this] { return !window_; }, 10000)) << "the quit closes the window";
+    // As qzhost ends: the kept writes stop, the file is written once.
+    HostWorkspace::KeepPalettesWritten(std::string());
+    ASSERT_EQ(HostWorkspace::SavePalettes(Workspace()), kSuccess);
+    CloseWindow();
+    HostStartup::Shutdown();
+    utils_.reset();
+    prefs_.reset();
+    HostSession::Stop();
+    HostSession::Start();
+    utils_ = qztest::Utils();
+    prefs_ = qztest::WorkspaceData<IQZMPrefData>();
+  }
+
+  // The jobs panel floated with its dock's float button, then put at
+  // `place` (its frame's inside, on the screen) as the window manager puts
+  // it at the end of a person's drag of its frame.
+  void FloatThePanelAt(const QRect& place) {
+    const auto floatBox = [this] { return PanelDock()->findChild<QAbstractButton*>("qt_dockwidget_floatbutton"); };
+    ASSERT_TRUE(floatBox() && floatBox()->isVisible()) << "the dock has a float button";
+    ASSERT_TRUE(Click(floatBox()));
+    ASSERT_TRUE(RunUntil([this] { return PanelDock()->isFloating() && PanelDock()->isVisible(); }, 5000));
+    // Once the window manager has it on the screen: a move before that is
+    // the manager's to overrule.
+    ASSERT_TRUE(RunUntil([this] { return PanelDock()->windowHandle() && PanelDock()->windowHandle()->isExposed(); }, 5000));
+    PanelDock()->setGeometry(place);
+    ASSERT_TRUE(RunUntil([this, place] { return PanelDock()->geometry() == place; }, 5000))
+        << "the panel stands at " << ::testing::PrintToString(PanelDock()->geometry());
+  }
+  // The floating jobs panel back at `place`, give or take the few pixels a
+  // window manager's placing of a frame may shift it by.
+  void ExpectTheFloatingPanelAt(const QRect& place, const std::string& when) {
+    const auto near = [place](const QRect& at) {
+      return std::abs(at.left() - place.left()) <= 8 && std::abs(at.top() - place.top()) <= 8 &&
+             std::abs(at.width() - place.width()) <= 8 && std::abs(at.height() - place.height()) <= 8;
+    };
+    const bool back = RunUntil([&] {
+      QDockWidget* dock = PanelDock();
+      return dock && dock->isVisible() && dock->isFloating() && dock->windowHandle() &&
+             dock->windowHandle()->isExposed() && near(dock->geometry());
+    });
+    // And the person sees it: the screen shows there what the panel draws,
+    // not the application window stacked over it.
+    const bool inFront = back && RunUntil([this] { return SeenOnTheScreen(PanelDock()) > 0.9; }, 5000);
+    Shot(when);
+    QDockWidget* dock = PanelDock();
+    ASSERT_TRUE(dock && dock->isVisible()) << when << ": the panel shows";
+    EXPECT_TRUE(dock->isFloating()) << when << ": the panel floats as it was left";
+    EXPECT_TRUE(back) << when << ": left at " << ::testing::PrintToString(place) << ", the panel stands at "
+                      << ::testing::PrintToString(dock->geometry());
+    EXPECT_TRUE(!back || inFront) << when << ": the screen shows " << SeenOnTheScreen(dock)
+                                  << " of the panel where it stands";
+  }
+  // What share of a window's own picture the screen shows where it stands
+  // (sampled on a grid).
+  static double SeenOnTheScreen(QWidget* window) {
+    if (!window || !window->isVisible()) return 0;
+    const QImage own = window->grab().toImage();
+    const QRect at = window->geometry();
+    const QImage screen =
+        QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), at.width(), at.height()).toImage();
+    if (own.isNull() || screen.isNull()) return 0;
+    const int width = std::min(own.width(), screen.width()), height = std::min(own.height(), screen.height());
+    int same = 0, all = 0;
+    for (int y = 2; y < height; y += 7)
+      for (int x = 2; x < width; x += 7, ++all)
+        if (own.pixelColor(x, y).rgb() == screen.pixelColor(x, y).rgb()) ++same;
+    return all ? static_cast<double>(same) / all : 0;
+  }
+  // Whether the kept workspace file holds the palettes as they stand now.
+  bool WorkspaceHoldsWhatShows() {
+    const std::string now = (documents_.path() / "workspace-now.xml").string();
+    return HostWorkspace::SavePalettes(now) == kSuccess && qztest::ReadFile(now) == qztest::ReadFile(Workspace());
   }
 
   // A menu of the menu bar (and its sub-menu `sub`, when given) as the
@@ -292,31 +383,9 @@ TEST_F(RecoveryRoadsTest, APanelFloatingAtTheQuitShowsAgainAtTheNextLogIn) {
   PanelDock()->resize(PanelDock()->width() + 120, PanelDock()->height() + 80);
   Shot("1-floating");
 
-  // Chosen while the application's event loop runs, as in qzhost --gui:
-  // the quit ends that loop, which closes every window still open then.
-  bool chosen = false;
-  QTimer::singleShot(0, [&] { chosen = ChooseFromMenuBar("File", "Quit"); });
-  QTimer limit;
-  limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-  limit.start(30000);
-  const int status = QApplication::exec();
-  ASSERT_TRUE(chosen);
-  ASSERT_EQ(status, 0) << "the quit ends the event loop";
-  ASSERT_TRUE(RunUntil([this] { return !window_; }, 10000)) << "the quit closes the window";
-  // As qzhost ends: the kept writes stop, the file is written once.
-  HostWorkspace::KeepPalettesWritten(std::string());
-  ASSERT_EQ(HostWorkspace::SavePalettes(Workspace()), kSuccess);
+  ASSERT_NO_FATAL_FAILURE(QuitWithTheMenu());
   const std::string written = qztest::ReadFile(Workspace());
   EXPECT_NE(written.find("title=\"Quzara: My Jobs\" shown=\"true\""), std::string::npos) << written;
-  CloseWindow();
-  HostStartup::Shutdown();
-  utils_.reset();
-  prefs_.reset();
-  HostSession::Stop();
-  HostSession::Start();
-  utils_ = qztest::Utils();
-  prefs_ = qztest::WorkspaceData<IQZMPrefData>();
   ASSERT_NO_FATAL_FAILURE(StartKeptHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
 
@@ -325,6 +394,54 @@ TEST_F(RecoveryRoadsTest, APanelFloatingAtTheQuitShowsAgainAtTheNextLogIn) {
   ASSERT_TRUE(shown) << "the panels shown after the quit: " << ::testing::PrintToString(ShownPanels());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in after the quit"));
   ExpectListed(ReadPanelMenus("after the quit"), kMyJobsTitle, true, "after the quit");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The jobs panel floated and moved (and resized) by a person, the host then
+// killed: the workspace it kept written holds the arrangement the person
+// made, and the next start and log-in bring the panel back there.
+TEST_F(RecoveryRoadsTest, AFloatingPanelMovedBeforeAKillComesBackWhereItWasLeft) {
+  ASSERT_NO_FATAL_FAILURE(StartKeptHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  const QRect place(820, 240, 560, 460);
+  ASSERT_NO_FATAL_FAILURE(FloatThePanelAt(place));
+  Shot("1-moved");
+  // Written once the person stopped, on the host's loop: no quit comes.
+  EXPECT_TRUE(RunUntil([this] { return WorkspaceHoldsWhatShows(); }, 10000))
+      << "the kept workspace does not hold the panel as the person left it";
+
+  ASSERT_NO_FATAL_FAILURE(KillHost());
+  ASSERT_NO_FATAL_FAILURE(StartKeptHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectTheFloatingPanelAt(place, "2-after-the-kill"));
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in after the kill"));
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The jobs panel floated and moved, then File > Quit: the next start and
+// log-in bring it back where it was left, not at the screen's corner.
+TEST_F(RecoveryRoadsTest, AFloatingPanelComesBackWhereItWasLeftAfterAQuit) {
+  ASSERT_NO_FATAL_FAILURE(StartKeptHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  const QRect place(900, 180, 520, 500);
+  ASSERT_NO_FATAL_FAILURE(FloatThePanelAt(place));
+  Shot("1-moved");
+
+  ASSERT_NO_FATAL_FAILURE(QuitWithTheMenu());
+  ASSERT_NO_FATAL_FAILURE(StartKeptHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectTheFloatingPanelAt(place, "2-after-the-quit"));
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in after the quit"));
+  const auto countLine = [this] {
+    auto* label = qobject_cast<QLabel*>(Shown(qzpalette::kJobsCountWidgetID, PanelDock()));
+    return label ? label->text().toStdString() : std::string();
+  };
+  // Its count line says what it lists, not the logged-out words it was
+  // put back with.
+  EXPECT_TRUE(RunUntil([&] { return !countLine().empty() && countLine().find("Log in") == std::string::npos; }, 8000))
+      << "the count line reads \"" << countLine() << "\" with the jobs listed";
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
