@@ -170,7 +170,9 @@ TEST_F(KeyboardRoadsTest, EachMenuOpensWithAltAndItsLetterAndF10OpensTheBar) {
 
   // Logged in, every menu of the bar: each opens with Alt and a letter of
   // its own.
-  ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, 3000));
+  // The window manager gives the keyboard back once the login dialog is
+  // gone: as long as it takes on a busy machine.
+  ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, 30000)) << "the window has the keyboard again";
   // The titles and their letters first: the bar is made again as the
   // plug-ins' menus change, its menus with it. The plug-ins' menus of a
   // session come once the bar is made again after the login.
@@ -308,7 +310,9 @@ TEST_F(KeyboardRoadsTest, AfterF10TheArrowsGoFromMenuToMenu) {
       if (QString(menu->text()).remove('&') == "Window") return true;
     return false;
   }, 10000));
-  ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, 3000));
+  // The window manager gives the keyboard back once the login dialog is
+  // gone: as long as it takes on a busy machine.
+  ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, 30000)) << "the window has the keyboard again";
   std::vector<QString> titles;
   for (QAction* menu : bar->actions())
     if (menu->isVisible() && menu->isEnabled() && menu->menu()) titles.push_back(menu->text());
