@@ -56,26 +56,13 @@ class CheckInProcessTest : public qztest::ProcessTest {
 
   // A job the user holds, its working file checked out and edited on disk.
   CQZJobTO Edited(const std::string& id, const std::string& fileName, const std::string& edited) {
-    qzserver::StoredJob job;
-    job.id = id;
-    job.statusID = "S1";
-    job.name = "Job " + id;
-    job.checkedOutByID = "1";
-    job.checkedOutByName = "demo";
-    Store().Put(job);
+    PutHeldJob(id, "Job " + id, "S1");
     Store().AddRevision(id, fileName, "server copy of " + id, kServerTimeMs);
-    CQZJobTO record = Record(id);
+    CQZJobTO record = StoredRecord(id);
     const fs::path local(record.GetLocalFile().GetUTF8String());
     fs::create_directories(local.parent_path());
     qztest::WriteFile(local, edited);
     return record;
-  }
-
-  CQZJobTO Record(const std::string& id) {
-    qzserver::Envelope envelope;
-    envelope.resultList = qzserver::JobStore::JobXml(*Store().Get(id));
-    const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
-    return jobs.empty() ? CQZJobTO() : jobs[0];
   }
 
   std::string Holder(const std::string& id) {
@@ -382,7 +369,7 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayQueuesTheArticlesThatWentInAndRepo
         job.profileID = job.profileName = parentID.empty() ? "article" : "story";
         job.parentID = parentID;
       });
-      return Record(id);
+      return StoredRecord(id);
     };
     const CQZJobTO article = story("7330", "Article A", "a.txt", "");
     const CQZJobTO s1 = story("7331", "S1", "s1.icml", "7330");
@@ -396,7 +383,7 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayQueuesTheArticlesThatWentInAndRepo
       job.checkedOutByID = "2";
       job.checkedOutByName = "other";
     });
-    qztest::HoldJobs(model, K2Vector<CQZJobTO>{article, s1, Record("7334"), refused, layout});
+    qztest::HoldJobs(model, K2Vector<CQZJobTO>{article, s1, StoredRecord("7334"), refused, layout});
     ASSERT_TRUE(model->IsArticleComponentICMLJob("7331"));
     HostAlerts::Reset();
     qztest::TestUI() = qztest::TestUIState();
@@ -827,7 +814,7 @@ TEST_F(CheckInProcessTest, ALayoutJobIsFinishedInTheServersOrderOrReportedWithou
     data.SetWorkFile(layout.GetLocalFile());
     data.SetCheckOutJob(c.keep ? kTrue : kFalse);
     K2Vector<CQZJobTO> toOpen;
-    toOpen.push_back(Record(placed));
+    toOpen.push_back(StoredRecord(placed));
     data.SetJobsToOpen(toOpen);
     if (c.refuseRevision) {
       qzserver::Fault fault;

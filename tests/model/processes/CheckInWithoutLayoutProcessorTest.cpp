@@ -54,35 +54,19 @@ class UtilsWithoutLayoutProcessor {
   ComponentRegistry::ScopedBossOverride boss_;
 };
 
-class CheckInWithoutLayoutProcessorTest : private UtilsWithoutLayoutProcessor, public qztest::ProcessTest {
+class CheckInWithoutLayoutProcessorTest : private UtilsWithoutLayoutProcessor, public qztest::DocumentProcessTest {
  protected:
   void SetUp() override {
-    ProcessTest::SetUp();
+    DocumentProcessTest::SetUp();
     ASSERT_FALSE(UtilsBoss::Query<IQZMLayoutJobProcessor>()) << "the processor is gone";
-    model_ = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
-    documents_ = QueryDocumentList();
-    ASSERT_TRUE(model_ && documents_);
-  }
-  void TearDown() override {
-    while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
-    ProcessTest::TearDown();
   }
 
   // A layout job the user holds, its working file a real layout the host
   // opens; returns the file's bytes.
   std::string HeldLayout(const std::string& id, CQZJobTO* record) {
-    qzserver::StoredJob job;
-    job.id = id;
-    job.statusID = "S1";
-    job.name = "Layout " + id;
-    job.checkedOutByID = "1";
-    job.checkedOutByName = "demo";
-    Store().Put(job);
+    PutHeldJob(id, "Layout " + id, "S1");
     Store().AddRevision(id, "page.indd", "server copy", kServerTimeMs);
-    qzserver::Envelope envelope;
-    envelope.resultList = qzserver::JobStore::JobXml(*Store().Get(id));
-    const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
-    *record = jobs.empty() ? CQZJobTO() : jobs[0];
+    *record = StoredRecord(id);
     const std::string path = record->GetLocalFile().GetUTF8String();
     fs::create_directories(fs::path(path).parent_path());
     const UIDRef document = documents_->NewDoc(IDFile(path).GetFileName());
@@ -93,8 +77,6 @@ class CheckInWithoutLayoutProcessorTest : private UtilsWithoutLayoutProcessor, p
 
   std::string Holder(const std::string& id) { return Store().Get(id)->checkedOutByID; }
 
-  InterfacePtr<IQZJobsModel> model_;
-  InterfacePtr<IDocumentList> documents_;
 };
 
 // A selection (the list check-in opens the closed layout itself) and the

@@ -42,20 +42,8 @@ constexpr int64_t kServerTimeMs = 1767225600000LL;
 
 std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
-class LayoutCheckInLinksTest : public qztest::ProcessTest {
+class LayoutCheckInLinksTest : public qztest::DocumentProcessTest {
  protected:
-  void SetUp() override {
-    ProcessTest::SetUp();
-    model_ = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
-    documents_ = QueryDocumentList();
-    ASSERT_TRUE(model_);
-    ASSERT_TRUE(documents_);
-  }
-  void TearDown() override {
-    while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
-    ProcessTest::TearDown();
-  }
-
   // A placement in the layout of a placed job's file, labelled with the job
   // and the placement's link-to ID.
   struct Placement {
@@ -72,7 +60,7 @@ class LayoutCheckInLinksTest : public qztest::ProcessTest {
     job.name = "Placed " + id;
     Store().Put(job);
     Store().AddRevision(id, file, "the file of " + id, kServerTimeMs);
-    files_[id] = U8(CJobFileManager::Download(Record(id), -1, kTrue));
+    files_[id] = U8(CJobFileManager::Download(StoredRecord(id), -1, kTrue));
     ASSERT_FALSE(files_[id].empty());
   }
 
@@ -99,22 +87,9 @@ class LayoutCheckInLinksTest : public qztest::ProcessTest {
     CmdUtils::ProcessScheduledCmds();  // the save-as runs from the queue
     EXPECT_TRUE(CJobFileManager::CloseDocument(doc, kFalse, K2::kSuppressUI));
 
-    qzserver::StoredJob job;
-    job.id = id;
-    job.statusID = "S1";
-    job.name = "Layout " + id;
-    job.checkedOutByID = "1";
-    job.checkedOutByName = "demo";
-    Store().Put(job);
+    PutHeldJob(id, "Layout " + id, "S1");
     Store().AddRevision(id, "page.indd", qztest::ReadFile(U8(saved)), kServerTimeMs);
-    return U8(CJobFileManager::Download(Record(id), -1, kTrue));
-  }
-
-  CQZJobTO Record(const std::string& id) {
-    qzserver::Envelope envelope;
-    envelope.resultList = qzserver::JobStore::JobXml(*Store().Get(id));
-    const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
-    return jobs.empty() ? CQZJobTO() : jobs[0];
+    return U8(CJobFileManager::Download(StoredRecord(id), -1, kTrue));
   }
 
   // The server's links of the layout: the link-to ID the client gave each
@@ -132,8 +107,6 @@ class LayoutCheckInLinksTest : public qztest::ProcessTest {
     return links;
   }
 
-  InterfacePtr<IQZJobsModel> model_;
-  InterfacePtr<IDocumentList> documents_;
   std::map<std::string, std::string> files_;  // each placed job's file here
 };
 
@@ -151,7 +124,7 @@ TEST_F(LayoutCheckInLinksTest, TheServerGetsOneLinkPerLinkToIDNamingItsPlacedJob
   const std::string work = CheckedOutLayout("9400", placements);
   ASSERT_FALSE(work.empty());
 
-  const CQZJobTO layout = Record("9400");
+  const CQZJobTO layout = StoredRecord("9400");
   CQZMCreateOrUpdateJobData data;
   data.AddJobTO(layout);
   data.SetWorkFile(layout.GetLocalFile());

@@ -36,20 +36,8 @@ constexpr int64_t kFirstRevisionMs = 1767225600000LL;
 
 std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
-class LostRevisionReplyTest : public qztest::ProcessTest {
+class LostRevisionReplyTest : public qztest::DocumentProcessTest {
  protected:
-  void SetUp() override {
-    ProcessTest::SetUp();
-    model_ = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
-    documents_ = QueryDocumentList();
-    ASSERT_TRUE(model_);
-    ASSERT_TRUE(documents_);
-  }
-  void TearDown() override {
-    while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
-    ProcessTest::TearDown();
-  }
-
   // The bytes of a fresh layout document.
   std::string LayoutBytes() {
     const UIDRef doc = documents_->NewDoc(PMString("revision 1.indd"));
@@ -61,26 +49,13 @@ class LostRevisionReplyTest : public qztest::ProcessTest {
     return qztest::ReadFile(U8(path));
   }
 
-  CQZJobTO Record(const std::string& id) {
-    qzserver::Envelope envelope;
-    envelope.resultList = qzserver::JobStore::JobXml(*Store().Get(id));
-    const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
-    return jobs.empty() ? CQZJobTO() : jobs[0];
-  }
-
   // A layout job the user holds at revision 1, checked out here: its working
   // file and the file's record of revision 1. Answers the working file.
   std::string CheckedOutLayout(const std::string& id) {
-    qzserver::StoredJob job;
-    job.id = id;
-    job.statusID = "S1";
-    job.name = "Job " + id;
-    job.checkedOutByID = "1";
-    job.checkedOutByName = "demo";
-    Store().Put(job);
+    PutHeldJob(id, "Job " + id, "S1");
     Store().AddRevision(id, "page.indd", LayoutBytes(), kFirstRevisionMs);
-    const std::string work = U8(CJobFileManager::Download(Record(id), -1, kTrue));
-    EXPECT_EQ(work, U8(Record(id).GetLocalFile()));
+    const std::string work = U8(CJobFileManager::Download(StoredRecord(id), -1, kTrue));
+    EXPECT_EQ(work, U8(StoredRecord(id).GetLocalFile()));
     EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 1);
     return work;
   }
@@ -90,7 +65,7 @@ class LostRevisionReplyTest : public qztest::ProcessTest {
     InterfacePtr<IQZMDocumentUtils> utils(QZServices::DocumentUtils());
     UIDRef doc = utils->GetJobDocRef(PMString(id), kTrue);
     if (!doc.GetDataBase()) {
-      CQZJobTO job = Record(id);
+      CQZJobTO job = StoredRecord(id);
       ASSERT_EQ(job.Open(doc, job.GetLocalFile(), 0, K2::kSuppressUI), 0);
     }
     InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag("edit", PMString(text));
@@ -101,7 +76,7 @@ class LostRevisionReplyTest : public qztest::ProcessTest {
   // Checks the layout in as the check-in dialog does, and runs it.
   // Whether it started is `started`.
   ProcessRun CheckIn(const std::string& id, bool* started, const std::function<void()>& afterStart = nullptr) {
-    const CQZJobTO job = Record(id);
+    const CQZJobTO job = StoredRecord(id);
     CQZMCreateOrUpdateJobData data;
     data.AddJobTO(job);
     data.SetWorkFile(job.GetLocalFile());
@@ -128,8 +103,6 @@ class LostRevisionReplyTest : public qztest::ProcessTest {
     return text.substr(0, text.find("%revision%"));
   }
 
-  InterfacePtr<IQZJobsModel> model_;
-  InterfacePtr<IDocumentList> documents_;
 };
 
 // The upload's reply is lost three ways: after the server stored the file,
@@ -245,7 +218,7 @@ TEST_F(LostRevisionReplyTest, AReadBackIsTakenAsTheUploadOnlyWhenItIsTheNextRevi
     job.checkedOutByID = "1";
     Store().Put(job);
     Store().AddRevision(id, "page.indd", "revision 1", kFirstRevisionMs);
-    const CQZJobTO sent = Record(id);
+    const CQZJobTO sent = StoredRecord(id);
     const std::string work = U8(sent.GetLocalFile());
     fs::create_directories(fs::path(work).parent_path());
     qztest::WriteFile(work, copy);
@@ -256,7 +229,7 @@ TEST_F(LostRevisionReplyTest, AReadBackIsTakenAsTheUploadOnlyWhenItIsTheNextRevi
     struct timeval times[2] = {{static_cast<time_t>(copyMs / 1000), 0}, {static_cast<time_t>(copyMs / 1000), 0}};
     ASSERT_EQ(::utimes(work.c_str(), times), 0);
 
-    EXPECT_EQ(CJobFileManager::RecordUploadReadBack(sent, Record(id), PMString(work)) != kFalse, c.recorded);
+    EXPECT_EQ(CJobFileManager::RecordUploadReadBack(sent, StoredRecord(id), PMString(work)) != kFalse, c.recorded);
     EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, c.recorded ? c.revisionsAfter : 1);
     EXPECT_EQ(qztest::ReadFile(work), copy);
   }

@@ -146,16 +146,37 @@ ProcessRun ProcessTest::Pump(const std::function<void()>& onTurn) {
 }
 
 CQZJobTO ProcessTest::HeldJob(const std::string& id) {
+  PutHeldJob(id, "Job " + id);
+  return StoredRecord(id);
+}
+
+void ProcessTest::PutHeldJob(const std::string& id, const std::string& name, const std::string& statusID) {
   qzserver::StoredJob stored;
   stored.id = id;
-  stored.name = "Job " + id;
+  if (!statusID.empty()) stored.statusID = statusID;
+  stored.name = name;
   stored.checkedOutByID = "1";
   stored.checkedOutByName = "demo";
   Store().Put(stored);
+}
+
+CQZJobTO ProcessTest::StoredRecord(const std::string& id) {
   qzserver::Envelope envelope;
   envelope.resultList = qzserver::JobStore::JobXml(*Store().Get(id));
   const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
   return jobs.empty() ? CQZJobTO() : jobs[0];
+}
+
+void DocumentProcessTest::SetUp() {
+  ProcessTest::SetUp();
+  model_ = WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  documents_ = QueryDocumentList();
+  ASSERT_TRUE(model_ && documents_);
+}
+
+void DocumentProcessTest::TearDown() {
+  while (documents_ && documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
+  ProcessTest::TearDown();
 }
 
 PMString ProcessTest::UserFile(const std::string& name, const std::string& bytes) {

@@ -15,6 +15,8 @@
 #include "CQZJobTO.h"
 #include "CQZMCreateOrUpdateJobData.h"
 #include "HostAlerts.h"
+#include "IDocumentList.h"
+#include "IQZJobsModel.h"
 #include "ISubject.h"
 #include "ModelTestSupport.h"
 #include "StandInServer.h"
@@ -96,6 +98,11 @@ class ProcessTest : public ScopedTestUIPlugIn, public LoggedInTest {
   int32 RunningProcesses() { return utils_->GetRunningThreadCount(); }
   // A job on the server that the user holds, read as the client reads it.
   CQZJobTO HeldJob(const std::string& id);
+  // Stores a job of that name that the user holds (in the store's own
+  // default status unless one is given).
+  void PutHeldJob(const std::string& id, const std::string& name, const std::string& statusID = std::string());
+  // The server's record of the stored job `id` as the client reads it.
+  CQZJobTO StoredRecord(const std::string& id);
   // A file the user picked, outside the client's tree.
   PMString UserFile(const std::string& name, const std::string& bytes);
 
@@ -104,6 +111,17 @@ class ProcessTest : public ScopedTestUIPlugIn, public LoggedInTest {
   BroadcastRecorder recorder_;
   OpenJobsRecorder openRecorder_;
   TransferNoticeRecorder noticeRecorder_;
+};
+
+// A ProcessTest with the jobs model and the host's documents at hand; the
+// documents a case leaves open are closed after it.
+class DocumentProcessTest : public ProcessTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  InterfacePtr<IQZJobsModel> model_;
+  InterfacePtr<IDocumentList> documents_;
 };
 
 }  // namespace qztest

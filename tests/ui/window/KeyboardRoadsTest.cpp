@@ -39,6 +39,14 @@ class KeyboardRoadsTest : public RealWindowRoadTest {
     QWidget* at = QApplication::focusWidget();
     return at ? std::string(at->metaObject()->className()) + " " + at->objectName().toStdString() : "nothing";
   }
+  // From the panel's search box, Tab until the jobs tree has the keyboard.
+  void TabIntoTheTree(QTreeView* tree) {
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(Click(Shown(kQZUISearchTextWidgetID, PanelDock())));
+    ASSERT_TRUE(RunUntil([] { return QApplication::focusWidget() != nullptr; }, 3000));
+    for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != tree; ++tabs) Key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), tree) << "Tab stops at " << FocusedName();
+  }
   // The panel's rows are shown, the road's job's among them.
   void WaitForThePanel() {
     ASSERT_TRUE(RunUntil([this] { return PanelDock() && PanelDock()->isVisible() && RowOf(kJobName).isValid(); }))
@@ -225,12 +233,7 @@ TEST_F(KeyboardRoadsTest, TabReachesTheJobsTreeAndTheArrowsMoveAmongItsRows) {
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
   QTreeView* tree = Tree();
-  ASSERT_TRUE(tree);
-  ASSERT_TRUE(Click(Shown(kQZUISearchTextWidgetID, PanelDock())));
-  ASSERT_TRUE(RunUntil([] { return QApplication::focusWidget() != nullptr; }, 3000));
-  int tabs = 0;
-  for (; tabs < 40 && QApplication::focusWidget() != tree; ++tabs) Key(Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), tree) << "Tab stops at " << FocusedName();
+  ASSERT_NO_FATAL_FAILURE(TabIntoTheTree(tree));
   Shot("1-tree-has-the-keyboard");
 
   const auto selected = [tree] {
@@ -264,11 +267,7 @@ TEST_F(KeyboardRoadsTest, RightOpensAFolderRowAndLeftClosesIt) {
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
   QTreeView* tree = Tree();
-  ASSERT_TRUE(tree);
-  ASSERT_TRUE(Click(Shown(kQZUISearchTextWidgetID, PanelDock())));
-  ASSERT_TRUE(RunUntil([] { return QApplication::focusWidget() != nullptr; }, 3000));
-  for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != tree; ++tabs) Key(Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), tree) << "Tab stops at " << FocusedName();
+  ASSERT_NO_FATAL_FAILURE(TabIntoTheTree(tree));
   const QString folder = "Harbour Issue";
   const auto current = [tree] { return tree->currentIndex().data().toString(); };
   for (int down = 0; down < 10 && !current().contains(folder); ++down) {

@@ -564,14 +564,22 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     const std::string workspace = (documents_.path() / "workspace.xml").string();
     CloseWindow();
     ASSERT_EQ(HostWorkspace::SavePalettes(workspace), kSuccess);
+    EndSession();
+    BeginSession();
+    ASSERT_NO_FATAL_FAILURE(StartHost(workspace));
+  }
+  // The plug-ins shut down and the session ends, as the host's process
+  // does; then a new session, with nothing of the last one in memory.
+  void EndSession() {
     HostStartup::Shutdown();
     utils_.reset();
     prefs_.reset();
     HostSession::Stop();
+  }
+  void BeginSession() {
     HostSession::Start();
     utils_ = qztest::Utils();
     prefs_ = qztest::WorkspaceData<IQZMPrefData>();
-    ASSERT_NO_FATAL_FAILURE(StartHost(workspace));
   }
   // The panel's Refresh button, clicked.
   bool RefreshThePanel() { return Click(Shown(kRefreshButtonWidgetID, PanelDock())); }

@@ -73,15 +73,10 @@ class RecoveryRoadsTest : public RealWindowRoadTest {
     const std::string before = qztest::ReadFile(Workspace());
     server_->Stop();
     CloseWindow();
-    HostStartup::Shutdown();
-    utils_.reset();
-    prefs_.reset();
-    HostSession::Stop();
+    EndSession();
     ASSERT_EQ(qztest::ReadFile(Workspace()), before) << "a killed host writes nothing";
     server_->Start();
-    HostSession::Start();
-    utils_ = qztest::Utils();
-    prefs_ = qztest::WorkspaceData<IQZMPrefData>();
+    BeginSession();
   }
   // The host quits and starts again, as qzhost --gui does: the quit writes
   // the workspace itself.
@@ -110,13 +105,8 @@ class RecoveryRoadsTest : public RealWindowRoadTest {
     HostWorkspace::KeepPalettesWritten(std::string());
     ASSERT_EQ(HostWorkspace::SavePalettes(Workspace()), kSuccess);
     CloseWindow();
-    HostStartup::Shutdown();
-    utils_.reset();
-    prefs_.reset();
-    HostSession::Stop();
-    HostSession::Start();
-    utils_ = qztest::Utils();
-    prefs_ = qztest::WorkspaceData<IQZMPrefData>();
+    EndSession();
+    BeginSession();
   }
 
   // The jobs panel floated with its dock's float button, then put at
