@@ -216,6 +216,21 @@ TEST_F(JobListReaderTest, AGeneratedTreeGivesTheRecordsOfTheDocumentRoad) {
   EXPECT_EQ(AllMembers(again.jobs), AllMembers(view.jobs));
 }
 
+// A list of `count` jobs with a name and ID alone, the leanest a server sends.
+std::string LeanReply(int count) {
+  std::string reply = "<ServerResponse><success>true</success><resultList>";
+  for (int i = 0; i < count; ++i)
+    reply += "<modelObjectTO><name>Spring Cover " + std::to_string(i) + "</name><uniqueIdentifier>J" +
+             std::to_string(1000000 + i) + "</uniqueIdentifier></modelObjectTO>";
+  return reply + "</resultList><errCode>0</errCode></ServerResponse>";
+}
+
+// The heap's bytes in use, as glibc counts them.
+double HeapInUse() {
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<double>(heap.uordblks + heap.hblkhd);
+}
+
 // What a list keeps follows what its reply holds: a job sent with its name
 // and ID alone (the leanest list a server sends, a million jobs in about
 // 110 MB) must not cost a record of every member the server could have sent,
@@ -223,16 +238,9 @@ TEST_F(JobListReaderTest, AGeneratedTreeGivesTheRecordsOfTheDocumentRoad) {
 // a sanitizer build's heap counts nothing and the figure says nothing there)
 // while the list is read and each job keeps the name a sort by name reads.
 TEST_F(JobListReaderTest, ALeanListKeepsAFewTimesItsReplyInRecords) {
-  std::string reply = "<ServerResponse><success>true</success><resultList>";
   const int count = 20000;
-  for (int i = 0; i < count; ++i)
-    reply += "<modelObjectTO><name>Spring Cover " + std::to_string(i) + "</name><uniqueIdentifier>J" +
-             std::to_string(1000000 + i) + "</uniqueIdentifier></modelObjectTO>";
-  reply += "</resultList><errCode>0</errCode></ServerResponse>";
-  auto inUse = [] {
-    const struct mallinfo2 heap = mallinfo2();
-    return static_cast<double>(heap.uordblks + heap.hblkhd);
-  };
+  const std::string reply = LeanReply(count);
+  const auto inUse = HeapInUse;
   const double before = inUse();
   CQZJobListReply read = CQZJobListReader::Read(reply);
   bool fold = false;
@@ -253,16 +261,9 @@ TEST_F(JobListReaderTest, ALeanListKeepsAFewTimesItsReplyInRecords) {
 // own pages, the parser's), so the bound here is below four. The order such
 // names sort in is JobSortTest's.
 TEST_F(JobListReaderTest, ALeanListWithItsReplyStaysWithinFourTimesTheReply) {
-  std::string reply = "<ServerResponse><success>true</success><resultList>";
   const int count = 20000;
-  for (int i = 0; i < count; ++i)
-    reply += "<modelObjectTO><name>Spring Cover " + std::to_string(i) + "</name><uniqueIdentifier>J" +
-             std::to_string(1000000 + i) + "</uniqueIdentifier></modelObjectTO>";
-  reply += "</resultList><errCode>0</errCode></ServerResponse>";
-  auto inUse = [] {
-    const struct mallinfo2 heap = mallinfo2();
-    return static_cast<double>(heap.uordblks + heap.hblkhd);
-  };
+  const std::string reply = LeanReply(count);
+  const auto inUse = HeapInUse;
   const double before = inUse();
   CQZJobListReply read = CQZJobListReader::Read(reply);
   ASSERT_TRUE(read.parsed);
