@@ -11,6 +11,7 @@
 #include "PMTypes.h"
 #include "QZMID.h"
 #include "QZUIDialogRsrcIDs.h"
+#include "QZUIID.h"
 
 class QZPanelActions {
  public:
@@ -26,8 +27,8 @@ class QZPanelActions {
   void HandleRefreshAllPanelsAction();
   void UpdateTitleAndOpenDialog(const PMString& titleKey, int32 dialogRsrcID);
 
-  static constexpr int32 kAssignDialog = 50000;
-  static constexpr int32 kDeleteDialog = 60000;
+  static constexpr int32 kAssignDialog = kQZUIAssignJobDialogRsrcID;
+  static constexpr int32 kDeleteDialog = kQZUIDeleteJobDialogRsrcID;
   static constexpr int32 kMoveToRootQuestionDialog = kQZUIQuestionDialogRsrcID;
   static constexpr int32 kRefreshAllMsg = kQZMRefreshAllMsg;
 

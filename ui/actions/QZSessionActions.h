@@ -9,6 +9,7 @@
 
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZUIID.h"
 
 class IControlView;
 
@@ -25,7 +26,7 @@ class QZSessionActions {
   // 0: a new job; 1: a new job from the front document.
   void OpenNewJobDialog(int32 functionType);
 
-  static constexpr int32 kSwitchTenantDialog = 40000;
+  static constexpr int32 kSwitchTenantDialog = kQZUISwitchTenantDialogRsrcID;
   static constexpr int32 kPreferencesPanelWidgetID = 0x1AA1D0;
   static constexpr int32 kNewJob = 0;
   static constexpr int32 kNewJobFromDocument = 1;

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int32 kRefreshWarningDialogRsrcID = 61000;
-constexpr int32 kSaveNoteWarningDialogRsrcID = 61400;
+constexpr int32 kRefreshWarningDialogRsrcID = kQZUIRefreshWarningDialogRsrcID;
+constexpr int32 kSaveNoteWarningDialogRsrcID = kQZUISaveNoteWarningDialogRsrcID;
 
 // Each live jobs panel's controller, once per panel; stops when `visit`
 // answers true and answers whether it did.

@@ -73,10 +73,10 @@ class QZJobNodeDrop {
   // 1 set the working file, 2 make a child job, 0 nothing.
   static int32 OptionOf(WidgetID button);
 
-  static constexpr int32 kDuplicateOnlyDialog = 63585;
-  static constexpr int32 kMoveOrDuplicateDialog = 63580;
-  static constexpr int32 kMoveOnlyDialog = 63625;
-  static constexpr int32 kChildrenDialog = 63620;
+  static constexpr RsrcID kDuplicateOnlyDialog = 63585;
+  static constexpr RsrcID kMoveOrDuplicateDialog = 63580;
+  static constexpr RsrcID kMoveOnlyDialog = 63625;
+  static constexpr RsrcID kChildrenDialog = 63620;
   static constexpr WidgetID kMoveButton = 0x1B5594;
   static constexpr WidgetID kDuplicateButton = 0x1B5595;
   static constexpr WidgetID kWithChildrenButton = 0x1B55A4;

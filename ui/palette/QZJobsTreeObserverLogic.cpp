@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32 kNoteQuestionDialog = 61400;
+constexpr int32 kNoteQuestionDialog = kQZUISaveNoteWarningDialogRsrcID;
 constexpr int32 kDetailsQuestionDialog = kQZUIConfirmationDialogRsrcID;
 
 K2Vector<PMString> Split(const PMString& text) {

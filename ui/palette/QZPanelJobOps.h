@@ -10,6 +10,7 @@
 #include "PMString.h"
 #include "PMTypes.h"
 #include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
 
 class QZPanelJobOps {
  public:
@@ -57,7 +58,7 @@ class QZPanelJobOps {
   static constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
   static constexpr int32 kPlaceQuestionDialog = kQZUIQuestionDialogRsrcID;
   static constexpr int32 kDetailsQuestionDialog = kQZUIConfirmationDialogRsrcID;
-  static constexpr int32 kNoteQuestionDialog = 61400;
+  static constexpr int32 kNoteQuestionDialog = kQZUISaveNoteWarningDialogRsrcID;
   static constexpr int32 kDuplicateWithChildrenDialog = kQZUIDuplicateJobWithChildrenDialogRsrcID;
   static constexpr int32 kDuplicateDialog = kQZUIDuplicateJobDialogRsrcID;
 

@@ -10,6 +10,7 @@
 #include "PMString.h"
 #include "PMTypes.h"
 #include "QZMID.h"
+#include "QZUIPaletteIDs.h"
 
 class QZPanelRefresh {
  public:
@@ -34,7 +35,7 @@ class QZPanelRefresh {
 
   static constexpr int32 kJobsUpdatedMsg = kQZMJobsUpdatedMsg;
   static constexpr int32 kJobsModifiedMsg = kQZMJobsModifiedMsg;
-  static constexpr int32 kEditQuestionDialog = 61000;
+  static constexpr int32 kEditQuestionDialog = kQZUIRefreshWarningDialogRsrcID;
 
  protected:
   virtual void LogInfo(const char* method, const PMString& text) = 0;

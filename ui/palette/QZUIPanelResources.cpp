@@ -18,8 +18,6 @@
 namespace {
 using HostWidgets::Widget;
 
-constexpr int32 kJobsPanelRsrcID = 301;
-constexpr int32 kActiveDocumentPanelRsrcID = 401;
 // The toolbar's buttons; the panel's observer listens to both.
 
 const bool gToolBarBoss = [] {
@@ -197,8 +195,8 @@ void Declare(int32 rsrcID, const char* title, WidgetSpec root) {
 }
 
 const bool gQZUIPanelResourcesDeclared = [] {
-  Declare(kJobsPanelRsrcID, "0x1aa100kFilterMenuKey", JobsPanel(kJobsPanelRsrcID));
-  Declare(kActiveDocumentPanelRsrcID, "0x1a4f00kDocumentMenuPrefixKey", JobsPanel(kActiveDocumentPanelRsrcID));
+  Declare(kQZUIJobsPanelRsrcID, "0x1aa100kFilterMenuKey", JobsPanel(kQZUIJobsPanelRsrcID));
+  Declare(kQZUIActiveDocumentPanelRsrcID, "0x1a4f00kDocumentMenuPrefixKey", JobsPanel(kQZUIActiveDocumentPanelRsrcID));
   return true;
 }();
 }  // namespace

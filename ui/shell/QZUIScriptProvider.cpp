@@ -11,7 +11,7 @@ namespace {
 constexpr ScriptID kSpeakMethod = MakeScriptID("eSpk");
 constexpr ScriptID kSpeechParameter = MakeScriptID("pSed");
 constexpr ScriptID kResponseProperty = MakeScriptID("pRsp");
-constexpr ErrorCode kWriteRefused = 1;
+constexpr ErrorCode kWriteRefused = kFailure;
 
 }  // namespace
 

@@ -19,7 +19,9 @@ namespace generic_job_dialog_controller_test {
 namespace {
 
 constexpr PluginID kPlugIn = 0x7F5300;
-constexpr int32 kDialogRsrc = 50000;
+// Apart from the UI's own dialogs' numbers: a queued turn and the dialog
+// record know a dialog by its number alone.
+constexpr int32 kDialogRsrc = 64990;
 constexpr ClassID kOwnerPanelBoss{0x7F5331};  // a panel with its own jobs controller and model
 constexpr ClassID kPlainOwnerBoss{0x7F5302};  // a widget with neither
 constexpr ClassID kProbeDialogBoss{0x7F5303};

@@ -19,7 +19,7 @@ namespace {
 
 class DetailPaneTest : public qzuitest::UISessionTest {
  protected:
-  DetailPaneTest() : panel_(HostWidgets::CreateViewFromResource(kQZUIPluginID, 301)) {
+  DetailPaneTest() : panel_(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID)) {
     controller_ = InterfacePtr<IJobsPanelController>(panel_.get(), IID_IJOBSPANELCONTROLLER);
     panel_->SetFrame(PMRect(0, 0, 400, 400));
     splitter_ = InterfacePtr<ISplitterPanelControlData>(controller_->GetWidgetControlView(kQZUIDetailSplitterWidgetID),

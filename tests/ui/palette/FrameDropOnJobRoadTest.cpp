@@ -197,7 +197,7 @@ TEST_F(FrameDropOnJobRoadTest, AFrameOfAJobBringsThatJobWhichMovesUnderTheRowWhe
   tag->SetTag(QZLabelKeys::kJobID, "702");
   ASSERT_TRUE(HostUIUser::ClickItem(UIDRef(layout_.GetDataBase(), frames_[0])));
   HostUIUser::Turn move;
-  move.expectRsrcID = 63580;  // move or duplicate
+  move.expectRsrcID = QZJobNodeDrop::kMoveOrDuplicateDialog;
   move.end = QZJobNodeDrop::kMoveButton;        // move
   HostUIUser::QueueTurn(move);
   ASSERT_TRUE(HostUIUser::DragFramesOnto(Row("700")).Accepts());

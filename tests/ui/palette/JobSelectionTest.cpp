@@ -48,7 +48,7 @@ class JobSelectionTest : public qztest::LoggedInTest {
         response.SetEnvelope(envelope);
       });
     });
-    panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, 301));
+    panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
     ASSERT_TRUE(panel_);
     controller_ = InterfacePtr<IJobsPanelController>(panel_.get(), IID_IJOBSPANELCONTROLLER);
     InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
@@ -207,7 +207,7 @@ TEST_F(JobSelectionTest, ANodeMadeBeforeItsJobLeftTheListIsNotSelected) {
 // The tree answers from the jobs of the panel it stands in: moved into
 // another panel, it finds that panel's jobs, not those it found before.
 TEST_F(JobSelectionTest, ATreeMovedIntoAnotherPanelAnswersFromThatPanelsJobs) {
-  InterfacePtr<IControlView> other(HostWidgets::CreateViewFromResource(kQZUIPluginID, 301));
+  InterfacePtr<IControlView> other(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
   InterfacePtr<IQZJobsModel> otherModel(other.get(), IID_IQZJOBSMODEL);
   InterfacePtr<IPanelControlData> otherWidgets(other.get(), IID_IPANELCONTROLDATA);
   ASSERT_TRUE(otherModel && otherWidgets);

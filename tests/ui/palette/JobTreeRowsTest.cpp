@@ -67,7 +67,7 @@ class TreeRowsPanelTest : public qztest::LoggedInTest {
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     LogInToNewServer();
-    panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, 301));
+    panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
     ASSERT_TRUE(panel_);
     controller_ = InterfacePtr<IJobsPanelController>(panel_.get(), IID_IJOBSPANELCONTROLLER);
     model_ = InterfacePtr<IQZJobsModel>(panel_.get(), IID_IQZJOBSMODEL);
@@ -234,7 +234,7 @@ TEST_F(TreeRowsPanelTest, ATreeMovedIntoAnotherPanelFillsRowsFromThatPanel) {
   ASSERT_EQ(name(row), "Job 102");
   const size_t cellsHere = Cells(row).size();
 
-  InterfacePtr<IControlView> other(HostWidgets::CreateViewFromResource(kQZUIPluginID, 301));
+  InterfacePtr<IControlView> other(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
   InterfacePtr<IQZJobsModel> otherModel(other.get(), IID_IQZJOBSMODEL);
   InterfacePtr<IQZJobGridColumnInfo> otherColumns(other.get(), IID_IQZJOBGRIDCOLUMNINFO);
   InterfacePtr<IPanelControlData> otherWidgets(other.get(), IID_IPANELCONTROLDATA);
