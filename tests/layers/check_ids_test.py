@@ -51,7 +51,26 @@ TREE = {
     "shared/interfaces/QZUIDialogRsrcIDs.h": ["constexpr RsrcID kQZUIMessageDialogRsrcID = 40400;"],
     "ui/include/QZUIDialogs.h": ["constexpr RsrcID kQZUIDeleteJobDialogRsrcID = 60000;",
                                  "constexpr RsrcID kQZUITextCellRsrcID = 60800;",
-                                 "constexpr RsrcID kQZUINameCellRsrcID = kQZUITextCellRsrcID;"],
+                                 "constexpr RsrcID kQZUINameCellRsrcID = kQZUITextCellRsrcID;",
+                                 # A panel's resource, numbered below ten thousand.
+                                 "constexpr RsrcID kQZUIJobsPanelRsrcID = 301;",
+                                 "constexpr int32 kDeleteDialog = kQZUIDeleteJobDialogRsrcID;"],
+    # An everyday number equal to a resource's (a time-out, a size) is no
+    # resource where nothing stands for one; resources are passed by name.
+    "ui/palette/Opening.cpp": ["constexpr int32 kWaitMs = 60000;",
+                               "void Open(Turn& turn) {",
+                               "  RunUntil(Done, 60000);",
+                               "  Resize(301, 60000);",
+                               "  turn.expectRsrcID = kDeleteDialog;",
+                               "  HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID);",
+                               "}"],
+    # A limit, not a resource: no home for a literal of its number.
+    "shared/CQZColumnInfo.h": ["  static constexpr int32 kMaxColumnHeaderResourceID = 65534;"],
+    "tests/ui/palette/PanelTest.cpp": ["  EXPECT_EQ(::seteuid(65534), 0);",
+                                       "  EXPECT_EQ(record[0].rsrcID, kQZUIJobsPanelRsrcID);"],
+    "host/include/HostWidgets.h": ["IControlView* CreateViewFromResource(PluginID plugInID, int32 rsrcID);",
+                                   "bool16 RunUntil(const std::function<bool()>& done, int32 ms);"],
+    "host/include/WidgetIDs.h": ["constexpr WidgetID kOKButtonWidgetID = 1;"],
     "model/jobs/Alerts.cpp": ["constexpr RsrcID kMessage = kQZUIMessageDialogRsrcID;",
                               "void A(IQZUtils* u) { u->ShowAlert(PMString(), PMString(\"Ask 40400\"), kMessage); }",
                               # A round number is as often a time-out; the
@@ -91,6 +110,7 @@ TREE = {
     "shared/interfaces/IQZUtils.h": ["class IQZUtils : public IPMUnknown {",
                                      "  virtual void Broadcast(int32 messageID, const PMString& text) = 0;",
                                      "  virtual void BroadcastWithData(const PMString& data, int32 messageID) = 0;",
+                                     "  virtual bool16 ShowDialog(int32 dialogID) = 0;",
                                      "};"],
     "model/commands/QZModelCommands.h": ["bool BroadcastWithData(int32 messageID, const PMString& data);"],
     "ui/palette/Observer.h": ["  void ProcessRefresh(int32 messageID);",
@@ -299,7 +319,7 @@ SLIPS = [
     # constant, as a call's argument in the model, in a test's comparison, in
     # the UI beside others; and a second definition of one in a header.
     ("ui/palette/Notes.cpp", "constexpr int32 kMessageDialog = 40400;",
-     "ui/palette/Notes.cpp:6: resource 40400 spelled by number; named at shared/interfaces/QZUIDialogRsrcIDs.h:1"),
+     "ui/palette/Notes.cpp:6: kMessageDialog spells RsrcID 40400 again, defined at "),
     ("model/jobs/Alerts.cpp", "void B(IQZUtils* u) { u->ShowAlert(PMString(), PMString(), 40400); }",
      "model/jobs/Alerts.cpp:5: resource 40400"),
     ("tests/ui/palette/NotesTest.cpp", "  EXPECT_EQ(alerts[0].dialogID, 40400);", "tests/ui/palette/NotesTest.cpp:1: resource 40400"),
@@ -307,6 +327,29 @@ SLIPS = [
      "ui/palette/Cells.cpp:1: resource 60800"),
     ("ui/dialogs/QZUIJobDetailsDialogIDs.h", "constexpr RsrcID kQZUIMessageRsrcID = 40400;",
      "RsrcID 40400 is defined by number in the headers 2 times"),
+    # A resource numbered as a round ten thousand or below ten thousand,
+    # spelled where the code stands for a resource: as a call's resource, a
+    # case of a switch on one, beside one in a test, given to one; defined
+    # again under a name that says resource, in a header, a .cpp file and a
+    # test.
+    ("ui/actions/Delete.cpp", "void D(IQZUtils* u) { u->ShowDialog(60000); }",
+     "ui/actions/Delete.cpp:1: resource 60000 spelled by number as the resource of ShowDialog()"),
+    ("tests/ui/palette/PanelTest.cpp", "  IControlView* panel = HostWidgets::CreateViewFromResource(kQZUIPluginID, 301);",
+     "tests/ui/palette/PanelTest.cpp:3: resource 301 spelled by number as the resource of CreateViewFromResource()"),
+    ("ui/palette/Answers.cpp", "bool16 Answer(int32 rsrcID) {\n  switch (rsrcID) {\n    case 301: return kTrue;\n  }\n"
+     "  return kFalse;\n}", "ui/palette/Answers.cpp:3: resource 301 spelled by number in a case of a switch on a resource"),
+    ("tests/ui/palette/PanelTest.cpp", "  EXPECT_EQ(60000, record[0].rsrcID);",
+     "tests/ui/palette/PanelTest.cpp:3: resource 60000 spelled by number beside rsrcID"),
+    ("ui/palette/Opening.cpp", "void Q(Turn& turn) { turn.expectRsrcID = 60000; }",
+     "ui/palette/Opening.cpp:8: resource 60000 spelled by number given to expectRsrcID"),
+    ("ui/actions/QZPanelActions.h", "  static constexpr int32 kDeleteJobDialog = 60000;",
+     "RsrcID 60000 is defined by number in the headers 2 times"),
+    ("ui/palette/Panels.cpp", "constexpr int32 kJobsPanelRsrcID = 301;",
+     "ui/palette/Panels.cpp:1: kJobsPanelRsrcID spells RsrcID 301 again"),
+    ("tests/ui/dialogs/DeleteTest.cpp", "constexpr int32 kDeleteDialogRsrc = 60000;",
+     "tests/ui/dialogs/DeleteTest.cpp:1: kDeleteDialogRsrc spells RsrcID 60000 again"),
+    # A host widget numbered below ten thousand, defined again by number.
+    ("ui/dialogs/Login.cpp", "constexpr WidgetID kOK = 1;", "ui/dialogs/Login.cpp:1: kOK spells WidgetID 0x1 again"),
 ]
 
 
