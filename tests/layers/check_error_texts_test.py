@@ -84,6 +84,9 @@ SLIPS = [
     ("model/jobs/Retry.cpp", "void T(const QuzaraException& caught) {\n  const std::string raw = caught.what();\n"
      "  const std::string head = raw.substr(0, 40);\n  if (head.find(\"timed out\") != npos) Retry();\n}",
      "model/jobs/Retry.cpp:4: searches an error text"),
+    # In the model, filled from a reply's error message under a name of no kind.
+    ("model/session/Renew.cpp", "void R(const QZReply& reply) {\n  const PMString text = reply.GetErrorMessage();\n"
+     "  if (text.Contains(\"Session expired\")) Relogin();\n}", "model/session/Renew.cpp:3: searches an error text"),
     ("ui/dialogs/Status.cpp", "void S(const QuzaraException& e) {\n  const PMString text(e.what());\n"
      "  if (std::strcmp(text.GetUTF8String().c_str(), \"Access denied\") == 0) Deny();\n}",
      "ui/dialogs/Status.cpp:14: compares an error text"),
