@@ -16,10 +16,11 @@
 #include "ModelLog.h"
 #include "QZCommandSupport.h"
 #include "QZMReportCommandIDs.h"
+#include "QZUIDialogRsrcIDs.h"
 
 namespace {
 constexpr ImplementationID kQZEMHandleCloseLayoutPrefCmdImpl{0x1A4F57};
-constexpr int32 kCloseConfirmationDialogID = 63970;
+constexpr int32 kCloseConfirmationDialogID = kQZUIDocumentCloseConfirmDialogRsrcID;
 // What the user's preference says to do with the layouts.
 constexpr int32 kAskBeforeClosing = 0;
 constexpr int32 kCloseWithoutAsking = 1;

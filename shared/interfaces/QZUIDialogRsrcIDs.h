@@ -11,3 +11,5 @@ constexpr RsrcID kQZUIQuestionDialogRsrcID = 40600;
 // Confirm or decline: before an edit in a jobs panel is dropped, a check-out
 // cancelled, a note or a remark deleted.
 constexpr RsrcID kQZUIConfirmationDialogRsrcID = 60400;
+// Whether a layout with checked-out stories is closed.
+constexpr RsrcID kQZUIDocumentCloseConfirmDialogRsrcID = 63970;

@@ -197,7 +197,6 @@ constexpr RsrcID kQZUIOutputPlacementWarningDialogRsrcID = 63380;
 constexpr RsrcID kQZUIAlertWithDoNotShowAgainDialogRsrcID = 63960;
 constexpr RsrcID kQZUIUpgradeRequiredDialogRsrcID = 63930;
 constexpr RsrcID kQZUIUpgradeRecommendedDialogRsrcID = 63940;
-constexpr RsrcID kQZUIDocumentCloseConfirmDialogRsrcID = 63970;
 constexpr RsrcID kQZUILoginDialogRsrcID = 9000;
 constexpr RsrcID kQZUIChangePasswordDialogRsrcID = 20000;
 constexpr RsrcID kQZUISendLogDialogRsrcID = 30000;
