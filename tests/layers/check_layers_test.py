@@ -72,6 +72,20 @@ SLIPS = [
     ("tools/demo/demo.cpp", "Facade.h", "tools/demo/demo.cpp:2"),
     ("model/jobs/QZJobCreation.h", "CQZMUploadProcess.h", "model/jobs/QZJobCreation.h:2"),
     ("model/transport/Facade.h", "CQZMUploadProcess.h", "model/transport/Facade.h:2"),
+    # A path that climbs out of the file's own folder, and an angled include
+    # the include path would find, are judged by the file they reach.
+    ("ui/palette/Panel.h", "../../model/transport/Facade.h", "ui/palette/Panel.h:3"),
+    ("ui/palette/Panel.h", "../utils/../../shared/../model/jobs/QZJobCreation.h", "ui/palette/Panel.h:3"),
+    ("ui/palette/Panel.h", "<Facade.h>", "ui/palette/Panel.h:3"),
+    ("shared/CQZNoteTO.h", "<interfaces/../../model/transport/Facade.h>", "shared/CQZNoteTO.h:2"),
+]
+
+# file given an extra include | the header it includes: each keeps to its layer
+KEPT = [
+    ("ui/palette/Panel.h", "../include/QZUIID.h"),
+    ("ui/palette/Panel.h", "<UIUtils.h>"),
+    ("ui/palette/Panel.h", "<vector>"),
+    ("model/utils/QZUtils.cpp", "../transport/Facade.h"),
 ]
 
 
@@ -107,7 +121,8 @@ def make_tree(root, extra=None, edit=None):
         if edit and edit[0] == rel:
             lines = [edit[2]] if edit[1] is None else [edit[2] if line == edit[1] else line for line in lines]
         if extra and extra[0] == rel:
-            lines.append('#include "%s"' % extra[1])
+            header = extra[1]
+            lines.append("#include %s" % (header if header.startswith("<") else '"%s"' % header))
         files[rel] = lines
     write_files(root, files)
 
@@ -125,6 +140,10 @@ def main():
             make_tree(root, (rel, header))
             status, out = run_in_process(checker, root)
             ok &= expect("%s including %s" % (rel, header), status, out, 1, where)
+        for rel, header in KEPT:
+            make_tree(root, (rel, header))
+            status, out = run_in_process(checker, root)
+            ok &= expect("%s including %s" % (rel, header), status, out, 0, "keeps to its layer")
         for rel, line, replacement, includer, header, want_status, want_text in EDGES:
             make_tree(root, (includer, header) if header else None, (rel, line, replacement))
             status, out = run_in_process(checker, root)
