@@ -307,6 +307,8 @@ void QtBackendPalettes::PaletteChanged(IControlView* panel) {
       if (!main->restoreDockWidget(dock)) {
         main->addDockWidget(Qt::RightDockWidgetArea, dock);
         OpenAtDeclaredWidth(main, dock, realised, panel);
+      } else {
+        KeepArrangedSize(panel, dock);
       }
       window = dock;
     } else {
@@ -439,6 +441,20 @@ void QtBackendPalettes::FollowPaletteFrame(IControlView* view, QWidget* widget) 
 void QtBackendPalettes::RefreshPaletteLimits(IControlView* view, QWidget* widget) {
   QtBackend::Syncing syncing(&backend_);
   QtBackend::ApplyFrame(view, widget);
+}
+// A palette the arrangement put back takes the size the person left it at,
+// as one shown before: its panel is let go of its declared size at once.
+// Held to it until it shows, with room for a scroll bar beside it, the dock
+// came back wider than it was left (by the scroll bar), start after start.
+void QtBackendPalettes::KeepArrangedSize(IControlView* panel, QDockWidget* dock) {
+  QWidget* realised = backend_.Find(panel);
+  if (!realised || realised->property("qzMayShrink").toBool()) return;
+  realised->setProperty("qzMayShrink", true);
+  RefreshPaletteLimits(panel, realised);
+  // The dock asks its palette's least size again now, before the window
+  // lays it out at the arrangement's size.
+  if (QWidget* scroll = dock->widget()) scroll->updateGeometry();
+  if (dock->layout()) dock->layout()->invalidate();
 }
 void QtBackendPalettes::WatchPaletteSize(IControlView* panel, QWidget* widget) {
   widget->installEventFilter(new PaletteSizeWatcher(this, panel, widget));
@@ -621,6 +637,7 @@ void QtBackendPalettes::DockPalettes() {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   for (auto& [panel, window] : palettes_) {
     if (!window) continue;
+    if (auto* dock = qobject_cast<QDockWidget*>(window.data())) KeepArrangedSize(const_cast<IControlView*>(panel), dock);
     // A floating palette comes back on the screen and no larger than it:
     // a damaged or foreign arrangement must not open a window past every
     // screen, nor ask for the memory such a window's picture takes.
