@@ -326,6 +326,16 @@ void QtBackendPalettes::PaletteChanged(IControlView* panel) {
     window->move(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
   }
   window->show();
+  // Docked in the window once it shows, the palette adds its least height
+  // to its column's: on a small screen the window grew past the screen's
+  // bottom with it (its status bar out of view). Laid out now, the window is
+  // fitted to its screen again, its docks scrolling where they must.
+  auto* dock = qobject_cast<QDockWidget*>(window.data());
+  QMainWindow* main = HostUIQt::GetMainWindow();
+  if (dock && !dock->isFloating() && main && main->isVisible()) {
+    if (QLayout* layout = main->layout()) layout->activate();
+    HostUIQt::KeepWithinScreen(main);
+  }
 }
 
 // A person resizing a palette (its dock or its window) resizes the panel
