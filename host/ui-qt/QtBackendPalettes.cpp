@@ -307,6 +307,8 @@ void QtBackendPalettes::PaletteChanged(IControlView* panel) {
       if (!main->restoreDockWidget(dock)) {
         main->addDockWidget(Qt::RightDockWidgetArea, dock);
         OpenAtDeclaredWidth(main, dock, realised, panel);
+      } else {
+        KeepArrangedSize(panel, dock);
       }
       window = dock;
     } else {
@@ -324,6 +326,16 @@ void QtBackendPalettes::PaletteChanged(IControlView* panel) {
     window->move(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
   }
   window->show();
+  // Docked in the window once it shows, the palette adds its least height
+  // to its column's: on a small screen the window grew past the screen's
+  // bottom with it (its status bar out of view). Laid out now, the window is
+  // fitted to its screen again, its docks scrolling where they must.
+  auto* dock = qobject_cast<QDockWidget*>(window.data());
+  QMainWindow* main = HostUIQt::GetMainWindow();
+  if (dock && !dock->isFloating() && main && main->isVisible()) {
+    if (QLayout* layout = main->layout()) layout->activate();
+    HostUIQt::KeepWithinScreen(main);
+  }
 }
 
 // A person resizing a palette (its dock or its window) resizes the panel
@@ -439,6 +451,20 @@ void QtBackendPalettes::FollowPaletteFrame(IControlView* view, QWidget* widget) 
 void QtBackendPalettes::RefreshPaletteLimits(IControlView* view, QWidget* widget) {
   QtBackend::Syncing syncing(&backend_);
   QtBackend::ApplyFrame(view, widget);
+}
+// A palette the arrangement put back takes the size the person left it at,
+// as one shown before: its panel is let go of its declared size at once.
+// Held to it until it shows, with room for a scroll bar beside it, the dock
+// came back wider than it was left (by the scroll bar), start after start.
+void QtBackendPalettes::KeepArrangedSize(IControlView* panel, QDockWidget* dock) {
+  QWidget* realised = backend_.Find(panel);
+  if (!realised || realised->property("qzMayShrink").toBool()) return;
+  realised->setProperty("qzMayShrink", true);
+  RefreshPaletteLimits(panel, realised);
+  // The dock asks its palette's least size again now, before the window
+  // lays it out at the arrangement's size.
+  if (QWidget* scroll = dock->widget()) scroll->updateGeometry();
+  if (dock->layout()) dock->layout()->invalidate();
 }
 void QtBackendPalettes::WatchPaletteSize(IControlView* panel, QWidget* widget) {
   widget->installEventFilter(new PaletteSizeWatcher(this, panel, widget));
@@ -621,6 +647,7 @@ void QtBackendPalettes::DockPalettes() {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   for (auto& [panel, window] : palettes_) {
     if (!window) continue;
+    if (auto* dock = qobject_cast<QDockWidget*>(window.data())) KeepArrangedSize(const_cast<IControlView*>(panel), dock);
     // A floating palette comes back on the screen and no larger than it:
     // a damaged or foreign arrangement must not open a window past every
     // screen, nor ask for the memory such a window's picture takes.

@@ -42,6 +42,7 @@ class QtBackendPalettes {
  private:
   class PaletteSizeWatcher;
   void RefreshPaletteLimits(IControlView* view, QWidget* widget);
+  void KeepArrangedSize(IControlView* panel, QDockWidget* dock);
   void WatchPaletteSize(IControlView* panel, QWidget* widget);
   static void OpenAtDeclaredWidth(QMainWindow* main, QDockWidget* dock, QWidget* realised, IControlView* panel);
   static void OpenTallEnough(QMainWindow* main, QDockWidget* dock);

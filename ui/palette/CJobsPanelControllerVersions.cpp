@@ -29,8 +29,11 @@ class PanelVersions : public QZPanelVersions {
   K2Vector<PMString> SelectedJobs() override { return panel_->GetSelectedJobs(0, 1); }
   PMString JobName(const PMString& jobID) override { return panel_->GetJobName(jobID); }
   PMString Translate(const char* key) override { return HostStrings::Translate(PMString(key)); }
-  bool Confirm(const PMString& title, const PMString& message) override {
-    return QZUIUtils::ShowMessageDialog(title, message, kQuestionDialog) != kFalse;
+  bool Confirm(const PMString& title, const PMString& message, int32 dialogRsrcID) override {
+    // The revert's prompt names its buttons; its answer is the one pressed.
+    if (dialogRsrcID == kRevertQuestion)
+      return QZUIUtils::ShowCustomMessageDialog(dialogRsrcID, title, message) == kOKButtonWidgetID;
+    return QZUIUtils::ShowMessageDialog(title, message, dialogRsrcID) != kFalse;
   }
   void InformUser(const PMString& text) override { CAlert::InformationAlert(text); }
   bool HasJobsController() override { return controller_ != nullptr; }

@@ -18,7 +18,7 @@ void QZPanelVersions::RevertToPrevious() {
     PMString message =
         QZUIReplaceEvery(Translate("0x1aa100kQZUIRevertToPreviousConfirmationMsgKey"), PMString("%JobName%"), JobName(id));
     message.SetTranslatable(kFalse);
-    if (!Confirm(PMString("0x1aa100kQZUIRevertToPreviousDlgTitleKey"), message)) continue;
+    if (!Confirm(PMString("0x1aa100kQZUIRevertToPreviousDlgTitleKey"), message, kRevertQuestion)) continue;
     RevertJob(id, versions[1]);
   }
 }
@@ -40,7 +40,8 @@ void QZPanelVersions::HandleConvertedDocs(const K2Vector<PMString>& jobIDs) {
   for (const PMString& id : jobIDs) {
     if (!IsConverted(id)) continue;
     const bool confirmed =
-        Confirm(PMString("0x1aa100kQZUICheckOutJobsTitlekey"), PMString("0x1aa100kQZUIDocumentVersionOldMsgKey"));
+        Confirm(PMString("0x1aa100kQZUICheckOutJobsTitlekey"), PMString("0x1aa100kQZUIDocumentVersionOldMsgKey"),
+                kQuestionDialog);
     ProcessConvertedDocConfirmation(confirmed, id);
   }
 }

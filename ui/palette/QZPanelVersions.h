@@ -33,13 +33,18 @@ class QZPanelVersions {
   PMString GetCannotUpdateWordsFlowMessage();
 
   static constexpr int32 kQuestionDialog = kQZUIQuestionDialogRsrcID;
+  // Reverting loses the changes since the version before: its buttons name
+  // what they do (Cancel, Revert), not OK.
+  static constexpr int32 kRevertQuestion = kQZUIRevertJobPromptRsrcID;
 
  protected:
   virtual void LogInfo(const char* method) = 0;
   virtual K2Vector<PMString> SelectedJobs() = 0;
   virtual PMString JobName(const PMString& jobID) = 0;
   virtual PMString Translate(const char* key) = 0;
-  virtual bool Confirm(const PMString& title, const PMString& message) = 0;
+  // True when the person answered the question `dialogRsrcID` shows with
+  // its OK button.
+  virtual bool Confirm(const PMString& title, const PMString& message, int32 dialogRsrcID) = 0;
   virtual void InformUser(const PMString& text) = 0;
   // --- the panel's jobs controller; hooks answer false when there is none ---
   virtual bool HasJobsController() = 0;

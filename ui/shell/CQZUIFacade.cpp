@@ -79,7 +79,7 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
 
   // --- messages, dialogs and failures ---
   int16 ShowAlert(const PMString& title, const PMString& message, int32 dialogID) override {
-    return QZUILayoutChoice::ShowAlert(title, message, dialogID);
+    return QZUIUtils::ShowModelReport(title, message, dialogID);
   }
   int16 ShowDialog(int32 dialogID) override { return QZUIUtils::ShowDialog(dialogID); }
   void ShowErrorMessage(const std::string& text) override { QZUIUtils::ShowErrorMessage(text); }

@@ -230,6 +230,10 @@ class QZUIUtils {
   // server could not be reached: the failure's message and that they were
   // logged out, in one message box.
   static void ShowLostConnectionLogout(const std::string& failureText);
+  // Shows the model's report of work under way (a process's check-in or
+  // check-out); when the server was lost under it, and with it the session,
+  // the report says so too and the log-out follows.
+  static int16 ShowModelReport(const PMString& title, const PMString& message, int32 dialogID);
   // While one lives, a lost connection's message also says what of the
   // person's work was not sent and where it is (a check-in under way).
   class UnsentWorkScope {

@@ -407,6 +407,25 @@ void QZUIUtils::ShowLostConnectionLogout(const std::string& failureText) {
                     kQZUIMessageDialogRsrcID);
 }
 
+int16 QZUIUtils::ShowModelReport(const PMString& title, const PMString& message, int32 dialogID) {
+  // A request the server did not answer ends the session in the model (see
+  // HandleException) while the tenant stays until a log-out clears it: a
+  // process reporting such a failure in its own words ran none, and the
+  // window went on showing a session that was over (its user and tenant in
+  // the status line, the jobs listed, Refresh doing nothing, the menu
+  // offering Log In).
+  InterfacePtr<IQZUtils> utils = Utils();
+  const bool sessionLost = utils && !utils->IsLoggedIn() && !utils->GetTenantID().IsEmpty();
+  if (!sessionLost) return ShowMessageDialog(title, message, dialogID);
+  PMString told = message.GetTranslatable() ? HostStrings::Translate(message) : message;
+  told.Append("\n\n");
+  told.Append(PMString("0x1aa100kQZUILostConnectionLogoutMsgKey", PMString::kTranslateDuringCall));
+  told.SetTranslatable(kFalse);
+  const int16 shown = ShowMessageDialog(title, told, dialogID);
+  Logout();
+  return shown;
+}
+
 void QZUIUtils::NotifyCloseDialog(PMString jobID) {
   LogInfo(kQZUIUtilsLoginClassName, "NotifyCloseDialog", "");
   InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZUICloseDialogCmdBoss));

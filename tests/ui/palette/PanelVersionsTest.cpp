@@ -22,6 +22,7 @@ class TablePanelVersions : public QZPanelVersions {
   K2Vector<PMString> selection;
   std::vector<bool> answers;  // the user's answers, in turn
   std::vector<std::string> asked, calls;
+  std::vector<int32> dialogs;  // the question each was asked in
   bool controller = true, model = true, canCheckIn = false, canCheckout = false;
   K2Vector<PMString> converted, holders;
   // The versions each job has on the server, the current first; two
@@ -33,8 +34,9 @@ class TablePanelVersions : public QZPanelVersions {
   K2Vector<PMString> SelectedJobs() override { return selection; }
   PMString JobName(const PMString& id) override { return PMString("Job ") + id; }
   PMString Translate(const char* key) override { return HostStrings::Translate(PMString(key)); }
-  bool Confirm(const PMString& title, const PMString& message) override {
+  bool Confirm(const PMString& title, const PMString& message, int32 dialogRsrcID) override {
     asked.push_back(title.GetUTF8String() + " | " + message.GetUTF8String());
+    dialogs.push_back(dialogRsrcID);
     const bool answer = !answers.empty() && answers.front();
     if (!answers.empty()) answers.erase(answers.begin());
     return answer;
@@ -90,6 +92,9 @@ TEST_F(PanelVersionsTest, RevertingAsksOncePerJobNamingItAndADeclineSkipsOnlyTha
   for (size_t i = 0; i < 3; ++i)
     EXPECT_NE(panel.asked[i].find("\"Job " + std::to_string(i + 1) + "\""), std::string::npos) << panel.asked[i];
   EXPECT_EQ(panel.calls, (std::vector<std::string>{"revert 1 to v1", "revert 3 to v1"}));
+  // Each in the revert's own prompt, whose buttons say Revert and Cancel:
+  // the changes since the version before are lost, and OK named nothing.
+  EXPECT_EQ(panel.dialogs, (std::vector<int32>(3, kQZUIRevertJobPromptRsrcID)));
 }
 
 // A job the server lists one version of is said to have no earlier one, and

@@ -17,6 +17,7 @@
 #include "ComponentModel.h"
 #include "HostClock.h"
 #include "HostDesktop.h"
+#include "HostUI.h"
 #include "HostUIUser.h"
 #include "IActionComponent.h"
 #include "IDialogMgr.h"
@@ -329,6 +330,49 @@ TEST_F(SessionRenewalTest, ALostConnectionDuringACheckInSaysTheCheckInWasNotSent
             "your session cannot go on without the server. Log in again from the Quzara menu once the server can be "
             "reached; your panels come back as you left them.");
   EXPECT_FALSE(utils_->IsLoggedIn());
+}
+
+// A process's own report of work the server stopped (a check-out or a
+// check-in running in the background, told from the command queue): when
+// the server could not be reached its request ended the session in the
+// model, and the report says the user was logged out too, and the log-out
+// follows. Without it the window went on showing the session (the user and
+// tenant in the status line, Refresh doing nothing, the menu offering Log
+// In). A report while the session lives is shown as it is.
+TEST_F(SessionRenewalTest, AProcessReportOfALostServerSaysTheSessionEndedAndLogsOut) {
+  const std::string report = "The check-out stopped because the server could not be reached any more.";
+  for (const bool serverLost : {false, true}) {
+    SCOPED_TRACE(serverLost ? "the server lost" : "the server there");
+    LogInAsEditor();
+    QZUIUtils::ShowSessionLine();
+    ASSERT_NE(HostUI::GetSessionLine().GetUTF8String(), "Not logged in");
+    if (serverLost) {
+      // The request a process makes of a server that is gone fails (the
+      // process catches it and reports in its own words).
+      server_->Stop();
+      EXPECT_ANY_THROW(utils_->UpdateSessionInfo());
+      ASSERT_FALSE(utils_->IsLoggedIn()) << "the request that lost the server ends the session";
+    }
+    HostUIUser::Reset();
+    Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+    PMString text = PMString::Verbatim(report);
+    utils_->ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kQZUIMessageDialogRsrcID);
+    CmdUtils::ProcessScheduledCmds();
+    const auto told = RecordsOf(kQZUIMessageDialogRsrcID);
+    ASSERT_EQ(told.size(), 1u);
+    if (serverLost) {
+      EXPECT_EQ(MessageOf(told[0]),
+                report + "\\n\\nYou have been logged out: your session cannot go on without the server. Log in again "
+                         "from the Quzara menu once the server can be reached; your panels come back as you left them.");
+      EXPECT_TRUE(utils_->GetTenantID().IsEmpty()) << "logged out";
+      EXPECT_EQ(HostUI::GetSessionLine().GetUTF8String(), "Not logged in");
+    } else {
+      EXPECT_EQ(MessageOf(told[0]), report);
+      EXPECT_TRUE(utils_->IsLoggedIn());
+      EXPECT_NE(HostUI::GetSessionLine().GetUTF8String(), "Not logged in");
+    }
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+  }
 }
 
 }  // namespace
