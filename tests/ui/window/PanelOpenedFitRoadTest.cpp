@@ -29,19 +29,6 @@ class PanelOpenedFitRoadTest : public RealWindowRoadTest {
                                          << ::testing::PrintToString(bar) << ", on a screen whose room is "
                                          << ::testing::PrintToString(available);
   }
-  // Quzara > Panels > the entry, with the mouse.
-  void OpenFromPanelsMenu(const QString& entry) {
-    ASSERT_TRUE(ClickMenuBar(Window()->menuBar(), "Quzara"));
-    ASSERT_TRUE(RunUntil([] { return OpenMenu() != nullptr; }, 3000));
-    QAction* panels = nullptr;
-    for (QAction* action : OpenMenu()->actions())
-      if (action->menu() && action->text().remove('&') == "Panels") panels = action;
-    ASSERT_TRUE(panels);
-    OpenMenu()->setActiveAction(panels);
-    ASSERT_TRUE(RunUntil([panels] { return panels->menu()->isVisible() && OpenMenu() == panels->menu(); }, 3000));
-    ASSERT_TRUE(ClickOpenMenuItem(entry));
-    ASSERT_TRUE(RunUntil([] { return !OpenMenu(); }, 3000));
-  }
   int DockedPanels() const {
     int docked = 0;
     for (QDockWidget* dock : Window()->findChildren<QDockWidget*>())
@@ -56,7 +43,7 @@ TEST_F(PanelOpenedFitRoadTest, APanelOpenedInTheWindowKeepsTheWindowOnTheScreen)
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
   EXPECT_TRUE(RunUntil([this] { return WithinTheScreen(); }, 5000)) << WithinTheScreen().message();
   const int before = DockedPanels();
-  ASSERT_NO_FATAL_FAILURE(OpenFromPanelsMenu("Filter"));
+  ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu("Filter"));
   ASSERT_TRUE(RunUntil([this, before] { return DockedPanels() == before + 1 && Pending().empty(); }))
       << "the panel docks beside the others: " << DockedPanels();
   // The window lays out its docks with the new one (a larger least size

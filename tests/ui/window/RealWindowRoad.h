@@ -286,6 +286,20 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     }
     return ::testing::AssertionSuccess();
   }
+  // Quzara > Panels > the entry, with the mouse: the sub-menu opens from its
+  // item before the entry is clicked.
+  void ChooseFromPanelsMenu(const QString& entry) {
+    ASSERT_TRUE(ClickMenuBar(Window()->menuBar(), "Quzara"));
+    ASSERT_TRUE(RunUntil([] { return OpenMenu() != nullptr; }, 3000));
+    QAction* panels = nullptr;
+    for (QAction* action : OpenMenu()->actions())
+      if (action->menu() && action->text().remove('&') == "Panels") panels = action;
+    ASSERT_TRUE(panels);
+    OpenMenu()->setActiveAction(panels);
+    ASSERT_TRUE(RunUntil([panels] { return panels->menu()->isVisible() && OpenMenu() == panels->menu(); }, 3000));
+    ASSERT_TRUE(ClickOpenMenuItem(entry));
+    ASSERT_TRUE(RunUntil([] { return !OpenMenu(); }, 3000));
+  }
   // The dialog in front, when it is the plug-ins', has the keyboard (the
   // window manager gave it) and shows the widget.
   static QDialog* FrontDialogWith(int widgetID) {

@@ -243,18 +243,7 @@ class RecoveryRoadsTest : public RealWindowRoadTest {
   }
 
   // From Quzara > Panels, the one "Filter" entry: an empty panel opens.
-  void OpenAnEmptyPanel() {
-    ASSERT_TRUE(ClickMenuBar(Window()->menuBar(), "Quzara"));
-    ASSERT_TRUE(RunUntil([] { return OpenMenu() != nullptr; }, 3000));
-    QAction* panels = nullptr;
-    for (QAction* action : OpenMenu()->actions())
-      if (action->menu() && action->text().remove('&') == "Panels") panels = action;
-    ASSERT_TRUE(panels);
-    OpenMenu()->setActiveAction(panels);
-    ASSERT_TRUE(RunUntil([panels] { return panels->menu()->isVisible() && OpenMenu() == panels->menu(); }, 3000));
-    ASSERT_TRUE(ClickOpenMenuItem("Filter"));
-    ASSERT_TRUE(RunUntil([] { return !OpenMenu(); }, 3000));
-  }
+  void OpenAnEmptyPanel() { ChooseFromPanelsMenu("Filter"); }
   // From the panel's menu button, the Filter sub-menu's entry.
   void ChooseFilterOf(int widgetID, const QString& filter) {
     QDockWidget* dock = DockOf(widgetID);
