@@ -223,7 +223,9 @@ bool ServerGotTheNote(Road road, qzserver::StandInServer& server, const std::str
     case Road::kCheckIn: {
       const std::vector<qzserver::RecordedRequest> requests = server.Requests();
       for (auto it = requests.rbegin(); it != requests.rend(); ++it)
-        if (it->path == qzserver::kUnifiedCheckinPath) return it->FormValue("note") == note;
+        if (it->path == qzserver::kUnifiedCheckinPath)
+          for (const qzserver::FormPart& part : it->parts)
+            if (part.name == "note") return part.content == note;
       return false;
     }
     default:
@@ -281,7 +283,10 @@ int main(int argc, char** argv) {
     const bool arrived = ServerGotTheNote(road.road, server, noteBytes);
     server.Stop();
     if (figures.size() < 4 || figures[0] < 0 || figures[3] != 1 || !arrived) {
-      std::fprintf(stderr, "bench_notes: %s: the note did not travel whole or no figure was measured\n", road.row);
+      std::fprintf(stderr, "bench_notes: %s: %s\n", road.row,
+                   figures.size() < 4 || figures[0] < 0 ? "no figure was measured"
+                   : !arrived                           ? "the server did not get the note whole"
+                                                        : "the client did not do what the road is for");
       status = 1;
       continue;
     }
