@@ -271,8 +271,9 @@ TEST_F(JobNotesTest, RemovingANoteTakesTheLongNoteLeftBackIntact) {
 TEST_F(JobNotesTest, ANoteOnItsWayIsHeldOnlyAsWrittenAndAsTheFormSent) {
   const std::u16string text = u" \r\n" + LongNote(4 << 20) + u"\n ";
   // What the transport and the server hold for themselves at that moment
-  // (their buffers, a connection's): up to a few megabytes, whatever the
-  // note's size.
+  // (their buffers, a connection's, the room a form reserves beyond its
+  // bytes): 0.5 to 2.5 MiB for this note, where one copy more of a
+  // check-in's note field takes 5 MiB.
   constexpr double kTransportRoom = 4 << 20;
   for (const NoteRoad& road : Roads()) {
     SCOPED_TRACE(road.name);
