@@ -22,9 +22,9 @@ namespace {
 // element of a name gives its value, empty or not.
 struct EnvelopeFields {
   PMString* Find(CQZJobListReply& reply, std::string_view name) {
-    PMString* const fields[] = {&reply.success, &reply.message, &reply.errCode};
-    const std::string_view names[] = {"success", "message", "errCode"};
-    for (int i = 0; i < 3; ++i) {
+    PMString* const fields[] = {&reply.success, &reply.message, &reply.errCode, &reply.warning};
+    const std::string_view names[] = {"success", "message", "errCode", "warning"};
+    for (int i = 0; i < 4; ++i) {
       if (name != names[i]) continue;
       if (met[i]) return nullptr;
       met[i] = true;
@@ -32,7 +32,7 @@ struct EnvelopeFields {
     }
     return nullptr;
   }
-  bool met[3] = {false, false, false};
+  bool met[4] = {false, false, false, false};
 };
 
 // A list of thousands grown one record at a time moves every record several

@@ -28,6 +28,8 @@ struct CQZJobListReply {
   PMString success;
   PMString message;
   PMString errCode;
+  // What a granted request warns of (an assignment's), shown to the user.
+  PMString warning;
   // Why the reply did not parse, for logs.
   PMString error;
   // It did not parse because it nests elements past the parser's depth limit.

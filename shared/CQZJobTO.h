@@ -950,6 +950,9 @@ class CQZJobTO final {
   // holds it) become this record's, and the jobs panels are told with this
   // record in its place; no jobs change nothing and tell nobody.
   void TakeServerNotes(K2Vector<CQZJobTO>& jobs);
+  // Posts a note request's form (already encoded) and takes the notes of a
+  // granted reply over; answers the reply.
+  PMString PostNoteRequest(const char* path, std::string body);
   // "doCheckIn" of a save in that state.
   PMString DoCheckInValue(QZJobCheckInState state) const;
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "CQZJobListReader.h"
-#include "CQZMXmlUtils.h"
 #include "FileUtils.h"
 #include "HostClock.h"
 #include "IQZServerFacade.h"
@@ -61,28 +60,32 @@ PMString CQZJobTO::AddNoteToJob(const PMString& text, const PMString& jobID) {
     FileUtils::AppendURLEncoded(body, note);
   }
   body.append("&filterLinks=false");
-  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!facade) return PMString();
-  std::string reply = facade->PostFormBody(utils->GetBaseURL(), PMString("/home/rest/job/addNote.xml"), std::move(body));
-  // The reply is read once, a job element at a time: it holds the job with
-  // every note, the new one too.
-  {
-    CQZJobListReply read = CQZJobListReader::Read(reply);
-    if (read.IsSuccess()) TakeServerNotes(read.jobs);
-  }
-  return PMString(reply);
+  return PostNoteRequest("/home/rest/job/addNote.xml", std::move(body));
 }
 
 PMString CQZJobTO::RemoveNoteFromJob(const PMString& noteID) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return PMString();
   utils->Log("INFO", kCQZJobTONotesClassName, "RemoveNoteFromJob", PMString());
-  PMString query("noteIdentifier=");
-  query.Append(FileUtils::PMStringToURL(noteID));
-  query.Append("&filterLinks=false");
-  const PMString reply = Post(*utils, "/home/rest/job/removeNote.xml", query);
-  if (CQZMXmlUtils::IsSuccess(reply)) HandleNoteBroadcast(0, reply);
-  return reply;
+  std::string body("noteIdentifier=");
+  FileUtils::AppendURLEncoded(body, noteID);
+  body.append("&filterLinks=false");
+  return PostNoteRequest("/home/rest/job/removeNote.xml", std::move(body));
+}
+
+// The reply of a note request holds the job with every note it keeps, one
+// of them maybe megabytes long: it is read once, a job element at a time,
+// and never held as a text beside the notes it gives.
+PMString CQZJobTO::PostNoteRequest(const char* path, std::string body) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!utils || !facade) return PMString();
+  std::string reply = facade->PostFormBody(utils->GetBaseURL(), PMString(path), std::move(body));
+  {
+    CQZJobListReply read = CQZJobListReader::Read(reply);
+    if (read.IsSuccess()) TakeServerNotes(read.jobs);
+  }
+  return PMString(reply);
 }
 
 // The reply's first job is this job as the server now holds it: its notes

@@ -7,6 +7,7 @@
 // URL-encode their values for the same reason.
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 #include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
@@ -58,12 +59,15 @@ Fields DetailFields(CQZJobTO& job, const PMString& transitionID, int16 notify, I
   return fields;
 }
 
-// A note of white space alone is no note.
+// A note of white space alone is no note. A note may be megabytes, and each
+// copy of it as a text takes twice its bytes: one copy at a time is let go
+// of before the next is made.
 void AddNoteField(const PMString& note, IQZUtils& utils, Fields& fields) {
   PMString stripped(note);
   stripped.StripWhiteSpace();
   if (stripped.IsEmpty()) return;
-  fields["note"] = U8(utils.StripInvalidXMLCharacters(stripped));
+  stripped = utils.StripInvalidXMLCharacters(stripped);
+  fields["note"] = U8(stripped);
 }
 
 // The file part, its modification time and, for a type the transport sends
@@ -171,7 +175,7 @@ PMString CQZJobTO::UnifiedCheckin(const PMString& transitionID, int16 notify, co
   AddNoteField(note, *utils, fields);
   if (withFile && !localPath.IsEmpty()) AddFileFields(*this, localPath, *utils, fields, files);
   fields["filterLinks"] = "false";
-  const PMString reply(facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedCheckinPath, fields, files, this));
+  const PMString reply(facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedCheckinPath, std::move(fields), files, this));
   if (!files.empty()) CJobFileManager::RecordUploadedCopy(*this, localPath, reply);
   return reply;
 }
@@ -203,7 +207,7 @@ PMString CQZJobTO::SaveJobDetails(const PMString& transitionID, int16 notify, co
   fields["revisionCreatorVersion"] = U8(utils->GetAppVersionString());
   if (!filePath.IsEmpty()) AddFileFields(*this, filePath, *utils, fields, files);
   fields["filterLinks"] = "false";
-  const PMString reply(facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedSavePath, fields, files, this));
+  const PMString reply(facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedSavePath, std::move(fields), files, this));
   if (!files.empty()) CJobFileManager::RecordUploadedCopy(*this, filePath, reply);
   utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
   return reply;

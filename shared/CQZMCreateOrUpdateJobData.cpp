@@ -41,7 +41,7 @@ int16 CQZMCreateOrUpdateJobData::ShouldCheckOutJob() const { return fCheckOutJob
 void CQZMCreateOrUpdateJobData::SetNotifyAssignee(int16 notify) { fNotifyAssignee = notify; }
 int16 CQZMCreateOrUpdateJobData::ShouldNotifyAssignee() const { return fNotifyAssignee; }
 void CQZMCreateOrUpdateJobData::SetNote(PMString note) { fNote = std::move(note); }
-PMString CQZMCreateOrUpdateJobData::GetNote() const { return fNote; }
+const PMString& CQZMCreateOrUpdateJobData::GetNote() const { return fNote; }
 void CQZMCreateOrUpdateJobData::SetWorkFile(PMString path) { fWorkFile = std::move(path); }
 PMString CQZMCreateOrUpdateJobData::GetWorkFile() const { return fWorkFile; }
 void CQZMCreateOrUpdateJobData::SetUnManagedLinks(K2Vector<CUnmanagedLinkInfo> links) {

@@ -60,7 +60,9 @@ class CQZMCreateOrUpdateJobData {
   virtual void SetNotifyAssignee(int16 notify);
   virtual int16 ShouldNotifyAssignee() const;
   virtual void SetNote(PMString note);
-  virtual PMString GetNote() const;
+  // The note itself, not a copy: it may be megabytes, and a check-in or a
+  // new job's assignment sends it while the copy would be held beside it.
+  virtual const PMString& GetNote() const;
   virtual void SetWorkFile(PMString path);
   virtual PMString GetWorkFile() const;
   virtual void SetUnManagedLinks(K2Vector<CUnmanagedLinkInfo> links);

@@ -7,6 +7,7 @@
 #include "InterfacePtr.h"
 #include "QZServices.h"
 #include "QZStringReplace.h"
+#include "XmlElementStream.h"
 
 namespace {
 
@@ -153,6 +154,23 @@ PMString CQZMXmlUtils::GetAttributeValue(IIDXMLDOMNode* node, const PMString& at
 bool16 CQZMXmlUtils::IsSuccess(const PMString& reply) {
   bool parsed;
   return ReadReplyValue(reply, "success", &parsed) == PMString("true");
+}
+
+bool16 CQZMXmlUtils::IsSuccessAsFarAsItsField(std::string_view replyBytes) {
+  const size_t first = replyBytes.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || replyBytes[first] != '<') return kFalse;
+  std::unique_ptr<XmlElementStream> stream =
+      XmlElementStream::OverBuffer(replyBytes.data() + first, replyBytes.size() - first);
+  if (!stream) return kFalse;
+  XmlDocumentWalk walk(*stream);
+  while (walk.Next()) {
+    if (stream->Name() == "success") {
+      IIDXMLDOMNode* element = stream->Expand();
+      return element && element->GetFirstChildValueUTF8() == "true";
+    }
+    walk.WalkInto();
+  }
+  return kFalse;
 }
 
 bool16 CQZMXmlUtils::IsWarningWithPromt(const PMString& reply) {

@@ -29,6 +29,11 @@ class CQZMXmlUtils {
 
   // Reply tests.
   static bool16 IsSuccess(const PMString& reply);
+  // The same read from the reply's bytes as far as its "success" field, for
+  // a log line: a reply that carries megabytes (a job's long note) is
+  // neither copied into a text nor parsed whole. A reply broken off after
+  // that field is not told apart.
+  static bool16 IsSuccessAsFarAsItsField(std::string_view replyBytes);
   static bool16 IsWarningWithPromt(const PMString& reply);
   static int32 GetErrorCode(const PMString& reply);
   static PMString GetMessage(const PMString& reply);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The peak memory of adding a note of 50 MB to a job through the jobs
-# controller, against the stand-in server; the last line is
-# "note_50mb_peak_rss_vs_note: R".
+# The peak memory of a note of 50 MB on each road it travels (added to a
+# job, sent with an assignment or a check-in, kept while another note is
+# removed), against the stand-in server; the last lines are "ROW: R", the
+# first of them "note_50mb_peak_rss_vs_note: R".
 # Usage: bench/notes/run.sh [BUILD_DIR] [MB, default 50]
 set -euo pipefail
 build="${1:-$(dirname "$0")/../../build}"

@@ -1,6 +1,10 @@
 // The jobs controller's assignment.
 #include "CQZJobsController.h"
 
+#include <string>
+
+#include "CQZJobListReader.h"
+
 using QZServices::Utils;
 
 namespace {
@@ -28,21 +32,34 @@ PMString CQZJobsController::AssignJobs(const PMString& assignee, const K2Vector<
                     const PMString& note) {
   Log("AssignJobs");
   InterfacePtr<IQZJobsModel> model = Model();
-  if (!model) return PMString();
-  PMString body("jobIdentifier=");
-  body.Append(EncodedList(jobIDs));
-  body.Append("&assignee=");
-  body.Append(FileUtils::PMStringToURL(assignee));
-  body.Append("&notifyAssignee=");
-  body.Append(notifyAssignee ? "true" : "false");
-  const PMString stripped = Stripped(note);
-  if (!stripped.IsEmpty()) {
-    body.Append("&note=");
-    body.Append(FileUtils::PMStringToURL(stripped));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!model || !facade || !utils) return PMString();
+  // The form is written as the bytes it is sent as: the note may be
+  // megabytes, and each copy of it as a text takes twice its bytes.
+  std::string body("jobIdentifier=");
+  body.append(EncodedList(jobIDs).GetUTF8String());
+  body.append("&assignee=");
+  FileUtils::AppendURLEncoded(body, assignee);
+  body.append("&notifyAssignee=");
+  body.append(notifyAssignee ? "true" : "false");
+  {
+    const PMString stripped = Stripped(note);
+    if (!stripped.IsEmpty()) {
+      body.reserve(body.size() + FileUtils::URLEncodedSizeBound(stripped) + 64);
+      body.append("&note=");
+      FileUtils::AppendURLEncoded(body, stripped);
+    }
   }
-  body.Append("&filterLinks=false");
-  const PMString reply = Post("/home/rest/job/assignAndAddNote.xml", body);
-  if (CQZMXmlUtils::IsSuccess(reply))
-    if (InterfacePtr<IQZUtils> utils = Utils()) utils->UpdateAssignedJobs(model->BuildJobTOArray(reply));
-  return UserMessage(reply);
+  body.append("&filterLinks=false");
+  const std::string reply =
+      facade->PostFormBody(utils->GetBaseURL(), PMString("/home/rest/job/assignAndAddNote.xml"), std::move(body));
+  // Read once, a job element at a time: the assigned jobs come back with
+  // their notes, the new one too.
+  CQZJobListReply read = CQZJobListReader::Read(reply);
+  if (!read.parsed) return PMString();
+  if (read.IsSuccess()) utils->UpdateAssignedJobs(read.jobs);
+  // The warning of a success, or of a refusal without a message; else the
+  // refusal's message.
+  return read.IsSuccess() || read.message.IsEmpty() ? read.warning : read.message;
 }

@@ -13,12 +13,19 @@ PMString CQZJobsController::JoinStrings(const K2Vector<PMString>& list, const PM
   return joined;
 }
 
+// Without the blanks around it (spaces, tabs, line and page breaks), and
+// ending before a NUL character, as the text always was once it went
+// through the C string of its UTF-8. Copied only when it changes: the text
+// may be a note of megabytes.
 PMString CQZJobsController::Stripped(const PMString& text) {
-  const std::string utf8 = text.GetUTF8String();
-  const char* space = " \t\r\n\f\v";
-  const size_t begin = utf8.find_first_not_of(space);
-  if (begin == std::string::npos) return PMString();
-  return PMString(utf8.substr(begin, utf8.find_last_not_of(space) - begin + 1).c_str());
+  const std::u16string& units = text.GetUTF16();
+  const std::u16string_view space = u" \t\r\n\f\v";
+  const size_t begin = units.find_first_not_of(space.data(), 0, space.size());
+  if (begin == std::u16string::npos) return PMString();
+  size_t end = units.find_last_not_of(space.data(), std::u16string::npos, space.size()) + 1;
+  end = std::min(end, units.find(u'\0', begin));
+  if (begin == 0 && end == units.size()) return text;
+  return PMString(units.substr(begin, end - begin));
 }
 
 PMString CQZJobsController::UserMessage(const PMString& reply) {

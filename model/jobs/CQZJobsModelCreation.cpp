@@ -10,7 +10,7 @@ PMString CQZJobsModel::AddJobSimple(const PMString& jobName, const PMString& par
 
 PMString CQZJobsModel::AssignAndAddNote(const PMString& jobID, const PMString& assigneeID, int16 notifyAssignee,
                                         PMString note) {
-  return qzjobs::AssignAndAddNote(ClassName(), jobID, assigneeID, notifyAssignee, note);
+  return qzjobs::AssignAndAddNote(ClassName(), jobID, assigneeID, notifyAssignee, std::move(note));
 }
 
 bool16 CQZJobsModel::CanUploadFiles(const K2Vector<IDFile>& files) { return qzjobs::CanUploadFiles(*this, files); }

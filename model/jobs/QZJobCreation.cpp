@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 #include "CIdleTaskThread.h"
 #include "CJobFileManager.h"
@@ -281,20 +282,37 @@ PMString AssignAndAddNote(const PMString& className, const PMString& jobID, cons
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
-  IQZServerFacade::ParameterMap parameters;
-  parameters["jobIdentifier"] = jobID.GetUTF8String();
-  if (!assigneeID.IsEmpty()) parameters["assignee"] = assigneeID.GetUTF8String();
+  // The form is written as the bytes it is sent as, its fields in name
+  // order: the note may be megabytes, and each copy of it as a text takes
+  // twice its bytes.
+  const std::string notify = TrueOrFalse(notifyAssignee);
+  std::string body("alwaysNotify=" + notify);
+  if (!assigneeID.IsEmpty()) {
+    body.append("&assignee=");
+    FileUtils::AppendURLEncoded(body, assigneeID);
+  }
+  body.append("&jobIdentifier=");
+  FileUtils::AppendURLEncoded(body, jobID);
   note.StripWhiteSpace();
-  if (!note.IsEmpty()) parameters["note"] = utils->StripInvalidXMLCharacters(note).GetUTF8String();
-  parameters["notifyAssignee"] = TrueOrFalse(notifyAssignee);
-  parameters["alwaysNotify"] = TrueOrFalse(notifyAssignee);
-  const PMString reply(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/assignAndAddNote.xml", parameters,
-                                           IQZServerFacade::kMethodPost));
-  if (CQZMXmlUtils::IsSuccess(reply))
+  if (!note.IsEmpty()) {
+    note = utils->StripInvalidXMLCharacters(note);
+    body.reserve(body.size() + FileUtils::URLEncodedSizeBound(note) + 64);
+    body.append("&note=");
+    FileUtils::AppendURLEncoded(body, note);
+  }
+  // Not kept beside the form while it is sent (assigning an empty text
+  // would keep its room).
+  { const PMString sent(std::move(note)); }
+  body.append("&notifyAssignee=" + notify);
+  const std::string reply =
+      facade->PostFormBody(utils->GetBaseURL(), PMString("/home/rest/job/assignAndAddNote.xml"), std::move(body));
+  // The reply holds the job with its notes, the long one too: it is read
+  // for the log line only as far as its success.
+  if (CQZMXmlUtils::IsSuccessAsFarAsItsField(reply))
     ModelLogInfo(className, "AssignAndAddNote", " - bSuccess : True");
   else
-    ModelLogError(className, "AssignAndAddNote", PMString(" - strResponse : ") + reply);
-  return reply;
+    ModelLogError(className, "AssignAndAddNote", PMString(" - strResponse : ") + PMString(reply));
+  return PMString(reply);
 }
 
 bool16 CanUploadFiles(IQZJobsModel& model, const K2Vector<IDFile>& files) {

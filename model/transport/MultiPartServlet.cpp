@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 
 #include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
@@ -105,8 +106,8 @@ int XferInfoThunk(void* servlet, curl_off_t downloadTotal, curl_off_t downloadNo
 }  // namespace
 
 MultiPartServlet::MultiPartServlet(CURLSH* share, const PMString& server, const PMString& servletPath,
-                                   const FieldMap& fields, const K2Vector<PMString>& files)
-    : fServer(server), fServletPath(servletPath), fFormFields(fields), fFiles(files), fShareHandle(share) {
+                                   FieldMap fields, const K2Vector<PMString>& files)
+    : fServer(server), fServletPath(servletPath), fFormFields(std::move(fields)), fFiles(files), fShareHandle(share) {
   Init();
 }
 

@@ -37,7 +37,8 @@ class MultiPartServlet {
 
   // `share` is borrowed (the transfer thread's share handle) and may be null.
   // `files` holds "fieldName=localPath" entries, in the order they are sent.
-  MultiPartServlet(CURLSH* share, const PMString& server, const PMString& servletPath, const FieldMap& fields,
+  // The fields are taken, not copied: a field may be megabytes (a note).
+  MultiPartServlet(CURLSH* share, const PMString& server, const PMString& servletPath, FieldMap fields,
                    const K2Vector<PMString>& files);
   // The same with the fields as "name=value" items joined by "&".
   MultiPartServlet(CURLSH* share, const PMString& server, const PMString& servletPath, const PMString& params,

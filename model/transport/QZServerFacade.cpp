@@ -12,7 +12,6 @@
 #include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
 #include "FileUtils.h"
-#include "IIDXMLDOMNode.h"
 #include "IQZCookieListData.h"
 #include "IQZUtils.h"
 #include "ISession.h"
@@ -31,7 +30,6 @@
 #include "QZServices.h"
 #include "QZVerboseSwitch.h"
 #include "QuzaraException.h"
-#include "XmlElementStream.h"
 #include "TransferInfo.h"
 #include "TransferThread.h"
 
@@ -186,21 +184,8 @@ std::string QZServerFacade::PostFormBody(PMString server, PMString servletPath, 
 void QZServerFacade::LogReplySuccess(const std::string& reply) {
   const size_t first = reply.find_first_not_of(" \t\r\n");
   if (first == std::string::npos || reply[first] == '{') return;
-  bool success = false;
-  if (reply[first] == '<') {
-    if (std::unique_ptr<XmlElementStream> stream = XmlElementStream::OverBuffer(reply.data() + first, reply.size() - first)) {
-      XmlDocumentWalk walk(*stream);
-      while (walk.Next()) {
-        if (stream->Name() == "success") {
-          IIDXMLDOMNode* element = stream->Expand();
-          success = element && element->GetFirstChildValueUTF8() == "true";
-          break;
-        }
-        walk.WalkInto();
-      }
-    }
-  }
-  ModelLogInfo(ClassName(), "LogServerResponse", success ? "Server response True" : "Server response False");
+  ModelLogInfo(ClassName(), "LogServerResponse",
+               CQZMXmlUtils::IsSuccessAsFarAsItsField(reply) ? "Server response True" : "Server response False");
 }
 
 std::string QZServerFacade::CallServletWithRequestBody(PMString server, PMString servletPath, PMString body) {
@@ -289,7 +274,7 @@ std::string QZServerFacade::CallMultipartServlet(PMString server, PMString servl
 
 std::string QZServerFacade::CallMultipartServlet(PMString server, PMString servletPath, ParameterMap fields,
                                                  K2Vector<PMString> files, const CQZJobTO* job) {
-  MultiPartServlet servlet(fShareHandle ? fShareHandle->Get() : nullptr, server, servletPath, fields, files);
+  MultiPartServlet servlet(fShareHandle ? fShareHandle->Get() : nullptr, server, servletPath, std::move(fields), files);
   servlet.Perform();
   return JudgeMultipartReply(servlet, job);
 }

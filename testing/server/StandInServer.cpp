@@ -855,8 +855,11 @@ void StandInServer::Impl::Start() {
 
   // httplib calls its logger once the reply is written.
   server->set_pre_routing_handler([this](const httplib::Request& in, httplib::Response&) {
-    std::lock_guard<std::mutex> lock(busyMutex);
-    busy.insert({in.local_port, in.remote_port});
+    {
+      std::lock_guard<std::mutex> lock(busyMutex);
+      busy.insert({in.local_port, in.remote_port});
+    }
+    if (options.onRequestHead) options.onRequestHead(in.path);
     return httplib::Server::HandlerResponse::Unhandled;
   });
   const bool logRequests = options.logRequests;

@@ -48,6 +48,11 @@ class StandInServer {
     // state (any method but GET and HEAD), before the reply is written, on
     // the serving thread: the program keeps its jobs on disk from here.
     std::function<void()> afterWrite;
+    // Called with a request's path as its head has arrived, before its body
+    // is read, on the serving thread: a test sees its client waiting for the
+    // reply with all it holds for the request, and nothing of the server's
+    // copies of the body yet.
+    std::function<void(const std::string& path)> onRequestHead;
     // The jobs the server lists. kWorld: the world of the data folder's
     // "world.xml" (WorldRoutes.h; an empty world when the folder has none):
     // its lists are the jobs of the store, the same jobs it checks out,

@@ -5,6 +5,10 @@
 
 #include "JobStore.h"
 
+#include <malloc.h>
+
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,9 +16,13 @@
 #include "BroadcastRecorder.h"
 #include "CQZJobTO.h"
 #include "CQZMXmlUtils.h"
+#include "CheckinRoutes.h"
 #include "FileUtils.h"
 #include "HostClock.h"
 #include "HostDesktop.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "JobTreeRoutes.h"
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
 #include "NoteRoutes.h"
@@ -22,9 +30,29 @@
 
 namespace {
 
+// The roads a note travels to the server, each with the form it is sent
+// in: added on its own or with an assignment (the assign dialog's and a new
+// job's) as a field of an encoded form, with a check-in or a save as a
+// multipart field.
+struct NoteRoad {
+  const char* name;
+  const char* path;
+  // An encoded form's body around the note; null for a multipart form,
+  // whose "note" field is the note.
+  const char* formBefore;
+  const char* formAfter;
+  std::function<void(const PMString& note)> send;
+};
+
 class JobNotesTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInTest {
  protected:
   void SetUp() override {
+    // The heap the client holds as each request's head reaches the server,
+    // for the requests to the path a test watches.
+    serverOptions_.onRequestHead = [this](const std::string& path) {
+      std::lock_guard<std::mutex> lock(watchMutex_);
+      if (path == watchedPath_) heapAtHead_ = HeapInUse();
+    };
     LogInToNewServer();
     // The server takes notes on the jobs it holds.
     for (const char* id : {"J 1&2", "J1", "J9"}) {
@@ -49,8 +77,90 @@ class JobNotesTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInT
     for (const CQZNoteTO& note : job.GetNoteTOList()) contents.push_back(note.GetNoteContent().GetUTF8String());
     return contents;
   }
+  // A long note as it is kept: letters beyond ASCII and beyond the first
+  // plane (one of them astride each 64 Ki units of the text), the form's
+  // own signs "&", "+", "%" and "=", and line breaks (as the server's XML
+  // gives them back: "\n").
+  static std::u16string LongNote(size_t units) {
+    const std::u16string piece = u"caf\u00e9 & cr\u00e8me + 5% = \u6f22\u5b57 \U0001F600 ab\nline ";
+    std::u16string kept;
+    while (kept.size() < units) {
+      const size_t astride = (kept.size() / 65536 + 1) * 65536 - 1;
+      if (kept.size() + piece.size() <= astride) {
+        kept += piece;
+      } else {
+        kept.append(astride - kept.size(), u'x');
+        kept += u"\U0001F680";
+      }
+    }
+    return kept + u"end";
+  }
+  // The multipart field of that name of the last request to `path`.
+  std::string LastField(const std::string& path, const std::string& name) const {
+    std::string value = "(no such request)";
+    for (const auto& request : server_->Requests()) {
+      if (request.path != path) continue;
+      value = "(no such field)";
+      for (const qzserver::FormPart& part : request.parts)
+        if (part.name == name) value = part.content;
+    }
+    return value;
+  }
+  static double HeapInUse() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd);
+  }
+  // The jobs model and controller of the workspace, as the panels reach them.
+  InterfacePtr<IQZJobsModel> Model() const { return qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL); }
+  InterfacePtr<IQZJobsController> Controller() const {
+    return qztest::WorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
+  }
+
+  // Watches the requests to `path` from now on; "" watches none.
+  void Watch(const std::string& path) {
+    std::lock_guard<std::mutex> lock(watchMutex_);
+    watchedPath_ = path;
+    heapAtHead_ = -1;
+  }
+  double HeapAtHead() {
+    std::lock_guard<std::mutex> lock(watchMutex_);
+    return heapAtHead_;
+  }
+  // The job as the server first held it, without notes.
+  void StoreJobAfresh(const char* id) {
+    qzserver::StoredJob job;
+    job.id = id;
+    job.name = "Cover";
+    server_->Jobs().Put(job);
+  }
+  std::vector<NoteRoad> Roads() {
+    const PMString jobID("J 1&2");
+    return {
+        {"added", qzserver::kAddNotePath, "jobIdentifier=J%201%262&noteContents=", "&filterLinks=false",
+         [this, jobID](const PMString& note) { job_.AddNoteToJob(note, jobID); }},
+        {"assign dialog", qzserver::kAssignPath, "jobIdentifier=J%201%262&assignee=G-1&notifyAssignee=true&note=",
+         "&filterLinks=false",
+         [this, jobID](const PMString& note) { Controller()->AssignJobs("G-1", K2Vector<PMString>{jobID}, kTrue, note); }},
+        {"new job", qzserver::kAssignPath, "alwaysNotify=true&assignee=G-1&jobIdentifier=J%201%262&note=",
+         "&notifyAssignee=true",
+         [this, jobID](const PMString& note) { Model()->AssignAndAddNote(jobID, "G-1", kTrue, note); }},
+        {"check-in", qzserver::kUnifiedCheckinPath, nullptr, nullptr,
+         [this](const PMString& note) { job_.UnifiedCheckin(PMString(), 0, note, -1, kFalse); }},
+        {"save", qzserver::kUnifiedSavePath, nullptr, nullptr,
+         [this](const PMString& note) {
+           job_.SaveJobDetails(PMString(), 0, note, PMString(), CQZJobTO::kQZJobSaveOnly, -1);
+         }},
+    };
+  }
+
   CQZJobTO job_;
+
+ private:
+  std::mutex watchMutex_;
+  std::string watchedPath_;
+  double heapAtHead_ = -1;
 };
+
 
 TEST_F(JobNotesTest, ANoteIsSentTrimmedAndEncodedAndTheServersNotesAreTakenOverAndBroadcast) {
   qztest::BroadcastRecorder broadcasts;
@@ -107,6 +217,86 @@ TEST_F(JobNotesTest, ALongNoteArrivesWholeAndIntact) {
   EXPECT_TRUE(stored->notes[0].content == expected.GetUTF8String()) << "the server holds another text";
   ASSERT_EQ(Contents(job_).size(), 1u);
   EXPECT_TRUE(Contents(job_)[0] == expected.GetUTF8String()) << "the record took another text over";
+}
+
+// Every road sends a long note as it was written, each character of it,
+// without the blanks around it, in the form it always had: the same bytes
+// on the wire, and the same text in the server's hands.
+TEST_F(JobNotesTest, ALongNoteArrivesTheSameOnEveryRoad) {
+  const std::u16string kept = LongNote(200000) + u"\r\nsigned: B\u00e9a";
+  const std::string keptBytes = PMString(kept).GetUTF8String();
+  const std::string encoded = FileUtils::PMStringToURL(PMString(kept)).GetUTF8String();
+  for (const NoteRoad& road : Roads()) {
+    SCOPED_TRACE(road.name);
+    StoreJobAfresh("J 1&2");
+    job_.ClearNotes();
+    server_->ClearRequests();
+    road.send(PMString(u" \r\n\t" + kept + u" \n\f "));
+    if (road.formBefore) {
+      const auto posts = Posts(road.path);
+      ASSERT_EQ(posts.size(), 1u);
+      EXPECT_TRUE(posts[0] == road.formBefore + encoded + road.formAfter)
+          << "the body differs from the form's encoding of the note: " << posts[0].substr(0, 200);
+      const std::optional<qzserver::StoredJob> stored = server_->Jobs().Get("J 1&2");
+      ASSERT_TRUE(stored);
+      ASSERT_EQ(stored->notes.size(), 1u);
+      EXPECT_TRUE(stored->notes[0].content == keptBytes) << "the server holds another text";
+    } else {
+      EXPECT_TRUE(LastField(road.path, "note") == keptBytes) << "the form's note is another text";
+    }
+  }
+}
+
+// A note request's reply carries the job with every note it keeps: a long
+// note left by the removal of another comes back to the record intact.
+TEST_F(JobNotesTest, RemovingANoteTakesTheLongNoteLeftBackIntact) {
+  const std::string kept = PMString(LongNote(200000)).GetUTF8String();
+  server_->Jobs().Update("J 1&2", [&kept](qzserver::StoredJob& job) {
+    job.notes.push_back(qzserver::StoredNote{"N1", "demo", "1", kept, 1767225600000LL});
+    job.notes.push_back(qzserver::StoredNote{"N2", "demo", "1", "short", 1767225600000LL});
+  });
+  job_.CreateNewNote("short");
+  ASSERT_TRUE(CQZMXmlUtils::IsSuccess(job_.RemoveNoteFromJob("N2")));
+  EXPECT_EQ(Posts(qzserver::kRemoveNotePath), (std::vector<std::string>{"noteIdentifier=N2&filterLinks=false"}));
+  ASSERT_EQ(Contents(job_).size(), 1u);
+  EXPECT_TRUE(Contents(job_)[0] == kept) << "the record took another text over";
+}
+
+// While a note's request is on its way, the client holds the note as the
+// user wrote it, the form as it is sent, and the transfer library's copy
+// of that form: nothing more of the note, which may be megabytes (each copy
+// of it as a text two bytes a character). Counted by the heap's bytes in
+// use (glibc's count) as the request's head reaches the server, from before
+// the note was made.
+TEST_F(JobNotesTest, ANoteOnItsWayIsHeldOnlyAsWrittenAndAsTheFormSent) {
+  const std::u16string text = u" \r\n" + LongNote(4 << 20) + u"\n ";
+  // What the transport and the server hold for themselves at that moment
+  // (their buffers, a connection's, the room a form reserves beyond its
+  // bytes): 0.5 to 2.5 MiB for this note, where one copy more of a
+  // check-in's note field takes 5 MiB.
+  constexpr double kTransportRoom = 4 << 20;
+  for (const NoteRoad& road : Roads()) {
+    SCOPED_TRACE(road.name);
+    StoreJobAfresh("J 1&2");
+    job_.ClearNotes();
+    server_->ClearRequests();
+    Watch(road.path);
+    const double before = HeapInUse();
+    {
+      const PMString note(text);
+      road.send(note);
+    }
+    const double atHead = HeapAtHead();
+    Watch("");
+    const auto requests = server_->Requests();
+    ASSERT_FALSE(requests.empty());
+    const double formBytes = static_cast<double>(requests.back().bodyBytes);
+    const double noteBytes = 2.0 * static_cast<double>(text.size());
+    ASSERT_GT(atHead, 0) << "the request never reached the server";
+    EXPECT_LT(atHead - before, noteBytes + 2 * formBytes + kTransportRoom)
+        << "held " << (atHead - before) / noteBytes << " times the note; the form is "
+        << formBytes / noteBytes << " times it";
+  }
 }
 
 TEST_F(JobNotesTest, ABlankNoteSendsNothingAndAFailedRemovalChangesNothing) {
