@@ -187,8 +187,24 @@ void CJobFileManager::RecordUploadedCopy(const CQZJobTO& job, const PMString& pa
   }
 }
 
-bool16 CJobFileManager::RecordUploadReadBack(const CQZJobTO& sent, const CQZJobTO& now, const PMString& path) {
-  if (path.IsEmpty() || path != sent.GetLocalFile() || !DoesFileExist(path)) return kFalse;
+void CJobFileManager::RecordVersionedCopy(const CQZJobTO& job, const PMString& path, const PMString& reply) {
+  if (path.IsEmpty() || path != job.GetLocalFile() || !DoesFileExist(path) || !CQZMXmlUtils::IsSuccess(reply)) return;
+  const CopyRevision copy = ReadCopyRevision(path);
+  if (!copy.known || copy.fromCache || copy.number <= 0) return;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  for (const CQZJobTO& after : utils->BuildJobTOArray(reply)) {
+    if (after.GetTrueJobID() != job.GetTrueJobID()) continue;
+    // Only the version made right over the copy's revision: one further on
+    // holds someone else's revision between, which the copy is not.
+    if (after.GetRevisionNumber() != copy.number + 1) return;
+    WriteCopyRevision(path, after);
+    return;
+  }
+}
+
+bool16 CJobFileManager::IsUploadReadBack(const CQZJobTO& sent, const CQZJobTO& now, const PMString& path) {
+  if (path.IsEmpty() || !DoesFileExist(path)) return kFalse;
   if (now.GetTrueJobID() != sent.GetTrueJobID() || now.IsJobDeleted()) return kFalse;
   // One revision more than before the upload, and no other: a revision two
   // ahead holds someone else's upload as well, and which is the copy's
@@ -202,6 +218,11 @@ bool16 CJobFileManager::RecordUploadReadBack(const CQZJobTO& sent, const CQZJobT
   const K2Vector<CQZFileInfoTO> files = now.GetRevisionFiles().GetFileInfos();
   const bool dated = !files.empty() && files[0].GetLastModifiedMillisUTC() != 0;
   if (dated && !now.GetRevisionFiles().IsSameWorkFile(path)) return kFalse;
+  return kTrue;
+}
+
+bool16 CJobFileManager::RecordUploadReadBack(const CQZJobTO& sent, const CQZJobTO& now, const PMString& path) {
+  if (path != sent.GetLocalFile() || !IsUploadReadBack(sent, now, path)) return kFalse;
   if (!WriteCopyRevision(path, now)) return kFalse;
   CJobFileManagerRevisionsLog("INFO", "RecordUploadReadBack",
                               PMString("'") + path + "' is revision " + RevisionsNumber(now.GetRevisionNumber()));
