@@ -97,7 +97,9 @@ class CJobFileManager {
   // so from here on) or that was taken from the server's current revision
   // and edited since is not. False for a missing file, a job held by nobody
   // or by another, a job record with no revision, and a copy an earlier
-  // version downloaded (no record at all: its date decides, as it did).
+  // version downloaded (no record at all: its date decides, as it did),
+  // unless it is dated before the held revision's file and of another size:
+  // then it is an earlier revision, not the held one nor an edit of it.
   static bool16 IsStaleWorkingCopy(const CQZJobTO& job, const PMString& path);
   // Moves the stale copy at `path` (with whatever edits it holds) into the
   // job's saved-jobs folder as "{name} (revision N).{ext}" or "{name}

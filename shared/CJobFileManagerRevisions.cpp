@@ -127,8 +127,19 @@ bool16 CJobFileManager::IsStaleWorkingCopy(const CQZJobTO& job, const PMString& 
     return copy.number < held ? kTrue : kFalse;
   }
   // A copy an earlier version downloaded (no record) keeps the rules it was
-  // always opened and fetched by: its date against the server's file.
-  return kFalse;
+  // always opened and fetched by: its date against the server's file. One
+  // dated before the held revision's file and of another size is neither
+  // that revision nor an edit of it (an edit is dated after the download):
+  // it is an earlier revision, perhaps with edits of its own, so it goes
+  // aside rather than being fetched over, and is never checked in over the
+  // held revision. A copy dated later (an edit, or a copy an earlier
+  // version restored, dated when it was copied) cannot be told from the
+  // person's work and is left to its date.
+  const int64 heldSize = job.GetTrueFileSize();
+  const K2Vector<CQZFileInfoTO> files = job.GetRevisionFiles().GetFileInfos();
+  if (heldSize <= 0 || files.empty() || files[0].GetLastModifiedMillisUTC() == 0) return kFalse;
+  if (GetCurrentSizeOfFile(path) == heldSize) return kFalse;
+  return files[0].CanDownload(path, kTrue);
 }
 
 PMString CJobFileManager::SetAsideStaleCopy(const CQZJobTO& job, const PMString& path) {
