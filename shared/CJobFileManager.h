@@ -97,7 +97,9 @@ class CJobFileManager {
   // so from here on) or that was taken from the server's current revision
   // and edited since is not. False for a missing file, a job held by nobody
   // or by another, a job record with no revision, and a copy an earlier
-  // version downloaded (no record at all: its date decides, as it did).
+  // version downloaded (no record at all: its date decides, as it did),
+  // unless it is dated before the held revision's file and of another size:
+  // then it is an earlier revision, not the held one nor an edit of it.
   static bool16 IsStaleWorkingCopy(const CQZJobTO& job, const PMString& path);
   // Moves the stale copy at `path` (with whatever edits it holds) into the
   // job's saved-jobs folder as "{name} (revision N).{ext}" or "{name}
@@ -108,6 +110,10 @@ class CJobFileManager {
   // when the server took it and `path` is the job's working file, the copy
   // is recorded as the revision the reply names.
   static void RecordUploadedCopy(const CQZJobTO& job, const PMString& path, const PMString& reply);
+  // After a version was saved (`reply`): the server made a new revision of
+  // the file it held, so a working copy at `path` recorded as the revision
+  // just before is recorded as the version's; any other record stays.
+  static void RecordVersionedCopy(const CQZJobTO& job, const PMString& path, const PMString& reply);
   // After an upload of the working file at `path` whose reply was lost: `sent`
   // is the job as it was before the upload, `now` as the server holds it
   // since. When the server's revision is the next one after `sent`'s and its
@@ -115,6 +121,9 @@ class CJobFileManager {
   // server holds the upload: the copy is recorded as that revision and true
   // is answered. Otherwise the record is left as it is.
   static bool16 RecordUploadReadBack(const CQZJobTO& sent, const CQZJobTO& now, const PMString& path);
+  // Whether `now` holds the file at `path` as the revision after `sent`'s
+  // (the rule above, for a file that need not be the job's working copy).
+  static bool16 IsUploadReadBack(const CQZJobTO& sent, const CQZJobTO& now, const PMString& path);
   // Tells the person, from the command queue, that the stale copy was
   // replaced by the revision the server holds and where the old one is.
   static void TellStaleCopyReplaced(const CQZJobTO& job, const PMString& kept);

@@ -127,8 +127,19 @@ bool16 CJobFileManager::IsStaleWorkingCopy(const CQZJobTO& job, const PMString& 
     return copy.number < held ? kTrue : kFalse;
   }
   // A copy an earlier version downloaded (no record) keeps the rules it was
-  // always opened and fetched by: its date against the server's file.
-  return kFalse;
+  // always opened and fetched by: its date against the server's file. One
+  // dated before the held revision's file and of another size is neither
+  // that revision nor an edit of it (an edit is dated after the download):
+  // it is an earlier revision, perhaps with edits of its own, so it goes
+  // aside rather than being fetched over, and is never checked in over the
+  // held revision. A copy dated later (an edit, or a copy an earlier
+  // version restored, dated when it was copied) cannot be told from the
+  // person's work and is left to its date.
+  const int64 heldSize = job.GetTrueFileSize();
+  const K2Vector<CQZFileInfoTO> files = job.GetRevisionFiles().GetFileInfos();
+  if (heldSize <= 0 || files.empty() || files[0].GetLastModifiedMillisUTC() == 0) return kFalse;
+  if (GetCurrentSizeOfFile(path) == heldSize) return kFalse;
+  return files[0].CanDownload(path, kTrue);
 }
 
 PMString CJobFileManager::SetAsideStaleCopy(const CQZJobTO& job, const PMString& path) {
@@ -187,8 +198,24 @@ void CJobFileManager::RecordUploadedCopy(const CQZJobTO& job, const PMString& pa
   }
 }
 
-bool16 CJobFileManager::RecordUploadReadBack(const CQZJobTO& sent, const CQZJobTO& now, const PMString& path) {
-  if (path.IsEmpty() || path != sent.GetLocalFile() || !DoesFileExist(path)) return kFalse;
+void CJobFileManager::RecordVersionedCopy(const CQZJobTO& job, const PMString& path, const PMString& reply) {
+  if (path.IsEmpty() || path != job.GetLocalFile() || !DoesFileExist(path) || !CQZMXmlUtils::IsSuccess(reply)) return;
+  const CopyRevision copy = ReadCopyRevision(path);
+  if (!copy.known || copy.fromCache || copy.number <= 0) return;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  for (const CQZJobTO& after : utils->BuildJobTOArray(reply)) {
+    if (after.GetTrueJobID() != job.GetTrueJobID()) continue;
+    // Only the version made right over the copy's revision: one further on
+    // holds someone else's revision between, which the copy is not.
+    if (after.GetRevisionNumber() != copy.number + 1) return;
+    WriteCopyRevision(path, after);
+    return;
+  }
+}
+
+bool16 CJobFileManager::IsUploadReadBack(const CQZJobTO& sent, const CQZJobTO& now, const PMString& path) {
+  if (path.IsEmpty() || !DoesFileExist(path)) return kFalse;
   if (now.GetTrueJobID() != sent.GetTrueJobID() || now.IsJobDeleted()) return kFalse;
   // One revision more than before the upload, and no other: a revision two
   // ahead holds someone else's upload as well, and which is the copy's
@@ -202,6 +229,11 @@ bool16 CJobFileManager::RecordUploadReadBack(const CQZJobTO& sent, const CQZJobT
   const K2Vector<CQZFileInfoTO> files = now.GetRevisionFiles().GetFileInfos();
   const bool dated = !files.empty() && files[0].GetLastModifiedMillisUTC() != 0;
   if (dated && !now.GetRevisionFiles().IsSameWorkFile(path)) return kFalse;
+  return kTrue;
+}
+
+bool16 CJobFileManager::RecordUploadReadBack(const CQZJobTO& sent, const CQZJobTO& now, const PMString& path) {
+  if (path != sent.GetLocalFile() || !IsUploadReadBack(sent, now, path)) return kFalse;
   if (!WriteCopyRevision(path, now)) return kFalse;
   CJobFileManagerRevisionsLog("INFO", "RecordUploadReadBack",
                               PMString("'") + path + "' is revision " + RevisionsNumber(now.GetRevisionNumber()));

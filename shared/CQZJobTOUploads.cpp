@@ -103,7 +103,9 @@ PMString CQZJobTO::SaveRevision() {
   PMString query("jobIdentifier=");
   query.Append(FileUtils::PMStringToURL(M().fJobID));
   query.Append("&filterLinks=false");
-  return SendJobRequest("SaveRevision", kSaveRevisionPath, query, IQZServerFacade::kMethodPost);
+  const PMString reply = SendJobRequest("SaveRevision", kSaveRevisionPath, query, IQZServerFacade::kMethodPost);
+  CJobFileManager::RecordVersionedCopy(*this, GetLocalFile(), reply);
+  return reply;
 }
 
 PMString CQZJobTO::SetRevisionForJob() {

@@ -70,7 +70,8 @@ PMString JobLines(K2Vector<CQZJobTO>::const_iterator first, K2Vector<CQZJobTO>::
 // holds edits the server has not seen: it is moved aside under a name of its
 // own, so that the check-out opens the server's file and the edits are kept.
 // An older copy stays where it is: the download replaces it whole, and keeps
-// it should the download fail.
+// it should the download fail (or, when it is an earlier revision than the
+// one held, keeps it aside: CJobFileManager::IsStaleWorkingCopy).
 void SetNewerLocalFileAside(const CQZJobTO& job) {
   const PMString local = job.GetLocalFile();
   if (local.IsEmpty() || !CJobFileManager::DoesFileExist(local)) return;

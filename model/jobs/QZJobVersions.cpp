@@ -1,6 +1,7 @@
 #include "QZJobVersions.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "QZUploadFailures.h"
+#include "QZLostUpload.h"
 
 #include "CQZMXmlUtils.h"
 #include "IQZUtils.h"
@@ -20,9 +21,15 @@ PMString SaveJobVersion(CQZJobTO& job, int32 panelID) {
       job.SaveJobDetails(PMString(), 0, PMString(), PMString(), CQZJobTO::kQZJobCheckInIfLocked, -1);
   if (!CQZMXmlUtils::IsSuccess(details)) return details;
   job.SetPreviewTransferData();
-  const PMString revision = job.SetSimpleRevisionForJob(job.GetLocalFile(), panelID, 0);
-  if (revision.IsEmpty()) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
-  if (!CQZMXmlUtils::IsSuccess(revision)) return revision;
+  // A file the server holds though its reply was lost goes on to its
+  // version; one not known to be there makes none (the person has been
+  // told), and one not taken is told as before.
+  const PMString path = job.GetLocalFile();
+  const RevisionUpload revision =
+      UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, panelID, 0); });
+  if (revision.unknown) return PMString();
+  if (revision.reply.IsEmpty() && !revision.stored) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
+  if (!revision.stored) return revision.reply;
   // The pages' previews belong to the version: previews the server refused
   // leave the version unmade and the user told, as a refused file does. A
   // job without previews sends none and answers nothing.

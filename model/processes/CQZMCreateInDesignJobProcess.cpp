@@ -9,6 +9,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZLostUpload.h"
 #include "QZJobCreation.h"
 #include "QZMID.h"
 #include "QZMProcessIDs.h"
@@ -70,16 +71,24 @@ void CQZMCreateInDesignJobProcess::SetupInDesignJobTransferData(const CQZJobTO& 
 bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
   ModelLogInfo(ClassName(), "UploadInDesignJob", PMString());
   job.SetPreviewTransferData();
-  PMString reply = job.SetSimpleRevisionForJob(job.GetLocalFile(), -1, 0);
+  // A lost reply is read back: a layout the server holds is finished as if
+  // its reply had come.
+  const PMString path = job.GetLocalFile();
+  const qzjobs::RevisionUpload upload =
+      qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, -1, 0); });
+  PMString reply = upload.reply;
   YieldToEventLoop(100);
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
   CQZJobTO replied;
-  if (!model || !qzjobs::JobOfReply(*model, ClassName(), "UploadInDesignJob", reply, replied)) {
+  if (!model || (!upload.readBack && !qzjobs::JobOfReply(*model, ClassName(), "UploadInDesignJob", reply, replied))) {
     ModelLogError(ClassName(), "UploadInDesignJob", PMString(" - strResponse : ") + reply);
+    // Not known whether it went: the person has been told so already.
+    if (upload.unknown) return kFalse;
     HandleFailure(reply);
     if (reply.IsEmpty()) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
     return kFalse;
   }
+  if (upload.readBack) replied = upload.job;
   // The page previews the layout's preparation made are the process's
   // record's: the server's record of the revision carries none, so they go
   // up from the record that has them.

@@ -11,6 +11,7 @@
 #include "IStringData.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZLostUpload.h"
 #include "QZJobCreation.h"
 #include "QZMID.h"
 #include "QZMLinkCommandIDs.h"
@@ -116,14 +117,23 @@ int16 CQZMCreateJobProcess::SetRevision(CQZJobTO& job) {
   ModelLogInfo(ClassName(), "SetRevision", PMString());
   const PMString workFile = fJobData.GetWorkFile();
   if (workFile.IsEmpty()) return kTrue;
-  const PMString reply = job.SetSimpleRevisionForJob(workFile, -1, 0);
+  // A lost reply is read back: a file the server holds goes on to the
+  // assignment and the rest, as if its reply had come.
+  const qzjobs::RevisionUpload upload =
+      qzjobs::UploadRevision(job, workFile, [&] { return job.SetSimpleRevisionForJob(workFile, -1, 0); });
+  if (upload.readBack) {
+    job = upload.job;
+    return kTrue;
+  }
+  const PMString& reply = upload.reply;
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
   CQZJobTO uploaded;
   if (model && qzjobs::JobOfReply(*model, ClassName(), "SetRevision", reply, uploaded)) {
     job = uploaded;
     return kTrue;
   }
-  HandleFailure(reply);
+  // Not known whether it went: the person has been told so already.
+  if (!upload.unknown) HandleFailure(reply);
   RemoveTransferData(job.GetJobID());
   return kFalse;
 }

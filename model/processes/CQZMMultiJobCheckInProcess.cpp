@@ -203,8 +203,9 @@ void CQZMMultiJobCheckInProcess::DoProcess(CQZJobTO job, K2Vector<CQZJobTO>& che
     return;
   }
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  const CQZJobTO sent(job);
   const qzcheckin::Outcome outcome = qzcheckin::CheckIn(
-      model.get(), job.GetJobID(), [&] { return job.UnifiedCheckin(PMString(), kFalse, PMString(), -1, kTrue); });
+      model.get(), sent, sent.GetLocalFile(), [&] { return job.UnifiedCheckin(PMString(), kFalse, PMString(), -1, kTrue); });
   if (outcome.checkedIn) {
     if (utils) utils->AddJobs(checkedIn, outcome.jobs);
     ModelLogInfo(ClassName(), "DoProcess", PMString("Checked in JobName : ") + job.GetJobName());
@@ -263,7 +264,8 @@ qzcheckin::Outcome CQZMMultiJobCheckInProcess::CheckInIDJob(CQZJobTO job) {
   YieldToEventLoop(100);
   job.SetPreviewTransferData();
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
-  const qzcheckin::Outcome outcome = qzcheckin::CheckIn(model.get(), job.GetJobID(), [&] {
+  const CQZJobTO sent(job);
+  const qzcheckin::Outcome outcome = qzcheckin::CheckIn(model.get(), sent, sent.GetLocalFile(), [&] {
     return job.UnifiedCheckin(PMString(), kFalse, PMString(), GetPanelID(), kTrue);
   });
   if (outcome.checkedIn) job.UploadPreviews();

@@ -13,6 +13,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZJobVersions.h"
+#include "QZLostUpload.h"
 #include "QZMID.h"
 #include "QZMProcessIDs.h"
 #include "QZServices.h"
@@ -97,9 +98,9 @@ void CQZMSetRevisionForJobsProcess::DoProcess(CQZJobTO job, PMString file) {
   const PMString jobID = job.GetJobID();
   utils->AddJobToCheckinProcess(jobID);
   job.SetPreviewTransferData();
-  PMString reply;
+  qzjobs::RevisionUpload upload;
   try {
-    reply = job.SetSimpleRevisionForJob(file, GetPanelID(), clearLinks);
+    upload = qzjobs::UploadRevision(job, file, [&] { return job.SetSimpleRevisionForJob(file, GetPanelID(), clearLinks); });
   } catch (const std::exception& e) {
     // A request that failed outright must not leave the job marked as being
     // checked in (its document could not be closed again), nor end the
@@ -109,14 +110,18 @@ void CQZMSetRevisionForJobsProcess::DoProcess(CQZJobTO job, PMString file) {
     utils->HandleException(e);
     return;
   }
-  if (CQZMXmlUtils::IsSuccess(reply)) {
+  const PMString& reply = upload.reply;
+  if (upload.stored) {
     job.UploadPreviews();
-    const K2Vector<CQZJobTO> replied = utils->BuildJobTOArray(reply);
+    // A lost reply's job is the one read back.
+    const K2Vector<CQZJobTO> replied = upload.readBack ? K2Vector<CQZJobTO>{upload.job} : utils->BuildJobTOArray(reply);
     if (!replied.empty() && replied[0].CanCheckIn())
       ProcessSaveVersion(CQZJobTO(job));
+    else if (upload.readBack)
+      BroadCastJobsWithMessage(replied, fReload ? kQZMJobsReloadedMsg : kQZMJobUpdatedMsg);
     else
       BroadCastWithMessage(reply, fReload ? kQZMJobsReloadedMsg : kQZMJobUpdatedMsg);
-  } else {
+  } else if (!upload.unknown) {
     ModelLogError(ClassName(), "DoProcess", PMString(" - strResponse : ") + reply);
     const PMString message = CQZMXmlUtils::GetMessage(reply);
     if (!message.IsEmpty())

@@ -9,6 +9,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZLostUpload.h"
 #include "QZMID.h"
 #include "QZMProcessIDs.h"
 #include "UtilsBoss.h"
@@ -117,7 +118,7 @@ int16 CQZMSingleInDesignJobCheckInProcess::CheckInIDJob(CQZJobTO job, K2Vector<C
     // server's. The check-in itself stops here either way, the job held.
     const bool refused = CQZMXmlUtils::IsValidXML(reply) && CQZMXmlUtils::GetErrorCode(reply) >= 1;
     // Not known: the person has been told so, and what to do.
-    if (!refused && qzcheckin::SettleLostUpload(job, job.GetLocalFile(), reason) == qzcheckin::LostUpload::kUnknown)
+    if (!refused && qzjobs::SettleLostUpload(job, job.GetLocalFile(), reason) == qzjobs::LostUpload::kUnknown)
       return kFalse;
     ReportUnreported(job, reply, reason);
     return kFalse;

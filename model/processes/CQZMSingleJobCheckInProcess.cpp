@@ -60,7 +60,7 @@ void CQZMSingleJobCheckInProcess::ProcessJob() {
   SetupTransferData(entry, fJobData.GetWorkFile(), fJobData.GetCMDValueTOs());
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
   const qzcheckin::Outcome outcome =
-      qzcheckin::CheckIn(model.get(), jobs[0].GetJobID(), [&] { return MakeServerCall(); });
+      qzcheckin::CheckIn(model.get(), jobs[0], fJobData.GetWorkFile(), [&] { return MakeServerCall(); });
   if (!outcome.checkedIn) {
     ModelLogError(ClassName(), "ProcessJob", PMString(" - strResponse : ") + outcome.reply);
     HandleFailure(outcome.reply);

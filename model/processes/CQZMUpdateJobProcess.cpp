@@ -52,14 +52,21 @@ int16 CQZMUpdateJobProcess::UpdateJob(CQZJobTO& job) {
   if (!workFile.IsEmpty()) {
     if (layout) workFile = UpdateInDesignDoc(job);
     YieldToEventLoop(100);
-    const PMString reply = UploadingWorkingFile(job, workFile);
+    const qzjobs::RevisionUpload upload = UploadingWorkingFile(job, workFile);
+    const PMString& reply = upload.reply;
     YieldToEventLoop(100);
     CQZJobTO replied;
-    if (!reply.IsEmpty() && model && qzjobs::JobOfReply(*model, ClassName(), "UpdateJob", reply, replied)) {
+    if (upload.readBack) {
+      // The reply was lost, the server holds the file: the job as read back
+      // is the updated one.
+      result = kTrue;
+      updated = upload.job;
+    } else if (!reply.IsEmpty() && model && qzjobs::JobOfReply(*model, ClassName(), "UpdateJob", reply, replied)) {
       result = kTrue;
       updated = replied;
     } else {
-      if (!reply.IsEmpty()) HandleFailure(reply);
+      // Not known whether it went: the person has been told so already.
+      if (!reply.IsEmpty() && !upload.unknown) HandleFailure(reply);
       ModelLogInfo(ClassName(), "UpdateJob", PMString("bSuccess = False"));
       return kFalse;
     }
@@ -116,10 +123,10 @@ PMString CQZMUpdateJobProcess::UpdateInDesignDoc(CQZJobTO job) {
   return temp;
 }
 
-PMString CQZMUpdateJobProcess::UploadingWorkingFile(CQZJobTO job, PMString file) {
+qzjobs::RevisionUpload CQZMUpdateJobProcess::UploadingWorkingFile(CQZJobTO job, PMString file) {
   ModelLogInfo(ClassName(), "UploadingWorkingFile", PMString());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (!utils) return PMString();
+  if (!utils) return qzjobs::RevisionUpload();
   int32 turns = 0;
   while (utils->GetDocumentByPath(file).GetDataBase()) {
     if (++turns > kCloseWaitTurns) {
@@ -128,13 +135,15 @@ PMString CQZMUpdateJobProcess::UploadingWorkingFile(CQZJobTO job, PMString file)
                                              "%jobname%", job.GetJobName());
       message.SetTranslatable(kFalse);
       utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kCQZMUpdateJobProcessMessageDialogID);
-      return PMString();
+      return qzjobs::RevisionUpload();
     }
     YieldToEventLoop(100);
   }
-  const PMString reply = job.SetSimpleRevisionForJob(file, GetPanelID(), kFalse);
-  if (reply.IsEmpty()) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
-  return reply;
+  const qzjobs::RevisionUpload upload = qzjobs::UploadRevision(
+      job, file, [&] { return job.SetSimpleRevisionForJob(file, GetPanelID(), kFalse); });
+  if (upload.reply.IsEmpty() && !upload.stored && !upload.unknown)
+    QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
+  return upload;
 }
 
 void CQZMUpdateJobProcess::BroadCastUpdatedJobs(const K2Vector<CQZJobTO>& jobs) {

@@ -5,6 +5,7 @@
 // closed by a scheduled command) and goes up with new page previews once
 // that close has run. Success is broadcast with the updated job.
 #include "CQZMCreateJobProcess.h"
+#include "QZLostUpload.h"
 
 class CQZMUpdateJobProcess : public CQZMCreateJobProcess {
  public:
@@ -27,7 +28,7 @@ class CQZMUpdateJobProcess : public CQZMCreateJobProcess {
   PMString UpdateInDesignDoc(CQZJobTO job);
   // Waits until no document has the file open, then uploads it as the
   // job's revision; empty, reported, when the document stayed open.
-  PMString UploadingWorkingFile(CQZJobTO job, PMString file);
+  qzjobs::RevisionUpload UploadingWorkingFile(CQZJobTO job, PMString file);
 
   // How long the upload waits for the temporary layout to close, in turns
   // of 100 ms.

@@ -193,7 +193,10 @@ K2Vector<CQZJobTO> CQZMUploadProcess::GetJobsFromReply(const PMString& reply) {
 }
 
 void CQZMUploadProcess::BroadCastWithMessage(const PMString& reply, int32 messageID) {
-  const K2Vector<CQZJobTO> jobs = GetJobsFromReply(reply);
+  BroadCastJobsWithMessage(GetJobsFromReply(reply), messageID);
+}
+
+void CQZMUploadProcess::BroadCastJobsWithMessage(const K2Vector<CQZJobTO>& jobs, int32 messageID) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
   const bool singleArticle = jobs.size() == 1 && jobs[0].IsArticleTypeJob();

@@ -52,6 +52,8 @@ class CQZMUploadProcess : public CIdleTaskThread {
   // The reply's jobs to every jobs model, announced with `messageID` (a
   // single article job only updates the models), then their links relinked.
   virtual void BroadCastWithMessage(const PMString& reply, int32 messageID);
+  // The same for jobs at hand (a lost reply's, read back).
+  void BroadCastJobsWithMessage(const K2Vector<CQZJobTO>& jobs, int32 messageID);
   // The reply's jobs to every jobs model without an announcement, then
   // their links relinked.
   virtual void BroadCast(const PMString& reply);

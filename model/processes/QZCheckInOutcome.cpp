@@ -12,6 +12,7 @@
 #include "ModelLog.h"
 #include "QZOwnJobChanges.h"
 #include "QZProcessBudget.h"
+#include "QZLostUpload.h"
 #include "QZReadBack.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "QuzaraException.h"
@@ -22,36 +23,6 @@ namespace {
 
 constexpr const char* kClass = "QZCheckInOutcome";
 constexpr const char* kOutcomeLostKey = "0x1aad00kQZMCheckInOutcomeLostMsgKey";
-constexpr const char* kUploadOutcomeLostKey = "0x1aad00kQZMUploadOutcomeLostMsgKey";
-
-// The job as the server holds it now; false when it could not be read.
-bool ReadBack(const PMString& jobID, CQZJobTO& job) {
-  InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (!utils) return false;
-  try {
-    K2Vector<CQZJobTO*> found = utils->GetLatestJobTOFromServer(jobID);
-    std::vector<std::unique_ptr<CQZJobTO>> owned;
-    for (CQZJobTO* record : found) owned.emplace_back(record);
-    if (owned.empty() || !owned[0]) return false;
-    job = *owned[0];
-    return true;
-  } catch (const std::exception& e) {
-    ModelLogError(kClass, "ReadBack", PMString(e.what()));
-    return false;
-  }
-}
-
-// Told at once and on its own: the failure summary's heading says the jobs
-// stay checked out, which is not known here.
-void ReportNotKnownYet(const PMString& jobName, const char* key) {
-  InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (!utils) return;
-  PMString message = HostStrings::Translate(key);
-  message.Append("\n");
-  message.Append(jobName);
-  message.SetTranslatable(kFalse);
-  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kQZUIMessageDialogRsrcID);
-}
 
 }  // namespace
 
@@ -62,36 +33,11 @@ PMString ReasonOf(const PMString& reply) {
   return CQZMXmlUtils::GetMessage(reply);
 }
 
-LostUpload SettleLostUpload(const CQZJobTO& sent, const PMString& path, const PMString& reason) {
-  CQZJobTO now;
-  bool read = false;
-  {
-    // Asked once even by a run out of time: what the record and the person
-    // are told depends on the answer.
-    const bool outOfTime = QZProcessBudget::CurrentSpent();
-    std::unique_ptr<QZProcessBudget> ending(outOfTime ? new QZProcessBudget(QZProcessBudget::EndingMs()) : nullptr);
-    read = ReadBack(sent.GetJobID(), now);
-  }
-  if (read && !now.IsJobDeleted() && now.GetRevisionNumber() == sent.GetRevisionNumber()) {
-    ModelLogInfo(kClass, "SettleLostUpload", PMString("The server did not take the upload of ") + sent.GetJobID());
-    return LostUpload::kNotStored;
-  }
-  if (read && CJobFileManager::RecordUploadReadBack(sent, now, path)) {
-    ModelLogInfo(kClass, "SettleLostUpload", PMString("The server holds the upload of ") + sent.GetJobID());
-    return LostUpload::kStored;
-  }
-  ModelLogError(kClass, "SettleLostUpload", PMString("Not known whether the server took the upload of ") + sent.GetJobID());
-  // The job with what cut the exchange off, as a check-in's failure names it.
-  PMString line = sent.GetJobName().IsEmpty() ? sent.GetJobID() : sent.GetJobName();
-  if (!reason.IsEmpty()) {
-    line.Append(": ");
-    line.Append(HostStrings::Translate(reason));
-  }
-  ReportNotKnownYet(line, kUploadOutcomeLostKey);
-  return LostUpload::kUnknown;
-}
+namespace {
 
-Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<PMString()>& send) {
+// Both check-ins: `sent` is null when no file goes.
+Outcome Settle(IQZJobsModel* model, const PMString& jobID, const CQZJobTO* sent, const PMString& file,
+               const std::function<PMString()>& send) {
   Outcome outcome;
   bool exchangeFailed = false;
   PMString failure;
@@ -123,7 +69,7 @@ Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<
   bool read = false;
   {
     std::unique_ptr<QZProcessBudget> ending(outOfTime ? new QZProcessBudget(QZProcessBudget::EndingMs()) : nullptr);
-    read = ReadBack(jobID, now);
+    read = qzjobs::ReadBackJob(jobID, now);
   }
   if (!read) {
     // Neither the reply nor the job's state says what the server did: it may
@@ -142,7 +88,7 @@ Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<
       name.Append(": ");
       name.Append(HostStrings::Translate(outcome.reason));
     }
-    ReportNotKnownYet(name, kOutcomeLostKey);
+    qzjobs::ReportNotKnownYet(name, kOutcomeLostKey);
     return outcome;
   }
   // After a time-out the server may still apply the check-in: a job still
@@ -155,7 +101,7 @@ Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<
                            now.IsJobCheckedOutBycurrentUser() && !QZProcessBudget::CurrentSpent();
          ++round) {
       HostClock::Sleep(qzjobs::kReadBackDelaysMs[round]);
-      if (!ReadBack(jobID, now)) break;
+      if (!qzjobs::ReadBackJob(jobID, now)) break;
     }
     if (!now.IsJobDeleted() && now.IsJobCheckedOutBycurrentUser()) {
       // Neither done nor refused yet: "not checked in" would be a guess. The
@@ -164,17 +110,32 @@ Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<
       const char* key = qzjobs::CheckInNotKnownYetKey(qzjobs::GatewayAnswered(failure));
       outcome.unknown = true;
       outcome.reason = PMString(key);
-      ReportNotKnownYet(now.GetJobName().IsEmpty() ? jobID : now.GetJobName(), key);
+      qzjobs::ReportNotKnownYet(now.GetJobName().IsEmpty() ? jobID : now.GetJobName(), key);
       return outcome;
     }
   }
   if (!now.IsJobDeleted() && !now.IsJobCheckedOutBycurrentUser()) {
     ModelLogInfo(kClass, "CheckIn", PMString("The server committed the check-in of ") + jobID);
+    // The file went with it: the copy is the revision the server made of it
+    // (when the job read back shows that), as a reply that came would have
+    // recorded it.
+    if (sent && !file.IsEmpty()) CJobFileManager::RecordUploadReadBack(*sent, now, file);
     outcome.checkedIn = true;
     outcome.reason = PMString();
     outcome.jobs.push_back(now);
   }
   return outcome;
+}
+
+}  // namespace
+
+Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<PMString()>& send) {
+  return Settle(model, jobID, nullptr, PMString(), send);
+}
+
+Outcome CheckIn(IQZJobsModel* model, const CQZJobTO& sent, const PMString& file,
+                const std::function<PMString()>& send) {
+  return Settle(model, sent.GetJobID(), &sent, file, send);
 }
 
 }  // namespace qzcheckin

@@ -36,26 +36,14 @@ struct Outcome {
 
 // Runs `send` (one check-in request of the job `jobID`) and settles what it did.
 Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<PMString()>& send);
+// The same for a request that sends the job's working file at `file` with
+// it (`sent` is the job as it was before): a check-in the job read back
+// shows committed records the copy as the revision it made, as its reply
+// would have.
+Outcome CheckIn(IQZJobsModel* model, const CQZJobTO& sent, const PMString& file, const std::function<PMString()>& send);
 
 // The server's message of a reply, "" when it has none.
 PMString ReasonOf(const PMString& reply);
-
-// What an upload of a job's working file as its new revision did when its
-// reply was lost (the exchange failed, or the reply was cut short or not the
-// server's). The job is read back: the server still at the revision it had
-// did not take the file; one revision on, with the copy's size and date, it
-// holds the upload, and the copy's revision record says so from now on, or
-// the next check-in of the copy would be refused as older than the server's.
-enum class LostUpload {
-  kNotStored,
-  kStored,
-  // Neither: the job could not be read back, or what the server holds is not
-  // told to be the copy. The record is left as it was, and the person has
-  // been told that the outcome is not known, why, and what to do.
-  kUnknown,
-};
-// `reason` is why the exchange failed ("" when not known), for the person.
-LostUpload SettleLostUpload(const CQZJobTO& sent, const PMString& path, const PMString& reason);
 
 }  // namespace qzcheckin
 

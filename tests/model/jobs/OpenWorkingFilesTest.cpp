@@ -58,7 +58,10 @@ class OpenWorkingFilesTest : public ScopedTestUIPlugIn, public JobStateTest {
   static int32 DocumentCount() { return QueryDocumentList()->GetDocCount(); }
 
   // The job's working file on disk, older than the server's copy: a layout
-  // as a document the host opens, any other file as bytes.
+  // as a document the host opens, any other file as bytes. It was
+  // downloaded as the server's revision and edited, as its record says: a
+  // copy without one, older and of another size, would be an earlier
+  // revision, fetched over.
   std::string PutOlderLocalFile(const std::string& id) {
     const std::string path = U8(Record(id).GetLocalFile());
     fs::create_directories(fs::path(path).parent_path());
@@ -71,6 +74,7 @@ class OpenWorkingFilesTest : public ScopedTestUIPlugIn, public JobStateTest {
       WriteFile(path, "local bytes");
     }
     CJobFileManager::SetTime(PMString(path), kServerFileTimeMs - 60000);
+    CJobFileManager::WriteCopyRevision(PMString(path), Record(id));
     return path;
   }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AssignmentQueryRoutes.h"
 #include "CQZJobTO.h"
 #include "CheckinRoutes.h"
 #include "ComponentModel.h"
@@ -218,6 +219,60 @@ TEST_F(CreateJobProcessTest, ARevisionReplyWithoutAJobStopsTheProcess) {
   EXPECT_FALSE(run.Broadcast(kJobCreatedMsg));
   EXPECT_EQ(Holder(Store(), "700"), "1") << "the job was left as it was";
   EXPECT_EQ(run.progressNotices.size(), 1u) << "the upload entry went";
+}
+
+// The file's upload loses its reply: the job is read back. A file the server
+// holds is no failure, and the job is assigned and kept as asked; one it
+// does not hold stops the process, told; one whose fate cannot be read is
+// told as not known, and nothing more is sent.
+TEST_F(CreateJobProcessTest, ALostReplyOfTheFilesUploadIsReadBack) {
+  const struct {
+    const char* name;
+    bool stored;
+    bool readable;
+  } cases[] = {
+      {"stored, reply cut", true, true},
+      {"cut before it was stored", false, true},
+      {"stored, reply cut, job unreadable", true, false},
+  };
+  const std::string unknown = HostStrings::Translate(PMString("0x1aad00kQZMUploadOutcomeLostMsgKey")).GetUTF8String();
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "Lost " + std::to_string(++n);
+    qzserver::Fault lost;
+    lost.times = 1;
+    if (c.stored)
+      lost.truncateAfter = 0;
+    else
+      lost.closeConnection = true;
+    server_->ClearFaults();
+    server_->SetFault(kSetRevisionPath, lost);
+    if (!c.readable) {
+      qzserver::Fault gone;
+      gone.closeConnection = true;
+      server_->SetFault(qzserver::kCanCheckInPath, gone);
+    }
+    server_->ClearRequests();
+    HostAlerts::Reset();
+    qztest::TestUI().calls.clear();
+    const qztest::ProcessRun run =
+        Run(kQZMCreateJobProcessBoss, NewJob(name, UserFile(name + ".txt", "words of " + name), true));
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+
+    std::string told;
+    for (const auto& alert : run.alerts) told += alert.message.GetUTF8String() + "\n";
+    for (const std::string& call : run.uiCalls)
+      if (call.rfind("HandleException ", 0) == 0) told += call + "\n";
+    const bool goesOn = c.stored && c.readable;
+    EXPECT_EQ(run.To(kAssignPath).size(), goesOn ? 1u : 0u) << ::testing::PrintToString(run.Paths());
+    EXPECT_EQ(run.To(kSaveRevisionPath).size(), goesOn ? 1u : 0u);
+    EXPECT_EQ(run.Broadcast(kJobCreatedMsg), goesOn);
+    EXPECT_EQ(told.empty(), goesOn) << told;
+    EXPECT_EQ(told.find(unknown) != std::string::npos, !c.readable) << told;
+    EXPECT_EQ(RunningProcesses(), 0);
+  }
 }
 
 // --- the jobs model's creation through the process ------------------------------

@@ -1079,6 +1079,8 @@ TEST_F(DownloadProcessTest, AServerThatGoesAwayPartWayThroughACheckOutLeavesEver
     const std::string local = U8(Record(id).GetLocalFile());
     WriteFile(local, "my words");
     CJobFileManager::SetTime(PMString(local), static_cast<uint64>(kServerTimeMs - 3600000));
+    // Downloaded as the server's revision (its record says so), edited.
+    CJobFileManager::WriteCopyRevision(PMString(local), Record(id));
   }
   // The second file's reply begins, and the server goes away while it is on
   // the way: the reply is cut there and nothing after it is answered.
@@ -1114,8 +1116,10 @@ TEST_F(DownloadProcessTest, AServerThatGoesAwayPartWayThroughACheckOutLeavesEver
       EXPECT_EQ(told.find(std::string("Job ") + id), std::string::npos) << told;
     } else {
       EXPECT_EQ(ReadFile(local), "my words");
-      for (const auto& entry : fs::directory_iterator(fs::path(local).parent_path()))
-        EXPECT_EQ(entry.path().filename().string(), "story.txt") << "no partial file is left";
+      for (const auto& entry : fs::directory_iterator(fs::path(local).parent_path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "story.txt" || name == ".story.txt.qzrevision") << "no partial file is left: " << name;
+      }
     }
     EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString(id)));
   }

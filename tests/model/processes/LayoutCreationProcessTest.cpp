@@ -24,6 +24,7 @@
 #include "JobTreeRoutes.h"
 #include "QZMProcessIDs.h"
 #include "PreviewRoutes.h"
+#include "AssignmentQueryRoutes.h"
 #include "ProcessHarness.h"
 #include "QZMNotificationIDs.h"
 #include "QZServices.h"
@@ -345,6 +346,61 @@ TEST_F(LayoutCreationProcessTest, ARevisionAnsweredWithNothingIsTold) {
   std::string told;
   for (const auto& alert : run.alerts) told += alert.message.GetUTF8String() + "\n";
   EXPECT_NE(told.find("0x1a4f00kQZMFileUploadFailedMsgKey"), std::string::npos) << told;
+}
+
+// The layout's upload loses its reply: the job is read back. A layout the
+// server holds is finished (its previews go up, it is announced) and no
+// failure is told; one it does not hold stops the creation, told; one
+// whose fate cannot be read is told as not known.
+TEST_F(LayoutCreationProcessTest, ALostReplyOfTheLayoutsUploadIsReadBack) {
+  const struct {
+    const char* name;
+    bool stored;
+    bool readable;
+  } cases[] = {
+      {"stored, reply cut", true, true},
+      {"cut before it was stored", false, true},
+      {"stored, reply cut, job unreadable", true, false},
+  };
+  const std::string unknown = HostStrings::Translate(PMString("0x1aad00kQZMUploadOutcomeLostMsgKey")).GetUTF8String();
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CQZJobTO layout = PreviewedLayout(std::to_string(7960 + n++));
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(layout);
+    data.SetWorkFile(layout.GetLocalFile());
+    data.SetCheckOutJob(kFalse);
+    qzserver::Fault lost;
+    lost.times = 1;
+    if (c.stored)
+      lost.truncateAfter = 0;
+    else
+      lost.closeConnection = true;
+    server_->SetFault(qzserver::kSetRevisionPath, lost);
+    if (!c.readable) {
+      qzserver::Fault gone;
+      gone.closeConnection = true;
+      server_->SetFault(qzserver::kCanCheckInPath, gone);
+    }
+    HostAlerts::Reset();
+    qztest::TestUI().calls.clear();
+    server_->ClearRequests();
+
+    const qztest::ProcessRun run = Run(kQZMCreateInDesignJobProcessBoss, data);
+    server_->ClearFaults();
+
+    ASSERT_TRUE(run.ended);
+    std::string told;
+    for (const auto& alert : run.alerts) told += alert.message.GetUTF8String() + "\n";
+    for (const std::string& call : run.uiCalls)
+      if (call.rfind("HandleException ", 0) == 0) told += call + "\n";
+    const bool finished = c.stored && c.readable;
+    EXPECT_EQ(run.To(qzserver::kAddPreviewsPath).size(), finished ? 1u : 0u) << ::testing::PrintToString(run.Paths());
+    EXPECT_EQ(run.Broadcast(kJobCreatedMsg), finished);
+    EXPECT_EQ(told.empty(), finished) << told;
+    EXPECT_EQ(told.find(unknown) != std::string::npos, !c.readable) << told;
+  }
 }
 
 // A layout made a job at once (the creation with a parent) goes up as the

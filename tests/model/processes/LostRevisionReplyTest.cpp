@@ -16,9 +16,14 @@
 #include "CQZJobTO.h"
 #include "CheckinRoutes.h"
 #include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "CIdleTaskThread.h"
 #include "IDocumentList.h"
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
+#include "IQZMProcessTask.h"
+#include "IQZMUploadProcess.h"
+#include "QZMProcessIDs.h"
 #include "IScriptLabel.h"
 #include "ProcessHarness.h"
 #include "QZServices.h"
@@ -87,13 +92,43 @@ class LostRevisionReplyTest : public qztest::DocumentProcessTest {
     return Pump();
   }
 
+
+  // A story job the user holds at revision 1, downloaded here with its
+  // record, then edited. Answers the working file.
+  std::string CheckedOutStory(const std::string& id, const std::string& edit) {
+    PutHeldJob(id, "Job " + id, "S1");
+    Store().AddRevision(id, "story.txt", "revision 1 of " + id, kFirstRevisionMs);
+    const std::string work = U8(CJobFileManager::Download(StoredRecord(id), -1, kTrue));
+    EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 1);
+    qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{StoredRecord(id)});
+    qztest::WriteFile(work, edit);
+    return work;
+  }
+
+  // Installs the process of `boss` as its creator does and runs it.
+  ProcessRun RunProcess(ClassID boss, const std::function<void(IPMUnknown*)>& setUp) {
+    {
+      InterfacePtr<IQZMProcessTask> task(CreateObject2<IQZMProcessTask>(boss, IID_IQZMPROCESSTASK));
+      InterfacePtr<IIdleTask> idle(task.get(), IID_IIDLETASK);
+      EXPECT_TRUE(task && idle);
+      if (!task || !idle) return ProcessRun();
+      setUp(task.get());
+      idle->InstallTask(0);
+      utils_->IncrementRunningThreadCount();
+    }
+    return Pump();
+  }
+
   std::string Holder(const std::string& id) { return Store().Get(id)->checkedOutByID; }
   size_t Revisions(const std::string& id) { return Store().Get(id)->revisions.size(); }
   std::string ServerBytes(const std::string& id) { return Store().Get(id)->Current()->bytes; }
 
+  // What the person was told: the alerts, and the failures handed to the UI.
   static std::string Told(const ProcessRun& run) {
     std::string told;
     for (const auto& alert : run.alerts) told += U8(alert.message) + "\n";
+    for (const std::string& call : run.uiCalls)
+      if (call.rfind("HandleException ", 0) == 0) told += call + "\n";
     return told;
   }
   static std::string Text(const char* key, const std::string& job) {
@@ -184,6 +219,145 @@ TEST_F(LostRevisionReplyTest, TheRecordFollowsWhatTheServerHoldsAfterALostUpload
       EXPECT_EQ(Holder(id), "1");
     }
     while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
+  }
+}
+
+// Every other road that sends a working file as the job's next revision,
+// with the upload's reply coming, lost the same three ways, and a gateway's
+// error page after the server stored it. The copy's record follows what the
+// server was seen to hold; a stored file is told as stored (a check-in as
+// done, an update as made, a version as saved), one not stored as not, one
+// not known as not known. A job still held afterwards is then checked in
+// with a later edit, which a record left behind would refuse as stale.
+TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyTheSameWay) {
+  using Start = std::function<ProcessRun(const CQZJobTO& job)>;
+  struct Road {
+    const char* name;
+    const char* uploadPath;
+    bool checksIn;  // the upload is the check-in itself
+    Start start;
+  };
+  const Road roads[] = {
+      {"check-in", qzserver::kUnifiedSavePath, true,
+       [&](const CQZJobTO& job) {
+         return RunProcess(kQZMSingleJobCheckInProcessBoss, [&](IPMUnknown* task) {
+           CQZMCreateOrUpdateJobData data;
+           data.AddJobTO(job);
+           data.SetWorkFile(job.GetLocalFile());
+           InterfacePtr<IQZMUploadProcess> setup(task, IID_IQZMUPLOADPROCESS);
+           setup->SetJobData(data);
+           setup->SetPanelID(-1);
+         });
+       }},
+      {"check-in of a list", qzserver::kUnifiedCheckinPath, true,
+       [&](const CQZJobTO& job) {
+         return RunProcess(kQZMMultiJobCheckInProcessBoss, [&](IPMUnknown* task) {
+           InterfacePtr<IQZMMultiJobCheckIn> multi(task, IID_IQZMMULTIJOBCHECKIN);
+           InterfacePtr<IQZMUploadProcess> setup(task, IID_IQZMUPLOADPROCESS);
+           multi->SetJobs(K2Vector<CQZJobTO>{job});
+           setup->SetPanelID(-1);
+         });
+       }},
+      {"update", qzserver::kSetRevisionPath, false,
+       [&](const CQZJobTO& job) {
+         return RunProcess(kQZMUpdateJobProcessBoss, [&](IPMUnknown* task) {
+           CQZMCreateOrUpdateJobData data;
+           data.AddJobTO(job);
+           data.SetWorkFile(job.GetLocalFile());
+           InterfacePtr<IQZMUploadProcess> setup(task, IID_IQZMUPLOADPROCESS);
+           setup->SetJobData(data);
+           setup->SetPanelID(-1);
+         });
+       }},
+      {"save version", qzserver::kSetRevisionPath, false,
+       [&](const CQZJobTO& job) {
+         model_->SaveVersion(K2Vector<PMString>{job.GetJobID()}, -1, kTrue);
+         return Pump();
+       }},
+      {"set revision", qzserver::kSetRevisionPath, false,
+       [&](const CQZJobTO& job) {
+         InterfacePtr<IQZMProcessTask> task(
+             CreateObject2<IQZMProcessTask>(kQZMSetRevisionForJobsProcessBoss, IID_IQZMPROCESSTASK));
+         InterfacePtr<IQZMSetRevisionProcess> process(task.get(), IID_IQZMSETREVISIONPROCESS);
+         EXPECT_TRUE(process);
+         if (process) process->SetRevisionForJobs(K2Vector<CQZJobTO>{job}, K2Vector<PMString>{job.GetLocalFile()});
+         return Pump();
+       }},
+  };
+  enum class Loss { kNone, kStored, kNotStored, kStoredUnreadable, kGatewayAfterStore };
+  const struct {
+    const char* name;
+    Loss loss;
+  } losses[] = {
+      {"the reply comes", Loss::kNone},
+      {"stored, reply cut", Loss::kStored},
+      {"cut before it was stored", Loss::kNotStored},
+      {"stored, reply cut, job unreadable", Loss::kStoredUnreadable},
+      {"a gateway's 502, stored behind it", Loss::kGatewayAfterStore},
+  };
+  const std::string unknownUpload = Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "");
+  const std::string unknownCheckIn = Text("0x1aad00kQZMCheckInOutcomeLostMsgKey", "");
+  int n = 0;
+  for (const Road& road : roads) {
+    for (const auto& loss : losses) {
+      SCOPED_TRACE(std::string(road.name) + ", " + loss.name);
+      const std::string id = std::to_string(9300 + n++);
+      const std::string work = CheckedOutStory(id, "first edit of " + id);
+      const bool stored = loss.loss != Loss::kNotStored;
+      const bool known = loss.loss != Loss::kStoredUnreadable;
+
+      server_->ClearFaults();
+      qzserver::Fault lost;
+      lost.times = 1;
+      if (loss.loss == Loss::kNotStored) {
+        lost.closeConnection = true;
+      } else if (loss.loss == Loss::kGatewayAfterStore) {
+        lost.status = 502;
+        lost.body = "<html>Bad Gateway</html>";
+        lost.contentType = "text/html";
+        lost.applyLate = 1;
+      } else {
+        lost.truncateAfter = 0;
+      }
+      if (loss.loss != Loss::kNone) server_->SetFault(road.uploadPath, lost);
+      if (!known) {
+        // Every reading of the job after the upload fails.
+        qzserver::Fault gone;
+        gone.closeConnection = true;
+        server_->SetFault(qzserver::kCanCheckInPath, gone);
+      }
+      HostAlerts::Reset();
+      qztest::TestUI().calls.clear();
+      server_->ClearRequests();
+      const ProcessRun first = road.start(StoredRecord(id));
+      server_->ClearFaults();
+      ASSERT_TRUE(first.ended);
+      ASSERT_EQ(first.To(road.uploadPath).size(), 1u) << ::testing::PrintToString(first.Paths());
+
+      const std::string told = Told(first);
+      const size_t revisions = Revisions(id);
+      EXPECT_EQ(revisions >= 2, stored);
+      // The copy is the revision the server made of it, whatever came after.
+      EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, stored && known ? int(revisions) : 1)
+          << told;
+      EXPECT_EQ(qztest::ReadFile(work), "first edit of " + id) << "the copy is kept";
+      const bool toldUnknown =
+          told.find(unknownUpload) != std::string::npos || told.find(unknownCheckIn) != std::string::npos;
+      EXPECT_EQ(toldUnknown, !known) << told;
+      EXPECT_EQ(told.empty(), stored && known) << "a stored file is no failure; any other outcome is told: " << told;
+      const bool checkedIn = road.checksIn && stored;
+      EXPECT_EQ(Holder(id), checkedIn ? "" : "1");
+      if (checkedIn || !known) continue;
+
+      // The person goes on with the copy and checks it in.
+      qztest::WriteFile(work, "second edit of " + id + ", longer");
+      bool started = false;
+      const ProcessRun second = CheckIn(id, &started);
+      ASSERT_TRUE(second.ended);
+      EXPECT_TRUE(started) << Told(second);
+      EXPECT_EQ(Holder(id), "") << Told(second);
+      EXPECT_EQ(ServerBytes(id), "second edit of " + id + ", longer");
+    }
   }
 }
 

@@ -5,11 +5,13 @@
 // leaves the user's file as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "AssignmentQueryRoutes.h"
 #include "CQZMXmlUtils.h"
 #include "CheckinRoutes.h"
 #include "CIdleTaskThread.h"
@@ -36,6 +38,7 @@ namespace single_job_upload_budget_test {
 namespace {
 
 namespace fs = std::filesystem;
+using qzserver::kCanCheckInPath;
 using qzserver::kSetRevisionPath;
 
 constexpr long kBudgetMs = 60000;
@@ -133,7 +136,7 @@ class SingleJobUploadBudgetTest : public qztest::ProcessTest {
 // reply comes a byte at a time: either way the run's budget is spent while
 // the upload waits. The process stops there with the one message that says
 // so; the user's file is untouched, the job stays the user's and nothing is
-// sent after it. (The set-revision entry is no process of its own: it
+// sent after it but one reading of the job, as a lost reply is read back. (The set-revision entry is no process of its own: it
 // uploads at once on its caller's thread, within the caller's budget.)
 // It takes about five seconds of real time: an upload leaves the main loop
 // its first turn only at its eleventh look, each a poll interval of a
@@ -206,8 +209,14 @@ TEST_F(SingleJobUploadBudgetTest, EachProcessStopsOnceItsBudgetIsSpentAndKeepsTh
 
       ASSERT_TRUE(run.ended) << "the process ended";
       EXPECT_EQ(run.To(kSetRevisionPath).size(), 1u) << "the file was not sent again";
-      ASSERT_FALSE(run.Paths().empty());
-      EXPECT_EQ(run.Paths().back(), kSetRevisionPath) << "nothing was sent after it";
+      // After it, the job is at most read once: whether the server took the
+      // file decides what the copy's record says.
+      const std::vector<std::string> paths = run.Paths();
+      const auto upload = std::find(paths.begin(), paths.end(), kSetRevisionPath);
+      ASSERT_NE(upload, paths.end());
+      const std::vector<std::string> after(upload + 1, paths.end());
+      EXPECT_TRUE(after.empty() || after == std::vector<std::string>{kCanCheckInPath})
+          << "nothing else was sent after it: " << ::testing::PrintToString(after);
       EXPECT_EQ(Told(run), std::vector<std::string>{tooLong}) << "one plain message";
       EXPECT_EQ(qztest::ReadFile(file), before) << "the user's file is untouched";
       ASSERT_TRUE(Store().Get(id));

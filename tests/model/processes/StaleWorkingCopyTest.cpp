@@ -5,6 +5,8 @@
 // copy aside, telling the person; a check-in never sends the old bytes.
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -168,6 +170,58 @@ TEST_F(StaleWorkingCopyTest, ACheckInOfAnOlderCopySendsNothingAndSaysWhy) {
   EXPECT_EQ(Store().Get("991")->checkedOutByID, kStaleCopyUserID);
   EXPECT_NE(Told(run).find("0x1aad00kQZMStaleCopyNotCheckedInMsgKey"), std::string::npos) << Told(run);
   EXPECT_EQ(ReadFile(work), Bytes("held.icml", 4)) << "the copy itself is left as it was";
+}
+
+// A copy an earlier version downloaded has no record. Dated before the held
+// revision's file and of another size, it is an earlier revision (with
+// whatever edits it holds): opening brings the held revision and keeps the
+// copy aside, a check-in sends nothing. Dated later, it may be the
+// person's edits of the held revision (or a copy an earlier version
+// restored, dated when copied, which cannot be told from them): it opens as
+// it is, as it always did.
+TEST_F(StaleWorkingCopyTest, ACopyWithoutARecordIsTakenForAnEarlierRevisionOnlyWhenItsDateAndSizeSaySo) {
+  const struct {
+    const char* name;
+    int64 copyMs;  // the copy's date
+    bool earlier;
+  } cases[] = {
+      {"dated at revision 4, before the held revision 5", kStaleCopyFirstMs + 4 * 3600000LL, true},
+      {"dated after the held revision", kStaleCopyFirstMs + 9 * 3600000LL, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = "99" + std::to_string(5 + n++);
+    Seed(id, "legacy.icml", 5, kStaleCopyUserID);
+    const std::string work = U8(Record(id).GetLocalFile());
+    fs::create_directories(fs::path(work).parent_path());
+    const std::string copy = Bytes("legacy.icml", 4) + " and an edit";
+    WriteFile(work, copy);
+    const struct timeval dated = {static_cast<time_t>(c.copyMs / 1000), 0};
+    const struct timeval times[2] = {dated, dated};
+    ASSERT_EQ(::utimes(work.c_str(), times), 0);
+    ASSERT_FALSE(CJobFileManager::ReadCopyRevision(PMString(work)).known);
+
+    server_->ClearRequests();
+    HostAlerts::Reset();
+    K2Vector<PMString> ids = One(id);
+    model_->CheckIn(ids, -1, PMString());
+    const ProcessRun checkIn = Pump();
+    ASSERT_TRUE(checkIn.ended);
+    EXPECT_EQ(Store().Get(id)->revisions.size(), c.earlier ? 5u : 6u);
+    EXPECT_EQ(Store().Get(id)->Current()->bytes, c.earlier ? Bytes("legacy.icml", 5) : copy);
+    EXPECT_EQ(Told(checkIn).find("0x1aad00kQZMStaleCopyNotCheckedInMsgKey") != std::string::npos, c.earlier)
+        << Told(checkIn);
+    if (!c.earlier) continue;
+
+    HostAlerts::Reset();
+    model_->OpenFile(PMString(id), 1, 0, 0);
+    const ProcessRun open = Pump();
+    ASSERT_TRUE(open.ended);
+    EXPECT_EQ(ReadFile(work), Bytes("legacy.icml", 5)) << "the held revision's bytes";
+    EXPECT_EQ(KeptCopies(id), std::vector<std::string>{copy}) << "the earlier copy is kept aside";
+    EXPECT_NE(Told(open).find("0x1aad00kQZMStaleCopyReplacedMsgKey"), std::string::npos) << Told(open);
+  }
 }
 
 }  // namespace

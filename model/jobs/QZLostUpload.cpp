@@ -1,0 +1,119 @@
+#include "QZLostUpload.h"
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "CJobFileManager.h"
+#include "CQZMXmlUtils.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZProcessBudget.h"
+#include "QZReadBack.h"
+#include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
+
+namespace qzjobs {
+
+namespace {
+
+constexpr const char* kLostUploadClass = "QZLostUpload";
+constexpr const char* kUploadOutcomeLostKey = "0x1aad00kQZMUploadOutcomeLostMsgKey";
+
+}  // namespace
+
+bool ReadBackJob(const PMString& jobID, CQZJobTO& job) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return false;
+  try {
+    K2Vector<CQZJobTO*> found = utils->GetLatestJobTOFromServer(jobID);
+    std::vector<std::unique_ptr<CQZJobTO>> owned;
+    for (CQZJobTO* record : found) owned.emplace_back(record);
+    if (owned.empty() || !owned[0]) return false;
+    job = *owned[0];
+    return true;
+  } catch (const std::exception& e) {
+    ModelLogError(kLostUploadClass, "ReadBackJob", PMString(e.what()));
+    return false;
+  }
+}
+
+void ReportNotKnownYet(const PMString& line, const char* key) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  PMString message = HostStrings::Translate(key);
+  message.Append("\n");
+  message.Append(line);
+  message.SetTranslatable(kFalse);
+  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kQZUIMessageDialogRsrcID);
+}
+
+LostUpload SettleLostUpload(const CQZJobTO& sent, const PMString& path, const PMString& reason, CQZJobTO* readBack) {
+  CQZJobTO now;
+  bool read = false;
+  {
+    // Asked once even by a run out of time: what the record and the person
+    // are told depends on the answer.
+    const bool outOfTime = QZProcessBudget::CurrentSpent();
+    std::unique_ptr<QZProcessBudget> ending(outOfTime ? new QZProcessBudget(QZProcessBudget::EndingMs()) : nullptr);
+    read = ReadBackJob(sent.GetJobID(), now);
+  }
+  if (read && !now.IsJobDeleted() && now.GetRevisionNumber() == sent.GetRevisionNumber()) {
+    ModelLogInfo(kLostUploadClass, "SettleLostUpload", PMString("The server did not take the upload of ") + sent.GetJobID());
+    return LostUpload::kNotStored;
+  }
+  if (read && CJobFileManager::IsUploadReadBack(sent, now, path)) {
+    ModelLogInfo(kLostUploadClass, "SettleLostUpload", PMString("The server holds the upload of ") + sent.GetJobID());
+    // Only the job's working copy has a record to follow: a file picked
+    // from elsewhere is no copy of any revision.
+    if (path == sent.GetLocalFile()) CJobFileManager::RecordUploadReadBack(sent, now, path);
+    if (readBack) *readBack = now;
+    return LostUpload::kStored;
+  }
+  ModelLogError(kLostUploadClass, "SettleLostUpload", PMString("Not known whether the server took the upload of ") + sent.GetJobID());
+  // The job with what cut the exchange off, as a check-in's failure names it.
+  PMString line = sent.GetJobName().IsEmpty() ? sent.GetJobID() : sent.GetJobName();
+  if (!reason.IsEmpty()) {
+    line.Append(": ");
+    line.Append(HostStrings::Translate(reason));
+  }
+  ReportNotKnownYet(line, kUploadOutcomeLostKey);
+  return LostUpload::kUnknown;
+}
+
+RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const std::function<PMString()>& send) {
+  RevisionUpload upload;
+  std::exception_ptr failure;
+  PMString reason;
+  try {
+    upload.reply = send();
+  } catch (const std::exception& e) {
+    failure = std::current_exception();
+    // The transport's failures are error envelopes: their message is the
+    // reason; anything else is told as it came.
+    reason = CQZMXmlUtils::GetMessage(PMString(e.what()));
+    if (reason.IsEmpty()) reason = PMString(e.what());
+  }
+  if (!failure) {
+    upload.stored = CQZMXmlUtils::IsSuccess(upload.reply);
+    // The server's word either way, or an empty reply: the transport
+    // refused the file before it went, and said so.
+    if (upload.stored || upload.reply.IsEmpty() || IsServerRefusal(upload.reply)) return upload;
+  }
+  switch (SettleLostUpload(sent, path, reason, &upload.job)) {
+    case LostUpload::kStored:
+      upload.stored = true;
+      upload.readBack = true;
+      break;
+    case LostUpload::kUnknown:
+      upload.unknown = true;
+      break;
+    case LostUpload::kNotStored:
+      if (failure) std::rethrow_exception(failure);
+      break;
+  }
+  return upload;
+}
+
+}  // namespace qzjobs

@@ -1,0 +1,53 @@
+#pragma once
+// What an upload of a job's file as its new revision did when its reply was
+// lost (the exchange failed, or the reply was cut short or not the
+// server's). The job is read back: the server still at the revision it had
+// did not take the file; one revision on, with the file's size and date, it
+// holds the upload, and a working copy's revision record says so from now
+// on, or the next check-in of the copy would be refused as older than the
+// server's, and the next open would fetch the server's file over its edits.
+#include <functional>
+
+#include "CQZJobTO.h"
+#include "PMString.h"
+
+namespace qzjobs {
+
+// The job as the server holds it now; false when it could not be read.
+bool ReadBackJob(const PMString& jobID, CQZJobTO& job);
+
+// Tells the person at once, on its own, the text of `key` and the line that
+// names the job: what is not known yet is no failure to be summed up with
+// others.
+void ReportNotKnownYet(const PMString& line, const char* key);
+
+enum class LostUpload {
+  kNotStored,
+  kStored,
+  // Neither: the job could not be read back, or what the server holds is not
+  // told to be the file. The record is left as it was, and the person has
+  // been told that the outcome is not known, why, and what to do.
+  kUnknown,
+};
+// `sent` is the job as it was before the upload, `path` the file sent,
+// `reason` why the exchange failed ("" when not known), for the person. With
+// kStored, `now` (when given) is the job as the server holds it since.
+LostUpload SettleLostUpload(const CQZJobTO& sent, const PMString& path, const PMString& reason,
+                            CQZJobTO* now = nullptr);
+
+// One upload of the file at `path` as the job's next revision, `send` its
+// request (answering the reply, throwing when the exchange failed), with a
+// lost reply settled as above. The server's own refusal and an empty reply
+// (a file the transport refused, told already) come back as they are. A
+// failed exchange the server did not take is thrown again as it came, so
+// that the caller tells it as before.
+struct RevisionUpload {
+  PMString reply;         // the server's reply; a lost one as it came ("" when the exchange failed)
+  bool stored = false;    // the server took the file: its reply says so, or the job read back does
+  bool readBack = false;  // stored, told by the job read back (`job`), not by the reply
+  bool unknown = false;   // not known whether it took it; the person has been told
+  CQZJobTO job;           // with `readBack`: the job as the server holds it now
+};
+RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const std::function<PMString()>& send);
+
+}  // namespace qzjobs
