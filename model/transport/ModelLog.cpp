@@ -47,6 +47,9 @@ struct LogStream {
   // The formatted second of the last stamp: lines come many to a second.
   int64 stampSecond = -1;
   std::string stampPrefix;
+  // The stream's buffer: given none, the C library keeps its default size
+  // whatever size is asked for.
+  char buffer[kBufferSize];
 };
 
 // Never destroyed: exit handlers and late static destructors may still write.
@@ -125,7 +128,7 @@ void RotateLocked(LogStream& log, const char* fileName) {
 bool OpenLocked(LogStream& log, const std::string& path) {
   log.file = FileUtils::OpenFile(IDFile(path), "ab+");
   if (!log.file) return false;
-  std::setvbuf(log.file, nullptr, _IOFBF, kBufferSize);
+  std::setvbuf(log.file, log.buffer, _IOFBF, kBufferSize);
   log.path = path;
   std::fseek(log.file, 0, SEEK_END);
   log.position = ftello(log.file);
@@ -167,9 +170,11 @@ void FlushLog(LogStream& log) {
   if (log.file) std::fflush(log.file);
 }
 
-// The model log's path for the documents folder and application of now;
-// working it out costs several path joins, so it is kept while they hold.
-std::string ModelLogPathFor(LogStream& log, const std::string& applicationName) {
+// A log's path for the documents folder and application of now (`pathOf`
+// works it out without making its folder); working it out costs several
+// path joins, so it is kept while they hold.
+std::string LogPathFor(LogStream& log, const std::string& applicationName,
+                       std::string (*pathOf)(const std::string& applicationName)) {
   std::string key = FileUtils::GetDocumentsFolder().GetPath();
   key += '\n';
   key += applicationName;
@@ -177,7 +182,7 @@ std::string ModelLogPathFor(LogStream& log, const std::string& applicationName) 
     std::lock_guard<std::mutex> lock(log.mutex);
     if (key == log.pathKey) return log.keyedPath;
   }
-  std::string path = ModelLogPaths::GetModelLogFilePath(applicationName, false).GetUTF8String();
+  std::string path = pathOf(applicationName);
   std::lock_guard<std::mutex> lock(log.mutex);
   log.pathKey = std::move(key);
   log.keyedPath = path;
@@ -216,7 +221,9 @@ bool16 WriteModelLine(const char* level, const PMString& className, const PMStri
   const int64 milliseconds = HostClockMilliseconds() - gModelTimeDifference.load(std::memory_order_relaxed);
   // While the log is open on the file the settings name, its folder needs no
   // check: that check, a disk look-up per line, cost more than the line.
-  std::string path = ModelLogPathFor(log, HostSession::GetApplicationName());
+  std::string path = LogPathFor(log, HostSession::GetApplicationName(), [](const std::string& application) {
+    return ModelLogPaths::GetModelLogFilePath(application, false).GetUTF8String();
+  });
   if (!IsOpenOn(log, path)) {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     path = (utils ? utils->GetQuzaraLogFilePath()
@@ -244,14 +251,21 @@ bool16 WriteModelLine(const char* level, const PMString& className, const PMStri
   return WriteLine(log, path, kModelLogFileName, line, flush) ? kTrue : kFalse;
 }
 
-std::string GetNativeLogPath() {
-  PMString folder = ModelLogPaths::GetLogsFolder(GetNativeLogApplicationName());
-  return folder.GetUTF8String() + "/" + kNativeLogFileName;
-}
+std::string NativeLogPathIn(const PMString& folder) { return folder.GetUTF8String() + "/" + kNativeLogFileName; }
 
 void WriteNativeLine(const char* level, const std::string& className, const std::string& method,
                      const std::string& message) {
-  std::string line = FormatTimeStamp(HostClockMilliseconds() - GetNativeLogTimeDifference());
+  LogStream& log = NativeStream();
+  const std::string application = GetNativeLogApplicationName();
+  // As for the model log: while the log is open on its file, the folder
+  // needs no look on the disk at every line.
+  std::string path = LogPathFor(log, application, [](const std::string& name) {
+    return NativeLogPathIn(ModelLogPaths::GetLogsFolder(name, false));
+  });
+  if (!IsOpenOn(log, path)) path = NativeLogPathIn(ModelLogPaths::GetLogsFolder(application));
+  std::string line;
+  line.reserve(64 + className.size() + method.size() + message.size());
+  AppendTimeStamp(log, HostClockMilliseconds() - GetNativeLogTimeDifference(), line);
   line += '\t';
   line += level;
   line += '\t';
@@ -263,7 +277,7 @@ void WriteNativeLine(const char* level, const std::string& className, const std:
     line += message;
   }
   line += "\r\n";
-  WriteLine(NativeStream(), GetNativeLogPath(), kNativeLogFileName, line);
+  WriteLine(log, path, kNativeLogFileName, line);
 }
 
 const bool gExitHandlersRegistered = [] {
