@@ -75,9 +75,11 @@ class CQZMLinkResourceHandler : public CPMUnknown<ILinkResourceHandler> {
     // The type the link's own name says, not the local file's.
     const FileTypeInfo info =
         FileTypeRegistry::GetCurrentFileTypeInfo(FileTypeRegistry::GetFileTypeInfoIDForFile(IDFile(PMString(uri.GetPath()))));
-    InterfacePtr<IQZUtils> utils(QZServices::Utils());
-    Log("GetResourceDataType", PMString("oFileType : ") +
-                                   (utils ? utils->GetAsString(static_cast<int32>(info.fFileType)) : PMString()));
+    if (GetVerboseLoggingEnabled()) {
+      InterfacePtr<IQZUtils> utils(QZServices::Utils());
+      Log("GetResourceDataType", PMString("oFileType : ") +
+                                     (utils ? utils->GetAsString(static_cast<int32>(info.fFileType)) : PMString()));
+    }
     return info;
   }
   WideString GetShortResourceName(const UIDRef&, const URI& uri, bool16) const override {
@@ -114,8 +116,9 @@ class CQZMLinkResourceHandler : public CPMUnknown<ILinkResourceHandler> {
     PMString local;
     IPMStream* stream =
         QZWebLinks::CreateReadStream(CJobFileManager::GetWorkPath(PMString(), PMString(), kFalse), uri, &local);
-    // A weblink that resolves to nothing streams nothing.
-    Log("CreateResourceReadStream", PMString("strLocalPath : ") + local);
+    // A weblink that resolves to nothing streams nothing. The file a link
+    // was read from is the line a support person looks for, logged always.
+    ModelLogInfo(PMString(typeid(*this).name()), "CreateResourceReadStream", PMString("strLocalPath : ") + local);
     return stream;
   }
   IPMStream* CreateResourceWriteStream(const UIDRef&, const URI&) const override {
@@ -159,8 +162,12 @@ class CQZMLinkResourceHandler : public CPMUnknown<ILinkResourceHandler> {
   }
 
  private:
+  // The host asks a weblink's handler several times per link whenever a
+  // document's links are resolved. A line per call (six per link) took about
+  // a third of the resolution, so the calls are written only with verbose
+  // logging on; the file each link was read from is logged always.
   void Log(const char* method, const PMString& message = PMString()) const {
-    ModelLogInfo(PMString(typeid(*this).name()), method, message);
+    if (GetVerboseLoggingEnabled()) ModelLogInfo(PMString(typeid(*this).name()), method, message);
   }
   template <class T>
   T Logged(const char* method, T result) const {
