@@ -1,6 +1,8 @@
 #include "QZJobSelection.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -25,6 +27,16 @@ K2Vector<PMString> BuildJobs(const std::vector<NodeID>& nodes, bool withChildren
 }
 
 std::vector<NodeID> OnePerJob(const std::vector<NodeID>& nodes) {
+  // The selection is asked for many times whenever a menu's items are
+  // enabled, and mostly lists each job once: the IDs' hashes are compared
+  // first, and the IDs themselves only when two hashes meet.
+  std::vector<size_t> hashes;
+  hashes.reserve(nodes.size());
+  for (const NodeID& node : nodes)
+    if (const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node))
+      hashes.push_back(std::hash<std::u16string>()(job->GetJobID(kTrue).GetUTF16()));
+  std::sort(hashes.begin(), hashes.end());
+  if (std::adjacent_find(hashes.begin(), hashes.end()) == hashes.end()) return nodes;
   std::vector<NodeID> kept;
   kept.reserve(nodes.size());
   std::unordered_set<std::u16string> jobs;
