@@ -9,6 +9,12 @@
 //   verifyopen_vs_cp_<N>MiB: R
 // and last, the worst of them,
 //   verifyopen_vs_cp: R      (our time / cp's time; goal <= 1.3)
+// That cp writes a name emptied before its clock starts. The open cannot:
+// its save replaces the working file, and the new backup the old one, so
+// the previous version's blocks are let go on its clock. So cp also runs
+// once more onto the copy it made, replacing it as the open does:
+//   verifyopen_vs_cp_replacing_<N>MiB: R
+//   verifyopen_vs_cp_replacing: R (the worst; same goal)
 //
 // Usage: bench_verifyopen [runs, default 5] [size in MiB]...  (default 1 100)
 #include <unistd.h>
@@ -116,6 +122,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   double worst = 0;
+  double worstReplacing = 0;
   {
     ScopedHostSession session;
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
@@ -159,7 +166,7 @@ int main(int argc, char** argv) {
       const fs::path cache = docs->GetCacheFile(IDFile(PMString(work.c_str()))).GetUTF8String();
       const fs::path cpTarget = folder / ("cp-" + name);
 
-      std::vector<double> ours, cp;
+      std::vector<double> ours, cp, cpReplacing;
       for (int run = 0; run < runs && status == 0; ++run) {
         fs::copy_file(original, work, fs::copy_options::overwrite_existing);
         fs::remove(cache);
@@ -186,25 +193,39 @@ int main(int argc, char** argv) {
           break;
         }
 
-        const auto cpStart = std::chrono::steady_clock::now();
-        const int cpStatus = std::system(("cp " + Quoted(original.string()) + " " + Quoted(cpTarget.string())).c_str());
-        const double cpSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - cpStart).count();
-        if (cpStatus != 0) {
+        // Onto an emptied name, then onto that copy.
+        const std::string command = "cp " + Quoted(original.string()) + " " + Quoted(cpTarget.string());
+        double cpSeconds[2] = {0, 0};
+        for (double& seconds : cpSeconds) {
+          const auto cpStart = std::chrono::steady_clock::now();
+          const int cpStatus = std::system(command.c_str());
+          seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - cpStart).count();
+          if (cpStatus != 0) status = 1;
+        }
+        if (status != 0) {
           std::fprintf(stderr, "bench_verifyopen: cp failed\n");
-          status = 1;
           break;
         }
         ours.push_back(ourSeconds);
-        cp.push_back(cpSeconds);
+        cp.push_back(cpSeconds[0]);
+        cpReplacing.push_back(cpSeconds[1]);
       }
       if (status != 0) break;
       const double ratio = Median(ours) / Median(cp);
+      const double ratioReplacing = Median(ours) / Median(cpReplacing);
       worst = std::max(worst, ratio);
-      std::printf("open and verify %zu MiB (%ju bytes), median of %d runs, seconds: ours %.4f  cp %.4f\n", mebibytes,
-                  static_cast<uintmax_t>(fs::file_size(original)), runs, Median(ours), Median(cp));
+      worstReplacing = std::max(worstReplacing, ratioReplacing);
+      std::printf("open and verify %zu MiB (%ju bytes), median of %d runs, seconds: ours %.4f  cp %.4f  "
+                  "cp replacing %.4f\n",
+                  mebibytes, static_cast<uintmax_t>(fs::file_size(original)), runs, Median(ours), Median(cp),
+                  Median(cpReplacing));
       std::printf("verifyopen_vs_cp_%zuMiB: %.3f\n", mebibytes, ratio);
+      std::printf("verifyopen_vs_cp_replacing_%zuMiB: %.3f\n", mebibytes, ratioReplacing);
     }
-    if (status == 0) std::printf("verifyopen_vs_cp: %.3f\n", worst);
+    if (status == 0) {
+      std::printf("verifyopen_vs_cp_replacing: %.3f\n", worstReplacing);
+      std::printf("verifyopen_vs_cp: %.3f\n", worst);
+    }
   }
   CloseModelLog();
   server.Stop();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opening and verifying 1 MiB and 100 MiB working files through the host
 # (backup copy to the cache, labels, checks, save) against "cp" of the same
-# files; the last line is "verifyopen_vs_cp: R".
+# files, and against "cp" replacing its own copy as the open replaces the
+# working file; the last line is "verifyopen_vs_cp: R".
 # Usage: bench/verifyopen/run.sh [BUILD_DIR] [runs]
 set -euo pipefail
 build="${1:-$(dirname "$0")/../../build}"
