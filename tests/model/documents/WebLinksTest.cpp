@@ -29,6 +29,7 @@
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "IScriptLabel.h"
+#include "ModelLog.h"
 #include "ModelTestSupport.h"
 #include "QZLabelKeys.h"
 #include "QZServices.h"
@@ -118,6 +119,43 @@ TEST_F(WebLinksTest, TheHostReadsAWeblinkFromTheJobsWorkingFile) {
   EXPECT_EQ(handler->RevealResource(link, URI("weblink://J7/sub/a.pdf")), kFailure);
   EXPECT_EQ(handler->EditResource(link, URI("weblink://J7/sub/a.pdf")), kSuccess);
   EXPECT_FALSE(handler->CreateResourceWriteStream(link, URI("weblink://J7/sub/a.pdf")));
+}
+
+// The host asks a link's handler several times per link each time links are
+// resolved: the log names the file each link was read from, once, and the
+// handler's calls only with verbose logging on.
+TEST_F(WebLinksTest, AResolvedWeblinkLogsTheFileItWasReadFromOnce) {
+  const std::string local = WorkFile("J7/sub/a.pdf", "pdf bytes");
+  const URI uri("weblink://J7/sub/a.pdf");
+  const fs::path log = qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log";
+  const bool verbose = GetVerboseLoggingEnabled();
+  for (const bool loud : {false, true}) {
+    SCOPED_TRACE(loud ? "verbose" : "default");
+    SetVerboseLoggingEnabled(loud);
+    const size_t before = qztest::ReadLogLines(log).size();
+    {
+      InterfacePtr<ILinkResourceHandler> handler(LinkResources::QueryHandler(kInvalidUIDRef, uri));
+      ASSERT_TRUE(handler);
+      EXPECT_EQ(handler->GetShortResourceName(kInvalidUIDRef, uri, kTrue).GetUTF8String(), "a.pdf");
+      EXPECT_EQ(handler->GetResourceDataType(kInvalidUIDRef, uri).fExtension.GetUTF8String(), "pdf");
+      InterfacePtr<IPMStream> stream(handler->CreateResourceReadStream(kInvalidUIDRef, uri));
+      ASSERT_TRUE(stream);
+    }
+    const std::vector<std::string> lines = qztest::ReadLogLines(log);
+    std::vector<std::string> handlerLines;
+    for (size_t n = before; n < lines.size(); ++n)
+      if (lines[n].find("CQZMLinkResourceHandler") != std::string::npos) handlerLines.push_back(lines[n]);
+    const auto named = std::count_if(handlerLines.begin(), handlerLines.end(), [&local](const std::string& line) {
+      return line.find("CreateResourceReadStream : strLocalPath : " + local) != std::string::npos;
+    });
+    EXPECT_EQ(named, 1);
+    if (loud) {
+      EXPECT_GT(handlerLines.size(), 1u) << "the handler's calls, with verbose logging on";
+    } else {
+      EXPECT_EQ(handlerLines.size(), 1u) << "only the file's line, with verbose logging off";
+    }
+  }
+  SetVerboseLoggingEnabled(verbose);
 }
 
 // Weblinks come from documents users share: whatever a crafted one says, it
