@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "CaseTimeOut.h"
+
 namespace {
 
 class CaseWatchdog : public ::testing::EmptyTestEventListener {
@@ -35,7 +37,20 @@ class CaseWatchdog : public ::testing::EmptyTestEventListener {
     // starts no thread (and a death test's child has none to inherit).
     if (!thread_.joinable()) thread_ = std::thread([this] { Watch(); });
     running_ = std::string(info.test_suite_name()) + "." + info.name();
-    deadline_ = std::chrono::steady_clock::now() + limit_;
+    started_ = std::chrono::steady_clock::now();
+    caseLimit_ = limit_;
+    deadline_ = started_ + caseLimit_;
+    ++serial_;
+    wake_.notify_all();
+  }
+
+  // The running case's limit becomes `cases` times the limit of one, counted
+  // from its start.
+  void Stretch(int cases) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (running_.empty() || cases <= 1) return;
+    caseLimit_ = limit_ * cases;
+    deadline_ = started_ + caseLimit_;
     ++serial_;
     wake_.notify_all();
   }
@@ -58,7 +73,7 @@ class CaseWatchdog : public ::testing::EmptyTestEventListener {
       const auto serial = serial_;
       if (wake_.wait_until(lock, deadline_, [&] { return quit_ || serial_ != serial; })) continue;
       std::fprintf(stderr, "\n[  TIMEOUT ] %s ran longer than its time-out of %.1f s\n", running_.c_str(),
-                   static_cast<double>(limit_.count()) / 1000.0);
+                   static_cast<double>(caseLimit_.count()) / 1000.0);
       std::fflush(stderr);
       std::fflush(stdout);
       std::_Exit(124);
@@ -70,10 +85,16 @@ class CaseWatchdog : public ::testing::EmptyTestEventListener {
   std::condition_variable wake_;
   std::thread thread_;
   std::string running_;
+  std::chrono::milliseconds caseLimit_{};
+  std::chrono::steady_clock::time_point started_{};
   std::chrono::steady_clock::time_point deadline_{};
   unsigned long serial_ = 0;
   bool quit_ = false;
 };
+
+// The installed watchdog (gtest's listener list owns it); null without a
+// time-out.
+CaseWatchdog* gWatchdog = nullptr;
 
 [[maybe_unused]] const bool kWatchdogInstalled = [] {
   const char* text = std::getenv("QZ_TEST_CASE_TIMEOUT");
@@ -81,8 +102,17 @@ class CaseWatchdog : public ::testing::EmptyTestEventListener {
   const double seconds = std::strtod(text, nullptr);
   if (!(seconds > 0)) return false;
   const auto limit = std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
-  ::testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(limit));
+  gWatchdog = new CaseWatchdog(limit);
+  ::testing::UnitTest::GetInstance()->listeners().Append(gWatchdog);
   return true;
 }();
 
 }  // namespace
+
+namespace qztest {
+
+void GiveCaseTheTimeOf(int cases) {
+  if (gWatchdog) gWatchdog->Stretch(cases);
+}
+
+}  // namespace qztest
