@@ -4,19 +4,45 @@
 // seconds (fractions allowed) is named and its process ends with status 124,
 // instead of one hang using up the whole group's time. Without the variable (a program run by hand) there is
 // no limit, so a developer can sit in a debugger.
+//
+// Before it ends the process it has the case's thread write its stack: a
+// hang seen once in many runs under load leaves nothing else to find it by.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include <execinfo.h>
+#include <pthread.h>
+#include <unistd.h>
+
 #include "CaseTimeOut.h"
 
 namespace {
+
+// The thread the cases run on (the program's static objects are made on
+// it), and whether it has written where it stands.
+pthread_t gCaseThread;
+std::atomic<bool> gStackWritten{false};
+
+// Run on the case's thread, asked by the watchdog's: only what is safe in a
+// signal handler.
+extern "C" void WriteCaseStack(int) {
+  static const char kSay[] =
+      "[  TIMEOUT ] where the case's thread stands (addr2line -Cfe PROGRAM OFFSET names each place):\n";
+  const ssize_t ignored = write(STDERR_FILENO, kSay, sizeof kSay - 1);
+  (void)ignored;
+  void* frames[64];
+  backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+  gStackWritten = true;
+}
 
 class CaseWatchdog : public ::testing::EmptyTestEventListener {
  public:
@@ -76,6 +102,8 @@ class CaseWatchdog : public ::testing::EmptyTestEventListener {
                    static_cast<double>(caseLimit_.count()) / 1000.0);
       std::fflush(stderr);
       std::fflush(stdout);
+      pthread_kill(gCaseThread, SIGUSR2);
+      for (int turn = 0; turn < 500 && !gStackWritten; ++turn) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       std::_Exit(124);
     }
   }
@@ -102,6 +130,13 @@ CaseWatchdog* gWatchdog = nullptr;
   const double seconds = std::strtod(text, nullptr);
   if (!(seconds > 0)) return false;
   const auto limit = std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
+  gCaseThread = pthread_self();
+  void* warm[1];
+  backtrace(warm, 1);  // loads the unwinder now, not inside the handler
+  struct sigaction action {};
+  action.sa_handler = WriteCaseStack;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGUSR2, &action, nullptr);
   gWatchdog = new CaseWatchdog(limit);
   ::testing::UnitTest::GetInstance()->listeners().Append(gWatchdog);
   return true;

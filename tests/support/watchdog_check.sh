@@ -11,6 +11,11 @@ case "$out" in
   *"[  TIMEOUT ] WatchdogProbe.NeverEnds ran longer than its time-out of 0.3 s"*) ;;
   *) echo "the watchdog did not name the case:"; echo "$out"; exit 1 ;;
 esac
+# And where the case's thread hung: its stack, down to the probe's case.
+case "$out" in
+  *"where the case's thread stands"*"$(basename "$probe")("*) ;;
+  *) echo "the watchdog did not write the case's stack:"; echo "$out"; exit 1 ;;
+esac
 # A case given the time of three is stopped too, once three times the
 # time-out has passed since it started.
 out=$(QZ_WATCHDOG_PROBE=1 QZ_TEST_CASE_TIMEOUT=0.3 timeout -s KILL 30 "$probe" \
