@@ -5,8 +5,18 @@
 #include <cstdlib>
 #include <future>
 
+#include "CaseTimeOut.h"
+
 TEST(WatchdogProbe, NeverEnds) {
   if (std::getenv("QZ_WATCHDOG_PROBE") == nullptr) GTEST_SKIP() << "run by the watchdog check only";
+  std::promise<void> never;
+  never.get_future().wait();
+}
+
+// The same, given the time of three cases.
+TEST(WatchdogProbe, NeverEndsGivenTheTimeOfThreeCases) {
+  if (std::getenv("QZ_WATCHDOG_PROBE") == nullptr) GTEST_SKIP() << "run by the watchdog check only";
+  qztest::GiveCaseTheTimeOf(3);
   std::promise<void> never;
   never.get_future().wait();
 }

@@ -11,6 +11,7 @@
 // window shows. With QZ_SCREENS_DIR set, it writes a picture of the whole
 // screen after each step.
 
+#include "CaseTimeOut.h"
 #include "RealWindowRoad.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -88,6 +89,10 @@ TEST_F(RealWindowRoadTest, TheCheckInDialogSaysSoShowsTheAssigneeAndTakesANote) 
 // closing, twenty times in a row (five under a sanitizer, where each round
 // takes many times as long).
 TEST_F(RealWindowRoadTest, APlainCheckInKeepsTheStatusAndTheJobComesOutAgainTwentyTimes) {
+  // Twenty check-outs and check-ins take about as long as three roads of
+  // their own; beside the other real-window programs on a loaded machine
+  // they went past one road's time-out while still going on.
+  qztest::GiveCaseTheTimeOf(3);
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));

@@ -298,20 +298,60 @@ class WorldRoads3Test : public RealWindowRoadTest {
         return nullptr;
       };
       const auto shown = [tipWindow] { return QToolTip::isVisible() && !QToolTip::text().isEmpty() && tipWindow(); };
-      // A tip goes as any window of the program is activated or loses the
-      // keyboard: on a loaded machine the window manager's late word on
-      // the window under the menu can take it away as it shows, and it
-      // comes back only as the mouse moves again. The hand rests on the
-      // item, moved a pixel now and then, as a person's would be.
+      // Qt shows a tip once the pointer has rested on the item for a
+      // moment with nothing in between that it takes for the person's doing:
+      // a window activated, the keyboard or the pointer moving to another
+      // window or widget, a button or a key. Each of those starts the rest
+      // over (and takes away a tip shown), and only a move of the mouse
+      // starts it again. The menu takes the keyboard and the pointer from
+      // the window as it opens, and on a loaded machine the X server's word
+      // of that (or the window manager's late word on the window under the
+      // menu) comes in after the hand came to rest: the rest was broken
+      // and the hand, still, waited for a tip that could not come. So the
+      // hand moves a pixel as soon as its rest was broken, as a person's
+      // would be moving anyway, and now and then besides.
+      struct RestBreaks : QObject {
+        std::string seen;
+        bool broken = false;
+        bool eventFilter(QObject* object, QEvent* event) override {
+          switch (event->type()) {
+            case QEvent::Leave:
+            case QEvent::WindowActivate:
+            case QEvent::WindowDeactivate:
+            case QEvent::ActivationChange:
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+              broken = true;
+              if (seen.size() < 2000)
+                seen += "[" + std::to_string(static_cast<int>(event->type())) + " on " +
+                        object->metaObject()->className() + "] ";
+              break;
+            default:
+              break;
+          }
+          return false;
+        }
+      } breaks;
+      qApp->installEventFilter(&breaks);
       const QPoint at = menu->actionGeometry(action).center();
       QElapsedTimer resting;
       resting.start();
       bool tip = false;
       for (int nudge = 0; !tip && resting.elapsed() < 20000; ++nudge) {
         QTest::mouseMove(menu->windowHandle(), at + QPoint(nudge % 2, 0));
-        tip = RunUntil(shown, 3000);
+        // What the move itself set off came before its rest began.
+        breaks.broken = false;
+        RunUntil([&] { return shown() || breaks.broken; }, 3000);
+        tip = shown();
       }
-      if (!tip) return std::string("no tip shows");
+      qApp->removeEventFilter(&breaks);
+      if (!tip) return "no tip shows; its rest was broken by " + breaks.seen;
       tipWindow()->repaint();
       Shot("tip-over-" + name.toStdString());
       return QToolTip::text().toStdString();
