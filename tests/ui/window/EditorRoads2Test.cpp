@@ -130,7 +130,7 @@ TEST_F(EditorRoads2Test, AStoryOpensInTheCompanionEditorIsTypedIntoSavedAndCheck
   Shot("2-opened");
 
   ASSERT_TRUE(Click(StoryView()->viewport()));
-  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, 3000)) << "a click gives the story the keyboard";
+  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, kKeyboardMs)) << "a click gives the story the keyboard";
   ASSERT_TRUE(Key(Qt::Key_End, Qt::ControlModifier));
   ASSERT_TRUE(Type(" And at dawn."));
   // Ctrl+Z takes the typing back, beside the menu bar's Undo and its key.
@@ -173,7 +173,7 @@ TEST_F(EditorRoads2Test, AStoryCheckedInWithoutASaveSendsWhatWasTyped) {
   ASSERT_TRUE(RunUntil([this] { return StoryView() && Pending().empty() && CmdUtils::CountScheduledCmds() == 0; }, 15000))
       << "the story opens in the window; documents " << DocCount() << ", dialogs " << Titles(ShownWindows<QDialog>());
   ASSERT_TRUE(Click(StoryView()->viewport()));
-  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, 3000)) << "a click gives the story the keyboard";
+  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, kKeyboardMs)) << "a click gives the story the keyboard";
   ASSERT_TRUE(Key(Qt::Key_End, Qt::ControlModifier));
   ASSERT_TRUE(Type(" Not on Sundays."));
   EXPECT_TRUE(RunUntil([this] { return FrontTab()->isWindowModified(); }, 3000)) << "a typed word marks it";

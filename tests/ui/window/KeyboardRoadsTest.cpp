@@ -180,7 +180,7 @@ TEST_F(KeyboardRoadsTest, EachMenuOpensWithAltAndItsLetterAndF10OpensTheBar) {
   // its own.
   // The window manager gives the keyboard back once the login dialog is
   // gone: as long as it takes on a busy machine.
-  ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, 30000)) << "the window has the keyboard again";
+  ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, kKeyboardMs)) << "the window has the keyboard again";
   // The titles and their letters first: the bar is made again as the
   // plug-ins' menus change, its menus with it. The plug-ins' menus of a
   // session come once the bar is made again after the login.
@@ -311,7 +311,7 @@ TEST_F(KeyboardRoadsTest, AfterF10TheArrowsGoFromMenuToMenu) {
   }, 10000));
   // The window manager gives the keyboard back once the login dialog is
   // gone: as long as it takes on a busy machine.
-  ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, 30000)) << "the window has the keyboard again";
+  ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, kKeyboardMs)) << "the window has the keyboard again";
   std::vector<QString> titles;
   for (QAction* menu : bar->actions())
     if (menu->isVisible() && menu->isEnabled() && menu->menu()) titles.push_back(menu->text());

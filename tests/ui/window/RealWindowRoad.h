@@ -97,6 +97,10 @@ constexpr const char* kLayout =
 
 class RealWindowRoadTest : public qztest::LoggedInTest {
  protected:
+  // How long the window manager may take to hand a window the keyboard (at
+  // the start, after a dialog, after a click). On a loaded machine that is
+  // seconds, not a step's wait; a wait ends as soon as the keyboard is there.
+  static constexpr int kKeyboardMs = 30000;
   void SetUp() override {
     // CI sets QZ_REQUIRE_REAL_WINDOW (.ci/run): there a road that cannot
     // reach a real window fails, where a developer's machine without an X
@@ -162,7 +166,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
       turn_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { HostMainLoop::RunOnce(0); });
     // The window manager's first window on a loaded machine can take longer
     // than a step of the road: it is given the time it needs.
-    ASSERT_TRUE(RunUntil([this] { return window_->isActiveWindow(); }, 30000))
+    ASSERT_TRUE(RunUntil([this] { return window_->isActiveWindow(); }, kKeyboardMs))
         << "the window manager gives it the keyboard";
     // A dialog nobody on the road expects (no step waits for one) fails
     // the case, pictured, and is closed, so the loop it runs ends and the
