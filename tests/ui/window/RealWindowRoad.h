@@ -272,6 +272,10 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   // What the item opens (a modal dialog) runs before this returns: the steps
   // that answer it are chained first.
   ::testing::AssertionResult ChooseFromMenuBar(const QString& menu, const QString& item) {
+    // While the main thread waits for the server the windows take no input:
+    // a click then would open nothing. The hand waits, as Chain's does.
+    if (!RunUntil([] { return !HostMainLoop::IsWaiting(); }))
+      return ::testing::AssertionFailure() << "the host still waits for the server";
     if (!ClickMenuBar(Window()->menuBar(), menu)) return ::testing::AssertionFailure() << "no menu " << menu.toStdString();
     if (!RunUntil([&] { return MenuItem(OpenMenu(), item) != nullptr; }, 3000)) {
       std::string items;
