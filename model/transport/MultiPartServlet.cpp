@@ -245,7 +245,11 @@ void MultiPartServlet::Perform() {
   CURL* transfer = fHandles->transfer.get();
   CURLM* multi = fHandles->multi.get();
 
-  InterfacePtr<IQZSimpleTransferData> progress(QueryWorkspaceData<IQZSimpleTransferData>());
+  // The line names the file going up; a form of fields alone (a check-in
+  // after its file went up as the revision, details saved) sends none and
+  // leaves the line to what did.
+  InterfacePtr<IQZSimpleTransferData> progress;
+  if (SendsAFile()) progress = QueryWorkspaceData<IQZSimpleTransferData>();
   if (progress) progress->SetProgress(fCurrentFileName, 0, 0, 0, 0);
   fStartTime = MultiPartServletNowInSeconds();
 
@@ -392,6 +396,7 @@ void MultiPartServlet::OnProgress(int64 uploadTotal, int64 uploadNow) {
   const int64 elapsed = MultiPartServletNowInSeconds() - fStartTime;
   const int64 sample = elapsed != 0 ? uploadNow / elapsed : 0;
   fSpeedSum += sample;
+  if (!SendsAFile()) return;
   InterfacePtr<IQZSimpleTransferData> progress(QueryWorkspaceData<IQZSimpleTransferData>());
   if (progress) {
     progress->SetProgress(fCurrentFileName, uploadTotal, uploadNow, fSpeedSum / static_cast<int64>(fProgressSamples),

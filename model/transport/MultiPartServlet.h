@@ -67,6 +67,8 @@ class MultiPartServlet {
   const FieldMap& GetFormFields() const { return fFormFields; }
   // The file name shown in the progress line: that of the last file added.
   const PMString& GetCurrentFileName() const { return fCurrentFileName; }
+  // Whether the form holds a file part; only then is there a progress line.
+  bool SendsAFile() const { return !fCurrentFileName.IsEmpty(); }
 
   // libcurl callbacks (the servlet is their user data).
   static int ProgressCallback(void* servlet, int64 downloadTotal, int64 downloadNow, int64 uploadTotal,

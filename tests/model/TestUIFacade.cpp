@@ -61,7 +61,10 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
     if (show) visible.push_back(widgetID);
   }
   int32 GetQuzaraPanelID() override { return 0; }
-  void SetPanelNotification(PMString&) override { Called("SetPanelNotification"); }
+  void SetPanelNotification(PMString& line) override {
+    TestUI().panelLines.push_back(line.GetUTF8String());
+    Called("SetPanelNotification");
+  }
   void ClearPanelNotification() override { Called("ClearPanelNotification"); }
   void ApplyPanelPreferences() override { Called("ApplyPanelPreferences"); }
   void HandleDocumentFilterPanel() override { Called("HandleDocumentFilterPanel"); }

@@ -32,6 +32,8 @@ struct TestUIState {
   std::vector<UIDRef> adornedItems;
   // The forwarded calls the facade received, by name, in order.
   std::vector<std::string> calls;
+  // Each line the model gave the jobs panels, in order.
+  std::vector<std::string> panelLines;
   // A call of this name throws std::runtime_error once recorded (a UI fault).
   std::string throwOnCall;
   // The answers of the facade's yes/no questions.

@@ -265,5 +265,14 @@ void CJobsPanelController::AddNoteToJob() {
   if (!CQZMXmlUtils::IsSuccess(reply)) {
     fNoteAddedToJob.Clear();
     fNotesBeforeAdd.clear();
+    return;
   }
+  // The note is the server's now: its text leaves the box at once. The
+  // model tells the panels of the changed job before it tells of the notes,
+  // and the selection handling that runs first would take text still in
+  // the box for a note being left unsaved and select the note's job again
+  // by its bare ID: for a job listed twice (at the top of My Jobs and
+  // inside its collapsed folder) that is the other listing, the row lost
+  // its selection and the new note was never listed.
+  ToggleNoteEditMode(0);
 }

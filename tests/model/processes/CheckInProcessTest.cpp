@@ -777,6 +777,28 @@ TEST_F(CheckInProcessTest, ALayoutCheckInStopsWhenItsRevisionIsRefused) {
   }
 }
 
+// The panels' progress line names the file going up: the layout's revision
+// says "page.indd", and the check-in that follows it, a form with no file,
+// puts up no "Uploading" line of its own (it read "Uploading  : 100%", a
+// name missing).
+TEST_F(CheckInProcessTest, ALayoutCheckInsProgressLineNamesOnlyTheFileItSends) {
+  const CQZJobTO job = Edited("7650", "page.indd", "edited layout");
+  CQZMCreateOrUpdateJobData data;
+  data.AddJobTO(job);
+  data.SetWorkFile(job.GetLocalFile());
+  qztest::TestUI().panelLines.clear();
+  const ProcessRun run = Run(kQZMSingleInDesignJobCheckInProcessBoss, data);
+  ASSERT_TRUE(run.ended);
+  ASSERT_EQ(run.To(kUnifiedCheckinPath).size(), 1u);
+  const std::string uploading = Text("0x1a4f00kUploadingStringKey");
+  std::vector<std::string> uploadLines;
+  for (const std::string& line : qztest::TestUI().panelLines)
+    if (line.find(uploading) != std::string::npos) uploadLines.push_back(line);
+  ASSERT_FALSE(uploadLines.empty()) << "the revision's upload is shown";
+  for (const std::string& line : uploadLines)
+    EXPECT_NE(line.find(uploading + " page.indd : "), std::string::npos) << ::testing::PrintToString(uploadLines);
+}
+
 // --- the layout creation ------------------------------------------------------
 
 TEST_F(CheckInProcessTest, ALayoutJobIsFinishedInTheServersOrderOrReportedWithoutBeingAnnounced) {

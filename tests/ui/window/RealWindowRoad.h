@@ -276,6 +276,10 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   // What the item opens (a modal dialog) runs before this returns: the steps
   // that answer it are chained first.
   ::testing::AssertionResult ChooseFromMenuBar(const QString& menu, const QString& item) {
+    // While the main thread waits for the server the windows take no input:
+    // a click then would open nothing. The hand waits, as Chain's does.
+    if (!RunUntil([] { return !HostMainLoop::IsWaiting(); }))
+      return ::testing::AssertionFailure() << "the host still waits for the server";
     if (!ClickMenuBar(Window()->menuBar(), menu)) return ::testing::AssertionFailure() << "no menu " << menu.toStdString();
     if (!RunUntil([&] { return MenuItem(OpenMenu(), item) != nullptr; }, 3000)) {
       std::string items;
@@ -334,8 +338,9 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   }
 
   // From the plug-in's menu: Log In, the login dialog answered with the
-  // user's name, password and second tenant, with the mouse and keys.
-  void LogIn() {
+  // user's name, password and tenant (the harbour desk unless told), with
+  // the mouse and keys.
+  void LogIn(const char* tenant = kTenant, const char* tenantID = kTenantID) {
     Chain({
         {"the login dialog asks for the user's name", [] { return FrontDialogWith(kQZUILoginUserNameWidgetID); },
          [this] {
@@ -350,11 +355,11 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
            Key(Qt::Key_Return);
          }},
         {"the login dialog asks for the tenant", [] { return FrontDialogWith(kQZUILoginTenantDropDownWidgetID); },
-         [this] {
+         [this, tenant] {
            auto* tenants = qobject_cast<QComboBox*>(Shown(kQZUILoginTenantDropDownWidgetID));
            ASSERT_TRUE(tenants);
            EXPECT_EQ(tenants->count(), 2);
-           ASSERT_TRUE(ChooseInList(tenants, kTenant));
+           ASSERT_TRUE(ChooseInList(tenants, tenant));
            Shot("1-tenant");
            PressOK();
          }},
@@ -366,7 +371,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     });
     ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log In..."));
     ASSERT_TRUE(RunUntil([this] { return utils_->IsLoggedIn() && Pending().empty(); })) << "waiting for " << Pending();
-    EXPECT_EQ(qztest::U8(utils_->GetTenantID()), kTenantID);
+    EXPECT_EQ(qztest::U8(utils_->GetTenantID()), tenantID);
     EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
   }
 
@@ -381,10 +386,11 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     CloseEverythingOpen();
     return ::testing::AssertionFailure() << "no enabled " << item.toStdString() << " in the menu: " << items;
   }
-  // The person right-clicks the job's row and chooses `item` from its menu;
-  // what the item opens runs before this returns (chain its steps first).
-  void ChooseFromRowMenu(const QString& item, std::vector<Step> then = {}) {
-    const QPoint row = RowPoint(kJobName);
+  // The person right-clicks the job's row (the harbour layout's unless
+  // told) and chooses `item` from its menu; what the item opens runs before
+  // this returns (chain its steps first).
+  void ChooseFromRowMenu(const QString& item, std::vector<Step> then = {}, const char* job = kJobName) {
+    const QPoint row = RowPoint(job);
     ASSERT_NE(row, QPoint(-1, -1)) << "no row shows the job";
     QWidget* viewport = Tree()->viewport();
     QWidget* top = viewport->window();

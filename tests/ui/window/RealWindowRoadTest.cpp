@@ -157,6 +157,17 @@ TEST_F(RealWindowRoadTest, ALostServerIsToldAndThePanelWorksOnceItIsBack) {
       << "waiting for " << Pending();
   EXPECT_NE(told->find("logged out"), std::string::npos) << "the user is told, and why: " << *told;
   EXPECT_FALSE(utils_->IsLoggedIn());
+  // The failed request ends the session in the model at once; the window's
+  // log-out (the tenant cleared, the status line and the menus told) comes
+  // after the message, from whichever code reported it. The road logs in
+  // again once that log-out is over, not on the model's word alone: a
+  // log-out landing after the road opened the menu took its session away.
+  QLabel* sessionLine = Window()->findChild<QLabel*>("sessionLine");
+  ASSERT_TRUE(sessionLine);
+  EXPECT_TRUE(RunUntil([this, sessionLine] {
+    return !HostMainLoop::IsWaiting() && utils_->GetTenantID().IsEmpty() && !sessionLine->text().contains(kTenant);
+  })) << "the window logs out: the tenant is \"" << qztest::U8(utils_->GetTenantID()) << "\", the status line reads \""
+      << sessionLine->text().toStdString() << "\"";
   ASSERT_TRUE(PanelDock() && PanelDock()->isVisible()) << "the panel stays where it was";
   server_->Start();
   ASSERT_NO_FATAL_FAILURE(LogIn());

@@ -167,13 +167,13 @@ class WorldRoads3Test : public RealWindowRoadTest {
   }
   // The job's row clicked (and Show Job Details chosen from its menu when
   // the pane is hidden): the detail pane shows with the job's notes open.
-  void ShowTheJobsNotes() {
-    ASSERT_TRUE(ClickRow(RowStarting(kJobName)));
+  void ShowTheJobsNotes(const char* name = kJobName) {
+    ASSERT_TRUE(ClickRow(RowStarting(name)));
     // The selection taken in: the breadcrumb names the job.
-    ASSERT_TRUE(RunUntil([this] { return ShownText(kBreadcrumbWidgetID).find(kJobName) != std::string::npos; }, 5000))
+    ASSERT_TRUE(RunUntil([this, name] { return ShownText(kBreadcrumbWidgetID).find(name) != std::string::npos; }, 5000))
         << "the breadcrumb reads \"" << ShownText(kBreadcrumbWidgetID) << "\"";
     if (!Shown(kQZUIDetailPaneWidgetID, PanelDock())) {
-      ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Show Job Details"));
+      ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Show Job Details", {}, name));
     }
     ASSERT_TRUE(RunUntil([this] { return Shown(kQZUIDetailPaneWidgetID, PanelDock()) && Pending().empty(); }))
         << "the detail pane shows; waiting for " << Pending();
@@ -590,6 +590,52 @@ TEST_F(WorldRoads3Test, ANoteAddedTodayKeepsItsDateAcrossAServerRestart) {
   ASSERT_NO_FATAL_FAILURE(ShowTheJobsNotes());
   EXPECT_TRUE(RunUntil(listedToday, 5000)) << "listed again with its date: " << Describe(ShownNotes());
   Shot("2-after-restart");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// On the city desk the editor's layout is listed twice: at the top of her
+// jobs and inside the desk's folder. A note typed into its detail pane and
+// added, with the Add button and then with Return, is listed there at once,
+// the job still selected; nobody has to select the job again to see it.
+TEST_F(WorldRoads3Test, ANoteAddedToAJobListedTwiceIsListedAtOnce) {
+  constexpr const char* kCityTenant = "Tenant A";
+  constexpr const char* kCityTenantID = "11";
+  constexpr const char* kCityJob = "City Spread";
+  constexpr const char* kCityJobID = "7402";
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn(kCityTenant, kCityTenantID));
+  ASSERT_TRUE(RunUntil([this] { return RowStarting(kCityJob).isValid() && Pending().empty(); }))
+      << ::testing::PrintToString(RowTexts());
+  TallPanel();
+  ASSERT_NO_FATAL_FAILURE(ShowTheJobsNotes(kCityJob));
+  const auto stored = [this, kCityJobID] { return server_->Jobs().Get(kCityJobID)->notes; };
+  struct Road {
+    std::string note;
+    bool byReturn;
+  } const roads[] = {{"Bridge photo comes Friday", false}, {"Council moved the vote", true}};
+  size_t added = 0;
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.note);
+    auto* box = Shown(kNoteEditWidgetID, PanelDock());
+    ASSERT_TRUE(Click(box));
+    ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, 3000)) << "a click gives the note box the keyboard";
+    ASSERT_TRUE(Type(QString::fromStdString(road.note)));
+    if (road.byReturn) {
+      ASSERT_TRUE(Key(Qt::Key_Return));
+    } else {
+      ASSERT_TRUE(Click(Shown(kAddNoteWidgetID, PanelDock()))) << "the Add button";
+    }
+    ++added;
+    ASSERT_TRUE(RunUntil([&] { return stored().size() == added && Pending().empty(); }))
+        << "the server keeps the note (it holds " << stored().size() << "); waiting for " << Pending();
+    EXPECT_EQ(stored().back().content, road.note);
+    const bool listed = RunUntil([this, &road] { return NoteShown(ShownNotes(), road.note); }, 5000);
+    Shot("note-" + std::to_string(added));
+    EXPECT_TRUE(listed) << "listed without selecting the job again: " << Describe(ShownNotes());
+    EXPECT_NE(ShownText(kBreadcrumbWidgetID).find(kCityJob), std::string::npos)
+        << "the job stays selected; the breadcrumb reads \"" << ShownText(kBreadcrumbWidgetID) << "\"";
+  }
+  EXPECT_EQ(ShownNotes().size(), 2u) << Describe(ShownNotes());
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
