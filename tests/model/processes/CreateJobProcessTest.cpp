@@ -226,33 +226,14 @@ TEST_F(CreateJobProcessTest, ARevisionReplyWithoutAJobStopsTheProcess) {
 // does not hold stops the process, told; one whose fate cannot be read is
 // told as not known, and nothing more is sent.
 TEST_F(CreateJobProcessTest, ALostReplyOfTheFilesUploadIsReadBack) {
-  const struct {
-    const char* name;
-    bool stored;
-    bool readable;
-  } cases[] = {
-      {"stored, reply cut", true, true},
-      {"cut before it was stored", false, true},
-      {"stored, reply cut, job unreadable", true, false},
-  };
   const std::string unknown = HostStrings::Translate(PMString("0x1aad00kQZMUploadOutcomeLostMsgKey")).GetUTF8String();
   int n = 0;
-  for (const auto& c : cases) {
+  for (const auto& c : qztest::kCreationReplyLosses) {
     SCOPED_TRACE(c.name);
+    const bool stored = c.loss != qztest::ReplyLoss::kNotStored;
+    const bool readable = c.loss != qztest::ReplyLoss::kStoredUnreadable;
     const std::string name = "Lost " + std::to_string(++n);
-    qzserver::Fault lost;
-    lost.times = 1;
-    if (c.stored)
-      lost.truncateAfter = 0;
-    else
-      lost.closeConnection = true;
-    server_->ClearFaults();
-    server_->SetFault(kSetRevisionPath, lost);
-    if (!c.readable) {
-      qzserver::Fault gone;
-      gone.closeConnection = true;
-      server_->SetFault(qzserver::kCanCheckInPath, gone);
-    }
+    qztest::PlantReplyLoss(*server_, kSetRevisionPath, c.loss);
     server_->ClearRequests();
     HostAlerts::Reset();
     qztest::TestUI().calls.clear();
@@ -265,12 +246,12 @@ TEST_F(CreateJobProcessTest, ALostReplyOfTheFilesUploadIsReadBack) {
     for (const auto& alert : run.alerts) told += alert.message.GetUTF8String() + "\n";
     for (const std::string& call : run.uiCalls)
       if (call.rfind("HandleException ", 0) == 0) told += call + "\n";
-    const bool goesOn = c.stored && c.readable;
+    const bool goesOn = stored && readable;
     EXPECT_EQ(run.To(kAssignPath).size(), goesOn ? 1u : 0u) << ::testing::PrintToString(run.Paths());
     EXPECT_EQ(run.To(kSaveRevisionPath).size(), goesOn ? 1u : 0u);
     EXPECT_EQ(run.Broadcast(kJobCreatedMsg), goesOn);
     EXPECT_EQ(told.empty(), goesOn) << told;
-    EXPECT_EQ(told.find(unknown) != std::string::npos, !c.readable) << told;
+    EXPECT_EQ(told.find(unknown) != std::string::npos, !readable) << told;
     EXPECT_EQ(RunningProcesses(), 0);
   }
 }

@@ -353,36 +353,18 @@ TEST_F(LayoutCreationProcessTest, ARevisionAnsweredWithNothingIsTold) {
 // failure is told; one it does not hold stops the creation, told; one
 // whose fate cannot be read is told as not known.
 TEST_F(LayoutCreationProcessTest, ALostReplyOfTheLayoutsUploadIsReadBack) {
-  const struct {
-    const char* name;
-    bool stored;
-    bool readable;
-  } cases[] = {
-      {"stored, reply cut", true, true},
-      {"cut before it was stored", false, true},
-      {"stored, reply cut, job unreadable", true, false},
-  };
   const std::string unknown = HostStrings::Translate(PMString("0x1aad00kQZMUploadOutcomeLostMsgKey")).GetUTF8String();
   int n = 0;
-  for (const auto& c : cases) {
+  for (const auto& c : qztest::kCreationReplyLosses) {
     SCOPED_TRACE(c.name);
+    const bool stored = c.loss != qztest::ReplyLoss::kNotStored;
+    const bool readable = c.loss != qztest::ReplyLoss::kStoredUnreadable;
     const CQZJobTO layout = PreviewedLayout(std::to_string(7960 + n++));
     CQZMCreateOrUpdateJobData data;
     data.AddJobTO(layout);
     data.SetWorkFile(layout.GetLocalFile());
     data.SetCheckOutJob(kFalse);
-    qzserver::Fault lost;
-    lost.times = 1;
-    if (c.stored)
-      lost.truncateAfter = 0;
-    else
-      lost.closeConnection = true;
-    server_->SetFault(qzserver::kSetRevisionPath, lost);
-    if (!c.readable) {
-      qzserver::Fault gone;
-      gone.closeConnection = true;
-      server_->SetFault(qzserver::kCanCheckInPath, gone);
-    }
+    qztest::PlantReplyLoss(*server_, qzserver::kSetRevisionPath, c.loss);
     HostAlerts::Reset();
     qztest::TestUI().calls.clear();
     server_->ClearRequests();
@@ -395,11 +377,11 @@ TEST_F(LayoutCreationProcessTest, ALostReplyOfTheLayoutsUploadIsReadBack) {
     for (const auto& alert : run.alerts) told += alert.message.GetUTF8String() + "\n";
     for (const std::string& call : run.uiCalls)
       if (call.rfind("HandleException ", 0) == 0) told += call + "\n";
-    const bool finished = c.stored && c.readable;
+    const bool finished = stored && readable;
     EXPECT_EQ(run.To(qzserver::kAddPreviewsPath).size(), finished ? 1u : 0u) << ::testing::PrintToString(run.Paths());
     EXPECT_EQ(run.Broadcast(kJobCreatedMsg), finished);
     EXPECT_EQ(told.empty(), finished) << told;
-    EXPECT_EQ(told.find(unknown) != std::string::npos, !c.readable) << told;
+    EXPECT_EQ(told.find(unknown) != std::string::npos, !readable) << told;
   }
 }
 

@@ -284,7 +284,7 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
          return Pump();
        }},
   };
-  enum class Loss { kNone, kStored, kNotStored, kStoredUnreadable, kGatewayAfterStore };
+  using Loss = qztest::ReplyLoss;
   const struct {
     const char* name;
     Loss loss;
@@ -306,26 +306,7 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
       const bool stored = loss.loss != Loss::kNotStored;
       const bool known = loss.loss != Loss::kStoredUnreadable;
 
-      server_->ClearFaults();
-      qzserver::Fault lost;
-      lost.times = 1;
-      if (loss.loss == Loss::kNotStored) {
-        lost.closeConnection = true;
-      } else if (loss.loss == Loss::kGatewayAfterStore) {
-        lost.status = 502;
-        lost.body = "<html>Bad Gateway</html>";
-        lost.contentType = "text/html";
-        lost.applyLate = 1;
-      } else {
-        lost.truncateAfter = 0;
-      }
-      if (loss.loss != Loss::kNone) server_->SetFault(road.uploadPath, lost);
-      if (!known) {
-        // Every reading of the job after the upload fails.
-        qzserver::Fault gone;
-        gone.closeConnection = true;
-        server_->SetFault(qzserver::kCanCheckInPath, gone);
-      }
+      qztest::PlantReplyLoss(*server_, road.uploadPath, loss.loss);
       HostAlerts::Reset();
       qztest::TestUI().calls.clear();
       server_->ClearRequests();

@@ -124,4 +124,43 @@ class DocumentProcessTest : public ProcessTest {
   InterfacePtr<IDocumentList> documents_;
 };
 
+// How an upload's reply is lost, planted on the stand-in for the next request
+// to the upload's path: the connection cut after the server stored the file
+// or before, a gateway's 502 in front of a store that lands behind it, or a
+// stored file whose job then cannot be read back at all.
+enum class ReplyLoss { kNone, kStored, kNotStored, kStoredUnreadable, kGatewayAfterStore };
+inline void PlantReplyLoss(qzserver::StandInServer& server, const std::string& uploadPath, ReplyLoss loss) {
+  server.ClearFaults();
+  if (loss == ReplyLoss::kNone) return;
+  qzserver::Fault lost;
+  lost.times = 1;
+  if (loss == ReplyLoss::kNotStored) {
+    lost.closeConnection = true;
+  } else if (loss == ReplyLoss::kGatewayAfterStore) {
+    lost.status = 502;
+    lost.body = "<html>Bad Gateway</html>";
+    lost.contentType = "text/html";
+    lost.applyLate = 1;
+  } else {
+    lost.truncateAfter = 0;
+  }
+  server.SetFault(uploadPath, lost);
+  if (loss == ReplyLoss::kStoredUnreadable) {
+    // Every reading of the job after the upload fails.
+    qzserver::Fault gone;
+    gone.closeConnection = true;
+    server.SetFault(qzserver::kCanCheckInPath, gone);
+  }
+}
+// The three ways a lost reply can end for a road that makes a job.
+struct ReplyLossCase {
+  const char* name;
+  ReplyLoss loss;
+};
+inline constexpr ReplyLossCase kCreationReplyLosses[] = {
+    {"stored, reply cut", ReplyLoss::kStored},
+    {"cut before it was stored", ReplyLoss::kNotStored},
+    {"stored, reply cut, job unreadable", ReplyLoss::kStoredUnreadable},
+};
+
 }  // namespace qztest
