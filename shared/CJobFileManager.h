@@ -110,6 +110,11 @@ class CJobFileManager {
   // when the server took it and `path` is the job's working file, the copy
   // is recorded as the revision the reply names.
   static void RecordUploadedCopy(const CQZJobTO& job, const PMString& path, const PMString& reply);
+  // After a processed copy of the working file `path` went up as the job's
+  // new revision `made` (the reply's job, or the one read back): the
+  // working file is that revision's base, so it is recorded as it. Only the
+  // job's own working file is: another file is no copy of any revision.
+  static void RecordProcessedCopy(const CQZJobTO& job, const PMString& path, const CQZJobTO& made);
   // After a version was saved (`reply`): the server made a new revision of
   // the file it held, so a working copy at `path` recorded as the revision
   // just before is recorded as the version's; any other record stays.

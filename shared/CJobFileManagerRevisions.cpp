@@ -198,6 +198,14 @@ void CJobFileManager::RecordUploadedCopy(const CQZJobTO& job, const PMString& pa
   }
 }
 
+void CJobFileManager::RecordProcessedCopy(const CQZJobTO& job, const PMString& path, const CQZJobTO& made) {
+  if (path.IsEmpty() || path != job.GetLocalFile() || !DoesFileExist(path)) return;
+  if (made.GetTrueJobID() != job.GetTrueJobID() || made.GetRevisionNumber() <= 0) return;
+  if (!WriteCopyRevision(path, made)) return;
+  CJobFileManagerRevisionsLog("INFO", "RecordProcessedCopy",
+                              PMString("'") + path + "' is revision " + RevisionsNumber(made.GetRevisionNumber()));
+}
+
 void CJobFileManager::RecordVersionedCopy(const CQZJobTO& job, const PMString& path, const PMString& reply) {
   if (path.IsEmpty() || path != job.GetLocalFile() || !DoesFileExist(path) || !CQZMXmlUtils::IsSuccess(reply)) return;
   const CopyRevision copy = ReadCopyRevision(path);

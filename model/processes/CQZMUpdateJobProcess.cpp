@@ -70,6 +70,10 @@ int16 CQZMUpdateJobProcess::UpdateJob(CQZJobTO& job) {
       ModelLogInfo(ClassName(), "UpdateJob", PMString("bSuccess = False"));
       return kFalse;
     }
+    // A layout goes up as a processed copy, which the upload records
+    // nothing for: the working file it was made of is the revision just
+    // made, or its next check-in would be refused as an older copy's.
+    if (layout) CJobFileManager::RecordProcessedCopy(job, fJobData.GetWorkFile(), updated);
   }
   const K2Vector<CQZCustomMetaDataValueTO> values = fJobData.GetCMDValueTOs();
   if (!values.empty()) {

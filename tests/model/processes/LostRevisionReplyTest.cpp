@@ -4,6 +4,8 @@
 // person's next check-in of the same (since edited) copy goes through
 // rather than being refused as older than the server's revision. What cannot
 // be told is said, and the copy is never lost.
+// A copy saved to the server without a check-in (an update, a version) is
+// followed the same way, so that its later check-in goes through.
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
@@ -339,6 +341,92 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
       EXPECT_EQ(Holder(id), "") << Told(second);
       EXPECT_EQ(ServerBytes(id), "second edit of " + id + ", longer");
     }
+  }
+}
+
+// A working file saved to the server without a check-in, as an update or a
+// version, and then edited on and checked in: the update made the server's
+// next revision of the copy, so the copy goes on from that revision and its
+// check-in is no older copy's. A layout's update sends a processed copy of
+// the working file, not the file itself; the working file is that
+// revision's base all the same, also when the update's reply was lost and
+// the job read back shows the server took it.
+TEST_F(LostRevisionReplyTest, ACopySavedToTheServerIsCheckedInAfterFurtherEdits) {
+  enum class Save { kUpdate, kVersion };
+  struct Case {
+    const char* name;
+    bool layout;
+    Save save;
+    bool replyLost;  // the server stores the file, its reply is cut
+  };
+  const Case cases[] = {
+      {"a layout updated", true, Save::kUpdate, false},
+      {"a layout updated, the reply lost", true, Save::kUpdate, true},
+      {"a story updated", false, Save::kUpdate, false},
+      {"a layout's version saved", true, Save::kVersion, false},
+      {"a story's version saved", false, Save::kVersion, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(9400 + n++);
+    std::string work;
+    if (c.layout) {
+      work = CheckedOutLayout(id);
+      qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{StoredRecord(id)});
+      Edit(id, "first edit");
+    } else {
+      work = CheckedOutStory(id, "first edit of " + id);
+    }
+
+    if (c.replyLost) {
+      qzserver::Fault lost;
+      lost.times = 1;
+      lost.truncateAfter = 0;
+      server_->SetFault(qzserver::kSetRevisionPath, lost);
+    }
+    HostAlerts::Reset();
+    server_->ClearRequests();
+    ProcessRun saved;
+    if (c.save == Save::kUpdate) {
+      const CQZJobTO job = StoredRecord(id);
+      CQZMCreateOrUpdateJobData data;
+      data.AddJobTO(job);
+      data.SetWorkFile(job.GetLocalFile());
+      ASSERT_TRUE(model_->SaveJobDetails(data, CQZJobTO::kQZJobSaveOnly));
+      saved = Pump();
+    } else {
+      model_->SaveVersion(K2Vector<PMString>{PMString(id)}, -1, kFalse);
+      saved = Pump();
+    }
+    server_->ClearFaults();
+    ASSERT_TRUE(saved.ended);
+    EXPECT_TRUE(saved.alerts.empty()) << Told(saved);
+    ASSERT_GE(Revisions(id), 2u) << "the file went up";
+    EXPECT_EQ(Holder(id), "1") << "still held";
+    EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, int(Revisions(id)))
+        << "the copy is the revision its save made";
+
+    bool started = false;
+    ProcessRun second;
+    std::string edited;
+    if (c.layout) {
+      Edit(id, "second edit, longer than the first");
+      second = CheckIn(id, &started);
+      edited = qztest::ReadFile(work);
+      EXPECT_NE(edited.find("second edit"), std::string::npos) << edited;
+    } else {
+      edited = "second edit of " + id + ", longer";
+      qztest::WriteFile(work, edited);
+      second = CheckIn(id, &started);
+    }
+    ASSERT_TRUE(second.ended);
+    EXPECT_TRUE(started) << Told(second);
+    EXPECT_EQ(Told(second).find(Text("0x1aad00kQZMStaleCopyNotCheckedInMsgKey", "Job " + id)), std::string::npos)
+        << Told(second);
+    EXPECT_EQ(Holder(id), "") << Told(second);
+    EXPECT_EQ(ServerBytes(id), edited) << "the server holds the last edit";
+    while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
   }
 }
 
