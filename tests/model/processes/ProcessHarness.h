@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AssignmentQueryRoutes.h"
 #include "BroadcastRecorder.h"
 #include "CQZJobTO.h"
 #include "CQZMCreateOrUpdateJobData.h"
