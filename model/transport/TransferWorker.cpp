@@ -145,10 +145,8 @@ TransferWorker::TransferWorker(CURLM* multi, std::shared_ptr<QZShareHandle> shar
     }
     // The file goes to disk in pieces as large as libcurl's receive buffer
     // rather than in the stream's default few kilobytes: a few writes per
-    // file instead of dozens. The buffer is the worker's own: given none,
-    // the C library keeps its default size whatever size is asked for.
-    fFileBuffer.reset(new char[kFileBufferBytes]);
-    std::setvbuf(fFile, fFileBuffer.get(), _IOFBF, kFileBufferBytes);
+    // file instead of dozens.
+    std::setvbuf(fFile, nullptr, _IOFBF, kFileBufferBytes);
   }
 
   try {
@@ -356,7 +354,7 @@ bool TransferWorker::restartFile() {
     fWriteFailed = true;
     return false;
   }
-  std::setvbuf(fFile, fFileBuffer.get(), _IOFBF, kFileBufferBytes);
+  std::setvbuf(fFile, nullptr, _IOFBF, kFileBufferBytes);
   return true;
 }
 

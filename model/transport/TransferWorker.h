@@ -68,8 +68,6 @@ class TransferWorker {
   // After the easy handle: leaves the multi handle before the handle goes.
   QZCurl::MultiMembership fMembership;
   std::FILE* fFile = nullptr;
-  // The file's stream buffer; it outlives the stream (release closes it).
-  std::unique_ptr<char[]> fFileBuffer;
   QZCurl::CallbackGuard fCallbackGuard;
   bool fFinished = false;
   bool fWriteFailed = false;
