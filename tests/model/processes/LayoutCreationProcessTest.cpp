@@ -373,10 +373,7 @@ TEST_F(LayoutCreationProcessTest, ALostReplyOfTheLayoutsUploadIsReadBack) {
     server_->ClearFaults();
 
     ASSERT_TRUE(run.ended);
-    std::string told;
-    for (const auto& alert : run.alerts) told += alert.message.GetUTF8String() + "\n";
-    for (const std::string& call : run.uiCalls)
-      if (call.rfind("HandleException ", 0) == 0) told += call + "\n";
+    const std::string told = run.Told();
     const bool finished = stored && readable;
     EXPECT_EQ(run.To(qzserver::kAddPreviewsPath).size(), finished ? 1u : 0u) << ::testing::PrintToString(run.Paths());
     EXPECT_EQ(run.Broadcast(kJobCreatedMsg), finished);

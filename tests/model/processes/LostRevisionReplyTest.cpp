@@ -126,13 +126,7 @@ class LostRevisionReplyTest : public qztest::DocumentProcessTest {
   std::string ServerBytes(const std::string& id) { return Store().Get(id)->Current()->bytes; }
 
   // What the person was told: the alerts, and the failures handed to the UI.
-  static std::string Told(const ProcessRun& run) {
-    std::string told;
-    for (const auto& alert : run.alerts) told += U8(alert.message) + "\n";
-    for (const std::string& call : run.uiCalls)
-      if (call.rfind("HandleException ", 0) == 0) told += call + "\n";
-    return told;
-  }
+  static std::string Told(const ProcessRun& run) { return run.Told(); }
   static std::string Text(const char* key, const std::string& job) {
     std::string text = U8(HostStrings::Translate(PMString(key)));
     const size_t at = text.find("%job%");
@@ -239,18 +233,21 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
     bool checksIn;  // the upload is the check-in itself
     Start start;
   };
+  // The check-in and the update each take the job's data and its working file.
+  const auto uploadOf = [&](ClassID boss) -> Start {
+    return [this, boss](const CQZJobTO& job) {
+      return RunProcess(boss, [&](IPMUnknown* task) {
+        CQZMCreateOrUpdateJobData data;
+        data.AddJobTO(job);
+        data.SetWorkFile(job.GetLocalFile());
+        InterfacePtr<IQZMUploadProcess> setup(task, IID_IQZMUPLOADPROCESS);
+        setup->SetJobData(data);
+        setup->SetPanelID(-1);
+      });
+    };
+  };
   const Road roads[] = {
-      {"check-in", qzserver::kUnifiedSavePath, true,
-       [&](const CQZJobTO& job) {
-         return RunProcess(kQZMSingleJobCheckInProcessBoss, [&](IPMUnknown* task) {
-           CQZMCreateOrUpdateJobData data;
-           data.AddJobTO(job);
-           data.SetWorkFile(job.GetLocalFile());
-           InterfacePtr<IQZMUploadProcess> setup(task, IID_IQZMUPLOADPROCESS);
-           setup->SetJobData(data);
-           setup->SetPanelID(-1);
-         });
-       }},
+      {"check-in", qzserver::kUnifiedSavePath, true, uploadOf(kQZMSingleJobCheckInProcessBoss)},
       {"check-in of a list", qzserver::kUnifiedCheckinPath, true,
        [&](const CQZJobTO& job) {
          return RunProcess(kQZMMultiJobCheckInProcessBoss, [&](IPMUnknown* task) {
@@ -260,17 +257,7 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
            setup->SetPanelID(-1);
          });
        }},
-      {"update", qzserver::kSetRevisionPath, false,
-       [&](const CQZJobTO& job) {
-         return RunProcess(kQZMUpdateJobProcessBoss, [&](IPMUnknown* task) {
-           CQZMCreateOrUpdateJobData data;
-           data.AddJobTO(job);
-           data.SetWorkFile(job.GetLocalFile());
-           InterfacePtr<IQZMUploadProcess> setup(task, IID_IQZMUPLOADPROCESS);
-           setup->SetJobData(data);
-           setup->SetPanelID(-1);
-         });
-       }},
+      {"update", qzserver::kSetRevisionPath, false, uploadOf(kQZMUpdateJobProcessBoss)},
       {"save version", qzserver::kSetRevisionPath, false,
        [&](const CQZJobTO& job) {
          model_->SaveVersion(K2Vector<PMString>{job.GetJobID()}, -1, kTrue);

@@ -57,6 +57,14 @@ void TransferNoticeRecorder::Update(ClassID, ISubject*, PMIID protocol, void*) {
   heard.push_back(transfers ? transfers->GetProgressText().GetUTF8String() : std::string());
 }
 
+std::string ProcessRun::Told() const {
+  std::string told;
+  for (const auto& alert : alerts) told += alert.message.GetUTF8String() + "\n";
+  for (const std::string& call : uiCalls)
+    if (call.rfind("HandleException ", 0) == 0) told += call + "\n";
+  return told;
+}
+
 std::vector<std::string> ProcessRun::Paths() const {
   std::vector<std::string> paths;
   for (const auto& request : requests) paths.push_back(request.path);

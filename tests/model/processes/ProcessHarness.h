@@ -44,6 +44,9 @@ struct ProcessRun {
 
   // The servlet paths in the order the server received them.
   std::vector<std::string> Paths() const;
+  // What the person was told: the alerts, and the failures handed to the UI,
+  // a line each.
+  std::string Told() const;
   // The requests to one path.
   std::vector<qzserver::RecordedRequest> To(const std::string& path) const;
   std::vector<int32> BroadcastIDs() const;
