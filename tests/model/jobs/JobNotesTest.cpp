@@ -82,7 +82,10 @@ class JobNotesTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInT
   // own signs "&", "+", "%" and "=", and line breaks (as the server's XML
   // gives them back: "\n").
   static std::u16string LongNote(size_t units) {
-    const std::u16string piece = u"caf\u00e9 & cr\u00e8me + 5% = \u6f22\u5b57 \U0001F600 ab\nline ";
+    return LongNote(units, u"caf\u00e9 & cr\u00e8me + 5% = \u6f22\u5b57 \U0001F600 ab\nline ");
+  }
+  // A note of `piece` over and over, at least `units` long.
+  static std::u16string LongNote(size_t units, const std::u16string& piece) {
     std::u16string kept;
     while (kept.size() < units) {
       const size_t astride = (kept.size() / 65536 + 1) * 65536 - 1;
@@ -188,18 +191,7 @@ TEST_F(JobNotesTest, ANoteIsSentTrimmedAndEncodedAndTheServersNotesAreTakenOverA
 TEST_F(JobNotesTest, ALongNoteArrivesWholeAndIntact) {
   // The note as sent: a character beyond the first plane astride each
   // 64 Ki units of it.
-  const std::u16string piece = u"caf\u00e9 & cr\u00e8me + 5% = \u6f22\u5b57 \U0001F600 ab ";
-  std::u16string kept;
-  while (kept.size() < 300000) {
-    const size_t astride = (kept.size() / 65536 + 1) * 65536 - 1;
-    if (kept.size() + piece.size() <= astride) {
-      kept += piece;
-    } else {
-      kept.append(astride - kept.size(), u'x');
-      kept += u"\U0001F680";
-    }
-  }
-  kept += u"end";
+  const std::u16string kept = LongNote(300000, u"caf\u00e9 & cr\u00e8me + 5% = \u6f22\u5b57 \U0001F600 ab ");
   // As written: blanks around it, and a character no XML may hold.
   const std::u16string text = u"  " + kept.substr(0, 3) + u"\u0001" + kept.substr(3) + u" \n";
   const PMString expected(kept);

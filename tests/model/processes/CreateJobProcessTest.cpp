@@ -230,8 +230,8 @@ TEST_F(CreateJobProcessTest, ALostReplyOfTheFilesUploadIsReadBack) {
   int n = 0;
   for (const auto& c : qztest::kCreationReplyLosses) {
     SCOPED_TRACE(c.name);
-    const bool stored = c.loss != qztest::ReplyLoss::kNotStored;
-    const bool readable = c.loss != qztest::ReplyLoss::kStoredUnreadable;
+    const bool stored = c.Stored();
+    const bool readable = c.Readable();
     const std::string name = "Lost " + std::to_string(++n);
     qztest::PlantReplyLoss(*server_, kSetRevisionPath, c.loss);
     server_->ClearRequests();

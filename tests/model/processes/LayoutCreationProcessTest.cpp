@@ -357,8 +357,8 @@ TEST_F(LayoutCreationProcessTest, ALostReplyOfTheLayoutsUploadIsReadBack) {
   int n = 0;
   for (const auto& c : qztest::kCreationReplyLosses) {
     SCOPED_TRACE(c.name);
-    const bool stored = c.loss != qztest::ReplyLoss::kNotStored;
-    const bool readable = c.loss != qztest::ReplyLoss::kStoredUnreadable;
+    const bool stored = c.Stored();
+    const bool readable = c.Readable();
     const CQZJobTO layout = PreviewedLayout(std::to_string(7960 + n++));
     CQZMCreateOrUpdateJobData data;
     data.AddJobTO(layout);

@@ -160,6 +160,8 @@ inline void PlantReplyLoss(qzserver::StandInServer& server, const std::string& u
 struct ReplyLossCase {
   const char* name;
   ReplyLoss loss;
+  bool Stored() const { return loss != ReplyLoss::kNotStored; }
+  bool Readable() const { return loss != ReplyLoss::kStoredUnreadable; }
 };
 inline constexpr ReplyLossCase kCreationReplyLosses[] = {
     {"stored, reply cut", ReplyLoss::kStored},
