@@ -20,12 +20,22 @@
 #include "QZServices.h"
 #include "QZToolboxActions.h"
 #include "QZUIID.h"
+#include "QZUISelectionHold.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 
 namespace {
 
 const char* const kClassName = "CQZUIToolboxActionComponent";
+
+// The widget's jobs panel: its own controller, else the nearest above it.
+InterfacePtr<IJobsPanelController> PanelOf(IPMUnknown* widget) {
+  if (!widget) return InterfacePtr<IJobsPanelController>();
+  InterfacePtr<IJobsPanelController> panel(widget, IID_IJOBSPANELCONTROLLER);
+  if (!panel) panel = InterfacePtr<IJobsPanelController>(
+      static_cast<IJobsPanelController*>(HostWidgets::QueryParentFor(widget, IID_IJOBSPANELCONTROLLER)));
+  return panel;
+}
 
 class HostToolboxActions : public QZToolboxActions {
  public:
@@ -40,9 +50,7 @@ class HostToolboxActions : public QZToolboxActions {
   }
   bool IsLoggedIn() override { return utils_ && utils_->IsLoggedIn(); }
   K2Vector<PMString> PanelSelection(IPMUnknown* widget) override {
-    InterfacePtr<IJobsPanelController> panel(widget, IID_IJOBSPANELCONTROLLER);
-    if (!panel) panel = InterfacePtr<IJobsPanelController>(
-        static_cast<IJobsPanelController*>(HostWidgets::QueryParentFor(widget, IID_IJOBSPANELCONTROLLER)));
+    InterfacePtr<IJobsPanelController> panel = PanelOf(widget);
     return panel ? panel->GetSelectedJobs(0, 1) : K2Vector<PMString>();
   }
   PMString FrontDocJobID() override { return docs_ ? docs_->GetFrontDocJobID() : PMString(); }
@@ -147,7 +155,12 @@ class CQZUIToolboxActionComponent : public CActionComponent {
       state.enabled = (list->GetNthActionState(i) & IActionStateList::kEnabledAction) != 0;
       states.push_back(state);
     }
-    HostToolboxActions().UpdateActionStates(states, widget);
+    {
+      // Each item's test reads the panel's selection again: one reading serves them all.
+      InterfacePtr<IJobsPanelController> panel = PanelOf(widget);
+      const QZUISelectionHold held(panel.get());
+      HostToolboxActions().UpdateActionStates(states, widget);
+    }
     for (int32 i = 0; i < list->Length(); ++i) {
       const int16 before = list->GetNthActionState(i);
       const int16 rest = static_cast<int16>(before & ~IActionStateList::kEnabledAction);

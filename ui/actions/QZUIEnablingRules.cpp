@@ -104,6 +104,17 @@ void QZUIEnablingRules::UpdateActionStates(IActionStateList* list) {
 }
 
 void QZUIEnablingRules::DoUpdateActionStates(IActionStateList* list) {
+  // The answers kept for this update go with it, however it ends. (Each
+  // rule that uses them asks first whether the user is still logged in.)
+  struct Update {
+    QZUIEnablingRules& rules;
+    explicit Update(QZUIEnablingRules& r) : rules(r) { rules.updating_ = true; }
+    ~Update() {
+      rules.updating_ = false;
+      rules.selectionBeingCheckedIn_.reset();
+      rules.selectionInEditMode_.reset();
+    }
+  } update(*this);
   bool loggedIn = IsLoggedIn();
   RebuildRouteArticlesMenu();
   if (!list) return;
@@ -154,11 +165,11 @@ void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
       set(in && CanAssign());
       return;
     case kDeleteJobs:
-      set(in && HasPanelController() && !GetSelectedJobs().empty() && !IsJobInEditModeInAnyPanel() && !IsJobsBeingCheckedIn(GetSelectedJobs()) &&
+      set(in && HasPanelController() && !GetSelectedJobs().empty() && !IsJobInEditModeInAnyPanel() && !IsSelectionBeingCheckedIn() &&
           HasWidget() && JobsAnswer(Jobs::kDelete, GetSelectedJobs()) > 0);
       return;
     case kDuplicateJobs:
-      set(in && HasPanelController() && !GetSelectedJobs().empty() && !IsJobsBeingCheckedIn(GetSelectedJobs()) &&
+      set(in && HasPanelController() && !GetSelectedJobs().empty() && !IsSelectionBeingCheckedIn() &&
           CanDuplicateJobs(GetSelectedJobs()));
       return;
     case kShowJobDetails: {
@@ -365,24 +376,36 @@ bool QZUIEnablingRules::IsJobsBeingCheckedIn(const K2Vector<PMString>& jobIDs) {
   return false;
 }
 
+bool QZUIEnablingRules::IsSelectionBeingCheckedIn() {
+  if (updating_ && selectionBeingCheckedIn_) return *selectionBeingCheckedIn_;
+  const bool answer = IsJobsBeingCheckedIn(GetSelectedJobs());
+  if (updating_) selectionBeingCheckedIn_ = answer;
+  return answer;
+}
+
 bool QZUIEnablingRules::IsJobInEditModeInAnyPanel() {
+  if (updating_ && selectionInEditMode_) return *selectionInEditMode_;
+  bool answer = false;
   for (const PMString& id : GetSelectedJobs())
-    if (JobAnswer(Job::kInEditModeInAnyPanel, id)) return true;
-  return false;
+    if (JobAnswer(Job::kInEditModeInAnyPanel, id)) {
+      answer = true;
+      break;
+    }
+  if (updating_) selectionInEditMode_ = answer;
+  return answer;
 }
 
 bool QZUIEnablingRules::CanAssign() {
-  return PanelCountAbove(Panel::kAssign, 0) && !IsJobInEditModeInAnyPanel() &&
-         !IsJobsBeingCheckedIn(GetSelectedJobs());
+  return PanelCountAbove(Panel::kAssign, 0) && !IsJobInEditModeInAnyPanel() && !IsSelectionBeingCheckedIn();
 }
 
 bool QZUIEnablingRules::CanSaveVersion() {
-  return PanelCountAbove(Panel::kSaveVersion, 0) && !IsJobsBeingCheckedIn(GetSelectedJobs());
+  return PanelCountAbove(Panel::kSaveVersion, 0) && !IsSelectionBeingCheckedIn();
 }
 
 bool QZUIEnablingRules::CanCheckIn() {
   const K2Vector<PMString> selection = GetSelectedJobs();
-  return selection.size() >= 2 && PanelCountAbove(Panel::kCheckIn, 0) && !IsJobsBeingCheckedIn(selection);
+  return selection.size() >= 2 && PanelCountAbove(Panel::kCheckIn, 0) && !IsSelectionBeingCheckedIn();
 }
 
 bool QZUIEnablingRules::CanCheckInSingleJob() {
@@ -420,7 +443,7 @@ PMString QZUIEnablingRules::WhyNot(ActionID id) {
   if (selection.empty() || (oneJob && selection.size() != 1))
     return words(oneJob ? "0x1aa100kQZUIWhyNotOneJobKey" : "0x1aa100kQZUIWhyNotAnyJobKey");
   if (id == kPlace && !RunningInDesign()) return words("0x1aa100kQZUIWhyNotPlaceHereKey");
-  if (IsJobsBeingCheckedIn(selection)) return words("0x1aa100kQZUIWhyNotCheckingInKey");
+  if (IsSelectionBeingCheckedIn()) return words("0x1aa100kQZUIWhyNotCheckingInKey");
   if (JobAnswer(Job::kInEditModeInAnyPanel, selection[0])) return words("0x1aa100kQZUIWhyNotEditingKey");
   // The words below name what the job lacks: only where the panel says it
   // cannot and the status's rights say why, lest a reason be told that is
@@ -455,7 +478,7 @@ bool QZUIEnablingRules::CanEditJob() {
 }
 
 bool QZUIEnablingRules::CanOpenWorkingFile() {
-  return PanelCountAbove(Panel::kOpenWorkingFile, 0) && !IsJobsBeingCheckedIn(GetSelectedJobs());
+  return PanelCountAbove(Panel::kOpenWorkingFile, 0) && !IsSelectionBeingCheckedIn();
 }
 
 // --- tests the jobs controller or model answers ---
@@ -492,7 +515,7 @@ bool QZUIEnablingRules::CanRevertToPrevious() {
 
 bool QZUIEnablingRules::CanManageVersions() {
   const K2Vector<PMString> selection = GetSelectedJobs();
-  return !selection.empty() && JobAnswer(Job::kManageVersions, selection[0]) && !IsJobsBeingCheckedIn(selection);
+  return !selection.empty() && JobAnswer(Job::kManageVersions, selection[0]) && !IsSelectionBeingCheckedIn();
 }
 
 bool QZUIEnablingRules::CanHaveNewChildrenOfSelection() {

@@ -9,6 +9,7 @@
 // shows a dialog. A rule that throws leaves the whole list disabled and the
 // failure is handed to the model to report later, once.
 #include <exception>
+#include <optional>
 
 #include "IActionComponent.h"
 #include "K2Vector.h"
@@ -152,6 +153,15 @@ class QZUIEnablingRules {
   // The rule of one entry: nothing changes for an ID without a rule.
   void ApplyRule(IActionStateList* list, int32 n, bool loggedIn);
   bool PanelCountAbove(PanelCount what, int32 floor);
+  // IsJobsBeingCheckedIn of the selection.
+  bool IsSelectionBeingCheckedIn();
+
+  // Answers on the whole selection that many rules of one update ask, each
+  // job by job: worked out once while an update runs (the selection cannot
+  // change then), asked afresh outside one.
+  bool updating_ = false;
+  std::optional<bool> selectionBeingCheckedIn_;
+  std::optional<bool> selectionInEditMode_;
 };
 
 // The rules above answered through the host for the panel that invoked the

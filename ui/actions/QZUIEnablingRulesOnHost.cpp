@@ -4,6 +4,7 @@
 // taken from the model and fetched only when the model does not hold it.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -26,6 +27,7 @@
 #include "QZServices.h"
 #include "QZUIEnablingRules.h"
 #include "QZUIID.h"
+#include "QZUISelectionHold.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -60,14 +62,11 @@ class HostEnablingRules : public QZUIEnablingRules {
   bool HasJobsController() override { return controller_ != nullptr; }
   bool HasPanelJobsModel() override { return panelModel_ != nullptr; }
   bool HasWidget() override { return widget_ != nullptr; }
+  // Read once per update: the panel holds its selection while the rules run
+  // (see QZUpdatePluginActionStates), for them and for its own guards.
   K2Vector<PMString> PanelSelection() override {
     if (!panel_ || !IsLoggedIn()) return K2Vector<PMString>();
-    // One read per update: every rule of the list sees the same selection.
-    if (!selectionRead_) {
-      selection_ = panel_->GetSelectedJobs(0, 1);
-      selectionRead_ = true;
-    }
-    return selection_;
+    return panel_->GetSelectedJobs(0, 1);
   }
   K2Vector<PMString> TopLevelSelection() override {
     return panel_ ? panel_->GetTopLevelSelectedJobs() : K2Vector<PMString>();
@@ -220,9 +219,13 @@ class HostEnablingRules : public QZUIEnablingRules {
     const UIDList items = QZUIUtils::GetSelectedItems();
     return docs_ && items.Length() == 1 && docs_->IsTextFrame(items.GetRef(0));
   }
+  // Asked by two rules; the model answers it by running a script.
   bool IsWordsFlowEnabled() override {
-    InterfacePtr<IQZMScriptFacade> scripts(QZServices::ScriptFacade());
-    return scripts && scripts->IsWordsFlowEnabled();
+    if (!wordsFlowEnabled_) {
+      InterfacePtr<IQZMScriptFacade> scripts(QZServices::ScriptFacade());
+      wordsFlowEnabled_ = scripts && scripts->IsWordsFlowEnabled();
+    }
+    return *wordsFlowEnabled_;
   }
   K2Vector<PMString> ActiveInCopyJobIDs() override { return QZUIUtils::GetActiveIncopyJobID(kInvalidUIDRef); }
   bool HasPlacedStories(PlacedStories which) override {
@@ -267,11 +270,10 @@ class HostEnablingRules : public QZUIEnablingRules {
   InterfacePtr<IQZJobsController> controller_;
   InterfacePtr<IQZJobsModel> controllerModel_;
   UIDRef front_ = kInvalidUIDRef;
-  bool selectionRead_ = false;
   std::map<int, int32> panelAnswers_;
   std::map<std::string, int32> jobsAnswers_;
   std::map<std::pair<int, std::string>, bool> jobAnswers_;
-  K2Vector<PMString> selection_;
+  std::optional<bool> wordsFlowEnabled_;
 };
 
 }  // namespace
@@ -279,5 +281,9 @@ class HostEnablingRules : public QZUIEnablingRules {
 void QZUpdatePluginActionStates(IControlView* panelView, IActiveContext* context, IActionStateList* list,
                                 GSysPoint point, IPMUnknown* widget) {
   HostEnablingRules rules(panelView, widget, context, point);
+  InterfacePtr<IJobsPanelController> panel =
+      panelView ? InterfacePtr<IJobsPanelController>(panelView, IID_IJOBSPANELCONTROLLER)
+                : InterfacePtr<IJobsPanelController>();
+  const QZUISelectionHold held(panel.get());
   rules.UpdateActionStates(list);
 }

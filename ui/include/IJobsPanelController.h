@@ -139,6 +139,15 @@ class IJobsPanelController : public IPMUnknown {
   virtual int32 GetPanelID() = 0;
   // the selected jobs in selection order
   virtual K2Vector<PMString> GetSelectedJobs(int16 withChildren, int16 bareIds) = 0;
+  // While held, GetSelectedJobs(0, 1) answers the selection as it was first
+  // read in the hold: a menu's or the toolbox's update asks for it once per
+  // item and per test, and with thousands of jobs selected each reading costs
+  // more than the test. Holds nest; the last release lets the reading go, and
+  // a selection made through this controller drops it. Held only while the
+  // items are worked out, when the user cannot change the selection
+  // (QZUISelectionHold).
+  virtual void HoldSelection() = 0;
+  virtual void ReleaseSelection() = 0;
   // names of the selected jobs in display order
   virtual K2Vector<PMString> GetSelectedJobNames() = 0;
   // the selected jobs as bare job IDs in display order

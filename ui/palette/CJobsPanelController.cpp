@@ -155,7 +155,32 @@ InterfacePtr<ITreeViewController> CJobsPanelController::QueryTreeController() {
 
 K2Vector<PMString> CJobsPanelController::GetSelectedJobs(int16 withChildren, int16 bareIds) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  // Asked before the held reading: a rule that lost the session on the way
+  // sees no selection, as without a hold.
   if (!utils || !utils->IsLoggedIn()) return K2Vector<PMString>();
+  if (fSelectionHolds == 0 || withChildren || !bareIds) return ReadSelectedJobs(withChildren, bareIds);
+  if (!fHeldSelectionRead) {
+    fHeldSelection = ReadSelectedJobs(0, 1);
+    fHeldSelectionRead = true;
+  }
+  return fHeldSelection;
+}
+
+void CJobsPanelController::HoldSelection() { ++fSelectionHolds; }
+
+void CJobsPanelController::ReleaseSelection() {
+  if (fSelectionHolds > 0 && --fSelectionHolds > 0) return;
+  DropHeldSelection();
+}
+
+// Called once a selection made here is in place, not before: an observer
+// told of the change on the way may have read the selection between.
+void CJobsPanelController::DropHeldSelection() {
+  fHeldSelectionRead = false;
+  fHeldSelection.clear();
+}
+
+K2Vector<PMString> CJobsPanelController::ReadSelectedJobs(int16 withChildren, int16 bareIds) {
   InterfacePtr<ITreeViewController> tree(QueryTreeController());
   if (!tree) return K2Vector<PMString>();
   const NodeIDList selected = tree->GetSelectedItems();
@@ -195,6 +220,7 @@ void CJobsPanelController::SelectJob(const PMString& nodeKey, int16 notify, int1
   if (!tree) return;
   if (deselectOthers) tree->DeselectAll(kFalse, kTrue);
   tree->Select(QZJobsTONodeID::Create(nodeKey), notify ? kTrue : kFalse, kTrue);
+  DropHeldSelection();
 }
 
 void CJobsPanelController::SelectJobs(const K2Vector<PMString>& jobIDs, int16 notify) {
@@ -203,6 +229,7 @@ void CJobsPanelController::SelectJobs(const K2Vector<PMString>& jobIDs, int16 no
   InterfacePtr<ITreeViewController> tree(QueryTreeController());
   if (!model || !tree) return;
   QZJobSelection::SelectJobIDs(*tree, *model, jobIDs, notify != 0);
+  DropHeldSelection();
 }
 
 void CJobsPanelController::SelectJobsByNodeIDs(const K2Vector<PMString>& jobIDs, int16 notify) {
@@ -210,6 +237,7 @@ void CJobsPanelController::SelectJobsByNodeIDs(const K2Vector<PMString>& jobIDs,
   InterfacePtr<ITreeViewController> tree(QueryTreeController());
   if (!tree) return;
   QZJobSelection::SelectPaths(*tree, jobIDs, notify != 0);
+  DropHeldSelection();
 }
 
 CREATE_PMINTERFACE(CJobsPanelController, kQZUIJobsPanelControllerImpl)

@@ -50,6 +50,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
 
   // --- the selection ---
   K2Vector<PMString> GetSelectedJobs(int16 withChildren, int16 bareIds) override;
+  void HoldSelection() override;
+  void ReleaseSelection() override;
   K2Vector<PMString> BuildJobs(const K2Vector<NodeID>& nodes, int16 withChildren, int16 bareIds) override;
   bool16 AnyJobSelected() override;
   K2Vector<PMString> GetSelectedJobNames() override;
@@ -448,6 +450,10 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   static void LogInfo(const char* method, const PMString& text);
   // The jobs tree's selection; nullptr without the tree or its controller.
   InterfacePtr<ITreeViewController> QueryTreeController();
+  // The selected jobs as the tree has them now (GetSelectedJobs without a hold).
+  K2Vector<PMString> ReadSelectedJobs(int16 withChildren, int16 bareIds);
+  // The held reading goes; the next question within the hold reads again.
+  void DropHeldSelection();
   // Shows, hides or turns the pane as `act` says; nothing without the splitter.
   template <class Act>
   void WithDetailPaneLayout(Act act);
@@ -463,4 +469,9 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // notes listed anew hold it, and the notes listed before it was posted.
   PMString fNoteAddedToJob;
   K2Vector<PMString> fNotesBeforeAdd;
+  // The selection's reading while held (HoldSelection): how many holds are
+  // open, and the bare job IDs once read in them.
+  int32 fSelectionHolds = 0;
+  bool fHeldSelectionRead = false;
+  K2Vector<PMString> fHeldSelection;
 };

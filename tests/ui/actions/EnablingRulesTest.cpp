@@ -86,6 +86,7 @@ class Situation : public QZUIEnablingRules {
   // What the panel answers in place of "every selected job qualifies".
   std::map<PanelCount, int32> panelCounts;
   bool checkoutInProcess = false;
+  bool checkinInProcess = false;
   // The answers on one job that are no (every other is yes).
   std::set<JobQuery> refused;
   // The answers on the selection that are none (every other is all of it).
@@ -134,6 +135,7 @@ class Situation : public QZUIEnablingRules {
       case JobQuery::kCheckoutInProcess:
         return checkoutInProcess;
       case JobQuery::kCheckinInProcess:
+        return checkinInProcess;
       case JobQuery::kInEditModeInAnyPanel:
       case JobQuery::kVornithTextComponent:
       case JobQuery::kPlaced:
@@ -555,6 +557,24 @@ TEST(EnablingRulesTest, AFailingRuleDisablesTheListAndIsReportedOnceLater) {
   EXPECT_TRUE(list.Enabled().empty());
   for (ActionID id : kAll) EXPECT_EQ(list.StateOf(id), IActionStateList::kDisabled_Unselected) << std::hex << id;
   EXPECT_EQ(situation.deferred, std::vector<std::string>{"the panel is going away"});
+}
+
+// What one update works out once about the selection (a job of it being
+// checked in) is not carried into the next: the same rules, asked again
+// after the check-in ended or began, follow it.
+TEST(EnablingRulesTest, TheSelectionsCheckInIsAskedAgainAtEachUpdate) {
+  const std::vector<ActionID> ids = {kQZUIDeleteJobsActionID, kQZUIAssignJobsActionID, kQZUISaveVersionActionID,
+                                     kQZUIOpenWorkingFileActionID};
+  Situation situation;
+  situation.selected = 2;
+  for (const bool checkingIn : {true, false, true}) {
+    situation.checkinInProcess = checkingIn;
+    StateList list(ids);
+    situation.UpdateActionStates(&list);
+    EXPECT_EQ(list.Enabled().empty(), checkingIn) << checkingIn;
+    EXPECT_EQ(list.TipOf(kQZUIDeleteJobsActionID),
+              checkingIn ? "0x1aa100kQZUIWhyNotCheckingInKey()" : "") << checkingIn;
+  }
 }
 
 TEST(EnablingRulesTest, HostActionsGoToTheHostWithTheWholeList) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "CJobsPanelUtils.h"
+#include "ComponentModel.h"
 #include "HostWidgets.h"
+#include "IActionComponent.h"
+#include "IActiveContext.h"
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
 #include "IQZJobTreePlaces.h"
@@ -14,6 +17,7 @@
 #include "QZJobsTONodeID.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
+#include "QZUISelectionHold.h"
 #include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -228,6 +232,66 @@ TEST_F(JobSelectionTest, ATreeMovedIntoAnotherPanelAnswersFromThatPanelsJobs) {
   EXPECT_FALSE(selection->Select(QZJobsTONodeID::Create(PMString("102")), kFalse));
   EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{QZJobsTONodeID::Create(PMString("301"))}));
   otherWidgets->RemoveWidget(otherWidgets->GetIndex(tree.get()));
+}
+
+
+// While a menu's items are worked out the selection is read once: a row
+// selected in the tree itself (a click) shows only once the hold ends, one
+// selected through the panel at once; a hold inside another ends with the
+// outer one, and a session lost on the way leaves no selection.
+TEST_F(JobSelectionTest, AHeldSelectionIsReadOnceUntilReleasedOrChangedThroughThePanel) {
+  InterfacePtr<ITreeViewController> tree(controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID),
+                                         IID_ITREEVIEWCONTROLLER);
+  ASSERT_TRUE(tree);
+  controller_->SelectJobs(Texts({"101"}), 0);
+  {
+    const QZUISelectionHold outer(controller_.get());
+    EXPECT_EQ(controller_->GetSelectedJobs(0, 1), Texts({"101"}));
+    tree->Select(QZJobsTONodeID::Create(PMString("102")), kFalse);
+    {
+      const QZUISelectionHold inner(controller_.get());
+      EXPECT_EQ(controller_->GetSelectedJobs(0, 1), Texts({"101"})) << "the reading the outer hold began with";
+    }
+    EXPECT_EQ(controller_->GetSelectedJobs(0, 1), Texts({"101"})) << "the outer hold still holds it";
+    EXPECT_EQ(controller_->GetSelectedJobs(0, 0), Texts({"101", "102"})) << "node paths are read afresh";
+    controller_->SelectJobs(Texts({"102"}), 0);
+    EXPECT_EQ(controller_->GetSelectedJobs(0, 1), Texts({"102"})) << "selected through the panel";
+    tree->Select(QZJobsTONodeID::Create(PMString("101")), kFalse);
+  }
+  EXPECT_EQ(controller_->GetSelectedJobs(0, 1), Texts({"102", "101"})) << "released, the tree is read again";
+  const QZUISelectionHold held(controller_.get());
+  EXPECT_EQ(controller_->GetSelectedJobs(0, 1).size(), 2u);
+  ASSERT_TRUE(utils_->Logout());
+  EXPECT_TRUE(controller_->GetSelectedJobs(0, 1).empty());
+}
+
+// The menus' and the toolbox's updates hold the panel's selection only while
+// they run: a row the user selects after one is seen at once.
+TEST_F(JobSelectionTest, AMenuUpdateLetsTheSelectionGoWhenItEnds) {
+  class OneAction : public IActionStateList {
+   public:
+    int32 Length() const override { return 1; }
+    ActionID GetNthAction(int32) const override { return kQZUICheckoutActionID; }
+    void SetNthActionState(int32, int16 state) override { state_ = state; }
+    int16 GetNthActionState(int32) const override { return state_; }
+    void SetNthActionName(int32, const PMString&) override {}
+
+   private:
+    int16 state_ = 0;
+  };
+  IControlView* treeView = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+  InterfacePtr<ITreeViewController> tree(treeView, IID_ITREEVIEWCONTROLLER);
+  ASSERT_TRUE(tree);
+  for (const ClassID component : {kQZUIActionComponentBoss, kQZUIToolboxActionComponentBoss}) {
+    SCOPED_TRACE(component.Get());
+    controller_->SelectJobs(Texts({"101"}), 0);
+    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(component, IID_IACTIONCOMPONENT));
+    ASSERT_TRUE(actions);
+    OneAction list;
+    actions->UpdateActionStates(HostUI::GetActiveContext(treeView), &list, GSysPoint(), treeView);
+    tree->Select(QZJobsTONodeID::Create(PMString("102")), kFalse);
+    EXPECT_EQ(controller_->GetSelectedJobs(0, 1), Texts({"101", "102"}));
+  }
 }
 
 }  // namespace
