@@ -9,7 +9,10 @@
 // their records); so curl also runs once sending those same requests, as the
 // check-out sent them, before its fetches. Neither curl run keeps a revision
 // record per file, sets the files' dates, nor replaces a file only once it
-// arrived whole, as the check-out does. Prints
+// arrived whole, as the check-out does. Beyond that the two sides ask alike:
+// ours asks besides for compressed replies and an HTTP/2 upgrade, which the
+// stand-in answers with neither; both fetch one file at a time and open a new
+// connection every five requests, as the stand-in's keep-alive allows. Prints
 //   checkout_requests_vs_ideal: R  (requests sent / (requests of 20 jobs + one download per job); goal 1.0)
 //   checkout_vs_curl_same_requests: R
 //                                  (200 small files: our time / that of curl sending
