@@ -10,7 +10,6 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZProcessBudget.h"
-#include "QZReadBack.h"
 #include "QZServices.h"
 #include "QZUIDialogRsrcIDs.h"
 
@@ -22,6 +21,10 @@ constexpr const char* kLostUploadClass = "QZLostUpload";
 constexpr const char* kUploadOutcomeLostKey = "0x1aad00kQZMUploadOutcomeLostMsgKey";
 
 }  // namespace
+
+bool IsServerRefusal(const PMString& reply) {
+  return CQZMXmlUtils::IsValidXML(reply) && CQZMXmlUtils::GetErrorCode(reply) >= 1;
+}
 
 bool ReadBackJob(const PMString& jobID, CQZJobTO& job) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
@@ -114,6 +117,20 @@ RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const 
       break;
   }
   return upload;
+}
+
+CQZJobTO UploadedJob(const CQZJobTO& sent, const RevisionUpload& upload) {
+  if (upload.readBack) return upload.job;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils || !upload.stored) return sent;
+  const K2Vector<CQZJobTO> replied = utils->BuildJobTOArray(upload.reply);
+  return replied.empty() ? sent : replied[0];
+}
+
+RevisionUpload SaveVersion(const CQZJobTO& uploaded, const PMString& path, const std::function<PMString()>& send) {
+  // The version is the file the upload left, once more: what the server
+  // holds one revision on is judged as that upload would be.
+  return UploadRevision(uploaded, path, send);
 }
 
 }  // namespace qzjobs
