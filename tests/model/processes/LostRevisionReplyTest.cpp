@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,11 +21,16 @@
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "CIdleTaskThread.h"
+#include "HostLayout.h"
+#include "HostWordsFlow.h"
+#include "IDataBase.h"
 #include "IDocumentList.h"
+#include "IPageList.h"
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZMProcessTask.h"
 #include "IQZMUploadProcess.h"
+#include "QZLabelKeys.h"
 #include "QZMProcessIDs.h"
 #include "IScriptLabel.h"
 #include "ProcessHarness.h"
@@ -307,6 +313,27 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
       // A file dropped on the job in the panel.
       {"the model's set revision", qzserver::kSetRevisionPath, false,
        [&](const CQZJobTO& job, Target&) { return told([&] { model_->SetRevision(job); }); }},
+      // A story placed in a layout through the Word-document plug-in's
+      // link, written back from the layout and committed with a version.
+      {"a words-flow update", qzserver::kSetRevisionPath, false,
+       [&](const CQZJobTO& job, Target& target) {
+         HostWordsFlow::SetInstalled(true);
+         const UIDRef layout = documents_->NewDoc(PMString("flow.indd"));
+         const UIDRef page(layout.GetDataBase(), InstantiateInterface<IPageList>(layout)->InsertPage(0, 600, 800));
+         UID link;
+         HostLayout::PlaceStory(page, PMRect(0, 0, 100, 100), PMString(qztest::ReadFile(target.work)),
+                                URI::FromFile(IDFile(job.GetLocalFile())), nullptr, &link);
+         InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(UIDRef(layout.GetDataBase(), link));
+         label->SetTag(QZLabelKeys::kJobID, job.GetJobID());
+         label->SetTag(QZLabelKeys::kLinkToID, PMString("L-") + job.GetJobID());
+         const ProcessRun run = told([&] {
+           model_->UpdateWordsFlowJob(K2Vector<PMString>{job.GetJobID()},
+                                      static_cast<int64>(reinterpret_cast<std::intptr_t>(layout.GetDataBase())),
+                                      static_cast<int32>(layout.GetUID().Get()));
+         });
+         HostWordsFlow::SetInstalled(false);
+         return run;
+       }},
       {"save a copy", qzserver::kSetRevisionPath, false,
        [&](const CQZJobTO&, Target& target) {
          // A layout saved as a copy becomes a new job held by the user, the
