@@ -87,6 +87,13 @@ LostUpload SettleLostUpload(const CQZJobTO& sent, const PMString& path, const PM
 
 RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const std::function<PMString()>& send) {
   RevisionUpload upload;
+  // A run out of time before the request sends none: its failure says so,
+  // and there is nothing on the server to read back.
+  if (QZProcessBudget::CurrentSpent()) {
+    upload.reply = send();
+    upload.stored = CQZMXmlUtils::IsSuccess(upload.reply);
+    return upload;
+  }
   std::exception_ptr failure;
   PMString reason;
   try {
