@@ -17,6 +17,7 @@
 #include "IStringData.h"
 #include "ModelLog.h"
 #include "QZCommandSupport.h"
+#include "QZLostUpload.h"
 #include "QZMID.h"
 #include "UtilsBoss.h"
 
@@ -63,6 +64,7 @@ class CQZMSaveACopyCmd : public Command {
     docs->SetWithdrawnDocumentPath(copyPath);
     const bool opened = OpenAsNewJob(job, copyPath, *utils, *docs);
     docs->SetWithdrawnDocumentPath(PMString());
+    // The job is there and its copy open whatever its upload came to.
     if (opened) utils->Broadcast(kQZMRefreshAllMsg, PMString());
     return opened;
   }
@@ -78,9 +80,19 @@ class CQZMSaveACopyCmd : public Command {
     docs.CleanDocument(doc);
     docs.UpdateDocScriptTags(doc, job);
     CJobFileManager::SaveDocument(doc);
-    // The reply is not examined: the copy is the user's working file either
-    // way and goes up with the next check-in.
-    job.SetSimpleRevisionForJob(copyPath, utils.GetQuzaraPanelID(), kFalse);
+    // A refusal is not examined: the copy is the user's working file either
+    // way and goes up with the next check-in. A lost reply is settled as on
+    // every road that uploads a working file: a file the server holds is
+    // the copy's revision from now on, so that its check-in is no older
+    // copy's; one whose fate is not known is told so. A request that failed
+    // and left nothing on the server is told as it always was, and the job
+    // made and the copy opened stand.
+    try {
+      qzjobs::UploadRevision(job, copyPath,
+                             [&] { return job.SetSimpleRevisionForJob(copyPath, utils.GetQuzaraPanelID(), kFalse); });
+    } catch (const std::exception& e) {
+      utils.HandleException(e);
+    }
     utils.InvalidateOpenDocs();
     return true;
   }

@@ -41,6 +41,7 @@
 #include "QZJobDetails.h"
 #include "QZJobHierarchy.h"
 #include "QZJobListReply.h"
+#include "QZLostUpload.h"
 #include "QZJobLinks.h"
 #include "QZJobLinkRemoval.h"
 #include "QZJobProfiles.h"
@@ -417,6 +418,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // --- cancel and revision requests (CQZJobsModelCancel.cpp, CQZJobsModelVersions.cpp) ---
   int32 ProcessAbortCheckout(K2Vector<PMString> jobIDs, int16 processResults) override;
   void SetRevision(const PMString& jobID) override;
+  void SetRevision(const CQZJobTO& job) override;
 
   // --- new job documents and link jobs (CQZJobsModelNewDocs.cpp) ---
   PMString ProcessDocument(const CQZMCreateOrUpdateJobData& data, const CQZJobTO& job) override;
@@ -617,6 +619,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // and in around it when nobody held the job; true only when every reply
   // succeeded.
   bool CommitWordsFlowRevision(const PMString& jobID);
+  // The job's local working file up as its new revision with its preview
+  // (CQZJobsModelVersions.cpp), a lost reply settled by the job read back.
+  qzjobs::RevisionUpload UploadWorkingFile(CQZJobTO& job);
 
   // --- links (CQZJobsModelLinks.cpp) ---
   // Only a link whose file ends in ".docx" is placed as a Word document.

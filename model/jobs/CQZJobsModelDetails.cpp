@@ -33,7 +33,7 @@ bool16 CQZJobsModel::SaveJobName(CQZJobTO* job, int32 checkInState) {
   const PMString reply = job->SaveJobDetails(PMString(), kFalse, PMString(), PMString(),
                                              static_cast<CQZJobTO::QZJobCheckInState>(checkInState), -1);
   CQZJobTO saved;
-  if (!qzjobs::SavedJobOfReply(*this, ClassName(), "SaveJobName", reply, *job, checkInState, saved)) return kFalse;
+  if (!qzjobs::SavedJobOfReply(ClassName(), "SaveJobName", reply, *job, checkInState, saved)) return kFalse;
   K2Vector<CQZJobTO> list;
   list.push_back(saved);
   utils->Broadcast(kJobNameSavedMsg, list);

@@ -687,7 +687,7 @@ PMString CQZJobsModel::FetchJobIDByPath(const PMString& path) {
                                            IQZServerFacade::kMethodGet));
   if (!CQZMXmlUtils::IsSuccess(reply)) return PMString();
   CQZJobTO job;
-  return qzjobs::JobOfReply(*this, ClassName(), "FetchJobIDByPath", reply, job) ? job.GetJobID() : PMString();
+  return qzjobs::JobOfReply(ClassName(), "FetchJobIDByPath", reply, job) ? job.GetJobID() : PMString();
 }
 
 PMString CQZJobsModel::EncodeJobPath(const PMString& path) {
@@ -756,7 +756,7 @@ bool16 CQZJobsModel::IsJobDeleted(const PMString& jobID, int16 updateModels) {
   }
   // A success without a job: the server no longer returns it.
   CQZJobTO job;
-  if (!qzjobs::JobOfReply(*this, ClassName(), "IsJobDeleted", reply, job)) {
+  if (!qzjobs::JobOfReply(ClassName(), "IsJobDeleted", reply, job)) {
     QZUnknownJobs::Remember(probe.GetTrueJobID());
     return kTrue;
   }

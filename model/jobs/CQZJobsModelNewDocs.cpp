@@ -47,7 +47,7 @@ PMString CQZJobsModel::CreateLinksToJob(const CQZMCreateOrUpdateJobData& data, c
     result = reply;
     // A success that names no job leaves nothing to upload, link or check out.
     CQZJobTO newJob;
-    if (!qzjobs::JobOfReply(*this, ClassName(), "CreateLinksToJob", reply, newJob)) continue;
+    if (!qzjobs::JobOfReply(ClassName(), "CreateLinksToJob", reply, newJob)) continue;
     const UIDRef linkRef = FindUnmanagedLinkRef(document, linkList, link.GetLinkName());
     ProcessUnmanagedLink(link, newJob, linkRef, parent, checkOutIDs);
   }
@@ -113,7 +113,7 @@ PMString CQZJobsModel::LinkNewJobToParent(const CQZJobTO& newJob, CQZJobTO& pare
   // Labels without the server's link would name a link the parent does not
   // have: the placement is labelled only once the server took the link.
   CQZJobTO linked;
-  if (!qzjobs::JobOfReply(*this, ClassName(), "LinkNewJobToParent", reply, linked)) return reply;
+  if (!qzjobs::JobOfReply(ClassName(), "LinkNewJobToParent", reply, linked)) return reply;
   parentJob = linked;
   documents->AddScriptTagsForLink(newJob.GetJobID(), linkToID, linkRef, promise, parentJob.GetFileID(linkToID));
   return reply;

@@ -80,14 +80,14 @@ void CQZJobsModel::SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, 
       if (!job.CanCheckIn() && !job.CanCheckout()) continue;
       const PMString jobID = job.GetJobID();
       utils->AddJobToCheckinProcess(jobID);
-      const PMString reply = qzjobs::SaveJobVersion(job, GetPanelID());
+      const qzjobs::RevisionUpload version = qzjobs::SaveJobVersion(job, GetPanelID());
       // The models take the saved job at once, so that it reads as saved
       // (nothing left to version) to whoever asks before the host is gone;
       // the panels that are going with the host are told nothing.
-      if (CQZMXmlUtils::IsSuccess(reply))
-        utils->Broadcast(kModelsOnly, BuildJobTOArray(reply));
-      else
-        qzjobs::ReportRefusedVersion(ClassName(), "SaveVersion", reply, false);
+      if (version.stored)
+        utils->Broadcast(kModelsOnly, qzjobs::VersionedJobs(version));
+      else if (!version.unknown)
+        qzjobs::ReportRefusedVersion(ClassName(), "SaveVersion", version.reply, false);
       utils->RemoveFromCheckinProcess(jobID);
     }
     return;
@@ -145,8 +145,21 @@ void CQZJobsModel::UpdateRevisionData(const PMString& jobID, const PMString& fil
 
 void CQZJobsModel::SetRevision(const PMString& jobID) {
   ModelLogInfo(ClassName(), "SetRevision", PMString());
-  CQZJobTO* job = LookUpJob(jobID, kTrue);
-  if (!job) return;
-  const PMString reply = job->SetRevisionForJob();
-  if (!CQZMXmlUtils::IsSuccess(reply)) ModelLogError(ClassName(), "SetRevision", PMString(" - strResponse : ") + reply);
+  if (const CQZJobTO* job = LookUpJob(jobID, kTrue)) SetRevision(*job);
+}
+
+void CQZJobsModel::SetRevision(const CQZJobTO& given) {
+  CQZJobTO job(given);
+  const qzjobs::RevisionUpload upload = UploadWorkingFile(job);
+  if (!upload.stored && !upload.unknown)
+    ModelLogError(ClassName(), "SetRevision", PMString(" - strResponse : ") + upload.reply);
+}
+
+qzjobs::RevisionUpload CQZJobsModel::UploadWorkingFile(CQZJobTO& job) {
+  const qzjobs::RevisionUpload upload =
+      qzjobs::UploadRevision(job, job.GetLocalFile(), [&] { return job.SetRevisionForJob(); });
+  // The previews go with a file the server was seen to hold as with one
+  // whose reply said so (the request's own road sent those).
+  if (upload.readBack) job.UploadPreviews();
+  return upload;
 }

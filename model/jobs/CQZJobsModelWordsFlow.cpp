@@ -119,8 +119,15 @@ bool CQZJobsModel::CommitWordsFlowRevision(const PMString& jobID) {
     ModelLogError(ClassName(), "CommitWordsFlowRevision", PMString("The job could not be checked out: ") + jobID);
     return false;
   }
-  bool committed = Succeeded(job->SetRevisionForJob());
-  if (committed && job->CanCheckIn()) committed = Succeeded(job->SaveRevision());
+  // A lost reply, to the upload or to the version after it, is settled by
+  // the job read back, as on every road that sends a working file: a step
+  // the server was seen to take counts as taken.
+  const qzjobs::RevisionUpload upload = UploadWorkingFile(*job);
+  bool committed = upload.stored;
+  if (committed && job->CanCheckIn())
+    committed = qzjobs::SaveVersion(qzjobs::UploadedJob(*job, upload), job->GetLocalFile(),
+                                    [&] { return job->SaveRevision(); })
+                    .stored;
   if (lockedHere) {
     if (committed) {
       committed = Succeeded(job->CheckIn());

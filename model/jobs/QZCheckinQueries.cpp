@@ -30,11 +30,10 @@ K2Vector<CQZJobTO> JobsOf(const PMString& reply) {
   return model ? model->BuildJobTOArray(reply) : K2Vector<CQZJobTO>();
 }
 
-// The job a successful reply holds, as the workspace jobs model reads it: a
-// reply without one is no job, and logged.
+// The job a successful reply holds: a reply without one is no job, and
+// logged.
 bool JobOf(const char* method, const PMString& reply, CQZJobTO& job) {
-  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-  return model && qzjobs::JobOfReply(*model, kClassName, method, reply, job);
+  return qzjobs::JobOfReply(kClassName, method, reply, job);
 }
 
 PMString AskCanCheckIn(const char* method, const PMString& jobID) {

@@ -8,6 +8,7 @@
 
 #include "CIdleTaskThread.h"
 #include "CJobFileManager.h"
+#include "CQZJobListReader.h"
 #include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
 #include "IControlView.h"
@@ -104,7 +105,7 @@ InterfacePtr<IQZMSetRevisionProcess> CreateSetRevisionProcess() {
 // it: a success without a job must not pass for an empty first job.
 bool CreatedJobs(IQZJobsModel& model, const char* method, const PMString& reply, K2Vector<CQZJobTO>& jobs) {
   CQZJobTO job;
-  if (!JobOfReply(model, ClassNameOf(model), method, reply, job)) return false;
+  if (!JobOfReply(ClassNameOf(model), method, reply, job)) return false;
   jobs.clear();
   jobs.push_back(job);
   return true;
@@ -213,7 +214,7 @@ bool SaveJobOnServer(IQZJobsModel& model, CQZJobTO& job, const CQZMCreateOrUpdat
     return false;
   }
   CQZJobTO saved;
-  if (!SavedJobOfReply(model, ClassNameOf(model), "SaveJobDetailsForJob", reply, job, checkInState, saved))
+  if (!SavedJobOfReply(ClassNameOf(model), "SaveJobDetailsForJob", reply, job, checkInState, saved))
     return false;
   job = std::move(saved);
   return true;
@@ -234,18 +235,19 @@ bool SaveJobsOnServer(IQZJobsModel& model, CQZMCreateOrUpdateJobData& data, int3
 
 }  // namespace
 
-bool JobOfReply(IQZJobsModel& model, const PMString& className, const char* method, const PMString& reply,
-                CQZJobTO& job) {
-  if (!CQZMXmlUtils::IsSuccess(reply)) return false;
-  const K2Vector<CQZJobTO> jobs = model.BuildJobTOArray(reply);
-  if (jobs.empty()) return LogNoJob(className, method, PMString("The server's reply holds no job: ") + reply);
-  job = jobs[0];
+bool JobOfReply(const PMString& className, const char* method, const PMString& reply, CQZJobTO& job,
+                K2Vector<CQZJobTO>* all) {
+  CQZJobListReply read = CQZJobListReader::ReadText(reply);
+  if (!read.IsSuccess()) return false;
+  if (read.jobs.empty()) return LogNoJob(className, method, PMString("The server's reply holds no job: ") + reply);
+  job = read.jobs[0];
+  if (all) *all = std::move(read.jobs);
   return true;
 }
 
-bool SavedJobOfReply(IQZJobsModel& model, const PMString& className, const char* method, const PMString& reply,
-                     const CQZJobTO& job, int32 checkInState, CQZJobTO& saved) {
-  if (!JobOfReply(model, className, method, reply, saved)) return false;
+bool SavedJobOfReply(const PMString& className, const char* method, const PMString& reply, const CQZJobTO& job,
+                     int32 checkInState, CQZJobTO& saved) {
+  if (!JobOfReply(className, method, reply, saved)) return false;
   if (checkInState == CQZJobTO::kQZJobSaveOnly && job.CanCheckoutForEdit()) {
     saved.SetJobLock(job.IsJobLocked());
     saved.SetCheckedOutBy(job.GetCheckedOutBy());

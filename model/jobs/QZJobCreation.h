@@ -68,15 +68,18 @@ PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 
 
 // The job a reply concerns: true, with `job` set to its first record, only
 // when the reply is a success that holds one. A success without a record is
-// no job and a failure, logged under `className` and `method`.
-bool JobOfReply(IQZJobsModel& model, const PMString& className, const char* method, const PMString& reply,
-                CQZJobTO& job);
+// no job and a failure, logged under `className` and `method`. The reply is
+// read once, its envelope and its records together (a reply may hold a note
+// of megabytes); `all`, when given, takes every record it holds, for the
+// caller that announces them.
+bool JobOfReply(const PMString& className, const char* method, const PMString& reply, CQZJobTO& job,
+                K2Vector<CQZJobTO>* all = nullptr);
 
 // The record a save reply gives the saved `job`: false, as JobOfReply, for a
 // failure or a success without a job. With check-in state 1 a job held for
 // editing keeps its lock flag and its holder, whatever the reply says.
-bool SavedJobOfReply(IQZJobsModel& model, const PMString& className, const char* method, const PMString& reply,
-                     const CQZJobTO& job, int32 checkInState, CQZJobTO& saved);
+bool SavedJobOfReply(const PMString& className, const char* method, const PMString& reply, const CQZJobTO& job,
+                     int32 checkInState, CQZJobTO& saved);
 
 // The job creation requests; each returns the server's reply as it came and
 // leaves the reaction to the caller.

@@ -15,11 +15,11 @@ namespace {
 constexpr int32 kQZJobVersionsMessageDialogID = kQZUIMessageDialogRsrcID;
 }  // namespace
 
-PMString SaveJobVersion(CQZJobTO& job, int32 panelID) {
+RevisionUpload SaveJobVersion(CQZJobTO& job, int32 panelID) {
+  RevisionUpload ended;
   job.ClearRelinkChildrenFlag();
-  const PMString details =
-      job.SaveJobDetails(PMString(), 0, PMString(), PMString(), CQZJobTO::kQZJobCheckInIfLocked, -1);
-  if (!CQZMXmlUtils::IsSuccess(details)) return details;
+  ended.reply = job.SaveJobDetails(PMString(), 0, PMString(), PMString(), CQZJobTO::kQZJobCheckInIfLocked, -1);
+  if (!CQZMXmlUtils::IsSuccess(ended.reply)) return ended;
   job.SetPreviewTransferData();
   // A file the server holds though its reply was lost goes on to its
   // version; one not known to be there makes none (the person has been
@@ -27,15 +27,21 @@ PMString SaveJobVersion(CQZJobTO& job, int32 panelID) {
   const PMString path = job.GetLocalFile();
   const RevisionUpload revision =
       UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, panelID, 0); });
-  if (revision.unknown) return PMString();
+  if (revision.unknown) return revision;
   if (revision.reply.IsEmpty() && !revision.stored) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
-  if (!revision.stored) return revision.reply;
+  if (!revision.stored) return revision;
   // The pages' previews belong to the version: previews the server refused
   // leave the version unmade and the user told, as a refused file does. A
   // job without previews sends none and answers nothing.
-  const PMString previews = job.UploadPreviews();
-  if (!previews.IsEmpty() && !CQZMXmlUtils::IsSuccess(previews)) return previews;
-  return job.SaveRevision();
+  ended.reply = job.UploadPreviews();
+  if (!ended.reply.IsEmpty() && !CQZMXmlUtils::IsSuccess(ended.reply)) return ended;
+  return SaveVersion(UploadedJob(job, revision), path, [&] { return job.SaveRevision(); });
+}
+
+K2Vector<CQZJobTO> VersionedJobs(const RevisionUpload& version) {
+  if (version.readBack) return K2Vector<CQZJobTO>{version.job};
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  return utils && version.stored ? utils->BuildJobTOArray(version.reply) : K2Vector<CQZJobTO>();
 }
 
 void ReportRefusedVersion(const PMString& className, const char* method, const PMString& reply, bool background) {

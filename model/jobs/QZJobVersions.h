@@ -3,7 +3,9 @@
 // foreground while the host quits and the save-version process does it in
 // the background: one road for both.
 #include "CQZJobTO.h"
+#include "K2Vector.h"
 #include "PMString.h"
+#include "QZLostUpload.h"
 #include "QZMID.h"
 
 namespace qzjobs {
@@ -16,8 +18,13 @@ constexpr const char* kVersionWarningTitleKey = "0x1a4f00kQZMCheckoutWarningKey"
 // working file as a new revision and its previews, then has the server make
 // the version. A refused details save, revision or previews upload ends it
 // there: no version is made of a state the server did not take. Answers the
-// reply that ended it: the version's reply when the uploads went through.
-PMString SaveJobVersion(CQZJobTO& job, int32 panelID);
+// step that ended it: the version's when the uploads went through, its reply
+// (the refusal of an earlier step), and whether the version was made, by the
+// reply or by the job read back after a lost one.
+RevisionUpload SaveJobVersion(CQZJobTO& job, int32 panelID);
+
+// The saved jobs a version's outcome names: the one read back, or its reply's.
+K2Vector<CQZJobTO> VersionedJobs(const RevisionUpload& version);
 
 // A refused save to the user: the server's message (untranslated) under the
 // warning title, at once or later from the command queue; a reply without a

@@ -88,10 +88,6 @@ bool MayStillComeAbout(const PMString& failure) {
   return CQZMXmlUtils::GetErrorCode(failure) == kQZMTimedOutErrorCode;
 }
 
-bool IsServerRefusal(const PMString& reply) {
-  return CQZMXmlUtils::IsValidXML(reply) && CQZMXmlUtils::GetErrorCode(reply) >= 1;
-}
-
 CheckOutSettlement SettleCheckOut(const K2Vector<PMString>& jobIDs, const std::function<PMString()>& send) {
   CheckOutSettlement result;
   if (jobIDs.empty()) return result;

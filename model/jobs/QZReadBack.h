@@ -13,6 +13,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QZLostUpload.h"
 
 namespace qzjobs {
 
@@ -35,11 +36,6 @@ bool GatewayAnswered(const PMString& failure);
 // or the time-out's.
 const char* CheckOutNotKnownYetKey(bool gatewayAnswered);
 const char* CheckInNotKnownYetKey(bool gatewayAnswered);
-
-// The server's own refusal: its reply envelope, readable, with its error
-// code. Anything else that is not a success (an empty, cut or foreign body)
-// says nothing of what the server did.
-bool IsServerRefusal(const PMString& reply);
 
 // What one check-out request came to, in the server's own word.
 struct CheckOutSettlement {

@@ -80,7 +80,7 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
   YieldToEventLoop(100);
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
   CQZJobTO replied;
-  if (!model || (!upload.readBack && !qzjobs::JobOfReply(*model, ClassName(), "UploadInDesignJob", reply, replied))) {
+  if (!model || (!upload.readBack && !qzjobs::JobOfReply(ClassName(), "UploadInDesignJob", reply, replied))) {
     ModelLogError(ClassName(), "UploadInDesignJob", PMString(" - strResponse : ") + reply);
     // Not known whether it went: the person has been told so already.
     if (upload.unknown) return kFalse;
@@ -94,7 +94,7 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
   // up from the record that has them.
   const CQZJobTO kept(replied);
   reply = job.UploadPreviews();
-  if (qzjobs::JobOfReply(*model, ClassName(), "UploadInDesignJob", reply, replied)) {
+  if (qzjobs::JobOfReply(ClassName(), "UploadInDesignJob", reply, replied)) {
     job = replied;
   } else {
     ModelLogError(ClassName(), "UploadInDesignJob", PMString(" - strResponse : ") + reply);
@@ -109,7 +109,7 @@ void CQZMCreateInDesignJobProcess::FinishInDesignJob(CQZJobTO& job) {
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
   const PMString reply = fJobData.ShouldCheckOutJob() ? job.SaveRevision() : job.CheckIn();
   CQZJobTO replied;
-  if (model && qzjobs::JobOfReply(*model, ClassName(), "FinishInDesignJob", reply, replied)) job = replied;
+  if (model && qzjobs::JobOfReply(ClassName(), "FinishInDesignJob", reply, replied)) job = replied;
 }
 
 void CQZMCreateInDesignJobProcess::CheckOutJobsToOpen(const CQZJobTO& layoutJob) {

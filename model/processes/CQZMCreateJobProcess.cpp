@@ -37,8 +37,9 @@ void CQZMCreateJobProcess::DoUpload(uint32 /*appFlags*/) {
 
 void CQZMCreateJobProcess::ProcessJob() {
   ModelLogInfo(ClassName(), "ProcessJob", PMString());
-  PMString reply;
-  CQZJobTO job = GetNewJob(reply);
+  // The records of the last reply, read once: announced at the end.
+  K2Vector<CQZJobTO> replied;
+  CQZJobTO job = GetNewJob(replied);
   if (job.GetJobID().IsEmpty()) return;
   CQZJobTO entryJob(job);
   SetupTransferData(entryJob, fJobData.GetWorkFile(), fJobData.GetCMDValueTOs());
@@ -54,23 +55,35 @@ void CQZMCreateJobProcess::ProcessJob() {
   ConvertToManagedFrame(job);
 
   const char* finalStep = nullptr;
+  PMString reply;
   if (fJobData.ShouldCheckOutJob()) {
-    reply = job.SaveRevision();
-    finalStep = "0x1a4f00kQZMSaveRevisionStepKey";
+    // A version whose reply was lost is read back, as the upload's was.
+    const qzjobs::RevisionUpload version =
+        qzjobs::SaveVersion(job, fJobData.GetWorkFile(), [&] { return job.SaveRevision(); });
+    if (version.readBack) {
+      job = version.job;
+      replied = K2Vector<CQZJobTO>{version.job};
+    } else if (!version.unknown) {
+      reply = version.reply;
+      finalStep = "0x1a4f00kQZMSaveRevisionStepKey";
+    } else {
+      // Not known whether it was made: the person has been told so.
+      replied.clear();
+    }
   } else if (job.IsJobCheckedOutBycurrentUser()) {
     reply = job.CheckIn();
     finalStep = "0x1a4f00kQZMCheckInStepKey";
   }
   if (finalStep) {
-    InterfacePtr<IQZJobsModel> model(GetJobsModel());
-    CQZJobTO replied;
-    if (model && qzjobs::JobOfReply(*model, ClassName(), "ProcessJob", reply, replied))
-      job = replied;
+    replied.clear();
+    CQZJobTO finished;
+    if (qzjobs::JobOfReply(ClassName(), "ProcessJob", reply, finished, &replied))
+      job = finished;
     else
       failedSteps.push_back(finalStep);
   }
   RemoveTransferData(job.GetJobID());
-  BroadCast(reply);
+  BroadCastCreated(replied);
 
   K2Vector<CQZJobTO> toOpen;
   if (fJobData.ShouldCheckOutJob()) toOpen.push_back(job);
@@ -78,15 +91,14 @@ void CQZMCreateJobProcess::ProcessJob() {
   ReportFailedSteps(job, failedSteps);
 }
 
-CQZJobTO CQZMCreateJobProcess::GetNewJob(PMString& reply) {
+CQZJobTO CQZMCreateJobProcess::GetNewJob(K2Vector<CQZJobTO>& replied) {
   ModelLogInfo(ClassName(), "GetNewJob", PMString());
   const K2Vector<CQZJobTO> jobs = fJobData.GetJobTOs();
   CQZJobTO job = jobs.empty() ? CQZJobTO() : jobs[0];
   if (!job.GetJobID().IsEmpty()) return job;
-  reply = MakeServerCall();
-  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  const PMString reply = MakeServerCall();
   CQZJobTO created;
-  if (model && qzjobs::JobOfReply(*model, ClassName(), "GetNewJob", reply, created)) return created;
+  if (qzjobs::JobOfReply(ClassName(), "GetNewJob", reply, created, &replied)) return created;
   HandleFailure(reply);
   job.SetJobID(PMString());
   return job;
@@ -126,9 +138,8 @@ int16 CQZMCreateJobProcess::SetRevision(CQZJobTO& job) {
     return kTrue;
   }
   const PMString& reply = upload.reply;
-  InterfacePtr<IQZJobsModel> model(GetJobsModel());
   CQZJobTO uploaded;
-  if (model && qzjobs::JobOfReply(*model, ClassName(), "SetRevision", reply, uploaded)) {
+  if (qzjobs::JobOfReply(ClassName(), "SetRevision", reply, uploaded)) {
     job = uploaded;
     return kTrue;
   }
@@ -148,7 +159,7 @@ bool16 CQZMCreateJobProcess::AssignAndAddNote(CQZJobTO& job) {
   const PMString reply =
       model->AssignAndAddNote(job.GetJobID(), assigneeID, fJobData.ShouldNotifyAssignee(), fJobData.GetNote());
   CQZJobTO assigned;
-  if (!qzjobs::JobOfReply(*model, ClassName(), "AssignAndAddNote", reply, assigned)) return kFalse;
+  if (!qzjobs::JobOfReply(ClassName(), "AssignAndAddNote", reply, assigned)) return kFalse;
   job = assigned;
   return kTrue;
 }
@@ -193,8 +204,7 @@ void CQZMCreateJobProcess::CheckOutIDJob(const CQZJobTO& job) {
   CmdUtils::ScheduleCommand(cmd.get(), 1);
 }
 
-void CQZMCreateJobProcess::BroadCast(const PMString& reply) {
-  const K2Vector<CQZJobTO> jobs = GetJobsFromReply(reply);
+void CQZMCreateJobProcess::BroadCastCreated(const K2Vector<CQZJobTO>& jobs) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
   utils->Broadcast(qzjobs::kQZMJobCreatedMsg, jobs);

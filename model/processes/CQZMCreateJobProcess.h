@@ -15,17 +15,18 @@ class CQZMCreateJobProcess : public CQZMUploadProcess {
   const char* GetTaskName() const override { return "Create Job"; }
   int16 IsCheckInAborted(const PMString& /*jobID*/) override { return kFalse; }
   void DoUpload(uint32 appFlags) override;
-  // kQZMJobCreatedMsg with the reply's jobs, then their links relinked.
-  void BroadCast(const PMString& reply) override;
+  // kQZMJobCreatedMsg with the last reply's jobs, then their links relinked.
+  void BroadCastCreated(const K2Vector<CQZJobTO>& jobs);
 
   // The process keeps its own copy of the record.
   virtual void SetJobData(const CQZMCreateOrUpdateJobData& data);
   virtual CQZMCreateOrUpdateJobData GetJobData() const { return fJobData; }
   // Assigns the job and adds the note; true when the server did.
   virtual bool16 AssignAndAddNote(CQZJobTO& job);
-  // The record's first job, created on the server when it has no ID yet; a
-  // job with an empty ID when the creation failed (reported already).
-  virtual CQZJobTO GetNewJob(PMString& reply);
+  // The record's first job, created on the server when it has no ID yet
+  // (`replied` then takes the creation reply's records); a job with an empty
+  // ID when the creation failed (reported already).
+  virtual CQZJobTO GetNewJob(K2Vector<CQZJobTO>& replied);
   // The server's refusal to the user, with the details dialog reopened.
   virtual void HandleFailure(const PMString& reply);
   virtual PMString MakeServerCall();

@@ -43,16 +43,16 @@ void CQZMSaveVersionProcess::DoProcess(CQZJobTO job) {
   const PMString jobID = job.GetJobID();
   // A job another process is checking in or saving is left to it.
   if (!HoldCheckInJob(jobID)) return;
-  const PMString reply = qzjobs::SaveJobVersion(job, GetPanelID());
-  if (CQZMXmlUtils::IsSuccess(reply)) {
-    utils->Broadcast(qzjobs::kQZMVersionSavedMsg, GetJobsFromReply(reply));
+  const qzjobs::RevisionUpload version = qzjobs::SaveJobVersion(job, GetPanelID());
+  if (version.stored) {
+    utils->Broadcast(qzjobs::kQZMVersionSavedMsg, qzjobs::VersionedJobs(version));
     if (InterfacePtr<IQZMDocumentUtils> documents = QZServices::DocumentUtils())
       documents->SetStoryModified(job.GetInCopyStoryUIDRef(kInvalidUIDRef), kFalse);
     utils->UpdatePlacedJobs(CQZJobTO(job), model.get());
     utils->UpdateDeletedLinksJobs(CQZJobTO(job), model.get());
     utils->HandleUndoRedo();
-  } else {
-    ShowWarning(reply);
+  } else if (!version.unknown) {
+    ShowWarning(version.reply);
   }
   ReleaseCheckInJob(jobID);
 }

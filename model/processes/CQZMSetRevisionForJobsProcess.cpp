@@ -116,11 +116,9 @@ void CQZMSetRevisionForJobsProcess::DoProcess(CQZJobTO job, PMString file) {
     // A lost reply's job is the one read back.
     const K2Vector<CQZJobTO> replied = upload.readBack ? K2Vector<CQZJobTO>{upload.job} : utils->BuildJobTOArray(reply);
     if (!replied.empty() && replied[0].CanCheckIn())
-      ProcessSaveVersion(CQZJobTO(job));
-    else if (upload.readBack)
-      BroadCastJobsWithMessage(replied, fReload ? kQZMJobsReloadedMsg : kQZMJobUpdatedMsg);
+      ProcessSaveVersion(job, replied[0], file);
     else
-      BroadCastWithMessage(reply, fReload ? kQZMJobsReloadedMsg : kQZMJobUpdatedMsg);
+      BroadCastJobsWithMessage(replied, fReload ? kQZMJobsReloadedMsg : kQZMJobUpdatedMsg);
   } else if (!upload.unknown) {
     ModelLogError(ClassName(), "DoProcess", PMString(" - strResponse : ") + reply);
     const PMString message = CQZMXmlUtils::GetMessage(reply);
@@ -130,17 +128,27 @@ void CQZMSetRevisionForJobsProcess::DoProcess(CQZJobTO job, PMString file) {
   utils->RemoveFromCheckinProcess(jobID);
 }
 
-void CQZMSetRevisionForJobsProcess::ProcessSaveVersion(const CQZJobTO& job) {
+void CQZMSetRevisionForJobsProcess::ProcessSaveVersion(const CQZJobTO& job, const CQZJobTO& uploaded,
+                                                       const PMString& file) {
   ModelLogInfo(ClassName(), "ProcessSaveVersion", PMString());
   InterfacePtr<IQZJobsModel> workspaceModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   InterfacePtr<IQZUtils> utils(Utils());
   if (!workspaceModel || !utils) return;
-  const PMString reply = CQZJobTO(job).SaveRevision();
-  if (!CQZMXmlUtils::IsSuccess(reply)) {
-    ModelLogError(ClassName(), "ProcessSaveVersion", PMString(" - strResponse : ") + reply);
+  qzjobs::RevisionUpload version;
+  try {
+    version = qzjobs::SaveVersion(uploaded, file, [&] { return CQZJobTO(job).SaveRevision(); });
+  } catch (const std::exception& e) {
+    // As with the upload: the user is told, and the job is let go of by the
+    // caller, marked as checked in no more.
+    ModelLogError(ClassName(), "ProcessSaveVersion", PMString(" - exception : ") + PMString(e.what()));
+    utils->HandleException(e);
     return;
   }
-  utils->Broadcast(qzjobs::kQZMVersionSavedMsg, GetJobsFromReply(reply));
+  if (!version.stored) {
+    if (!version.unknown) ModelLogError(ClassName(), "ProcessSaveVersion", PMString(" - strResponse : ") + version.reply);
+    return;
+  }
+  utils->Broadcast(qzjobs::kQZMVersionSavedMsg, qzjobs::VersionedJobs(version));
   utils->UpdatePlacedJobs(CQZJobTO(job), workspaceModel.get());
 }
 

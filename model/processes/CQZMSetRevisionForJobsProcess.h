@@ -27,7 +27,9 @@ class CQZMSetRevisionForJobsProcess : public CQZMUploadProcess {
   void ProcessJobs();
   void SetupTransferData();
   void DoProcess(CQZJobTO job, PMString file);
-  void ProcessSaveVersion(const CQZJobTO& job);
+  // The version of `file`, just uploaded for `job` (`uploaded`: the job as
+  // the upload left it on the server).
+  void ProcessSaveVersion(const CQZJobTO& job, const CQZJobTO& uploaded, const PMString& file);
 
  private:
   K2Vector<CQZJobTO> fJobs;

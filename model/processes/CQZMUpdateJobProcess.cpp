@@ -61,7 +61,7 @@ int16 CQZMUpdateJobProcess::UpdateJob(CQZJobTO& job) {
       // is the updated one.
       result = kTrue;
       updated = upload.job;
-    } else if (!reply.IsEmpty() && model && qzjobs::JobOfReply(*model, ClassName(), "UpdateJob", reply, replied)) {
+    } else if (!reply.IsEmpty() && model && qzjobs::JobOfReply(ClassName(), "UpdateJob", reply, replied)) {
       result = kTrue;
       updated = replied;
     } else {
@@ -80,7 +80,7 @@ int16 CQZMUpdateJobProcess::UpdateJob(CQZJobTO& job) {
     YieldToEventLoop(100);
     const PMString reply = job.AddCMDFiles(values);
     CQZJobTO replied;
-    result = model && qzjobs::JobOfReply(*model, ClassName(), "UpdateJob", reply, replied) ? kTrue : kFalse;
+    result = model && qzjobs::JobOfReply(ClassName(), "UpdateJob", reply, replied) ? kTrue : kFalse;
     if (result) updated = replied;
   }
   if (layout) {
@@ -88,7 +88,7 @@ int16 CQZMUpdateJobProcess::UpdateJob(CQZJobTO& job) {
     const PMString reply = job.UploadPreviews();
     YieldToEventLoop(100);
     CQZJobTO replied;
-    if (model && qzjobs::JobOfReply(*model, ClassName(), "UpdateJob", reply, replied)) updated = replied;
+    if (model && qzjobs::JobOfReply(ClassName(), "UpdateJob", reply, replied)) updated = replied;
   }
   // Details saved without a check-in leave the job as the user held it: the
   // replies' lock and holder describe the server's side of the upload.

@@ -238,7 +238,7 @@ void CQZMLayoutJobProcessor::CreateJobsForUnmanagedLinks(CQZJobTO& layoutJob, co
       const PMString reply = utils->CreateJobWithDetails(CQZJobTO(job), layoutJob.GetJobID(), info.GetCheckOut(),
                                                          kFalse, info.GetLinkFile(), PMString());
       CQZJobTO createdJob;
-      if (!qzjobs::JobOfReply(*model, PMString(typeid(*this).name()), "CreateJobsForUnmanagedLinks", reply,
+      if (!qzjobs::JobOfReply(PMString(typeid(*this).name()), "CreateJobsForUnmanagedLinks", reply,
                               createdJob)) {
         failedNames.push_back(jobName);
         continue;

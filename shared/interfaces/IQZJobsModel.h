@@ -620,9 +620,15 @@ class IQZJobsModel : public IPMUnknown {
   // stored when the frame has no link, 0 when the job or the layout's job
   // is not known.
   virtual int16 CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID frame) = 0;
-  // Uploads the job's local working file as its new revision; the reply is
+  // Uploads the job's local working file as its new revision; a refusal is
   // only logged. Nothing for a job the model cannot find.
   virtual void SetRevision(const PMString& jobID) = 0;
+  // The same for a record the caller holds (a job a drop has just given its
+  // file, which the model's lists may not know yet). A lost reply is settled
+  // by the job read back: a file the server holds is the copy's revision
+  // from then on; one whose fate is not known is told so; a request that
+  // failed and left nothing on the server throws as it came.
+  virtual void SetRevision(const CQZJobTO& job) = 0;
   // The checked-out InCopy components of the article, in the order of its
   // children: only those the user may check in when asked, and (once) those
   // the article's own holder holds.

@@ -330,13 +330,13 @@ class HostJobNodeDrop : public QZJobNodeDrop {
   }
   int32 ErrorCodeOf(const PMString& text) override { return CQZMXmlUtils::GetErrorCode(text); }
   void SetRevisions(const K2Vector<PMString>& jobIDs, const K2Vector<PMString>&) override {
-    // Each record made or changed by this drop holds its file now.
+    // Each record made or changed by this drop holds its file now. The
+    // model uploads it, as every working file goes up, so that a lost reply
+    // is settled by what the server holds rather than told as a failure.
+    if (!model_) return;
     for (const PMString& id : jobIDs) {
       auto found = records_.find(id.GetUTF8String());
-      if (found == records_.end()) continue;
-      const PMString reply = found->second.SetRevisionForJob();
-      if (!CQZMXmlUtils::IsSuccess(reply))
-        QZUIUtils::LogError(PMString(kClassName), PMString("SetRevisions"), reply);
+      if (found != records_.end()) model_->SetRevision(found->second);
     }
   }
   bool ChooseProfile(const PMString& parentJobID, PMString& profileID) override {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,11 +21,16 @@
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "CIdleTaskThread.h"
+#include "HostLayout.h"
+#include "HostWordsFlow.h"
+#include "IDataBase.h"
 #include "IDocumentList.h"
+#include "IPageList.h"
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZMProcessTask.h"
 #include "IQZMUploadProcess.h"
+#include "QZLabelKeys.h"
 #include "QZMProcessIDs.h"
 #include "IScriptLabel.h"
 #include "ProcessHarness.h"
@@ -226,16 +232,38 @@ TEST_F(LostRevisionReplyTest, TheRecordFollowsWhatTheServerHoldsAfterALostUpload
 // not known as not known. A job still held afterwards is then checked in
 // with a later edit, which a record left behind would refuse as stale.
 TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyTheSameWay) {
-  using Start = std::function<ProcessRun(const CQZJobTO& job)>;
+  // The job whose working file goes up: the held story the case made,
+  // unless the road makes a job of its own.
+  struct Target {
+    std::string id;
+    std::string work;
+    int recordBefore = 1;  // the copy's revision when the request whose reply is lost goes
+    bool layout = false;   // a layout, edited on as a document
+    // The copy has a revision record to follow. A job made for a copy
+    // learns its file's name from its first revision only: until then its
+    // copy has none, nor a server file to go on from.
+    bool recorded = true;
+  };
+  using Start = std::function<ProcessRun(const CQZJobTO& job, Target& target)>;
   struct Road {
     const char* name;
-    const char* uploadPath;
-    bool checksIn;  // the upload is the check-in itself
+    const char* uploadPath;  // the request whose reply is lost
+    bool checksIn;           // the upload is the check-in itself
     Start start;
+  };
+  // A caller's own word on a request that failed outright, as the panels'
+  // and the menus' callers give it.
+  const auto told = [this](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const std::exception& e) {
+      utils_->HandleException(e);
+    }
+    return Pump();
   };
   // The check-in and the update each take the job's data and its working file.
   const auto uploadOf = [&](ClassID boss) -> Start {
-    return [this, boss](const CQZJobTO& job) {
+    return [this, boss](const CQZJobTO& job, Target&) {
       return RunProcess(boss, [&](IPMUnknown* task) {
         CQZMCreateOrUpdateJobData data;
         data.AddJobTO(job);
@@ -246,10 +274,22 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
       });
     };
   };
+  const Start saveVersion = [&](const CQZJobTO& job, Target&) {
+    model_->SaveVersion(K2Vector<PMString>{job.GetJobID()}, -1, kTrue);
+    return Pump();
+  };
+  const Start setRevision = [&](const CQZJobTO& job, Target&) {
+    InterfacePtr<IQZMProcessTask> task(
+        CreateObject2<IQZMProcessTask>(kQZMSetRevisionForJobsProcessBoss, IID_IQZMPROCESSTASK));
+    InterfacePtr<IQZMSetRevisionProcess> process(task.get(), IID_IQZMSETREVISIONPROCESS);
+    EXPECT_TRUE(process);
+    if (process) process->SetRevisionForJobs(K2Vector<CQZJobTO>{job}, K2Vector<PMString>{job.GetLocalFile()});
+    return Pump();
+  };
   const Road roads[] = {
       {"check-in", qzserver::kUnifiedSavePath, true, uploadOf(kQZMSingleJobCheckInProcessBoss)},
       {"check-in of a list", qzserver::kUnifiedCheckinPath, true,
-       [&](const CQZJobTO& job) {
+       [&](const CQZJobTO& job, Target&) {
          return RunProcess(kQZMMultiJobCheckInProcessBoss, [&](IPMUnknown* task) {
            InterfacePtr<IQZMMultiJobCheckIn> multi(task, IID_IQZMMULTIJOBCHECKIN);
            InterfacePtr<IQZMUploadProcess> setup(task, IID_IQZMUPLOADPROCESS);
@@ -258,19 +298,59 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
          });
        }},
       {"update", qzserver::kSetRevisionPath, false, uploadOf(kQZMUpdateJobProcessBoss)},
-      {"save version", qzserver::kSetRevisionPath, false,
-       [&](const CQZJobTO& job) {
-         model_->SaveVersion(K2Vector<PMString>{job.GetJobID()}, -1, kTrue);
-         return Pump();
+      {"save version", qzserver::kSetRevisionPath, false, saveVersion},
+      {"save version, the version's reply", qzserver::kSaveRevisionPath, false,
+       [&](const CQZJobTO& job, Target& target) {
+         target.recordBefore = 2;  // the file went up before the version was asked for
+         return saveVersion(job, target);
        }},
-      {"set revision", qzserver::kSetRevisionPath, false,
-       [&](const CQZJobTO& job) {
-         InterfacePtr<IQZMProcessTask> task(
-             CreateObject2<IQZMProcessTask>(kQZMSetRevisionForJobsProcessBoss, IID_IQZMPROCESSTASK));
-         InterfacePtr<IQZMSetRevisionProcess> process(task.get(), IID_IQZMSETREVISIONPROCESS);
-         EXPECT_TRUE(process);
-         if (process) process->SetRevisionForJobs(K2Vector<CQZJobTO>{job}, K2Vector<PMString>{job.GetLocalFile()});
-         return Pump();
+      {"set revision", qzserver::kSetRevisionPath, false, setRevision},
+      {"set revision, the version's reply", qzserver::kSaveRevisionPath, false,
+       [&](const CQZJobTO& job, Target& target) {
+         target.recordBefore = 2;
+         return setRevision(job, target);
+       }},
+      // A file dropped on the job in the panel.
+      {"the model's set revision", qzserver::kSetRevisionPath, false,
+       [&](const CQZJobTO& job, Target&) { return told([&] { model_->SetRevision(job); }); }},
+      // A story placed in a layout through the Word-document plug-in's
+      // link, written back from the layout and committed with a version.
+      {"a words-flow update", qzserver::kSetRevisionPath, false,
+       [&](const CQZJobTO& job, Target& target) {
+         HostWordsFlow::SetInstalled(true);
+         const UIDRef layout = documents_->NewDoc(PMString("flow.indd"));
+         const UIDRef page(layout.GetDataBase(), InstantiateInterface<IPageList>(layout)->InsertPage(0, 600, 800));
+         UID link;
+         HostLayout::PlaceStory(page, PMRect(0, 0, 100, 100), PMString(qztest::ReadFile(target.work)),
+                                URI::FromFile(IDFile(job.GetLocalFile())), nullptr, &link);
+         InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(UIDRef(layout.GetDataBase(), link));
+         label->SetTag(QZLabelKeys::kJobID, job.GetJobID());
+         label->SetTag(QZLabelKeys::kLinkToID, PMString("L-") + job.GetJobID());
+         const ProcessRun run = told([&] {
+           model_->UpdateWordsFlowJob(K2Vector<PMString>{job.GetJobID()},
+                                      static_cast<int64>(reinterpret_cast<std::intptr_t>(layout.GetDataBase())),
+                                      static_cast<int32>(layout.GetUID().Get()));
+         });
+         HostWordsFlow::SetInstalled(false);
+         return run;
+       }},
+      {"save a copy", qzserver::kSetRevisionPath, false,
+       [&](const CQZJobTO&, Target& target) {
+         // A layout saved as a copy becomes a new job held by the user, the
+         // copy its working file.
+         const std::string bytes = LayoutBytes();
+         const PMString original = UserFile("brochure.indd", bytes);
+         EXPECT_TRUE(CJobFileManager::SaveACopy(original));
+         const ProcessRun run = Pump();
+         EXPECT_EQ(documents_->GetDocCount(), 1);
+         if (documents_->GetDocCount() != 1) return run;
+         const UIDRef copy = documents_->GetNthDoc(0);
+         target.id = U8(InstantiateInterface<IScriptLabel>(copy)->GetTag("com.corvash.quzara.jobid"));
+         target.work = U8(copy.GetDataBase()->GetSysFile().GetPathString());
+         target.recordBefore = 0;
+         target.layout = true;
+         target.recorded = false;
+         return run;
        }},
   };
   using Loss = qztest::ReplyLoss;
@@ -290,8 +370,9 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
   for (const Road& road : roads) {
     for (const auto& loss : losses) {
       SCOPED_TRACE(std::string(road.name) + ", " + loss.name);
-      const std::string id = std::to_string(9300 + n++);
-      const std::string work = CheckedOutStory(id, "first edit of " + id);
+      Target target;
+      target.id = std::to_string(9300 + n++);
+      target.work = CheckedOutStory(target.id, "first edit of " + target.id);
       const bool stored = loss.loss != Loss::kNotStored;
       const bool known = loss.loss != Loss::kStoredUnreadable;
 
@@ -299,34 +380,54 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
       HostAlerts::Reset();
       qztest::TestUI().calls.clear();
       server_->ClearRequests();
-      const ProcessRun first = road.start(StoredRecord(id));
+      const ProcessRun first = road.start(StoredRecord(target.id), target);
       server_->ClearFaults();
       ASSERT_TRUE(first.ended);
       ASSERT_EQ(first.To(road.uploadPath).size(), 1u) << ::testing::PrintToString(first.Paths());
+      const std::string& id = target.id;
+      const std::string& work = target.work;
 
       const std::string told = Told(first);
       const size_t revisions = Revisions(id);
-      EXPECT_EQ(revisions >= 2, stored);
+      EXPECT_EQ(int(revisions) > target.recordBefore, stored);
       // The copy is the revision the server made of it, whatever came after.
-      EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, stored && known ? int(revisions) : 1)
+      EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number,
+                stored && known && target.recorded ? int(revisions) : target.recordBefore)
           << told;
-      EXPECT_EQ(qztest::ReadFile(work), "first edit of " + id) << "the copy is kept";
+      if (target.layout) {
+        EXPECT_TRUE(fs::exists(work)) << "the copy is kept";
+        if (stored) {
+          EXPECT_EQ(ServerBytes(id), qztest::ReadFile(work));
+        }
+      } else {
+        EXPECT_EQ(qztest::ReadFile(work), "first edit of " + id) << "the copy is kept";
+      }
       const bool toldUnknown =
           told.find(unknownUpload) != std::string::npos || told.find(unknownCheckIn) != std::string::npos;
       EXPECT_EQ(toldUnknown, !known) << told;
       EXPECT_EQ(told.empty(), stored && known) << "a stored file is no failure; any other outcome is told: " << told;
       const bool checkedIn = road.checksIn && stored;
       EXPECT_EQ(Holder(id), checkedIn ? "" : "1");
-      if (checkedIn || !known) continue;
+      if (checkedIn || !known || (!stored && !target.recorded)) {
+        while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
+        continue;
+      }
 
       // The person goes on with the copy and checks it in.
-      qztest::WriteFile(work, "second edit of " + id + ", longer");
+      std::string edited = "second edit of " + id + ", longer";
+      if (target.layout)
+        Edit(id, edited);
+      else
+        qztest::WriteFile(work, edited);
       bool started = false;
       const ProcessRun second = CheckIn(id, &started);
       ASSERT_TRUE(second.ended);
+      // A layout's check-in saves it before it goes up.
+      if (target.layout) edited = qztest::ReadFile(work);
       EXPECT_TRUE(started) << Told(second);
       EXPECT_EQ(Holder(id), "") << Told(second);
-      EXPECT_EQ(ServerBytes(id), "second edit of " + id + ", longer");
+      EXPECT_EQ(ServerBytes(id), edited);
+      while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
     }
   }
 }

@@ -6,12 +6,20 @@
 // holds the upload, and a working copy's revision record says so from now
 // on, or the next check-in of the copy would be refused as older than the
 // server's, and the next open would fetch the server's file over its edits.
+// It lies in the transport, below every area that uploads a working file
+// (the jobs model, the processes, the commands), so that each settles a lost
+// reply by this one road.
 #include <functional>
 
 #include "CQZJobTO.h"
 #include "PMString.h"
 
 namespace qzjobs {
+
+// The server's own refusal: its reply envelope, readable, with its error
+// code. Anything else that is not a success (an empty, cut or foreign body)
+// says nothing of what the server did.
+bool IsServerRefusal(const PMString& reply);
 
 // The job as the server holds it now; false when it could not be read.
 bool ReadBackJob(const PMString& jobID, CQZJobTO& job);
@@ -49,5 +57,18 @@ struct RevisionUpload {
   CQZJobTO job;           // with `readBack`: the job as the server holds it now
 };
 RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const std::function<PMString()>& send);
+
+// The job as a stored upload left it on the server: the one read back, or
+// the first record of its reply (`sent` when the reply holds none).
+CQZJobTO UploadedJob(const CQZJobTO& sent, const RevisionUpload& upload);
+
+// The version the server makes of the file an upload left it (`send`, the
+// version request, answering its reply): the file once more as the next
+// revision. A lost reply is settled as an upload's, against `uploaded`
+// (UploadedJob of that upload): the server one revision on from it, with
+// the copy at `path`, made the version, and the copy is recorded as it; or
+// the next check-in of the copy, edited on, would be refused as older than
+// the server's.
+RevisionUpload SaveVersion(const CQZJobTO& uploaded, const PMString& path, const std::function<PMString()>& send);
 
 }  // namespace qzjobs

@@ -10,7 +10,6 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZProcessBudget.h"
-#include "QZReadBack.h"
 #include "QZServices.h"
 #include "QZUIDialogRsrcIDs.h"
 
@@ -22,6 +21,10 @@ constexpr const char* kLostUploadClass = "QZLostUpload";
 constexpr const char* kUploadOutcomeLostKey = "0x1aad00kQZMUploadOutcomeLostMsgKey";
 
 }  // namespace
+
+bool IsServerRefusal(const PMString& reply) {
+  return CQZMXmlUtils::IsValidXML(reply) && CQZMXmlUtils::GetErrorCode(reply) >= 1;
+}
 
 bool ReadBackJob(const PMString& jobID, CQZJobTO& job) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
@@ -84,6 +87,13 @@ LostUpload SettleLostUpload(const CQZJobTO& sent, const PMString& path, const PM
 
 RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const std::function<PMString()>& send) {
   RevisionUpload upload;
+  // A run out of time before the request sends none: its failure says so,
+  // and there is nothing on the server to read back.
+  if (QZProcessBudget::CurrentSpent()) {
+    upload.reply = send();
+    upload.stored = CQZMXmlUtils::IsSuccess(upload.reply);
+    return upload;
+  }
   std::exception_ptr failure;
   PMString reason;
   try {
@@ -114,6 +124,20 @@ RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const 
       break;
   }
   return upload;
+}
+
+CQZJobTO UploadedJob(const CQZJobTO& sent, const RevisionUpload& upload) {
+  if (upload.readBack) return upload.job;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils || !upload.stored) return sent;
+  const K2Vector<CQZJobTO> replied = utils->BuildJobTOArray(upload.reply);
+  return replied.empty() ? sent : replied[0];
+}
+
+RevisionUpload SaveVersion(const CQZJobTO& uploaded, const PMString& path, const std::function<PMString()>& send) {
+  // The version is the file the upload left, once more: what the server
+  // holds one revision on is judged as that upload would be.
+  return UploadRevision(uploaded, path, send);
 }
 
 }  // namespace qzjobs
