@@ -2,8 +2,13 @@
 // window: Quzara > Panels checks the panel while it shows, as it checks the
 // others, the panel's title names the front document's job or says that no
 // document is open, and Save Version of Front Document ends with a line the
-// person can read while the server holds the new version.
+// person can read while the server holds the new version. A check-out whose
+// file the server is slow to send shows its line meanwhile.
 #include "RealWindowRoad.h"
+
+#include "IActionComponent.h"
+#include "IActionManager.h"
+#include "TransportRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace real_window_road_test {
@@ -86,6 +91,13 @@ TEST_F(DocumentPanelRoadsTest, SaveVersionOfTheFrontDocumentEndsWithALineSayingS
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
   ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
   const size_t revisions = Stored().revisions.size();
+  // The command is offered once the check-out has settled (the host asks
+  // its state as the menu does when it opens).
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  ASSERT_TRUE(actions);
+  ASSERT_TRUE(RunUntil([&actions] {
+    return (actions->UpdateActionState(kQZUISaveVersionActiveDocumentActionID) & IActionStateList::kEnabledAction) != 0;
+  })) << "Save Version of Front Document is offered";
   ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Save Version of Front Document"));
   EXPECT_TRUE(RunUntil([this, revisions] { return Stored().revisions.size() > revisions && Pending().empty(); }))
       << "the server holds the version";
@@ -94,6 +106,32 @@ TEST_F(DocumentPanelRoadsTest, SaveVersionOfTheFrontDocumentEndsWithALineSayingS
   Shot("2-version-saved");
   EXPECT_EQ(Stored().checkedOutByName, kUserName) << "a version keeps the job checked out";
   EXPECT_EQ(DocCount(), 1) << "and its document open";
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The server holds the check-out's file back for a while before it sends a
+// byte: meanwhile the panel's line says what is coming down, in place of the
+// row's path; the layout opens once the file comes.
+TEST_F(DocumentPanelRoadsTest, ACheckOutWhoseFileIsSlowToComeShowsItsLineMeanwhile) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  qzserver::Fault slow;
+  slow.delayMs = 15000;
+  slow.times = 1;
+  server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(kJobID, 1), slow);
+  const std::string coming = std::string("Downloading ") + kJobName + " (0 of 1)";
+  ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Check Out"));
+  EXPECT_TRUE(RunUntil([this, coming] { return Breadcrumb(PanelDock()) == coming; }, 10000))
+      << "while the file is held, the panel's line reads \"" << Breadcrumb(PanelDock()) << "\"";
+  EXPECT_EQ(DocCount(), 0) << "the file has not come yet";
+  Shot("1-file-held");
+  EXPECT_TRUE(RunUntil([this] { return DocCount() == 1 && LayoutView() && Pending().empty(); }, 30000))
+      << "the layout opens once the file comes";
+  EXPECT_EQ(Stored().checkedOutByName, kUserName);
+  EXPECT_TRUE(RunUntil([this, coming] { return Breadcrumb(PanelDock()) != coming; }, 5000))
+      << "the line gives way once the file is in: \"" << Breadcrumb(PanelDock()) << "\"";
+  Shot("2-opened");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
