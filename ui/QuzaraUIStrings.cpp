@@ -145,6 +145,8 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kRemarksPanelTitleKey", "Remarks"},
       {"0x1aa100kQuzaraActionArea", "Quzara"},
       {"0x1a4f00kDocumentMenuPrefixKey", "Active document: "},
+      {"0x1a4f00kDocumentMenuNoneOpenKey", "no document open"},
+      {"0x1aa100kQZUIVersionSavedLineKey", "Version saved"},
       // --- check-in, the save-document prompt, placed-job updates and locks ---
       {"0x1aa100kQZUICheckInNotStartedMsgKey", "The check-in did not start. The job stays checked out to you."},
       {"0x1aa100kQZUICannotCheckInThroughInCopyMessageKey",

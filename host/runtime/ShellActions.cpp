@@ -391,7 +391,8 @@ void InstallFileMenu() {
     bool textEditorOnly;
   } hostItems[] = {
       {kHostInCopyActionComponentBoss, kHostInCopyCheckOutActionID, "Main:File:Check Out", 4.2, true},
-      {kHostInCopyActionComponentBoss, kHostInCopyCheckInActionID, "Main:File:Check In", 4.21, true},
+      // Checking in asks for the version's details in a dialog first.
+      {kHostInCopyActionComponentBoss, kHostInCopyCheckInActionID, "Main:File:Check In...", 4.21, true},
       {kHostInCopyActionComponentBoss, kHostInCopyCancelCheckOutActionID, "Main:File:Cancel Check-Out", 4.22, true},
       {kHostInCopyActionComponentBoss, HostShell::kInCopyCheckInAllActionID, "Main:File:Check In All", 4.23, true},
       {kHostPackageActionComponentBoss, HostShell::kOutputActionID, "Main:File:Output", 4.4, false},

@@ -304,15 +304,17 @@ void CQZMDownloadProcess::SetTransferData(const K2Vector<CQZJobTO>& jobs) {
   ModelLogInfo(ClassName(), "SetTransferData", PMString());
   InterfacePtr<IQZTransferData> transfers(Transfers());
   if (!transfers) return;
-  int32 added = 0;
+  PMString first;
   for (const CQZJobTO& job : jobs) {
     if (job.GetTrueFileName().IsEmpty() || !transfers->AddDownload(job)) continue;
     if (!Holds(fOwnDownloads, job.GetJobID())) fOwnDownloads.push_back(job.GetJobID());
-    ++added;
+    if (first.IsEmpty()) first = job.GetJobID();
   }
-  if (added == 0) return;
+  if (first.IsEmpty()) return;
   transfers->SetDownloadStartTime(0);
   transfers->SetTransferType(Downloading());
+  // The line is shown now, before the server sends anything.
+  transfers->UpdateTransferData(first, 0);
 }
 
 void CQZMDownloadProcess::DownloadPlacedAssets(K2Vector<CQZJobTO> jobs) {

@@ -224,6 +224,11 @@ class CQZTransferData : public CPMUnknown<IQZTransferData> {
       text.AppendNumber(percent);
       text.Append("%");
     }
+    // Before the first byte there is no rate to tell the time or speed by.
+    if (fBytesDone == 0) {
+      fProgressText = text;
+      return;
+    }
     text.Append(" ");
     text.Append(Translated("0x1aa100kQZUITimeRemainingStringKey"));
     text.Append(" : ");
@@ -296,7 +301,9 @@ class CQZTransferData : public CPMUnknown<IQZTransferData> {
       return;
     }
     fBytesDone = bytesDone;
-    if (GetPercentDone() > 0 && !fCurrentItemName.IsEmpty()) {
+    // The line shows from the transfer's start, before its first byte: a
+    // server slow to send leaves a person a line saying what is coming.
+    if ((GetPercentDone() > 0 || (bytesDone == 0 && fTotalBytes > 0)) && !fCurrentItemName.IsEmpty()) {
       BuildProgressText();
       SetPanelNotification(fProgressText);
     }

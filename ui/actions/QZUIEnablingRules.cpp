@@ -218,6 +218,13 @@ void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
       name.Append(ActiveDocumentPanelName());
       name.SetTranslatable(kFalse);
       list->SetNthActionName(n, name);
+      // The item shows and hides the panel, like the other panels' items:
+      // checked while the panel shows, and then always there to hide it,
+      // with or without a job's document in front.
+      if (IsActiveDocumentPanelShown()) {
+        list->SetNthActionState(n, static_cast<int16>(IActionStateList::kEnabledAction | IActionStateList::kSelectedAction));
+        return;
+      }
       set(in && IsQuzaraManagedDoc(false));
       return;
     }

@@ -137,6 +137,7 @@ class QZUIEnablingRules {
   virtual bool CanShowOtherUsersJobs() = 0;
   virtual bool IsNonQuzaraManagedItem() = 0;
   virtual PMString ActiveDocumentPanelName() = 0;
+  virtual bool IsActiveDocumentPanelShown() = 0;
   virtual PMString Translate(const char* key) = 0;
   // The host's own component of that class sets the states of the list.
   virtual void PassToHost(ClassID componentClass, IActionStateList* list) = 0;

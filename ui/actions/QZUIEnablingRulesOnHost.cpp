@@ -250,6 +250,7 @@ class HostEnablingRules : public QZUIEnablingRules {
     return true;
   }
   PMString ActiveDocumentPanelName() override { return CJobsPanelUtils::GetActiveDocumentFilterPanelName(); }
+  bool IsActiveDocumentPanelShown() override { return CJobsPanelUtils::IsActiveDocumentPanelOpen() != kFalse; }
   PMString Translate(const char* key) override { return HostStrings::Translate(PMString(key)); }
   void PassToHost(ClassID componentClass, IActionStateList* list) override {
     InterfacePtr<IActionComponent> host(CreateObject2<IActionComponent>(componentClass, IID_IACTIONCOMPONENT));

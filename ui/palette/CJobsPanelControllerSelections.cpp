@@ -10,6 +10,7 @@
 #include "CJobsUIUtils.h"
 #include "IPanelControlData.h"
 #include "IQZJobsController.h"
+#include "IQZTransferData.h"
 #include "IQZUtils.h"
 #include "ITextControlData.h"
 #include "QZJobsTONodeID.h"
@@ -18,6 +19,7 @@
 #include "QZUIID.h"
 #include "QZUIJobsPaletteObserver.h"
 #include "QZUIPaletteIDs.h"
+#include "QZWorkspaceData.h"
 
 namespace {
 constexpr WidgetID kBreadcrumbWidgetID{qzpalette::kBreadcrumbWidgetID};
@@ -93,6 +95,14 @@ void CJobsPanelController::ShowBreadcrumbWithText(const PMString& text) {
 void CJobsPanelController::ShowBreadcrumb() {
   InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
   if (!panel) return;
+  // A download under way keeps its line (a check-out's file the server is
+  // slow to send shows nothing else): the selection's path comes back once
+  // the line is done.
+  InterfacePtr<IQZTransferData> transfer(QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
+  if (transfer && !transfer->GetProgressText().IsEmpty()) {
+    ShowBreadcrumbWithText(transfer->GetProgressText());
+    return;
+  }
   const K2Vector<PMString> selected = GetSelectedJobs(0, 1);
   ShowOrHideWidget(qzpalette::kJobsCountWidgetID, selected.empty() ? 1 : 0);
   ShowOrHideWidget(kBreadcrumbWidgetID, selected.empty() ? 0 : 1);

@@ -8,6 +8,8 @@
 
 #include "HostWidgets.h"
 #include "IActionManager.h"
+#include "IDataBase.h"
+#include "IDocument.h"
 #include "IPanelMgr.h"
 #include "IQZJobGridColumnInfo.h"
 #include "IQZMDocumentUtils.h"
@@ -325,10 +327,20 @@ PMString CJobsPanelUtils::GetActiveDocumentFilterPanelName() {
   PMString name = CJobsPanelUtilsTranslated("0x1a4f00kDocumentMenuPrefixKey");
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+  PMString jobName;
   if (utils && docs && utils->IsLoggedIn()) {
     const PMString jobID = docs->GetFrontDocJobID();
-    if (!jobID.IsEmpty()) name.Append(utils->GetJobName(jobID));
+    if (!jobID.IsEmpty()) jobName = utils->GetJobName(jobID);
   }
+  // A title that ends at its colon tells a person nothing: without a job's
+  // name it names the document in front, or says that none is open.
+  if (jobName.IsEmpty()) {
+    const UIDRef front = docs ? docs->GetFrontDocRef() : UIDRef();
+    InterfacePtr<IDocument> document =
+        front.GetDataBase() ? InstantiateInterface<IDocument>(front) : InterfacePtr<IDocument>();
+    jobName = document ? document->GetName() : CJobsPanelUtilsTranslated("0x1a4f00kDocumentMenuNoneOpenKey");
+  }
+  name.Append(jobName);
   name.SetTranslatable(kFalse);
   return name;
 }

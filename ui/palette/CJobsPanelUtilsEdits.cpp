@@ -7,6 +7,7 @@
 
 #include "CJobsPanelUtils.h"
 #include "CJobsUIUtils.h"
+#include "QZJobSelection.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 
@@ -106,7 +107,9 @@ bool16 CJobsPanelUtils::ValidateNoteEdit(InterfacePtr<IJobsPanelController>& con
     controller->ToggleNoteEditMode(0);
     return kFalse;
   }
-  controller->SelectJob(noteJobID, 0, 1);
+  const PMString shown = controller->GetTextControlData(panel.get(), kQZUISelectedNodeIDsWidgetID);
+  controller->SelectJobsByNodeIDs(
+      QZJobSelection::RowsOfNote(QZUIUtils::BuildArrayFromString(shown, PMString(",")), noteJobID), 0);
   return kTrue;
 }
 

@@ -98,4 +98,11 @@ void SelectJobIDs(ITreeViewController& tree, IQZJobsModel& model, const K2Vector
   tree.SelectNodes(std::move(nodes), notify ? kTrue : kFalse);
 }
 
+K2Vector<PMString> RowsOfNote(const K2Vector<PMString>& shownPaths, const PMString& noteJobID) {
+  const bool ofTheNote = !shownPaths.empty() && std::all_of(shownPaths.begin(), shownPaths.end(), [&](const PMString& path) {
+    return QZJobsTONodeID(path).GetJobID(kTrue) == noteJobID;
+  });
+  return ofTheNote ? shownPaths : K2Vector<PMString>{noteJobID};
+}
+
 }  // namespace QZJobSelection

@@ -35,5 +35,11 @@ void SelectPaths(ITreeViewController& tree, const K2Vector<PMString>& paths, boo
 // Replaces the tree's selection with the rows of those jobs, each found in
 // the model by its ID.
 void SelectJobIDs(ITreeViewController& tree, IQZJobsModel& model, const K2Vector<PMString>& jobIDs, bool notify);
+// The rows to choose again for a note the person goes back to: the rows the
+// detail pane shows (`shownPaths`) when they are the note's job's, else the
+// job by its ID. A job listed twice (at the top of My Jobs and inside its
+// folder) is found by its ID in the other listing, which may lie inside a
+// closed folder: the row the person chose is kept.
+K2Vector<PMString> RowsOfNote(const K2Vector<PMString>& shownPaths, const PMString& noteJobID);
 
 }  // namespace QZJobSelection

@@ -1,5 +1,6 @@
 #include "QZJobsTreeObserverLogic.h"
 #include "QZDetailPaneIDs.h"
+#include "QZJobSelection.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "QZUIPaletteIDs.h"
 
@@ -62,7 +63,7 @@ bool QZJobsTreeObserverLogic::SaveNote() {
     ToggleNoteEditMode(false);
     return true;
   }
-  SelectJob(noteJobID);
+  SelectJobsByNodeIDs(QZJobSelection::RowsOfNote(Split(WidgetText(kQZUISelectedNodeIDsWidgetID)), noteJobID));
   FocusNoteEditor();
   return false;
 }

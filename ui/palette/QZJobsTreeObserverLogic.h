@@ -47,7 +47,6 @@ class QZJobsTreeObserverLogic {
   virtual bool FetchJob(const PMString& jobID, bool& deleted) = 0;
   virtual bool Confirm(const PMString& title, const PMString& message, int32 dialogRsrcID) = 0;
   virtual void ToggleNoteEditMode(bool on) = 0;
-  virtual void SelectJob(const PMString& nodeKey) = 0;
   virtual void FocusNoteEditor() = 0;
   virtual bool IsJobInEditMode() = 0;
   virtual void ManageEditControlWidgets(bool show) = 0;

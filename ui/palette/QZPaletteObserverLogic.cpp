@@ -65,7 +65,14 @@ void QZPaletteObserverLogic::HandleBroadcastEvents(int32 messageID) {
     case kQZMReloadJobsMsg: case kQZMJobCreatedMsg: case kQZMExportedToICMLMsg:
       DoRefreshJobs(messageID);
       return;
-    case kQZMVersionSavedMsg: case kQZMWorkingFileRenamedMsg: case kQZMJobDetailsChangedMsg:
+    case kQZMVersionSavedMsg:
+      RefreshTree();
+      UpdateJobDetails();
+      // A version leaves the job checked out and its row much as it was: the
+      // panel's line says it was saved, where a transfer's progress shows.
+      ShowBreadcrumbWithText(HostStrings::Translate(PMString("0x1aa100kQZUIVersionSavedLineKey")));
+      return;
+    case kQZMWorkingFileRenamedMsg: case kQZMJobDetailsChangedMsg:
     case kQZMJobsReloadedMsg: case kQZMJobsUpdatedMsg:
       RefreshTree();
       UpdateJobDetails();

@@ -439,9 +439,6 @@ class PanelTreeLogic : public QZJobsTreeObserverLogic {
   void ToggleNoteEditMode(bool on) override {
     if (auto c = Controller()) c->ToggleNoteEditMode(on ? 1 : 0);
   }
-  void SelectJob(const PMString& nodeKey) override {
-    if (auto c = Controller()) c->SelectJob(nodeKey, 0, 1);
-  }
   void FocusNoteEditor() override {
     if (auto c = Controller()) CJobsPanelUtils::SetFocus(c->GetWidgetControlView(qzpalette::kNoteEditWidgetID));
   }

@@ -113,6 +113,11 @@ WidgetSpec DetailPaneSections() {
   WidgetSpec noteJobID = QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kQZUINoteJobIDWidgetID), 0, 0, 1, 1);
   noteJobID.visible = kFalse;
   notes.children.push_back(noteJobID);
+  // The rows the pane shows, kept so that a note or an edit the person goes
+  // back to is shown on the row it was begun on.
+  WidgetSpec shownRows = QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kQZUISelectedNodeIDsWidgetID), 0, 0, 1, 1);
+  shownRows.visible = kFalse;
+  notes.children.push_back(shownRows);
   scroll.children.push_back(notes);
   return scroll;
 }

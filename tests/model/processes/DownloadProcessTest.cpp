@@ -580,6 +580,45 @@ TEST_F(DownloadProcessTest, ACheckOutWhoseFilesStallOrCrawlStopsOnceItsBudgetIsS
   }
 }
 
+// A check-out whose server holds its file back (it answers, then sends no
+// byte) shows its line in the panels from the start, naming the file
+// coming; the line moves on to the percentage once bytes come.
+TEST_F(DownloadProcessTest, ACheckOutShowsItsLineBeforeTheServerSendsAByte) {
+  QZTransport::SetProcessBudgetMs(60000);
+  Seed("7031", "spread.txt", std::string(6000, 's'));
+  const std::string filePath = qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor("7031", 1);
+  qzserver::Fault held;
+  held.stallAfter = 0;
+  server_->SetFault(filePath, held);
+  TestUI().panelLines.clear();
+  ASSERT_EQ(model_->Checkout(Ids({"7031"}), 0), 1);
+  const auto asked = [&] {
+    for (const qzserver::RecordedRequest& request : server_->Requests())
+      if (request.path == filePath) return true;
+    return false;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!asked() && std::chrono::steady_clock::now() < until) HostMainLoop::RunOnce(20);
+  ASSERT_TRUE(asked()) << "the file is asked for";
+  const std::vector<std::string> whileHeld = TestUI().panelLines;
+  // The held file is given up: the process's budget is spent.
+  while (RunningProcesses() > 0 && std::chrono::steady_clock::now() < until) {
+    HostClock::Jump(60000);
+    HostMainLoop::RunOnce(20);
+  }
+  server_->ClearFaults();
+  ASSERT_TRUE(Pump().ended);
+  EXPECT_EQ(whileHeld, std::vector<std::string>{"0x1a4f00kDownloadingStringKey Job 7031 (0 of 1)"});
+
+  // Unheld, the line goes from the start to the bytes that came.
+  Seed("7032", "spread.txt", std::string(6000, 's'));
+  TestUI().panelLines.clear();
+  ASSERT_EQ(model_->Checkout(Ids({"7032"}), 0), 1);
+  ASSERT_TRUE(Pump().ended);
+  ASSERT_FALSE(TestUI().panelLines.empty());
+  EXPECT_EQ(TestUI().panelLines.front(), "0x1a4f00kDownloadingStringKey Job 7032 (0 of 1)");
+}
+
 // Check-outs whose network work fits the budget run through, one after the
 // other: each process has a budget of its own, and two thirds of it spent
 // while its file crawls in leaves room for the rest.

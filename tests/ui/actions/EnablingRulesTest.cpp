@@ -75,6 +75,7 @@ class Situation : public QZUIEnablingRules {
   bool panel = true;
   bool throwOnSelection = false;
   bool detailPaneShown = false;
+  bool activeDocumentPanelShown = false;
   std::vector<std::string> deferred;
   std::vector<std::string> passedToHost;
   int routeMenuRebuilds = 0;
@@ -185,6 +186,7 @@ class Situation : public QZUIEnablingRules {
   bool CanShowOtherUsersJobs() override { return true; }
   bool IsNonQuzaraManagedItem() override { return true; }
   PMString ActiveDocumentPanelName() override { return PMString(front == Front::kManaged ? "Layout L1" : ""); }
+  bool IsActiveDocumentPanelShown() override { return activeDocumentPanelShown; }
   PMString Translate(const char* key) override {
     // A reason's key, with the place of the name it is given.
     if (std::string(key).find("WhyNot") != std::string::npos) return PMString::Verbatim(std::string(key) + "(^1)");
@@ -546,6 +548,39 @@ TEST(EnablingRulesTest, MenuTextsFollowThePanelAndTheFrontDocument) {
   hidden.UpdateActionStates(&offered);
   EXPECT_EQ(offered.NameOf(kQZUIShowJobDetailsActionID),
   "0x1aa100kQZUIShowJobDetailsMenuKey") << "a hidden pane is offered to show";
+}
+
+// The active-document panel's item in Panels shows and hides the panel as
+// the other panels' items do: checked while the panel shows, and then
+// offered to hide it whatever is in front; hidden, it is offered while a
+// job's document is in front.
+TEST(EnablingRulesTest, TheActiveDocumentPanelsItemIsCheckedWhileThePanelShows) {
+  struct Case {
+    const char* name;
+    bool loggedIn;
+    Front front;
+    bool shown;
+    int16 state;
+  } const cases[] = {
+      {"shown, a job's layout in front", true, Front::kManaged, true,
+       IActionStateList::kEnabledAction | IActionStateList::kSelectedAction},
+      {"shown, nothing in front", true, Front::kNone, true,
+       IActionStateList::kEnabledAction | IActionStateList::kSelectedAction},
+      {"shown, logged out", false, Front::kNone, true,
+       IActionStateList::kEnabledAction | IActionStateList::kSelectedAction},
+      {"hidden, a job's layout in front", true, Front::kManaged, false, IActionStateList::kEnabledAction},
+      {"hidden, a document of no job in front", true, Front::kUnmanaged, false, IActionStateList::kDisabled_Unselected},
+      {"hidden, nothing in front", true, Front::kNone, false, IActionStateList::kDisabled_Unselected},
+  };
+  for (const Case& c : cases) {
+    Situation situation;
+    situation.loggedIn = c.loggedIn;
+    situation.front = c.front;
+    situation.activeDocumentPanelShown = c.shown;
+    StateList list({kQZUIActiveDocumentPanelActionID});
+    situation.UpdateActionStates(&list);
+    EXPECT_EQ(list.StateOf(kQZUIActiveDocumentPanelActionID), c.state) << c.name;
+  }
 }
 
 TEST(EnablingRulesTest, AFailingRuleDisablesTheListAndIsReportedOnceLater) {

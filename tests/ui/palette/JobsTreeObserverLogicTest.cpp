@@ -48,7 +48,6 @@ class FakeTree : public QZJobsTreeObserverLogic {
     return confirm;
   }
   void ToggleNoteEditMode(bool on) override { Add(std::string("ToggleNoteEditMode ") + (on ? "on" : "off")); }
-  void SelectJob(const PMString& id) override { Add("SelectJob " + id.GetUTF8String()); }
   void FocusNoteEditor() override { Add("FocusNoteEditor"); }
   bool IsJobInEditMode() override { return editing; }
   void ManageEditControlWidgets(bool) override { Add("ManageEditControlWidgets"); }
@@ -93,7 +92,7 @@ TEST(JobsTreeObserverLogicTest, ASelectionChangeProtectsPendingEditsFirst) {
       {"nothing pending", true, "", false, false, true,
        Then({kTree, "ManageEditControlWidgets", "ManageNameEditControlWidgets"}, kRefresh)},
       {"note kept: its job selected again, the editor focused, no refresh", true, "half a note", false, false, false,
-       {kTree, "Ask 61400", "SelectJob 5", "FocusNoteEditor"}},
+       {kTree, "Ask 61400", "SelectJobsByNodeIDs 5", "FocusNoteEditor"}},
       {"note dropped", true, "half a note", false, false, true,
        Then({kTree, "Ask 61400", "ToggleNoteEditMode off", "ManageEditControlWidgets", "ManageNameEditControlWidgets"},
             kRefresh)},
@@ -121,6 +120,32 @@ TEST(JobsTreeObserverLogicTest, ASelectionChangeProtectsPendingEditsFirst) {
     tree.nodes.push_back(PMString("7@1"));
     tree.Update(QZJobsTreeObserverLogic::kSelectionChanged, nullptr);
     EXPECT_EQ(tree.calls, c.expected) << c.name;
+  }
+}
+
+// A note kept when the person chose another row: the row they were
+// writing it on is chosen again. A job listed twice (at the top of My Jobs
+// as 5~1 and inside its folder as 5@9) is chosen by its ID only when the
+// pane shows rows of other jobs, as the note's job's other listing may lie
+// inside a closed folder.
+TEST(JobsTreeObserverLogicTest, ANoteKeptChoosesAgainTheRowItWasWrittenOn) {
+  struct Case {
+    const char* shownRows;
+    const char* chosenAgain;
+  } const cases[] = {
+      {"5~1", "5~1"},        {"5@9", "5@9"},        {"5~1,5@9", "5~1,5@9"}, {"5", "5"},
+      {"3@1,4", "5"},        {"5~1,3", "5"},        {"", "5"},              {"55~1", "5"},
+  };
+  for (const Case& c : cases) {
+    FakeTree tree;
+    tree.texts[kQZUINoteEditWidgetID] = "half a note";
+    tree.texts[kQZUINoteJobIDWidgetID] = "5";
+    tree.texts[kQZUISelectedNodeIDsWidgetID] = c.shownRows;
+    tree.confirm = false;
+    tree.nodes.push_back(PMString("7@1"));
+    tree.Update(QZJobsTreeObserverLogic::kSelectionChanged, nullptr);
+    EXPECT_EQ(tree.calls, (Calls{kTree, "Ask 61400", std::string("SelectJobsByNodeIDs ") + c.chosenAgain, "FocusNoteEditor"}))
+        << "rows shown: " << c.shownRows;
   }
 }
 

@@ -170,7 +170,8 @@ TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
       // The text names another panel's filter: no document-panel refresh here.
       {kQZMJobsCheckedOutMsg, {refresh(kQZMJobsCheckedOutMsg), kDetails}},
       {kQZMReloadJobsMsg, {refresh(kQZMReloadJobsMsg), "UpdatePlacedICMLState", "InvalidateOpenDocs"}},
-      {kQZMVersionSavedMsg, {"RefreshTree", kDetails}},
+      // The line says so: the row changes little.
+      {kQZMVersionSavedMsg, {"RefreshTree", kDetails, "Breadcrumb 0x1aa100kQZUIVersionSavedLineKey"}},
       {kQZMJobSavedMsg, {refresh(kQZMJobSavedMsg), "SetMetaData"}},
       {kQZMNotesUpdatedMsg, {"Text " + std::to_string(kQZUINoteEditWidgetID) + " ''",
                   "Show " + std::to_string(kQZUICancelNoteWidgetID) + " off",
@@ -227,7 +228,8 @@ TEST(PaletteObserverLogicTest, AFailedListRunsAgainFromItsFirstMessage) {
   panel.HandleBroadcastList(ids);
   EXPECT_EQ(panel.calls,
             (Calls{"RefreshTree", "Refresh " + std::to_string(kQZMJobsDuplicatedMsg), "HandleException session expired",
-                   "RefreshTree", "Refresh " + std::to_string(kQZMJobsDuplicatedMsg), "RefreshTree", kDetails}));
+                   "RefreshTree", "Refresh " + std::to_string(kQZMJobsDuplicatedMsg), "RefreshTree", kDetails,
+                   "Breadcrumb 0x1aa100kQZUIVersionSavedLineKey"}));
   FakePanel givesUp;
   givesUp.failuresLeft = 1;
   givesUp.retry = false;

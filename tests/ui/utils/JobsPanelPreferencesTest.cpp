@@ -267,7 +267,7 @@ TEST_F(JobsPanelPreferencesTest, TheDocumentPanelOpensOnlyWhenThePreferenceAsks)
   preferences->SetLaunchDocumentPanel(kTrue);
   QZUIUtils::HandleDocumentFilterPanel();
   EXPECT_TRUE(QZUIUtils::IsPanelWithWidgetIDVisible(kDocumentPanel));
-  EXPECT_EQ(Title(kDocumentPanel), "Active document: ");
+  EXPECT_EQ(Title(kDocumentPanel), "Active document: no document open") << "the title says what the panel follows";
 
   // Open already, behind another palette: it is left where it lies.
   panels_->ShowPanel(kPanel1);

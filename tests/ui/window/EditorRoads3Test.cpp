@@ -150,10 +150,12 @@ TEST_F(EditorRoads3Test, TheStoryInFrontIsCheckedInFromTheFileMenu) {
   ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, 3000)) << "a click gives the story the keyboard";
   Shot("1-opened");
 
-  EXPECT_EQ(MenuAsShown("File", {"Check Out", "Check In", "Cancel Check-Out"}),
+  // Check In opens the details dialog, so its words end in "..."; Check Out
+  // and Cancel Check-Out act at once.
+  EXPECT_EQ(MenuAsShown("File", {"Check Out", "Check In...", "Cancel Check-Out"}),
             (std::map<std::string, std::string>{
                 {"Check Out", "Check Out (greyed: You have this job checked out already.)"},
-                {"Check In", "Check In"},
+                {"Check In...", "Check In..."},
                 {"Cancel Check-Out", "Cancel Check-Out"},
             }));
 
@@ -171,7 +173,7 @@ TEST_F(EditorRoads3Test, TheStoryInFrontIsCheckedInFromTheFileMenu) {
             PressOK();
           }}},
         15000);
-  ASSERT_TRUE(ChooseFromMenuBar("File", "Check In"));
+  ASSERT_TRUE(ChooseFromMenuBar("File", "Check In..."));
   EXPECT_TRUE(RunUntil([this] { return StoredStory().checkedOutByName.empty() && Pending().empty(); }, 15000))
       << "waiting for " << Pending() << "; dialogs " << Titles(ShownWindows<QDialog>());
   EXPECT_TRUE(RunUntil([this] { return DocCount() == 0 && !StoryView() && !RowMarkedFor(kStoryName); }, 5000))

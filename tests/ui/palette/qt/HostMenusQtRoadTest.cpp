@@ -223,7 +223,7 @@ TEST_F(HostMenusQtRoadTest, TheCompanionEditorsStoryItemsRunThroughThePlugInsCom
     bool checkedOutAfter;
   } cases[] = {
       {"Check Out", kHostInCopyCheckOutActionID, true},
-      {"Check In", kHostInCopyCheckInActionID, false},
+      {"Check In...", kHostInCopyCheckInActionID, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
@@ -285,7 +285,7 @@ TEST_F(HostMenusQtRoadTest, OnlyTheLayoutApplicationsMenuBarHasTheLayoutMenu) {
     for (const char* menu : {"File", "Edit", "View"}) EXPECT_EQ(std::count(bar.begin(), bar.end(), menu), 1) << menu;
     if (!c.layoutMenu) {
       EXPECT_NE(MenuItem(window_, {"File", "Check Out"}), nullptr);
-      EXPECT_NE(MenuItem(window_, {"File", "Check In"}), nullptr);
+      EXPECT_NE(MenuItem(window_, {"File", "Check In..."}), nullptr);
     }
   }
 }

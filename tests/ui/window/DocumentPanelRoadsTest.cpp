@@ -1,0 +1,140 @@
+// The active-document panel and the front document's commands in the real
+// window: Quzara > Panels checks the panel while it shows, as it checks the
+// others, the panel's title names the front document's job or says that no
+// document is open, and Save Version of Front Document ends with a line the
+// person can read while the server holds the new version. A check-out whose
+// file the server is slow to send shows its line meanwhile.
+#include "RealWindowRoad.h"
+
+#include "IActionComponent.h"
+#include "IActionManager.h"
+#include "TransportRoutes.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace real_window_road_test {
+
+namespace {
+
+class DocumentPanelRoadsTest : public RealWindowRoadTest {
+ protected:
+  QDockWidget* DocumentDock() const {
+    return window_ ? window_->findChild<QDockWidget*>(
+                         QString("palette-%1").arg(kQZUIActiveDocumentPanelWidgetID, 0, 16))
+                   : nullptr;
+  }
+  // Quzara > Panels as the person sees it: each entry's words, with "(checked)"
+  // where it shows a check mark; the menus are closed again.
+  std::vector<std::string> PanelsMenuAsShown() {
+    std::vector<std::string> shown;
+    if (!ClickMenuBar(Window()->menuBar(), "Quzara") || !RunUntil([] { return OpenMenu() != nullptr; }, 3000))
+      return {"(no Quzara menu)"};
+    QAction* panels = nullptr;
+    for (QAction* action : OpenMenu()->actions())
+      if (action->menu() && action->text().remove('&') == "Panels") panels = action;
+    if (!panels) {
+      CloseEverythingOpen();
+      return {"(no Panels menu)"};
+    }
+    OpenMenu()->setActiveAction(panels);
+    if (!RunUntil([panels] { return panels->menu()->isVisible(); }, 3000)) {
+      CloseEverythingOpen();
+      return {"(Panels did not open)"};
+    }
+    for (QAction* action : panels->menu()->actions())
+      if (!action->isSeparator())
+        shown.push_back(action->text().remove('&').toStdString() + (action->isChecked() ? " (checked)" : ""));
+    Shot("panels-menu");
+    CloseEverythingOpen();
+    RunUntil([] { return OpenMenu() == nullptr; }, 3000);
+    return shown;
+  }
+  std::string Breadcrumb(QDockWidget* dock) const {
+    auto* label = dock ? qobject_cast<QLabel*>(Shown(qzpalette::kBreadcrumbWidgetID, dock)) : nullptr;
+    return label ? label->text().toStdString() : std::string("(no line)");
+  }
+};
+
+TEST_F(DocumentPanelRoadsTest, PanelsChecksTheShownDocumentPanelWhichNamesWhatItFollows) {
+  const std::string withJob = std::string("Quzara: Active document: ") + kJobName;
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu(QString::fromStdString(withJob)));
+  ASSERT_TRUE(RunUntil([this] { return DocumentDock() && DocumentDock()->isVisible() && Pending().empty(); }))
+      << "the panel shows";
+  EXPECT_EQ(DocumentDock()->windowTitle().toStdString(), std::string("Active document: ") + kJobName);
+  EXPECT_EQ(PanelsMenuAsShown(), (std::vector<std::string>{withJob + " (checked)", "Filter", "Remarks"}));
+
+  // Started again with the panel shown and no document open: its title says
+  // so, and Panels still checks it.
+  ASSERT_NO_FATAL_FAILURE(RestartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in again"));
+  ASSERT_TRUE(RunUntil([this] { return DocumentDock() && DocumentDock()->isVisible() && Pending().empty(); }))
+      << "the panel comes back";
+  EXPECT_EQ(DocCount(), 0);
+  EXPECT_TRUE(RunUntil([this] { return DocumentDock()->windowTitle() == "Active document: no document open"; }, 5000))
+      << "the title reads \"" << DocumentDock()->windowTitle().toStdString() << "\"";
+  EXPECT_EQ(PanelsMenuAsShown(),
+            (std::vector<std::string>{"Quzara: Active document: no document open (checked)", "Filter", "Remarks"}));
+  Shot("2-no-document");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// Save Version of Front Document: the server holds one more version, the
+// job stays checked out and its document open, and each panel's line says
+// the version was saved.
+TEST_F(DocumentPanelRoadsTest, SaveVersionOfTheFrontDocumentEndsWithALineSayingSo) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  const size_t revisions = Stored().revisions.size();
+  // The command is offered once the check-out has settled (the host asks
+  // its state as the menu does when it opens).
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  ASSERT_TRUE(actions);
+  ASSERT_TRUE(RunUntil([&actions] {
+    return (actions->UpdateActionState(kQZUISaveVersionActiveDocumentActionID) & IActionStateList::kEnabledAction) != 0;
+  })) << "Save Version of Front Document is offered";
+  ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Save Version of Front Document"));
+  EXPECT_TRUE(RunUntil([this, revisions] { return Stored().revisions.size() > revisions && Pending().empty(); }))
+      << "the server holds the version";
+  EXPECT_TRUE(RunUntil([this] { return Breadcrumb(PanelDock()) == "Version saved"; }, 5000))
+      << "the panel's line reads \"" << Breadcrumb(PanelDock()) << "\"";
+  Shot("2-version-saved");
+  EXPECT_EQ(Stored().checkedOutByName, kUserName) << "a version keeps the job checked out";
+  EXPECT_EQ(DocCount(), 1) << "and its document open";
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The server holds the check-out's file back for a while before it sends a
+// byte: meanwhile the panel's line says what is coming down, in place of the
+// row's path; the layout opens once the file comes.
+TEST_F(DocumentPanelRoadsTest, ACheckOutWhoseFileIsSlowToComeShowsItsLineMeanwhile) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  qzserver::Fault slow;
+  slow.delayMs = 15000;
+  slow.times = 1;
+  server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(kJobID, 1), slow);
+  const std::string coming = std::string("Downloading ") + kJobName + " (0 of 1)";
+  ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Check Out"));
+  EXPECT_TRUE(RunUntil([this, coming] { return Breadcrumb(PanelDock()) == coming; }, 10000))
+      << "while the file is held, the panel's line reads \"" << Breadcrumb(PanelDock()) << "\"";
+  EXPECT_EQ(DocCount(), 0) << "the file has not come yet";
+  Shot("1-file-held");
+  EXPECT_TRUE(RunUntil([this] { return DocCount() == 1 && LayoutView() && Pending().empty(); }, 30000))
+      << "the layout opens once the file comes";
+  EXPECT_EQ(Stored().checkedOutByName, kUserName);
+  EXPECT_TRUE(RunUntil([this, coming] { return Breadcrumb(PanelDock()) != coming; }, 5000))
+      << "the line gives way once the file is in: \"" << Breadcrumb(PanelDock()) << "\"";
+  Shot("2-opened");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+}  // namespace
+
+}  // namespace real_window_road_test
