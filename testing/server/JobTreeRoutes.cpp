@@ -54,7 +54,7 @@ std::string DuplicateTree(JobStore& store, const StoredJob& job, const std::stri
   const auto copyOne = [&store, &copyOf](const StoredJob& original, const std::string& newParent, bool top) {
     StoredJob copy = original;
     int n = 1;
-    while (store.Get(original.id + "-copy" + std::to_string(n))) ++n;
+    while (store.Taken(original.id + "-copy" + std::to_string(n))) ++n;
     copy.id = original.id + "-copy" + std::to_string(n);
     // The children's copies keep their own names.
     if (top) copy.name = "Copy of " + original.name;
@@ -94,19 +94,28 @@ std::vector<Assignee> Groups() {
   return groups;
 }
 
-// The server's users as assignees: the name a person sees is the display
+bool WorksIn(const UserRecord& user, const std::string& tenant) {
+  if (tenant.empty()) return true;
+  for (const TenantRecord& own : TenantsOf(user))
+    if (own.id == tenant) return true;
+  return false;
+}
+
+// The server's users of the tenant (all for none) as assignees: a job goes
+// only to a person of its own tenant. The name a person sees is the display
 // name (the user name where a record has none).
-std::vector<Assignee> Users(const StandInServer& server) {
+std::vector<Assignee> Users(const StandInServer& server, const std::string& tenant) {
   std::vector<Assignee> users;
   for (const UserRecord& user : server.Data().users)
-    if (!user.userID.empty()) users.push_back({user.userID, user.displayName.empty() ? user.userName : user.displayName});
+    if (!user.userID.empty() && WorksIn(user, tenant))
+      users.push_back({user.userID, user.displayName.empty() ? user.userName : user.displayName});
   return users;
 }
 
 }  // namespace
 
-std::optional<Assignee> FindAssignee(const StandInServer& server, const std::string& id) {
-  for (const std::vector<Assignee>& list : {Users(server), Groups()})
+std::optional<Assignee> FindAssignee(const StandInServer& server, const std::string& id, const std::string& tenant) {
+  for (const std::vector<Assignee>& list : {Users(server, tenant), Groups()})
     for (const Assignee& entry : list)
       if (entry.id == id) return entry;
   return std::nullopt;
@@ -126,10 +135,10 @@ void InstallJobTreeRoutes(StandInServer& server) {
   StandInServer* owner = &server;
   JobStore* store = &server.Jobs();
 
-  server.AddGet(kAssignmentDataPath, WithUser(owner, [owner](const Request&, Response& response) {
+  server.AddGet(kAssignmentDataPath, WithUser(owner, [owner](const Request& request, Response& response) {
     Envelope envelope;
-    envelope.resultList =
-        "<assignment>" + References("groupNames", Groups()) + References("userNames", Users(*owner)) + "</assignment>";
+    envelope.resultList = "<assignment>" + References("groupNames", Groups()) +
+                          References("userNames", Users(*owner, TenantOf(request))) + "</assignment>";
     response.SetEnvelope(envelope);
   }));
 
@@ -141,7 +150,7 @@ void InstallJobTreeRoutes(StandInServer& server) {
       if (!LiveJob(*store, id, response)) return;
     // The assignee comes as the ID the assignment list gave; the job keeps
     // that ID and the name that goes with it.
-    const std::optional<Assignee> assignee = FindAssignee(*owner, assigneeID);
+    const std::optional<Assignee> assignee = FindAssignee(*owner, assigneeID, TenantOf(request));
     if (!assigneeID.empty() && !assignee) return Refuse(response, 404, "No such user or group: " + assigneeID + ".");
     std::vector<StoredJob> assigned;
     for (const std::string& id : ids) {
@@ -150,6 +159,7 @@ void InstallJobTreeRoutes(StandInServer& server) {
         store->Update(id, [&assignee](StoredJob& job) {
           job.assigneeName = assignee->name;
           job.assigneeID = assignee->id;
+          job.assignedMs = JobStore::NowMs();
         });
       // The note joins the job's notes, as one added by itself would: dated,
       // by the assigning user, kept with the job (and in a state file).
