@@ -226,7 +226,7 @@ void ApplyDetails(const StandInServer& server, JobStore& store, const StoredJob&
   const std::string assignee = FieldOf(request, "assignee");
   // The assignee comes by ID; the job keeps the name the server's users and
   // groups give it (an ID the server does not know stands for itself).
-  const std::optional<Assignee> known = FindAssignee(server, assignee, TenantOf(request));
+  const std::optional<Assignee> known = FindAssignee(server, assignee);
   const auto customValues = ReadCustomValues(FieldOf(request, "jobXML"));
   // The layout's links are those its document holds now: new ones get a
   // server link ID, each placed job's current file is its target.

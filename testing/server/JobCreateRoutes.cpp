@@ -183,7 +183,7 @@ void Create(const StandInServer& server, JobStore& store, const Request& request
     job.assigneeID = assignee.id;
     // The name the server's users and groups give that ID, as every job
     // record of the world carries it.
-    const std::optional<Assignee> known = FindAssignee(server, assignee.id, TenantOf(request));
+    const std::optional<Assignee> known = FindAssignee(server, assignee.id);
     job.assigneeName = known ? known->name : assignee.name;
     job.assignedMs = job.lastModifiedMs;
   }

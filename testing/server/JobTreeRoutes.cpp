@@ -94,28 +94,19 @@ std::vector<Assignee> Groups() {
   return groups;
 }
 
-bool WorksIn(const UserRecord& user, const std::string& tenant) {
-  if (tenant.empty()) return true;
-  for (const TenantRecord& own : TenantsOf(user))
-    if (own.id == tenant) return true;
-  return false;
-}
-
-// The server's users of the tenant (all for none) as assignees: a job goes
-// only to a person of its own tenant. The name a person sees is the display
+// The server's users as assignees: the name a person sees is the display
 // name (the user name where a record has none).
-std::vector<Assignee> Users(const StandInServer& server, const std::string& tenant) {
+std::vector<Assignee> Users(const StandInServer& server) {
   std::vector<Assignee> users;
   for (const UserRecord& user : server.Data().users)
-    if (!user.userID.empty() && WorksIn(user, tenant))
-      users.push_back({user.userID, user.displayName.empty() ? user.userName : user.displayName});
+    if (!user.userID.empty()) users.push_back({user.userID, user.displayName.empty() ? user.userName : user.displayName});
   return users;
 }
 
 }  // namespace
 
-std::optional<Assignee> FindAssignee(const StandInServer& server, const std::string& id, const std::string& tenant) {
-  for (const std::vector<Assignee>& list : {Users(server, tenant), Groups()})
+std::optional<Assignee> FindAssignee(const StandInServer& server, const std::string& id) {
+  for (const std::vector<Assignee>& list : {Users(server), Groups()})
     for (const Assignee& entry : list)
       if (entry.id == id) return entry;
   return std::nullopt;
@@ -135,10 +126,10 @@ void InstallJobTreeRoutes(StandInServer& server) {
   StandInServer* owner = &server;
   JobStore* store = &server.Jobs();
 
-  server.AddGet(kAssignmentDataPath, WithUser(owner, [owner](const Request& request, Response& response) {
+  server.AddGet(kAssignmentDataPath, WithUser(owner, [owner](const Request&, Response& response) {
     Envelope envelope;
-    envelope.resultList = "<assignment>" + References("groupNames", Groups()) +
-                          References("userNames", Users(*owner, TenantOf(request))) + "</assignment>";
+    envelope.resultList =
+        "<assignment>" + References("groupNames", Groups()) + References("userNames", Users(*owner)) + "</assignment>";
     response.SetEnvelope(envelope);
   }));
 
@@ -150,7 +141,7 @@ void InstallJobTreeRoutes(StandInServer& server) {
       if (!LiveJob(*store, id, response)) return;
     // The assignee comes as the ID the assignment list gave; the job keeps
     // that ID and the name that goes with it.
-    const std::optional<Assignee> assignee = FindAssignee(*owner, assigneeID, TenantOf(request));
+    const std::optional<Assignee> assignee = FindAssignee(*owner, assigneeID);
     if (!assigneeID.empty() && !assignee) return Refuse(response, 404, "No such user or group: " + assigneeID + ".");
     std::vector<StoredJob> assigned;
     for (const std::string& id : ids) {

@@ -4,8 +4,7 @@
 // GET  kAssignmentDataPath with "jobIdentifierList" (IDs joined by ","): the
 //      groups and users the jobs can go to: the groups of kAssignableGroups
 //      ("G-1", "G-2", ...) and the server's users (users.xml and the world's
-//      people) who work in the session's tenant, each by its ID and display
-//      name.
+//      people), each by its ID and display name.
 // POST kAssignPath with "jobIdentifier" (joined by ","), an optional
 //      "assignee" (the ID of one of those users or groups), "notifyAssignee"
 //      and an optional "note": every job goes to the assignee, keeping its ID
@@ -43,13 +42,12 @@ constexpr const char* kRestoreVersionPath = "/home/rest/job/restoreToVersion.xml
 constexpr const char* kAssignableGroups[] = {"Editors", "Designers"};
 
 // The user or group of the server whose ID is `id`: its ID and name, the
-// assignee a job record keeps; nothing for an ID the server does not know or
-// for a user who does not work in `tenant` (any user for "").
+// assignee a job record keeps; nothing for an ID the server does not know.
 struct Assignee {
   std::string id;
   std::string name;
 };
-std::optional<Assignee> FindAssignee(const StandInServer& server, const std::string& id, const std::string& tenant);
+std::optional<Assignee> FindAssignee(const StandInServer& server, const std::string& id);
 
 void InstallJobTreeRoutes(StandInServer& server);
 

@@ -1,10 +1,11 @@
 // The stand-in server's world as a person meets it, over real HTTP: one set
-// of users for the assignment list, the assignment and the job records, each
-// tenant's own; new jobs in the world's Draft status under the parent named
-// by ID or by path, dated when they are made; notes dated and kept in the
-// state file; versions dated in the order they were made; another tenant's
-// jobs out of a session's reach; status rights that let every status of the
-// workflow be left again by someone, and the chief's right to take a job back.
+// of users for the assignment list, the assignment and the job records; new
+// jobs in the world's Draft status under the parent named by ID or by path,
+// dated when they are made; notes dated and kept in the state file; versions
+// dated in the order they were made; another tenant's jobs out of a
+// session's reach; status rights that let every status of the workflow be
+// left again by someone, and the chief's rights to take a job back and to
+// delete one.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -89,18 +90,17 @@ class StandInWorldTest : public ServerTest {
   CurlClient editor_;  // user ID "2"
 };
 
-// The assignment list names the users of the session's tenant by their IDs
-// and names; the ID taken from it assigns the job to that user, whose name
-// the job then carries; an ID of nobody, and a person of another tenant, is
-// refused and changes nothing.
+// The assignment list names the server's users by their IDs and names; the
+// ID taken from it assigns the job to that user, whose name the job then
+// carries; an ID of nobody is refused and changes nothing.
 TEST_F(StandInWorldTest, TheAssignmentListsUsersTheAssignmentAndTheRecordsAgreeOn) {
   const std::string list =
       editor_.Get(Url(qzserver::kAssignmentDataPath) + "?jobIdentifierList=7003&" + kStamp).body;
   const struct {
     const char* id;
     const char* name;
-    bool listed;  // a person of "Tenant B & Co"
-  } users[] = {{"1", "Demo User", false}, {"2", "Erin Editor", true}, {"3", "Chris Chief", true},
+    bool listed;
+  } users[] = {{"1", "Demo User", true}, {"2", "Erin Editor", true}, {"3", "Chris Chief", true},
                {"4", "Carol Diaz", true}};
   const size_t userNames = list.find("<userNames>");
   ASSERT_NE(userNames, std::string::npos) << list;
@@ -122,7 +122,6 @@ TEST_F(StandInWorldTest, TheAssignmentListsUsersTheAssignmentAndTheRecordsAgreeO
       {"G-2", true, "G-2", "Designers"},
       {"Carol Diaz", false, "G-2", "Designers"},  // a name is no ID
       {"U-4", false, "G-2", "Designers"},
-      {"1", false, "G-2", "Designers"},  // the demo user works in "Default"
       {"3", true, "3", "Chris Chief"},
   };
   for (const auto& step : steps) {
