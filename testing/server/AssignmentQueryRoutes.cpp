@@ -1,5 +1,6 @@
 #include "AssignmentQueryRoutes.h"
 
+#include <algorithm>
 #include <string>
 
 #include "JobStateRoutes.h"
@@ -48,7 +49,8 @@ void InstallAssignmentQueryRoutes(StandInServer& server) {
     const int64_t afterMs = std::stoll(after);
     Envelope envelope;
     for (const StoredJob& job : owner->Jobs().All())
-      if (!job.deleted && !user.id.empty() && job.assigneeID == user.id && job.lastModifiedMs > afterMs &&
+      if (!job.deleted && !user.id.empty() && job.assigneeID == user.id &&
+          std::max(job.lastModifiedMs, job.assignedMs) > afterMs &&
           InTenant(job, TenantOf(request)))
         envelope.resultList += JobStore::JobXml(job);
     response.SetEnvelope(envelope);

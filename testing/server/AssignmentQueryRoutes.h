@@ -13,7 +13,8 @@ constexpr const char* kAssignedAfterPath = "/home/rest/job/fetchJobsAssignedAfte
 // store holds it, unless another user holds it (4003), it is deleted (4004)
 // or unknown (404).
 // POST kAssignedAfterPath with "assignedAfter" (ms since 1970): success with
-// the jobs assigned to the session's user that changed after that time;
+// the jobs assigned to the session's user that changed, or were given to
+// them, after that time;
 // 400 when the time is not a number.
 void InstallAssignmentQueryRoutes(StandInServer& server);
 

@@ -15,6 +15,7 @@
 #include "CustomMetaDataValues.h"
 #include "JobStateRoutes.h"
 #include "JobStore.h"
+#include "LoginRoutes.h"
 #include "JobTreeRoutes.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
@@ -249,6 +250,7 @@ void ApplyDetails(const StandInServer& server, JobStore& store, const StoredJob&
       job.statusID = WorldStatusID(job.statusName);
     }
     if (!assignee.empty()) {
+      if (job.assigneeID != assignee) job.assignedMs = JobStore::NowMs();
       job.assigneeID = assignee;
       job.assigneeName = known ? known->name : assignee;
     }
@@ -369,20 +371,34 @@ void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options) 
     Answer(response, std::vector<StoredJob>());
   }));
 
-  server.AddDelete(kRemoveJobPath, Recorded(owner, kRemoveJobPath, [store](const Request& request,
-                                                                          Response& response, const SessionUser& user) {
-    // A job another user holds is kept; one deleted before makes the whole
+  server.AddDelete(kRemoveJobPath, Recorded(owner, kRemoveJobPath, [owner, store](const Request& request,
+                                                                                 Response& response,
+                                                                                 const SessionUser& user) {
+    // A job another user holds is kept, and so is one whose status does not
+    // let the user mark it for deletion; one deleted before makes the whole
     // answer kErrAlreadyDeleted, which still lists every job now deleted.
     std::vector<StoredJob> removed;
     bool alreadyDeleted = false;
+    std::string unentitled;  // why the first job kept for want of the right was kept
     const std::string ids = request.Param("jobIdentifier");
     for (size_t begin = 0, end; begin <= ids.size(); begin = end + 1) {
       end = std::min(ids.find(',', begin), ids.size());
       const std::string id = ids.substr(begin, end - begin);
       const std::optional<StoredJob> job = store->Get(id);
       if (!job || (!job->checkedOutByID.empty() && job->checkedOutByID != user.id)) continue;
+      const std::optional<bool> may = StatusRightOf(*owner, request.sessionUser, job->statusID, "canMarkForDeletion");
+      if (may && !*may) {
+        if (unentitled.empty())
+          unentitled = "You may not delete job '" + job->name + "' in the status " + job->statusName + ".";
+        continue;
+      }
       alreadyDeleted = alreadyDeleted || job->deleted;
-      store->Update(id, [](StoredJob& stored) { stored.deleted = true; });
+      // Dated when it is deleted: the record's "deletedOn" and the change
+      // polling go by it.
+      store->Update(id, [](StoredJob& stored) {
+        if (!stored.deleted) JobStore::MarkChanged(stored);
+        stored.deleted = true;
+      });
       removed.push_back(*store->Get(id));
     }
     if (alreadyDeleted) {
@@ -390,6 +406,7 @@ void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options) 
       for (const StoredJob& job : removed) envelope.resultList += JobStore::JobXml(job);
       return response.SetEnvelope(envelope);
     }
+    if (removed.empty() && !unentitled.empty()) return RefuseWithoutRight(response, unentitled);
     if (removed.empty()) return Answer(response, Refusal{404, "No such job."});
     Answer(response, removed);
   }));

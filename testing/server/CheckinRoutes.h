@@ -69,8 +69,11 @@ struct CheckinOptions {
 // GET kPreUploadCheckPath with "fileSize" (and "jobIdentifier"): success
 // when the server takes a file of that size, else kErrUploadRefused.
 // DELETE kRemoveJobPath with "jobIdentifier" (IDs joined by ","): the jobs
-// are deleted, except those another user holds; when one was deleted before,
-// the answer fails with kErrAlreadyDeleted and lists the jobs deleted.
+// are deleted, dated then, except those another user holds and those whose
+// status does not let the user mark them for deletion ("canMarkForDeletion";
+// when that kept every job, the refusal is the one for want of a right, HTTP
+// 403 with kErrNoRight); when one was deleted before, the answer fails with
+// kErrAlreadyDeleted and lists the jobs deleted.
 // Replies to successful requests carry the changed jobs' XML.
 void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options = CheckinOptions());
 

@@ -125,7 +125,7 @@ StoredJob NewJob(JobStore& store, const std::string& name, bool incrementName, b
   if (incrementName)
     for (int n = 2; NameTaken(store, job.name); ++n) job.name = name + " (" + std::to_string(n) + ")";
   int number = 9001;
-  while (store.Get(std::to_string(number))) ++number;
+  while (store.Taken(std::to_string(number))) ++number;
   job.id = std::to_string(number);
   // A new job starts in the world's first status, as the server's workflow
   // puts it: the Draft filters list it and the Draft rights apply to it.
@@ -135,6 +135,8 @@ StoredJob NewJob(JobStore& store, const std::string& name, bool incrementName, b
     job.checkedOutByID = user.id;
     job.checkedOutByName = user.name;
   }
+  // Made now: no change of it can be older.
+  job.lastModifiedMs = JobStore::NowMs();
   return job;
 }
 
@@ -183,19 +185,24 @@ void Create(const StandInServer& server, JobStore& store, const Request& request
     // record of the world carries it.
     const std::optional<Assignee> known = FindAssignee(server, assignee.id);
     job.assigneeName = known ? known->name : assignee.name;
+    job.assignedMs = job.lastModifiedMs;
   }
   if (auto values = ReadCustomValues(FieldOf(request, "jobXML"))) MergeCustomValues(job, *values);
   store.Put(job);
-  if (file)
+  if (file) {
     store.AddRevision(job.id, file->filename, bytes, std::strtoll(FieldOf(request, "utcDateString").c_str(), nullptr, 10),
                       std::string(), user.id);
+    // The file may be older than the job made for it; the job's date is its own.
+    store.Update(job.id, [&job](StoredJob& made) { made.lastModifiedMs = std::max(made.lastModifiedMs, job.lastModifiedMs); });
+  }
   Envelope envelope;
   envelope.resultList = JobStore::JobXml(*store.Get(job.id));
   response.SetEnvelope(envelope);
 }
 
 // A bare job: a name, optionally a parent and a profile, no file.
-void AddBasic(JobStore& store, const Request& request, Response& response, const SessionUser& user) {
+void AddBasic(const StandInServer& server, JobStore& store, const Request& request, Response& response,
+              const SessionUser& user) {
   const std::string name = request.Param("jobName");
   if (name.empty()) return Refuse(response, 400, "No job name.");
   if (!ParentAccepted(store, request.Param("jobParentID"), response)) return;
@@ -205,7 +212,10 @@ void AddBasic(JobStore& store, const Request& request, Response& response, const
   const std::string profileID = request.Param("dnaID");
   if (!profileID.empty()) {
     job.profileID = profileID;
+    // The record names the profile as the configuration does.
     job.profileName = profileID;
+    for (const ProfileRecord& profile : server.Data().profiles)
+      if (profile.id == profileID) job.profileName = profile.name;
   }
   store.Put(job);
   Envelope envelope;
@@ -222,7 +232,7 @@ void InstallJobCreateRoutes(StandInServer& server) {
     if (user.id.empty())
       response.SetEnvelope(Envelope{false, "Not logged in.", "", "", "", 401}, 401);
     else
-      AddBasic(owner->Jobs(), request, response, user);
+      AddBasic(*owner, owner->Jobs(), request, response, user);
   });
   server.AddPost(kAddWithDetailsPath, [owner](const Request& request, Response& response) {
     const SessionUser user = SessionUserOf(*owner, request);

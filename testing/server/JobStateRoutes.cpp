@@ -27,9 +27,7 @@ void Refuse(Response& response, int errCode, const std::string& message) {
 
 std::string TenantOf(const Request& request) { return request.Cookie("Tenant"); }
 
-bool InTenant(const StoredJob& job, const std::string& tenant) {
-  return job.tenantID.empty() || tenant.empty() || job.tenantID == tenant;
-}
+bool InTenant(const StoredJob& job, const std::string& tenant) { return JobStore::InTenant(job, tenant); }
 
 void RefuseWithoutRight(Response& response, const std::string& message) {
   response.SetEnvelope(Envelope{false, message, "", "", "", kErrNoRight}, 403);
@@ -59,8 +57,10 @@ Handler WithUser(StandInServer* server,
   };
 }
 
-// Why `user` may not give the job up; "" when they may.
-int ReleaseRefusal(const std::optional<StoredJob>& job, const SessionUser& user, std::string* message) {
+// Why `user` may not give the job up; 0 when they may. `mayOverride`: the
+// user may take back a job another user holds (ROLE_JOB_OVERRIDE).
+int ReleaseRefusal(const std::optional<StoredJob>& job, const SessionUser& user, bool mayOverride,
+                   std::string* message) {
   if (!job) {
     *message = "No such job.";
     return 404;
@@ -69,7 +69,7 @@ int ReleaseRefusal(const std::optional<StoredJob>& job, const SessionUser& user,
     *message = "Job '" + job->name + "' is deleted.";
     return kErrDeleted;
   }
-  if (job->checkedOutByID != user.id) {
+  if (job->checkedOutByID != user.id && (job->checkedOutByID.empty() || !mayOverride)) {
     *message = job->checkedOutByID.empty() ? "Job '" + job->name + "' is not checked out."
                                            : "Job '" + job->name + "' is checked out by " + job->checkedOutByName + ".";
     return kErrNotHolder;
@@ -82,7 +82,7 @@ int ReleaseRefusal(const std::optional<StoredJob>& job, const SessionUser& user,
 bool Release(JobStore& store, const Request& request, Response& response, const SessionUser& user) {
   const std::string id = FieldOf(request, "jobIdentifier");
   std::string message;
-  const int refusal = ReleaseRefusal(store.Get(id), user, &message);
+  const int refusal = ReleaseRefusal(store.Get(id), user, false, &message);
   if (refusal != 0) {
     Refuse(response, refusal, message);
     return false;
@@ -96,16 +96,18 @@ bool Release(JobStore& store, const Request& request, Response& response, const 
 }
 
 // Gives up every job of "jobIdentifier" (IDs joined by ",") that the user
-// may give up. None: the first refusal. Some: a success listing them, with a
-// warning naming the others' refusals.
-void ReleaseAll(JobStore& store, const Request& request, Response& response, const SessionUser& user) {
+// may give up: their own, and with `mayOverride` another user's too. None:
+// the first refusal. Some: a success listing them, with a warning naming the
+// others' refusals.
+void ReleaseAll(JobStore& store, const Request& request, Response& response, const SessionUser& user,
+                bool mayOverride) {
   std::vector<StoredJob> released;
   std::string warning;
   int firstRefusal = 0;
   std::string firstMessage = "No job was named.";
   for (const std::string& id : SplitAtCommas(FieldOf(request, "jobIdentifier"))) {
     std::string message;
-    const int refusal = ReleaseRefusal(store.Get(id), user, &message);
+    const int refusal = ReleaseRefusal(store.Get(id), user, mayOverride, &message);
     if (refusal != 0) {
       if (firstRefusal == 0) {
         firstRefusal = refusal;
@@ -167,10 +169,10 @@ void InstallJobStateRoutes(StandInServer& server) {
     Succeed(response, changed);
   }));
 
-  server.AddPost(kCancelCheckoutPath,
-                 WithUser(owner, [store](const Request& request, Response& response, const SessionUser& user) {
-                   ReleaseAll(*store, request, response, user);
-                 }));
+  server.AddPost(kCancelCheckoutPath, WithUser(owner, [owner, store](const Request& request, Response& response,
+                                                                     const SessionUser& user) {
+    ReleaseAll(*store, request, response, user, HoldsRole(*owner, request.sessionUser, "ROLE_JOB_OVERRIDE"));
+  }));
 
   server.AddPost(kCheckInJobPath,
                  WithUser(owner, [store](const Request& request, Response& response, const SessionUser& user) {

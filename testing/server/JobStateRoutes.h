@@ -9,7 +9,9 @@
 // answered with HTTP 200 and a failed envelope (errCode 404), as the server
 // answers operations it refuses; so are refusals:
 //   - check-out of a job another user holds (errCode 4001);
-//   - cancel or check-in by a user who does not hold the job (errCode 4003);
+//   - cancel or check-in by a user who does not hold the job (errCode 4003),
+//     but for a cancel by a user of the role ROLE_JOB_OVERRIDE (the chief),
+//     who may take back a job another user holds;
 //   - any change of a deleted job (errCode 4004).
 // A check-out the user's rights do not allow in the job's status (the
 // session record's "canCheckOut") is refused as the server refuses access:
@@ -39,7 +41,8 @@ constexpr int kErrNoRight = 4002;
 // listed job becomes held by the session's user; nothing changes when one of
 // them is refused. Checking out a job one already holds succeeds.
 // POST kCancelCheckoutPath with "jobIdentifier" (IDs joined by ","): the
-// holder gives up each listed job they hold; a success lists those, with a
+// holder gives up each listed job they hold (an overriding user each job
+// somebody holds); a success lists those, with a
 // "warning" naming why the others were not; when none was, the refusal of
 // the first.
 // POST kCheckInJobPath, a multipart form with "jobIdentifier": the holder

@@ -1,6 +1,7 @@
 #include "JobStore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <utility>
 
@@ -15,7 +16,39 @@ std::string Reference(const char* element, const std::string& name, const std::s
          "</uniqueIdentifier></" + element + ">";
 }
 
+// The tenant the thread's routes see (TenantView); null: every one.
+thread_local const std::string* tViewedTenant = nullptr;
+
+bool Visible(const StoredJob& job) { return !tViewedTenant || JobStore::InTenant(job, *tViewedTenant); }
+
 }  // namespace
+
+bool JobStore::InTenant(const StoredJob& job, const std::string& tenant) {
+  return job.tenantID.empty() || tenant.empty() || job.tenantID == tenant;
+}
+
+int64_t JobStore::NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+void JobStore::MarkChanged(StoredJob& job) { job.lastModifiedMs = std::max(NowMs(), job.lastModifiedMs + 1); }
+
+JobStore::TenantView::TenantView(std::string tenant) : tenant_(std::move(tenant)), outer_(tViewedTenant) {
+  tViewedTenant = &tenant_;
+}
+
+JobStore::TenantView::~TenantView() { tViewedTenant = outer_; }
+
+StoredJob* JobStore::FindInView(const std::string& id) {
+  StoredJob* job = Find(id);
+  return job && Visible(*job) ? job : nullptr;
+}
+
+const StoredJob* JobStore::FindInView(const std::string& id) const {
+  const StoredJob* job = Find(id);
+  return job && Visible(*job) ? job : nullptr;
+}
 
 StoredJob* JobStore::Find(const std::string& id) {
   for (StoredJob& job : jobs_)
@@ -71,13 +104,18 @@ void JobStore::Remove(const std::vector<std::string>& ids) {
 
 std::optional<StoredJob> JobStore::Get(const std::string& id) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  const StoredJob* job = Find(id);
+  const StoredJob* job = FindInView(id);
   return job ? std::optional<StoredJob>(WithPath(*job, LiveParents())) : std::nullopt;
+}
+
+bool JobStore::Taken(const std::string& id) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return Find(id) != nullptr;
 }
 
 bool JobStore::Update(const std::string& id, const std::function<void(StoredJob&)>& change) {
   std::lock_guard<std::mutex> lock(mutex_);
-  StoredJob* job = Find(id);
+  StoredJob* job = FindInView(id);
   if (!job) return false;
   change(*job);
   return true;
@@ -97,7 +135,7 @@ std::vector<StoredJob> JobStore::CheckedOutBy(const std::string& userID) const {
   std::vector<StoredJob> held;
   const std::set<std::string> parents = LiveParents();
   for (const StoredJob& job : jobs_)
-    if (!userID.empty() && job.checkedOutByID == userID) held.push_back(WithPath(job, parents));
+    if (!userID.empty() && job.checkedOutByID == userID && Visible(job)) held.push_back(WithPath(job, parents));
   return held;
 }
 
@@ -105,7 +143,7 @@ std::string JobStore::AddRevision(const std::string& id, const std::string& file
                                   int64_t modifiedMs, const std::string& note, const std::string& userID,
                                   bool dropOlderFiles) {
   std::lock_guard<std::mutex> lock(mutex_);
-  StoredJob* job = Find(id);
+  StoredJob* job = FindInView(id);
   if (!job) return std::string();
   if (dropOlderFiles)
     for (const StoredRevision& old : job->revisions) droppedFiles_.push_back(old.fileID);
@@ -115,6 +153,9 @@ std::string JobStore::AddRevision(const std::string& id, const std::string& file
   revision.fileName = fileName;
   revision.bytes = bytes;
   revision.modifiedMs = modifiedMs;
+  revision.createdMs = NowMs();
+  if (!job->revisions.empty())
+    revision.createdMs = std::max(revision.createdMs, job->revisions.back().createdMs + 1);
   revision.note = note;
   revision.userID = userID;
   job->revisions.push_back(std::move(revision));
@@ -127,7 +168,7 @@ std::optional<JobStore::FoundFile> JobStore::FindFile(const std::string& fileID)
   if (std::find(droppedFiles_.begin(), droppedFiles_.end(), fileID) != droppedFiles_.end()) return std::nullopt;
   for (const StoredJob& job : jobs_)
     for (const StoredRevision& revision : job.revisions)
-      if (revision.fileID == fileID) return FoundFile{job.id, revision};
+      if (revision.fileID == fileID && Visible(job)) return FoundFile{job.id, revision};
   return std::nullopt;
 }
 

@@ -28,6 +28,9 @@ struct StoredRevision {
   std::string fileName;
   std::string bytes;
   int64_t modifiedMs = 0;  // the file's modification time on the server, ms since 1970
+  // When the server saved this version, ms since 1970: later than the one
+  // before it (0: not known, the file's time stands for it).
+  int64_t createdMs = 0;
   std::string note;
   std::string userID;      // who uploaded it (a seeded revision: the job's assignee)
   // The size the job's record gives for the file when it is not the bytes'
@@ -126,6 +129,10 @@ struct StoredJob {
   // The tenant whose job it is ("" for a job a test put in without one: it
   // is listed in every tenant).
   std::string tenantID;
+  // When it was last given to its assignee through the server (an
+  // assignment, a check-in or a creation naming one), ms since 1970; 0: not
+  // since the world was seeded. The jobs assigned after a time go by it.
+  int64_t assignedMs = 0;
 
   const StoredRevision* Current() const { return revisions.empty() ? nullptr : &revisions.back(); }
 };
@@ -141,11 +148,42 @@ struct StoredUpload {
 
 class JobStore {
  public:
+  // Whether the job is of the tenant: a job of no tenant is of every one,
+  // and a session that works in none (before it chose one) sees them all.
+  static bool InTenant(const StoredJob& job, const std::string& tenant);
+
+  // While one lives on a thread, the lookups by ID on that thread (Get,
+  // Update, AddRevision, FindFile, CheckedOutBy) see only the jobs of the
+  // tenant: to a session of one tenant another tenant's job is no job at
+  // all, as the server answers a job it does not know. The server runs each
+  // route under the view of the session's tenant; lists (All) are whole, for
+  // the routes that choose among every job (new IDs, names in use).
+  class TenantView {
+   public:
+    explicit TenantView(std::string tenant);
+    ~TenantView();
+    TenantView(const TenantView&) = delete;
+    TenantView& operator=(const TenantView&) = delete;
+
+   private:
+    std::string tenant_;
+    const std::string* outer_;
+  };
+
+  // The server's clock: ms since 1970 (UTC), as every date of its replies.
+  static int64_t NowMs();
+  // Dates a change the server makes to the job (a note, an assignment, a
+  // profile): now, and always later than the time it had.
+  static void MarkChanged(StoredJob& job);
+
   // Adds the job, or replaces the job of the same ID.
   void Put(StoredJob job);
   // Drops the jobs of these IDs with their files (a world replaced by another).
   void Remove(const std::vector<std::string>& ids);
   std::optional<StoredJob> Get(const std::string& id) const;
+  // Whether any job has the ID, whatever the tenant in view: an ID a new job
+  // may not take.
+  bool Taken(const std::string& id) const;
   // Runs `change` on the stored job under the store's lock; false when no
   // job has that ID.
   bool Update(const std::string& id, const std::function<void(StoredJob&)>& change);
@@ -154,8 +192,9 @@ class JobStore {
   std::vector<StoredJob> CheckedOutBy(const std::string& userID) const;
 
   // A new revision of the job's file with the next number, a new file ID
-  // and `modifiedMs`; the previous revisions' files stay fetchable by their
-  // IDs unless `dropOlderFiles`. Returns the new file ID, "" for an unknown job.
+  // and `modifiedMs`, saved now (later than the revision before it); the
+  // previous revisions' files stay fetchable by their IDs unless
+  // `dropOlderFiles`. Returns the new file ID, "" for an unknown job.
   std::string AddRevision(const std::string& id, const std::string& fileName, const std::string& bytes,
                           int64_t modifiedMs, const std::string& note = std::string(),
                           const std::string& userID = std::string(), bool dropOlderFiles = false);
@@ -180,8 +219,12 @@ class JobStore {
   static bool IsStoreFileID(const std::string& fileID);
 
  private:
+  // The job of that ID, whatever the tenant in view.
   StoredJob* Find(const std::string& id);
   const StoredJob* Find(const std::string& id) const;
+  // The job of that ID when the thread's tenant view shows it.
+  StoredJob* FindInView(const std::string& id);
+  const StoredJob* FindInView(const std::string& id) const;
   // A copy of the job with its path filled from the parents and its
   // sub-job flag from `parents`, the IDs live jobs name as parent (lock held).
   StoredJob WithPath(const StoredJob& job, const std::set<std::string>& parents) const;

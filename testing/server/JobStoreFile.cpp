@@ -55,6 +55,7 @@ bool SaveJobs(const JobStore& store, const std::string& path, std::string* error
     Item(out, "sourceID", job.sourceID);
     Item(out, "parentID", job.parentID);
     Item(out, "tenantID", job.tenantID);
+    Item(out, "assignedMs", job.assignedMs);
     for (const StoredRevision& revision : job.revisions) {
       Item(out, "revision", std::string());
       Item(out, "number", revision.number);
@@ -62,6 +63,7 @@ bool SaveJobs(const JobStore& store, const std::string& path, std::string* error
       Item(out, "fileName", revision.fileName);
       Item(out, "bytes", revision.bytes);
       Item(out, "modifiedMs", revision.modifiedMs);
+      Item(out, "createdMs", revision.createdMs);
       Item(out, "note", revision.note);
       Item(out, "userID", revision.userID);
     }
@@ -151,6 +153,7 @@ bool LoadJobs(const std::string& path, JobStore* store, std::string* error) {
       else if (name == "fileName") revision->fileName = value;
       else if (name == "bytes") revision->bytes = value;
       else if (name == "modifiedMs" && isNumber) revision->modifiedMs = number;
+      else if (name == "createdMs" && isNumber) revision->createdMs = number;
       else if (name == "note") revision->note = value;
       else if (name == "userID") revision->userID = value;
     } else if (name == "id") job.id = value;
@@ -165,6 +168,7 @@ bool LoadJobs(const std::string& path, JobStore* store, std::string* error) {
     else if (name == "checkedOutByName") job.checkedOutByName = value;
     else if (name == "deleted" && isNumber) job.deleted = number != 0;
     else if (name == "lastModifiedMs" && isNumber) job.lastModifiedMs = number;
+    else if (name == "assignedMs" && isNumber) job.assignedMs = number;
     else if (name == "sourceID") job.sourceID = value;
     else if (name == "parentID") job.parentID = value;
     else if (name == "tenantID") job.tenantID = value;

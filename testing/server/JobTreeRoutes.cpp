@@ -54,7 +54,7 @@ std::string DuplicateTree(JobStore& store, const StoredJob& job, const std::stri
   const auto copyOne = [&store, &copyOf](const StoredJob& original, const std::string& newParent, bool top) {
     StoredJob copy = original;
     int n = 1;
-    while (store.Get(original.id + "-copy" + std::to_string(n))) ++n;
+    while (store.Taken(original.id + "-copy" + std::to_string(n))) ++n;
     copy.id = original.id + "-copy" + std::to_string(n);
     // The children's copies keep their own names.
     if (top) copy.name = "Copy of " + original.name;
@@ -150,6 +150,7 @@ void InstallJobTreeRoutes(StandInServer& server) {
         store->Update(id, [&assignee](StoredJob& job) {
           job.assigneeName = assignee->name;
           job.assigneeID = assignee->id;
+          job.assignedMs = JobStore::NowMs();
         });
       // The note joins the job's notes, as one added by itself would: dated,
       // by the assigning user, kept with the job (and in a state file).

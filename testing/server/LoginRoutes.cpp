@@ -23,8 +23,7 @@ using Tenant = TenantRecord;
 // without tenants, has the one tenant "Default" (7).
 std::vector<Tenant> TenantsOf(const StandInServer& server, const std::string& userName) {
   const UserRecord* user = server.Data().FindUser(userName);
-  if (user && !user->tenants.empty()) return user->tenants;
-  return {{"Default", "7"}};
+  return user ? qzserver::TenantsOf(*user) : std::vector<Tenant>{{"Default", "7"}};
 }
 
 std::atomic<bool> gJson{false};
@@ -142,6 +141,13 @@ std::optional<bool> StatusRightOf(const StandInServer& server, const std::string
     if (status.first == statusID)
       return std::find(status.second.begin(), status.second.end(), right) != status.second.end();
   return std::nullopt;
+}
+
+bool HoldsRole(const StandInServer& server, const std::string& userName, const std::string& role) {
+  for (const char* common : kCommonRoles)
+    if (role == common) return true;
+  const UserGrants* grants = server.Data().FindGrants(userName);
+  return grants && std::find(grants->roles.begin(), grants->roles.end(), role) != grants->roles.end();
 }
 
 void SetSignInRepliesJson(bool json) { gJson = json; }

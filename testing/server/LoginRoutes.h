@@ -26,4 +26,8 @@ void SetSignInAsksForASingleTenant(bool ask);
 std::optional<bool> StatusRightOf(const StandInServer& server, const std::string& userName,
                                   const std::string& statusID, const std::string& right);
 
+// Whether the user's session record lists the role (e.g. "ROLE_JOB_OVERRIDE"):
+// every user's roles with those users.xml grants the user.
+bool HoldsRole(const StandInServer& server, const std::string& userName, const std::string& role);
+
 }  // namespace qzserver

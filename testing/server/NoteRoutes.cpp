@@ -16,11 +16,6 @@ namespace qzserver {
 
 namespace {
 
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 // The next free note ID: one past the highest "N<number>" of any job, so a
 // server started again from its state file never gives an ID twice.
 std::string NextNoteID(const JobStore& store) {
@@ -43,7 +38,7 @@ void AddNoteToJob(StandInServer& server, const std::string& jobID, const std::st
                   const std::string& content) {
   JobStore& store = server.Jobs();
   const UserRecord* user = server.Data().FindUser(userName);
-  StoredNote note{NextNoteID(store), userName, user ? user->userID : std::string(), content, NowMs()};
+  StoredNote note{NextNoteID(store), userName, user ? user->userID : std::string(), content, JobStore::NowMs()};
   store.Update(jobID, [&note](StoredJob& stored) { stored.notes.push_back(note); });
 }
 
@@ -69,6 +64,8 @@ void InstallNoteRoutes(StandInServer& server) {
     const std::string noteID = request.Param("noteIdentifier");
     JobStore& store = owner->Jobs();
     for (const StoredJob& job : store.All()) {
+      // Another tenant's job is none of this session's.
+      if (!store.Get(job.id)) continue;
       for (const StoredNote& note : job.notes) {
         if (note.id != noteID) continue;
         store.Update(job.id, [&noteID](StoredJob& stored) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "JobStore.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
 
@@ -40,6 +41,23 @@ std::vector<std::string> RemarkElements(const std::string& body) {
   return elements;
 }
 
+// The remark element with the element `name` holding `text`, in place of
+// the one it had or added before its end.
+std::string WithElement(std::string element, const std::string& name, const std::string& text) {
+  const std::string open = "<" + name + ">", close = "</" + name + ">";
+  const size_t start = element.find(open);
+  const size_t end = start == std::string::npos ? std::string::npos : element.find(close, start);
+  if (end != std::string::npos) return element.replace(start, end + close.size() - start, open + text + close);
+  const size_t last = element.rfind("</remarks>");
+  return element.insert(last == std::string::npos ? element.size() : last, open + text + close);
+}
+
+// Whether the job is another tenant's: one the session may not see although
+// the server holds it.
+bool OtherTenants(const StandInServer& server, const std::string& jobID) {
+  return !server.Jobs().Get(jobID) && server.Jobs().Taken(jobID);
+}
+
 bool StartsWithElement(const std::string& body, const std::string& name) {
   const size_t start = body.find('<');
   return start != std::string::npos && body.compare(start, name.size() + 1, "<" + name) == 0;
@@ -49,10 +67,15 @@ bool StartsWithElement(const std::string& body, const std::string& name) {
 
 void InstallRemarkRoutes(StandInServer& server) {
   auto book = std::make_shared<RemarkBook>();
-  server.AddPost(kRemarksPath, [book](const Request& request, Response& response) {
+  StandInServer* owner = &server;
+  server.AddPost(kRemarksPath, [book, owner](const Request& request, Response& response) {
     const std::string jobID = request.QueryValue("jobIdentifier");
     if (jobID.empty() || !StartsWithElement(request.body, "remarkList")) {
       response.body = ErrorEnvelopeXml(400, "jobIdentifier and a remarkList body are required");
+      return;
+    }
+    if (OtherTenants(*owner, jobID)) {
+      response.body = ErrorEnvelopeXml(404, "No such job: " + jobID + ".");
       return;
     }
     std::lock_guard<std::mutex> lock(book->mutex);
@@ -65,10 +88,15 @@ void InstallRemarkRoutes(StandInServer& server) {
         element.insert(element.size() - std::string("</remarks>").size(),
                        "<uniqueIdentifier>" + id + "</uniqueIdentifier>");
       }
-      saved += element;
       const bool deleted = ElementText(element, "deleted") == "true";
       auto same = kept.begin();
       while (same != kept.end() && ElementText(*same, "uniqueIdentifier") != id) ++same;
+      // The remark is its author's, named as the server knows them: whoever
+      // saves it first (the session's user), whoever changes it later.
+      const std::string author =
+          same != kept.end() ? ElementText(*same, "userName") : XmlEscape(request.sessionUser);
+      if (!author.empty()) element = WithElement(element, "userName", author);
+      saved += element;
       if (deleted) {
         if (same != kept.end()) kept.erase(same);
       } else if (same != kept.end()) {
@@ -81,7 +109,11 @@ void InstallRemarkRoutes(StandInServer& server) {
     envelope.resultList = saved + "</remarkList>";
     response.SetEnvelope(envelope);
   });
-  server.AddGet(kRemarksPath, [book](const Request& request, Response& response) {
+  server.AddGet(kRemarksPath, [book, owner](const Request& request, Response& response) {
+    if (OtherTenants(*owner, request.QueryValue("jobIdentifier"))) {
+      response.body = ErrorEnvelopeXml(404, "No such job: " + request.QueryValue("jobIdentifier") + ".");
+      return;
+    }
     std::lock_guard<std::mutex> lock(book->mutex);
     const auto found = book->remarksByJob.find(request.QueryValue("jobIdentifier"));
     Envelope envelope;

@@ -16,8 +16,10 @@ constexpr const char* kConvertIdentPath = "/home/rest/job/convertIdent.xml";
 // POST kRemarksPath with "jobIdentifier" in the query and a "remarkList"
 // document as the body: each remark without "uniqueIdentifier" gets one
 // ("R1", "R2", ...); a remark replaces the kept one of its identifier, a
-// deleted one removes it. The reply's result list holds the saved remarks
-// only, with their identifiers.
+// deleted one removes it. Each remark names its author ("userName") by the
+// user name of who saved it first. The reply's result list holds the saved
+// remarks only, with their identifiers. Another tenant's job is no job to a
+// session (404), for both routes.
 // GET kRemarksPath with "jobIdentifier" (and "revisionIdentifier"): the
 // kept "remarkList" in the result list; an empty one for a job without.
 // POST kJobLogPath with a form whose "jobLogListTO" item is a "jobLogList"

@@ -113,6 +113,11 @@ ServerData ServerData::Load(const std::string& dir) {
   return data;
 }
 
+std::vector<TenantRecord> TenantsOf(const UserRecord& user) {
+  if (!user.tenants.empty()) return user.tenants;
+  return {{"Default", "7"}};
+}
+
 const UserGrants* ServerData::FindGrants(const std::string& userName) const {
   const auto found = grants.find(userName);
   return found == grants.end() ? nullptr : &found->second;

@@ -27,6 +27,9 @@ struct UserRecord {
   std::vector<TenantRecord> tenants;
 };
 
+// The tenants the user works in: those of the record, else "Default" (7).
+std::vector<TenantRecord> TenantsOf(const UserRecord& user);
+
 // A profile ("DNATO") as the profile queries send it.
 struct ProfileRecord {
   std::string id;

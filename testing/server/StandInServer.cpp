@@ -470,6 +470,8 @@ void StandInServer::Impl::Route(Request& request, Response& response) {
   }
   try {
     std::shared_lock<std::shared_mutex> dataLock(dataMutex);
+    // A session sees its tenant's jobs only: another tenant's is unknown to it.
+    JobStore::TenantView view(request.sessionUser.empty() ? std::string() : TenantOf(request));
     handler(request, response);
   } catch (const std::exception& e) {
     response = Response();

@@ -123,6 +123,8 @@ struct World {
 
 // When a seeded job's file was last changed unless the world says otherwise.
 constexpr int64_t kSeedTime = 1767225600000LL;
+// How long before the next one each of a seeded job's earlier versions was saved.
+constexpr int64_t kSeedVersionInterval = 24 * 3600 * 1000LL;
 
 World ParseWorld(const std::string& xml, const std::string& where) {
   std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
@@ -319,7 +321,7 @@ std::string VersionsXml(const StoredJob& job, const std::vector<UserRecord>& use
     asItWas.lastModifiedMs = revision.modifiedMs;
     items += "<versionInfoTO><name>v" + number + "</name><uniqueIdentifier>V-" + XmlEscape(job.id) + "-" + number +
              "</uniqueIdentifier><createdBy>" + XmlEscape(createdBy) + "</createdBy><createdAt>" +
-             std::to_string(revision.modifiedMs) + "</createdAt><versionName>" + number + " " + XmlEscape(job.name) +
+             std::to_string(revision.createdMs ? revision.createdMs : revision.modifiedMs) + "</createdAt><versionName>" + number + " " + XmlEscape(job.name) +
              "</versionName>" + JobStore::JobXml(asItWas) + "</versionInfoTO>";
   }
   return items;
@@ -377,6 +379,9 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
         revision.bytes = seed.bytes;
         revision.modifiedMs = seed.fileModified;
         revision.declaredSize = seed.fileSize;
+        // Saved a day apart, the current one when the job was last changed:
+        // the versions list them in the order they were made.
+        revision.createdMs = seed.modified - (std::max(1, seed.revision) - number) * kSeedVersionInterval;
         // A world's file is the work of whom it names, else of its job's
         // assignee: its versions name them as who saved them.
         revision.userID = seed.savedBy.empty() ? seed.job.assigneeID : seed.savedBy;

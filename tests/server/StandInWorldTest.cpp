@@ -1,14 +1,19 @@
 // The stand-in server's world as a person meets it, over real HTTP: one set
 // of users for the assignment list, the assignment and the job records; new
-// jobs in the world's Draft status under the parent named by ID or by path;
-// notes dated and kept in the state file; and status rights that let every
-// status of the workflow be left again by someone.
+// jobs in the world's Draft status under the parent named by ID or by path,
+// dated when they are made; notes dated and kept in the state file; versions
+// dated in the order they were made; another tenant's jobs out of a
+// session's reach; status rights that let every status of the workflow be
+// left again by someone, and the chief's rights to take a job back and to
+// delete one.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "AssignmentQueryRoutes.h"
+#include "CheckinRoutes.h"
 #include "CurlClient.h"
 #include "JobCreateRoutes.h"
 #include "JobStateRoutes.h"
@@ -16,6 +21,7 @@
 #include "JobStoreFile.h"
 #include "JobTreeRoutes.h"
 #include "NoteRoutes.h"
+#include "RemarkRoutes.h"
 #include "ServerFixture.h"
 #include "TestSupport.h"
 #include "WorldRoutes.h"
@@ -93,14 +99,16 @@ TEST_F(StandInWorldTest, TheAssignmentListsUsersTheAssignmentAndTheRecordsAgreeO
   const struct {
     const char* id;
     const char* name;
-  } users[] = {{"1", "Demo User"}, {"2", "Erin Editor"}, {"3", "Chris Chief"}, {"4", "Carol Diaz"}};
+    bool listed;
+  } users[] = {{"1", "Demo User", true}, {"2", "Erin Editor", true}, {"3", "Chris Chief", true},
+               {"4", "Carol Diaz", true}};
   const size_t userNames = list.find("<userNames>");
   ASSERT_NE(userNames, std::string::npos) << list;
   for (const auto& user : users)
-    EXPECT_NE(list.find(std::string("<ReferenceTO><name>") + user.name + "</name><uniqueIdentifier>" + user.id +
+    EXPECT_EQ(list.find(std::string("<ReferenceTO><name>") + user.name + "</name><uniqueIdentifier>" + user.id +
                             "</uniqueIdentifier></ReferenceTO>",
-                        userNames),
-              std::string::npos)
+                        userNames) != std::string::npos,
+              user.listed)
         << user.name << " in " << list;
   EXPECT_EQ(list.find("U-"), std::string::npos) << "no ID of nobody: " << list;
 
@@ -114,7 +122,7 @@ TEST_F(StandInWorldTest, TheAssignmentListsUsersTheAssignmentAndTheRecordsAgreeO
       {"G-2", true, "G-2", "Designers"},
       {"Carol Diaz", false, "G-2", "Designers"},  // a name is no ID
       {"U-4", false, "G-2", "Designers"},
-      {"1", true, "1", "Demo User"},
+      {"3", true, "3", "Chris Chief"},
   };
   for (const auto& step : steps) {
     const CurlReply reply = editor_.Post(Url(qzserver::kAssignPath),
@@ -128,9 +136,27 @@ TEST_F(StandInWorldTest, TheAssignmentListsUsersTheAssignmentAndTheRecordsAgreeO
     }
   }
   const std::string details = editor_.Get(Url(qzserver::kJobDetailsPath) + "?jobIdentifier=7003&" + kStamp).body;
-  EXPECT_NE(details.find("<assignedTo><name>Demo User</name><uniqueIdentifier>1</uniqueIdentifier></assignedTo>"),
+  EXPECT_NE(details.find("<assignedTo><name>Chris Chief</name><uniqueIdentifier>3</uniqueIdentifier></assignedTo>"),
             std::string::npos)
       << details;
+}
+
+// A job given to a user is news to them: the jobs assigned to them after a
+// time list it, though nothing else of the job changed.
+TEST_F(StandInWorldTest, AJobGivenToAUserIsListedAsAssignedToThemSinceThen) {
+  CurlClient carol;
+  ASSERT_NO_FATAL_FAILURE(SignIn(carol, "carol", "carol-Pass1"));
+  const int64_t before = qzserver::JobStore::NowMs() - 1;
+  const auto news = [this, &carol, before] {
+    return carol.Post(Url(qzserver::kAssignedAfterPath), "assignedAfter=" + std::to_string(before) + "&filterLinks=false",
+                      kForm)
+        .body;
+  };
+  EXPECT_EQ(news().find("<uniqueIdentifier>7003</uniqueIdentifier>"), std::string::npos) << "nothing yet";
+  ASSERT_TRUE(Succeeded(editor_.Post(Url(qzserver::kAssignPath), "jobIdentifier=7003&assignee=4", kForm)));
+  const std::string after = news();
+  EXPECT_NE(after.find("<uniqueIdentifier>7003</uniqueIdentifier>"), std::string::npos) << after;
+  EXPECT_EQ(after.find("<uniqueIdentifier>7001</uniqueIdentifier>"), std::string::npos) << "not hers: " << after;
 }
 
 // A new job lands in the world's Draft ("S1", which the Drafts filter and
@@ -359,6 +385,145 @@ TEST_F(StandInWorldTest, EveryStatusCanBeLeftBySomebodyAndEveryJobPlaced) {
     EXPECT_NE(configuration.find(status), std::string::npos) << status << " in " << configuration;
     EXPECT_NE(info.find(status), std::string::npos) << status << " in " << info;
   }
+}
+
+// A session sees its own tenant's jobs only: to it another tenant's job is
+// no job at all, whatever it asks of it, and the job stays as it was.
+TEST_F(StandInWorldTest, ASessionOfAnotherTenantFindsNoneOfItsJobs) {
+  CurlClient cityDesk, webDesk;
+  ASSERT_NO_FATAL_FAILURE(SignIn(cityDesk, "editor", "editor-Pass1", "Tenant A"));
+  ASSERT_NO_FATAL_FAILURE(SignIn(webDesk, "demo", "demo"));
+  ASSERT_TRUE(Succeeded(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=7002", kForm)));
+  const struct {
+    const char* what;
+    bool post;
+    const char* path;
+    const char* query;
+  } asks[] = {
+      {"check out", true, qzserver::kCheckOutJobsPath, "jobIdentifiers=7001"},
+      {"cancel a check-out", true, qzserver::kCancelCheckoutPath, "jobIdentifier=7002"},
+      {"add a note", true, qzserver::kAddNotePath, "jobIdentifier=7001&noteContents=Mine%20now"},
+      {"assign", true, qzserver::kAssignPath, "jobIdentifier=7001&assignee=G-1"},
+      {"its versions", false, qzserver::kJobVersionsPath, "jobIdentifier=7001"},
+      {"its statuses", false, qzserver::kJobTransitionsPath, "jobIdentifier=7001"},
+      {"its remarks", false, qzserver::kRemarksPath, "jobIdentifier=7002"},
+  };
+  for (CurlClient* other : {&cityDesk, &webDesk}) {
+    for (const auto& ask : asks) {
+      SCOPED_TRACE(ask.what);
+      const CurlReply reply = ask.post ? other->Post(Url(ask.path), ask.query, kForm)
+                                       : other->Get(Url(ask.path) + "?" + ask.query + "&" + kStamp);
+      EXPECT_FALSE(Succeeded(reply)) << reply.body;
+      EXPECT_NE(reply.body.find("<errCode>404</errCode>"), std::string::npos) << "as a job it does not know: " << reply.body;
+    }
+  }
+  EXPECT_TRUE(Stored("7001").checkedOutByID.empty());
+  EXPECT_EQ(Stored("7002").checkedOutByID, "2");
+  EXPECT_TRUE(Stored("7001").notes.empty());
+  EXPECT_EQ(Stored("7001").assigneeID, "2");
+
+  // A job made in one tenant takes an ID no job of another has.
+  const auto make = [this](CurlClient& client, const char* name) {
+    const CurlReply reply = client.Post(Url(qzserver::kAddWithDetailsPath),
+                                        Multipart({{"jobXML", std::string("<JobTO><name>") + name + "</name></JobTO>"}}),
+                                        std::string("multipart/form-data; boundary=") + kBoundary);
+    EXPECT_TRUE(Succeeded(reply)) << reply.body;
+    return ElementText(reply.body, "uniqueIdentifier");
+  };
+  const std::string harbourID = make(editor_, "Harbour Late");
+  const std::string cityID = make(cityDesk, "City Late");
+  EXPECT_NE(harbourID, cityID);
+  EXPECT_EQ(Stored(harbourID).name, "Harbour Late");
+  EXPECT_EQ(Stored(cityID).name, "City Late");
+}
+
+// The chief, who may override check-outs, takes back a job another user
+// holds, and may delete a Draft job; a user of the common rights may do
+// neither, and the job stays as it was.
+TEST_F(StandInWorldTest, OnlyTheChiefTakesBackAJobAnotherUserHoldsOrDeletesADraft) {
+  CurlClient carol, chief;
+  ASSERT_NO_FATAL_FAILURE(SignIn(carol, "carol", "carol-Pass1"));
+  ASSERT_NO_FATAL_FAILURE(SignIn(chief, "chief", "chief-Pass1"));
+  const struct {
+    const char* who;
+    CurlClient* client;
+    bool takesBack;
+  } cases[] = {{"carol", &carol, false}, {"the chief", &chief, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.who);
+    ASSERT_TRUE(Succeeded(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=7002", kForm)));
+    const CurlReply reply = c.client->Post(Url(qzserver::kCancelCheckoutPath), "jobIdentifier=7002", kForm);
+    EXPECT_EQ(Succeeded(reply), c.takesBack) << reply.body;
+    if (!c.takesBack) {
+      EXPECT_NE(reply.body.find("<errCode>4003</errCode>"), std::string::npos) << reply.body;
+    }
+    EXPECT_EQ(Stored("7002").checkedOutByID.empty(), c.takesBack);
+  }
+
+  const int64_t before = qzserver::JobStore::NowMs();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.who);
+    const CurlReply reply = c.client->Delete(Url(qzserver::kRemoveJobPath) + "?jobIdentifier=7001&" + kStamp);
+    EXPECT_EQ(Succeeded(reply), c.takesBack) << reply.body;
+    EXPECT_EQ(Stored("7001").deleted, c.takesBack);
+    if (!c.takesBack) {
+      EXPECT_EQ(reply.status, 403) << "refused as the server refuses access";
+      EXPECT_NE(reply.body.find("<errCode>4002</errCode>"), std::string::npos) << reply.body;
+    } else {
+      EXPECT_GE(std::stoll("0" + ElementText(reply.body, "deletedOn")), before) << "dated when deleted: " << reply.body;
+    }
+  }
+}
+
+// Dates rise as things happen: a job made now is dated now, however old its
+// file; each version saved is later than the one before.
+TEST_F(StandInWorldTest, NewJobsAreDatedWhenMadeAndVersionsInTheOrderSaved) {
+  const int64_t before = qzserver::JobStore::NowMs();
+  const CurlReply made = Create({{"jobXML", "<JobTO><name>Old Photo</name></JobTO>"},
+                                 {"file\"; filename=\"old photo.txt", "an old file"},
+                                 {"utcDateString", "946684800000"}});
+  ASSERT_TRUE(Succeeded(made)) << made.body;
+  const qzserver::StoredJob photo = Newest();
+  EXPECT_GE(photo.lastModifiedMs, before) << made.body;
+  const CurlReply bare = editor_.Post(Url(qzserver::kAddBasicPath), "jobName=Bare%20Folder&dnaID=P-FOLD", kForm);
+  ASSERT_TRUE(Succeeded(bare)) << bare.body;
+  EXPECT_GE(Newest().lastModifiedMs, before) << bare.body;
+  EXPECT_EQ(Newest().profileName, "Folder") << "named as the configuration names it";
+
+  for (int save = 0; save < 2; ++save)
+    ASSERT_TRUE(Succeeded(editor_.Post(Url(qzserver::kSaveRevisionPath), "jobIdentifier=7001", kForm)));
+  const std::string versions = editor_.Get(Url(qzserver::kJobVersionsPath) + "?jobIdentifier=7001&" + kStamp).body;
+  std::vector<int64_t> dates;  // newest first
+  for (size_t at = versions.find("<createdAt>"); at != std::string::npos; at = versions.find("<createdAt>", at + 1))
+    dates.push_back(std::stoll("0" + ElementText(versions, "createdAt", at)));
+  ASSERT_EQ(dates.size(), 3u) << versions;
+  EXPECT_GT(dates[0], dates[1]) << versions;
+  EXPECT_GT(dates[1], dates[2]) << versions;
+  EXPECT_GE(dates[1], before) << "saved now: " << versions;
+}
+
+// A remark names its author as the server knows them, the one who saved it
+// first, whoever changes it later.
+TEST_F(StandInWorldTest, ARemarkNamesItsAuthor) {
+  CurlClient carol;
+  ASSERT_NO_FATAL_FAILURE(SignIn(carol, "carol", "carol-Pass1"));
+  const CurlReply saved = carol.Post(
+      Url(qzserver::kRemarksPath) + "?jobIdentifier=7002",
+      "<remarkList><remarks><modified>1</modified><created>1</created><status>0</status><text>Too tight</text>"
+      "<userID>4</userID><xCoordinate>1.0</xCoordinate><yCoordinate>2.0</yCoordinate><pageNumber>1</pageNumber>"
+      "</remarks></remarkList>",
+      "application/xml");
+  ASSERT_TRUE(Succeeded(saved)) << saved.body;
+  const std::string id = ElementText(saved.body, "uniqueIdentifier");
+  ASSERT_TRUE(Succeeded(editor_.Post(
+      Url(qzserver::kRemarksPath) + "?jobIdentifier=7002",
+      "<remarkList><remarks><modified>2</modified><created>1</created><status>1</status><text>Fixed</text>"
+      "<userID>4</userID><xCoordinate>1.0</xCoordinate><yCoordinate>2.0</yCoordinate><pageNumber>1</pageNumber>"
+      "<uniqueIdentifier>" + id + "</uniqueIdentifier></remarks></remarkList>",
+      "application/xml")));
+  const std::string kept = editor_.Get(Url(qzserver::kRemarksPath) + "?jobIdentifier=7002&" + kStamp).body;
+  EXPECT_EQ(ElementText(kept, "text"), "Fixed") << kept;
+  EXPECT_EQ(ElementText(kept, "userName"), "carol") << kept;
 }
 
 }  // namespace

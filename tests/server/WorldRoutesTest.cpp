@@ -264,6 +264,7 @@ TEST_F(WorldRoutesTest, EachSeededVersionNamesWhoSavedIt) {
 // A version is of use only with its own file: each entry carries the job
 // as it was then, and the file it names is that revision's, still served.
 TEST_F(WorldRoutesTest, EachVersionCarriesTheJobWithTheFileOfItsRevision) {
+  const int64_t before = qzserver::JobStore::NowMs();
   ASSERT_FALSE(Server().Jobs().AddRevision("7051", "ferry timetable.txt", "Ferries leave every half hour.\n",
                                            1'800'000'000'000, "faster", "2").empty());
   const std::string versions = Get(qzserver::kJobVersionsPath, "jobIdentifier=7051");
@@ -274,8 +275,12 @@ TEST_F(WorldRoutesTest, EachVersionCarriesTheJobWithTheFileOfItsRevision) {
   EXPECT_LT(second, first) << "newest first";
   const std::string newer = versions.substr(second, first - second);
   const std::string older = versions.substr(first);
-  EXPECT_NE(newer.find("<createdBy>Erin Editor</createdBy><createdAt>1800000000000</createdAt>"), std::string::npos)
-      << newer;
+  const size_t createdAt = newer.find("<createdBy>Erin Editor</createdBy><createdAt>");
+  ASSERT_NE(createdAt, std::string::npos) << newer;
+  EXPECT_GE(std::stoll(newer.substr(newer.find("<createdAt>", createdAt) + 11)), before)
+      << "dated when it was saved, not by its file's time: " << newer;
+  EXPECT_NE(newer.find("<lastModifiedMillisUTC>1800000000000</lastModifiedMillisUTC>"), std::string::npos)
+      << "its file keeps its own time: " << newer;
   EXPECT_NE(newer.find("<versionName>2 Ferry Timetable</versionName><modelObjectTO class=\"JobTO\">"),
             std::string::npos)
       << newer;

@@ -236,7 +236,8 @@ TEST_F(PanelRightsRoadTest, NewChildJobIsMadeUnderTheFolder) {
                            ASSERT_TRUE(HostUIUser::Choose(kJobProfileField, PMString("Article")));
                            ASSERT_TRUE(HostUIUser::PressOK());
                          }});
-  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUINewChildJobMenuKey", kWebDesk, nullptr));
+  // The chief's own tenant's folder: another tenant's is no job to his session.
+  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUINewChildJobMenuKey", kIssue, nullptr));
   EXPECT_EQ(Opened().front(), kQZUIJobDetailsDialogRsrcID);
   std::string parent = "(not made)";
   HostMainLoop::RunUntil([&] {
@@ -244,7 +245,7 @@ TEST_F(PanelRightsRoadTest, NewChildJobIsMadeUnderTheFolder) {
       if (job.name == "Ferry Strike") parent = job.parentID;
     return parent != "(not made)";
   }, 5000);
-  EXPECT_EQ(parent, kWebDesk);
+  EXPECT_EQ(parent, kIssue);
 }
 
 // Set profile: the dialog offers the job's profiles, and the one chosen is
