@@ -7,6 +7,10 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -14,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 #include "WidgetIDs.h"
 
@@ -230,6 +235,77 @@ void GiveDialogTitleBar(QWidget* dialog) {
   dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint);
   if (shown) dialog->show();
+}
+
+namespace {
+// Watches one dialog: which window had the keyboard as it showed, and
+// whether it had the keyboard itself when it hid.
+class KeyboardBack : public QObject {
+ public:
+  static constexpr const char* kName = "qzKeyboardBack";
+  explicit KeyboardBack(QWidget* dialog) : QObject(dialog), dialog_(dialog) { setObjectName(kName); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != dialog_) return false;
+    switch (event->type()) {
+      case QEvent::Show:
+        if (QWidget* active = QApplication::activeWindow(); active && active != dialog_) before_ = active;
+        break;
+      case QEvent::WindowActivate:
+        active_ = true;
+        break;
+      case QEvent::WindowDeactivate:
+        // Its own hiding takes the keyboard from it first: that is not
+        // another window taking it.
+        if (!dialog_->testAttribute(Qt::WA_WState_Hidden)) active_ = false;
+        break;
+      case QEvent::Hide: {
+        const bool had = active_;
+        active_ = false;
+        QWidget* now = QApplication::activeWindow();
+        // Only the keyboard it held itself, and only where no other window
+        // took it meanwhile.
+        if (!had || (now && now != dialog_)) break;
+        QWidget* back = before_ && before_->isVisible() ? before_.data() : nullptr;
+        if (!back && dialog_->parentWidget()) back = dialog_->parentWidget()->window();
+        if (back && back->isVisible()) GiveBack(back);
+        break;
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  // Asked once the toolkit has let go of the closed dialog's window (it
+  // does so as the window goes): asked while that window, one of its own
+  // over `back`, still counts as the keyboard's, the toolkit would only
+  // set the keyboard where the window manager already holds it, and hear
+  // nothing back. Not asked where another window took the keyboard
+  // meanwhile.
+  static void GiveBack(QWidget* back) {
+    QPointer<QWidget> target(back);
+    auto* timer = new QTimer(back);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [target, timer, tries] {
+      QWindow* focus = QGuiApplication::focusWindow();
+      QWindow* own = target ? target->windowHandle() : nullptr;
+      const bool held = focus && own && focus != own && own->isAncestorOf(focus) && !focus->isVisible();
+      if (held && ++*tries < 50) return;
+      timer->deleteLater();
+      if (target && target->isVisible() && !QApplication::activeWindow()) target->activateWindow();
+    });
+    timer->start(20);
+  }
+  QWidget* dialog_;
+  QPointer<QWidget> before_;
+  bool active_ = false;
+};
+}  // namespace
+
+void GiveKeyboardBackOnClose(QWidget* dialog) {
+  if (dialog->findChild<QObject*>(KeyboardBack::kName, Qt::FindDirectChildrenOnly)) return;
+  dialog->installEventFilter(new KeyboardBack(dialog));
 }
 
 std::vector<std::string> CheckForm(QWidget* window) {
