@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -18,6 +19,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
 #include <memory>
 
 #include "WidgetIDs.h"
@@ -277,25 +282,68 @@ class KeyboardBack : public QObject {
   }
 
  private:
-  // Asked once the toolkit has let go of the closed dialog's window (it
-  // does so as the window goes): asked while that window, one of its own
-  // over `back`, still counts as the keyboard's, the toolkit would only
-  // set the keyboard where the window manager already holds it, and hear
-  // nothing back. Not asked where another window took the keyboard
-  // meanwhile.
+  // Watched for a moment after the close: while the toolkit has no window
+  // with the keyboard but the X server has it on `back` (the window
+  // manager left it there), the toolkit is told so, as the window manager
+  // would tell it, by the request for `back` that the toolkit takes as
+  // granted. Only then: where the keyboard went elsewhere, the window
+  // manager tells the toolkit itself, and nothing is taken from another
+  // window. Told again should the toolkit drop it once more (it does so a
+  // moment after a window it counted as focused goes).
   static void GiveBack(QWidget* back) {
+    xcb_connection_t* x = nullptr;
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) x = x11->connection();
+    if (!x) return;
     QPointer<QWidget> target(back);
     auto* timer = new QTimer(back);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [target, timer, tries] {
-      QWindow* focus = QGuiApplication::focusWindow();
-      QWindow* own = target ? target->windowHandle() : nullptr;
-      const bool held = focus && own && focus != own && own->isAncestorOf(focus) && !focus->isVisible();
-      if (held && ++*tries < 50) return;
-      timer->deleteLater();
-      if (target && target->isVisible() && !QApplication::activeWindow()) target->activateWindow();
+    QElapsedTimer since;
+    since.start();
+    auto settled = std::make_shared<QElapsedTimer>();
+    QObject::connect(timer, &QTimer::timeout, timer, [x, target, timer, since, settled] {
+      QWidget* active = QApplication::activeWindow();
+      const bool over = !target || !target->isVisible() || (active && active != target) || since.elapsed() > 3000;
+      if (active == target && !settled->isValid()) settled->start();
+      if (active != target) settled->invalidate();
+      if (over || (settled->isValid() && settled->elapsed() > 500)) {
+        timer->deleteLater();
+        return;
+      }
+      if (active) return;
+      const auto window = static_cast<xcb_window_t>(target->winId());
+      xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr);
+      const bool there = focus && focus->focus == window;
+      std::free(focus);
+      if (!there) return;
+      xcb_client_message_event_t ask{};
+      ask.response_type = XCB_CLIENT_MESSAGE;
+      ask.format = 32;
+      ask.window = window;
+      ask.type = ActiveWindowAtom(x);
+      ask.data.data32[0] = 1;  // from an application
+      ask.data.data32[1] = XCB_CURRENT_TIME;
+      if (!ask.type) return;
+      xcb_send_event(x, 0, RootOf(x, window),
+                     XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                     reinterpret_cast<const char*>(&ask));
+      xcb_flush(x);
     });
-    timer->start(20);
+    timer->start(50);
+  }
+  static xcb_atom_t ActiveWindowAtom(xcb_connection_t* x) {
+    static xcb_atom_t atom = 0;
+    if (atom) return atom;
+    const char* name = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    atom = reply ? reply->atom : 0;
+    std::free(reply);
+    return atom;
+  }
+  static xcb_window_t RootOf(xcb_connection_t* x, xcb_window_t window) {
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
+    const xcb_window_t root = geometry ? geometry->root : xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    std::free(geometry);
+    return root;
   }
   QWidget* dialog_;
   QPointer<QWidget> before_;

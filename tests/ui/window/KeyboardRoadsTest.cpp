@@ -314,7 +314,8 @@ TEST_F(KeyboardRoadsTest, ADialogClosedBeforeTheWindowManagerGaveItTheKeyboardGi
   const xcb_window_t window = static_cast<xcb_window_t>(Window()->winId());
   Chain({{"the login dialog, with the keyboard", [] { return FrontDialogWith(kQZUILoginUserNameWidgetID); },
           [this, x, window, xFocus] {
-            QDialog* dialog = Dialogs().front();
+            // Closed, it goes (deleted) while the road still waits.
+            QPointer<QDialog> dialog = Dialogs().front();
             const auto held = OwnDisplay::Get().HoldManager();
             // The keyboard where the window manager has not moved it yet:
             // on the window; the toolkit hears so.
@@ -323,11 +324,11 @@ TEST_F(KeyboardRoadsTest, ADialogClosedBeforeTheWindowManagerGaveItTheKeyboardGi
             ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, kKeyboardMs));
             // The dialog asks for the keyboard, as it does when it opens.
             dialog->activateWindow();
-            ASSERT_TRUE(RunUntil([dialog] { return dialog->isActiveWindow(); }, kKeyboardMs))
+            ASSERT_TRUE(RunUntil([dialog] { return dialog && dialog->isActiveWindow(); }, kKeyboardMs))
                 << "the toolkit takes the request as granted";
             EXPECT_EQ(xFocus(), window) << "the held window manager has not moved the keyboard";
             ASSERT_TRUE(Key(Qt::Key_Escape));
-            ASSERT_TRUE(RunUntil([dialog] { return !dialog->isVisible(); }, 3000)) << "Escape closes it";
+            ASSERT_TRUE(RunUntil([dialog] { return !dialog || !dialog->isVisible(); }, 3000)) << "Escape closes it";
           }}});
   ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log In..."));
   ASSERT_TRUE(RunUntil([] { return Pending().empty() && Dialogs().empty(); }, kKeyboardMs)) << "waiting for " << Pending();
