@@ -284,12 +284,12 @@ class KeyboardBack : public QObject {
  private:
   // Watched for a moment after the close: while the toolkit has no window
   // with the keyboard but the X server has it on `back` (the window
-  // manager left it there), the toolkit is told so, as the window manager
-  // would tell it, by the request for `back` that the toolkit takes as
-  // granted. Only then: where the keyboard went elsewhere, the window
-  // manager tells the toolkit itself, and nothing is taken from another
-  // window. Told again should the toolkit drop it once more (it does so a
-  // moment after a window it counted as focused goes).
+  // manager left it there), the toolkit is told so by the word it takes
+  // as granted (an activation request, sent to `back` alone). Only then:
+  // where the keyboard went elsewhere, the window manager tells the
+  // toolkit itself, and nothing is taken from another window. Told again
+  // should the toolkit drop it once more (it does so a moment after a
+  // window it counted as focused goes).
   static void GiveBack(QWidget* back) {
     xcb_connection_t* x = nullptr;
     if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) x = x11->connection();
@@ -322,9 +322,9 @@ class KeyboardBack : public QObject {
       ask.data.data32[0] = 1;  // from an application
       ask.data.data32[1] = XCB_CURRENT_TIME;
       if (!ask.type) return;
-      xcb_send_event(x, 0, RootOf(x, window),
-                     XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                     reinterpret_cast<const char*>(&ask));
+      // To the window alone: the window manager, which holds the keyboard
+      // there already, would raise the window over the floating palettes.
+      xcb_send_event(x, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ask));
       xcb_flush(x);
     });
     timer->start(50);
@@ -338,12 +338,6 @@ class KeyboardBack : public QObject {
     atom = reply ? reply->atom : 0;
     std::free(reply);
     return atom;
-  }
-  static xcb_window_t RootOf(xcb_connection_t* x, xcb_window_t window) {
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
-    const xcb_window_t root = geometry ? geometry->root : xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-    std::free(geometry);
-    return root;
   }
   QWidget* dialog_;
   QPointer<QWidget> before_;
