@@ -284,12 +284,9 @@ class KeyboardBack : public QObject {
  private:
   // Watched for a moment after the close: while the toolkit has no window
   // with the keyboard but the X server has it on `back` (the window
-  // manager left it there), the toolkit is told so by the word it takes
-  // as granted (an activation request, sent to `back` alone). Only then:
-  // where the keyboard went elsewhere, the window manager tells the
-  // toolkit itself, and nothing is taken from another window. Told again
-  // should the toolkit drop it once more (it does so a moment after a
-  // window it counted as focused goes).
+  // manager left it there), the toolkit is told so. Only then: where the
+  // keyboard went elsewhere, the window manager tells the toolkit itself,
+  // and nothing is taken from another window.
   static void GiveBack(QWidget* back) {
     xcb_connection_t* x = nullptr;
     if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) x = x11->connection();
@@ -314,30 +311,23 @@ class KeyboardBack : public QObject {
       const bool there = focus && focus->focus == window;
       std::free(focus);
       if (!there) return;
-      xcb_client_message_event_t ask{};
-      ask.response_type = XCB_CLIENT_MESSAGE;
-      ask.format = 32;
-      ask.window = window;
-      ask.type = ActiveWindowAtom(x);
-      ask.data.data32[0] = 1;  // from an application
-      ask.data.data32[1] = XCB_CURRENT_TIME;
-      if (!ask.type) return;
-      // To the window alone: the window manager, which holds the keyboard
-      // there already, would raise the window over the floating palettes.
-      xcb_send_event(x, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ask));
+      // The X server's word that the keyboard is there, to the window alone
+      // (the window manager holds it there already; asked, it would raise
+      // the window over the floating palettes). The toolkit takes it as it
+      // takes the server's own, which also ends its wait to drop the
+      // keyboard a moment after a window it counted as focused went (that
+      // drop would close a menu opened meanwhile).
+      // An event goes as 32 bytes, more than this one's fields.
+      alignas(xcb_focus_in_event_t) char sent[32] = {};
+      auto* told = reinterpret_cast<xcb_focus_in_event_t*>(sent);
+      told->response_type = XCB_FOCUS_IN;
+      told->detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+      told->event = window;
+      told->mode = XCB_NOTIFY_MODE_NORMAL;
+      xcb_send_event(x, 0, window, XCB_EVENT_MASK_NO_EVENT, sent);
       xcb_flush(x);
     });
     timer->start(50);
-  }
-  static xcb_atom_t ActiveWindowAtom(xcb_connection_t* x) {
-    static xcb_atom_t atom = 0;
-    if (atom) return atom;
-    const char* name = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(x, xcb_intern_atom(x, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    atom = reply ? reply->atom : 0;
-    std::free(reply);
-    return atom;
   }
   QWidget* dialog_;
   QPointer<QWidget> before_;
