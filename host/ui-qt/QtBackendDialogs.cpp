@@ -44,6 +44,7 @@ void QtBackendDialogs::DialogOpened(IDialog* dialog) {
   // dialog: one that closed first would take this one with it.
   auto* window = new QDialog(HostUIQt::GetMainWindow());
   HostUIQt::GiveDialogTitleBar(window);
+  HostUIQt::GiveKeyboardBackOnClose(window);
   window->setWindowTitle(QtBackendToQString(dialog->GetTitle()));
   auto* layout = new QVBoxLayout(window);
   layout->addWidget(backend_.Realise(dialog->GetDialogPanel()));
@@ -182,6 +183,7 @@ bool16 QtBackendDialogs::AskAlert(const PMString& title, const PMString& message
   // window manager keeps it in front of it and opens it over it.
   QMessageBox box(HostUIQt::GetMainWindow());
   HostUIQt::GiveDialogTitleBar(&box);
+  HostUIQt::GiveKeyboardBackOnClose(&box);
   box.setWindowTitle(QtBackendToQString(HostUI::ShownText(title)));
   box.setTextFormat(Qt::PlainText);
   box.setText(QtBackendToQString(HostUI::ShownText(message)));

@@ -7,6 +7,11 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -14,6 +19,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
+#include <memory>
 
 #include "WidgetIDs.h"
 
@@ -230,6 +240,104 @@ void GiveDialogTitleBar(QWidget* dialog) {
   dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint);
   if (shown) dialog->show();
+}
+
+namespace {
+// Watches one dialog: which window had the keyboard as it showed, and
+// whether it had the keyboard itself when it hid.
+class KeyboardBack : public QObject {
+ public:
+  static constexpr const char* kName = "qzKeyboardBack";
+  explicit KeyboardBack(QWidget* dialog) : QObject(dialog), dialog_(dialog) { setObjectName(kName); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != dialog_) return false;
+    switch (event->type()) {
+      case QEvent::Show:
+        if (QWidget* active = QApplication::activeWindow(); active && active != dialog_) before_ = active;
+        break;
+      case QEvent::WindowActivate:
+        active_ = true;
+        break;
+      case QEvent::WindowDeactivate:
+        // Its own hiding takes the keyboard from it first: that is not
+        // another window taking it.
+        if (!dialog_->testAttribute(Qt::WA_WState_Hidden)) active_ = false;
+        break;
+      case QEvent::Hide: {
+        const bool had = active_;
+        active_ = false;
+        QWidget* now = QApplication::activeWindow();
+        // Only the keyboard it held itself, and only where no other window
+        // took it meanwhile.
+        if (!had || (now && now != dialog_)) break;
+        QWidget* back = before_ && before_->isVisible() ? before_.data() : nullptr;
+        if (!back && dialog_->parentWidget()) back = dialog_->parentWidget()->window();
+        if (back && back->isVisible()) GiveBack(back);
+        break;
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  // Watched for a moment after the close: while the toolkit has no window
+  // with the keyboard but the X server has it on `back` (the window
+  // manager left it there), the toolkit is told so. Only then: where the
+  // keyboard went elsewhere, the window manager tells the toolkit itself,
+  // and nothing is taken from another window.
+  static void GiveBack(QWidget* back) {
+    xcb_connection_t* x = nullptr;
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) x = x11->connection();
+    if (!x) return;
+    QPointer<QWidget> target(back);
+    auto* timer = new QTimer(back);
+    QElapsedTimer since;
+    since.start();
+    auto settled = std::make_shared<QElapsedTimer>();
+    QObject::connect(timer, &QTimer::timeout, timer, [x, target, timer, since, settled] {
+      QWidget* active = QApplication::activeWindow();
+      const bool over = !target || !target->isVisible() || (active && active != target) || since.elapsed() > 3000;
+      if (active == target && !settled->isValid()) settled->start();
+      if (active != target) settled->invalidate();
+      if (over || (settled->isValid() && settled->elapsed() > 500)) {
+        timer->deleteLater();
+        return;
+      }
+      if (active) return;
+      const auto window = static_cast<xcb_window_t>(target->winId());
+      xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr);
+      const bool there = focus && focus->focus == window;
+      std::free(focus);
+      if (!there) return;
+      // The X server's word that the keyboard is there, to the window alone
+      // (the window manager holds it there already; asked, it would raise
+      // the window over the floating palettes). The toolkit takes it as it
+      // takes the server's own, which also ends its wait to drop the
+      // keyboard a moment after a window it counted as focused went (that
+      // drop would close a menu opened meanwhile).
+      // An event goes as 32 bytes, more than this one's fields.
+      alignas(xcb_focus_in_event_t) char sent[32] = {};
+      auto* told = reinterpret_cast<xcb_focus_in_event_t*>(sent);
+      told->response_type = XCB_FOCUS_IN;
+      told->detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+      told->event = window;
+      told->mode = XCB_NOTIFY_MODE_NORMAL;
+      xcb_send_event(x, 0, window, XCB_EVENT_MASK_NO_EVENT, sent);
+      xcb_flush(x);
+    });
+    timer->start(50);
+  }
+  QWidget* dialog_;
+  QPointer<QWidget> before_;
+  bool active_ = false;
+};
+}  // namespace
+
+void GiveKeyboardBackOnClose(QWidget* dialog) {
+  if (dialog->findChild<QObject*>(KeyboardBack::kName, Qt::FindDirectChildrenOnly)) return;
+  dialog->installEventFilter(new KeyboardBack(dialog));
 }
 
 std::vector<std::string> CheckForm(QWidget* window) {

@@ -26,6 +26,15 @@ void ArrangeForm(QWidget* window);
 // A dialog's title bar: a title and a close button, no minimise or maximise.
 void GiveDialogTitleBar(QWidget* dialog);
 
+// The keyboard goes back, as the dialog closes with it, to the window that
+// had it when the dialog opened (else to the window under the dialog). The
+// toolkit takes a dialog's own request for the keyboard as granted at once,
+// while the window manager grants it later: a dialog closed in between
+// leaves the keyboard, for the window manager, where it was, and nothing
+// ever tells the toolkit so; the window under it then never becomes active
+// (its shortcuts and menu keys dead) until the person clicks another window.
+void GiveKeyboardBackOnClose(QWidget* dialog);
+
 // What a form shows a person that no form should: in each group of label
 // rows shown together, a field not on the group's shared left edge; a
 // button more than about twice as wide as its words. Each as

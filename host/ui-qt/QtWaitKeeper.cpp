@@ -141,6 +141,7 @@ void WaitKeeper::BuildIndicator() {
   window->setObjectName("waitIndicator");
   // A dialog's title bar: close (the user's cancel), no minimise or maximise.
   GiveDialogTitleBar(window);
+  GiveKeyboardBackOnClose(window);
   window->setWindowTitle(QString::fromUtf8("Waiting"));
   // Modal to the whole application: a person sees at once that the other
   // windows wait too.

@@ -294,6 +294,61 @@ TEST_F(KeyboardRoadsTest, RightOpensAFolderRowAndLeftClosesIt) {
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
+// A dialog closed before the window manager acted on its request for the
+// keyboard: the toolkit took the request as granted, the window manager
+// never moved the keyboard off the window, and so nothing told the toolkit
+// it was there. The window under the dialog has the keyboard again, its
+// menu keys working, as after any dialog. (The manager is held still to
+// keep the request waiting, as a loaded machine does; before the host gave
+// the keyboard back on close, the window stayed inactive.)
+TEST_F(KeyboardRoadsTest, ADialogClosedBeforeTheWindowManagerGaveItTheKeyboardGivesItBack) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  xcb_connection_t* x = xcb_connect(OwnDisplay::Get().Name().c_str(), nullptr);
+  ASSERT_TRUE(x && !xcb_connection_has_error(x));
+  const auto xFocus = [x] {
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr);
+    const xcb_window_t at = focus ? focus->focus : XCB_NONE;
+    std::free(focus);
+    return at;
+  };
+  const xcb_window_t window = static_cast<xcb_window_t>(Window()->winId());
+  Chain({{"the login dialog, with the keyboard", [] { return FrontDialogWith(kQZUILoginUserNameWidgetID); },
+          [this, x, window, xFocus] {
+            // Closed, it goes (deleted) while the road still waits.
+            QPointer<QDialog> dialog = Dialogs().front();
+            const auto held = OwnDisplay::Get().HoldManager();
+            // The keyboard where the window manager has not moved it yet:
+            // on the window; the toolkit hears so.
+            xcb_set_input_focus(x, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+            xcb_flush(x);
+            ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, kKeyboardMs));
+            // The dialog asks for the keyboard, as it does when it opens.
+            dialog->activateWindow();
+            ASSERT_TRUE(RunUntil([dialog] { return dialog && dialog->isActiveWindow(); }, kKeyboardMs))
+                << "the toolkit takes the request as granted";
+            EXPECT_EQ(xFocus(), window) << "the held window manager has not moved the keyboard";
+            ASSERT_TRUE(Key(Qt::Key_Escape));
+            ASSERT_TRUE(RunUntil([dialog] { return !dialog || !dialog->isVisible(); }, 3000)) << "Escape closes it";
+          }}});
+  ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log In..."));
+  ASSERT_TRUE(RunUntil([] { return Pending().empty() && Dialogs().empty(); }, kKeyboardMs)) << "waiting for " << Pending();
+  EXPECT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, kKeyboardMs)) << "the window has the keyboard again";
+  EXPECT_EQ(xFocus(), window);
+  // And its menu keys work: F10 opens the first menu. The window manager,
+  // let go, does what it was asked while held (the keyboard to the window
+  // once more), and a menu opening in that moment loses it and closes: F10
+  // again, as a person would.
+  bool opened = false;
+  for (int tries = 0; tries < 3 && !opened; ++tries) {
+    ASSERT_TRUE(Key(Qt::Key_F10));
+    opened = RunUntil([] { return OpenMenu() != nullptr; }, 3000);
+  }
+  EXPECT_TRUE(opened) << "F10 opens a menu";
+  CloseEverythingOpen();
+  xcb_disconnect(x);
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
 // After F10, the arrow keys go from menu to menu along the bar, each menu
 // opening as the last closes, and round from the last to the first; Left
 // comes back. Every step waits for the menu it expects to show.

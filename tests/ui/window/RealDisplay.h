@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,12 +26,14 @@
 #include "MainLoop.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QListView>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -40,9 +43,13 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,8 +57,10 @@
 namespace real_display {
 
 // Starts `argv` with `display` in its environment (when not empty); it dies
-// with this process. -1 when it cannot be started.
-inline pid_t StartChild(const std::vector<std::string>& argv, const std::string& display, int keepFd = -1) {
+// with this process. Its output goes to the file `output` when given. -1
+// when it cannot be started.
+inline pid_t StartChild(const std::vector<std::string>& argv, const std::string& display, int keepFd = -1,
+                        const std::string& output = std::string()) {
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
@@ -59,9 +68,10 @@ inline pid_t StartChild(const std::vector<std::string>& argv, const std::string&
   if (getppid() != parent) _exit(127);
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   const int null = open("/dev/null", O_RDWR);
+  const int out = output.empty() ? -1 : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   dup2(null, 0);
-  dup2(null, 1);
-  dup2(null, 2);
+  dup2(out >= 0 ? out : null, 1);
+  dup2(out >= 0 ? out : null, 2);
   for (int fd = 3; fd < 256; ++fd)
     if (fd != keepFd) close(fd);
   std::vector<char*> args;
@@ -119,7 +129,16 @@ class OwnDisplay {
       return Fail("no X server could be started (Xvfb missing or failing; scripts/setup installs it)");
     }
     display_ = ":" + number.substr(0, number.find('\n'));
-    manager_ = StartChild({"openbox", "--sm-disable"}, display_);
+    // The manager tells what it does with the keyboard into a log of the
+    // program's own (its cache folder too, where it keeps another), read
+    // when a case fails: the windows' side alone does not say whether the
+    // manager was asked for the keyboard, or gave it elsewhere.
+    char folder[] = "/tmp/qz-window-manager-XXXXXX";
+    if (mkdtemp(folder)) folder_ = folder;
+    // Line by line (stdbuf), so a case's lines are in the log when it ends.
+    manager_ = StartChild({"env", "XDG_CACHE_HOME=" + (folder_.empty() ? std::string("/tmp") : folder_), "stdbuf",
+                           "-oL", "openbox", "--sm-disable", "--debug-focus"},
+                          display_, -1, folder_.empty() ? std::string() : ManagerLog());
     // The windows are shown once the manager runs and gives a new window
     // the keyboard. Owning the screen's manager selection is not yet that:
     // the manager takes the selection first, redirects the windows' mapping
@@ -205,9 +224,50 @@ class OwnDisplay {
   }
   const std::string& Reason() const { return reason_; }
   const std::string& Name() const { return display_; }
+  // The window manager held still (stopped) while it lives: what the
+  // windows ask of it waits, as on a machine too busy to run it, and is
+  // done once it goes.
+  class HeldManager {
+   public:
+    explicit HeldManager(pid_t manager) : manager_(manager) {
+      if (manager_ > 0) kill(manager_, SIGSTOP);
+    }
+    ~HeldManager() {
+      if (manager_ > 0) kill(manager_, SIGCONT);
+    }
+    HeldManager(const HeldManager&) = delete;
+    HeldManager& operator=(const HeldManager&) = delete;
+
+   private:
+    pid_t manager_;
+  };
+  std::unique_ptr<HeldManager> HoldManager() const { return std::make_unique<HeldManager>(manager_); }
+  // The window manager's log: its size now, and what it wrote from `from`
+  // on (the last `most` bytes of it).
+  std::string ManagerLog() const { return folder_.empty() ? std::string() : folder_ + "/openbox.out"; }
+  off_t ManagerLogSize() const {
+    struct stat status{};
+    return !folder_.empty() && stat(ManagerLog().c_str(), &status) == 0 ? status.st_size : 0;
+  }
+  std::string ManagerLogFrom(off_t from, off_t most = 24000) const {
+    const off_t size = ManagerLogSize();
+    if (size <= from) return std::string();
+    from = std::max(from, size - most);
+    const int fd = open(ManagerLog().c_str(), O_RDONLY);
+    if (fd < 0) return std::string();
+    std::string text(static_cast<size_t>(size - from), '\0');
+    const ssize_t got = pread(fd, text.data(), text.size(), from);
+    close(fd);
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return text;
+  }
   ~OwnDisplay() {
     StopChild(&manager_);
     StopChild(&server_);
+    if (!folder_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder_, ignored);
+    }
   }
 
  private:
@@ -218,8 +278,188 @@ class OwnDisplay {
   bool started_ = false;
   std::string reason_;
   std::string display_;
+  std::string folder_;
   pid_t server_ = -1;
   pid_t manager_ = -1;
+};
+
+// What the windows, the keyboard and the window manager did in a case, told
+// only when it fails. A step that waits for a window or the keyboard fails,
+// on a loaded machine, on what it did not find; this says what came
+// instead: each top-level window shown, hidden, activated; the keyboard's
+// window and widget; the host's waits for the server; the steps of a Chain;
+// and the window manager's own account of the keyboard.
+class Trace : public QObject, public QAbstractNativeEventFilter {
+ public:
+  static Trace& Get() {
+    // Never destroyed: it may outlive the application.
+    static Trace* trace = new Trace;
+    return *trace;
+  }
+  void Begin() {
+    lines_.clear();
+    clock_.start();
+    managerFrom_ = OwnDisplay::Get().ManagerLogSize();
+    waiting_ = false;
+    qApp->installEventFilter(this);
+    qApp->installNativeEventFilter(this);
+    focus_ = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+      Note("keyboard " + Name(from) + " -> " + Name(to));
+    });
+    // The host's waits, as the pumps see them.
+    poll_ = std::make_unique<QTimer>();
+    QObject::connect(poll_.get(), &QTimer::timeout, this, [this] {
+      if (HostMainLoop::IsWaiting() == waiting_) return;
+      waiting_ = !waiting_;
+      Note(waiting_ ? "the host waits for the server" : "the host's wait ends");
+    });
+    poll_->start(10);
+  }
+  void End() {
+    poll_.reset();
+    QObject::disconnect(focus_);
+    qApp->removeEventFilter(this);
+    qApp->removeNativeEventFilter(this);
+    clock_.invalidate();
+  }
+  // The X server's word on the keyboard and the mapping of the windows, as
+  // the toolkit receives it (before it acts on it).
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+      case XCB_FOCUS_IN:
+      case XCB_FOCUS_OUT: {
+        const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+        Note(std::string("X ") + ((event->response_type & 0x7f) == XCB_FOCUS_IN ? "FocusIn" : "FocusOut") + " " +
+             Hex(focus->event) + " mode " + std::to_string(focus->mode) + " detail " + std::to_string(focus->detail));
+        break;
+      }
+      case XCB_MAP_NOTIFY:
+        Note("X MapNotify " + Hex(static_cast<const xcb_map_notify_event_t*>(message)->window));
+        break;
+      case XCB_UNMAP_NOTIFY:
+        Note("X UnmapNotify " + Hex(static_cast<const xcb_unmap_notify_event_t*>(message)->window));
+        break;
+      case XCB_CLIENT_MESSAGE: {
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        const std::string kind = AtomName(client->type);
+        Note("X ClientMessage " + Hex(client->window) + " " + kind + " " +
+             (kind == "WM_PROTOCOLS" ? AtomName(client->data.data32[0]) : std::to_string(client->data.data32[0])));
+        break;
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+  void Note(const std::string& line) {
+    if (!clock_.isValid()) return;
+    lines_.push_back(std::to_string(clock_.elapsed()) + " ms: " + line);
+    if (lines_.size() > 800) lines_.pop_front();
+  }
+  // The windows as they stand.
+  std::string Windows() {
+    std::string text;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible()) text += "  shown " + Name(top) + (top->isActiveWindow() ? ", active" : "") + "\n";
+    text += "  application's active window " + Name(QApplication::activeWindow()) + ", modal " +
+            Name(QApplication::activeModalWidget()) + ", popup " + Name(QApplication::activePopupWidget()) +
+            ", keyboard " + Name(QApplication::focusWidget()) + "\n";
+    text += "  toolkit's focus window " + Name(QGuiApplication::focusWindow()) + "; X keyboard at " + XFocus() + "\n";
+    return text;
+  }
+  std::string Told() {
+    std::string text = "What the windows did in this case:\n";
+    for (const std::string& line : lines_) text += "  " + line + "\n";
+    text += "The windows now:\n" + Windows();
+    const std::string manager = OwnDisplay::Get().ManagerLogFrom(managerFrom_);
+    if (!manager.empty()) text += "The window manager's focus log in this case (its end):\n" + manager;
+    return text;
+  }
+  // What a dialog says (its labels' words), cut short.
+  static std::string Words(const QWidget* window) {
+    if (!qobject_cast<const QDialog*>(window)) return std::string();
+    std::string words;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+      if (!label->text().isEmpty()) words += " [" + label->text().left(160).toStdString() + "]";
+    return words;
+  }
+  static std::string Hex(unsigned long id) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "0x%lx", id);
+    return buffer;
+  }
+  static std::string Name(QObject* object) {
+    if (!object) return "none";
+    std::string name = object->metaObject()->className();
+    if (!object->objectName().isEmpty()) name += " " + object->objectName().toStdString();
+    if (auto* widget = qobject_cast<QWidget*>(object)) {
+      if (widget->isWindow()) {
+        if (!widget->windowTitle().isEmpty()) name += " \"" + widget->windowTitle().toStdString() + "\"";
+        if (widget->internalWinId()) name += " " + Hex(widget->internalWinId());
+      }
+    } else if (auto* window = qobject_cast<QWindow*>(object)) {
+      if (window->handle()) name += " " + Hex(window->winId());
+    }
+    return name;
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    const char* what = nullptr;
+    switch (event->type()) {
+      case QEvent::Show: what = "shown"; break;
+      case QEvent::Hide: what = "hidden"; break;
+      case QEvent::WindowActivate: what = "activated"; break;
+      case QEvent::WindowDeactivate: what = "deactivated"; break;
+      case QEvent::FocusIn: what = "gets the keyboard"; break;
+      case QEvent::FocusOut: what = "loses the keyboard"; break;
+      case QEvent::Close: what = "closed"; break;
+      case QEvent::ToolTip:
+        // Asked for its tip: the pointer rested on it.
+        Note(Name(object) + " asked for its tip");
+        return false;
+      default: return false;
+    }
+    // Windows only: the toolkit's (the keyboard) and the widgets' top-level ones.
+    const auto* widget = qobject_cast<QWidget*>(object);
+    if (object->isWindowType() ? event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
+                               : widget && widget->isWindow() && event->type() != QEvent::FocusIn &&
+                                     event->type() != QEvent::FocusOut)
+      Note(Name(object) + " " + what + (event->type() == QEvent::Show ? Words(widget) : std::string()));
+    return false;
+  }
+
+ private:
+  std::string XFocus() {
+    if (!x_) x_ = xcb_connect(OwnDisplay::Get().Name().c_str(), nullptr);
+    if (!x_ || xcb_connection_has_error(x_)) return "unknown";
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr);
+    const std::string at = focus ? Hex(focus->focus) : "unknown";
+    std::free(focus);
+    return at;
+  }
+  // An atom's name, or its number where it names none.
+  std::string AtomName(uint32_t atom) {
+    if (const auto known = atoms_.find(atom); known != atoms_.end()) return known->second;
+    std::string name = std::to_string(atom);
+    if (!x_) x_ = xcb_connect(OwnDisplay::Get().Name().c_str(), nullptr);
+    if (x_ && !xcb_connection_has_error(x_) && atom > 0 && atom < 100000) {
+      xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(x_, xcb_get_atom_name(x_, atom), nullptr);
+      if (reply) name.assign(xcb_get_atom_name_name(reply), static_cast<size_t>(xcb_get_atom_name_name_length(reply)));
+      std::free(reply);
+    }
+    return atoms_[atom] = name;
+  }
+  std::map<uint32_t, std::string> atoms_;
+  std::deque<std::string> lines_;
+  QElapsedTimer clock_;
+  off_t managerFrom_ = 0;
+  bool waiting_ = false;
+  std::unique_ptr<QTimer> poll_;
+  QMetaObject::Connection focus_;
+  xcb_connection_t* x_ = nullptr;
 };
 
 // Handles the toolkit's events (and, through the window's pump, the host's
@@ -293,6 +533,8 @@ inline void Chain(std::vector<Step> steps, int ms = 10000) {
     if (clock->elapsed() > ms) {
       timer->stop();
       timer->deleteLater();
+      Trace::Get().Note("step \"" + all->front().name + "\" not ready, given up; the windows:\n" +
+                        Trace::Get().Windows());
       CloseEverythingOpen();
       return;
     }
@@ -302,6 +544,7 @@ inline void Chain(std::vector<Step> steps, int ms = 10000) {
     timer->stop();
     timer->deleteLater();
     const Step step = all->front();
+    Trace::Get().Note("step \"" + step.name + "\"");
     Chain(std::vector<Step>(all->begin() + 1, all->end()), ms);
     step.act();
   });

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
       if (required) FAIL() << reason;
       GTEST_SKIP() << reason;
     }
+    Trace::Get().Begin();
     qzuitest::RegisterUIStrings();
     qzuitest::RegisterModelStrings();
     HostUIUser::Reset();
@@ -136,6 +138,8 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
       screens_ = std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   }
   void TearDown() override {
+    if (HasFailure()) std::cerr << Trace::Get().Told();
+    Trace::Get().End();
     CloseWindow();
     HostStartup::Shutdown();
     HostUIUser::Reset();

@@ -344,6 +344,7 @@ class WorldRoads3Test : public RealWindowRoadTest {
       resting.start();
       bool tip = false;
       for (int nudge = 0; !tip && resting.elapsed() < 20000; ++nudge) {
+        Trace::Get().Note("the hand rests on " + name.toStdString());
         QTest::mouseMove(menu->windowHandle(), at + QPoint(nudge % 2, 0));
         // What the move itself set off came before its rest began.
         breaks.broken = false;
