@@ -26,7 +26,6 @@
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
 #include "NoteRoutes.h"
-#include "QZTransportSettings.h"
 #include "TestUIFacade.h"
 
 namespace {
@@ -70,7 +69,6 @@ class JobNotesTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInT
   // request was still being served (its client gave up waiting).
   void TearDown() override {
     if (server_) server_->Stop();
-    QZTransport::SetLowSpeedLimit(0, 0);  // the defaults
   }
   // The bodies of the POSTs to `path`, without the correlation stamp the
   // facade appends to every request.
@@ -275,10 +273,8 @@ TEST_F(JobNotesTest, ANoteOnItsWayIsHeldOnlyAsWrittenAndAsTheFormSent) {
   // bytes): 0.5 to 2.5 MiB for this note, where one copy more of a
   // check-in's note field takes 5 MiB.
   constexpr double kTransportRoom = 4 << 20;
-  // The server takes its time over a form of megabytes before it answers;
-  // under a sanitizer beside other runs, longer than the client waits for a
-  // silent server by default.
-  if (qztest::kUnderSanitizer) QZTransport::SetLowSpeedLimit(0, 300);
+  // A sanitizer's allocator keeps no count of glibc's: the heap reads 0.
+  if (qztest::kUnderSanitizer) GTEST_SKIP() << "the heap's bytes in use are glibc's count";
   for (const NoteRoad& road : Roads()) {
     SCOPED_TRACE(road.name);
     StoreJobAfresh("J 1&2");
