@@ -21,13 +21,12 @@
 #include "QZMID.h"
 #include "QZMObserverIDs.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 
 namespace QZDocumentSignals {
 
 namespace {
-
-constexpr int32 kRelinkFailureDialogID = 64120;
 
 PMString Quoted(const PMString& path) { return PMString("'") + path + PMString("'"); }
 
@@ -200,7 +199,8 @@ class Signals {
     message.Append(fUtils->BuildStringFromList(names, PMString("\n")));
     message.Append("\n\n");
     message.Append(Translated("0x1a4f00kQZMRelinkFailureConfirmationMsgKey"));
-    if (!fUtils->ShowAlert(PMString("0x1a4f00kQZMRelinkFailureTitleKey"), message, kRelinkFailureDialogID)) return;
+    if (!fUtils->ShowAlert(PMString("0x1a4f00kQZMRelinkFailureTitleKey"), message, kQZUIRelinkFailureDialogRsrcID))
+      return;
     for (int32 i = 0; i < links.Length(); ++i) fDocs->ClearQuzaraLinkReferences(links.GetRef(i), PMString());
   }
 

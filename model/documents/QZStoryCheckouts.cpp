@@ -23,8 +23,8 @@ const char kClassName[] = "7QZUtils";
 constexpr int16 kGoOn = 0;
 constexpr int16 kStop = 2;
 constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
-constexpr int32 kSaveLayoutVersionDialog = 64180;
-constexpr int32 kUpdatePlacementsDialog = 64210;
+constexpr int32 kSaveLayoutVersionDialog = kQZUISaveLayoutVersionDialogRsrcID;
+constexpr int32 kUpdatePlacementsDialog = kQZUIUpdatePlacementsDialogRsrcID;
 
 using QZServices::DocumentUtils;
 

@@ -14,6 +14,7 @@
 #include "QZLabelKeys.h"
 #include "QZLinkConversion.h"
 #include "QZServices.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZUtils.h"
 #include "QZWebLinks.h"
 #include "QZWorkspaceData.h"
@@ -67,11 +68,11 @@ void QZUtils::HandleDocTenantMismatch(IDocument* document) {
   PMString title("0x1a4f00kQZMDocTenantMismatchTitleKey");
   title.Translate();
   if (inCopy) {
-    ShowAlert(title, message, 63920);
+    ShowAlert(title, message, kQZUIDocTenantMismatchInCopyDialogRsrcID);
     return;
   }
   // The user may keep the work as a new job of the current tenant.
-  if (!ShowAlert(title, message, 60900)) return;
+  if (!ShowAlert(title, message, kQZUIDocTenantMismatchDialogRsrcID)) return;
   IDataBase* db = document->GetDocDataBase();
   if (db && !db->GetSysFile().IsEmpty()) CJobFileManager::SaveACopy(db->GetSysFile().GetPathString());
 }

@@ -13,3 +13,14 @@ constexpr RsrcID kQZUIQuestionDialogRsrcID = 40600;
 constexpr RsrcID kQZUIConfirmationDialogRsrcID = 60400;
 // Whether a layout with checked-out stories is closed.
 constexpr RsrcID kQZUIDocumentCloseConfirmDialogRsrcID = 63970;
+// A layout of another tenant than the one logged in: told in the text editor,
+// and asked in the layout editor whether the work is kept as a copy.
+constexpr RsrcID kQZUIDocTenantMismatchInCopyDialogRsrcID = 63920;
+constexpr RsrcID kQZUIDocTenantMismatchDialogRsrcID = 60900;
+// Whether the links a relinking left unmatched leave the workflow.
+constexpr RsrcID kQZUIRelinkFailureDialogRsrcID = 64120;
+// Before a story placed in a layout is checked out: whether the layout is
+// versioned first (the layout editor), or its placements are updated first
+// (the text editor).
+constexpr RsrcID kQZUISaveLayoutVersionDialogRsrcID = 64180;
+constexpr RsrcID kQZUIUpdatePlacementsDialogRsrcID = 64210;

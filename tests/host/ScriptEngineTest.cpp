@@ -424,8 +424,11 @@ TEST_F(ScriptEngineTest, OnAKeptEngineASecondRunSeesNothingOfTheFirst) {
       // A finalizer of the first run's garbage runs in the first run.
       {"a finalizer", "var o = {}; o.self = o; Duktape.fin(o, function () { app.scriptArgs.set('fin', 'ran'); }); o = null; 1",
        "Duktape.gc(); app.scriptArgs.isDefined('fin') + ''", "false", 0},
-      // Far under the usual limit, far over the first run's.
-      {"the time limit", "1", "var s = 0; for (var i = 0; i < 200000; ++i) s += i; s", "19999900000", 1},
+      // Far under the usual limit, far over the first run's: the run waits
+      // on the clock, not on a count of steps, so it takes as long on a slow
+      // or loaded machine (a counted loop ran past the usual limit under the
+      // thread checker) and as long on a fast one.
+      {"the time limit", "1", "var t = Date.now(); while (Date.now() - t < 200) {} 'waited'", "waited", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -54,7 +54,9 @@ TREE = {
                                  "constexpr RsrcID kQZUINameCellRsrcID = kQZUITextCellRsrcID;",
                                  # A panel's resource, numbered below ten thousand.
                                  "constexpr RsrcID kQZUIJobsPanelRsrcID = 301;",
-                                 "constexpr int32 kDeleteDialog = kQZUIDeleteJobDialogRsrcID;"],
+                                 "constexpr int32 kDeleteDialog = kQZUIDeleteJobDialogRsrcID;",
+                                 # A dialog of the UI's own, which the model has no business with.
+                                 "constexpr RsrcID kQZUIRenameDialogRsrcID = 64120;"],
     # An everyday number equal to a resource's (a time-out, a size) is no
     # resource where nothing stands for one; resources are passed by name.
     "ui/palette/Opening.cpp": ["constexpr int32 kWaitMs = 60000;",
@@ -79,6 +81,8 @@ TREE = {
                               "int32 Cell() { return 60800; }"],
     # The host sees its own resources alone; its tests number their own.
     "host/runtime/Alerts.cpp": ["constexpr int32 kHostDialog = 40400;"],
+    # The same number in the model, standing for no resource.
+    "model/documents/Signals.cpp": ["constexpr int32 kChunkBytes = 64120;"],
     "tests/host/ui/DialogsTest.cpp": ["  Open(40400);"],
     "ui/include/QZUIID.h": ["constexpr int32 kQZUINoteEditWidgetID = 0x1AA19A;",
                             "constexpr ClassID kQZUICountCmdBoss{0x1AA119};",
@@ -348,6 +352,16 @@ SLIPS = [
      "ui/palette/Panels.cpp:1: kJobsPanelRsrcID spells RsrcID 301 again"),
     ("tests/ui/dialogs/DeleteTest.cpp", "constexpr int32 kDeleteDialogRsrc = 60000;",
      "tests/ui/dialogs/DeleteTest.cpp:1: kDeleteDialogRsrc spells RsrcID 60000 again"),
+    # A copy of a number that only the UI defines, where the model (and its
+    # tests) cannot see it: the two definitions are of one dialog all the
+    # same, and a renumbering in the UI would leave the model asking for
+    # another one.
+    ("model/documents/Signals.cpp", "constexpr int32 kRelinkFailureDialogID = 64120;",
+     "model/documents/Signals.cpp:2: kRelinkFailureDialogID spells RsrcID 64120 again, defined at "
+     "ui/include/QZUIDialogs.h:6 kQZUIRenameDialogRsrcID; model cannot see it there"),
+    ("tests/model/TestUIFacade.h", "constexpr int32 kRelinkFailureDialogID = 64120;",
+     "tests/model/TestUIFacade.h:1: kRelinkFailureDialogID spells RsrcID 64120 again, defined at "
+     "ui/include/QZUIDialogs.h:6 kQZUIRenameDialogRsrcID: include the home and use its name; model cannot see it"),
     # A host widget numbered below ten thousand, defined again by number.
     ("ui/dialogs/Login.cpp", "constexpr WidgetID kOK = 1;", "ui/dialogs/Login.cpp:1: kOK spells WidgetID 0x1 again"),
 ]

@@ -88,10 +88,10 @@ constexpr ImplementationID kTestUIFacadeImpl{0x7F5101};
 constexpr int32 kQuestionDialogID = kQZUIConfirmationDialogRsrcID;
 // The confirmations before a story placed in a layout is checked out: the
 // layout is versioned first, or its placements are updated first.
-constexpr int32 kSaveLayoutVersionDialogID = 64180;
-constexpr int32 kUpdatePlacementsDialogID = 64210;
+constexpr int32 kSaveLayoutVersionDialogID = kQZUISaveLayoutVersionDialogRsrcID;
+constexpr int32 kUpdatePlacementsDialogID = kQZUIUpdatePlacementsDialogRsrcID;
 // Whether the links a relinking left unmatched leave the workflow.
-constexpr int32 kRelinkFailureDialogID = 64120;
+constexpr int32 kRelinkFailureDialogID = kQZUIRelinkFailureDialogRsrcID;
 
 // Puts the facade on every workspace made while it lives.
 class ScopedTestUIPlugIn {

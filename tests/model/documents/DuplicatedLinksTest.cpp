@@ -9,6 +9,7 @@
 #include "HostAlerts.h"
 #include "QZDocumentSignals.h"
 #include "QZDuplicatedLinks.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "StoryJobSupport.h"
 
 namespace {
@@ -131,7 +132,7 @@ TEST_F(DuplicatedLinksTest, UnmatchedLinksLeaveTheWorkflowWhenTheUserAgrees) {
     const auto shown = HostAlerts::GetRecord();
     ASSERT_EQ(shown.size(), row.asked ? 1u : 0u);
     if (row.asked) {
-      EXPECT_EQ(shown[0].dialogID, 64120);
+      EXPECT_EQ(shown[0].dialogID, kQZUIRelinkFailureDialogRsrcID);
       EXPECT_NE(U8(shown[0].message).find("Not relinked:\na.jpg"), std::string::npos) << U8(shown[0].message);
     }
     for (int32 i = 0; i < links.Length(); ++i) {

@@ -64,6 +64,12 @@ class JobNotesTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInT
     job_.SetJobID("J 1&2");
     job_.SetJobName("Cover");
   }
+  // The head hook runs on the server's threads and reads the watch below:
+  // the server stops before the watch goes, also when a test left while a
+  // request was still being served (its client gave up waiting).
+  void TearDown() override {
+    if (server_) server_->Stop();
+  }
   // The bodies of the POSTs to `path`, without the correlation stamp the
   // facade appends to every request.
   std::vector<std::string> Posts(const std::string& path) const {
@@ -267,6 +273,8 @@ TEST_F(JobNotesTest, ANoteOnItsWayIsHeldOnlyAsWrittenAndAsTheFormSent) {
   // bytes): 0.5 to 2.5 MiB for this note, where one copy more of a
   // check-in's note field takes 5 MiB.
   constexpr double kTransportRoom = 4 << 20;
+  // A sanitizer's allocator keeps no count of glibc's: the heap reads 0.
+  if (qztest::kUnderSanitizer) GTEST_SKIP() << "the heap's bytes in use are glibc's count";
   for (const NoteRoad& road : Roads()) {
     SCOPED_TRACE(road.name);
     StoreJobAfresh("J 1&2");

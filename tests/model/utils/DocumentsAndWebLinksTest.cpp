@@ -15,6 +15,7 @@
 #include "IQZMPrefData.h"
 #include "IScriptLabel.h"
 #include "ModelTestSupport.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "TestSupport.h"
 #include "URI.h"
 #include "UtilsBoss.h"
@@ -196,8 +197,8 @@ TEST_F(DocumentsAndWebLinksTest, OpenDocumentByPath) {
 TEST_F(DocumentsAndWebLinksTest, WithoutTheUIPlugInDocumentActionsFail) {
   UIDRef doc = kInvalidUIDRef;
   EXPECT_EQ(utils_->OpenFile(&doc, "/tmp/none.indd"), 1);
-  EXPECT_FALSE(utils_->ShowAlert("t", "m", 60900));
-  EXPECT_FALSE(utils_->ShowDialog(60900));
+  EXPECT_FALSE(utils_->ShowAlert("t", "m", kQZUIDocTenantMismatchDialogRsrcID));
+  EXPECT_FALSE(utils_->ShowDialog(kQZUIDocTenantMismatchDialogRsrcID));
   utils_->OpenURL("https://example.invalid/");
   EXPECT_TRUE(HostDesktop::OpenedURLs().empty());
 }

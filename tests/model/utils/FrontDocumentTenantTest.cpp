@@ -15,6 +15,7 @@
 #include "IQZMPrefData.h"
 #include "IScriptLabel.h"
 #include "ModelTestSupport.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "TestUIFacade.h"
 #include "UtilsBoss.h"
 
@@ -80,7 +81,7 @@ TEST_F(FrontDocumentTenantTest, AManagedDocumentOfAnotherTenantIsReportedSavedAn
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0].title.GetUTF8String(), "Other tenant");
   EXPECT_EQ(alerts[0].message.GetUTF8String(), "Cover.indd is not of Seven (%DocumentName%)") << "first only";
-  EXPECT_EQ(alerts[0].dialogID, 60900);
+  EXPECT_EQ(alerts[0].dialogID, kQZUIDocTenantMismatchDialogRsrcID);
   EXPECT_FALSE(IsOpen(doc));
   EXPECT_NE(qztest::ReadFile(documents_path() + "/Cover.indd").find("value=\"9\""), std::string::npos)
       << "saved before it was closed";
@@ -119,7 +120,7 @@ TEST_F(FrontDocumentTenantTest, InTheTextEditorTheStoryMessageIsShownAndNoCopyIs
   const auto alerts = HostAlerts::GetRecord();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0].message.GetUTF8String(), "story Story.indd");
-  EXPECT_EQ(alerts[0].dialogID, 63920);
+  EXPECT_EQ(alerts[0].dialogID, kQZUIDocTenantMismatchInCopyDialogRsrcID);
   EXPECT_FALSE(IsOpen(doc));
 }
 
