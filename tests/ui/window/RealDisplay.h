@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "MainLoop.h"
+#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -40,6 +41,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -222,13 +224,22 @@ class OwnDisplay {
   pid_t manager_ = -1;
 };
 
+// A bound given to a wait here is the plain build's: under a sanitizer the
+// host runs several times slower (more still beside other such runs), and a
+// step that takes 2 s in the plain build took over 10 s there. Every bound
+// of a wait of the hand's (RunUntil, a step of When or Chain, a key's wait
+// for its window) is stretched by this; a wait still ends as soon as what it
+// waits for holds.
+inline constexpr int kWaitStretch = qztest::kUnderSanitizer ? 5 : 1;
+
 // Handles the toolkit's events (and, through the window's pump, the host's
 // loop) until `done` holds or `ms` pass.
 inline bool RunUntil(const std::function<bool()>& done, int ms = 10000) {
   QElapsedTimer clock;
   clock.start();
+  const qint64 bound = qint64(ms) * kWaitStretch;
   while (!done()) {
-    if (clock.elapsed() > ms) return false;
+    if (clock.elapsed() > bound) return false;
     QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
   }
   return true;
@@ -243,7 +254,7 @@ inline void When(std::function<bool()> ready, std::function<void()> action, int 
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
   QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, ready, action, ms] {
-    if (clock->elapsed() > ms) {
+    if (clock->elapsed() > qint64(ms) * kWaitStretch) {
       timer->deleteLater();
       return;
     }
@@ -267,6 +278,12 @@ inline std::string& Pending() {
   static std::string pending;
   return pending;
 }
+// Whether the last Chain gave up on the step Pending() names: no step waits
+// for a window any more, so one that opens after it is nobody's to answer.
+inline bool& GaveUp() {
+  static bool gaveUp = false;
+  return gaveUp;
+}
 // Gives up: every popup and dialog shown is closed, so that the loops of
 // the menus and modal dialogs the test waits in end, and the case fails on
 // what it finds instead of hanging.
@@ -278,8 +295,10 @@ inline void CloseEverythingOpen() {
 // The steps in turn, each once it is ready and the host is not waiting for
 // the server, from whatever event loop runs
 // then (a step's hand may open a menu or a modal dialog whose own loop runs
-// the next steps). A step not ready within `ms` ends the chain.
+// the next steps). A step not ready within `ms` ends the chain, telling
+// where the host stood.
 inline void Chain(std::vector<Step> steps, int ms = 10000) {
+  GaveUp() = false;
   if (steps.empty()) {
     Pending().clear();
     return;
@@ -290,9 +309,19 @@ inline void Chain(std::vector<Step> steps, int ms = 10000) {
   clock->start();
   auto all = std::make_shared<std::vector<Step>>(std::move(steps));
   QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, all, ms] {
-    if (clock->elapsed() > ms) {
+    if (clock->elapsed() > qint64(ms) * kWaitStretch) {
       timer->stop();
       timer->deleteLater();
+      QWidget* popup = QApplication::activePopupWidget();
+      QWidget* modal = QApplication::activeModalWidget();
+      std::fprintf(stderr, "[  STEP   ] gave up on \"%s\" after %lld ms; the host %s; open: %s%s\n",
+                   all->front().name.c_str(), static_cast<long long>(clock->elapsed()),
+                   HostMainLoop::IsWaiting() ? "waits for the server" : "does not wait",
+                   popup ? popup->metaObject()->className() : "no popup",
+                   modal ? (std::string(", ") + modal->metaObject()->className() + " \"" +
+                            modal->windowTitle().toStdString() + "\"").c_str()
+                         : ", no modal window");
+      GaveUp() = true;
       CloseEverythingOpen();
       return;
     }
@@ -381,7 +410,7 @@ inline bool Key(Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier) {
   // person's would land in the window in front.
   QWidget* modal = QApplication::activeModalWidget();
   if (modal && modal->isVisible() && !QApplication::activePopupWidget())
-    (void)QTest::qWaitFor([modal] { return !modal->isVisible() || modal->isActiveWindow(); }, 10000);
+    (void)QTest::qWaitFor([modal] { return !modal->isVisible() || modal->isActiveWindow(); }, 10000 * kWaitStretch);
   QWidget* top = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeWindow();
   if (!top || !top->windowHandle()) return false;
   QTest::keyClick(top->windowHandle(), key, keys);

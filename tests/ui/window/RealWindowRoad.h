@@ -168,13 +168,17 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     // than a step of the road: it is given the time it needs.
     ASSERT_TRUE(RunUntil([this] { return window_->isActiveWindow(); }, kKeyboardMs))
         << "the window manager gives it the keyboard";
-    // A dialog nobody on the road expects (no step waits for one) fails
-    // the case, pictured, and is closed, so the loop it runs ends and the
-    // case goes on to tell what else it finds instead of hanging.
+    // A dialog nobody on the road expects (no step waits for one, or the
+    // step that did gave up before it came) fails the case, pictured, and
+    // is closed, so the loop it runs ends and the case goes on to tell what
+    // else it finds instead of hanging. So does a menu that opens once its
+    // step gave up: its loop would hold the case until its time-out.
     stray_ = std::make_unique<QTimer>();
     QObject::connect(stray_.get(), &QTimer::timeout, [this] {
       std::vector<QDialog*> open = ShownWindows<QDialog>();
-      if (!Pending().empty() || open.empty() || HostMainLoop::IsWaiting()) {
+      const bool expected = !Pending().empty() && !GaveUp();
+      QWidget* menu = GaveUp() ? QApplication::activePopupWidget() : nullptr;
+      if (expected || (open.empty() && !menu) || HostMainLoop::IsWaiting()) {
         strayClock_.invalidate();
         return;
       }
@@ -183,10 +187,11 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
       // stray; it only keeps a case from hanging on one.
       if (strayClock_.elapsed() < 15000) return;
       strayClock_.invalidate();
-      const std::string title = open.front()->windowTitle().toStdString();
+      const std::string title = menu ? "a menu" : open.front()->windowTitle().toStdString();
       strays_.push_back(title);
       Shot("unexpected-" + std::to_string(strays_.size()));
-      ADD_FAILURE() << "a dialog nobody expected stays open: " << title << " " << DialogText(open.front());
+      ADD_FAILURE() << (menu ? "a menu opened after its step gave up stays open"
+                             : "a dialog nobody expected stays open: " + title + " " + DialogText(open.front()));
       CloseEverythingOpen();
     });
     stray_->start(100);
