@@ -41,7 +41,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -284,6 +283,13 @@ inline bool& GaveUp() {
   static bool gaveUp = false;
   return gaveUp;
 }
+// Where the host stood when the last Chain gave up; "" while none did.
+// Some roads give a step up on purpose (no second menu comes): a case that
+// fails tells it.
+inline std::string& GaveUpWhere() {
+  static std::string where;
+  return where;
+}
 // Gives up: every popup and dialog shown is closed, so that the loops of
 // the menus and modal dialogs the test waits in end, and the case fails on
 // what it finds instead of hanging.
@@ -299,6 +305,7 @@ inline void CloseEverythingOpen() {
 // where the host stood.
 inline void Chain(std::vector<Step> steps, int ms = 10000) {
   GaveUp() = false;
+  GaveUpWhere().clear();
   if (steps.empty()) {
     Pending().clear();
     return;
@@ -314,13 +321,12 @@ inline void Chain(std::vector<Step> steps, int ms = 10000) {
       timer->deleteLater();
       QWidget* popup = QApplication::activePopupWidget();
       QWidget* modal = QApplication::activeModalWidget();
-      std::fprintf(stderr, "[  STEP   ] gave up on \"%s\" after %lld ms; the host %s; open: %s%s\n",
-                   all->front().name.c_str(), static_cast<long long>(clock->elapsed()),
-                   HostMainLoop::IsWaiting() ? "waits for the server" : "does not wait",
-                   popup ? popup->metaObject()->className() : "no popup",
-                   modal ? (std::string(", ") + modal->metaObject()->className() + " \"" +
-                            modal->windowTitle().toStdString() + "\"").c_str()
-                         : ", no modal window");
+      GaveUpWhere() = "gave up on \"" + all->front().name + "\" after " + std::to_string(clock->elapsed()) +
+                      " ms; the host " + (HostMainLoop::IsWaiting() ? "waited for the server" : "did not wait") +
+                      "; open: " + (popup ? popup->metaObject()->className() : "no popup") +
+                      (modal ? std::string(", ") + modal->metaObject()->className() + " \"" +
+                                   modal->windowTitle().toStdString() + "\""
+                             : std::string(", no modal window"));
       GaveUp() = true;
       CloseEverythingOpen();
       return;

@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 #include <QTreeView>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -136,6 +137,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
       screens_ = std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   }
   void TearDown() override {
+    if (HasFailure() && !GaveUpWhere().empty()) std::fprintf(stderr, "[  STEP   ] %s\n", GaveUpWhere().c_str());
     CloseWindow();
     HostStartup::Shutdown();
     HostUIUser::Reset();
