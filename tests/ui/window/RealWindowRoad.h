@@ -583,7 +583,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
                                          " in a view of " + ::testing::PrintToString(area->viewport()->rect())
                                    : std::string(", its form does not scroll"));
     ASSERT_TRUE(Click(box));
-    ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, 3000)) << "a click gives the Note box the keyboard";
+    ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, kKeyboardMs)) << "a click gives the Note box the keyboard";
     ASSERT_TRUE(Type(note));
     EXPECT_EQ(box->text(), note);
   }

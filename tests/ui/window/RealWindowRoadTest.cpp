@@ -35,7 +35,7 @@ TEST_F(RealWindowRoadTest, LogInCheckOutEditSaveAndCheckInWithANewStatus) {
   // The Type Tool: a click in the empty frame, then the keys.
   ASSERT_TRUE(ChooseTool("Type Tool"));
   ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
-  ASSERT_TRUE(RunUntil([this] { return LayoutView()->hasFocus(); }, 3000)) << "the layout has the keyboard";
+  ASSERT_TRUE(RunUntil([this] { return LayoutView()->hasFocus(); }, kKeyboardMs)) << "the layout has the keyboard";
   ASSERT_TRUE(Type("Ferry times change"));
   ASSERT_TRUE(ChooseFromMenuBar("File", "Save"));
   EXPECT_TRUE(RunUntil([this] { return WorkingFile().find("Ferry times change") != std::string::npos; }, 3000))
