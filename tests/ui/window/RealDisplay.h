@@ -224,8 +224,8 @@ class OwnDisplay {
 };
 
 // A bound given to a wait here is the plain build's: under a sanitizer the
-// host runs several times slower (more still beside other such runs), and a
-// step that takes 2 s in the plain build took over 10 s there. Every bound
+// host runs several times slower (more still beside other such runs), and
+// the login's password step outran its 10 s there. Every bound
 // of a wait of the hand's (RunUntil, a step of When or Chain, a key's wait
 // for its window) is stretched by this; a wait still ends as soon as what it
 // waits for holds.
