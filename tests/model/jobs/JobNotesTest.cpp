@@ -6,6 +6,10 @@
 #include "JobStore.h"
 
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The checkers' runtime answers it (their headers are not always installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <functional>
 #include <mutex>
@@ -110,8 +114,14 @@ class JobNotesTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInT
     return value;
   }
   static double HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A checker's own allocator serves every allocation there, and glibc's
+    // count reads nothing: the checker's count of the bytes in use.
+    return static_cast<double>(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 heap = mallinfo2();
     return static_cast<double>(heap.uordblks + heap.hblkhd);
+#endif
   }
   // The jobs model and controller of the workspace, as the panels reach them.
   InterfacePtr<IQZJobsModel> Model() const { return qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL); }
