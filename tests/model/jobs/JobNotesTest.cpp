@@ -6,6 +6,10 @@
 #include "JobStore.h"
 
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The checkers' runtime answers it (their headers are not always installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <functional>
 #include <mutex>
@@ -116,8 +120,14 @@ class JobNotesTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInT
     return value;
   }
   static double HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A checker's own allocator serves every allocation there, and glibc's
+    // count reads nothing: the checker's count of the bytes in use.
+    return static_cast<double>(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 heap = mallinfo2();
     return static_cast<double>(heap.uordblks + heap.hblkhd);
+#endif
   }
   // The jobs model and controller of the workspace, as the panels reach them.
   InterfacePtr<IQZJobsModel> Model() const { return qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL); }
@@ -273,8 +283,6 @@ TEST_F(JobNotesTest, ANoteOnItsWayIsHeldOnlyAsWrittenAndAsTheFormSent) {
   // bytes): 0.5 to 2.5 MiB for this note, where one copy more of a
   // check-in's note field takes 5 MiB.
   constexpr double kTransportRoom = 4 << 20;
-  // A sanitizer's allocator keeps no count of glibc's: the heap reads 0.
-  if (qztest::kUnderSanitizer) GTEST_SKIP() << "the heap's bytes in use are glibc's count";
   for (const NoteRoad& road : Roads()) {
     SCOPED_TRACE(road.name);
     StoreJobAfresh("J 1&2");

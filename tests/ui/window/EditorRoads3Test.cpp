@@ -147,7 +147,7 @@ TEST_F(EditorRoads3Test, TheStoryInFrontIsCheckedInFromTheFileMenu) {
   EXPECT_EQ(StoredStory().checkedOutByName, kUserName);
   EXPECT_TRUE(RunUntil([this] { return RowMarkedFor(kStoryName); }, 5000)) << ::testing::PrintToString(RowTexts());
   ASSERT_TRUE(Click(StoryView()->viewport()));
-  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, 3000)) << "a click gives the story the keyboard";
+  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, kKeyboardMs)) << "a click gives the story the keyboard";
   Shot("1-opened");
 
   // Check In opens the details dialog, so its words end in "..."; Check Out
@@ -160,7 +160,7 @@ TEST_F(EditorRoads3Test, TheStoryInFrontIsCheckedInFromTheFileMenu) {
             }));
 
   ASSERT_TRUE(Click(StoryView()->viewport()));
-  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, 3000));
+  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, kKeyboardMs));
   ASSERT_TRUE(Key(Qt::Key_End, Qt::ControlModifier));
   ASSERT_TRUE(Type(" Not on Sundays."));
   const std::string typed = std::string(kStoryText) + " Not on Sundays.";
@@ -202,7 +202,7 @@ TEST_F(EditorRoads3Test, TheStoryInFrontsCheckOutIsCancelledFromTheFileMenu) {
   ASSERT_TRUE(RunUntil([this] { return StoryView() && Pending().empty() && CmdUtils::CountScheduledCmds() == 0; }, 15000))
       << "the story opens in the window; documents " << DocCount() << ", dialogs " << Titles(ShownWindows<QDialog>());
   ASSERT_TRUE(Click(StoryView()->viewport()));
-  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, 3000)) << "a click gives the story the keyboard";
+  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, kKeyboardMs)) << "a click gives the story the keyboard";
   ASSERT_TRUE(Key(Qt::Key_End, Qt::ControlModifier));
   ASSERT_TRUE(Type(" Not on Sundays."));
   Shot("1-typed");

@@ -53,7 +53,7 @@ TEST_F(EditorRoadsTest, AFreshlyCheckedOutLayoutIsNotMarkedModified) {
   EXPECT_FALSE(documents->GetFrontDoc().GetDataBase()->IsModified());
   ASSERT_TRUE(ChooseTool("Type Tool"));
   ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
-  ASSERT_TRUE(RunUntil([this] { return LayoutView()->hasFocus(); }, 3000));
+  ASSERT_TRUE(RunUntil([this] { return LayoutView()->hasFocus(); }, kKeyboardMs));
   ASSERT_TRUE(Type("Ferry"));
   EXPECT_TRUE(RunUntil([this] { return FrontTab()->isWindowModified(); }, 3000)) << "a typed word marks it";
   ASSERT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));

@@ -42,7 +42,7 @@ class PanelRoadsTest : public RealWindowRoadTest {
     auto* box = qobject_cast<QLineEdit*>(Shown(kQZUISearchTextWidgetID, PanelDock()));
     ASSERT_TRUE(box);
     ASSERT_TRUE(Click(box));
-    ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, 3000));
+    ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, kKeyboardMs));
     Key(Qt::Key_End);
     for (int n = box->text().size(); n > 0; --n) Key(Qt::Key_Backspace);
     ASSERT_TRUE(Type(words));

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "MainLoop.h"
+#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
@@ -461,14 +462,22 @@ class Trace : public QObject, public QAbstractNativeEventFilter {
   QMetaObject::Connection focus_;
   xcb_connection_t* x_ = nullptr;
 };
+// A bound given to a wait here is the plain build's: under a sanitizer the
+// host runs several times slower (more still beside other such runs), and
+// the login's password step outran its 10 s there. Every bound
+// of a wait of the hand's (RunUntil, a step of When or Chain, a key's wait
+// for its window) is stretched by this; a wait still ends as soon as what it
+// waits for holds.
+inline constexpr int kWaitStretch = qztest::kUnderSanitizer ? 5 : 1;
 
 // Handles the toolkit's events (and, through the window's pump, the host's
 // loop) until `done` holds or `ms` pass.
 inline bool RunUntil(const std::function<bool()>& done, int ms = 10000) {
   QElapsedTimer clock;
   clock.start();
+  const qint64 bound = qint64(ms) * kWaitStretch;
   while (!done()) {
-    if (clock.elapsed() > ms) return false;
+    if (clock.elapsed() > bound) return false;
     QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
   }
   return true;
@@ -483,7 +492,7 @@ inline void When(std::function<bool()> ready, std::function<void()> action, int 
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
   QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, ready, action, ms] {
-    if (clock->elapsed() > ms) {
+    if (clock->elapsed() > qint64(ms) * kWaitStretch) {
       timer->deleteLater();
       return;
     }
@@ -507,6 +516,19 @@ inline std::string& Pending() {
   static std::string pending;
   return pending;
 }
+// Whether the last Chain gave up on the step Pending() names: no step waits
+// for a window any more, so one that opens after it is nobody's to answer.
+inline bool& GaveUp() {
+  static bool gaveUp = false;
+  return gaveUp;
+}
+// Where the host stood when the last Chain gave up; "" while none did.
+// Some roads give a step up on purpose (no second menu comes): a case that
+// fails tells it.
+inline std::string& GaveUpWhere() {
+  static std::string where;
+  return where;
+}
 // Gives up: every popup and dialog shown is closed, so that the loops of
 // the menus and modal dialogs the test waits in end, and the case fails on
 // what it finds instead of hanging.
@@ -518,8 +540,11 @@ inline void CloseEverythingOpen() {
 // The steps in turn, each once it is ready and the host is not waiting for
 // the server, from whatever event loop runs
 // then (a step's hand may open a menu or a modal dialog whose own loop runs
-// the next steps). A step not ready within `ms` ends the chain.
+// the next steps). A step not ready within `ms` ends the chain, telling
+// where the host stood.
 inline void Chain(std::vector<Step> steps, int ms = 10000) {
+  GaveUp() = false;
+  GaveUpWhere().clear();
   if (steps.empty()) {
     Pending().clear();
     return;
@@ -530,11 +555,20 @@ inline void Chain(std::vector<Step> steps, int ms = 10000) {
   clock->start();
   auto all = std::make_shared<std::vector<Step>>(std::move(steps));
   QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, all, ms] {
-    if (clock->elapsed() > ms) {
+    if (clock->elapsed() > qint64(ms) * kWaitStretch) {
       timer->stop();
       timer->deleteLater();
       Trace::Get().Note("step \"" + all->front().name + "\" not ready, given up; the windows:\n" +
                         Trace::Get().Windows());
+      QWidget* popup = QApplication::activePopupWidget();
+      QWidget* modal = QApplication::activeModalWidget();
+      GaveUpWhere() = "gave up on \"" + all->front().name + "\" after " + std::to_string(clock->elapsed()) +
+                      " ms; the host " + (HostMainLoop::IsWaiting() ? "waited for the server" : "did not wait") +
+                      "; open: " + (popup ? popup->metaObject()->className() : "no popup") +
+                      (modal ? std::string(", ") + modal->metaObject()->className() + " \"" +
+                                   modal->windowTitle().toStdString() + "\""
+                             : std::string(", no modal window"));
+      GaveUp() = true;
       CloseEverythingOpen();
       return;
     }
@@ -624,7 +658,7 @@ inline bool Key(Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier) {
   // person's would land in the window in front.
   QWidget* modal = QApplication::activeModalWidget();
   if (modal && modal->isVisible() && !QApplication::activePopupWidget())
-    (void)QTest::qWaitFor([modal] { return !modal->isVisible() || modal->isActiveWindow(); }, 10000);
+    (void)QTest::qWaitFor([modal] { return !modal->isVisible() || modal->isActiveWindow(); }, 10000 * kWaitStretch);
   QWidget* top = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeWindow();
   if (!top || !top->windowHandle()) return false;
   QTest::keyClick(top->windowHandle(), key, keys);

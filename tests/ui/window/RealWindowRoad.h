@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 #include <QTreeView>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -140,6 +141,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   void TearDown() override {
     if (HasFailure()) std::cerr << Trace::Get().Told();
     Trace::Get().End();
+    if (HasFailure() && !GaveUpWhere().empty()) std::fprintf(stderr, "[  STEP   ] %s\n", GaveUpWhere().c_str());
     CloseWindow();
     HostStartup::Shutdown();
     HostUIUser::Reset();
@@ -172,13 +174,17 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     // than a step of the road: it is given the time it needs.
     ASSERT_TRUE(RunUntil([this] { return window_->isActiveWindow(); }, kKeyboardMs))
         << "the window manager gives it the keyboard";
-    // A dialog nobody on the road expects (no step waits for one) fails
-    // the case, pictured, and is closed, so the loop it runs ends and the
-    // case goes on to tell what else it finds instead of hanging.
+    // A dialog nobody on the road expects (no step waits for one, or the
+    // step that did gave up before it came) fails the case, pictured, and
+    // is closed, so the loop it runs ends and the case goes on to tell what
+    // else it finds instead of hanging. So does a menu that opens once its
+    // step gave up: its loop would hold the case until its time-out.
     stray_ = std::make_unique<QTimer>();
     QObject::connect(stray_.get(), &QTimer::timeout, [this] {
       std::vector<QDialog*> open = ShownWindows<QDialog>();
-      if (!Pending().empty() || open.empty() || HostMainLoop::IsWaiting()) {
+      const bool expected = !Pending().empty() && !GaveUp();
+      QWidget* menu = GaveUp() ? QApplication::activePopupWidget() : nullptr;
+      if (expected || (open.empty() && !menu) || HostMainLoop::IsWaiting()) {
         strayClock_.invalidate();
         return;
       }
@@ -187,10 +193,11 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
       // stray; it only keeps a case from hanging on one.
       if (strayClock_.elapsed() < 15000) return;
       strayClock_.invalidate();
-      const std::string title = open.front()->windowTitle().toStdString();
+      const std::string title = menu ? "a menu" : open.front()->windowTitle().toStdString();
       strays_.push_back(title);
       Shot("unexpected-" + std::to_string(strays_.size()));
-      ADD_FAILURE() << "a dialog nobody expected stays open: " << title << " " << DialogText(open.front());
+      ADD_FAILURE() << (menu ? "a menu opened after its step gave up stays open"
+                             : "a dialog nobody expected stays open: " + title + " " + DialogText(open.front()));
       CloseEverythingOpen();
     });
     stray_->start(100);
@@ -580,7 +587,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
                                          " in a view of " + ::testing::PrintToString(area->viewport()->rect())
                                    : std::string(", its form does not scroll"));
     ASSERT_TRUE(Click(box));
-    ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, 3000)) << "a click gives the Note box the keyboard";
+    ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, kKeyboardMs)) << "a click gives the Note box the keyboard";
     ASSERT_TRUE(Type(note));
     EXPECT_EQ(box->text(), note);
   }

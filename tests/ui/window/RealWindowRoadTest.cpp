@@ -11,6 +11,8 @@
 // window shows. With QZ_SCREENS_DIR set, it writes a picture of the whole
 // screen after each step.
 
+#include <gtest/gtest-spi.h>
+
 #include "CaseTimeOut.h"
 #include "RealWindowRoad.h"
 
@@ -33,7 +35,7 @@ TEST_F(RealWindowRoadTest, LogInCheckOutEditSaveAndCheckInWithANewStatus) {
   // The Type Tool: a click in the empty frame, then the keys.
   ASSERT_TRUE(ChooseTool("Type Tool"));
   ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
-  ASSERT_TRUE(RunUntil([this] { return LayoutView()->hasFocus(); }, 3000)) << "the layout has the keyboard";
+  ASSERT_TRUE(RunUntil([this] { return LayoutView()->hasFocus(); }, kKeyboardMs)) << "the layout has the keyboard";
   ASSERT_TRUE(Type("Ferry times change"));
   ASSERT_TRUE(ChooseFromMenuBar("File", "Save"));
   EXPECT_TRUE(RunUntil([this] { return WorkingFile().find("Ferry times change") != std::string::npos; }, 3000))
@@ -220,6 +222,39 @@ TEST_F(RealWindowRoadTest, QuitWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
   EXPECT_TRUE(RunUntil([this] { return Pending().empty() && !Window(); })) << "Don't Save quits";
   EXPECT_TRUE(HostCommands::HasQuit());
   EXPECT_EQ(qztest::ReadFile(welcome), stored) << "nothing was saved";
+}
+
+// A step that gave up (the host too slow for it) leaves nobody to answer
+// what opens after: a modal dialog or a menu that comes then runs its loop
+// until something closes it. The window's watch closes it, and the case
+// fails naming it, instead of hanging until its time-out.
+TEST_F(RealWindowRoadTest, AWindowThatOpensAfterItsStepGaveUpIsClosedAndTold) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  // Each opened from the case's own flow, as a row's menu or a command's
+  // dialog opens inside the click that asked for it.
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    const char* told;
+  } late[] = {
+      {"a dialog", [] { QDialog().exec(); }, "a dialog nobody expected stays open"},
+      {"a menu",
+       [] {
+         QMenu menu;
+         menu.addAction("Check In...");
+         menu.exec(QPoint(200, 200));
+       },
+       "a menu opened after its step gave up stays open"},
+  };
+  for (const auto& window : late) {
+    SCOPED_TRACE(window.what);
+    Chain({{"a window that never comes", [] { return false; }, [] {}}}, 50);
+    ASSERT_TRUE(RunUntil([] { return GaveUp(); }, 5000));
+    const size_t strays = strays_.size();
+    EXPECT_NONFATAL_FAILURE(window.open(), window.told);
+    EXPECT_EQ(strays_.size(), strays + 1);
+    EXPECT_TRUE(ShownWindows<QDialog>().empty() && !QApplication::activePopupWidget()) << "it is closed";
+  }
 }
 
 }  // namespace

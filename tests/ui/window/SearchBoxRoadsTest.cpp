@@ -45,7 +45,7 @@ TEST_F(SearchBoxRoadsTest, CtrlASelectsTheTextAndTheCaretKeysMoveWhereTypingGoes
   auto* box = qobject_cast<QLineEdit*>(Shown(kQZUISearchTextWidgetID, PanelDock()));
   ASSERT_TRUE(box);
   ASSERT_TRUE(Click(box));
-  ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, 3000));
+  ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, kKeyboardMs));
   ASSERT_TRUE(Type("Quay"));
   ASSERT_EQ(box->text(), "Quay");
   const struct {

@@ -553,7 +553,7 @@ TEST_F(WorldRoads3Test, ANoteAddedTodayKeepsItsDateAcrossAServerRestart) {
   ASSERT_NO_FATAL_FAILURE(ShowTheJobsNotes());
   auto* box = Shown(kNoteEditWidgetID, PanelDock());
   ASSERT_TRUE(Click(box));
-  ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, 3000)) << "a click gives the note box the keyboard";
+  ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, kKeyboardMs)) << "a click gives the note box the keyboard";
   ASSERT_TRUE(Type(QString::fromStdString(kNote)));
   ASSERT_TRUE(Click(Shown(kAddNoteWidgetID, PanelDock()))) << "the Add button";
   ASSERT_TRUE(RunUntil([this] { return !Stored().notes.empty() && Pending().empty(); }))
@@ -619,7 +619,7 @@ TEST_F(WorldRoads3Test, ANoteAddedToAJobListedTwiceIsListedAtOnce) {
     SCOPED_TRACE(road.note);
     auto* box = Shown(kNoteEditWidgetID, PanelDock());
     ASSERT_TRUE(Click(box));
-    ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, 3000)) << "a click gives the note box the keyboard";
+    ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, kKeyboardMs)) << "a click gives the note box the keyboard";
     ASSERT_TRUE(Type(QString::fromStdString(road.note)));
     if (road.byReturn) {
       ASSERT_TRUE(Key(Qt::Key_Return));
