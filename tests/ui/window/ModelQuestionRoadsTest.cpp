@@ -95,10 +95,15 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
     EXPECT_EQ(strays_, std::vector<std::string>{});
   }
 
-  // The layout checked out, the story's row is dragged onto its frame; then
-  // the story is checked out from its row: the window asks to version the
-  // layout first, and the story is not checked out now.
+  // The server lists the story as placed in the road's layout, but no
+  // version of the layout holds the placement the person now makes: the
+  // layout checked out, the story's row is dragged onto its frame. Then the
+  // story is checked out from its row: the window asks to version the layout
+  // first, and the story is not checked out now.
   void CheckOutAStoryPlacedInTheFrontLayout(bool version) {
+    // (The stand-in does not yet work out from a layout's links where a job
+    // is placed: the road's world says so itself.)
+    server_->Jobs().Update(kStoryID, [](qzserver::StoredJob& job) { job.placedIn = {{kJobID, kJobName}}; });
     ASSERT_NO_FATAL_FAILURE(StartHost());
     ASSERT_NO_FATAL_FAILURE(LogIn());
     ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
@@ -123,6 +128,7 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
     } else {
       EXPECT_EQ(Stored().revisions.size(), revisions) << "no version is saved";
     }
+    EXPECT_EQ(LinksTo(kStoryID), version ? 1u : 0u) << "the version tells the server of the placement";
     EXPECT_EQ(server_->Jobs().Get(kStoryID)->checkedOutByName, "") << "the story is not checked out now";
     EXPECT_EQ(Stored().checkedOutByName, kUserName) << "the layout stays the person's";
     Shot("3-answered");

@@ -469,6 +469,13 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
       rows.push_back(index.data().toString().toStdString());
     return rows;
   }
+  // The server's links of the layout to the job of that ID.
+  size_t LinksTo(const std::string& jobID) const {
+    size_t count = 0;
+    for (const qzserver::StoredLink& link : Stored().links)
+      if (link.jobID == jobID) ++count;
+    return count;
+  }
   QWidget* LayoutView() const {
     for (QWidget* view : window_->findChildren<QWidget*>("layoutview"))
       if (view->isVisible()) return view;

@@ -407,13 +407,6 @@ class WorldRoads3Test : public RealWindowRoadTest {
            (!restore ? "missing" : restore->isEnabled() ? "enabled" : "greyed");
   }
 
-  // The server's links of the layout to the job of that ID.
-  size_t LinksTo(const std::string& jobID) const {
-    size_t count = 0;
-    for (const qzserver::StoredLink& link : Stored().links)
-      if (link.jobID == jobID) ++count;
-    return count;
-  }
 
   // The IDs of the live jobs the server keeps under `parentID`.
   std::vector<std::string> ChildrenOf(const std::string& parentID) const {
