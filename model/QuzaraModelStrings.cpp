@@ -199,7 +199,7 @@ void RegisterQuzaraModelStrings() {
        "(%CurrentTenantName%). It is saved and closed. Keep your work as a new job of the tenant you are logged in "
        "to?"},
       {"0x1a4f00kQZMDocTenantMismatchInCopyMessageKey",
-       "The story \"%DocumentName%\" belongs to another tenant than the one you are logged in to "
+       "The document \"%DocumentName%\" belongs to another tenant than the one you are logged in to "
        "(%CurrentTenantName%). It is saved and closed; log in to its tenant to work on it."},
       {"0x1a4f00kQZMInAccesiblePlacedJobsAlertKey",
        "This layout places jobs in a workflow status you may not access. They are not brought up to date."},

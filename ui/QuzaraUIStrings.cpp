@@ -598,9 +598,9 @@ void RegisterQuzaraUIStrings() {
   // --- the questions the model asks: another tenant's document, unmatched links, a story's layout ---
   static const char* const kModelQuestionsTable[][2] = {
       {"0x1aa100kQZUIDocOfOtherTenantTitleKey", "Document of another tenant"},
-      {"0x1aa100kQZUIStoryOfOtherTenantMsgKey",
-       "This story belongs to another tenant than the one you are logged in to. It is saved and closed; log in "
-       "to its tenant to work on it."},
+      {"0x1aa100kQZUIDocOfOtherTenantInCopyMsgKey",
+       "This document belongs to another tenant than the one you are logged in to. It is saved and closed; log "
+       "in to its tenant to work on it."},
       {"0x1aa100kQZUIDocOfOtherTenantMsgKey",
        "This document belongs to another tenant than the one you are logged in to. It is saved and closed. "
        "Keep your work as a new job of the tenant you are logged in to?"},

@@ -15,11 +15,11 @@ using namespace QZUIResources;
 
 const bool gQZUIModelQuestionResourcesDeclared = [] {
   const WidgetSpec message = Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID);
-  // The text editor only tells: the story is saved and closed whatever the
-  // answer.
+  // The text editor only tells: the document is saved and closed whatever
+  // the answer.
   DeclareDialog(kQZUIDocTenantMismatchInCopyDialogRsrcID, kQZUIMessageDialogBoss,
                 "0x1aa100kQZUIDocOfOtherTenantTitleKey",
-                {Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID, "0x1aa100kQZUIStoryOfOtherTenantMsgKey"),
+                {Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID, "0x1aa100kQZUIDocOfOtherTenantInCopyMsgKey"),
                  OKCancel(kInvalidWidgetID)});
   // The layout editor asks whether the work is kept as a copy; the document
   // closes either way.

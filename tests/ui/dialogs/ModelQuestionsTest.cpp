@@ -102,9 +102,10 @@ TEST_F(ModelQuestionsTest, EachQuestionShowsItsWordsAndButtonsAndTheAnswerReache
     const char* cancel;
     WidgetID defaultButton;
   } cases[] = {
-      {"the story of another tenant", kQZUIDocTenantMismatchInCopyDialogRsrcID, "Document of another tenant",
-       "The story \"Tide.icml\" belongs to another tenant.", "Document of another tenant",
-       "The story \"Tide.icml\" belongs to another tenant.", "OK", "(no widget)", kOKButtonWidgetID},
+      {"another tenant's document in the text editor", kQZUIDocTenantMismatchInCopyDialogRsrcID,
+       "Document of another tenant", "The document \"Tide.indd\" belongs to another tenant.",
+       "Document of another tenant", "The document \"Tide.indd\" belongs to another tenant.", "OK", "(no widget)",
+       kOKButtonWidgetID},
       {"the layout of another tenant", kQZUIDocTenantMismatchDialogRsrcID, "Document of another tenant",
        "The document \"Cover.indd\" belongs to another tenant.", "Document of another tenant",
        "The document \"Cover.indd\" belongs to another tenant.", "Keep as New Job", "Just Close", kOKButtonWidgetID},
@@ -139,8 +140,8 @@ TEST_F(ModelQuestionsTest, EachQuestionShowsItsWordsAndButtonsAndTheAnswerReache
       EXPECT_EQ(seen.ok, c.ok);
       EXPECT_EQ(seen.cancel, c.cancel);
       EXPECT_EQ(seen.defaultButton, c.defaultButton);
-      // A message without a way out (the story's) is acknowledged either
-      // way: its Cancel is the window's close box.
+      // A message without a way out (the text editor's) is acknowledged
+      // either way: its Cancel is the window's close box.
       EXPECT_EQ(bool(answer), end == kOKButtonWidgetID) << "the model reads whether the person confirmed";
     }
   }

@@ -15,6 +15,10 @@ namespace {
 
 class ModelQuestionRoadsTest : public RealWindowRoadTest {
  protected:
+  void TearDown() override {
+    RealWindowRoadTest::TearDown();
+    HostSession::SetApplication(HostSession::Application::kLayout);
+  }
   static constexpr const char* kOtherTenant = "Tenant A";
   static constexpr const char* kOtherTenantID = "11";
   static constexpr const char* kStory = "Harbour Column";
@@ -95,6 +99,43 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
     EXPECT_EQ(strays_, std::vector<std::string>{});
   }
 
+  // The same in the companion text editor: a story placed in the road's
+  // layout is checked out, which opens the layout there too (the layout is
+  // the document of a job there; a story's file carries no job of its own);
+  // the window tells the person the layout is saved and closed, and nothing
+  // more happens.
+  void LogInElsewhereWithTheStoryOpen() {
+    server_->Jobs().Update(kStoryID, [](qzserver::StoredJob& job) { job.placedIn = {{kJobID, kJobName}}; });
+    HostSession::SetApplication(HostSession::Application::kTextEditor);
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_TRUE(RunUntil([this] { return RowOf(kStory).isValid(); })) << ::testing::PrintToString(RowTexts());
+    ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Check Out", {}, kStory));
+    ASSERT_TRUE(RunUntil([] { return DocCount() >= 1 && Pending().empty() && CmdUtils::CountScheduledCmds() == 0; }))
+        << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+    EXPECT_EQ(server_->Jobs().Get(kStoryID)->checkedOutByName, kUserName);
+    Shot("0-checked-out");
+    ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log Out"));
+    ASSERT_TRUE(RunUntil([this] { return !utils_->IsLoggedIn() && Pending().empty(); })) << "waiting for " << Pending();
+    const int documentsOpen = DocCount();
+    const size_t jobs = server_->Jobs().All().size();
+    auto read = std::make_shared<Read>();
+    ASSERT_NO_FATAL_FAILURE(LogIn(kOtherTenant, kOtherTenantID,
+                                  {Answer("the window tells of the other tenant's layout", "Document of another tenant",
+                                          true, read)}));
+    EXPECT_NE(read->text.find("\"harbour front.indd\" belongs to another tenant"), std::string::npos) << read->text;
+    EXPECT_NE(read->text.find("It is saved and closed"), std::string::npos) << read->text;
+    EXPECT_EQ(read->ok, "OK");
+    EXPECT_EQ(read->cancel, "(no button)") << "it only tells";
+    EXPECT_TRUE(RunUntil([documentsOpen] { return DocCount() == documentsOpen - 1 && Pending().empty(); })) << "documents " << DocCount();
+    EXPECT_EQ(server_->Jobs().All().size(), jobs) << "no job is made";
+    EXPECT_EQ(server_->Jobs().Get(kStoryID)->checkedOutByName, kUserName) << "the story stays checked out, untouched";
+    EXPECT_EQ(Stored().checkedOutByName, "") << "the layout was only opened, never checked out";
+    Shot("3-answered");
+    EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+    EXPECT_EQ(strays_, std::vector<std::string>{});
+  }
+
   // The server lists the story as placed in the road's layout, but no
   // version of the layout holds the placement the person now makes: the
   // layout checked out, the story's row is dragged onto its frame. Then the
@@ -142,6 +183,10 @@ TEST_F(ModelQuestionRoadsTest, ALayoutOfAnotherTenantAtLogInIsKeptAsANewJobThere
 }
 
 TEST_F(ModelQuestionRoadsTest, ALayoutOfAnotherTenantAtLogInIsJustClosed) { LogInElsewhereWithTheLayoutOpen(false); }
+
+TEST_F(ModelQuestionRoadsTest, ALayoutOfAnotherTenantAtLogInIsToldOfAndClosedInTheTextEditor) {
+  LogInElsewhereWithTheStoryOpen();
+}
 
 TEST_F(ModelQuestionRoadsTest, AStoryPlacedInTheFrontLayoutAsksToVersionTheLayoutFirst) {
   CheckOutAStoryPlacedInTheFrontLayout(true);
