@@ -388,7 +388,7 @@ TEST_F(LayoutCreationProcessTest, ALostReplyOfTheLayoutsUploadIsReadBack) {
 // follows what the server was seen to hold: the version's revision when it
 // made one, or the next check-in of the copy would be refused as older than
 // the server's. A version the server made is no failure; one whose fate
-// could not be read is told as not known.
+// could not be read is told as the version's, not known.
 TEST_F(LayoutCreationProcessTest, ALostReplyOfTheKeptLayoutsVersionIsReadBack) {
   using Loss = qztest::ReplyLoss;
   const struct {
@@ -400,7 +400,9 @@ TEST_F(LayoutCreationProcessTest, ALostReplyOfTheKeptLayoutsVersionIsReadBack) {
       {"stored, reply cut, job unreadable", Loss::kStoredUnreadable},
       {"a gateway's 502, stored behind it", Loss::kGatewayAfterStore},
   };
-  const std::string unknown = HostStrings::Translate(PMString("0x1aad00kQZMUploadOutcomeLostMsgKey")).GetUTF8String();
+  const std::string unknown = HostStrings::Translate(PMString("0x1aad00kQZMVersionOutcomeLostMsgKey")).GetUTF8String();
+  const std::string uploadWords =
+      HostStrings::Translate(PMString("0x1aad00kQZMUploadOutcomeLostMsgKey")).GetUTF8String();
   int n = 0;
   for (const auto& c : losses) {
     SCOPED_TRACE(c.name);
@@ -429,6 +431,7 @@ TEST_F(LayoutCreationProcessTest, ALostReplyOfTheKeptLayoutsVersionIsReadBack) {
     const std::string told = run.Told();
     EXPECT_EQ(told.empty(), stored && readable) << told;
     EXPECT_EQ(told.find(unknown) != std::string::npos, !readable) << told;
+    EXPECT_EQ(told.find(uploadWords), std::string::npos) << "the file was up before the version: " << told;
     EXPECT_EQ(Store().Get(id)->checkedOutByID, "1") << "kept";
   }
 }

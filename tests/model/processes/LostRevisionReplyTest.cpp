@@ -370,6 +370,7 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
   };
   const std::string unknownUpload = Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "");
   const std::string unknownCheckIn = Text("0x1aad00kQZMCheckInOutcomeLostMsgKey", "");
+  const std::string unknownVersion = Text("0x1aad00kQZMVersionOutcomeLostMsgKey", "");
   int n = 0;
   for (const Road& road : roads) {
     for (const auto& loss : losses) {
@@ -406,9 +407,16 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
       } else {
         EXPECT_EQ(qztest::ReadFile(work), "first edit of " + id) << "the copy is kept";
       }
+      // A version sends no file: its lost reply is told as the version's,
+      // never in the upload's words.
+      const bool versionLost = std::string(road.uploadPath) == qzserver::kSaveRevisionPath;
       const bool toldUnknown =
-          told.find(unknownUpload) != std::string::npos || told.find(unknownCheckIn) != std::string::npos;
+          versionLost ? told.find(unknownVersion) != std::string::npos
+                      : told.find(unknownUpload) != std::string::npos || told.find(unknownCheckIn) != std::string::npos;
       EXPECT_EQ(toldUnknown, !known) << told;
+      if (versionLost) {
+        EXPECT_EQ(told.find(unknownUpload), std::string::npos) << told;
+      }
       EXPECT_EQ(told.empty(), stored && known) << "a stored file is no failure; any other outcome is told: " << told;
       const bool checkedIn = road.checksIn && stored;
       EXPECT_EQ(Holder(id), checkedIn ? "" : "1");
