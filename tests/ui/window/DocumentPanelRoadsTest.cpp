@@ -4,10 +4,13 @@
 // document is open, and Save Version of Front Document ends with a line the
 // person can read while the server holds the new version. A check-out whose
 // file the server is slow to send shows its line meanwhile.
+#include <map>
+
 #include "RealWindowRoad.h"
 
 #include "IActionComponent.h"
 #include "IActionManager.h"
+#include "QZUIColumnHeaderIDs.h"
 #include "TransportRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -48,6 +51,29 @@ class DocumentPanelRoadsTest : public RealWindowRoadTest {
     RunUntil([] { return OpenMenu() == nullptr; }, 3000);
     return shown;
   }
+  // The column titles a dock's header shows, left to right ("" for a
+  // column drawn without words, an icon's).
+  static std::vector<std::string> HeaderTitles(QDockWidget* dock) {
+    std::vector<std::string> titles;
+    QWidget* header = dock ? Shown(kQZUIColumnHeaderWidgetID, dock) : nullptr;
+    if (!header) return {"(no header)"};
+    std::vector<QLabel*> labels;
+    for (QLabel* title : header->findChildren<QLabel*>())
+      if (title->isVisible() && !title->text().isEmpty()) labels.push_back(title);
+    std::sort(labels.begin(), labels.end(), [header](QLabel* a, QLabel* b) {
+      return a->mapTo(header, QPoint(0, 0)).x() < b->mapTo(header, QPoint(0, 0)).x();
+    });
+    for (QLabel* title : labels) titles.push_back(title->text().toStdString());
+    return titles;
+  }
+  // Each column title of a dock's header and its width on screen.
+  static std::map<std::string, int> TitleWidths(QDockWidget* dock) {
+    std::map<std::string, int> widths;
+    QWidget* header = dock ? Shown(kQZUIColumnHeaderWidgetID, dock) : nullptr;
+    for (QLabel* title : header ? header->findChildren<QLabel*>() : QList<QLabel*>())
+      if (title->isVisible() && !title->text().isEmpty()) widths[title->text().toStdString()] = title->width();
+    return widths;
+  }
   std::string Breadcrumb(QDockWidget* dock) const {
     auto* label = dock ? qobject_cast<QLabel*>(Shown(qzpalette::kBreadcrumbWidgetID, dock)) : nullptr;
     return label ? label->text().toStdString() : std::string("(no line)");
@@ -79,6 +105,32 @@ TEST_F(DocumentPanelRoadsTest, PanelsChecksTheShownDocumentPanelWhichNamesWhatIt
   EXPECT_EQ(PanelsMenuAsShown(),
             (std::vector<std::string>{"Quzara: Active document: no document open (checked)", "Filter", "Remarks"}));
   Shot("2-no-document");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The active-document panel opened from Quzara > Panels after a check-out:
+// its header names the same columns as the jobs panel's, and its one row
+// stands in columns as wide as that one's, as in a panel shown at the log-in.
+TEST_F(DocumentPanelRoadsTest, TheDocumentPanelOpenedFromTheMenuNamesItsColumnsAsTheJobsPanel) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  const std::vector<std::string> jobsTitles = HeaderTitles(PanelDock());
+  ASSERT_GT(jobsTitles.size(), 3u) << ::testing::PrintToString(jobsTitles);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu(QString("Quzara: Active document: ") + kJobName));
+  ASSERT_TRUE(RunUntil([this] { return DocumentDock() && DocumentDock()->isVisible() && Pending().empty(); }))
+      << "the panel shows";
+  EXPECT_TRUE(RunUntil([this, jobsTitles] { return HeaderTitles(DocumentDock()) == jobsTitles; }, 5000))
+      << "its header reads " << ::testing::PrintToString(HeaderTitles(DocumentDock())) << ", the jobs panel's "
+      << ::testing::PrintToString(jobsTitles);
+  // The dock as wide as the jobs panel's: its columns as wide as that
+  // one's, so that its row reads as the same job's row there.
+  Window()->resizeDocks({DocumentDock()}, {PanelDock()->width()}, Qt::Horizontal);
+  EXPECT_TRUE(RunUntil([this] { return TitleWidths(DocumentDock()) == TitleWidths(PanelDock()); }, 5000))
+      << "its columns " << ::testing::PrintToString(TitleWidths(DocumentDock())) << ", the jobs panel's "
+      << ::testing::PrintToString(TitleWidths(PanelDock()));
+  Shot("2-document-panel");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
