@@ -187,6 +187,49 @@ TEST_F(DocumentPanelRoadsTest, ACheckOutWhoseFileIsSlowToComeShowsItsLineMeanwhi
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
+// The server goes away while it holds a check-out's file back: the person
+// is told once, in one message titled as every lost server's is, that the
+// check-out stopped and that they were logged out; the window logs out.
+TEST_F(DocumentPanelRoadsTest, ACheckOutCutByALostServerIsToldOnceAsALogOut) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  qzserver::Fault slow;
+  slow.delayMs = 8000;
+  slow.times = 1;
+  server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(kJobID, 1), slow);
+  const std::string coming = std::string("Downloading ") + kJobName + " (0 of 1)";
+  ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Check Out"));
+  ASSERT_TRUE(RunUntil([this, coming] { return Breadcrumb(PanelDock()) == coming; }, 10000))
+      << "the panel's line reads \"" << Breadcrumb(PanelDock()) << "\"";
+  auto told = std::make_shared<std::vector<std::string>>();
+  const auto message = [] {
+    for (QDialog* dialog : ShownWindows<QDialog>())
+      if (DialogText(dialog).find("logged out") != std::string::npos) return dialog;
+    return static_cast<QDialog*>(nullptr);
+  };
+  Chain({{"the person is told", [message] { return message() != nullptr; },
+          [this, told, message] {
+            QDialog* dialog = message();
+            told->push_back(dialog->windowTitle().toStdString());
+            told->push_back(DialogText(dialog));
+            Shot("1-told");
+            ASSERT_TRUE(Click(Shown(kOKButtonWidgetID, dialog)));
+          }}},
+        30000);
+  server_->Stop();
+  QLabel* sessionLine = Window()->findChild<QLabel*>("sessionLine");
+  ASSERT_TRUE(sessionLine);
+  EXPECT_TRUE(RunUntil([this, sessionLine] {
+    return Pending().empty() && !HostMainLoop::IsWaiting() && utils_->GetTenantID().IsEmpty() &&
+           !sessionLine->text().contains(kTenant) && ShownWindows<QDialog>().empty();
+  })) << "waiting for " << Pending() << "; the status line reads \"" << sessionLine->text().toStdString() << "\"";
+  ASSERT_EQ(told->size(), 2u);
+  EXPECT_EQ(told->front(), "Logged Out") << "as any lost server's message is titled: " << told->back();
+  EXPECT_NE(told->back().find("The check-out stopped"), std::string::npos) << told->back();
+  EXPECT_EQ(strays_, std::vector<std::string>{}) << "no other message";
+}
+
 }  // namespace
 
 }  // namespace real_window_road_test
