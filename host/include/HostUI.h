@@ -260,4 +260,13 @@ IControlView* GetFocus();
 // person in and emptied when they sign out. Empty until a plug-in sets it.
 void SetSessionLine(const PMString& line);
 PMString GetSessionLine();
+
+// A line that tells the person why what they just did did nothing (a tool
+// pressed where it has no use): the application window's status bar shows
+// it, at its left, until the next one or the person's next action there.
+// Each call counts, the same words again too, so that a second press shows
+// the line again once it went.
+void ShowStatusMessage(const PMString& line);
+// The last line and how many have been shown (0: none yet).
+PMString GetStatusMessage(uint32* count = nullptr);
 }  // namespace HostUI

@@ -120,6 +120,26 @@ PMString GetSessionLine() {
   return SessionLine();
 }
 
+namespace {
+PMString& StatusMessage() {
+  static PMString line;
+  return line;
+}
+uint32 gStatusMessages = 0;
+}  // namespace
+
+void ShowStatusMessage(const PMString& line) {
+  std::lock_guard<std::mutex> lock(gSessionLineMutex);
+  StatusMessage() = ShownText(line);
+  ++gStatusMessages;
+}
+
+PMString GetStatusMessage(uint32* count) {
+  std::lock_guard<std::mutex> lock(gSessionLineMutex);
+  if (count) *count = gStatusMessages;
+  return StatusMessage();
+}
+
 PMString ShownText(const PMString& text) {
   if (!text.GetTranslatable() || text.HasTranslated()) return text;
   return HostStrings::Translate(text);

@@ -116,6 +116,8 @@ class AppWindow : public QMainWindow {
     sessionLine_->setObjectName("sessionLine");
     statusBar()->addPermanentWidget(sessionLine_);
     statusBar()->showMessage(plugIns);
+    // Lines told before the window opened are not news in it.
+    HostUI::GetStatusMessage(&statusMessages_);
     HostUIQt::SetMenusChangedCallback([this] { dirty_ = true; QTimer::singleShot(0, this, [this] { Rebuild(); }); });
     HostLayoutView::SetInvalidateCallback([this](const UIDRef& doc, bool16 now) {
       if (auto* view = dynamic_cast<HostUIQt::LayoutView*>(ViewOf(doc))) now ? view->repaint() : view->update();
@@ -294,6 +296,12 @@ class AppWindow : public QMainWindow {
     SyncToolbox();
     const QString line = ToQString(HostUI::GetSessionLine());
     if (sessionLine_->text() != line) sessionLine_->setText(line);
+    uint32 told = 0;
+    const PMString message = HostUI::GetStatusMessage(&told);
+    if (told != statusMessages_) {
+      statusMessages_ = told;
+      statusBar()->showMessage(ToQString(message));
+    }
   }
 
   QWidget* ViewOf(const UIDRef& doc) const {
@@ -506,6 +514,7 @@ class AppWindow : public QMainWindow {
   QMdiArea* mdi_ = nullptr;
   QLabel* placeGun_ = nullptr;
   QLabel* sessionLine_ = nullptr;
+  uint32 statusMessages_ = 0;  // the host's status messages shown so far
   std::map<std::string, QMenu*> submenus_;
   // The bar's menus of before its last rebuild, not deleted yet.
   std::vector<QPointer<QMenu>> retired_;

@@ -21,7 +21,10 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
 
 #include "DVControlView.h"
 #include "HostUI.h"
@@ -84,10 +87,27 @@ void QtBackend::WidgetChanged(IControlView* view, WidgetAspect aspect) {
     case WidgetAspect::kChildren:
       if (view->GetWidgetKind() != WidgetKind::kTreeView) RebuildChildren(view, widget);
       break;
-    case WidgetAspect::kFocus:
+    case WidgetAspect::kFocus: {
       widget->setFocus(Qt::OtherFocusReason);
       if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
+      // The focus is always visible: a panel taller than its dock scrolls
+      // the widget the code gave the keyboard into view (the remarks
+      // panel's box for a new remark lies below its fold), once the layout
+      // the same change asked for has placed it.
+      QPointer<QWidget> focused(widget);
+      QTimer::singleShot(0, widget, [focused] {
+        if (!focused || !focused->hasFocus()) return;
+        // The whole widget, not only its text cursor (what the scroll
+        // area's own ensureWidgetVisible keeps in view of a text box).
+        for (QWidget* outer = focused->parentWidget(); outer; outer = outer->parentWidget()) {
+          auto* area = qobject_cast<QScrollArea*>(outer);
+          if (!area || !area->widget() || !area->widget()->isAncestorOf(focused)) continue;
+          const QRect rect(focused->mapTo(area->widget(), QPoint(0, 0)), focused->size());
+          area->ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2 + 1, rect.height() / 2 + 1);
+        }
+      });
       break;
+    }
     case WidgetAspect::kTreeRows:
       if (auto* model = TreeModel(widget)) {
         model->Reset();

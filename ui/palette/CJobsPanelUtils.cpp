@@ -348,10 +348,15 @@ PMString CJobsPanelUtils::GetActiveDocumentFilterPanelName() {
 void CJobsPanelUtils::ShowOrHideActiveDocumentFilterPanel() {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   if (!panels || !panels->IsPanelRegistered(kQZUIActiveDocumentPanelWidgetID)) return;
-  if (panels->IsPanelShown(kQZUIActiveDocumentPanelWidgetID))
+  if (panels->IsPanelShown(kQZUIActiveDocumentPanelWidgetID)) {
     panels->HidePanel(kQZUIActiveDocumentPanelWidgetID);
-  else
+  } else {
+    // A hidden panel follows no document: it takes the front one's job
+    // before it shows, so that it opens as a panel with a filter does, its
+    // header naming the columns its rows stand in.
+    SetActiveDocFilterID(panels, kQZUIActiveDocumentPanelWidgetID);
     panels->ShowPanel(kQZUIActiveDocumentPanelWidgetID);
+  }
   SetTitleAndMenuName(kQZUIActiveDocumentPanelWidgetID, GetActiveDocumentFilterPanelName());
 }
 

@@ -11,6 +11,8 @@
 #include "CursorSpec.h"
 #include "HostLayoutView.h"
 #include "HostTools.h"
+#include "HostUI.h"
+#include "IDocument.h"
 #include "IDataBase.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZPageRemarksData.h"
@@ -102,6 +104,7 @@ class CQZUIRemarksTracker : public CTracker {
     const UIDRef document = CQZUIRemarksToolFrontDocument();
     // A typed new remark elsewhere is kept before this press moves the point.
     QZUIUtils::NotifyRemarksPanelObserver();
+    if (!CQZUIRemarksToolIsLoggedIn() || !IsManaged(document)) TellWhyNothing(document);
     if (CQZUIRemarksToolIsLoggedIn() && IsManaged(document)) {
       const PageAt at = FindPageAt(document, point);
       if (at.page.GetDataBase()) {
@@ -163,6 +166,21 @@ class CQZUIRemarksTracker : public CTracker {
     tracked_.SetPageNumber(at.index);
     data->UpdateRemark(tracked_);
     if (InterfacePtr<ILayoutUIUtils> layout = Layout()) layout->InvalidateViews(document);
+  }
+
+  // A press that places nothing says why, in the window's status bar: the
+  // tool is the active one and the click looked like any other.
+  static void TellWhyNothing(const UIDRef& document) {
+    if (!CQZUIRemarksToolIsLoggedIn()) {
+      HostUI::ShowStatusMessage(PMString("0x1aa100kQZUIRemarksToolLogInKey"));
+      return;
+    }
+    InterfacePtr<IDocument> open =
+        document.GetDataBase() ? InstantiateInterface<IDocument>(document) : InterfacePtr<IDocument>();
+    PMString line = HostStrings::Translate(PMString("0x1aa100kQZUIRemarksToolUnmanagedKey"));
+    line = QZUIUtils::TextReplace(line, PMString("%document%"), open ? open->GetName() : PMString());
+    line.SetTranslatable(kFalse);
+    HostUI::ShowStatusMessage(line);
   }
 
   void InvalidateView() {

@@ -421,7 +421,12 @@ int16 QZUIUtils::ShowModelReport(const PMString& title, const PMString& message,
   told.Append("\n\n");
   told.Append(PMString("0x1aa100kQZUILostConnectionLogoutMsgKey", PMString::kTranslateDuringCall));
   told.SetTranslatable(kFalse);
-  const int16 shown = ShowMessageDialog(title, told, dialogID);
+  // One lost server, one kind of message: titled as the lost connection's
+  // own is, whichever code found the server gone. The process's title
+  // ("An error occurred") told the person less than its last line did.
+  const int16 shown =
+      ShowMessageDialog(PMString("0x1aa100kQZUILostConnectionLogoutTitleKey", PMString::kTranslateDuringCall), told,
+                        dialogID);
   Logout();
   return shown;
 }

@@ -364,6 +364,8 @@ TEST_F(SessionRenewalTest, AProcessReportOfALostServerSaysTheSessionEndedAndLogs
       EXPECT_EQ(MessageOf(told[0]),
                 report + "\\n\\nYou have been logged out: your session cannot go on without the server. Log in again "
                          "from the Quzara menu once the server can be reached; your panels come back as you left them.");
+      EXPECT_EQ(HostUI::ShownText(told[0].title).GetUTF8String(), "Logged Out")
+          << "titled as every lost server's message, not as the process's";
       EXPECT_TRUE(utils_->GetTenantID().IsEmpty()) << "logged out";
       EXPECT_EQ(HostUI::GetSessionLine().GetUTF8String(), "Not logged in");
     } else {

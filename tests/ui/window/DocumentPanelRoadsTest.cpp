@@ -4,10 +4,13 @@
 // document is open, and Save Version of Front Document ends with a line the
 // person can read while the server holds the new version. A check-out whose
 // file the server is slow to send shows its line meanwhile.
+#include <map>
+
 #include "RealWindowRoad.h"
 
 #include "IActionComponent.h"
 #include "IActionManager.h"
+#include "QZUIColumnHeaderIDs.h"
 #include "TransportRoutes.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -48,6 +51,29 @@ class DocumentPanelRoadsTest : public RealWindowRoadTest {
     RunUntil([] { return OpenMenu() == nullptr; }, 3000);
     return shown;
   }
+  // The column titles a dock's header shows, left to right ("" for a
+  // column drawn without words, an icon's).
+  static std::vector<std::string> HeaderTitles(QDockWidget* dock) {
+    std::vector<std::string> titles;
+    QWidget* header = dock ? Shown(kQZUIColumnHeaderWidgetID, dock) : nullptr;
+    if (!header) return {"(no header)"};
+    std::vector<QLabel*> labels;
+    for (QLabel* title : header->findChildren<QLabel*>())
+      if (title->isVisible() && !title->text().isEmpty()) labels.push_back(title);
+    std::sort(labels.begin(), labels.end(), [header](QLabel* a, QLabel* b) {
+      return a->mapTo(header, QPoint(0, 0)).x() < b->mapTo(header, QPoint(0, 0)).x();
+    });
+    for (QLabel* title : labels) titles.push_back(title->text().toStdString());
+    return titles;
+  }
+  // Each column title of a dock's header and its width on screen.
+  static std::map<std::string, int> TitleWidths(QDockWidget* dock) {
+    std::map<std::string, int> widths;
+    QWidget* header = dock ? Shown(kQZUIColumnHeaderWidgetID, dock) : nullptr;
+    for (QLabel* title : header ? header->findChildren<QLabel*>() : QList<QLabel*>())
+      if (title->isVisible() && !title->text().isEmpty()) widths[title->text().toStdString()] = title->width();
+    return widths;
+  }
   std::string Breadcrumb(QDockWidget* dock) const {
     auto* label = dock ? qobject_cast<QLabel*>(Shown(qzpalette::kBreadcrumbWidgetID, dock)) : nullptr;
     return label ? label->text().toStdString() : std::string("(no line)");
@@ -79,6 +105,32 @@ TEST_F(DocumentPanelRoadsTest, PanelsChecksTheShownDocumentPanelWhichNamesWhatIt
   EXPECT_EQ(PanelsMenuAsShown(),
             (std::vector<std::string>{"Quzara: Active document: no document open (checked)", "Filter", "Remarks"}));
   Shot("2-no-document");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The active-document panel opened from Quzara > Panels after a check-out:
+// its header names the same columns as the jobs panel's, and its one row
+// stands in columns as wide as that one's, as in a panel shown at the log-in.
+TEST_F(DocumentPanelRoadsTest, TheDocumentPanelOpenedFromTheMenuNamesItsColumnsAsTheJobsPanel) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  const std::vector<std::string> jobsTitles = HeaderTitles(PanelDock());
+  ASSERT_GT(jobsTitles.size(), 3u) << ::testing::PrintToString(jobsTitles);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu(QString("Quzara: Active document: ") + kJobName));
+  ASSERT_TRUE(RunUntil([this] { return DocumentDock() && DocumentDock()->isVisible() && Pending().empty(); }))
+      << "the panel shows";
+  EXPECT_TRUE(RunUntil([this, jobsTitles] { return HeaderTitles(DocumentDock()) == jobsTitles; }, 5000))
+      << "its header reads " << ::testing::PrintToString(HeaderTitles(DocumentDock())) << ", the jobs panel's "
+      << ::testing::PrintToString(jobsTitles);
+  // The dock as wide as the jobs panel's: its columns as wide as that
+  // one's, so that its row reads as the same job's row there.
+  Window()->resizeDocks({DocumentDock()}, {PanelDock()->width()}, Qt::Horizontal);
+  EXPECT_TRUE(RunUntil([this] { return TitleWidths(DocumentDock()) == TitleWidths(PanelDock()); }, 5000))
+      << "its columns " << ::testing::PrintToString(TitleWidths(DocumentDock())) << ", the jobs panel's "
+      << ::testing::PrintToString(TitleWidths(PanelDock()));
+  Shot("2-document-panel");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
@@ -133,6 +185,49 @@ TEST_F(DocumentPanelRoadsTest, ACheckOutWhoseFileIsSlowToComeShowsItsLineMeanwhi
       << "the line gives way once the file is in: \"" << Breadcrumb(PanelDock()) << "\"";
   Shot("2-opened");
   EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The server goes away while it holds a check-out's file back: the person
+// is told once, in one message titled as every lost server's is, that the
+// check-out stopped and that they were logged out; the window logs out.
+TEST_F(DocumentPanelRoadsTest, ACheckOutCutByALostServerIsToldOnceAsALogOut) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  qzserver::Fault slow;
+  slow.delayMs = 8000;
+  slow.times = 1;
+  server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(kJobID, 1), slow);
+  const std::string coming = std::string("Downloading ") + kJobName + " (0 of 1)";
+  ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Check Out"));
+  ASSERT_TRUE(RunUntil([this, coming] { return Breadcrumb(PanelDock()) == coming; }, 10000))
+      << "the panel's line reads \"" << Breadcrumb(PanelDock()) << "\"";
+  auto told = std::make_shared<std::vector<std::string>>();
+  const auto message = [] {
+    for (QDialog* dialog : ShownWindows<QDialog>())
+      if (DialogText(dialog).find("logged out") != std::string::npos) return dialog;
+    return static_cast<QDialog*>(nullptr);
+  };
+  Chain({{"the person is told", [message] { return message() != nullptr; },
+          [this, told, message] {
+            QDialog* dialog = message();
+            told->push_back(dialog->windowTitle().toStdString());
+            told->push_back(DialogText(dialog));
+            Shot("1-told");
+            ASSERT_TRUE(Click(Shown(kOKButtonWidgetID, dialog)));
+          }}},
+        30000);
+  server_->Stop();
+  QLabel* sessionLine = Window()->findChild<QLabel*>("sessionLine");
+  ASSERT_TRUE(sessionLine);
+  EXPECT_TRUE(RunUntil([this, sessionLine] {
+    return Pending().empty() && !HostMainLoop::IsWaiting() && utils_->GetTenantID().IsEmpty() &&
+           !sessionLine->text().contains(kTenant) && ShownWindows<QDialog>().empty();
+  })) << "waiting for " << Pending() << "; the status line reads \"" << sessionLine->text().toStdString() << "\"";
+  ASSERT_EQ(told->size(), 2u);
+  EXPECT_EQ(told->front(), "Logged Out") << "as any lost server's message is titled: " << told->back();
+  EXPECT_NE(told->back().find("The check-out stopped"), std::string::npos) << told->back();
+  EXPECT_EQ(strays_, std::vector<std::string>{}) << "no other message";
 }
 
 }  // namespace

@@ -1,0 +1,137 @@
+// Remarks in the real window: the Remarks Tool pressed on a page of a copy
+// opened read-only shows the remarks panel ready for a new remark there, its
+// box in view with the keyboard, and the remark typed and saved reaches the
+// server at once (a read-only copy is never checked in, so nothing else
+// would carry it). Pressed where it can place nothing, it says why.
+#include <QPlainTextEdit>
+#include <QStatusBar>
+
+#include "QZUIRemarksIDs.h"
+#include "RealWindowRoad.h"
+#include "RemarkRoutes.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace real_window_road_test {
+
+namespace {
+
+class RemarkRoadsTest : public RealWindowRoadTest {
+ protected:
+  QDockWidget* RemarksDock() const {
+    return window_ ? window_->findChild<QDockWidget*>(QString("palette-%1").arg(kQZUIRemarksPanelWidget, 0, 16))
+                   : nullptr;
+  }
+  // The notice before a job opens read-only.
+  static QDialog* ReadOnlyNotice() {
+    for (QDialog* dialog : ShownWindows<QDialog>())
+      if (dialog->windowTitle().startsWith("Open \"") && dialog->isActiveWindow()) return dialog;
+    return nullptr;
+  }
+  size_t RemarkPosts() const {
+    size_t posts = 0;
+    for (const auto& request : server_->Requests())
+      if (request.method == "POST" && request.path == qzserver::kRemarksPath) ++posts;
+    return posts;
+  }
+  // Whether the widget shows whole, inside each widget around it up to
+  // its window (none holds it out of view, below a scrolling panel's fold).
+  static bool InView(QWidget* widget) {
+    if (!widget->isVisible()) return false;
+    QWidget* top = widget->window();
+    const QRect shown(widget->mapTo(top, QPoint(0, 0)), widget->size());
+    for (QWidget* outer = widget->parentWidget(); outer && outer != top; outer = outer->parentWidget())
+      if (!QRect(outer->mapTo(top, QPoint(0, 0)), outer->size()).contains(shown)) return false;
+    return true;
+  }
+  // The line of the window's status bar, as shown.
+  std::string StatusLine() const {
+    return Window()->statusBar() ? Window()->statusBar()->currentMessage().toStdString() : std::string();
+  }
+};
+
+TEST_F(RemarkRoadsTest, ARemarkOnAReadOnlyCopyIsPlacedAndReachesTheServerAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  // Checked out and in once, the layout on the server carries its job's
+  // labels, as every layout a client has checked in does.
+  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  CheckIn("0-checked-in", false, QString());
+  ChooseFromRowMenu("Open Read-Only", {{"the notice that the job opens read-only",
+                                        [] { return ReadOnlyNotice() != nullptr; },
+                                        [this] {
+                                          Shot("1-read-only-notice");
+                                          ASSERT_TRUE(Click(Shown(kOKButtonWidgetID, ReadOnlyNotice())));
+                                        }}});
+  ASSERT_TRUE(RunUntil([this] { return DocCount() == 1 && LayoutView() && Pending().empty(); }))
+      << "the copy opens; waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+  EXPECT_EQ(Stored().checkedOutByName, "") << "a read-only copy checks nothing out";
+  ASSERT_TRUE(ChooseTool("Remarks Tool"));
+  // A press on free space of the page, left of the frame.
+  const QPoint at = ViewPoint(PMPoint(30, 400));
+  QWidget* view = LayoutView();
+  ASSERT_TRUE(Click(view, Qt::LeftButton, at));
+  ASSERT_TRUE(RunUntil([this] { return RemarksDock() && RemarksDock()->isVisible(); }, 10000))
+      << "the remarks panel shows; the status line reads \"" << StatusLine() << "\"";
+  // The box for the new remark has the keyboard, in view: the panel is
+  // taller than its dock, and the box lies below its fold.
+  auto* entry = qobject_cast<QPlainTextEdit*>(Shown(kQZUIRemarkEntryWidgetID, RemarksDock()));
+  ASSERT_TRUE(entry && entry->isEnabled()) << "the panel offers a box for the new remark";
+  EXPECT_TRUE(RunUntil([entry] { return entry->hasFocus() && InView(entry); }, kKeyboardMs))
+      << "the box " << (entry->hasFocus() ? "has" : "lacks") << " the keyboard and lies at "
+      << ::testing::PrintToString(QRect(entry->mapTo(RemarksDock(), QPoint(0, 0)), entry->size())) << " in a dock of "
+      << ::testing::PrintToString(RemarksDock()->rect());
+  Shot("2-new-remark");
+  ASSERT_TRUE(Type("Check the tide times"));
+  EXPECT_EQ(entry->toPlainText().toStdString(), "Check the tide times");
+  // Save, below the box: the person scrolls the panel to it with the wheel.
+  QWidget* save = Shown(kQZUIRemarkSaveButtonWidgetID, RemarksDock());
+  ASSERT_TRUE(save && save->isEnabled()) << "Save is offered";
+  QScrollArea* area = nullptr;
+  for (QWidget* outer = save->parentWidget(); outer && !area; outer = outer->parentWidget())
+    area = qobject_cast<QScrollArea*>(outer);
+  for (int turn = 0; turn < 20 && area && !InView(save); ++turn) {
+    QWidget* viewport = area->viewport();
+    QWheelEvent wheel(QPointF(viewport->rect().center()), QPointF(viewport->mapToGlobal(viewport->rect().center())),
+                      QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    QApplication::processEvents();
+  }
+  ASSERT_TRUE(InView(save)) << "Save can be brought into view";
+  const size_t posts = RemarkPosts();
+  ASSERT_TRUE(Click(save));
+  EXPECT_TRUE(RunUntil([this, posts] { return RemarkPosts() > posts && Pending().empty(); }))
+      << "the remark is posted at once";
+  Shot("3-saved");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A layout no client has checked in carries no job labels: its read-only
+// copy is no job's layout, and the Remarks Tool places nothing on it. The
+// press says so in the status bar, naming the copy, rather than nothing.
+TEST_F(RemarkRoadsTest, TheRemarksToolOnACopyOfNoJobSaysWhyItPlacesNothing) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ChooseFromRowMenu("Open Read-Only", {{"the notice that the job opens read-only",
+                                        [] { return ReadOnlyNotice() != nullptr; },
+                                        [] { ASSERT_TRUE(Click(Shown(kOKButtonWidgetID, ReadOnlyNotice()))); }}});
+  ASSERT_TRUE(RunUntil([this] { return DocCount() == 1 && LayoutView() && Pending().empty(); }))
+      << "the copy opens; waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+  ASSERT_TRUE(ChooseTool("Remarks Tool"));
+  const size_t posts = RemarkPosts();
+  ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, ViewPoint(PMPoint(30, 400))));
+  EXPECT_TRUE(RunUntil([this] { return StatusLine().find("Remarks Tool:") == 0; }, 5000))
+      << "the status line reads \"" << StatusLine() << "\"";
+  EXPECT_EQ(StatusLine(),
+            "Remarks Tool: remarks go on the pages of a Quzara job's layout, and \"harbour front_ReadOnly.indd\" is not "
+            "one.");
+  Shot("1-told");
+  EXPECT_FALSE(RemarksDock() && RemarksDock()->isVisible()) << "no remarks panel for a remark that cannot be";
+  EXPECT_EQ(RemarkPosts(), posts);
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+}  // namespace
+
+}  // namespace real_window_road_test
