@@ -7,14 +7,22 @@
 //
 // A crash names the case it happened in and where, on the program's error
 // output: a crash seen once in many runs under load leaves nothing else to
-// find its cause by. (The sanitizer builds keep their own, richer report.)
+// find its cause by. The same report is kept in a file of its own, in
+// $QZ_CRASH_DIR (by default $TMPDIR/qz-test-crashes, else
+// /tmp/qz-test-crashes), named by the program and its process: a run of the
+// suite that is started again writes over CTest's log, and the one crash in
+// thirty runs went with it. (The sanitizer builds keep their own, richer
+// report.)
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <execinfo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -37,25 +45,56 @@ class RunningCaseListener : public ::testing::EmptyTestEventListener {
   }
 };
 
-void Say(const char* text) {
-  const ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
+// Where a crash's report is kept, made before any case runs: the handler
+// may only open it.
+char gCrashFile[1024] = "";
+
+void SayTo(int fd, const char* text) {
+  const ssize_t ignored = write(fd, text, std::strlen(text));
   (void)ignored;
 }
 
-extern "C" void OnCrash(int signal) {
-  Say("\n*** ");
-  Say(signal == SIGSEGV ? "Segmentation fault" : signal == SIGBUS ? "Bus error"
+void Report(int fd, int signal) {
+  SayTo(fd, "\n*** ");
+  SayTo(fd, signal == SIGSEGV ? "Segmentation fault" : signal == SIGBUS ? "Bus error"
        : signal == SIGFPE ? "Arithmetic fault" : "Illegal instruction");
-  Say(" in ");
-  Say(gRunningCase);
-  Say("; the stack (addr2line -Cfe PROGRAM OFFSET names each place):\n");
+  SayTo(fd, " in ");
+  SayTo(fd, gRunningCase);
+  SayTo(fd, "; the stack (addr2line -Cfe PROGRAM OFFSET names each place):\n");
   void* frames[64];
-  backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+  backtrace_symbols_fd(frames, backtrace(frames, 64), fd);
+}
+
+extern "C" void OnCrash(int signal) {
+  Report(STDERR_FILENO, signal);
+  const int kept = gCrashFile[0] ? open(gCrashFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+  if (kept >= 0) {
+    Report(kept, signal);
+    close(kept);
+    SayTo(STDERR_FILENO, "*** kept in ");
+    SayTo(STDERR_FILENO, gCrashFile);
+    SayTo(STDERR_FILENO, "\n");
+  }
   std::signal(signal, SIG_DFL);  // then end as the crash would have
   std::raise(signal);
 }
 
-[[maybe_unused]] void ReportCrashes() {
+void NameCrashFile(const char* program) {
+  const char* dir = std::getenv("QZ_CRASH_DIR");
+  char fallback[768];
+  if (dir == nullptr || *dir == '\0') {
+    const char* tmp = std::getenv("TMPDIR");
+    std::snprintf(fallback, sizeof fallback, "%s/qz-test-crashes", tmp && *tmp ? tmp : "/tmp");
+    dir = fallback;
+  }
+  mkdir(dir, 0755);  // there already, or not to be made: the file's open says
+  const char* slash = std::strrchr(program, '/');
+  std::snprintf(gCrashFile, sizeof gCrashFile, "%s/%s-%ld.txt", dir, slash ? slash + 1 : program,
+                static_cast<long>(getpid()));
+}
+
+[[maybe_unused]] void ReportCrashes(const char* program) {
+  NameCrashFile(program);
   void* warm[1];
   backtrace(warm, 1);  // loads the unwinder now, not inside the handler
   struct sigaction action {};
@@ -71,7 +110,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
 #ifndef QZ_TEST_SANITIZED
   ::testing::UnitTest::GetInstance()->listeners().Append(new RunningCaseListener);
-  ReportCrashes();
+  ReportCrashes(argc > 0 ? argv[0] : "test");
 #endif
   const int status = RUN_ALL_TESTS();
   const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();

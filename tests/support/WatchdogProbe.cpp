@@ -2,6 +2,7 @@
 // the per-case time-out runs it with a short one and reads what it printed.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <future>
 
@@ -19,4 +20,11 @@ TEST(WatchdogProbe, NeverEndsGivenTheTimeOfThreeCases) {
   qztest::GiveCaseTheTimeOf(3);
   std::promise<void> never;
   never.get_future().wait();
+}
+
+// A case that crashes, for the check that a crash's report names the case
+// and is kept in a file of its own.
+TEST(WatchdogProbe, Crashes) {
+  if (std::getenv("QZ_CRASH_PROBE") == nullptr) GTEST_SKIP() << "run by the crash report check only";
+  std::raise(SIGSEGV);
 }
