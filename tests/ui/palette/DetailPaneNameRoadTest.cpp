@@ -147,6 +147,12 @@ class DetailPaneNameRoadTest : public qztest::LoggedInTest {
       EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-" + what + ".png", panel_));
     }
   }
+  // Runs what the main loop has queued (commands, broadcasts, tasks posted
+  // by them) until nothing is left.
+  static void Settle() {
+    while (HostMainLoop::RunOnce(0) > 0) {
+    }
+  }
   int Posted(const char* path) {
     int count = 0;
     for (const qzserver::RecordedRequest& request : server_->Requests()) count += request.path == path;
@@ -441,7 +447,7 @@ TEST_F(DetailPaneNameRoadTest, NotesMessagesAndRefreshesLeaveTheNoteBeingTyped) 
   ASSERT_TRUE(HostUIUser::TypeKeys(kQZUINoteEditWidgetID, PMString("Ch"), panel_));
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return NotesShown() == 1 && controller_->IsWidgetVisible(kQZUINoteDeleteIconWidgetID); }, 5000))
       << HostUIUser::Dump(panel_);
-  HostMainLoop::RunUntil([] { return false; }, 50);  // whatever else was queued
+  Settle();
   EXPECT_EQ(Text(kQZUINoteEditWidgetID), "Ch") << "the first keys of the second note";
   EXPECT_TRUE(controller_->IsWidgetVisible(kQZUIAddNoteWidgetID));
 
@@ -462,7 +468,7 @@ TEST_F(DetailPaneNameRoadTest, NotesMessagesAndRefreshesLeaveTheNoteBeingTyped) 
   };
   for (const auto& cause : causes) {
     cause.cause();
-    HostMainLoop::RunUntil([] { return false; }, 50);
+    Settle();
     EXPECT_EQ(Text(kQZUINoteEditWidgetID), "Ch") << cause.what;
     EXPECT_TRUE(controller_->IsNoteInEditMode()) << cause.what;
     EXPECT_TRUE(HostUIUser::GetRecord().empty()) << cause.what << ": nobody is asked";
@@ -490,7 +496,7 @@ TEST_F(DetailPaneNameRoadTest, LeavingANoteAsksAndKeepsOrDropsIt) {
     ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(Listed("8001"))}, panel_));
     EXPECT_EQ(HostUIUser::CountQueuedTurns(), 1) << "not asked inside the selection change";
     ASSERT_TRUE(HostMainLoop::RunUntil([] { return HostUIUser::CountQueuedTurns() == 0; }, 5000));
-    HostMainLoop::RunUntil([] { return false; }, 50);
+    Settle();
     ASSERT_EQ(HostUIUser::GetRecord().size(), 1u);
     EXPECT_EQ(HostUIUser::GetRecord().back().rsrcID, kQZUISaveNoteWarningDialogRsrcID);
     HostUIUser::ClearRecord();
