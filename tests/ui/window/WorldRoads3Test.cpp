@@ -641,7 +641,9 @@ TEST_F(WorldRoads3Test, ANoteAddedToAJobListedTwiceIsListedAtOnce) {
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
-// A note being written is asked about, in the window, before it is left:
+// What a person types in the note box stays there: the next note begun at
+// once after one is added keeps its first keys. A note being written is
+// asked about, in the window, before it is left:
 // another job's row clicked asks whether to drop the note (kept: the note,
 // the tree's row and the pane stay on the note's job; dropped: the pane
 // follows the click and nothing is sent), and the panel's Refresh asks
@@ -692,9 +694,21 @@ TEST_F(WorldRoads3Test, ANoteBeingWrittenIsAskedAboutBeforeAClickOrARefreshDrops
                 }};
   };
 
-  // Another row clicked, the note kept.
+  // A note added with Return and the next one begun at once, before the
+  // panels are told of the first: the keys typed stay in the box.
+  const std::string kAdded = "Pilot boat at six";
   const std::string kNote = "Tug schedule still to come";
-  ASSERT_NO_FATAL_FAILURE(typeANote(kNote));
+  ASSERT_NO_FATAL_FAILURE(typeANote(kAdded));
+  ASSERT_TRUE(Key(Qt::Key_Return));
+  ASSERT_TRUE(Type(QString::fromStdString(kNote)));
+  ASSERT_TRUE(RunUntil([&] { return NoteShown(ShownNotes(), kAdded) && Pending().empty(); }, 5000))
+      << Describe(ShownNotes());
+  Shot("1-next-note-begun");
+  EXPECT_EQ(typed(), kNote) << "the first keys of the next note";
+  ASSERT_EQ(Stored().notes.size(), 1u);
+  EXPECT_EQ(Stored().notes.back().content, kAdded);
+
+  // Another row clicked, the note kept.
   Chain({answer("Note", kCancelButtonWidgetID, "1-note-question")});
   ASSERT_TRUE(ClickRow(RowStarting(other)));
   ASSERT_TRUE(RunUntil([] { return Pending().empty() && Dialogs().empty(); })) << "waiting for " << Pending();
@@ -734,7 +748,7 @@ TEST_F(WorldRoads3Test, ANoteBeingWrittenIsAskedAboutBeforeAClickOrARefreshDrops
   const std::vector<std::string> moved = selectedRows();
   EXPECT_TRUE(moved.size() == 1 && QString::fromStdString(moved[0]).startsWith(other)) << ::testing::PrintToString(moved);
   EXPECT_EQ(typed(), "") << "the note went with the job it was written for";
-  EXPECT_TRUE(Stored().notes.empty()) << "nothing was sent: " << Stored().notes.size() << " notes";
+  EXPECT_EQ(Stored().notes.size(), 1u) << "nothing else was sent: " << Stored().notes.back().content;
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
