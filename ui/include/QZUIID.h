@@ -210,6 +210,11 @@ constexpr RsrcID kQZUIServerAPINewerDialogRsrcID = 40500;
 constexpr RsrcID kQZUIServerAPIOlderDialogRsrcID = 63950;
 constexpr RsrcID kQZUIPrefPanelRsrcID = 850;
 constexpr RsrcID kQZUISelectVornithLayoutDialogRsrcID = 63860;
+// The questions a jobs panel asks before a refresh drops an edit, and before
+// a note being written is left: declared with the dialogs, asked by the
+// palette.
+constexpr RsrcID kQZUIRefreshWarningDialogRsrcID = 61000;
+constexpr RsrcID kQZUISaveNoteWarningDialogRsrcID = 61400;
 
 // --- the jobs palette ---
 constexpr PMIID IID_IJOBSPANELCONTROLLER{0x1AA10A};

@@ -289,9 +289,14 @@ void CJobsPanelController::SetNotes(const K2Vector<CQZJobTO*>& jobs) {
   LogInfo("SetNotes", PMString());
   if (!IsWidgetVisible(kQZUIDetailPaneWidgetID)) return;
   ClearNotes();
-  // Showing the notes anew ends a note being written: its buttons go and
-  // its text with them, so no stale text is added to another job.
-  ToggleNoteEditMode(0);
+  // The notes shown again for the job a note is being written on (after a
+  // refresh, a note added or removed, another job's or panel's change) keep
+  // that note and its buttons: what a person typed and did not add is never
+  // dropped behind their back. Notes of another job, or of several, end it,
+  // so no text is added to a job it was not written for.
+  IControlView* noteJob = GetWidgetControlView(kQZUINoteJobIDWidgetID);
+  const bool sameJob = jobs.size() == 1 && jobs[0] && noteJob && GetTextBoxValue(noteJob) == jobs[0]->GetJobID();
+  if (!sameJob) ToggleNoteEditMode(0);
   if (jobs.size() != 1 || !jobs[0]) {
     CollapseAndDisableNoteSection();
     return;

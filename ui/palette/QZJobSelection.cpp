@@ -98,11 +98,14 @@ void SelectJobIDs(ITreeViewController& tree, IQZJobsModel& model, const K2Vector
   tree.SelectNodes(std::move(nodes), notify ? kTrue : kFalse);
 }
 
-K2Vector<PMString> RowsOfNote(const K2Vector<PMString>& shownPaths, const PMString& noteJobID) {
-  const bool ofTheNote = !shownPaths.empty() && std::all_of(shownPaths.begin(), shownPaths.end(), [&](const PMString& path) {
-    return QZJobsTONodeID(path).GetJobID(kTrue) == noteJobID;
+bool AllRowsOf(const K2Vector<PMString>& paths, const PMString& jobID) {
+  return !paths.empty() && std::all_of(paths.begin(), paths.end(), [&](const PMString& path) {
+    return QZJobsTONodeID(path).GetJobID(kTrue) == jobID;
   });
-  return ofTheNote ? shownPaths : K2Vector<PMString>{noteJobID};
+}
+
+K2Vector<PMString> RowsOfNote(const K2Vector<PMString>& shownPaths, const PMString& noteJobID) {
+  return AllRowsOf(shownPaths, noteJobID) ? shownPaths : K2Vector<PMString>{noteJobID};
 }
 
 }  // namespace QZJobSelection

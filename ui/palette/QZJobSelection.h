@@ -35,6 +35,9 @@ void SelectPaths(ITreeViewController& tree, const K2Vector<PMString>& paths, boo
 // Replaces the tree's selection with the rows of those jobs, each found in
 // the model by its ID.
 void SelectJobIDs(ITreeViewController& tree, IQZJobsModel& model, const K2Vector<PMString>& jobIDs, bool notify);
+// Whether the node paths are rows of that one job (a job listed twice has
+// two); false for none.
+bool AllRowsOf(const K2Vector<PMString>& paths, const PMString& jobID);
 // The rows to choose again for a note the person goes back to: the rows the
 // detail pane shows (`shownPaths`) when they are the note's job's, else the
 // job by its ID. A job listed twice (at the top of My Jobs and inside its

@@ -43,16 +43,47 @@ void QZJobsTreeObserverLogic::Update(uint32 change, const void* data) {
 void QZJobsTreeObserverLogic::HandleSelectionChanged() {
   if (!HasController()) return;
   InvalidateWidget(kQZUIJobsTreeWidgetID);
+  if (!QuestionDue()) {
+    FollowSelection();
+    return;
+  }
+  // The tree tells of its selection from inside the toolkit's own handling
+  // of the click, where a modal question takes no answer: it is asked once
+  // that handling has returned, and the pane shows what it showed until
+  // then. Several changes meanwhile make one question, about the selection
+  // as it is when asked.
+  if (questionPosted_) return;
+  questionPosted_ = true;
+  Defer([alive = std::weak_ptr<QZJobsTreeObserverLogic*>(alive_)] {
+    const auto self = alive.lock();
+    if (!self) return;
+    (*self)->questionPosted_ = false;
+    (*self)->FollowSelection();
+  });
+}
+
+void QZJobsTreeObserverLogic::FollowSelection() {
+  if (!HasController()) return;
   if (!SaveNote()) return;
   if (!SaveJobDetails()) return;
   RefreshJobDetails(true);
 }
 
-bool QZJobsTreeObserverLogic::SaveNote() {
-  if (!IsLoggedIn()) return true;
-  const PMString note = WidgetText(kQZUINoteEditWidgetID);
+bool QZJobsTreeObserverLogic::QuestionDue() { return IsJobInEditMode() || NoteLeft(); }
+
+bool QZJobsTreeObserverLogic::NoteLeft() {
+  if (!IsLoggedIn()) return false;
   const PMString noteJobID = WidgetText(kQZUINoteJobIDWidgetID);
-  if (note.IsEmpty() || noteJobID.IsEmpty()) return true;
+  if (WidgetText(kQZUINoteEditWidgetID).IsEmpty() || noteJobID.IsEmpty()) return false;
+  return !QZJobSelection::AllRowsOf(SelectedNodes(), noteJobID);
+}
+
+bool QZJobsTreeObserverLogic::SaveNote() {
+  // A selection still on the note's job (the same row, or the job's other
+  // listing, as a refresh or another panel's change selects it again) leaves
+  // nothing: the note stays without a question.
+  if (!NoteLeft()) return true;
+  const PMString noteJobID = WidgetText(kQZUINoteJobIDWidgetID);
   bool deleted = false;
   if (!FetchJob(noteJobID, deleted) || deleted) {
     ToggleNoteEditMode(false);

@@ -8,6 +8,9 @@
 //
 // A text that comes with a selection message ("Update notes") is its
 // sender's: it is read, never freed.
+#include <functional>
+#include <memory>
+
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
@@ -24,7 +27,11 @@ class QZJobsTreeObserverLogic {
   void NodeExpanded(const PMString& jobID, const PMString& nodePath);
   void NodeCollapsed(const PMString& jobID, const PMString& nodePath);
 
+  // A selection change that would leave an edit asks about it later
+  // (Defer); otherwise the pane follows the selection at once.
   void HandleSelectionChanged();
+  // The edits protected, then the pane shown for the selection.
+  void FollowSelection();
   // Whether the selection change may go on.
   bool SaveNote();
   bool SaveJobDetails();
@@ -38,6 +45,9 @@ class QZJobsTreeObserverLogic {
   static constexpr uint32 kRefreshJobDetailsChange = 0x1AA102;
 
  protected:
+  // Runs `task` after the notification being handled has returned (the
+  // host's main loop); the task does nothing once this logic has gone.
+  virtual void Defer(std::function<void()> task) = 0;
   virtual bool HasController() = 0;
   virtual bool IsLoggedIn() = 0;
   virtual void InvalidateWidget(WidgetID widgetID) = 0;
@@ -77,4 +87,11 @@ class QZJobsTreeObserverLogic {
 
  private:
   void SelectRow(const PMString& nodePath);
+  // A question to ask before the pane may follow the selection: details
+  // being edited, or a note written for a job no longer selected.
+  bool QuestionDue();
+  bool NoteLeft();
+
+  bool questionPosted_ = false;
+  std::shared_ptr<QZJobsTreeObserverLogic*> alive_ = std::make_shared<QZJobsTreeObserverLogic*>(this);
 };

@@ -345,10 +345,12 @@ void QZPaletteObserverLogic::ClearPanelName() {
   SetNoFilterTitle();
 }
 
+// A notes message may be another job's, another panel's or the answer to a
+// refresh, and comes a turn after the note that caused it: the note box is
+// left alone. A note this panel added left the box when the server took it
+// (the panel controller's AddNoteToJob); what is in the box now was typed
+// since, and is the person's until they add it or leave it.
 void QZPaletteObserverLogic::HandleUpdateNotes() {
-  SetWidgetText(kQZUINoteEditWidgetID, PMString());
-  ShowOrHideWidget(kQZUICancelNoteWidgetID, false);
-  ShowOrHideWidget(kQZUIAddNoteWidgetID, false);
   RefreshTree();
   UpdateNotesDetails();
 }

@@ -23,9 +23,13 @@ bool QZPanelRefresh::CanCheckForCheckedInJobs(int32 messageID) {
   }
 }
 
-bool QZPanelRefresh::CanRefreshPanel() {
+bool QZPanelRefresh::CanRefreshPanel(bool asked) {
   LogInfo("CanRefreshPanel", PMString());
   if (!IsJobInEditMode() && !IsNoteInEditMode()) return true;
+  // A refresh the person did not ask for (the timer's, a broadcast's) keeps
+  // the edit without a question: a question coming up while they type
+  // would take their next key for its answer.
+  if (!asked) return false;
   if (!Confirm(PMString("0x1aa100kQZUIRefershWarningTitlekey"), PMString("0x1aa100kQZUIRefereshActionMsgKey"),
                kEditQuestionDialog))
     return false;
@@ -74,7 +78,7 @@ K2Vector<CQZJobTO> QZPanelRefresh::HandleRefreshPanelAction(bool automatic, int3
   if (!IsLoggedIn()) return result;
   const K2Vector<CQZJobTO> placeGunJobs = PlaceGunJobs();
   if (!HasJobsModel() || IsNoFilterSelected()) return result;
-  if (!CanRefreshPanel()) return result;
+  if (!CanRefreshPanel(!automatic && messageID == -1)) return result;
   const int64 lastResultTime = LastResultTime();
   LogInfo("HandleRefreshPanelAction", PMString::Verbatim("nLastResultTime = " + std::to_string(lastResultTime)));
   const K2Vector<CQZJobTO> openLayouts = OpenLayoutJobs();

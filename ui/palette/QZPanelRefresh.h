@@ -19,8 +19,9 @@ class QZPanelRefresh {
   // The current records of the jobs found changed, then the jobs of the
   // other open layouts; empty when the list was reloaded instead.
   K2Vector<CQZJobTO> HandleRefreshPanelAction(bool automatic, int32 messageID);
-  // False when the user kept an edit.
-  bool CanRefreshPanel();
+  // False when an edit is kept: the person, `asked` for the refresh,
+  // answered to keep it, or did not ask and is not asked.
+  bool CanRefreshPanel(bool asked = true);
   // The placed jobs of the front layout that changed and were not updated.
   K2Vector<CQZJobTO> GetCheckForUpdateJobs();
   K2Vector<CQZJobTO> GetPlacedJobs(const K2Vector<CQZJobTO>& jobs);

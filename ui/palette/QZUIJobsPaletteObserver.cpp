@@ -29,6 +29,7 @@
 #include "ITextControlData.h"
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
+#include "MainLoop.h"
 #include "QZDetailPaneIDs.h"
 #include "QZMID.h"
 #include "QZDetailPaneActions.h"
@@ -410,6 +411,7 @@ class PanelTreeLogic : public QZJobsTreeObserverLogic {
     InterfacePtr<IQZJobsController> own(boss_, IID_IQZJOBSCONTROLLER);
     return own ? own : QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
   }
+  void Defer(std::function<void()> task) override { HostMainLoop::PostTask(std::move(task)); }
   bool HasController() override { return Controller() != nullptr; }
   bool IsLoggedIn() override {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());

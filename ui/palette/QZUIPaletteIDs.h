@@ -27,10 +27,6 @@ constexpr ActionID kQZUIRemarksPanelActionID = 0x1AA1B3;
 constexpr RsrcID kQZUIJobsPanelRsrcID = 301;
 constexpr RsrcID kQZUIActiveDocumentPanelRsrcID = 401;
 constexpr RsrcID kQZUIRemarksPanelRsrcID = 63395;
-// The questions a panel asks before a refresh drops an edit, and before an
-// unsaved note is left.
-constexpr RsrcID kQZUIRefreshWarningDialogRsrcID = 61000;
-constexpr RsrcID kQZUISaveNoteWarningDialogRsrcID = 61400;
 
 
 // Buttons of a jobs panel the palette observer is attached to that have no

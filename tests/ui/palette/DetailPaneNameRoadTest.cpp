@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
 #include "IQZJobsModel.h"
+#include "CJobsUIUtils.h"
+#include "IQZUtils.h"
+#include "IQZJobsController.h"
 #include "IStartupShutdownService.h"
 #include "ITextControlData.h"
 #include "MainLoop.h"
@@ -141,6 +145,12 @@ class DetailPaneNameRoadTest : public qztest::LoggedInTest {
   void Screen(const char* what) {
     if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
       EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-" + what + ".png", panel_));
+    }
+  }
+  // Runs what the main loop has queued (commands, broadcasts, tasks posted
+  // by them) until nothing is left.
+  static void Settle() {
+    while (HostMainLoop::RunOnce(0) > 0) {
     }
   }
   int Posted(const char* path) {
@@ -394,22 +404,110 @@ TEST_F(DetailPaneNameRoadTest, ANoteIsTypedAddedWithReturnAndDeletedWithItsIcon)
   EXPECT_TRUE(HostMainLoop::RunUntil([&] { return NotesShown() == 0; }, 5000));
 }
 
-// A note being written when the notes are shown again (as the tree's
-// observer shows them after the job's notes changed) is dropped with its
-// buttons: its text is never added afterwards.
-TEST_F(DetailPaneNameRoadTest, ShowingTheNotesAgainEndsTheNoteBeingWritten) {
+// A note being written when the notes are shown again keeps its text and
+// buttons when they are its own job's (after a refresh, or a note added or
+// removed anywhere); the notes of another job end it, so its text is never
+// added to a job it was not written for.
+TEST_F(DetailPaneNameRoadTest, ShowingTheNotesAgainKeepsTheNoteOnlyForItsOwnJob) {
+  struct Case {
+    const char* shown;
+    bool kept;
+  } const cases[] = {{"8002", true}, {"8001", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Select({"8002"});
+    ASSERT_TRUE(HostUIUser::TypeKeys(kQZUINoteEditWidgetID, PMString("For the pier only"), panel_));
+    ASSERT_TRUE(controller_->IsWidgetVisible(kQZUIAddNoteWidgetID));
+    InterfacePtr<IQZJobsController> jobs(panel_, IID_IQZJOBSCONTROLLER);
+    ASSERT_TRUE(jobs);
+    CQZJobTO* record = CJobsUIUtils::FetchJobDetails(Listed(c.shown), jobs.get());
+    ASSERT_TRUE(record);
+    controller_->SetNotes(K2Vector<CQZJobTO*>{record});
+    controller_->ReleaseJobs(K2Vector<CQZJobTO*>{record});
+    EXPECT_EQ(controller_->IsNoteInEditMode(), c.kept);
+    EXPECT_EQ(controller_->IsWidgetVisible(kQZUICancelNoteWidgetID), c.kept) << "cancel";
+    EXPECT_EQ(controller_->IsWidgetVisible(kQZUIAddNoteWidgetID), c.kept) << "add";
+    EXPECT_EQ(Text(kQZUINoteEditWidgetID), c.kept ? "For the pier only" : "");
+    EXPECT_EQ(Posted("/home/rest/job/addNote.xml"), 0);
+    HostUIUser::SetText(kQZUINoteEditWidgetID, PMString(), panel_);
+    controller_->ToggleNoteEditMode(0);
+  }
+}
+
+// What a person types into the note box stays there whatever notes message
+// or refresh of the pane comes meanwhile: the first keys of a second note
+// typed before the first note's message arrives, a note removed from
+// another job, the pane shown again for the same selection.
+TEST_F(DetailPaneNameRoadTest, NotesMessagesAndRefreshesLeaveTheNoteBeingTyped) {
   Select({"8002"});
-  ASSERT_TRUE(HostUIUser::TypeKeys(kQZUINoteEditWidgetID, PMString("For the pier only"), panel_));
-  ASSERT_TRUE(controller_->IsWidgetVisible(kQZUIAddNoteWidgetID));
-  const K2Vector<CQZJobTO*> records = controller_->GetSelectedJobTOs();
-  ASSERT_EQ(records.size(), 1u);
-  controller_->SetNotes(records);
-  controller_->ReleaseJobs(records);
-  EXPECT_FALSE(controller_->IsNoteInEditMode());
-  EXPECT_FALSE(controller_->IsWidgetVisible(kQZUICancelNoteWidgetID)) << "cancel";
-  EXPECT_FALSE(controller_->IsWidgetVisible(kQZUIAddNoteWidgetID)) << "add";
-  EXPECT_EQ(Text(kQZUINoteEditWidgetID), "");
+  ASSERT_TRUE(HostUIUser::TypeKeys(kQZUINoteEditWidgetID, PMString("Bring the tide chart"), panel_));
+  ASSERT_TRUE(HostUIUser::PressKey(kQZUINoteEditWidgetID, kVirtualReturnKey, 0, panel_));
+  EXPECT_EQ(Text(kQZUINoteEditWidgetID), "") << "the note added leaves the box when the server takes it";
+  // The second note begun before the main loop tells of the first.
+  ASSERT_TRUE(HostUIUser::TypeKeys(kQZUINoteEditWidgetID, PMString("Ch"), panel_));
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return NotesShown() == 1 && controller_->IsWidgetVisible(kQZUINoteDeleteIconWidgetID); }, 5000))
+      << HostUIUser::Dump(panel_);
+  Settle();
+  EXPECT_EQ(Text(kQZUINoteEditWidgetID), "Ch") << "the first keys of the second note";
+  EXPECT_TRUE(controller_->IsWidgetVisible(kQZUIAddNoteWidgetID));
+
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  ASSERT_TRUE(utils);
+  InterfacePtr<IQZJobsController> jobs(panel_, IID_IQZJOBSCONTROLLER);
+  ASSERT_TRUE(jobs);
+  HostUIUser::ClearRecord();
+  const struct {
+    const char* what;
+    std::function<void()> cause;
+  } causes[] = {
+      {"another job's notes changed",
+       [&] { utils->Broadcast(kQZMNotesChangedMsg, jobs->GetJobDetails(K2Vector<PMString>{PMString("8001")})); }},
+      {"this job's notes told again",
+       [&] { utils->Broadcast(kQZMNotesUpdatedMsg, jobs->GetJobDetails(K2Vector<PMString>{PMString("8002")})); }},
+      {"the pane shown again for the same selection", [&] { controller_->RefreshJobDetails(); }},
+  };
+  for (const auto& cause : causes) {
+    cause.cause();
+    Settle();
+    EXPECT_EQ(Text(kQZUINoteEditWidgetID), "Ch") << cause.what;
+    EXPECT_TRUE(controller_->IsNoteInEditMode()) << cause.what;
+    EXPECT_TRUE(HostUIUser::GetRecord().empty()) << cause.what << ": nobody is asked";
+  }
+  EXPECT_EQ(Posted("/home/rest/job/addNote.xml"), 1);
+}
+
+// Another job chosen while a note is written: the question comes once the
+// selection change has returned. Kept, the note's job is selected again and
+// the note stays; dropped, the pane follows the choice and nothing is sent.
+TEST_F(DetailPaneNameRoadTest, LeavingANoteAsksAndKeepsOrDropsIt) {
+  Select({"8002"});
+  ASSERT_TRUE(HostUIUser::TypeKeys(kQZUINoteEditWidgetID, PMString("Half a thought"), panel_));
+  HostUIUser::ClearRecord();
+  const struct {
+    WidgetID answer;
+    bool kept;
+  } answers[] = {{kCancelButtonWidgetID, true}, {kOKButtonWidgetID, false}};
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.kept ? "kept" : "dropped");
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = kQZUISaveNoteWarningDialogRsrcID;
+    turn.end = a.answer;
+    HostUIUser::QueueTurn(turn);
+    ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(Listed("8001"))}, panel_));
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 1) << "not asked inside the selection change";
+    ASSERT_TRUE(HostMainLoop::RunUntil([] { return HostUIUser::CountQueuedTurns() == 0; }, 5000));
+    Settle();
+    ASSERT_EQ(HostUIUser::GetRecord().size(), 1u);
+    EXPECT_EQ(HostUIUser::GetRecord().back().rsrcID, kQZUISaveNoteWarningDialogRsrcID);
+    HostUIUser::ClearRecord();
+    const K2Vector<PMString> selected = controller_->GetSelectedJobs(0, 1);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].GetUTF8String(), a.kept ? "8002" : "8001");
+    EXPECT_EQ(Text(kQZUINoteEditWidgetID), a.kept ? "Half a thought" : "");
+    EXPECT_EQ(Text(qzdetail::kJobNameWidgetID), a.kept ? "Pier Notes" : "Tide Tables");
+  }
   EXPECT_EQ(Posted("/home/rest/job/addNote.xml"), 0);
+  EXPECT_TRUE(server_->Jobs().Get("8002")->notes.empty()) << "the dropped note was never sent";
 }
 
 // The keys of the pane's edit boxes: Enter saves a name and adds a note as

@@ -3,7 +3,10 @@
 // the detail pane follows the selection.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,9 +34,18 @@ class FakeTree : public QZJobsTreeObserverLogic {
   std::map<WidgetID, std::string> texts;
   K2Vector<PMString> nodes;
   Calls calls;
+  std::vector<std::function<void()>> deferred;
+
+  // What the main loop runs once the selection change has returned.
+  void RunDeferred() {
+    std::vector<std::function<void()>> tasks;
+    tasks.swap(deferred);
+    for (auto& task : tasks) task();
+  }
 
  protected:
   void Add(const std::string& call) { calls.push_back(call); }
+  void Defer(std::function<void()> task) override { deferred.push_back(std::move(task)); }
   bool HasController() override { return true; }
   bool IsLoggedIn() override { return loggedIn; }
   void InvalidateWidget(WidgetID id) override { Add("Invalidate " + std::to_string(id)); }
@@ -81,6 +93,9 @@ Calls Then(Calls first, const Calls& more) {
   return first;
 }
 
+// A question is never asked inside the tree's own telling of the change
+// (where a modal dialog takes no answer in the window): the change shows
+// nothing new until the question, asked a turn later, is answered.
 TEST(JobsTreeObserverLogicTest, ASelectionChangeProtectsPendingEditsFirst) {
   struct Case {
     const char* name;
@@ -119,8 +134,63 @@ TEST(JobsTreeObserverLogicTest, ASelectionChangeProtectsPendingEditsFirst) {
     tree.confirm = c.confirm;
     tree.nodes.push_back(PMString("7@1"));
     tree.Update(QZJobsTreeObserverLogic::kSelectionChanged, nullptr);
+    const bool asks = c.expected.size() > 1 && c.expected[1].rfind("Ask", 0) == 0;
+    const bool deferred = asks || (c.loggedIn && !c.note.empty()) || c.editing;
+    if (deferred) {
+      EXPECT_EQ(tree.calls, Calls{kTree}) << c.name << ": nothing asked or shown inside the change";
+      EXPECT_EQ(tree.deferred.size(), 1u) << c.name;
+    }
+    tree.RunDeferred();
     EXPECT_EQ(tree.calls, c.expected) << c.name;
+    EXPECT_TRUE(tree.deferred.empty()) << c.name;
   }
+}
+
+// A note is left only when the selection moves off its job: a selection told
+// again on the same job (a refresh, another panel's change, the job's other
+// listing chosen) asks nothing, and the pane is shown again at once (the
+// controller keeps the note for its own job). Several changes before the
+// question is asked make one question, about the selection then.
+TEST(JobsTreeObserverLogicTest, ANoteIsAskedAboutOnlyWhenItsJobIsLeftAndOnce) {
+  struct Case {
+    std::vector<const char*> selected;
+    bool asks;
+  } const cases[] = {
+      {{"5"}, false}, {{"5~1"}, false}, {{"5@9"}, false}, {{"5~1", "5@9"}, false},
+      {{"7@1"}, true}, {{"5", "7"}, true}, {{}, true}, {{"55"}, true},
+  };
+  for (const Case& c : cases) {
+    FakeTree tree;
+    tree.texts[kQZUINoteEditWidgetID] = "half a note";
+    tree.texts[kQZUINoteJobIDWidgetID] = "5";
+    for (const char* node : c.selected) tree.nodes.push_back(PMString(node));
+    const std::string shown = tree.nodes.empty() ? "" : Joined(tree.nodes);
+    tree.confirm = false;
+    tree.Update(QZJobsTreeObserverLogic::kSelectionChanged, nullptr);
+    tree.Update(QZJobsTreeObserverLogic::kSelectionChanged, nullptr);
+    tree.RunDeferred();
+    const auto asked = std::count(tree.calls.begin(), tree.calls.end(), "Ask 61400");
+    EXPECT_EQ(asked, c.asks ? 1 : 0) << "selected: " << shown;
+    const bool refreshed = std::find(tree.calls.begin(), tree.calls.end(), "SetJobDetails " + shown) != tree.calls.end();
+    EXPECT_EQ(refreshed, !c.asks) << "selected: " << shown;
+    EXPECT_EQ(std::count(tree.calls.begin(), tree.calls.end(), "ToggleNoteEditMode off"), 0) << "selected: " << shown;
+  }
+}
+
+// The question waits for the main loop; a tree that went meanwhile (its
+// panel closed) asks nothing.
+TEST(JobsTreeObserverLogicTest, AQuestionLeftForATreeThatWentIsNotAsked) {
+  std::function<void()> task;
+  {
+    FakeTree tree;
+    tree.texts[kQZUINoteEditWidgetID] = "half a note";
+    tree.texts[kQZUINoteJobIDWidgetID] = "5";
+    tree.nodes.push_back(PMString("7"));
+    tree.Update(QZJobsTreeObserverLogic::kSelectionChanged, nullptr);
+    ASSERT_EQ(tree.deferred.size(), 1u);
+    task = tree.deferred.front();
+  }
+  task();  // a freed tree would be read here
 }
 
 // A note kept when the person chose another row: the row they were
@@ -144,6 +214,7 @@ TEST(JobsTreeObserverLogicTest, ANoteKeptChoosesAgainTheRowItWasWrittenOn) {
     tree.confirm = false;
     tree.nodes.push_back(PMString("7@1"));
     tree.Update(QZJobsTreeObserverLogic::kSelectionChanged, nullptr);
+    tree.RunDeferred();
     EXPECT_EQ(tree.calls, (Calls{kTree, "Ask 61400", std::string("SelectJobsByNodeIDs ") + c.chosenAgain, "FocusNoteEditor"}))
         << "rows shown: " << c.shownRows;
   }

@@ -173,10 +173,10 @@ TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
       // The line says so: the row changes little.
       {kQZMVersionSavedMsg, {"RefreshTree", kDetails, "Breadcrumb 0x1aa100kQZUIVersionSavedLineKey"}},
       {kQZMJobSavedMsg, {refresh(kQZMJobSavedMsg), "SetMetaData"}},
-      {kQZMNotesUpdatedMsg, {"Text " + std::to_string(kQZUINoteEditWidgetID) + " ''",
-                  "Show " + std::to_string(kQZUICancelNoteWidgetID) + " off",
-                  "Show " + std::to_string(kQZUIAddNoteWidgetID) + " off", "RefreshTree",
-                  kDetails + " 'Update notes'"}},
+      // The notes listed again; the note box and its buttons untouched: what
+      // is typed there is not the note that caused the message.
+      {kQZMNotesUpdatedMsg, {"RefreshTree", kDetails + " 'Update notes'"}},
+      {kQZMNotesChangedMsg, {"RefreshTree", kDetails + " 'Update notes'"}},
       {kQZMRefreshAllMsg, {"RefreshPanel"}},
       {kQZMLoggedInMsg, {"LoadCustomMetadata", "EnableOrDisableToolBarWidgets", "SetSearchString query"}},
       {kQZMTenantSwitchedMsg, {"RemoveColumnCustomMetaData", "NotifyPanelPreferencesChanged"}},

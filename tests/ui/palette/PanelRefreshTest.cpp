@@ -218,6 +218,34 @@ TEST(PanelRefreshTest, APanelWithoutFilterOrWithAKeptEditIsNotRefreshed) {
             (Calls{"Ask 61000", "ToggleFromEditMode", "ToggleNoteEditMode", "FetchModifiedJobs"}));
 }
 
+// Only the person's own refresh asks before it drops an edit. The timer's
+// and a broadcast's keep a name, metadata or note edit without a question
+// (one coming up while the person types would take a key for its answer)
+// and leave the list as it is.
+TEST(PanelRefreshTest, ARefreshNobodyAskedForKeepsAnEditWithoutAQuestion) {
+  struct Case {
+    const char* name;
+    bool automatic;
+    int32 messageID;
+    bool editing, writingNote;
+    Calls expected;
+  } const cases[] = {
+      {"the timer's, a note written", true, -1, false, true, {}},
+      {"the timer's, details edited", true, -1, true, false, {}},
+      {"a broadcast's, a note written", false, kQZMJobsCheckedInMsg, false, true, {}},
+      {"a broadcast's, details edited", false, kQZMJobsDeletedMsg, true, false, {}},
+      {"the person's, a note written", false, -1, false, true, {"Ask 61000"}},
+  };
+  for (const Case& c : cases) {
+    FakeRefresh panel;
+    panel.editing = c.editing;
+    panel.writingNote = c.writingNote;
+    panel.confirm = false;
+    EXPECT_TRUE(panel.HandleRefreshPanelAction(c.automatic, c.messageID).empty()) << c.name;
+    EXPECT_EQ(panel.calls, c.expected) << c.name;
+  }
+}
+
 TEST(PanelRefreshTest, PollingSkipsReadOnlyAndUnmanagedFrontDocuments) {
   for (const bool readOnly : {true, false}) {
     FakeRefresh panel;

@@ -4,6 +4,7 @@
 // job dragged onto a layout. Each road reads what the server holds
 // afterwards and what the window shows.
 #include <QDrag>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QTest>
 #include <QToolTip>
@@ -588,6 +589,117 @@ TEST_F(WorldRoads3Test, ANoteAddedToAJobListedTwiceIsListedAtOnce) {
         << "the job stays selected; the breadcrumb reads \"" << ShownText(kBreadcrumbWidgetID) << "\"";
   }
   EXPECT_EQ(ShownNotes().size(), 2u) << Describe(ShownNotes());
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// What a person types in the note box stays there: the next note begun at
+// once after one is added keeps its first keys. A note being written is
+// asked about, in the window, before it is left:
+// another job's row clicked asks whether to drop the note (kept: the note,
+// the tree's row and the pane stay on the note's job; dropped: the pane
+// follows the click and nothing is sent), and the panel's Refresh asks
+// whether to drop the edit (kept: the note stays; refreshed: it goes
+// unsent). Keeping is the questions' default button.
+TEST_F(WorldRoads3Test, ANoteBeingWrittenIsAskedAboutBeforeAClickOrARefreshDropsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  TallPanel();
+  ASSERT_NO_FATAL_FAILURE(ShowTheJobsNotes());
+  // Another job's row: the first one the tree lists that is not the layout's.
+  QString other;
+  for (const std::string& row : RowTexts())
+    if (!QString::fromStdString(row).startsWith(kJobName)) {
+      other = QString::fromStdString(row).section("  ", 0, 0);  // its name, before the other columns
+      break;
+    }
+  ASSERT_FALSE(other.isEmpty()) << ::testing::PrintToString(RowTexts());
+  const auto box = [this] { return qobject_cast<QPlainTextEdit*>(Shown(kNoteEditWidgetID, PanelDock())); };
+  const auto typed = [&box] { return box() ? box()->toPlainText().toStdString() : std::string("(no box)"); };
+  const auto selectedRows = [this] {
+    std::vector<std::string> rows;
+    for (const QModelIndex& index : Tree()->selectionModel()->selectedRows()) rows.push_back(index.data().toString().toStdString());
+    return rows;
+  };
+  const auto typeANote = [&](const std::string& note) {
+    ASSERT_TRUE(box());
+    ASSERT_TRUE(Click(box()));
+    ASSERT_TRUE(RunUntil([&box] { return box()->hasFocus(); }, kKeyboardMs)) << "a click gives the note box the keyboard";
+    ASSERT_TRUE(Type(QString::fromStdString(note)));
+    ASSERT_EQ(typed(), note);
+  };
+  // The question in front, answered with the button `answer`.
+  const auto answer = [this](const char* title, int button, const std::string& shot) {
+    return Step{std::string("the question \"") + title + "\"",
+                [title] {
+                  QDialog* dialog = FrontDialogWith(kQZUIMessageTextWidgetID);
+                  return dialog && dialog->windowTitle() == title;
+                },
+                [this, button, shot] {
+                  QDialog* dialog = FrontDialogWith(kQZUIMessageTextWidgetID);
+                  QWidget* keep = Shown(kCancelButtonWidgetID, dialog);
+                  EXPECT_TRUE(keep && qobject_cast<QPushButton*>(keep) && qobject_cast<QPushButton*>(keep)->isDefault())
+                      << "keeping is the default";
+                  Shot(shot);
+                  EXPECT_TRUE(Click(Shown(button, dialog)));
+                }};
+  };
+
+  // A note added with Return and the next one begun at once, before the
+  // panels are told of the first: the keys typed stay in the box.
+  const std::string kAdded = "Pilot boat at six";
+  const std::string kNote = "Tug schedule still to come";
+  ASSERT_NO_FATAL_FAILURE(typeANote(kAdded));
+  ASSERT_TRUE(Key(Qt::Key_Return));
+  ASSERT_TRUE(Type(QString::fromStdString(kNote)));
+  ASSERT_TRUE(RunUntil([&] { return NoteShown(ShownNotes(), kAdded) && Pending().empty(); }, 5000))
+      << Describe(ShownNotes());
+  Shot("1-next-note-begun");
+  EXPECT_EQ(typed(), kNote) << "the first keys of the next note";
+  ASSERT_EQ(Stored().notes.size(), 1u);
+  EXPECT_EQ(Stored().notes.back().content, kAdded);
+
+  // Another row clicked, the note kept.
+  Chain({answer("Note", kCancelButtonWidgetID, "1-note-question")});
+  ASSERT_TRUE(ClickRow(RowStarting(other)));
+  ASSERT_TRUE(RunUntil([] { return Pending().empty() && Dialogs().empty(); })) << "waiting for " << Pending();
+  const auto showsTheNotesRow = [&selectedRows] {
+    const std::vector<std::string> rows = selectedRows();
+    return rows.size() == 1 && QString::fromStdString(rows[0]).startsWith(kJobName);
+  };
+  RunUntil(showsTheNotesRow, 5000);
+  Shot("2-note-kept");
+  EXPECT_EQ(typed(), kNote) << "the note stays";
+  const std::vector<std::string> kept = selectedRows();
+  EXPECT_TRUE(kept.size() == 1 && QString::fromStdString(kept[0]).startsWith(kJobName))
+      << "the tree shows the note's row, not the click: " << ::testing::PrintToString(kept);
+  EXPECT_NE(ShownText(kBreadcrumbWidgetID).find(kJobName), std::string::npos)
+      << "the pane stays on the note's job: \"" << ShownText(kBreadcrumbWidgetID) << "\"";
+
+  // The panel's Refresh: kept, then refreshed.
+  Chain({answer("Refresh", kCancelButtonWidgetID, "3-refresh-question")});
+  ASSERT_TRUE(Click(Shown(kRefreshButtonWidgetID, PanelDock())));
+  ASSERT_TRUE(RunUntil([] { return Pending().empty() && Dialogs().empty(); })) << "waiting for " << Pending();
+  EXPECT_EQ(typed(), kNote) << "kept through the refresh question";
+  Chain({answer("Refresh", kOKButtonWidgetID, "")});
+  ASSERT_TRUE(Click(Shown(kRefreshButtonWidgetID, PanelDock())));
+  ASSERT_TRUE(RunUntil([&typed] { return Pending().empty() && Dialogs().empty() && typed().empty(); }))
+      << "waiting for " << Pending() << "; the box holds \"" << typed() << "\"";
+  Shot("4-refreshed");
+
+  // Another row clicked, the note dropped.
+  ASSERT_NO_FATAL_FAILURE(typeANote("Crane booked for Monday"));
+  Chain({answer("Note", kOKButtonWidgetID, "")});
+  ASSERT_TRUE(ClickRow(RowStarting(other)));
+  ASSERT_TRUE(RunUntil([this, &other] {
+    return Pending().empty() && Dialogs().empty() && ShownText(kBreadcrumbWidgetID).find(other.toStdString()) != std::string::npos;
+  })) << "waiting for " << Pending() << "; the breadcrumb reads \"" << ShownText(kBreadcrumbWidgetID)
+       << "\", the row \"" << other.toStdString() << "\"";
+  Shot("5-note-dropped");
+  const std::vector<std::string> moved = selectedRows();
+  EXPECT_TRUE(moved.size() == 1 && QString::fromStdString(moved[0]).startsWith(other)) << ::testing::PrintToString(moved);
+  EXPECT_EQ(typed(), "") << "the note went with the job it was written for";
+  EXPECT_EQ(Stored().notes.size(), 1u) << "nothing else was sent: " << Stored().notes.back().content;
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
