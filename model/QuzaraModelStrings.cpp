@@ -108,6 +108,12 @@ void RegisterQuzaraModelStrings() {
        "not be told. They were not checked in: they stay checked out to you and your files are kept. Check them "
        "in again; if that is refused as an older copy, open the job: the server's revision is downloaded and "
        "your copy is kept aside, to compare with it. The layouts:"},
+      {"0x1aad00kQZMVersionOutcomeLostMsgKey",
+       "The server's answer to saving a version of these jobs was lost, and whether it saved the version could "
+       "not be told: the version may not have been saved. The jobs stay checked out to you and your files are "
+       "kept. Refresh the job list in a moment and, if the version is not there, save it again; if a later "
+       "check-in is refused as an older copy, open the job: the server's revision is downloaded and your copy "
+       "is kept aside, to compare with it. The jobs:"},
       {"0x1a4f00kQZMCheckInFailedJobsMsgKey",
        "These jobs were not checked in; they stay checked out to you and their files are kept:"},
       {"0x1a4f00kQZMCannotCheckInDeletedJobsMsgKey", "These jobs were deleted on the server and cannot be checked in:"},

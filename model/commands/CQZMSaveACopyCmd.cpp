@@ -81,12 +81,13 @@ class CQZMSaveACopyCmd : public Command {
     docs.UpdateDocScriptTags(doc, job);
     CJobFileManager::SaveDocument(doc);
     // A refusal is not examined: the copy is the user's working file either
-    // way and goes up with the next check-in. A lost reply is settled as on
-    // every road that uploads a working file: a file the server holds is
-    // the copy's revision from now on, so that its check-in is no older
-    // copy's; one whose fate is not known is told so. A request that failed
-    // and left nothing on the server is told as it always was, and the job
-    // made and the copy opened stand.
+    // way and goes up with the next check-in, which finds it in the job's
+    // folder while the server names no file of the job. A lost reply is
+    // settled as on every road that uploads a working file: a file the
+    // server holds is the copy's revision from now on, so that its check-in
+    // is no older copy's; one whose fate is not known is told so. A request
+    // that failed and left nothing on the server is told as it always was,
+    // and the job made and the copy opened stand.
     try {
       qzjobs::UploadRevision(job, copyPath,
                              [&] { return job.SetSimpleRevisionForJob(copyPath, utils.GetQuzaraPanelID(), kFalse); });

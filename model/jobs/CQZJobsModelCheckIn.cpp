@@ -5,9 +5,13 @@
 #include "QZServices.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "CJobFileManager.h"
 #include "CmdUtils.h"
+#include "IDataBase.h"
 #include "IDocumentCommands.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZMLayoutJobProcessor.h"
@@ -73,6 +77,39 @@ void RemoveStaleCopies(K2Vector<CQZJobTO>& jobs) {
     }
     jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
   }
+}
+
+// The working copy of a job the user holds whose server record names no
+// file: a job made for a copy whose first upload never reached the server
+// (a save-a-copy's, lost on the way or refused). Its record gives no local
+// file, so a check-in would send none and give the job back empty while the
+// person's file stayed here. The copy is what was put in the job's folder:
+// the one file there, or, among several, the one open as the job's
+// document. "" when there is none to tell.
+PMString UnsentWorkingCopy(const CQZJobTO& job) {
+  if (!job.GetTrueFileName().IsEmpty() || !job.IsJobCheckedOutBycurrentUser()) return PMString();
+  const PMString folder = job.GetJobIDFolderPath();
+  if (folder.IsEmpty()) return PMString();
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  std::error_code failed;
+  for (fs::directory_iterator it(fs::path(folder.GetUTF8String()), failed), end; !failed && it != end;
+       it.increment(failed)) {
+    // Hidden files are the copy's own records, not copies.
+    const std::string name = it->path().filename().string();
+    std::error_code unreadable;
+    if (!name.empty() && name[0] != '.' && it->is_regular_file(unreadable)) files.push_back(it->path());
+  }
+  if (files.size() == 1) return PMString(files[0].string().c_str());
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  const UIDRef document = documents ? documents->GetJobDocRef(job.GetJobID(), kTrue) : UIDRef();
+  if (!IsOpen(document)) return PMString();
+  const fs::path open(document.GetDataBase()->GetSysFile().GetPathString().GetUTF8String());
+  for (const fs::path& file : files) {
+    std::error_code unreadable;
+    if (fs::equivalent(file, open, unreadable)) return PMString(file.string().c_str());
+  }
+  return PMString();
 }
 
 void RemoveDeletedJobs(K2Vector<CQZJobTO>& jobs) {
@@ -147,6 +184,12 @@ K2Vector<CQZJobTO> CQZJobsModel::GetJobsToCheckIn(const K2Vector<PMString>& jobI
   K2Vector<CQZJobTO> jobs;
   if (!ids.empty() && controller) jobs = controller->GetJobDetails(ids);
   if (jobs.empty()) return jobs;
+  for (CQZJobTO& job : jobs) {
+    const PMString copy = UnsentWorkingCopy(job);
+    if (copy.IsEmpty()) continue;
+    ModelLogInfo(ClassName(), "GetJobsToCheckIn", PMString("The server holds no file of the job; its copy goes up: ") + copy);
+    job.SetLocalFile(copy);
+  }
   if (InterfacePtr<IQZUtils> utils = Utils()) utils->Broadcast(kQZMPlacedICMLStateChangedMsg, K2Vector<CQZJobTO>(jobs));
   RemoveDeletedJobs(jobs);
   RemoveStaleCopies(jobs);
@@ -278,7 +321,17 @@ bool16 CQZJobsModel::CheckIn(const CQZMCreateOrUpdateJobData& request) {
   ids.push_back(jobs[0].GetJobID());
   // Nothing checkable: nothing was done, and the caller must not read it
   // as a check-in that went on.
-  if (GetJobsToCheckIn(ids, kTrue).empty()) return kFalse;
+  const K2Vector<CQZJobTO> checkable = GetJobsToCheckIn(ids, kTrue);
+  if (checkable.empty()) return kFalse;
+  // A job whose server record names no file goes in with the copy left in
+  // its folder, unless the caller gave a file.
+  if (data.GetWorkFile().IsEmpty() && jobs[0].GetTrueFileName().IsEmpty() &&
+      !checkable[0].GetTrueFileName().IsEmpty()) {
+    CQZJobTO job = jobs[0];
+    job.SetLocalFile(checkable[0].GetLocalFile());
+    data.SetJobTOs(K2Vector<CQZJobTO>{job});
+    data.SetWorkFile(job.GetLocalFile());
+  }
   // The server refuses the check-in (the job is another's, deleted or
   // unknown): the user hears its reason and nothing is sent.
   const CQZJobTO validated = utils->ValidateCanCheckin(jobs[0].GetJobID());

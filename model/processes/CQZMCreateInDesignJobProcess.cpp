@@ -107,7 +107,21 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
 void CQZMCreateInDesignJobProcess::FinishInDesignJob(CQZJobTO& job) {
   ModelLogInfo(ClassName(), "FinishInDesignJob", PMString());
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
-  const PMString reply = fJobData.ShouldCheckOutJob() ? job.SaveRevision() : job.CheckIn();
+  PMString reply;
+  if (fJobData.ShouldCheckOutJob()) {
+    // A version whose reply was lost is read back, as the upload's was: the
+    // layout kept here is the version the server made of it, or its next
+    // check-in would be refused as older than the server's.
+    const PMString path = job.GetLocalFile();
+    const qzjobs::RevisionUpload version = qzjobs::SaveVersion(job, path, [&] { return job.SaveRevision(); });
+    if (version.readBack) {
+      job = version.job;
+      return;
+    }
+    reply = version.reply;
+  } else {
+    reply = job.CheckIn();
+  }
   CQZJobTO replied;
   if (model && qzjobs::JobOfReply(ClassName(), "FinishInDesignJob", reply, replied)) job = replied;
 }

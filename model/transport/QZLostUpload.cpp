@@ -19,6 +19,9 @@ namespace {
 
 constexpr const char* kLostUploadClass = "QZLostUpload";
 constexpr const char* kUploadOutcomeLostKey = "0x1aad00kQZMUploadOutcomeLostMsgKey";
+// A version sends no file: what may be missing is the version, not the
+// person's file, and what to do is to save it again.
+constexpr const char* kVersionOutcomeLostKey = "0x1aad00kQZMVersionOutcomeLostMsgKey";
 
 }  // namespace
 
@@ -52,7 +55,11 @@ void ReportNotKnownYet(const PMString& line, const char* key) {
   utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kQZUIMessageDialogRsrcID);
 }
 
-LostUpload SettleLostUpload(const CQZJobTO& sent, const PMString& path, const PMString& reason, CQZJobTO* readBack) {
+namespace {
+
+// SettleLostUpload, telling a fate not known in the words of `notKnownKey`.
+LostUpload Settle(const CQZJobTO& sent, const PMString& path, const PMString& reason, CQZJobTO* readBack,
+                  const char* notKnownKey) {
   CQZJobTO now;
   bool read = false;
   {
@@ -81,11 +88,13 @@ LostUpload SettleLostUpload(const CQZJobTO& sent, const PMString& path, const PM
     line.Append(": ");
     line.Append(HostStrings::Translate(reason));
   }
-  ReportNotKnownYet(line, kUploadOutcomeLostKey);
+  ReportNotKnownYet(line, notKnownKey);
   return LostUpload::kUnknown;
 }
 
-RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const std::function<PMString()>& send) {
+// UploadRevision, a fate not known told in the words of `notKnownKey`.
+RevisionUpload Upload(const CQZJobTO& sent, const PMString& path, const std::function<PMString()>& send,
+                      const char* notKnownKey) {
   RevisionUpload upload;
   // A run out of time before the request sends none: its failure says so,
   // and there is nothing on the server to read back.
@@ -111,7 +120,7 @@ RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const 
     // refused the file before it went, and said so.
     if (upload.stored || upload.reply.IsEmpty() || IsServerRefusal(upload.reply)) return upload;
   }
-  switch (SettleLostUpload(sent, path, reason, &upload.job)) {
+  switch (Settle(sent, path, reason, &upload.job, notKnownKey)) {
     case LostUpload::kStored:
       upload.stored = true;
       upload.readBack = true;
@@ -126,6 +135,16 @@ RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const 
   return upload;
 }
 
+}  // namespace
+
+LostUpload SettleLostUpload(const CQZJobTO& sent, const PMString& path, const PMString& reason, CQZJobTO* readBack) {
+  return Settle(sent, path, reason, readBack, kUploadOutcomeLostKey);
+}
+
+RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const std::function<PMString()>& send) {
+  return Upload(sent, path, send, kUploadOutcomeLostKey);
+}
+
 CQZJobTO UploadedJob(const CQZJobTO& sent, const RevisionUpload& upload) {
   if (upload.readBack) return upload.job;
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
@@ -136,8 +155,9 @@ CQZJobTO UploadedJob(const CQZJobTO& sent, const RevisionUpload& upload) {
 
 RevisionUpload SaveVersion(const CQZJobTO& uploaded, const PMString& path, const std::function<PMString()>& send) {
   // The version is the file the upload left, once more: what the server
-  // holds one revision on is judged as that upload would be.
-  return UploadRevision(uploaded, path, send);
+  // holds one revision on is judged as that upload would be. Only a fate
+  // not known is told in the version's own words.
+  return Upload(uploaded, path, send, kVersionOutcomeLostKey);
 }
 
 }  // namespace qzjobs

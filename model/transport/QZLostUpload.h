@@ -68,7 +68,8 @@ CQZJobTO UploadedJob(const CQZJobTO& sent, const RevisionUpload& upload);
 // (UploadedJob of that upload): the server one revision on from it, with
 // the copy at `path`, made the version, and the copy is recorded as it; or
 // the next check-in of the copy, edited on, would be refused as older than
-// the server's.
+// the server's. A fate not known is told as the version's, not the file's:
+// the file was up already; the version may not have been saved.
 RevisionUpload SaveVersion(const CQZJobTO& uploaded, const PMString& path, const std::function<PMString()>& send);
 
 }  // namespace qzjobs

@@ -15,7 +15,6 @@
 #include "CustomMetaDataValues.h"
 #include "JobStateRoutes.h"
 #include "JobStore.h"
-#include "LoginRoutes.h"
 #include "JobTreeRoutes.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
@@ -210,7 +209,7 @@ void ApplyDetails(const StandInServer& server, JobStore& store, const StoredJob&
   const std::string& id = before.id;
   if (file) {
     const FormPart* part = FilePart(request);
-    const int64_t modified = std::strtoll(FieldOf(request, "utcDateString").c_str(), nullptr, 10);
+    const int64_t modified = FileDateOf(request, "utcDateString");
     store.AddRevision(id, part->filename, *file, modified, FieldOf(request, "note"), user.id);
   } else if (const std::string note = FieldOf(request, "note"); !note.empty()) {
     // A layout's file goes up as a revision of its own before the check-in,
@@ -226,7 +225,7 @@ void ApplyDetails(const StandInServer& server, JobStore& store, const StoredJob&
   const std::string assignee = FieldOf(request, "assignee");
   // The assignee comes by ID; the job keeps the name the server's users and
   // groups give it (an ID the server does not know stands for itself).
-  const std::optional<Assignee> known = FindAssignee(server, assignee);
+  const std::optional<Assignee> known = FindAssignee(server, assignee, TenantOf(request));
   const auto customValues = ReadCustomValues(FieldOf(request, "jobXML"));
   // The layout's links are those its document holds now: new ones get a
   // server link ID, each placed job's current file is its target.
@@ -285,6 +284,23 @@ Handler Recorded(StandInServer* server, const char* path, UserHandler handler) {
   };
 }
 
+// Why the user's rights in the job's status do not allow what the check-in
+// or save changes besides the file: the status a transition leads to (one
+// to the status the job is in changes nothing) and the assignee; "" when
+// they do. The client asks the same rights before it offers either.
+std::string DetailsRightRefusal(const StandInServer& server, const Request& request, const StoredJob& job) {
+  const std::string transition = FieldOf(request, "transitionIdentifier");
+  if (transition.rfind("to-", 0) == 0 && WorldStatusID(transition.substr(3)) != job.statusID) {
+    std::string refusal =
+        StatusRightRefusal(server, request.sessionUser, job, "canChangeStatus", "change the status of");
+    if (!refusal.empty()) return refusal;
+  }
+  const std::string assignee = FieldOf(request, "assignee");
+  if (!assignee.empty() && assignee != job.assigneeID)
+    return StatusRightRefusal(server, request.sessionUser, job, "canChangeAssignment", "assign");
+  return std::string();
+}
+
 void CheckInOrSave(const StandInServer& server, JobStore& store, const CheckinOptions& options,
                    const Request& request, Response& response, const SessionUser& user, bool checkIn) {
   const std::string id = FieldOf(request, "jobIdentifier");
@@ -296,6 +312,8 @@ void CheckInOrSave(const StandInServer& server, JobStore& store, const CheckinOp
                                                        : "Job '" + job->name + "' is checked out by " +
                                                              job->checkedOutByName + "."});
   if (auto refusal = HeldByOther(*job, user)) return Answer(response, *refusal);
+  if (const std::string refusal = DetailsRightRefusal(server, request, *job); !refusal.empty())
+    return RefuseWithoutRight(response, refusal);
   const JobXmlFields xml = ReadJobXml(FieldOf(request, "jobXML"));
   if (auto refusal = Stale(*job, xml)) return Answer(response, *refusal);
   Refusal fileRefusal;
@@ -332,7 +350,7 @@ void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options) 
     const std::optional<std::string> file = FileBytes(request, options.maxFileBytes, &fileRefusal);
     if (fileRefusal.errCode != 0) return Answer(response, fileRefusal);
     if (!file) return Answer(response, Refusal{kErrBadUpload, "A revision needs a file."});
-    const int64_t modified = std::strtoll(FieldOf(request, "modDateUTCString").c_str(), nullptr, 10);
+    const int64_t modified = FileDateOf(request, "modDateUTCString");
     store->AddRevision(id, FilePart(request)->filename, *file, modified, std::string(), user.id);
     MarkChanged(*store, id, job->lastModifiedMs);
     Answer(response, {*store->Get(id)});
@@ -386,10 +404,10 @@ void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options) 
       const std::string id = ids.substr(begin, end - begin);
       const std::optional<StoredJob> job = store->Get(id);
       if (!job || (!job->checkedOutByID.empty() && job->checkedOutByID != user.id)) continue;
-      const std::optional<bool> may = StatusRightOf(*owner, request.sessionUser, job->statusID, "canMarkForDeletion");
-      if (may && !*may) {
-        if (unentitled.empty())
-          unentitled = "You may not delete job '" + job->name + "' in the status " + job->statusName + ".";
+      const std::string refusal =
+          StatusRightRefusal(*owner, request.sessionUser, *job, "canMarkForDeletion", "delete");
+      if (!refusal.empty()) {
+        if (unentitled.empty()) unentitled = refusal;
         continue;
       }
       alreadyDeleted = alreadyDeleted || job->deleted;

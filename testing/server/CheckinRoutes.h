@@ -14,6 +14,10 @@
 //   - a check-in or save whose job XML carries an older "lastModified" than
 //     the stored job: the job changed on the server since the client read it
 //     (kErrStaleRevision);
+//   - a check-in or save whose transition leads to another status, or
+//     whose assignee is another, when the session's rights in the job's
+//     status do not allow it ("canChangeStatus", "canChangeAssignment"):
+//     the permission error, HTTP 403 with kErrNoRight (JobStateRoutes.h);
 //   - a file larger than the server takes (kErrUploadRefused, 5013);
 //   - a file part marked "compressed" = "gz" that is no gzip data, or a
 //     revision without a file part (kErrBadUpload).
@@ -42,6 +46,8 @@ struct CheckinOptions {
   uint64_t maxFileBytes = UINT64_MAX;
 };
 
+// A file's time is the one its form gives; a form that gives none dates the
+// file when it arrives (FileDateOf).
 // POST kSetRevisionPath, multipart with "jobIdentifier", "modDateUTCString"
 // (the file's time, ms since 1970) and the part "file": the file becomes the
 // job's next revision (gunzipped when "compressed" is "gz"); the job's holder

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -183,14 +182,14 @@ void Create(const StandInServer& server, JobStore& store, const Request& request
     job.assigneeID = assignee.id;
     // The name the server's users and groups give that ID, as every job
     // record of the world carries it.
-    const std::optional<Assignee> known = FindAssignee(server, assignee.id);
+    const std::optional<Assignee> known = FindAssignee(server, assignee.id, TenantOf(request));
     job.assigneeName = known ? known->name : assignee.name;
     job.assignedMs = job.lastModifiedMs;
   }
   if (auto values = ReadCustomValues(FieldOf(request, "jobXML"))) MergeCustomValues(job, *values);
   store.Put(job);
   if (file) {
-    store.AddRevision(job.id, file->filename, bytes, std::strtoll(FieldOf(request, "utcDateString").c_str(), nullptr, 10),
+    store.AddRevision(job.id, file->filename, bytes, FileDateOf(request, "utcDateString"),
                       std::string(), user.id);
     // The file may be older than the job made for it; the job's date is its own.
     store.Update(job.id, [&job](StoredJob& made) { made.lastModifiedMs = std::max(made.lastModifiedMs, job.lastModifiedMs); });

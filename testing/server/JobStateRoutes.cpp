@@ -1,6 +1,7 @@
 #include "JobStateRoutes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,14 @@ std::string FieldOf(const Request& request, const std::string& name) {
   return request.Param(name);
 }
 
+int64_t FileDateOf(const Request& request, const std::string& field) {
+  const std::string text = FieldOf(request, field);
+  char* end = nullptr;
+  const long long date = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || date <= 0) return JobStore::NowMs();
+  return date;
+}
+
 void Refuse(Response& response, int errCode, const std::string& message) {
   response.SetEnvelope(Envelope{false, message, "", "", "", errCode});
 }
@@ -33,10 +42,16 @@ void RefuseWithoutRight(Response& response, const std::string& message) {
   response.SetEnvelope(Envelope{false, message, "", "", "", kErrNoRight}, 403);
 }
 
-std::string CheckOutRightRefusal(const StandInServer& server, const std::string& userName, const StoredJob& job) {
-  const std::optional<bool> may = StatusRightOf(server, userName, job.statusID, "canCheckOut");
+std::string StatusRightRefusal(const StandInServer& server, const std::string& userName, const StoredJob& job,
+                               const char* right, const std::string& what) {
+  if (userName.empty()) return std::string();
+  const std::optional<bool> may = StatusRightOf(server, userName, job.statusID, right);
   if (!may || *may) return std::string();
-  return "You may not check out job '" + job.name + "' in the status " + job.statusName + ".";
+  return "You may not " + what + " job '" + job.name + "' in the status " + job.statusName + ".";
+}
+
+std::string CheckOutRightRefusal(const StandInServer& server, const std::string& userName, const StoredJob& job) {
+  return StatusRightRefusal(server, userName, job, "canCheckOut", "check out");
 }
 
 void Succeed(Response& response, const std::vector<StoredJob>& jobs) {

@@ -17,6 +17,7 @@
 // session record's "canCheckOut") is refused as the server refuses access:
 // HTTP status 403 with a failed envelope of errCode 4002.
 // Successful replies carry the changed jobs' XML in their result list.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ SessionUser SessionUserOf(const StandInServer& server, const Request& request);
 // Helpers of the routes on the store:
 // a plain field of a multipart form, else a form or query item ("" when absent);
 std::string FieldOf(const Request& request, const std::string& name);
+// the modification time of an uploaded file as the form's `field` gives it
+// (ms since 1970); a form that gives none, or no positive number, leaves the
+// file dated when the server received it;
+int64_t FileDateOf(const Request& request, const std::string& field);
 // a refusal: HTTP 200 with a failed envelope of that code and message;
 void Refuse(Response& response, int errCode, const std::string& message);
 // the tenant the request's session works in (its "Tenant" cookie; "" before
@@ -83,8 +88,14 @@ bool InTenant(const StoredJob& job, const std::string& tenant);
 void Succeed(Response& response, const std::vector<StoredJob>& jobs);
 // a refusal for want of a right: HTTP 403 with a failed envelope of kErrNoRight;
 void RefuseWithoutRight(Response& response, const std::string& message);
-// why the user (by user name) may not check the job out in its status; ""
-// when they may (a status the user's rights do not name restricts nothing).
+// why the user (by user name) may not `what` ("move", "assign", ...) the job
+// for want of the status right `right` ("canMove") in the job's status; ""
+// when they may. A status the user's rights do not name restricts nothing,
+// and neither does a request without a session user (a server that asks
+// for no session checks no rights).
+std::string StatusRightRefusal(const StandInServer& server, const std::string& userName, const StoredJob& job,
+                               const char* right, const std::string& what);
+// why the user may not check the job out in its status ("canCheckOut").
 std::string CheckOutRightRefusal(const StandInServer& server, const std::string& userName, const StoredJob& job);
 
 }  // namespace qzserver

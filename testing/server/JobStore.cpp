@@ -214,6 +214,8 @@ std::string JobStore::JobXml(const StoredJob& job) {
                                                     : static_cast<int64_t>(current->bytes.size())) + "</size></FileInfoTO></fileInfos></revisionFiles>";
   }
   if (!job.assigneeID.empty()) xml += Reference("assignedTo", job.assigneeName, job.assigneeID);
+  if (!job.assigneeID.empty() && job.assignedMs > 0)
+    xml += "<assigneeLastModified>" + std::to_string(job.assignedMs) + "</assigneeLastModified>";
   if (!job.checkedOutByID.empty()) xml += Reference("checkOutBy", job.checkedOutByName, job.checkedOutByID);
   if (!job.checkedOutByID.empty() && !job.checkoutContext.empty())
     xml += Reference("checkoutContext", "", job.checkoutContext);

@@ -129,9 +129,10 @@ struct StoredJob {
   // The tenant whose job it is ("" for a job a test put in without one: it
   // is listed in every tenant).
   std::string tenantID;
-  // When it was last given to its assignee through the server (an
-  // assignment, a check-in or a creation naming one), ms since 1970; 0: not
-  // since the world was seeded. The jobs assigned after a time go by it.
+  // When it was last given to its assignee (an assignment, a check-in or a
+  // creation naming one; a world's job: when it last changed), ms since
+  // 1970; 0: never. The record's "assigneeLastModified", and the jobs
+  // assigned after a time go by it.
   int64_t assignedMs = 0;
 
   const StoredRevision* Current() const { return revisions.empty() ? nullptr : &revisions.back(); }

@@ -94,19 +94,28 @@ std::vector<Assignee> Groups() {
   return groups;
 }
 
-// The server's users as assignees: the name a person sees is the display
+bool WorksIn(const UserRecord& user, const std::string& tenant) {
+  if (tenant.empty()) return true;
+  for (const TenantRecord& own : TenantsOf(user))
+    if (own.id == tenant) return true;
+  return false;
+}
+
+// The server's users of the tenant (all for none) as assignees: a job goes
+// only to a person of its own tenant. The name a person sees is the display
 // name (the user name where a record has none).
-std::vector<Assignee> Users(const StandInServer& server) {
+std::vector<Assignee> Users(const StandInServer& server, const std::string& tenant) {
   std::vector<Assignee> users;
   for (const UserRecord& user : server.Data().users)
-    if (!user.userID.empty()) users.push_back({user.userID, user.displayName.empty() ? user.userName : user.displayName});
+    if (!user.userID.empty() && WorksIn(user, tenant))
+      users.push_back({user.userID, user.displayName.empty() ? user.userName : user.displayName});
   return users;
 }
 
 }  // namespace
 
-std::optional<Assignee> FindAssignee(const StandInServer& server, const std::string& id) {
-  for (const std::vector<Assignee>& list : {Users(server), Groups()})
+std::optional<Assignee> FindAssignee(const StandInServer& server, const std::string& id, const std::string& tenant) {
+  for (const std::vector<Assignee>& list : {Users(server, tenant), Groups()})
     for (const Assignee& entry : list)
       if (entry.id == id) return entry;
   return std::nullopt;
@@ -126,10 +135,10 @@ void InstallJobTreeRoutes(StandInServer& server) {
   StandInServer* owner = &server;
   JobStore* store = &server.Jobs();
 
-  server.AddGet(kAssignmentDataPath, WithUser(owner, [owner](const Request&, Response& response) {
+  server.AddGet(kAssignmentDataPath, WithUser(owner, [owner](const Request& request, Response& response) {
     Envelope envelope;
-    envelope.resultList =
-        "<assignment>" + References("groupNames", Groups()) + References("userNames", Users(*owner)) + "</assignment>";
+    envelope.resultList = "<assignment>" + References("groupNames", Groups()) +
+                          References("userNames", Users(*owner, TenantOf(request))) + "</assignment>";
     response.SetEnvelope(envelope);
   }));
 
@@ -141,8 +150,16 @@ void InstallJobTreeRoutes(StandInServer& server) {
       if (!LiveJob(*store, id, response)) return;
     // The assignee comes as the ID the assignment list gave; the job keeps
     // that ID and the name that goes with it.
-    const std::optional<Assignee> assignee = FindAssignee(*owner, assigneeID);
+    const std::optional<Assignee> assignee = FindAssignee(*owner, assigneeID, TenantOf(request));
     if (!assigneeID.empty() && !assignee) return Refuse(response, 404, "No such user or group: " + assigneeID + ".");
+    // A new assignee is for those whose rights in each job's status allow
+    // it; a note alone needs no right.
+    if (assignee)
+      for (const std::string& id : ids)
+        if (const std::string refusal =
+                StatusRightRefusal(*owner, request.sessionUser, *store->Get(id), "canChangeAssignment", "assign");
+            !refusal.empty())
+          return RefuseWithoutRight(response, refusal);
     std::vector<StoredJob> assigned;
     for (const std::string& id : ids) {
       // Without an assignee only the note is added; the job keeps its own.
@@ -197,6 +214,10 @@ void InstallJobTreeRoutes(StandInServer& server) {
   server.AddPost(kRestoreVersionPath, WithUser(owner, [owner, store](const Request& request, Response& response) {
     const std::optional<StoredJob> job = LiveJob(*store, request.Param("jobIdentifier"), response);
     if (!job) return;
+    if (const std::string refusal =
+            StatusRightRefusal(*owner, request.sessionUser, *job, "canRestoreVersion", "restore a version of");
+        !refusal.empty())
+      return RefuseWithoutRight(response, refusal);
     const std::string versionName = request.Param("versionName");
     const int number = std::atoi(versionName.c_str());
     const auto version = std::find_if(job->revisions.begin(), job->revisions.end(),
@@ -210,9 +231,12 @@ void InstallJobTreeRoutes(StandInServer& server) {
     Succeed(response, {*store->Get(job->id)});
   }));
 
-  server.AddPost(kMoveJobPath, WithUser(owner, [store](const Request& request, Response& response) {
+  server.AddPost(kMoveJobPath, WithUser(owner, [owner, store](const Request& request, Response& response) {
     const std::optional<StoredJob> job = LiveJob(*store, request.Param("jobIdentifier"), response);
     if (!job) return;
+    if (const std::string refusal = StatusRightRefusal(*owner, request.sessionUser, *job, "canMove", "move");
+        !refusal.empty())
+      return RefuseWithoutRight(response, refusal);
     const std::string parent = request.Param("newParentJobIdentifier");
     if (!parent.empty() && !LiveJob(*store, parent, response)) return;
     if (!job->checkedOutByID.empty() && request.Param("assertMove") != "true") {

@@ -4,12 +4,16 @@
 // GET  kAssignmentDataPath with "jobIdentifierList" (IDs joined by ","): the
 //      groups and users the jobs can go to: the groups of kAssignableGroups
 //      ("G-1", "G-2", ...) and the server's users (users.xml and the world's
-//      people), each by its ID and display name.
+//      people) who work in the session's tenant, each by its ID and display
+//      name.
 // POST kAssignPath with "jobIdentifier" (joined by ","), an optional
 //      "assignee" (the ID of one of those users or groups), "notifyAssignee"
 //      and an optional "note": every job goes to the assignee, keeping its ID
 //      and name (without one each keeps its own), or none does when a job is
-//      unknown or deleted or the assignee is no user or group of the server.
+//      unknown or deleted or the assignee is no user or group of the server
+//      (or a user of another tenant), and none for want of a right when the
+//      session's rights in a job's status do not allow a new assignee
+//      ("canChangeAssignment"; the permission error, as JobStateRoutes.h).
 //      The note joins each job's notes, by the assigning user and dated now
 //      (NoteRoutes.h), so a state file keeps it.
 // POST kRenameWorkingFilePath with "jobIdentifier" and "fileName": the
@@ -22,9 +26,13 @@
 //      "newParentJobIdentifier" ("" for the root): a job somebody holds is
 //      moved only with "assertMove" "true"; without it the reply fails with
 //      the query context "warningWithPrompt". The parent is kept (ParentOf).
+//      A job whose status the session's rights do not let it move
+//      ("canMove") is refused with the permission error.
 // POST kRestoreVersionPath with "jobIdentifier" and "versionName" (its
 //      leading number names a revision): the revision's file becomes a new
-//      current revision, the restoring user's; an unknown version is refused.
+//      current revision, the restoring user's; an unknown version is refused,
+//      and so, with the permission error, is a job whose status the
+//      session's rights do not let it restore ("canRestoreVersion").
 #include <optional>
 #include <string>
 
@@ -42,12 +50,13 @@ constexpr const char* kRestoreVersionPath = "/home/rest/job/restoreToVersion.xml
 constexpr const char* kAssignableGroups[] = {"Editors", "Designers"};
 
 // The user or group of the server whose ID is `id`: its ID and name, the
-// assignee a job record keeps; nothing for an ID the server does not know.
+// assignee a job record keeps; nothing for an ID the server does not know or
+// for a user who does not work in `tenant` (any user for "").
 struct Assignee {
   std::string id;
   std::string name;
 };
-std::optional<Assignee> FindAssignee(const StandInServer& server, const std::string& id);
+std::optional<Assignee> FindAssignee(const StandInServer& server, const std::string& id, const std::string& tenant);
 
 void InstallJobTreeRoutes(StandInServer& server);
 

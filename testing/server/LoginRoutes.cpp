@@ -26,12 +26,17 @@ std::vector<Tenant> TenantsOf(const StandInServer& server, const std::string& us
   return user ? qzserver::TenantsOf(*user) : std::vector<Tenant>{{"Default", "7"}};
 }
 
+// The client type this plug-in signs in with.
+constexpr const char* kPlugInClientType = "ROLE_INDESIGN_PI_USER";
+
 std::atomic<bool> gJson{false};
 std::atomic<bool> gAskSingleTenant{false};
 
 struct State {
   std::mutex mutex;
   std::map<std::string, std::string> tenantOfSession;  // session ID -> tenant ID
+  // session ID -> the client type the session signed in with ("clientType")
+  std::map<std::string, std::string> clientTypeOfSession;
   std::map<std::string, std::string> passwords;        // user -> changed password
   std::map<std::string, std::string> shots;            // one-time value -> user
   int64_t configurationStamp = 1700000000000;
@@ -184,6 +189,7 @@ void InstallLoginRoutes(StandInServer& server) {
     {
       std::lock_guard<std::mutex> lock(state->mutex);
       state->tenantOfSession[sessionId] = tenantId;
+      state->clientTypeOfSession[sessionId] = request.Param("clientType");
     }
     SetSessionCookies(response, sessionId, tenantId);
     if (gJson) {
@@ -227,9 +233,11 @@ void InstallLoginRoutes(StandInServer& server) {
   server.AddGet("/home/user/rest/sessionInfo.xml", [host, state](const Request& request, Response& response) {
     const UserRecord* user = host->Data().FindUser(request.sessionUser);
     std::string tenantId;
+    std::string clientType;
     {
       std::lock_guard<std::mutex> lock(state->mutex);
       tenantId = state->tenantOfSession[request.sessionId];
+      clientType = state->clientTypeOfSession[request.sessionId];
     }
     std::string tenantName;
     for (const Tenant& t : TenantsOf(*host, request.sessionUser))
@@ -241,10 +249,11 @@ void InstallLoginRoutes(StandInServer& server) {
     const auto [roles, rights] = SessionRightsXml(host->Data().FindGrants(request.sessionUser));
     std::string xml = "<SessionInfoTO><tenantName>" + XmlEscape(tenantName) +
                       "</tenantName><tenantID>" + tenantId + "</tenantID><oldTenantID>NULL</oldTenantID><userName>" +
-                      XmlEscape(request.sessionUser) + "</userName><displayUserName>" +
+                      XmlEscape(request.sessionUser) + "</userName><canonicalUserName>" +
+                      XmlEscape(user ? user->userName : request.sessionUser) + "</canonicalUserName><displayUserName>" +
                       XmlEscape(user ? user->displayName : "") + "</displayUserName><userID>" +
-                      (user ? user->userID : "") + "</userID>" +
-                      roles +
+                      (user ? user->userID : "") + "</userID><clientType>" + XmlEscape(clientType) +
+                      "</clientType>" + roles +
                       "<overviewEnabled>true</overviewEnabled><serverTime>" + std::to_string(now.count() - 1000) +
                       "</serverTime>" + rights +
                       "</SessionInfoTO>";
@@ -301,6 +310,12 @@ void InstallLoginRoutes(StandInServer& server) {
       state->shots.erase(shot);  // one time only
     }
     const std::string sessionId = host->Sessions().Create(userName);
+    {
+      // The one-time value ends a web sign-in the plug-in started, whose
+      // start named the plug-in's client type; the continuation names none.
+      std::lock_guard<std::mutex> lock(state->mutex);
+      state->clientTypeOfSession[sessionId] = kPlugInClientType;
+    }
     SetSessionCookies(response, sessionId, "");
     Envelope envelope;
     envelope.queryContext = "#CS_PI#";

@@ -1,5 +1,7 @@
 #include "NoteRoutes.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -30,6 +32,16 @@ void Answer(Response& response, const StoredJob& job) {
   Envelope envelope;
   envelope.resultList = JobStore::JobXml(job);
   response.SetEnvelope(envelope);
+}
+
+// Whether the request's session user wrote the note: by the author's ID,
+// or by user name (letter case aside) for a note that names no author ID.
+// The client offers to remove only such notes; the server holds others to
+// the same rule. A server that asks for no session checks nothing.
+bool WroteIt(const StandInServer& server, const Request& request, const StoredNote& note) {
+  if (request.sessionUser.empty()) return true;
+  if (!note.authorID.empty()) return note.authorID == SessionUserOf(server, request).id;
+  return strcasecmp(note.authorName.c_str(), request.sessionUser.c_str()) == 0;
 }
 
 }  // namespace
@@ -68,6 +80,8 @@ void InstallNoteRoutes(StandInServer& server) {
       if (!store.Get(job.id)) continue;
       for (const StoredNote& note : job.notes) {
         if (note.id != noteID) continue;
+        if (!WroteIt(*owner, request, note))
+          return RefuseWithoutRight(response, "Only " + note.authorName + ", who wrote it, may remove note " + noteID + ".");
         store.Update(job.id, [&noteID](StoredJob& stored) {
           std::vector<StoredNote>& notes = stored.notes;
           notes.erase(std::remove_if(notes.begin(), notes.end(), [&noteID](const StoredNote& n) { return n.id == noteID; }),

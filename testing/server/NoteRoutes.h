@@ -17,7 +17,9 @@ constexpr const char* kAddLinkPath = "/home/rest/job/addLink.xml";
 // and answers the job element with its notes. An empty job ID or note, and
 // a job the store does not hold or holds deleted, are refused.
 // POST kRemoveNotePath with "noteIdentifier": removes the note and answers
-// its job with the notes left; an unknown note is refused.
+// its job with the notes left; an unknown note is refused, and a note the
+// session's user did not write with the permission error (JobStateRoutes.h):
+// a note is its author's to remove.
 // kAddLinkPath is served by the job link routes (JobLinkRoutes.h).
 void InstallNoteRoutes(StandInServer& server);
 

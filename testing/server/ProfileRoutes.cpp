@@ -1,7 +1,9 @@
 #include "ProfileRoutes.h"
 
+#include <optional>
 #include <string>
 
+#include "JobStateRoutes.h"
 #include "JobStore.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
@@ -19,6 +21,11 @@ void InstallProfileRoutes(StandInServer& server) {
     if (!profile) {
       response.body = ErrorEnvelopeXml(404, "No profile " + profileID);
       return;
+    }
+    if (const std::optional<StoredJob> job = owner->Jobs().Get(jobID)) {
+      const std::string refusal =
+          StatusRightRefusal(*owner, request.sessionUser, *job, "canChangeProfile", "change the profile of");
+      if (!refusal.empty()) return RefuseWithoutRight(response, refusal);
     }
     const bool found = owner->Jobs().Update(jobID, [profile](StoredJob& job) {
       job.profileID = profile->id;

@@ -389,6 +389,8 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
       }
     }
     seed.job.lastModifiedMs = seed.modified;
+    // A world's job went to its assignee no later than it last changed.
+    if (!seed.job.assigneeID.empty()) seed.job.assignedMs = seed.modified;
     server.Jobs().Put(seed.job);
   }
   auto filters = std::make_shared<const std::vector<WorldFilter>>(std::move(world.filters));

@@ -1,14 +1,17 @@
 // The stand-in server's world as a person meets it, over real HTTP: one set
-// of users for the assignment list, the assignment and the job records; new
-// jobs in the world's Draft status under the parent named by ID or by path,
-// dated when they are made; notes dated and kept in the state file; versions
-// dated in the order they were made; another tenant's jobs out of a
-// session's reach; status rights that let every status of the workflow be
-// left again by someone, and the chief's rights to take a job back and to
-// delete one.
+// of users for the assignment list, the assignment and the job records, each
+// tenant's own; new jobs in the world's Draft status under the parent named
+// by ID or by path, dated when they are made; notes dated and kept in the
+// state file; versions dated in the order they were made; another tenant's
+// jobs out of a session's reach; status rights that let every status of the
+// workflow be left again by someone, the chief's right to take a job back,
+// and the server's own refusal of what the rights do not allow; notes
+// removed by their authors only; files dated when the form gives no date;
+// the session record's names.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "JobStoreFile.h"
 #include "JobTreeRoutes.h"
 #include "NoteRoutes.h"
+#include "ProfileRoutes.h"
 #include "RemarkRoutes.h"
 #include "ServerFixture.h"
 #include "TestSupport.h"
@@ -81,26 +85,31 @@ class StandInWorldTest : public ServerTest {
     return reply.status == 200 && reply.body.find("<success>true</success>") != std::string::npos;
   }
   CurlReply Create(const std::vector<std::pair<std::string, std::string>>& fields) {
-    return editor_.Post(Url(qzserver::kAddWithDetailsPath), Multipart(fields),
-                        std::string("multipart/form-data; boundary=") + kBoundary);
+    return PostMultipart(editor_, qzserver::kAddWithDetailsPath, fields);
   }
+  CurlReply PostMultipart(CurlClient& client, const std::string& path,
+                          const std::vector<std::pair<std::string, std::string>>& fields) {
+    return client.Post(Url(path), Multipart(fields), std::string("multipart/form-data; boundary=") + kBoundary);
+  }
+  static std::string ErrCode(const CurlReply& reply) { return ElementText(reply.body, "errCode"); }
   qzserver::StoredJob Stored(const std::string& id) { return *Server().Jobs().Get(id); }
   qzserver::StoredJob Newest() { return Server().Jobs().All().back(); }
 
   CurlClient editor_;  // user ID "2"
 };
 
-// The assignment list names the server's users by their IDs and names; the
-// ID taken from it assigns the job to that user, whose name the job then
-// carries; an ID of nobody is refused and changes nothing.
+// The assignment list names the users of the session's tenant by their IDs
+// and names; the ID taken from it assigns the job to that user, whose name
+// the job then carries; an ID of nobody, and a person of another tenant, is
+// refused and changes nothing.
 TEST_F(StandInWorldTest, TheAssignmentListsUsersTheAssignmentAndTheRecordsAgreeOn) {
   const std::string list =
       editor_.Get(Url(qzserver::kAssignmentDataPath) + "?jobIdentifierList=7003&" + kStamp).body;
   const struct {
     const char* id;
     const char* name;
-    bool listed;
-  } users[] = {{"1", "Demo User", true}, {"2", "Erin Editor", true}, {"3", "Chris Chief", true},
+    bool listed;  // a person of "Tenant B & Co"
+  } users[] = {{"1", "Demo User", false}, {"2", "Erin Editor", true}, {"3", "Chris Chief", true},
                {"4", "Carol Diaz", true}};
   const size_t userNames = list.find("<userNames>");
   ASSERT_NE(userNames, std::string::npos) << list;
@@ -122,6 +131,7 @@ TEST_F(StandInWorldTest, TheAssignmentListsUsersTheAssignmentAndTheRecordsAgreeO
       {"G-2", true, "G-2", "Designers"},
       {"Carol Diaz", false, "G-2", "Designers"},  // a name is no ID
       {"U-4", false, "G-2", "Designers"},
+      {"1", false, "G-2", "Designers"},  // the demo user works in "Default"
       {"3", true, "3", "Chris Chief"},
   };
   for (const auto& step : steps) {
@@ -524,6 +534,195 @@ TEST_F(StandInWorldTest, ARemarkNamesItsAuthor) {
   const std::string kept = editor_.Get(Url(qzserver::kRemarksPath) + "?jobIdentifier=7002&" + kStamp).body;
   EXPECT_EQ(ElementText(kept, "text"), "Fixed") << kept;
   EXPECT_EQ(ElementText(kept, "userName"), "carol") << kept;
+}
+
+// An assignment is dated in the job's record ("assigneeLastModified"): a
+// world's job by when it last changed, a job given to somebody now by now;
+// a job of nobody carries no such date.
+TEST_F(StandInWorldTest, AnAssignmentIsDatedInTheJobsRecord) {
+  const int64_t before = qzserver::JobStore::NowMs();
+  ASSERT_TRUE(Succeeded(editor_.Post(Url(qzserver::kAssignPath), "jobIdentifier=7003&assignee=4", kForm)));
+  const auto dated = [this](const char* id) {
+    const std::string details =
+        editor_.Get(Url(qzserver::kJobDetailsPath) + "?jobIdentifier=" + id + "&" + kStamp).body;
+    return ElementText(details, "assigneeLastModified");
+  };
+  EXPECT_EQ(dated("7002"), std::to_string(Stored("7002").lastModifiedMs)) << "a world's assigned job";
+  EXPECT_EQ(dated("7000"), "") << "a folder of nobody";
+  const int64_t assigned = std::stoll("0" + dated("7003"));
+  EXPECT_GE(assigned, before);
+  EXPECT_LT(assigned, before + 60000);
+}
+
+// What the session's rights in a job's status do not allow, the server
+// refuses as it refuses access (HTTP 403, errCode 4002), whatever the client
+// offered, and the job stays as it was; somebody whose rights allow it gets
+// it done. The harbour article is Final and the editor holds it; the harbour
+// column is Final and the chief holds it; the picture is a Draft.
+TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
+  CurlClient chief;
+  ASSERT_NO_FATAL_FAILURE(SignIn(chief, "chief", "chief-Pass1"));
+  const auto finalHeldBy = [this](const char* id, const char* holder, const char* holderName) {
+    Server().Jobs().Update(id, [holder, holderName](qzserver::StoredJob& job) {
+      job.statusID = "S2";
+      job.statusName = "Final";
+      job.checkedOutByID = holder;
+      job.checkedOutByName = holderName;
+    });
+  };
+  finalHeldBy("7001", "2", "Erin Editor");
+  finalHeldBy("7040", "3", "Chris Chief");
+  const auto checkIn = [](const char* id, const char* name, const std::string& extra, const std::string& value) {
+    std::vector<std::pair<std::string, std::string>> fields = {
+        {"jobIdentifier", id}, {"jobXML", std::string("<JobTO><name>") + name + "</name></JobTO>"}};
+    if (!extra.empty()) fields.emplace_back(extra, value);
+    return fields;
+  };
+  const auto assignee = [this](const char* id) { return [this, id] { return Stored(id).assigneeID; }; };
+  const auto versions = [this](const char* id) {
+    return [this, id] { return std::to_string(Stored(id).revisions.size()); };
+  };
+  const auto status = [this](const char* id) {
+    return [this, id] { return Stored(id).statusName + " held by " + Stored(id).checkedOutByID; };
+  };
+  const struct {
+    const char* what;
+    CurlClient* client;
+    const char* path;
+    std::string form;  // a form's fields, else
+    std::vector<std::pair<std::string, std::string>> multipart;
+    bool allowed;
+    std::function<std::string()> state;
+    const char* stateAfter;
+  } cases[] = {
+      {"the editor gives a Draft and a Final job to Carol", &editor_, qzserver::kAssignPath,
+       "jobIdentifier=7003,7001&assignee=4", {}, false,
+       [this] { return Stored("7003").assigneeID + "," + Stored("7001").assigneeID; }, ",2"},
+      {"the editor notes a Final job without a new assignee", &editor_, qzserver::kAssignPath,
+       "jobIdentifier=7001&note=Seen", {}, true, [this] { return std::to_string(Stored("7001").notes.size()); }, "1"},
+      {"the editor changes a Draft's profile", &editor_, qzserver::kSetProfilePath,
+       "jobIdentifier=7003&dnaIdentifier=P-ART", {}, false, [this] { return Stored("7003").profileID; }, "P-IMG"},
+      {"the chief changes a Draft's profile", &chief, qzserver::kSetProfilePath,
+       "jobIdentifier=7003&dnaIdentifier=P-ART", {}, true, [this] { return Stored("7003").profileID; }, "P-ART"},
+      {"the editor restores a Final job", &editor_, qzserver::kRestoreVersionPath,
+       "jobIdentifier=7001&versionName=1", {}, false, versions("7001"), "1"},
+      {"the chief restores a Final job", &chief, qzserver::kRestoreVersionPath, "jobIdentifier=7040&versionName=1",
+       {}, true, versions("7040"), "2"},
+      {"the editor moves a Final job", &editor_, qzserver::kMoveJobPath,
+       "assertMove=true&jobIdentifier=7001&newParentJobIdentifier=", {}, false,
+       [this] { return Stored("7001").parentID; }, "7000"},
+      {"the editor moves a Draft", &editor_, qzserver::kMoveJobPath,
+       "assertMove=true&jobIdentifier=7003&newParentJobIdentifier=7002", {}, true,
+       [this] { return Stored("7003").parentID; }, "7002"},
+      {"the editor checks a Final job in as a Draft", &editor_, qzserver::kUnifiedCheckinPath, "",
+       checkIn("7001", "Harbour &amp; Mayor", "transitionIdentifier", "to-Draft"), false, status("7001"),
+       "Final held by 2"},
+      {"the editor checks a Final job in given to Carol", &editor_, qzserver::kUnifiedCheckinPath, "",
+       checkIn("7001", "Harbour &amp; Mayor", "assignee", "4"), false, assignee("7001"), "2"},
+      {"the chief checks a Final job in as a Draft", &chief, qzserver::kUnifiedCheckinPath, "",
+       checkIn("7040", "Harbour Column", "transitionIdentifier", "to-Draft"), true, status("7040"),
+       "Draft held by "},
+      {"the editor checks a Final job in as it is", &editor_, qzserver::kUnifiedCheckinPath, "",
+       checkIn("7001", "Harbour &amp; Mayor", "transitionIdentifier", "to-Final"), true, status("7001"),
+       "Final held by "},
+  };
+  for (const auto& c : cases) {
+    const CurlReply reply = c.multipart.empty() ? c.client->Post(Url(c.path), c.form, kForm)
+                                                : PostMultipart(*c.client, c.path, c.multipart);
+    SCOPED_TRACE(std::string(c.what) + ": " + reply.body);
+    EXPECT_EQ(Succeeded(reply), c.allowed);
+    if (!c.allowed) {
+      EXPECT_EQ(reply.status, 403);
+      EXPECT_EQ(ErrCode(reply), "4002");
+    }
+    EXPECT_EQ(c.state(), c.stateAfter);
+  }
+}
+
+// A note is its author's to remove, as the client offers: by the author's
+// ID, or for a note that names none by the user name, whatever its letter
+// case. Another user, the chief too, is refused as the server refuses
+// access, and the note stays.
+TEST_F(StandInWorldTest, ANoteIsRemovedOnlyByWhoWroteIt) {
+  CurlClient carol, chief;
+  ASSERT_NO_FATAL_FAILURE(SignIn(carol, "carol", "carol-Pass1"));
+  ASSERT_NO_FATAL_FAILURE(SignIn(chief, "chief", "chief-Pass1"));
+  ASSERT_TRUE(Succeeded(carol.Post(Url(qzserver::kAddNotePath), "jobIdentifier=7003&noteContents=Mine", kForm)));
+  const std::string carols = Stored("7003").notes.back().id;
+  Server().Jobs().Update("7003", [](qzserver::StoredJob& job) {
+    job.notes.push_back(qzserver::StoredNote{"N-old", "Editor", "", "From before IDs", 1767225600000LL});
+  });
+  const auto kept = [this](const std::string& id) {
+    for (const qzserver::StoredNote& note : Stored("7003").notes)
+      if (note.id == id) return true;
+    return false;
+  };
+  const struct {
+    const char* what;
+    CurlClient* client;
+    std::string noteID;
+    bool removed;
+  } cases[] = {
+      {"the editor removes Carol's", &editor_, carols, false},
+      {"the chief removes Carol's", &chief, carols, false},
+      {"Carol removes the editor's by name", &carol, "N-old", false},
+      {"the editor removes hers by name", &editor_, "N-old", true},
+      {"Carol removes hers", &carol, carols, true},
+  };
+  for (const auto& c : cases) {
+    const CurlReply reply = c.client->Post(Url(qzserver::kRemoveNotePath), "noteIdentifier=" + c.noteID, kForm);
+    SCOPED_TRACE(std::string(c.what) + ": " + reply.body);
+    EXPECT_EQ(Succeeded(reply), c.removed);
+    EXPECT_EQ(kept(c.noteID), !c.removed);
+    if (!c.removed) {
+      EXPECT_EQ(reply.status, 403);
+      EXPECT_EQ(ErrCode(reply), "4002");
+    }
+  }
+}
+
+// A file whose form gives no time is dated when the server receives it, as
+// a new job's, a revision's and a check-in's; a time given is kept.
+TEST_F(StandInWorldTest, AFileSentWithoutADateIsDatedWhenReceived) {
+  ASSERT_TRUE(Succeeded(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=7001", kForm)));
+  const int64_t before = qzserver::JobStore::NowMs();
+  const std::pair<std::string, std::string> file = {"file\"; filename=\"late.txt", "late words"};
+  const struct {
+    const char* what;
+    const char* path;
+    std::vector<std::pair<std::string, std::string>> fields;
+    bool now;  // else dated 2000-01-01
+  } cases[] = {
+      {"a new job's file", qzserver::kAddWithDetailsPath, {{"jobXML", "<JobTO><name>Late</name></JobTO>"}, file}, true},
+      {"a revision", qzserver::kSetRevisionPath, {{"jobIdentifier", "7003"}, file}, true},
+      {"a revision of an empty time", qzserver::kSetRevisionPath,
+       {{"jobIdentifier", "7003"}, {"modDateUTCString", ""}, file}, true},
+      {"a revision dated", qzserver::kSetRevisionPath,
+       {{"jobIdentifier", "7003"}, {"modDateUTCString", "946684800000"}, file}, false},
+      {"a check-in's file", qzserver::kUnifiedCheckinPath,
+       {{"jobIdentifier", "7001"}, {"jobXML", "<JobTO><name>Harbour &amp; Mayor</name></JobTO>"}, file}, true},
+  };
+  for (const auto& c : cases) {
+    const CurlReply reply = PostMultipart(editor_, c.path, c.fields);
+    SCOPED_TRACE(std::string(c.what) + ": " + reply.body);
+    ASSERT_TRUE(Succeeded(reply));
+    const int64_t dated = std::stoll("0" + ElementText(reply.body, "lastModifiedMillisUTC"));
+    if (c.now) {
+      EXPECT_GE(dated, before);
+      EXPECT_LT(dated, before + 60000);
+    } else {
+      EXPECT_EQ(dated, 946684800000LL);
+    }
+  }
+}
+
+// The session record names the user as the server knows them and the
+// client type the session signed in with.
+TEST_F(StandInWorldTest, TheSessionRecordNamesTheUserAndTheirClient) {
+  const std::string info = editor_.Get(Url("/home/user/rest/sessionInfo.xml")).body;
+  EXPECT_EQ(ElementText(info, "userName"), "editor") << info;
+  EXPECT_EQ(ElementText(info, "canonicalUserName"), "editor") << info;
+  EXPECT_EQ(ElementText(info, "clientType"), "ROLE_INDESIGN_PI_USER") << info;
 }
 
 }  // namespace

@@ -106,9 +106,9 @@ TEST_F(JobCreationRequestsTest, AssignAndAddNoteSendsOnlyWhatItHas) {
   const Case cases[] = {
       {"blank note, no assignee", "", kTrue, "  \n\t ",
        {{"alwaysNotify", "true"}, {"jobIdentifier", "301"}, {"notifyAssignee", "true"}}},
-      {"note and assignee", "4", kFalse, "  Proof it & send  ",
+      {"note and assignee", "1", kFalse, "  Proof it & send  ",
        {{"alwaysNotify", "false"},
-        {"assignee", "4"},
+        {"assignee", "1"},
         {"jobIdentifier", "301"},
         {"note", "Proof it & send"},
         {"notifyAssignee", "false"}}},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CJobFileManager.h"
 #include "CQZJobTO.h"
 #include "CheckOutRoutes.h"
 #include "CheckinRoutes.h"
@@ -379,6 +380,59 @@ TEST_F(LayoutCreationProcessTest, ALostReplyOfTheLayoutsUploadIsReadBack) {
     EXPECT_EQ(run.Broadcast(kJobCreatedMsg), finished);
     EXPECT_EQ(told.empty(), finished) << told;
     EXPECT_EQ(told.find(unknown) != std::string::npos, !readable) << told;
+  }
+}
+
+// A layout created and kept checked out ends with a version of its file,
+// whose reply is lost the same ways as an upload's. The kept copy's record
+// follows what the server was seen to hold: the version's revision when it
+// made one, or the next check-in of the copy would be refused as older than
+// the server's. A version the server made is no failure; one whose fate
+// could not be read is told as the version's, not known.
+TEST_F(LayoutCreationProcessTest, ALostReplyOfTheKeptLayoutsVersionIsReadBack) {
+  using Loss = qztest::ReplyLoss;
+  const struct {
+    const char* name;
+    Loss loss;
+  } losses[] = {
+      {"stored, reply cut", Loss::kStored},
+      {"cut before it was stored", Loss::kNotStored},
+      {"stored, reply cut, job unreadable", Loss::kStoredUnreadable},
+      {"a gateway's 502, stored behind it", Loss::kGatewayAfterStore},
+  };
+  const std::string unknown = HostStrings::Translate(PMString("0x1aad00kQZMVersionOutcomeLostMsgKey")).GetUTF8String();
+  const std::string uploadWords =
+      HostStrings::Translate(PMString("0x1aad00kQZMUploadOutcomeLostMsgKey")).GetUTF8String();
+  int n = 0;
+  for (const auto& c : losses) {
+    SCOPED_TRACE(c.name);
+    const bool stored = c.loss != Loss::kNotStored;
+    const bool readable = c.loss != Loss::kStoredUnreadable;
+    const std::string id = std::to_string(7980 + n++);
+    const CQZJobTO layout = PreviewedLayout(id);
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(layout);
+    data.SetWorkFile(layout.GetLocalFile());
+    data.SetCheckOutJob(kTrue);
+    qztest::PlantReplyLoss(*server_, qzserver::kSaveRevisionPath, c.loss);
+    HostAlerts::Reset();
+    qztest::TestUI().calls.clear();
+    server_->ClearRequests();
+
+    const qztest::ProcessRun run = Run(kQZMCreateInDesignJobProcessBoss, data);
+    server_->ClearFaults();
+
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(run.To(qzserver::kSaveRevisionPath).size(), 1u) << ::testing::PrintToString(run.Paths());
+    const int revisions = int(Store().Get(id)->revisions.size());
+    EXPECT_EQ(revisions, stored ? 3 : 2) << "the layout's upload, then its version";
+    EXPECT_EQ(CJobFileManager::ReadCopyRevision(layout.GetLocalFile()).number, readable ? revisions : 2)
+        << "the kept copy is the revision the server was seen to hold";
+    const std::string told = run.Told();
+    EXPECT_EQ(told.empty(), stored && readable) << told;
+    EXPECT_EQ(told.find(unknown) != std::string::npos, !readable) << told;
+    EXPECT_EQ(told.find(uploadWords), std::string::npos) << "the file was up before the version: " << told;
+    EXPECT_EQ(Store().Get(id)->checkedOutByID, "1") << "kept";
   }
 }
 

@@ -129,7 +129,11 @@ class LostRevisionReplyTest : public qztest::DocumentProcessTest {
 
   std::string Holder(const std::string& id) { return Store().Get(id)->checkedOutByID; }
   size_t Revisions(const std::string& id) { return Store().Get(id)->revisions.size(); }
-  std::string ServerBytes(const std::string& id) { return Store().Get(id)->Current()->bytes; }
+  // The server's file of the job ("" when it holds none).
+  std::string ServerBytes(const std::string& id) {
+    const auto job = Store().Get(id);
+    return job && job->Current() ? job->Current()->bytes : std::string();
+  }
 
   // What the person was told: the alerts, and the failures handed to the UI.
   static std::string Told(const ProcessRun& run) { return run.Told(); }
@@ -241,7 +245,7 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
     bool layout = false;   // a layout, edited on as a document
     // The copy has a revision record to follow. A job made for a copy
     // learns its file's name from its first revision only: until then its
-    // copy has none, nor a server file to go on from.
+    // copy has none, and its check-in sends the copy from the job's folder.
     bool recorded = true;
   };
   using Start = std::function<ProcessRun(const CQZJobTO& job, Target& target)>;
@@ -366,6 +370,7 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
   };
   const std::string unknownUpload = Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "");
   const std::string unknownCheckIn = Text("0x1aad00kQZMCheckInOutcomeLostMsgKey", "");
+  const std::string unknownVersion = Text("0x1aad00kQZMVersionOutcomeLostMsgKey", "");
   int n = 0;
   for (const Road& road : roads) {
     for (const auto& loss : losses) {
@@ -402,13 +407,20 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
       } else {
         EXPECT_EQ(qztest::ReadFile(work), "first edit of " + id) << "the copy is kept";
       }
+      // A version sends no file: its lost reply is told as the version's,
+      // never in the upload's words.
+      const bool versionLost = std::string(road.uploadPath) == qzserver::kSaveRevisionPath;
       const bool toldUnknown =
-          told.find(unknownUpload) != std::string::npos || told.find(unknownCheckIn) != std::string::npos;
+          versionLost ? told.find(unknownVersion) != std::string::npos
+                      : told.find(unknownUpload) != std::string::npos || told.find(unknownCheckIn) != std::string::npos;
       EXPECT_EQ(toldUnknown, !known) << told;
+      if (versionLost) {
+        EXPECT_EQ(told.find(unknownUpload), std::string::npos) << told;
+      }
       EXPECT_EQ(told.empty(), stored && known) << "a stored file is no failure; any other outcome is told: " << told;
       const bool checkedIn = road.checksIn && stored;
       EXPECT_EQ(Holder(id), checkedIn ? "" : "1");
-      if (checkedIn || !known || (!stored && !target.recorded)) {
+      if (checkedIn || !known) {
         while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
         continue;
       }
@@ -429,6 +441,72 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
       EXPECT_EQ(ServerBytes(id), edited);
       while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
     }
+  }
+}
+
+// A copy saved as a new job whose upload never reached the server (cut
+// before the server stored it, or refused) leaves a job whose record names
+// no file. The person's later check-in, from the job's dialog or with a
+// list, with the copy still open or closed, sends the copy the save left in
+// the job's folder: the job never goes back to the server empty.
+TEST_F(LostRevisionReplyTest, ACopyWhoseFirstUploadNeverReachedTheServerGoesUpWithItsCheckIn) {
+  struct Case {
+    const char* name;
+    bool refused;      // the server refuses the upload; otherwise it is cut before it is stored
+    bool closed;       // the person closes the copy before checking it in
+    bool listCheckIn;  // checked in with a list (the panel's check-in), not the job's dialog
+  };
+  const Case cases[] = {
+      {"cut, open, the dialog's check-in", false, false, false},
+      {"cut, closed, a list's check-in", false, true, true},
+      {"cut, closed, the dialog's check-in", false, true, false},
+      {"refused, open, a list's check-in", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qzserver::Fault fault;
+    fault.times = 1;
+    if (c.refused) {
+      fault.status = 200;
+      fault.body = qzserver::ErrorEnvelopeXml(4003, "Refused for the test.");
+    } else {
+      fault.closeConnection = true;
+    }
+    server_->SetFault(qzserver::kSetRevisionPath, fault);
+    const PMString original = UserFile(std::string("brochure ") + c.name + ".indd", LayoutBytes());
+    ASSERT_TRUE(CJobFileManager::SaveACopy(original));
+    const ProcessRun saved = Pump();
+    server_->ClearFaults();
+    ASSERT_TRUE(saved.ended);
+    ASSERT_EQ(documents_->GetDocCount(), 1);
+    const std::string id = U8(InstantiateInterface<IScriptLabel>(documents_->GetNthDoc(0))->GetTag("com.corvash.quzara.jobid"));
+    const std::string work = U8(documents_->GetNthDoc(0).GetDataBase()->GetSysFile().GetPathString());
+    ASSERT_EQ(Revisions(id), 0u) << "the server holds no file of the new job";
+    EXPECT_EQ(Holder(id), "1");
+
+    Edit(id, "edited after the copy was saved");
+    if (c.closed)
+      while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
+    ProcessRun second;
+    if (c.listCheckIn) {
+      HostAlerts::Reset();
+      server_->ClearRequests();
+      K2Vector<PMString> ids{PMString(id)};
+      model_->CheckIn(ids, -1, PMString());
+      second = Pump();
+    } else {
+      bool started = false;
+      second = CheckIn(id, &started);
+      EXPECT_TRUE(started) << Told(second);
+    }
+    ASSERT_TRUE(second.ended);
+    EXPECT_EQ(Holder(id), "") << Told(second);
+    EXPECT_EQ(Revisions(id), 1u) << Told(second);
+    // A layout's check-in saves it (labelled anew) before it goes up.
+    const std::string sent = qztest::ReadFile(work);
+    EXPECT_NE(sent.find("value=\"edited after the copy was saved\""), std::string::npos) << sent;
+    EXPECT_EQ(ServerBytes(id), sent) << "the person's copy is on the server";
+    while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
   }
 }
 

@@ -311,13 +311,13 @@ TEST_F(ScriptWorkflowTest, CheckInSendsTheAssigneeAndTheNotifyFlag) {
     const char* assigneeSent;
     const char* notifySent;
   } cases[] = {
-      {"611", "Story.txt", "Carol Diaz", false, true, false, "4", "true"},
+      {"611", "Story.txt", "Demo User", false, true, false, "1", "true"},
       {"612", "Story.txt", "Editors", true, false, false, "G-1", "false"},
-      {"613", "Spread.indd", "Carol Diaz", false, true, false, "4", "true"},
+      {"613", "Spread.indd", "Demo User", false, true, false, "1", "true"},
       {"614", "Spread.indd", "Editors", true, false, false, "G-1", "false"},
-      {"615", "Story.txt", "Carol Diaz", false, true, true, "4", "true"},
+      {"615", "Story.txt", "Demo User", false, true, true, "1", "true"},
       {"616", "Story.txt", "Editors", true, false, true, "G-1", "false"},
-      {"617", "Spread.indd", "Carol Diaz", false, true, true, "4", "true"},
+      {"617", "Spread.indd", "Demo User", false, true, true, "1", "true"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " to " + c.name + (c.listed ? ", listed first" : ""));
@@ -365,12 +365,14 @@ TEST_F(ScriptWorkflowTest, AssignLooksTheNameUpByKind) {
     ErrorCode code;
     const char* assignee;  // the ID the server was sent; "" when none
   } cases[] = {
-      {"Carol Diaz", false, kSuccess, "4"},
+      {"Demo User", false, kSuccess, "1"},
       {"Editors", true, kSuccess, "G-1"},
       // Without the flag a group's name still finds the group.
       {"Designers", false, kSuccess, "G-2"},
-      {"Carol Diaz", true, kAssigneeGroupNotFoundError, ""},
+      {"Demo User", true, kAssigneeGroupNotFoundError, ""},
       {"Nobody", false, kAssigneeUserNotFoundError, ""},
+      // A user of another tenant is nobody the session's list offers.
+      {"Carol Diaz", false, kAssigneeUserNotFoundError, ""},
   };
   for (const auto& c : cases) {
     server_->Jobs().Update("601", [](qzserver::StoredJob& j) { j.assigneeName.clear(), j.assigneeID.clear(); });

@@ -372,22 +372,23 @@ TEST_F(JobDialogsRoadTest, AssignSendsTheRowPickedWithABlankNoteDroppedInOneRequ
   bool notifyTicked = false;
   Choose(kAssignAction, kQZUIAssignJobDialogRsrcID, [&] {
     dump = HostUIUser::Dump();
-    ASSERT_TRUE(HostUIUser::Choose(kQZUIAssignToDropDownWidgetID, PMString("Erin Editor")));
+    ASSERT_TRUE(HostUIUser::Choose(kQZUIAssignToDropDownWidgetID, PMString("Demo User")));
     notifyTicked = qzuitest::Find(kQZUINotifyAssigneeCheckBoxWidgetID) &&
                    HostUIUser::Dump().find("CheckBox") != std::string::npos;
     ASSERT_TRUE(HostUIUser::SetText(kQZUIAssignNoteWidgetID, "  \n\t "));
     ASSERT_TRUE(HostUIUser::PressOK());
   });
-  // The job's assignee is proposed; groups and users follow their separators.
+  // The job's assignee is proposed; groups and users follow their separators,
+  // the users those of the session's tenant.
   EXPECT_NE(dump.find("DropDown =\"Carol Diaz\""), std::string::npos) << dump;
-  EXPECT_NE(dump.find("\"-\",\"Designers\",\"Editors\",\"-\",\"Carol Diaz\",\"Chris Chief\",\"Demo User\",\"Erin Editor\""),
-            std::string::npos)
+  EXPECT_NE(dump.find("\"-\",\"Designers\",\"Editors\",\"-\",\"Carol Diaz\",\"Demo User\""), std::string::npos)
       << dump;
+  EXPECT_EQ(dump.find("Erin Editor"), std::string::npos) << "a user of another tenant: " << dump;
   EXPECT_EQ(RequestsTo("/home/rest/job/assignmentData.xml").size(), 1u);
   const auto sent = RequestsTo("/home/rest/job/assignAndAddNote.xml");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(Item(sent[0], "jobIdentifier"), "H21");
-  EXPECT_EQ(Item(sent[0], "assignee"), "2") << "the ID of the user picked";
+  EXPECT_EQ(Item(sent[0], "assignee"), "1") << "the ID of the user picked";
   EXPECT_EQ(Item(sent[0], "note"), "(none)") << "blanks and line breaks are no note";
   EXPECT_TRUE(notifyTicked);
 }

@@ -248,7 +248,7 @@ TEST_F(WorldVersionsAssignRoadTest, AJobSelectedInBothItsRowsIsAssignedOnce) {
        QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString(kJob), PMString(kFolder)))},
       panel_));
   Choose(kAssignAction, kQZUIAssignJobDialogRsrcID, [&] {
-    ASSERT_TRUE(HostUIUser::Choose(kQZUIAssignToDropDownWidgetID, PMString("Carol Diaz")));
+    ASSERT_TRUE(HostUIUser::Choose(kQZUIAssignToDropDownWidgetID, PMString("Designers")));
     ASSERT_TRUE(HostUIUser::PressOK());
   });
   const auto sent = RequestsTo("/home/rest/job/assignAndAddNote.xml");
@@ -257,10 +257,11 @@ TEST_F(WorldVersionsAssignRoadTest, AJobSelectedInBothItsRowsIsAssignedOnce) {
   for (const auto& item : sent[0].formItems)
     if (item.first == "jobIdentifier") jobs = item.second;
   EXPECT_EQ(jobs, kJob) << "one job, once";
-  // The dialog sends the ID of the user picked; the server keeps it with
-  // her name.
-  EXPECT_EQ(server_->Jobs().Get(kJob)->assigneeID, "4") << "the article went to the user picked";
-  EXPECT_EQ(server_->Jobs().Get(kJob)->assigneeName, "Carol Diaz");
+  // The dialog sends the ID of the row picked (the demo user is the one
+  // user of his tenant, and the article's assignee already: a group); the
+  // server keeps it with its name.
+  EXPECT_EQ(server_->Jobs().Get(kJob)->assigneeID, "G-2") << "the article went to the group picked";
+  EXPECT_EQ(server_->Jobs().Get(kJob)->assigneeName, "Designers");
 }
 
 // The reason line under the list says why View or Restore is greyed for the

@@ -134,9 +134,10 @@ TEST_F(UIJobOperationsTest, DuplicatingSendsChildrenOnlyForFlagOne) {
 }
 
 TEST_F(UIJobOperationsTest, AssigningAndNotingReachTheServer) {
-  // The assignee by the ID the server's list gives ("Carol Diaz" is "4").
-  EXPECT_TRUE(CJobsUIUtils::AssignJobs(PMString("4"), IDList({"A"}), 1, PMString("over to you"), none_).IsEmpty());
-  EXPECT_EQ(Store().Get("A")->assigneeName, "Carol Diaz");
+  // The assignee by the ID the server's list gives ("Demo User" is "1", the
+  // one user of the session's tenant).
+  EXPECT_TRUE(CJobsUIUtils::AssignJobs(PMString("1"), IDList({"A"}), 1, PMString("over to you"), none_).IsEmpty());
+  EXPECT_EQ(Store().Get("A")->assigneeName, "Demo User");
 
   const PMString reply = CJobsUIUtils::AddNoteToJob(PMString("first note"), PMString("B"), none_);
   EXPECT_NE(reply.GetUTF8String().find("first note"), std::string::npos) << reply.GetUTF8String();
