@@ -10,6 +10,8 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "CQZJobsModel.h"
 #include "QZJobAbort.h"
@@ -48,9 +50,14 @@ PMString RequestBody(K2Vector<CQZJobTO>::const_iterator first, K2Vector<CQZJobTO
   return body;
 }
 
-bool Lists(const K2Vector<CQZJobTO>& jobs, const PMString& trueJobID) {
-  return std::any_of(jobs.begin(), jobs.end(),
-                     [&](const CQZJobTO& job) { return job.GetTrueJobID() == trueJobID; });
+// The true IDs of the jobs, to be asked of once per job rather than once per
+// pair of jobs: a check-out of a few hundred jobs would otherwise spend its
+// time comparing them.
+std::unordered_set<PMString> TrueIDsOf(const K2Vector<CQZJobTO>& jobs) {
+  std::unordered_set<PMString> ids;
+  ids.reserve(jobs.size());
+  for (const CQZJobTO& job : jobs) ids.insert(job.GetTrueJobID());
+  return ids;
 }
 
 // The names of the jobs, one a line, for the user.
@@ -155,8 +162,9 @@ bool16 CQZJobsModel::CheckoutJobs(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& c
   }
   // Only a job the server handed out has its stray local copy set aside: a
   // refused check-out leaves the user's files as they were.
+  const std::unordered_set<PMString> handedOut = TrueIDsOf(returned);
   for (const CQZJobTO& job : jobs) {
-    if (job.CanCheckIn() || job.IsSameWorkFile() || !Lists(returned, job.GetTrueJobID())) continue;
+    if (job.CanCheckIn() || job.IsSameWorkFile() || handedOut.count(job.GetTrueJobID()) == 0) continue;
     SetNewerLocalFileAside(job);
   }
   for (const CQZJobTO& job : returned) checkedOut.push_back(job);
@@ -164,7 +172,7 @@ bool16 CQZJobsModel::CheckoutJobs(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& c
   if (!returned.empty()) utils->RelinkLinkCommand(returned, kTrue);
   K2Vector<PMString> leftOut;
   for (const CQZJobTO& job : jobs) {
-    if (Lists(returned, job.GetTrueJobID())) continue;
+    if (handedOut.count(job.GetTrueJobID()) != 0) continue;
     utils->RemoveFromCheckoutProcess(job.GetJobID());
     leftOut.push_back(job.GetJobID());
   }
@@ -188,11 +196,33 @@ bool16 CQZJobsModel::CheckoutJobs(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& c
 }
 
 K2Vector<PMString> CQZJobsModel::RefuseForeignFiles(const K2Vector<CQZJobTO>& asked, K2Vector<CQZJobTO>& returned) {
+  // Each job asked for is read once: the first one of each true ID is the
+  // one a record is held against, and each file is known with the true IDs
+  // that asked for it (one, or more than one).
+  struct Asked {
+    PMString file;
+    int32 revision;
+  };
+  struct Askers {
+    PMString first;
+    bool several = false;
+  };
+  std::unordered_map<PMString, Asked> byID;
+  std::unordered_map<PMString, Askers> byFile;
+  byID.reserve(asked.size());
+  byFile.reserve(asked.size());
+  for (const CQZJobTO& job : asked) {
+    const PMString id = job.GetTrueJobID();
+    const PMString file = job.GetFileIdentifier();
+    byID.emplace(id, Asked{file, job.GetRevisionNumber()});
+    const auto [at, added] = byFile.emplace(file, Askers{id});
+    if (!added && at->second.first != id) at->second.several = true;
+  }
   K2Vector<PMString> foreign;
   for (auto it = returned.begin(); it != returned.end();) {
     const PMString id = it->GetTrueJobID();
-    const auto own = std::find_if(asked.begin(), asked.end(), [&](const CQZJobTO& job) { return job.GetTrueJobID() == id; });
-    if (own == asked.end()) {
+    const auto own = byID.find(id);
+    if (own == byID.end()) {
       // A job nobody asked for is none of this check-out's business.
       ModelLogError(ClassName(), "CheckoutJobs", PMString("The reply holds a job not asked for: ") + id);
       it = returned.erase(it);
@@ -201,11 +231,10 @@ K2Vector<PMString> CQZJobsModel::RefuseForeignFiles(const K2Vector<CQZJobTO>& as
     const PMString file = it->GetFileIdentifier();
     // The job's file as it was asked for stays its file until a new
     // revision comes; a file that another job asked for is never this one's.
-    const bool changedInPlace = !own->GetFileIdentifier().IsEmpty() && file != own->GetFileIdentifier() &&
-                                it->GetRevisionNumber() == own->GetRevisionNumber();
-    const bool anothers = !file.IsEmpty() && std::any_of(asked.begin(), asked.end(), [&](const CQZJobTO& job) {
-      return job.GetTrueJobID() != id && job.GetFileIdentifier() == file;
-    });
+    const bool changedInPlace = !own->second.file.IsEmpty() && file != own->second.file &&
+                                it->GetRevisionNumber() == own->second.revision;
+    const auto askers = file.IsEmpty() ? byFile.end() : byFile.find(file);
+    const bool anothers = askers != byFile.end() && (askers->second.several || askers->second.first != id);
     if (changedInPlace || anothers) {
       ModelLogError(ClassName(), "CheckoutJobs", PMString("The reply names a file not the job's: ") + id + " " + file);
       foreign.push_back(id);

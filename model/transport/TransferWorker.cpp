@@ -20,8 +20,13 @@
 namespace {
 
 const char kWorkerClassName[] = "TransferWorker";
-// The local file's stream buffer: libcurl's receive buffer (0x80000).
-constexpr size_t kFileBufferBytes = 0x80000;
+// The local file's stream buffer. libcurl hands the body over in pieces of
+// at most 16 KiB, which the C library's default buffer of a few kilobytes
+// turns into two writes each: some thirty system calls for a file of
+// 256 KiB. 64 KiB makes that four, stays below the size from which the C
+// library maps each allocation afresh (so a transfer's buffer reuses the
+// last one's memory).
+constexpr size_t kFileBufferBytes = 0x10000;
 // How often a download looks at the free space of its disk: cheap against
 // the bytes between two looks, soon enough for the reserve to hold.
 constexpr int64 kFreeSpaceCheckBytes = 32LL << 20;
@@ -143,10 +148,10 @@ TransferWorker::TransferWorker(CURLM* multi, std::shared_ptr<QZShareHandle> shar
       TransferDiagnostic("Worker: Unable to open %s for writing due to errno %d\n", path.c_str(), error);
       failConstruction(CURLE_WRITE_ERROR, "Unable to open local file for download: " + std::to_string(error));
     }
-    // The file goes to disk in pieces as large as libcurl's receive buffer
-    // rather than in the stream's default few kilobytes: a few writes per
-    // file instead of dozens.
-    std::setvbuf(fFile, nullptr, _IOFBF, kFileBufferBytes);
+    // The stream's buffer is the worker's own: given none, the C library
+    // keeps its default size whatever size is asked for.
+    fFileBuffer.reset(new char[kFileBufferBytes]);
+    std::setvbuf(fFile, fFileBuffer.get(), _IOFBF, kFileBufferBytes);
   }
 
   try {
@@ -354,7 +359,7 @@ bool TransferWorker::restartFile() {
     fWriteFailed = true;
     return false;
   }
-  std::setvbuf(fFile, nullptr, _IOFBF, kFileBufferBytes);
+  std::setvbuf(fFile, fFileBuffer.get(), _IOFBF, kFileBufferBytes);
   return true;
 }
 

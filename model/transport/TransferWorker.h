@@ -67,6 +67,9 @@ class TransferWorker {
   QZCurl::EasyHandle fEasy;
   // After the easy handle: leaves the multi handle before the handle goes.
   QZCurl::MultiMembership fMembership;
+  // The local file's stream buffer, given to the stream: without one the C
+  // library keeps its default few kilobytes whatever size is asked for.
+  std::unique_ptr<char[]> fFileBuffer;
   std::FILE* fFile = nullptr;
   QZCurl::CallbackGuard fCallbackGuard;
   bool fFinished = false;

@@ -771,6 +771,11 @@ void StandInServer::Impl::Start() {
   server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server->set_payload_max_length(options.maxBodyBytes);
   server->set_keep_alive_timeout(options.keepAliveSeconds);
+  // A reply goes out as it is written, as a production server sends it:
+  // held back behind the client's delayed acknowledgement, the last piece of
+  // a reply waited some 40 ms now and then, which made a run of small
+  // requests (a check-out's, or a tool's) take as long as that lottery said.
+  server->set_tcp_nodelay(true);
   server->set_read_timeout(5, 0);
   server->set_write_timeout(5, 0);
 

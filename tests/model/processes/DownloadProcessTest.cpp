@@ -812,6 +812,65 @@ TEST_F(DownloadProcessTest, ServerFaultsOnACheckOutsDownloadAreBoundedAndTold) {
   }
 }
 
+// A record the check-out reply hands back is held against the job asked for
+// under its true ID, and refused only for a file that another job asked for:
+// one naming, at a new revision, the file of another job of the same
+// check-out is refused and given back while the other job comes; a job
+// listed twice (its list's second entry beside it) is one job, and its own
+// file is no other job's.
+TEST_F(DownloadProcessTest, ACheckOutReplyIsMatchedToTheJobsAskedForByTrueID) {
+  struct Case {
+    const char* name;
+    bool secondEntry;     // the first job is asked for again as "ID~0"
+    bool namesOthersFile;  // the reply names the second job's file for the first
+  };
+  const std::vector<Case> cases = {
+      {"another job's file at a new revision", false, true},
+      {"a job listed twice", true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    const std::string first = "93" + std::to_string(++n);
+    const std::string second = "94" + std::to_string(n);
+    Seed(first, "first.txt", "the first job's words");
+    Seed(second, "second.txt", "the second job's words");
+    K2Vector<CQZJobTO> asked{Record(first), Record(second)};
+    if (c.secondEntry) {
+      CQZJobTO again = Record(first);
+      again.SetJobID(PMString(first + "~0"));
+      asked.push_back(again);
+    }
+    if (c.namesOthersFile) {
+      // The server moved on to a new revision since the list was read; its
+      // reply names the second job's file for it.
+      Store().AddRevision(first, "first.txt", "newer words", kServerTimeMs + 1000);
+      qzserver::Fault reply;
+      reply.rewrites = {{qzserver::JobStore::FileIDFor(first, 2), qzserver::JobStore::FileIDFor(second, 1)}};
+      server_->SetFault(qzserver::kCheckOutPairsPath, reply);
+    }
+    Start(asked, IQZMProcessData::kCheckOutMode);
+    const ProcessRun run = Pump();
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    std::string told;
+    for (const auto& alert : run.alerts) told += U8(alert.message) + "\n";
+    EXPECT_EQ(ReadFile(U8(Record(second).GetLocalFile())), "the second job's words");
+    EXPECT_EQ(Store().Get(second)->checkedOutByID, "1");
+    if (c.namesOthersFile) {
+      EXPECT_NE(told.find("0x1aad00kQZMCheckOutForeignFileMsgKey"), std::string::npos) << told;
+      EXPECT_NE(told.find("Job " + first), std::string::npos) << told;
+      EXPECT_EQ(Store().Get(first)->checkedOutByID, "") << "the refused check-out is given back";
+      EXPECT_NE(ReadFile(U8(Record(first).GetLocalFile())), "the second job's words");
+    } else {
+      EXPECT_EQ(told.find("0x1aad00kQZMCheckOutForeignFileMsgKey"), std::string::npos) << told;
+      EXPECT_EQ(Store().Get(first)->checkedOutByID, "1");
+      EXPECT_EQ(ReadFile(U8(Record(first).GetLocalFile())), "the first job's words");
+    }
+  }
+}
+
 // A check-out's download that fails part way through its body: where the
 // check-out could be given back the user hears it was cancelled; where the
 // server went away with the file, or the give-back could not reach it, the
