@@ -4,7 +4,8 @@
 // driven by the scripted user against the stand-in server: creating a job
 // with a working file, editing it, checking a job in, a refused save, the
 // links row and the close-dialog notification; and a saved copy's job whose
-// first upload was cut, checked in through the dialog.
+// first upload was cut: what the person is told, and its check-in through
+// the dialog.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -925,7 +926,28 @@ class SavedCopyCheckInTest : public JobDetailsDialogTest {
     EXPECT_TRUE(stored && stored->revisions.empty()) << "the server holds no file of the new job";
     return copy;
   }
+  // The messages the person was shown.
+  static std::vector<std::string> Told() {
+    std::vector<std::string> told;
+    for (const auto& record : HostUIUser::GetRecord())
+      if (record.rsrcID == kQZUIMessageDialogRsrcID) told.push_back(qzuitest::MessageOf(record));
+    return told;
+  }
 };
+
+// The person is told the upload failed, and in the same message that the
+// copy is kept here and goes up with the job's next check-in: the job they
+// now see in the list holds no file on the server.
+TEST_F(SavedCopyCheckInTest, ACutUploadTellsThatTheCopyIsKeptForTheNextCheckIn) {
+  const SavedCopy copy = SaveACopyWhoseUploadIsCut("leaflet.indd");
+  ASSERT_FALSE(copy.jobID.empty());
+  const std::vector<std::string> told = Told();
+  ASSERT_EQ(told.size(), 1u) << "told once";
+  const std::string cut = U8(HostStrings::Translate(PMString("0x1a4f00kQZMConnectionCutErrorKey")));
+  const std::string kept = U8(HostStrings::Translate(PMString("0x1aad00kQZMSavedCopyKeptMsgKey")));
+  EXPECT_NE(told[0].find(cut), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find(kept), std::string::npos) << told[0];
+}
 
 // The check-in dialog of such a job shows the copy as the file that goes up,
 // and checking in sends it, whether the copy is still open or was closed.
