@@ -204,10 +204,11 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMDocTenantMismatchTitleKey", "Document of another tenant"},
       {"0x1a4f00kQZMDocTenantMismatchMessageKey",
        "The document \"%DocumentName%\" belongs to another tenant than the one you are logged in to "
-       "(%CurrentTenantName%). Keep your work as a new job of the tenant you are logged in to?"},
+       "(%CurrentTenantName%). It is saved and closed. Keep your work as a new job of the tenant you are logged in "
+       "to?"},
       {"0x1a4f00kQZMDocTenantMismatchInCopyMessageKey",
-       "The story \"%DocumentName%\" belongs to another tenant than the one you are logged in to "
-       "(%CurrentTenantName%). Log in to its tenant to work on it."},
+       "The document \"%DocumentName%\" belongs to another tenant than the one you are logged in to "
+       "(%CurrentTenantName%). It is saved and closed; log in to its tenant to work on it."},
       {"0x1a4f00kQZMInAccesiblePlacedJobsAlertKey",
        "This layout places jobs in a workflow status you may not access. They are not brought up to date."},
       {"0x1a4f00kQZMToolBoxErrorMsgKey", "Toolbox"},
@@ -215,7 +216,8 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMPlaceFailedDlgTitleKey", "Place failed"},
       {"0x1a4f00kQZMRelinkFailureTitleKey", "Links not matched"},
       {"0x1a4f00kQZMRelinkFailureMsgKey", "These linked files could not be matched to their jobs:"},
-      {"0x1a4f00kQZMRelinkFailureConfirmationMsgKey", "Cut these links loose from their jobs?"},
+      {"0x1a4f00kQZMRelinkFailureConfirmationMsgKey",
+       "Cut these links loose from their jobs? They stay in the layout as plain links."},
       {"0x1a4f00kQZMRenameConflictTitleKey", "Rename"},
       {"0x1a4f00kQZMRenameConflictErrorMsgkey",
        "These jobs are checked out, so their working files were not renamed:"},

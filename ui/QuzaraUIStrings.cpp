@@ -595,6 +595,36 @@ void RegisterQuzaraUIStrings() {
        "logged in to."},
   };
   for (const auto& entry : kDropTable) HostStrings::AddTranslation(entry[0], entry[1]);
+  // --- the questions the model asks: another tenant's document, unmatched links, a story's layout ---
+  static const char* const kModelQuestionsTable[][2] = {
+      {"0x1aa100kQZUIDocOfOtherTenantTitleKey", "Document of another tenant"},
+      {"0x1aa100kQZUIDocOfOtherTenantInCopyMsgKey",
+       "This document belongs to another tenant than the one you are logged in to. It is saved and closed; log "
+       "in to its tenant to work on it."},
+      {"0x1aa100kQZUIDocOfOtherTenantMsgKey",
+       "This document belongs to another tenant than the one you are logged in to. It is saved and closed. "
+       "Keep your work as a new job of the tenant you are logged in to?"},
+      {"0x1aa100kQZUIKeepAsNewJobButtonKey", "Keep as New Job"},
+      {"0x1aa100kQZUICloseOnlyButtonKey", "Just Close"},
+      {"0x1aa100kQZUIRelinkFailureTitleKey", "Links not matched"},
+      {"0x1aa100kQZUIRelinkFailureMsgKey",
+       "Some linked files could not be matched to their jobs. Cut them loose from their jobs? They stay in the "
+       "layout as plain links."},
+      {"0x1aa100kQZUICutLinksLooseButtonKey", "Cut Loose"},
+      {"0x1aa100kQZUIKeepLinksButtonKey", "Keep Links"},
+      {"0x1aa100kQZUISaveLayoutVersionTitleKey", "Save a version of the layout first"},
+      {"0x1aa100kQZUISaveLayoutVersionMsgKey",
+       "The story is placed in this layout, but the server does not know yet: it learns of the stories a "
+       "layout places from the layout's versions. The story is not checked out now.\n\nSave a version of the "
+       "layout? Then check the story out again."},
+      {"0x1aa100kQZUIUpdatePlacementsTitleKey", "Update the layout's placements first"},
+      {"0x1aa100kQZUIUpdatePlacementsMsgKey",
+       "The story is placed in this layout, but the layout's placements are not up to date.\n\nUpdate the "
+       "placements now and check the story out?"},
+      {"0x1aa100kQZUIUpdateAndCheckOutButtonKey", "Update and Check Out"},
+      {"0x1aa100kQZUIDontCheckOutButtonKey", "Don't Check Out"},
+  };
+  for (const auto& entry : kModelQuestionsTable) HostStrings::AddTranslation(entry[0], entry[1]);
   // --- the about dialog ---
   static const char* const kAboutTable[][2] = {
       {"0x1aa100kQZUIAboutDialogTitleKey", "About Quzara"},

@@ -49,6 +49,14 @@ TREE = {
     # Resources, numbered in decimal: the dialogs the model shows too, and
     # one of the UI's own.
     "shared/interfaces/QZUIDialogRsrcIDs.h": ["constexpr RsrcID kQZUIMessageDialogRsrcID = 40400;"],
+    # Each of them is declared by a view resource of the UI; a file that only
+    # shows one declares nothing.
+    "ui/dialogs/QZUIMessageResources.cpp": ["const bool gDeclared = [] {",
+                                            "  DeclareDialog(kQZUIMessageDialogRsrcID, kQZUIMessageDialogBoss, \"t\",",
+                                            "                {Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID)});",
+                                            "  return true;",
+                                            "}();"],
+    "ui/palette/Warn.cpp": ["void Warn(IQZUtils& utils) { utils.ShowAlert(PMString(), PMString(), kQZUIMessageDialogRsrcID); }"],
     "ui/include/QZUIDialogs.h": ["constexpr RsrcID kQZUIDeleteJobDialogRsrcID = 60000;",
                                  "constexpr RsrcID kQZUITextCellRsrcID = 60800;",
                                  "constexpr RsrcID kQZUINameCellRsrcID = kQZUITextCellRsrcID;",
@@ -362,6 +370,11 @@ SLIPS = [
     ("tests/model/TestUIFacade.h", "constexpr int32 kRelinkFailureDialogID = 64120;",
      "tests/model/TestUIFacade.h:1: kRelinkFailureDialogID spells RsrcID 64120 again, defined at "
      "ui/include/QZUIDialogs.h:6 kQZUIRenameDialogRsrcID: include the home and use its name; model cannot see it"),
+    # A dialog the model shows that the UI declares no view resource for:
+    # the host would open nothing and the model read every answer as no.
+    ("shared/interfaces/QZUIDialogRsrcIDs.h", "constexpr RsrcID kQZUIUpdatePlacementsDialogRsrcID = 64210;",
+     "shared/interfaces/QZUIDialogRsrcIDs.h:2: kQZUIUpdatePlacementsDialogRsrcID, a dialog the model shows, is "
+     "declared by no view resource of the UI"),
     # A host widget numbered below ten thousand, defined again by number.
     ("ui/dialogs/Login.cpp", "constexpr WidgetID kOK = 1;", "ui/dialogs/Login.cpp:1: kOK spells WidgetID 0x1 again"),
 ]

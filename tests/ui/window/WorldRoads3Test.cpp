@@ -407,55 +407,6 @@ class WorldRoads3Test : public RealWindowRoadTest {
            (!restore ? "missing" : restore->isEnabled() ? "enabled" : "greyed");
   }
 
-  // The person presses on the job's row in the panel, drags it over the
-  // window and lets go at `at` in `target`: a real drag, carried by the
-  // toolkit's own drag loop from the moves and the release of the hand.
-  ::testing::AssertionResult DragRowOnto(const QString& name, QWidget* target, QPoint at) {
-    QTreeView* tree = Tree();
-    const QPoint row = RowPoint(name);
-    if (!tree || row == QPoint(-1, -1)) return ::testing::AssertionFailure() << "no row shows " << name.toStdString();
-    if (!target || !target->isVisible()) return ::testing::AssertionFailure() << "no target shown";
-    QWidget* top = tree->viewport()->window();
-    if (target->window() != top) return ::testing::AssertionFailure() << "the target lies in another window";
-    QPointer<QWindow> window = top->windowHandle();
-    const QPoint from = tree->viewport()->mapTo(top, row);
-    const QPoint to = target->mapTo(top, at);
-    auto dropped = std::make_shared<bool>(false);
-    Chain({{"the drag runs", [tree] { return tree->findChild<QDrag*>() != nullptr; },
-            [window, from, to, dropped] {
-              const int steps = 8;
-              for (int i = 1; i <= steps; ++i) QTest::mouseMove(window, from + (to - from) * i / steps);
-              QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
-              *dropped = true;
-            }}});
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
-    // Past the distance a drag starts at: the drag's loop runs from here
-    // until the hand lets go.
-    QTest::mouseMove(window, from + QPoint(QApplication::startDragDistance() + 8, 0));
-    if (!RunUntil([dropped] { return *dropped && Pending().empty(); }, 10000)) {
-      if (window) QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
-      return ::testing::AssertionFailure() << "the drag never ran: waiting for " << Pending();
-    }
-    return ::testing::AssertionSuccess();
-  }
-  // The rows of the layout's Links panel, as shown.
-  std::vector<std::string> LinkRows() const {
-    std::vector<std::string> rows;
-    QDockWidget* dock = window_ ? window_->findChild<QDockWidget*>(QString("palette-%1").arg(kLinksPanelWidgetID, 0, 16))
-                                : nullptr;
-    auto* tree = dock ? qobject_cast<QTreeView*>(Shown(kLinksTreeWidgetID, dock)) : nullptr;
-    if (!tree || !tree->model()) return rows;
-    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
-      rows.push_back(index.data().toString().toStdString());
-    return rows;
-  }
-  // The server's links of the layout to the job of that ID.
-  size_t LinksTo(const std::string& jobID) const {
-    size_t count = 0;
-    for (const qzserver::StoredLink& link : Stored().links)
-      if (link.jobID == jobID) ++count;
-    return count;
-  }
 
   // The IDs of the live jobs the server keeps under `parentID`.
   std::vector<std::string> ChildrenOf(const std::string& parentID) const {

@@ -1,0 +1,201 @@
+// Roads through the host's real window to the questions the model asks: a
+// layout of another tenant in front when the person logs in, and a story
+// checked out while the layout that places it has no version that says so.
+// Each question shows in the window with its words and buttons, and the
+// stand-in holds afterwards what the answer asked for.
+#include <QAbstractButton>
+
+#include <memory>
+
+#include "RealWindowRoad.h"
+
+namespace real_window_road_test {
+
+namespace {
+
+class ModelQuestionRoadsTest : public RealWindowRoadTest {
+ protected:
+  void TearDown() override {
+    RealWindowRoadTest::TearDown();
+    HostSession::SetApplication(HostSession::Application::kLayout);
+  }
+  static constexpr const char* kOtherTenant = "Tenant A";
+  static constexpr const char* kOtherTenantID = "11";
+  static constexpr const char* kStory = "Harbour Column";
+  static constexpr const char* kStoryID = "7040";
+
+  // What the person read in a question before answering it.
+  struct Read {
+    std::string text, ok, cancel;
+  };
+  static std::string ButtonText(QDialog* dialog, int widgetID) {
+    auto* button = qobject_cast<QAbstractButton*>(Shown(widgetID, dialog));
+    return button ? button->text().remove('&').toStdString() : "(no button)";
+  }
+  static std::string MessageText(QDialog* dialog) {
+    auto* label = qobject_cast<QLabel*>(Shown(kQZUIMessageTextWidgetID, dialog));
+    return label ? label->text().toStdString() : "(no message)";
+  }
+  // The step that answers the question titled `title`: what it shows is
+  // read into `read`, then OK (`confirm`) or Cancel is clicked.
+  Step Answer(const char* what, const QString& title, bool confirm, std::shared_ptr<Read> read) {
+    return {what, [title] { return FrontDialogTitled(title) != nullptr; },
+            [this, title, confirm, read] {
+              QDialog* dialog = FrontDialogTitled(title);
+              ASSERT_TRUE(dialog);
+              read->text = MessageText(dialog);
+              read->ok = ButtonText(dialog, kOKButtonWidgetID);
+              read->cancel = ButtonText(dialog, kCancelButtonWidgetID);
+              Shot(confirm ? "2-asked-confirm" : "2-asked-decline");
+              ASSERT_TRUE(Click(Shown(confirm ? kOKButtonWidgetID : kCancelButtonWidgetID, dialog)));
+            }};
+  }
+
+  // Jobs of the stand-in named `name`, of the tenant of that ID.
+  std::vector<qzserver::StoredJob> JobsNamed(const std::string& name, const std::string& tenantID) const {
+    std::vector<qzserver::StoredJob> found;
+    for (const qzserver::StoredJob& job : server_->Jobs().All())
+      if (job.name == name && job.tenantID == tenantID && !job.deleted) found.push_back(job);
+    return found;
+  }
+
+  // The person checks the layout out on the harbour desk, logs out with it
+  // open and logs in to the city desk: the window asks whether the work is
+  // kept as a new job there; the layout closes either way.
+  void LogInElsewhereWithTheLayoutOpen(bool keep) {
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+    ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+    ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log Out"));
+    ASSERT_TRUE(RunUntil([this] { return !utils_->IsLoggedIn() && Pending().empty(); })) << "waiting for " << Pending();
+    ASSERT_EQ(DocCount(), 1) << "the layout stays open after the log-out";
+    Shot("1-logged-out");
+    const size_t jobs = server_->Jobs().All().size();
+    auto read = std::make_shared<Read>();
+    ASSERT_NO_FATAL_FAILURE(LogIn(kOtherTenant, kOtherTenantID,
+                                  {Answer("the window asks about the other tenant's layout",
+                                          "Document of another tenant", keep, read)}));
+    EXPECT_NE(read->text.find("\"harbour front.indd\" belongs to another tenant"), std::string::npos) << read->text;
+    EXPECT_NE(read->text.find("(Tenant A)"), std::string::npos) << read->text;
+    EXPECT_EQ(read->ok, "Keep as New Job");
+    EXPECT_EQ(read->cancel, "Just Close");
+    if (keep) {
+      // The copy is made from the command queue: a new job of the city desk,
+      // its working file the copy, open in the window.
+      EXPECT_TRUE(RunUntil([this] {
+        const auto copies = JobsNamed("harbour front", kOtherTenantID);
+        return copies.size() == 1 && !copies[0].revisions.empty() && DocCount() == 1 && Pending().empty();
+      })) << "jobs named so on the city desk: " << JobsNamed("harbour front", kOtherTenantID).size() << ", documents "
+          << DocCount();
+      EXPECT_EQ(server_->Jobs().All().size(), jobs + 1);
+    } else {
+      EXPECT_TRUE(RunUntil([] { return DocCount() == 0 && Pending().empty(); })) << "documents " << DocCount();
+      EXPECT_EQ(server_->Jobs().All().size(), jobs) << "no job is made";
+    }
+    EXPECT_EQ(Stored().checkedOutByName, kUserName) << "the harbour desk's job stays checked out, untouched";
+    Shot("3-answered");
+    EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+    EXPECT_EQ(strays_, std::vector<std::string>{});
+  }
+
+  // The same in the companion text editor: a story placed in the road's
+  // layout is checked out, which opens the layout there too (the layout is
+  // the document of a job there; a story's file carries no job of its own);
+  // the window tells the person the layout is saved and closed, and nothing
+  // more happens.
+  void LogInElsewhereWithTheStoryOpen() {
+    server_->Jobs().Update(kStoryID, [](qzserver::StoredJob& job) { job.placedIn = {{kJobID, kJobName}}; });
+    HostSession::SetApplication(HostSession::Application::kTextEditor);
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_TRUE(RunUntil([this] { return RowOf(kStory).isValid(); })) << ::testing::PrintToString(RowTexts());
+    ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Check Out", {}, kStory));
+    ASSERT_TRUE(RunUntil([] { return DocCount() >= 1 && Pending().empty() && CmdUtils::CountScheduledCmds() == 0; }))
+        << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+    EXPECT_EQ(server_->Jobs().Get(kStoryID)->checkedOutByName, kUserName);
+    Shot("0-checked-out");
+    ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log Out"));
+    ASSERT_TRUE(RunUntil([this] { return !utils_->IsLoggedIn() && Pending().empty(); })) << "waiting for " << Pending();
+    const int documentsOpen = DocCount();
+    const size_t jobs = server_->Jobs().All().size();
+    auto read = std::make_shared<Read>();
+    ASSERT_NO_FATAL_FAILURE(LogIn(kOtherTenant, kOtherTenantID,
+                                  {Answer("the window tells of the other tenant's layout", "Document of another tenant",
+                                          true, read)}));
+    EXPECT_NE(read->text.find("\"harbour front.indd\" belongs to another tenant"), std::string::npos) << read->text;
+    EXPECT_NE(read->text.find("It is saved and closed"), std::string::npos) << read->text;
+    EXPECT_EQ(read->ok, "OK");
+    EXPECT_EQ(read->cancel, "(no button)") << "it only tells";
+    EXPECT_TRUE(RunUntil([documentsOpen] { return DocCount() == documentsOpen - 1 && Pending().empty(); })) << "documents " << DocCount();
+    EXPECT_EQ(server_->Jobs().All().size(), jobs) << "no job is made";
+    EXPECT_EQ(server_->Jobs().Get(kStoryID)->checkedOutByName, kUserName) << "the story stays checked out, untouched";
+    EXPECT_EQ(Stored().checkedOutByName, "") << "the layout was only opened, never checked out";
+    Shot("3-answered");
+    EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+    EXPECT_EQ(strays_, std::vector<std::string>{});
+  }
+
+  // The server lists the story as placed in the road's layout, but no
+  // version of the layout holds the placement the person now makes: the
+  // layout checked out, the story's row is dragged onto its frame. Then the
+  // story is checked out from its row: the window asks to version the layout
+  // first, and the story is not checked out now.
+  void CheckOutAStoryPlacedInTheFrontLayout(bool version) {
+    // (The stand-in does not yet work out from a layout's links where a job
+    // is placed: the road's world says so itself.)
+    server_->Jobs().Update(kStoryID, [](qzserver::StoredJob& job) { job.placedIn = {{kJobID, kJobName}}; });
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+    ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+    ASSERT_TRUE(DragRowOnto(kStory, LayoutView(), FrameCentre()));
+    EXPECT_TRUE(RunUntil([this] { return LinkRows() == std::vector<std::string>{"harbour column.icml"}; }, 5000))
+        << ::testing::PrintToString(LinkRows());
+    Shot("1-placed");
+    const size_t revisions = Stored().revisions.size();
+    auto read = std::make_shared<Read>();
+    ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(
+        "Check Out", {Answer("the window asks to version the layout first", "Save a version of the layout first",
+                             version, read)},
+        kStory));
+    EXPECT_TRUE(RunUntil([] { return Pending().empty() && !HostMainLoop::IsWaiting(); })) << "waiting for " << Pending();
+    EXPECT_NE(read->text.find("Save a version of the layout?"), std::string::npos) << read->text;
+    EXPECT_EQ(read->ok, "Save Version");
+    EXPECT_EQ(read->cancel, "Don't Save");
+    if (version) {
+      EXPECT_TRUE(RunUntil([this, revisions] { return Stored().revisions.size() == revisions + 1; }))
+          << "the server holds a new version of the layout: " << Stored().revisions.size();
+    } else {
+      EXPECT_EQ(Stored().revisions.size(), revisions) << "no version is saved";
+    }
+    EXPECT_EQ(LinksTo(kStoryID), version ? 1u : 0u) << "the version tells the server of the placement";
+    EXPECT_EQ(server_->Jobs().Get(kStoryID)->checkedOutByName, "") << "the story is not checked out now";
+    EXPECT_EQ(Stored().checkedOutByName, kUserName) << "the layout stays the person's";
+    Shot("3-answered");
+    EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+    EXPECT_EQ(strays_, std::vector<std::string>{});
+  }
+};
+
+TEST_F(ModelQuestionRoadsTest, ALayoutOfAnotherTenantAtLogInIsKeptAsANewJobThere) {
+  LogInElsewhereWithTheLayoutOpen(true);
+}
+
+TEST_F(ModelQuestionRoadsTest, ALayoutOfAnotherTenantAtLogInIsJustClosed) { LogInElsewhereWithTheLayoutOpen(false); }
+
+TEST_F(ModelQuestionRoadsTest, ALayoutOfAnotherTenantAtLogInIsToldOfAndClosedInTheTextEditor) {
+  LogInElsewhereWithTheStoryOpen();
+}
+
+TEST_F(ModelQuestionRoadsTest, AStoryPlacedInTheFrontLayoutAsksToVersionTheLayoutFirst) {
+  CheckOutAStoryPlacedInTheFrontLayout(true);
+}
+
+TEST_F(ModelQuestionRoadsTest, AStoryPlacedInTheFrontLayoutIsNotCheckedOutWhenTheVersionIsDeclined) {
+  CheckOutAStoryPlacedInTheFrontLayout(false);
+}
+
+}  // namespace
+
+}  // namespace real_window_road_test
