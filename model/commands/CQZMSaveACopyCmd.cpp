@@ -19,6 +19,7 @@
 #include "QZCommandSupport.h"
 #include "QZLostUpload.h"
 #include "QZMID.h"
+#include "QuzaraException.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -29,6 +30,22 @@ PMString JobNameOf(const IDFile& file) {
   const std::string name = file.GetFileName().GetUTF8String();
   const size_t dot = name.rfind('.');
   return PMString((dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)).c_str());
+}
+
+// The failure of the copy's first upload, told with what became of the copy:
+// the new job the person now sees holds no file on the server, and the
+// failure's words alone (a cut connection, say) would leave them to think
+// the copy was lost or must be saved again. The failure keeps its code, so
+// that it is handled as it always was (a session renewed, a lost server
+// told with the log-out).
+QuzaraException WithTheCopyKept(const std::exception& failure, IQZUtils& utils) {
+  const PMString text = PMString::Verbatim(failure.what());
+  PMString told = CQZMXmlUtils::GetMessage(text);
+  if (told.IsEmpty()) told = text;
+  told.Append("\n");
+  told.Append(HostStrings::Translate("0x1aad00kQZMSavedCopyKeptMsgKey"));
+  told.SetTranslatable(kFalse);
+  return QuzaraException(utils.GetErrorResponse(told, CQZMXmlUtils::GetErrorCode(text)).GetUTF8String());
 }
 }  // namespace
 
@@ -86,13 +103,14 @@ class CQZMSaveACopyCmd : public Command {
     // settled as on every road that uploads a working file: a file the
     // server holds is the copy's revision from now on, so that its check-in
     // is no older copy's; one whose fate is not known is told so. A request
-    // that failed and left nothing on the server is told as it always was,
-    // and the job made and the copy opened stand.
+    // that failed and left nothing on the server is told with where the
+    // copy is and when it goes up, and the job made and the copy opened
+    // stand.
     try {
       qzjobs::UploadRevision(job, copyPath,
                              [&] { return job.SetSimpleRevisionForJob(copyPath, utils.GetQuzaraPanelID(), kFalse); });
     } catch (const std::exception& e) {
-      utils.HandleException(e);
+      utils.HandleException(WithTheCopyKept(e, utils));
     }
     utils.InvalidateOpenDocs();
     return true;

@@ -305,6 +305,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   int16 ReplaceWordsFlowJob(const K2Vector<PMString>&, int64, int32) override;
   void SetCanCloseOnCheckin(const K2Vector<PMString>&, int16) override;
   K2Vector<CQZJobTO> GetJobsToCheckIn(const K2Vector<PMString>&, int16) override;
+  PMString GetFileToCheckIn(const CQZJobTO&) override;
   void CheckInForeground(K2Vector<PMString>&, int32) override;
   void AddToArticleCheckInData(const PMString&) override;
   // 0 is the refusal: a check-in that never ran must not read as one that went on.

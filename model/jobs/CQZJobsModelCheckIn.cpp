@@ -197,6 +197,11 @@ K2Vector<CQZJobTO> CQZJobsModel::GetJobsToCheckIn(const K2Vector<PMString>& jobI
   return jobs;
 }
 
+PMString CQZJobsModel::GetFileToCheckIn(const CQZJobTO& job) {
+  const PMString copy = UnsentWorkingCopy(job);
+  return copy.IsEmpty() ? job.GetLocalFile() : copy;
+}
+
 // CheckForNotCheckedOutJobs and SetCanCloseOnCheckin live with the closing
 // and withdrawing of job documents (CQZJobsModelClose.cpp).
 

@@ -285,6 +285,11 @@ class IQZJobsModel : public IPMUnknown {
   virtual void ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) = 0;
   // The check-in and check-out orchestration behind the script calls.
   virtual K2Vector<CQZJobTO> GetJobsToCheckIn(const K2Vector<PMString>& jobIDs, int16 closeDocuments) = 0;
+  // The file a check-in of the job sends, as GetJobsToCheckIn settles it:
+  // the job's local file, or, for a job the user holds whose record names no
+  // file, the copy left in its folder. Asks nothing of the server and tells
+  // nobody; "" when there is no file to send.
+  virtual PMString GetFileToCheckIn(const CQZJobTO& job) = 0;
   // The list forms of the check-in hand the caller's list back holding the
   // true IDs of the jobs that go in, last job first.
   virtual void CheckInForeground(K2Vector<PMString>& jobIDs, int32 panelID) = 0;

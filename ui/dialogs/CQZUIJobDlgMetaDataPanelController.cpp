@@ -668,7 +668,7 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
         // A check-in sends the job's own working file, as the user edited it:
         // without it the job would go in with no new revision and the edit
         // would be lost while the check-in reported success.
-        path = data->GetJobTO().GetLocalFile();
+        path = FileToCheckIn(data);
         break;
       default: {
         PMString shown =
@@ -683,6 +683,23 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
       return;
     }
     ProcessWorkFile(IDFile(path.GetUTF8String()));
+  }
+
+  // The file the check-in sends, by the jobs model's rule: a job whose
+  // server record names no file (a saved copy's whose first upload never
+  // arrived) sends the copy left in its folder, and the person sees which.
+  // The dialog's job takes that copy as its working file, so that the record
+  // the dialog hands over names the file the way the model's own check-in of
+  // the job would.
+  PMString FileToCheckIn(Data* data) {
+    CQZJobTO job = data->GetJobTO();
+    InterfacePtr<IQZJobsModel> model(QueryJobModel());
+    const PMString path = model ? model->GetFileToCheckIn(job) : job.GetLocalFile();
+    if (!path.IsEmpty() && path != job.GetLocalFile()) {
+      job.SetLocalFile(path);
+      data->SetJobTO(job);
+    }
+    return path;
   }
 
   static PMString NotTranslatedText(PMString text) {

@@ -3,7 +3,9 @@
 // metadata panel's widget states by function type; and the real dialog
 // driven by the scripted user against the stand-in server: creating a job
 // with a working file, editing it, checking a job in, a refused save, the
-// links row and the close-dialog notification.
+// links row and the close-dialog notification; and a saved copy's job whose
+// first upload was cut: what the person is told, and its check-in through
+// the dialog.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +15,9 @@
 #include <vector>
 
 #include "CIdleTaskThread.h"
+#include "CJobFileManager.h"
 #include "CJobsUIUtils.h"
+#include "CheckinRoutes.h"
 #include "CQZUIJobDetailsDlgData.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
@@ -28,6 +32,7 @@
 #include "IDocumentList.h"
 #include "IPageList.h"
 #include "IPanelControlData.h"
+#include "IScriptLabel.h"
 #include "ITriStateControlData.h"
 #include "HostLayout.h"
 #include "URI.h"
@@ -882,6 +887,93 @@ TEST_F(JobDetailsDialogTest, TheCloseDialogNotificationClosesTheOpenDialog) {
   const std::vector<HostUIUser::DialogRecord> record = HostUIUser::GetRecord();
   ASSERT_FALSE(record.empty());
   EXPECT_EQ(record.front().result, IDialog::kClosedCancelled);
+}
+
+// A layout saved as a copy whose first upload was cut before the server
+// stored it: the new job is the user's, its server record names no file,
+// and the copy lies in its folder.
+class SavedCopyCheckInTest : public JobDetailsDialogTest {
+ protected:
+  struct SavedCopy {
+    std::string jobID;
+    std::string path;  // the copy in the job's folder
+  };
+  SavedCopy SaveACopyWhoseUploadIsCut(const std::string& name) {
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    const UIDRef layout = documents->NewDoc(PMString(name.c_str()));
+    const std::string original = (folder_.path() / name).string();
+    InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER);
+    EXPECT_EQ(files->SaveAs(layout, IDFile(original), 0), kSuccess);
+    documents->CloseDoc(layout);
+    qzserver::Fault cut;
+    cut.times = 1;
+    cut.closeConnection = true;
+    server_->SetFault(qzserver::kSetRevisionPath, cut);
+    HostUIUser::ClearRecord();
+    EXPECT_TRUE(CJobFileManager::SaveACopy(PMString(original.c_str())));
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    qztest::PumpIdleTasks();
+    server_->ClearFaults();
+    SavedCopy copy;
+    if (documents->GetDocCount() != 1) {
+      ADD_FAILURE() << "the copy opens";
+      return copy;
+    }
+    const UIDRef opened = documents->GetNthDoc(0);
+    copy.jobID = U8(InstantiateInterface<IScriptLabel>(opened)->GetTag("com.corvash.quzara.jobid"));
+    copy.path = U8(opened.GetDataBase()->GetSysFile().GetPathString());
+    const auto stored = Store().Get(copy.jobID);
+    EXPECT_TRUE(stored && stored->revisions.empty()) << "the server holds no file of the new job";
+    return copy;
+  }
+  // The messages the person was shown.
+  static std::vector<std::string> Told() {
+    std::vector<std::string> told;
+    for (const auto& record : HostUIUser::GetRecord())
+      if (record.rsrcID == kQZUIMessageDialogRsrcID) told.push_back(qzuitest::MessageOf(record));
+    return told;
+  }
+};
+
+// The person is told the upload failed, and in the same message that the
+// copy is kept here and goes up with the job's next check-in: the job they
+// now see in the list holds no file on the server.
+TEST_F(SavedCopyCheckInTest, ACutUploadTellsThatTheCopyIsKeptForTheNextCheckIn) {
+  const SavedCopy copy = SaveACopyWhoseUploadIsCut("leaflet.indd");
+  ASSERT_FALSE(copy.jobID.empty());
+  const std::vector<std::string> told = Told();
+  ASSERT_EQ(told.size(), 1u) << "told once";
+  const std::string cut = U8(HostStrings::Translate(PMString("0x1a4f00kQZMConnectionCutErrorKey")));
+  const std::string kept = U8(HostStrings::Translate(PMString("0x1aad00kQZMSavedCopyKeptMsgKey")));
+  EXPECT_NE(told[0].find(cut), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find(kept), std::string::npos) << told[0];
+}
+
+// The check-in dialog of such a job shows the copy as the file that goes up,
+// and checking in sends it, whether the copy is still open or was closed.
+TEST_F(SavedCopyCheckInTest, TheCheckInDialogShowsAndSendsTheCopyTheServerNeverGot) {
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "the copy closed" : "the copy open");
+    const std::string name = closed ? "closed leaflet.indd" : "open leaflet.indd";
+    const SavedCopy copy = SaveACopyWhoseUploadIsCut(name);
+    ASSERT_FALSE(copy.jobID.empty());
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    if (closed)
+      while (documents->GetDocCount() > 0) documents->CloseDoc(documents->GetNthDoc(0));
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                             EXPECT_EQ(qzuitest::TextOf(kQZUIJobDlgWorkingFileTextWidgetID), name);
+                           }});
+    // As the check-in action opens it: the job alone, no file given.
+    EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kCheckInJobFunction, nullptr, PMString(copy.jobID.c_str()),
+                                                PMString(), UIDRef(), PMString()));
+    qztest::PumpIdleTasks();
+    const auto stored = Store().Get(copy.jobID);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->checkedOutByID.empty()) << "checked in";
+    ASSERT_EQ(stored->revisions.size(), 1u);
+    EXPECT_EQ(stored->revisions.back().bytes, qztest::ReadFile(copy.path)) << "the copy is on the server";
+    while (documents->GetDocCount() > 0) documents->CloseDoc(documents->GetNthDoc(0));
+  }
 }
 
 }  // namespace job_details_dialog_test

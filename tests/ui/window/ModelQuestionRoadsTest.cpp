@@ -2,12 +2,15 @@
 // layout of another tenant in front when the person logs in, and a story
 // checked out while the layout that places it has no version that says so.
 // Each question shows in the window with its words and buttons, and the
-// stand-in holds afterwards what the answer asked for.
+// stand-in holds afterwards what the answer asked for. A layout kept so whose
+// first upload is cut off is told of and later checked in from the window.
 #include <QAbstractButton>
 
 #include <memory>
 
 #include "RealWindowRoad.h"
+
+#include "CheckinRoutes.h"
 
 namespace real_window_road_test {
 
@@ -194,6 +197,72 @@ TEST_F(ModelQuestionRoadsTest, AStoryPlacedInTheFrontLayoutAsksToVersionTheLayou
 
 TEST_F(ModelQuestionRoadsTest, AStoryPlacedInTheFrontLayoutIsNotCheckedOutWhenTheVersionIsDeclined) {
   CheckOutAStoryPlacedInTheFrontLayout(false);
+}
+
+// The layout kept as a new job on the city desk, the copy's first upload cut
+// off: the person is told the copy is kept for the job's next check-in. The
+// new job's record names no file; the check-in of the copy, the front
+// document, shows the copy in the details dialog's working-file box and
+// sends it.
+TEST_F(ModelQuestionRoadsTest, AKeptCopyWhoseUploadWasCutIsShownAndSentByItsCheckIn) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log Out"));
+  ASSERT_TRUE(RunUntil([this] { return !utils_->IsLoggedIn() && Pending().empty(); })) << "waiting for " << Pending();
+  qzserver::Fault cut;
+  cut.times = 1;
+  cut.closeConnection = true;
+  server_->SetFault(qzserver::kSetRevisionPath, cut);
+  const auto toldOf = [](const char* words) -> QDialog* {
+    for (QDialog* dialog : Dialogs())
+      if (DialogText(dialog).find(words) != std::string::npos) return dialog;
+    return nullptr;
+  };
+  auto read = std::make_shared<Read>();
+  auto told = std::make_shared<std::string>();
+  ASSERT_NO_FATAL_FAILURE(LogIn(kOtherTenant, kOtherTenantID,
+                                {Answer("the window asks about the other tenant's layout",
+                                        "Document of another tenant", true, read),
+                                 {"the person is told the upload was cut off",
+                                  [toldOf] { return toldOf("cut off") != nullptr; },
+                                  [this, toldOf, told] {
+                                    QDialog* dialog = toldOf("cut off");
+                                    *told = DialogText(dialog);
+                                    Shot("3-told");
+                                    ASSERT_TRUE(Click(Shown(kOKButtonWidgetID, dialog)));
+                                  }}}));
+  EXPECT_NE(told->find("was kept here as the new job's working file"), std::string::npos) << *told;
+  EXPECT_NE(told->find("next check-in"), std::string::npos) << *told;
+  const auto copies = JobsNamed("harbour front", kOtherTenantID);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(copies[0].revisions.empty()) << "the server holds no file of the new job";
+  const std::string jobID = copies[0].id;
+  ASSERT_EQ(DocCount(), 1) << "the copy is open";
+
+  // The person checks the copy in as the front document.
+  auto shown = std::make_shared<std::string>();
+  Chain({{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
+          [this, shown] {
+            auto* file = qobject_cast<QLabel*>(Shown(kQZUIJobDlgWorkingFileTextWidgetID, DetailsDialog()));
+            *shown = file ? file->text().toStdString() : "(no working-file box)";
+            Shot("4-details");
+            PressOK();
+          }}});
+  ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Check In Front Document..."));
+  EXPECT_TRUE(RunUntil([this, jobID] {
+    const auto job = server_->Jobs().Get(jobID);
+    return job && job->checkedOutByID.empty() && Pending().empty();
+  })) << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+  EXPECT_EQ(*shown, kFileName) << "the box names the copy that goes up";
+  const auto job = server_->Jobs().Get(jobID);
+  ASSERT_TRUE(job);
+  ASSERT_EQ(job->revisions.size(), 1u) << "the copy went up";
+  EXPECT_NE(job->revisions.back().bytes.find("<hostdocument"), std::string::npos) << "the layout itself";
+  Shot("5-checked-in");
+  EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+  EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
 }  // namespace
