@@ -238,7 +238,7 @@ void ApplyDetails(const StandInServer& server, JobStore& store, const StoredJob&
         link.targetFileID = placed->revisions.back().fileID;
     }
   }
-  store.Update(id, [&](StoredJob& job) {
+  store.UpdateLayout(id, [&](StoredJob& job) {
     if (!xml.name.empty()) job.name = xml.name;
     if (links) job.links = std::move(*links);
     if (customValues) MergeCustomValues(job, *customValues);

@@ -47,7 +47,7 @@ void AddLink(JobStore& store, const Request& request, Response& response) {
   link.targetFileID = placed->Current() ? placed->Current()->fileID : std::string();
   link.clientData = request.Param("clientData");
   link.linkToID = ClientDataValue(link.clientData, "linktoid");
-  store.Update(layoutID, [&](StoredJob& layout) {
+  store.UpdateLayout(layoutID, [&](StoredJob& layout) {
     link.serverLinkID = "SL-" + layout.id + "-" + std::to_string(layout.links.size() + 1);
     layout.links.push_back(link);
   });

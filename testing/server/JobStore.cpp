@@ -121,6 +121,35 @@ bool JobStore::Update(const std::string& id, const std::function<void(StoredJob&
   return true;
 }
 
+bool JobStore::UpdateLayout(const std::string& id, const std::function<void(StoredJob&)>& change) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  StoredJob* layout = FindInView(id);
+  if (!layout) return false;
+  const auto placedJobs = [](const StoredJob& job) {
+    std::set<std::string> ids;
+    for (const StoredLink& link : job.links)
+      if (!link.jobID.empty()) ids.insert(link.jobID);
+    return ids;
+  };
+  const std::set<std::string> before = placedJobs(*layout);
+  change(*layout);
+  const std::set<std::string> after = placedJobs(*layout);
+  const std::string layoutName = layout->name;  // `layout` is not used past here
+  for (StoredJob& job : jobs_) {
+    if ((!before.count(job.id) && !after.count(job.id)) || !Visible(job)) continue;
+    auto& placedIn = job.placedIn;
+    const auto here = std::find_if(placedIn.begin(), placedIn.end(), [&id](const auto& entry) { return entry.first == id; });
+    if (!after.count(job.id)) {
+      if (here != placedIn.end()) placedIn.erase(here);
+    } else if (here != placedIn.end()) {
+      here->second = layoutName;
+    } else {
+      placedIn.emplace_back(id, layoutName);
+    }
+  }
+  return true;
+}
+
 std::vector<StoredJob> JobStore::All() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<StoredJob> all;

@@ -188,6 +188,13 @@ class JobStore {
   // Runs `change` on the stored job under the store's lock; false when no
   // job has that ID.
   bool Update(const std::string& id, const std::function<void(StoredJob&)>& change);
+  // Update for a change that may touch a layout's links: afterwards each job
+  // the layout's links place lists the layout (under its name now) among the
+  // layouts it is placed in, and a job no link of it places any longer drops
+  // it, as the server keeps a job's "placed in" from the layouts' links.
+  // Placement leaves the placed jobs' last-modified as it was: their own
+  // check-ins stay current.
+  bool UpdateLayout(const std::string& id, const std::function<void(StoredJob&)>& change);
   std::vector<StoredJob> All() const;
   // The jobs whose holder is `userID`, in the order they were put.
   std::vector<StoredJob> CheckedOutBy(const std::string& userID) const;

@@ -200,36 +200,62 @@ TEST_F(WorldRoutesTest, ACheckInKeepsTheStatusOrMovesItToTheStatusTheTransitionN
 // A layout checked in keeps the links its job XML lists (the jobs placed in
 // it), each given a server link ID and the placed job's current file; a
 // check-in whose XML carries no link list leaves them, an empty list clears
-// them.
+// them. Each placed job's record says it is placed in the layout (under the
+// name the layout has now) for as long as a link places it, and only then:
+// a story placed in no layout cannot be checked out from its own row.
 TEST_F(WorldRoutesTest, ALayoutsCheckInKeepsTheLinksItsJobXmlLists) {
   const std::string boundary = "qzlinkboundary";
   const auto field = [&](const std::string& name, const std::string& value) {
     return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
   };
-  const std::string placed =
-      "<linkListTO><name></name><uniqueIdentifier></uniqueIdentifier><linkTOs><LinkTO><name>lt-1</name>"
-      "<uniqueIdentifier></uniqueIdentifier><originalIdentifier>lt-1</originalIdentifier><linkKind>4</linkKind>"
-      "<jobRefTO><name>Harbour &amp; Mayor</name><uniqueIdentifier>7001</uniqueIdentifier></jobRefTO>"
-      "<clientData>linktoid:lt-1</clientData></LinkTO></linkTOs></linkListTO>";
-  const std::string empty = "<linkListTO><name></name><uniqueIdentifier></uniqueIdentifier><linkTOs></linkTOs></linkListTO>";
+  const auto link = [](const char* linkToID, const char* jobName, const char* jobID) {
+    return std::string("<LinkTO><name>") + linkToID + "</name><uniqueIdentifier></uniqueIdentifier><originalIdentifier>" +
+           linkToID + "</originalIdentifier><linkKind>4</linkKind><jobRefTO><name>" + jobName +
+           "</name><uniqueIdentifier>" + jobID + "</uniqueIdentifier></jobRefTO><clientData>linktoid:" + linkToID +
+           "</clientData></LinkTO>";
+  };
+  const auto list = [](const std::string& links) {
+    return "<linkListTO><name></name><uniqueIdentifier></uniqueIdentifier><linkTOs>" + links + "</linkTOs></linkListTO>";
+  };
+  const std::string mayor = link("lt-1", "Harbour &amp; Mayor", "7001");
+  const std::string column = link("lt-2", "Harbour Column", "7040");
   const std::string current = Server().Jobs().Get("7001")->revisions.back().fileID;
+  // Where the job's record, as the client reads it, says it is placed.
+  const auto placedIn = [&](const char* jobID) {
+    const std::string record = Get(qzserver::kJobDetailsPath, std::string("jobIdentifier=") + jobID);
+    const size_t begin = record.find("<jobsLinkedToThis>");
+    if (begin == std::string::npos) return std::string();
+    return record.substr(begin, record.find("</jobsLinkedToThis>", begin) - begin);
+  };
+  const auto layoutIn = [](const char* name) {
+    return std::string("<jobsLinkedToThis><ReferenceTO><name>") + name +
+           "</name><uniqueIdentifier>7002</uniqueIdentifier></ReferenceTO>";
+  };
   const struct {
     const char* what;
     std::string links;  // inside the job XML
+    const char* name;   // the layout's name sent
     const char* kept;   // "job ID / server link ID / target file" of each link kept
+    std::string mayorIn, columnIn;  // where each job's record says it is placed
   } steps[] = {
-      {"a job placed", placed, "7001 / SL-7002-1 / current"},
-      {"no link list sent", "", "7001 / SL-7002-1 / current"},
-      {"every placement taken out", empty, ""},
+      {"a job placed", list(mayor), "Harbour Spread", "7001 / SL-7002-1 / current", layoutIn("Harbour Spread"), ""},
+      {"no link list sent", "", "Harbour Spread", "7001 / SL-7002-1 / current", layoutIn("Harbour Spread"), ""},
+      {"placed twice, another job beside it, the layout renamed", list(mayor + mayor + column), "Harbour Pages",
+       "7001 / SL-7002-2 / current7001 / SL-7002-3 / current7040 / SL-7002-4 / jf-7040-1", layoutIn("Harbour Pages"),
+       layoutIn("Harbour Pages")},
+      {"one job taken out", list(column), "Harbour Pages", "7040 / SL-7002-4 / jf-7040-1", "",
+       layoutIn("Harbour Pages")},
+      {"every placement taken out", list(""), "Harbour Pages", "", "", ""},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
     ASSERT_NE(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=7002", kWorldForm)
                   .body.find("<success>true</success>"),
               std::string::npos);
-    const std::string form = field("jobIdentifier", "7002") +
-                             field("jobXML", "<JobTO><name>Harbour Spread</name>" + step.links + "</JobTO>") + "--" +
-                             boundary + "--\r\n";
+    const std::string form =
+        field("jobIdentifier", "7002") +
+        field("jobXML", std::string("<JobTO><name>") + step.name + "</name>" + step.links + "</JobTO>") + "--" +
+        boundary + "--\r\n";
     const std::string reply =
         editor_.Post(Url(qzserver::kUnifiedCheckinPath), form, "multipart/form-data; boundary=" + boundary).body;
     ASSERT_NE(reply.find("<success>true</success>"), std::string::npos) << reply;
@@ -239,6 +265,8 @@ TEST_F(WorldRoutesTest, ALayoutsCheckInKeepsTheLinksItsJobXmlLists) {
       kept += link.jobID + " / " + link.serverLinkID + " / " + (link.targetFileID == current ? "current" : link.targetFileID);
     EXPECT_EQ(kept, step.kept);
     EXPECT_EQ(layout.checkedOutByID, "");
+    EXPECT_EQ(placedIn("7001"), step.mayorIn);
+    EXPECT_EQ(placedIn("7040"), step.columnIn);
   }
 }
 

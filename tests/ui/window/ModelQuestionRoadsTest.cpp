@@ -108,6 +108,8 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
   // the window tells the person the layout is saved and closed, and nothing
   // more happens.
   void LogInElsewhereWithTheStoryOpen() {
+    // Only the layout application places a story in a layout: the text
+    // editor's world has it placed already.
     server_->Jobs().Update(kStoryID, [](qzserver::StoredJob& job) { job.placedIn = {{kJobID, kJobName}}; });
     HostSession::SetApplication(HostSession::Application::kTextEditor);
     ASSERT_NO_FATAL_FAILURE(StartHost());
@@ -141,13 +143,12 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
 
   // The server lists the story as placed in the road's layout, but no
   // version of the layout holds the placement the person now makes: the
-  // layout checked out, the story's row is dragged onto its frame. Then the
-  // story is checked out from its row: the window asks to version the layout
-  // first, and the story is not checked out now.
+  // layout checked out, the story's row is dragged onto its frame and a
+  // version tells the server (which then lists the story as placed there);
+  // the story is placed once more beside the page. Then the story is checked
+  // out from its row: the window asks to version the layout first, and the
+  // story is not checked out now.
   void CheckOutAStoryPlacedInTheFrontLayout(bool version) {
-    // (The stand-in does not yet work out from a layout's links where a job
-    // is placed: the road's world says so itself.)
-    server_->Jobs().Update(kStoryID, [](qzserver::StoredJob& job) { job.placedIn = {{kJobID, kJobName}}; });
     ASSERT_NO_FATAL_FAILURE(StartHost());
     ASSERT_NO_FATAL_FAILURE(LogIn());
     ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
@@ -155,6 +156,16 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
     ASSERT_TRUE(DragRowOnto(kStory, LayoutView(), FrameCentre()));
     EXPECT_TRUE(RunUntil([this] { return LinkRows() == std::vector<std::string>{"harbour column.icml"}; }, 5000))
         << ::testing::PrintToString(LinkRows());
+    ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Save Version of Front Document"));
+    ASSERT_TRUE(RunUntil([this] { return LinksTo(kStoryID) == 1 && Pending().empty(); }))
+        << "the version tells the server of the placement: " << LinksTo(kStoryID) << "; waiting for " << Pending();
+    const std::vector<std::pair<std::string, std::string>> theLayout{{kJobID, kJobName}};
+    EXPECT_EQ(server_->Jobs().Get(kStoryID)->placedIn, theLayout) << "the server lists the story as placed in the layout";
+    // Right of the page (612 points wide), on the pasteboard: the place gun
+    // takes the story, a click there places it.
+    ASSERT_TRUE(DragRowOnto(kStory, LayoutView(), ViewPoint(PMPoint(680, 300))));
+    ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, ViewPoint(PMPoint(680, 300))));
+    EXPECT_TRUE(RunUntil([this] { return LinkRows().size() == 2; }, 5000)) << ::testing::PrintToString(LinkRows());
     Shot("1-placed");
     const size_t revisions = Stored().revisions.size();
     auto read = std::make_shared<Read>();
@@ -172,7 +183,7 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
     } else {
       EXPECT_EQ(Stored().revisions.size(), revisions) << "no version is saved";
     }
-    EXPECT_EQ(LinksTo(kStoryID), version ? 1u : 0u) << "the version tells the server of the placement";
+    EXPECT_EQ(LinksTo(kStoryID), version ? 2u : 1u) << "the version tells the server of the second placement";
     EXPECT_EQ(server_->Jobs().Get(kStoryID)->checkedOutByName, "") << "the story is not checked out now";
     EXPECT_EQ(Stored().checkedOutByName, kUserName) << "the layout stays the person's";
     Shot("3-answered");
