@@ -81,8 +81,18 @@ class CQZMSaveACopyCmd : public Command {
     docs->SetWithdrawnDocumentPath(copyPath);
     const bool opened = OpenAsNewJob(job, copyPath, *utils, *docs);
     docs->SetWithdrawnDocumentPath(PMString());
-    // The job is there and its copy open whatever its upload came to.
-    if (opened) utils->Broadcast(kQZMRefreshAllMsg, PMString());
+    // The job is there and its copy open whatever its upload came to. My
+    // Jobs shows the list fetched for the user, which is fetched again so
+    // that it holds the job; a list that cannot be fetched now is told, and
+    // the panels refresh with what they have.
+    if (opened) {
+      try {
+        utils->ListJobs();
+      } catch (const std::exception& e) {
+        utils->HandleException(e);
+      }
+      utils->Broadcast(kQZMRefreshAllMsg, PMString());
+    }
     return opened;
   }
 

@@ -8,6 +8,7 @@
 // the dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -22,6 +23,7 @@
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostClock.h"
+#include "IQZJobsModel.h"
 #include "HostSession.h"
 #include "HostUIUser.h"
 #include "IBoolData.h"
@@ -39,6 +41,7 @@
 #include "UtilsBoss.h"
 #include "IHostApplication.h"
 #include "ISession.h"
+#include "HostWorkspace.h"
 #include "JobCreateRoutes.h"
 #include "ListTreeViewAdapter.h"
 #include "SelectableDialogs.h"
@@ -947,6 +950,22 @@ TEST_F(SavedCopyCheckInTest, ACutUploadTellsThatTheCopyIsKeptForTheNextCheckIn) 
   const std::string kept = U8(HostStrings::Translate(PMString("0x1aad00kQZMSavedCopyKeptMsgKey")));
   EXPECT_NE(told[0].find(cut), std::string::npos) << told[0];
   EXPECT_NE(told[0].find(kept), std::string::npos) << told[0];
+}
+
+// The new job is in the user's list (what My Jobs shows) as soon as the copy
+// opens, whatever its upload came to: the list fetched at log-in does not
+// hold it.
+TEST_F(SavedCopyCheckInTest, TheNewJobIsInTheUsersListAtOnce) {
+  const SavedCopy copy = SaveACopyWhoseUploadIsCut("flyer.indd");
+  ASSERT_FALSE(copy.jobID.empty());
+  InterfacePtr<IWorkspace> session(GetExecutionContextSession()->QueryWorkspace());
+  InterfacePtr<IQZJobsModel> workspace(session.get(), IID_IQZJOBSMODEL);
+  ASSERT_TRUE(workspace);
+  std::vector<std::string> listed;
+  for (const CQZJobTO& job : workspace->GetJobList()) listed.push_back(U8(job.GetTrueJobID()));
+  EXPECT_NE(std::find(listed.begin(), listed.end(), copy.jobID), listed.end()) << "the user's list holds the new job";
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  while (documents->GetDocCount() > 0) documents->CloseDoc(documents->GetNthDoc(0));
 }
 
 // The check-in dialog of such a job shows the copy as the file that goes up,
