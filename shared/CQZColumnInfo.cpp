@@ -4,15 +4,9 @@
 
 #include "FileUtils.h"
 #include "QZRecordXml.h"
+#include "QZUIGridRsrcIDs.h"
 
 namespace {
-
-// UI resources of the grid's cells.
-constexpr int32 kTextHeaderResource = 60600;
-constexpr int32 kIconHeaderResource = 60700;
-constexpr int32 kTextCellResource = 60800;
-constexpr int32 kNameCellResource = 61100;
-constexpr int32 kCheckoutStateCellResource = 61200;
 
 constexpr const char* kCheckoutStateKey = "0x1a4f00kQZMColumnHeaderCheckoutStateKey";
 constexpr const char* kNameKey = "0x1a4f00kQZMColumnHeaderNameKey";
@@ -76,10 +70,10 @@ PMString CQZColumnInfo::GetName() const {
 
 int32 CQZColumnInfo::GetResourceID() const {
   if (!fIsCustomMetaData) {
-    if (fResourceID == kIconHeaderResource && fKey == kCheckoutStateKey) return kCheckoutStateCellResource;
-    if (fResourceID == kTextHeaderResource && fKey == kNameKey) return kNameCellResource;
+    if (fResourceID == kQZUICheckoutColumnHeaderRsrcID && fKey == kCheckoutStateKey) return kQZUICheckoutStateCellRsrcID;
+    if (fResourceID == kQZUITextColumnHeaderRsrcID && fKey == kNameKey) return kQZUINameCellRsrcID;
   }
-  return fResourceID == kTextHeaderResource ? kTextCellResource : fResourceID;
+  return fResourceID == kQZUITextColumnHeaderRsrcID ? kQZUITextCellRsrcID : fResourceID;
 }
 
 int32 CQZColumnInfo::SetColumnHeaderResourceID(int32 resourceID) {

@@ -39,6 +39,7 @@
 #include "InterfacePtr.h"
 #include "QZJobsTONodeID.h"
 #include "QZMID.h"
+#include "QZUIGridRsrcIDs.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 
@@ -84,7 +85,7 @@ Panel MakePanel(int count) {
 // Every built-in column and one custom-metadata column shown: 15.
 void ShowFifteenColumns(IControlView* view) {
   InterfacePtr<IQZJobGridColumnInfo> columns(view, IID_IQZJOBGRIDCOLUMNINFO);
-  columns->AddColumn(PMString("CMD-1"), 60, 60800, 60600, 1, 0, kTrue, kFalse, kTrue, kTrue, nullptr);
+  columns->AddColumn(PMString("CMD-1"), 60, kQZUITextCellRsrcID, kQZUITextColumnHeaderRsrcID, 1, 0, kTrue, kFalse, kTrue, kTrue, nullptr);
   for (int32 i = 0; i < columns->GetColumnCount(); ++i)
     if (!columns->IsColumnVisible(i)) columns->ToggleColumnVisibility(i, PMString());
 }

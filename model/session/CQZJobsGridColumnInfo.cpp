@@ -9,6 +9,7 @@
 #include "IQZJobGridLayoutVersion.h"
 #include "ISubject.h"
 #include "QZMWorkspaceStateIDs.h"
+#include "QZUIGridRsrcIDs.h"
 
 namespace {
 
@@ -28,20 +29,20 @@ struct BuiltInColumn {
 };
 
 constexpr BuiltInColumn kBuiltInColumns[] = {
-    {"0x1a4f00kQZMColumnHeaderCheckoutStateKey", 16, 16, 61200, 60700, true, true, false},
-    {"0x1a4f00kQZMColumnHeaderNameKey", 140, 150, 61100, 60600, true, true, true},
-    {"0x1a4f00kQZMColumnHeaderProfileKey", 60, 37, 60800, 60600, true, false, true},
-    {"0x1a4f00kQZMColumnHeaderStatusKey", 60, 37, 60800, 60600, true, false, true},
-    {"0x1a4f00kQZMColumnHeaderAssigneeKey", 100, 50, 60800, 60600, true, false, true},
-    {"0x1a4f00kQZMColumnHeaderCheckedOutByKey", 50, 50, 60800, 60600, false, false, true},
-    {"0x1a4f00kQZMColumnHeaderWorkingFileKey", 100, 65, 60800, 60600, true, false, true},
-    {"0x1a4f00kQZMColumnHeaderFileSizeKey", 50, 50, 60800, 60600, true, false, true},
-    {"0x1a4f00kQZMColumnHeaderMediaTypeKey", 100, 60, 60800, 60600, true, false, true},
-    {"0x1a4f00kQZMColumnHeaderPlacementStatusKey", 20, 32, 60810, 60710, false, false, true},
-    {"0x1a4f00kQZMColumnHeaderNotesKey", 20, 32, 60810, 60720, false, false, true},
-    {"0x1a4f00kQZMColumnHeaderLinkedKey", 20, 32, 60810, 60730, false, false, true},
-    {"0x1a4f00kQZMColumnHeaderPlacedInJobKey", 100, 100, 60800, 60600, false, false, true},
-    {"0x1a4f00kQZMColumnHeaderPlacedInThisJobKey", 100, 100, 60800, 60600, false, false, true},
+    {"0x1a4f00kQZMColumnHeaderCheckoutStateKey", 16, 16, kQZUICheckoutStateCellRsrcID, kQZUICheckoutColumnHeaderRsrcID, true, true, false},
+    {"0x1a4f00kQZMColumnHeaderNameKey", 140, 150, kQZUINameCellRsrcID, kQZUITextColumnHeaderRsrcID, true, true, true},
+    {"0x1a4f00kQZMColumnHeaderProfileKey", 60, 37, kQZUITextCellRsrcID, kQZUITextColumnHeaderRsrcID, true, false, true},
+    {"0x1a4f00kQZMColumnHeaderStatusKey", 60, 37, kQZUITextCellRsrcID, kQZUITextColumnHeaderRsrcID, true, false, true},
+    {"0x1a4f00kQZMColumnHeaderAssigneeKey", 100, 50, kQZUITextCellRsrcID, kQZUITextColumnHeaderRsrcID, true, false, true},
+    {"0x1a4f00kQZMColumnHeaderCheckedOutByKey", 50, 50, kQZUITextCellRsrcID, kQZUITextColumnHeaderRsrcID, false, false, true},
+    {"0x1a4f00kQZMColumnHeaderWorkingFileKey", 100, 65, kQZUITextCellRsrcID, kQZUITextColumnHeaderRsrcID, true, false, true},
+    {"0x1a4f00kQZMColumnHeaderFileSizeKey", 50, 50, kQZUITextCellRsrcID, kQZUITextColumnHeaderRsrcID, true, false, true},
+    {"0x1a4f00kQZMColumnHeaderMediaTypeKey", 100, 60, kQZUITextCellRsrcID, kQZUITextColumnHeaderRsrcID, true, false, true},
+    {"0x1a4f00kQZMColumnHeaderPlacementStatusKey", 20, 32, kQZUIIconCellRsrcID, kQZUIPlacementColumnHeaderRsrcID, false, false, true},
+    {"0x1a4f00kQZMColumnHeaderNotesKey", 20, 32, kQZUIIconCellRsrcID, kQZUINotesColumnHeaderRsrcID, false, false, true},
+    {"0x1a4f00kQZMColumnHeaderLinkedKey", 20, 32, kQZUIIconCellRsrcID, kQZUILinkedColumnHeaderRsrcID, false, false, true},
+    {"0x1a4f00kQZMColumnHeaderPlacedInJobKey", 100, 100, kQZUITextCellRsrcID, kQZUITextColumnHeaderRsrcID, false, false, true},
+    {"0x1a4f00kQZMColumnHeaderPlacedInThisJobKey", 100, 100, kQZUITextCellRsrcID, kQZUITextColumnHeaderRsrcID, false, false, true},
 };
 
 PMString Translated(const PMString& text) {
@@ -368,7 +369,7 @@ int32 CQZJobsGridColumnInfo::GetVisibleColumnIndex(const PMString& columnID) con
 void CQZJobsGridColumnInfo::AddCustomMetaDataColumnInfo(const K2Vector<CQZCustomMetaDataFieldTO>& fields) {
   RemoveCustomMetaData();
   for (const CQZCustomMetaDataFieldTO& field : fields)
-    AddColumn(field.GetID(), 60, 60800, 60600, 1, 0, kFalse, kFalse, kTrue, kTrue, &field);
+    AddColumn(field.GetID(), 60, kQZUITextCellRsrcID, kQZUITextColumnHeaderRsrcID, 1, 0, kFalse, kFalse, kTrue, kTrue, &field);
   SortColumnsByName();
   NotifyObservers(kQZMPanelPreferencesChangedMsg);
 }
@@ -376,7 +377,7 @@ void CQZJobsGridColumnInfo::AddCustomMetaDataColumnInfo(const K2Vector<CQZCustom
 void CQZJobsGridColumnInfo::AddMissingCustomMetaDataColumns(const K2Vector<CQZCustomMetaDataFieldTO>& fields) {
   for (const CQZCustomMetaDataFieldTO& field : fields)
     if (GetCustomMetaDataType(field.GetID()) == -1)
-      AddColumn(field.GetID(), 60, 60800, 60600, 1, 0, kFalse, kFalse, kTrue, kTrue, &field);
+      AddColumn(field.GetID(), 60, kQZUITextCellRsrcID, kQZUITextColumnHeaderRsrcID, 1, 0, kFalse, kFalse, kTrue, kTrue, &field);
   SortColumnsByName();
 }
 

@@ -87,8 +87,18 @@ TREE = {
                               # model sees no UI resource (it cannot include them).
                               "constexpr int32 kWaitMs = 60000;",
                               "int32 Cell() { return 60800; }"],
-    # The host sees its own resources alone; its tests number their own.
-    "host/runtime/Alerts.cpp": ["constexpr int32 kHostDialog = 40400;"],
+    # The host sees its own resources alone and numbers its own: a number of
+    # the UI's there is another resource, under any name.
+    "host/runtime/Alerts.cpp": ["constexpr int32 kHostDialog = 40400;",
+                                "constexpr int32 kHostCellResource = 60800;"],
+    # A grid's columns, with the cell resource a column is drawn with.
+    "shared/interfaces/IQZJobGridColumnInfo.h": [
+        "  virtual void AddColumn(const PMString& columnID, int32 width, int32 resourceID) = 0;"],
+    # A width equal to a cell's number is no resource; the cell is passed on
+    # by name.
+    "model/session/Grid.cpp": ["void G(IQZJobGridColumnInfo* g, int32 cellRsrcID) {",
+                               "  g->AddColumn(PMString(), 60800, cellRsrcID);",
+                               "}"],
     # The same number in the model, standing for no resource.
     "model/documents/Signals.cpp": ["constexpr int32 kChunkBytes = 64120;"],
     "tests/host/ui/DialogsTest.cpp": ["  Open(40400);"],
@@ -375,6 +385,15 @@ SLIPS = [
     ("shared/interfaces/QZUIDialogRsrcIDs.h", "constexpr RsrcID kQZUIUpdatePlacementsDialogRsrcID = 64210;",
      "shared/interfaces/QZUIDialogRsrcIDs.h:2: kQZUIUpdatePlacementsDialogRsrcID, a dialog the model shows, is "
      "declared by no view resource of the UI"),
+    # A copy of a cell's number, which only the UI names, where the shared code
+    # and the model cannot see it: under a name that says resource, and as
+    # the resource a grid's column is drawn with.
+    ("shared/Columns.cpp", "constexpr int32 kTextCellResource = 60800;",
+     "shared/Columns.cpp:1: kTextCellResource spells RsrcID 60800 again, defined at "
+     "ui/include/QZUIDialogs.h:2 kQZUITextCellRsrcID; shared cannot see it there"),
+    ("model/session/Grid.cpp", "void H(IQZJobGridColumnInfo* g) { g->AddColumn(PMString(), 60, 60800); }",
+     "model/session/Grid.cpp:4: resource 60800 spelled by number as the resource of AddColumn(); named at "
+     "ui/include/QZUIDialogs.h:2 kQZUITextCellRsrcID; model cannot see it there"),
     # A host widget numbered below ten thousand, defined again by number.
     ("ui/dialogs/Login.cpp", "constexpr WidgetID kOK = 1;", "ui/dialogs/Login.cpp:1: kOK spells WidgetID 0x1 again"),
 ]

@@ -41,7 +41,10 @@ TEST_F(FaultScheduleTest, EachEntryReachesTheClientAsItsFault) {
     EXPECT_EQ(scheduled.path, kScheduleVersion);
     Server().SetFault(scheduled.path, scheduled.fault);
     CurlClient client;
-    client.SetTimeoutMs(1500);
+    // Only a stalled reply is ended by the client's patience; every other
+    // reply is waited for to its end, however slowly a loaded machine (or a
+    // sanitizer build) serves it.
+    if (c.code == CURLE_OPERATION_TIMEDOUT) client.SetTimeoutMs(1500);
     const CurlReply reply = client.Get(Url(kScheduleVersion));
     Server().ClearFaults();
     EXPECT_EQ(reply.code, c.code) << c.items;

@@ -4,6 +4,7 @@
 
 #include "CQZColumnInfo.h"
 #include "CQZCustomMetaDataFieldTO.h"
+#include "QZUIGridRsrcIDs.h"
 #include "RecordTestSupport.h"
 
 namespace {
@@ -72,8 +73,8 @@ TEST_F(ColumnInfoTest, WritesColumnDetails) {
   column.SetSortOrder(2);
   column.SetIsVisibleFlag(kFalse);
   column.SetIsRequiredFlag(kTrue);
-  column.SetResourceID(60600);
-  column.SetColumnHeaderResourceID(60700);
+  column.SetResourceID(kQZUITextColumnHeaderRsrcID);
+  column.SetColumnHeaderResourceID(kQZUICheckoutColumnHeaderRsrcID);
   column.SetEditType(1);
   column.SetActionID(77);
   EXPECT_EQ(U8(column.GenerateXML()),
@@ -93,7 +94,7 @@ TEST_F(ColumnInfoTest, ColumnDetailsRoundTripNegativeNumbersIncluded) {
   column.SetType(-2147483647 - 1);
   column.SetSortOrder(-1);
   column.SetIsMovableFlag(kFalse);
-  column.SetResourceID(-60800);
+  column.SetResourceID(-kQZUITextCellRsrcID);
   column.SetColumnHeaderResourceID(-1);
   column.SetIsCustomMetaDataFlag(kTrue);
   const std::string xml = U8(column.GenerateXML());
@@ -114,15 +115,15 @@ TEST_F(ColumnInfoTest, ResourceIDOfTheCells) {
     int32 stored;
     int32 reported;
   } cases[] = {
-      {"0x1a4f00kQZMColumnHeaderCheckoutStateKey", false, 60700, 61200},
-      {"0x1a4f00kQZMColumnHeaderCheckoutStateKey", false, 60600, 60800},
-      {"0x1a4f00kQZMColumnHeaderNameKey", false, 60600, 61100},
-      {"0x1a4f00kQZMColumnHeaderNameKey", false, 60700, 60700},
-      {"0x1a4f00kqzmcolumnheadernamekey", false, 60600, 60800},  // keys match with case
-      {"0x1a4f00kQZMColumnHeaderStatusKey", false, 60600, 60800},
-      {"0x1a4f00kQZMColumnHeaderStatusKey", false, 60810, 60810},
-      {"0x1a4f00kQZMColumnHeaderNameKey", true, 60600, 60800},
-      {"0x1a4f00kQZMColumnHeaderCheckoutStateKey", true, 60700, 60700},
+      {"0x1a4f00kQZMColumnHeaderCheckoutStateKey", false, kQZUICheckoutColumnHeaderRsrcID, kQZUICheckoutStateCellRsrcID},
+      {"0x1a4f00kQZMColumnHeaderCheckoutStateKey", false, kQZUITextColumnHeaderRsrcID, kQZUITextCellRsrcID},
+      {"0x1a4f00kQZMColumnHeaderNameKey", false, kQZUITextColumnHeaderRsrcID, kQZUINameCellRsrcID},
+      {"0x1a4f00kQZMColumnHeaderNameKey", false, kQZUICheckoutColumnHeaderRsrcID, kQZUICheckoutColumnHeaderRsrcID},
+      {"0x1a4f00kqzmcolumnheadernamekey", false, kQZUITextColumnHeaderRsrcID, kQZUITextCellRsrcID},  // keys match with case
+      {"0x1a4f00kQZMColumnHeaderStatusKey", false, kQZUITextColumnHeaderRsrcID, kQZUITextCellRsrcID},
+      {"0x1a4f00kQZMColumnHeaderStatusKey", false, kQZUIIconCellRsrcID, kQZUIIconCellRsrcID},
+      {"0x1a4f00kQZMColumnHeaderNameKey", true, kQZUITextColumnHeaderRsrcID, kQZUITextCellRsrcID},
+      {"0x1a4f00kQZMColumnHeaderCheckoutStateKey", true, kQZUICheckoutColumnHeaderRsrcID, kQZUICheckoutColumnHeaderRsrcID},
   };
   for (const auto& c : cases) {
     CQZColumnInfo column;

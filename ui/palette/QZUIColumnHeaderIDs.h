@@ -1,7 +1,9 @@
 #pragma once
-// IDs of a jobs panel's column header, search box and job info panel.
+// IDs of a jobs panel's column header, search box and job info panel (the
+// header columns' resources are in QZUIGridRsrcIDs.h, which the model shares).
 #include "PMTypes.h"
 #include "QZUIColumnMenu.h"
+#include "QZUIGridRsrcIDs.h"
 #include "WidgetIDs.h"
 
 // The header the column menu opens over.
@@ -12,12 +14,5 @@ constexpr ClassID kQZUIHeaderRowChange{0x1AA12C};
 // A header column's text, and the icon of an icon column's header.
 constexpr WidgetID kQZUIColumnHeaderTextWidgetID = 0x1B56F0;
 constexpr WidgetID kQZUIColumnHeaderIconWidgetID = 0x1B56F1;
-// The header column of a text column; the header resources of the
-// check-out state column and of the placement, notes and linked columns.
-constexpr RsrcID kQZUITextColumnHeaderRsrcID = 60600;
-constexpr RsrcID kQZUICheckoutColumnHeaderRsrcID = 60700;
-constexpr RsrcID kQZUIPlacementColumnHeaderRsrcID = 60710;
-constexpr RsrcID kQZUINotesColumnHeaderRsrcID = 60720;
-constexpr RsrcID kQZUILinkedColumnHeaderRsrcID = 60730;
 // The job info panel's scroll bar.
 constexpr WidgetID kQZUIJobInfoScrollBarWidgetID = 0x1AA14F;

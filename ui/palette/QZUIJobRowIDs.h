@@ -1,19 +1,13 @@
 #pragma once
-// IDs of a jobs tree's rows: the row resource, its widgets, the cell
-// resources a column names and the widgets in a cell.
+// IDs of a jobs tree's rows: the row resource, its widgets and the widgets
+// in a cell (the cell resources a column names are in QZUIGridRsrcIDs.h).
 #include "PMTypes.h"
+#include "QZUIGridRsrcIDs.h"
 #include "QZUIID.h"
 #include "WidgetIDs.h"
 
 // The row of one job node ('VIEW' resource of the UI plug-in).
 constexpr RsrcID kQZUIJobNodeWidgetRsrcID = 40200;
-// Cells, by the resource the column info gives for a column: the check-out
-// state column, the name column, any other text column, and the state-icon
-// columns (placement, notes, linked).
-constexpr RsrcID kQZUICheckoutStateCellRsrcID = 61200;
-constexpr RsrcID kQZUINameCellRsrcID = 61100;
-constexpr RsrcID kQZUITextCellRsrcID = 60800;
-constexpr RsrcID kQZUIIconCellRsrcID = 60810;
 
 // Widgets of a row.
 constexpr WidgetID kQZUIJobNodeCheckedOutByMeWidgetID = 0x1AA15E;

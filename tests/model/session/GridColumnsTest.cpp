@@ -11,6 +11,7 @@
 #include "GridTestSupport.h"
 #include "IQZJobGridColumnInfo.h"
 #include "ModelTestSupport.h"
+#include "QZUIGridRsrcIDs.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class GridColumnsTest : public qztest::SessionTest {
   void UseFiveColumns() {
     grid_->ClearColumns();
     for (const char* id : {"A", "B", "C", "D", "E"})
-      grid_->AddColumn(id, 50, 60800, 60600, 1, 0, kTrue, kFalse, kTrue, kFalse, nullptr);
+      grid_->AddColumn(id, 50, kQZUITextCellRsrcID, kQZUITextColumnHeaderRsrcID, 1, 0, kTrue, kFalse, kTrue, kFalse, nullptr);
   }
 
   InterfacePtr<IWorkspace> workspace_ = qztest::WorkspaceData<IWorkspace>(IID_IWORKSPACE);
@@ -48,7 +49,7 @@ TEST_F(GridColumnsTest, ANewGridHasTheFourteenBuiltInColumns) {
                                       kBuiltIns[7], kBuiltIns[8]}));
   EXPECT_TRUE(grid_->IsColumnRequired(0) && grid_->IsColumnRequired(1));
   EXPECT_FALSE(grid_->IsColumnMovable(0));
-  EXPECT_EQ(grid_->GetColumnHeaderResourceID(11), 60730);
+  EXPECT_EQ(grid_->GetColumnHeaderResourceID(11), kQZUILinkedColumnHeaderRsrcID);
   EXPECT_EQ(grid_->GetColumnEditType(13), 1);
   EXPECT_EQ(grid_->GetSortOrderColumnID().GetUTF8String(), kBuiltIns[1]);
   EXPECT_EQ(grid_->GetSortedColumnDirection(), 0);
