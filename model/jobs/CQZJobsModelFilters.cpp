@@ -128,10 +128,21 @@ void CQZJobsModel::ListDocumentJobs(const PMString& documentJobID) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (!documents || !utils) return;
   const UIDRef document = documents->GetJobDocRef(documentJobID, kTrue);
-  K2Vector<CQZJobTO> placed;
-  if (document != kInvalidUIDRef) placed = utils->BuildJobTOArray(documents->GetPlacedQZJobs(document));
+  K2Vector<CQZJobTO> listed;
+  if (document != kInvalidUIDRef) {
+    // The active-document panel shows the front document's own job beside
+    // what the document places; it came only with the model's broadcasts, so
+    // a listing of the placed jobs alone dropped that row at the first full
+    // refresh (Save Version's document-jobs broadcast, the Refresh button).
+    // A document filter chosen on a filter panel lists the placed jobs only.
+    K2Vector<PMString> jobIDs;
+    if (fActiveDocModel) jobIDs.push_back(documentJobID);
+    const K2Vector<PMString> placed = documents->GetPlacedQZJobs(document);
+    jobIDs.insert(jobIDs.end(), placed.begin(), placed.end());
+    listed = utils->BuildJobTOArray(jobIDs);
+  }
   qzjobs::EmptyJobList(fJobList);
-  fJobList = std::move(placed);
+  fJobList = std::move(listed);
   SortList();
   NotifyObserver(kJobsModelChangedMsg);
 }

@@ -114,6 +114,40 @@ class FiltersTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInTe
     return reported;
   }
 
+  // An open layout of job "60" (stored as "Magazine") placing "61" twice and
+  // "62" once, and the document filter its opening adds.
+  UIDRef OpenLayoutPlacingTwoJobs() {
+    const char kJobIDKey[] = "com.corvash.quzara.jobid";
+    InterfacePtr<IDocumentList> documents(QueryDocumentList());
+    InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
+    InterfacePtr<IQuzaraFilterData> filters(qztest::WorkspaceData<IQuzaraFilterData>(IID_IQZSAVEDFILTERS));
+    EXPECT_TRUE(documents && documentUtils && filters);
+    if (!documents || !documentUtils || !filters) return kInvalidUIDRef;
+    const UIDRef layout = documents->NewDoc("Layout.indd");
+    InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(layout))->SetTag(kJobIDKey, "60");
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
+    EXPECT_TRUE(pages);
+    if (!pages) return layout;
+    const UIDRef page(layout.GetDataBase(), pages->GetNthPageUID(0));
+    // The server knows the jobs by their numeric IDs.
+    for (const auto& job : {std::make_pair("60", "Magazine"), std::make_pair("61", "Summer Issue"),
+                            std::make_pair("62", "Homepage Banner")}) {
+      qzserver::StoredJob stored;
+      stored.id = job.first;
+      stored.name = job.second;
+      server_->Jobs().Put(stored);
+    }
+    const char* placed[] = {"61", "62", "61"};
+    for (size_t i = 0; i < 3; ++i) {
+      UID link = kInvalidUID;
+      HostLayout::PlaceFile(page, PMRect(0, 20.0 * i, 10, 20.0 * i + 10),
+                            URI::FromFile(IDFile(PMString("/work/x/" + std::to_string(i) + ".jpg"))), &link);
+      documentUtils->UpdateScriptTagValue(UIDRef(layout.GetDataBase(), link), kJobIDKey, placed[i]);
+    }
+    filters->AddLocalFilter("Document: Magazine", "60", 0, kTrue);
+    return layout;
+  }
+
   std::shared_ptr<qzserver::SavedQueryReplies> queries_ = std::make_shared<qzserver::SavedQueryReplies>();
 };
 
@@ -376,31 +410,10 @@ TEST_F(FiltersTest, AScriptsQueryAsksForDescendantsRaisesNothingTellsNoPanelAndT
 // A document's filter lists the jobs placed in its open document; a search
 // within it names the document's job.
 TEST_F(FiltersTest, ADocumentFilterListsTheJobsPlacedInItsDocumentAndASearchNamesTheDocument) {
-  const char kJobIDKey[] = "com.corvash.quzara.jobid";
   InterfacePtr<IDocumentList> documents(QueryDocumentList());
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
-  InterfacePtr<IQuzaraFilterData> filters(qztest::WorkspaceData<IQuzaraFilterData>(IID_IQZSAVEDFILTERS));
-  ASSERT_TRUE(documents && documentUtils && filters);
-  const UIDRef layout = documents->NewDoc("Layout.indd");
-  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(layout))->SetTag(kJobIDKey, "60");
-  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
-  ASSERT_TRUE(pages);
-  const UIDRef page(layout.GetDataBase(), pages->GetNthPageUID(0));
-  // The server knows the placed jobs by their numeric IDs.
-  for (const auto& job : {std::make_pair("61", "Summer Issue"), std::make_pair("62", "Homepage Banner")}) {
-    qzserver::StoredJob stored;
-    stored.id = job.first;
-    stored.name = job.second;
-    server_->Jobs().Put(stored);
-  }
-  const char* placed[] = {"61", "62", "61"};
-  for (size_t i = 0; i < 3; ++i) {
-    UID link = kInvalidUID;
-    HostLayout::PlaceFile(page, PMRect(0, 20.0 * i, 10, 20.0 * i + 10),
-                          URI::FromFile(IDFile(PMString("/work/x/" + std::to_string(i) + ".jpg"))), &link);
-    documentUtils->UpdateScriptTagValue(UIDRef(layout.GetDataBase(), link), kJobIDKey, placed[i]);
-  }
-  filters->AddLocalFilter("Document: Magazine", "60", 0, kTrue);
+  ASSERT_TRUE(documents);
+  const UIDRef layout = OpenLayoutPlacingTwoJobs();
+  ASSERT_NE(layout, kInvalidUIDRef);
 
   InterfacePtr<IQZJobsModel> model = NewModel();
   model->RunFilter("60");
@@ -421,6 +434,29 @@ TEST_F(FiltersTest, ADocumentFilterListsTheJobsPlacedInItsDocumentAndASearchName
   EXPECT_TRUE(model->GetJobList().empty()) << "a closed document places nothing";
   model->SetFilterID(kSavedQuery);
   EXPECT_FALSE(model->IsDocumentFilter());
+}
+
+// The active-document panel's list, made again by any refresh, holds the
+// front document's own job (fetched from the server when no list has it)
+// beside what the document places; a closed document leaves it empty.
+TEST_F(FiltersTest, TheActiveDocumentPanelsRefreshListsItsDocumentsJobWithWhatItPlaces) {
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(documents);
+  const UIDRef layout = OpenLayoutPlacingTwoJobs();
+  ASSERT_NE(layout, kInvalidUIDRef);
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  model->SetActiveDocFilterID("60");
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    model->ListJobs(1, kFalse);
+    EXPECT_EQ(RootIDs(model.get()), (std::vector<std::string>{"62", "60", "61"}))
+        << "by name: Homepage, Magazine, Summer";
+  }
+  EXPECT_TRUE(RequestsTo(qzserver::kRunQueryPath).empty());
+
+  documents->CloseDoc(layout);
+  model->ListJobs(1, kFalse);
+  EXPECT_TRUE(model->GetJobList().empty()) << "the front document is gone";
 }
 
 // Sorting by a column is kept in the panel's layout and redraws the panel;

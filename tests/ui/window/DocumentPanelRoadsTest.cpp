@@ -74,6 +74,26 @@ class DocumentPanelRoadsTest : public RealWindowRoadTest {
       if (title->isVisible() && !title->text().isEmpty()) widths[title->text().toStdString()] = title->width();
     return widths;
   }
+  static std::string CountLine(QDockWidget* dock) {
+    auto* label = dock ? qobject_cast<QLabel*>(Shown(qzpalette::kJobsCountWidgetID, dock)) : nullptr;
+    return label ? label->text().toStdString() : std::string("(no count)");
+  }
+  // Whether the dock's tree shows a row with the job's name.
+  static bool ListsJob(QDockWidget* dock, const QString& name) {
+    QTreeView* tree = dock ? dock->findChild<QTreeView*>() : nullptr;
+    if (!tree || !tree->model() || !tree->isVisible()) return false;
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      if (index.data().toString().contains(name)) return true;
+    return false;
+  }
+  // Words typed into the layout's frame: a change a version can hold (the
+  // command is offered only for a document changed since its last version).
+  void TypeWords(int n) {
+    ASSERT_TRUE(ChooseTool("Type Tool"));
+    ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
+    ASSERT_TRUE(RunUntil([this] { return LayoutView()->hasFocus(); }, kKeyboardMs)) << "the layout has the keyboard";
+    ASSERT_TRUE(Type(QString(" ferry %1").arg(n)));
+  }
   std::string Breadcrumb(QDockWidget* dock) const {
     auto* label = dock ? qobject_cast<QLabel*>(Shown(qzpalette::kBreadcrumbWidgetID, dock)) : nullptr;
     return label ? label->text().toStdString() : std::string("(no line)");
@@ -158,6 +178,73 @@ TEST_F(DocumentPanelRoadsTest, SaveVersionOfTheFrontDocumentEndsWithALineSayingS
   Shot("2-version-saved");
   EXPECT_EQ(Stored().checkedOutByName, kUserName) << "a version keeps the job checked out";
   EXPECT_EQ(DocCount(), 1) << "and its document open";
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// Words typed into the layout, then Save Version, again and again with the
+// active-document panel shown: once each version's broadcasts have all been
+// handled (the jobs panel's line said "Version saved" on the way), that panel
+// still lists the document's job ("1 job", its row) as the jobs panel does,
+// and so it does after the panel's own Refresh button; the next words have
+// Save Version of Front Document offered again. What the count line and the
+// two panels' lines showed meanwhile is told when it ends elsewhere.
+TEST_F(DocumentPanelRoadsTest, TheDocumentPanelKeepsItsJobThroughSavedVersions) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu(QString("Quzara: Active document: ") + kJobName));
+  ASSERT_TRUE(RunUntil([this] {
+    return DocumentDock() && DocumentDock()->isVisible() && Pending().empty() && CountLine(DocumentDock()) == "1 job";
+  })) << "the panel lists the job: " << CountLine(DocumentDock());
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  ASSERT_TRUE(actions);
+  const auto offered = [&actions] {
+    return (actions->UpdateActionState(kQZUISaveVersionActiveDocumentActionID) & IActionStateList::kEnabledAction) != 0;
+  };
+  // The model's broadcasts and the row count reach the panels through the
+  // command queue: an empty queue outside a server wait is a settled window.
+  const auto settled = [] {
+    return Pending().empty() && !HostMainLoop::IsWaiting() && CmdUtils::CountScheduledCmds() == 0;
+  };
+  const auto listsTheJob = [this] {
+    return CountLine(DocumentDock()) == "1 job" && ListsJob(DocumentDock(), kJobName);
+  };
+  auto seen = std::make_shared<std::vector<std::string>>();
+  auto versionSaidSaved = std::make_shared<bool>(false);
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [this, seen, versionSaidSaved] {
+    if (Breadcrumb(PanelDock()) == "Version saved") *versionSaidSaved = true;
+    const std::string line =
+        CountLine(DocumentDock()) + " | " + Breadcrumb(PanelDock()) + " | " + Breadcrumb(DocumentDock());
+    if (seen->empty() || seen->back() != line) seen->push_back(line);
+  });
+  watch.start(5);
+  const auto told = [this, seen] {
+    return "the document panel's count line reads \"" + CountLine(DocumentDock()) + "\", its row " +
+           (ListsJob(DocumentDock(), kJobName) ? "shows" : "is gone") + "; count | jobs line | document line went " +
+           ::testing::PrintToString(*seen);
+  };
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("version " + std::to_string(round));
+    const size_t revisions = Stored().revisions.size();
+    ASSERT_NO_FATAL_FAILURE(TypeWords(round));
+    ASSERT_TRUE(RunUntil(offered)) << "Save Version of Front Document is offered; " << told();
+    seen->clear();
+    *versionSaidSaved = false;
+    ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Save Version of Front Document"));
+    EXPECT_TRUE(RunUntil([this, revisions] { return Stored().revisions.size() > revisions && Pending().empty(); }))
+        << "the server holds the version";
+    EXPECT_TRUE(RunUntil([&] { return *versionSaidSaved && settled() && listsTheJob() && RowOf(kJobName).isValid(); },
+                         10000))
+        << told();
+  }
+  seen->clear();
+  ASSERT_TRUE(Click(Shown(kRefreshButtonWidgetID, DocumentDock()))) << "the document panel's Refresh button";
+  EXPECT_TRUE(RunUntil([&] { return settled() && listsTheJob(); }, 10000)) << "after Refresh " << told();
+  ASSERT_NO_FATAL_FAILURE(TypeWords(4));
+  EXPECT_TRUE(RunUntil(offered)) << "Save Version of Front Document is offered again; " << told();
+  Shot("2-versions-saved");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
