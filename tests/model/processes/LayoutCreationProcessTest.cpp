@@ -89,6 +89,23 @@ class LayoutCreationProcessTest : public qztest::ProcessTest {
     documents->CloseDoc(document);
     return layout;
   }
+  // The layout process run for `layout` (kept checked out or checked in)
+  // while the reply of `lostPath` is lost as `loss`; the requests and what
+  // the person was told are the run's alone.
+  qztest::ProcessRun RunLosingReply(const CQZJobTO& layout, bool16 keepCheckedOut, const char* lostPath,
+                                    qztest::ReplyLoss loss) {
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(layout);
+    data.SetWorkFile(layout.GetLocalFile());
+    data.SetCheckOutJob(keepCheckedOut);
+    qztest::PlantReplyLoss(*server_, lostPath, loss);
+    HostAlerts::Reset();
+    qztest::TestUI().calls.clear();
+    server_->ClearRequests();
+    qztest::ProcessRun run = Run(kQZMCreateInDesignJobProcessBoss, data);
+    server_->ClearFaults();
+    return run;
+  }
   // A one-page layout the user made, with a frame placing `placed`, saved
   // where the user keeps it; never a job yet.
   PMString UserLayout(const char* name, const PMString& placed) {
@@ -361,17 +378,7 @@ TEST_F(LayoutCreationProcessTest, ALostReplyOfTheLayoutsUploadIsReadBack) {
     const bool stored = c.Stored();
     const bool readable = c.Readable();
     const CQZJobTO layout = PreviewedLayout(std::to_string(7960 + n++));
-    CQZMCreateOrUpdateJobData data;
-    data.AddJobTO(layout);
-    data.SetWorkFile(layout.GetLocalFile());
-    data.SetCheckOutJob(kFalse);
-    qztest::PlantReplyLoss(*server_, qzserver::kSetRevisionPath, c.loss);
-    HostAlerts::Reset();
-    qztest::TestUI().calls.clear();
-    server_->ClearRequests();
-
-    const qztest::ProcessRun run = Run(kQZMCreateInDesignJobProcessBoss, data);
-    server_->ClearFaults();
+    const qztest::ProcessRun run = RunLosingReply(layout, kFalse, qzserver::kSetRevisionPath, c.loss);
 
     ASSERT_TRUE(run.ended);
     const std::string told = run.Told();
@@ -410,17 +417,7 @@ TEST_F(LayoutCreationProcessTest, ALostReplyOfTheKeptLayoutsVersionIsReadBack) {
     const bool readable = c.loss != Loss::kStoredUnreadable;
     const std::string id = std::to_string(7980 + n++);
     const CQZJobTO layout = PreviewedLayout(id);
-    CQZMCreateOrUpdateJobData data;
-    data.AddJobTO(layout);
-    data.SetWorkFile(layout.GetLocalFile());
-    data.SetCheckOutJob(kTrue);
-    qztest::PlantReplyLoss(*server_, qzserver::kSaveRevisionPath, c.loss);
-    HostAlerts::Reset();
-    qztest::TestUI().calls.clear();
-    server_->ClearRequests();
-
-    const qztest::ProcessRun run = Run(kQZMCreateInDesignJobProcessBoss, data);
-    server_->ClearFaults();
+    const qztest::ProcessRun run = RunLosingReply(layout, kTrue, qzserver::kSaveRevisionPath, c.loss);
 
     ASSERT_TRUE(run.ended);
     ASSERT_EQ(run.To(qzserver::kSaveRevisionPath).size(), 1u) << ::testing::PrintToString(run.Paths());

@@ -73,34 +73,6 @@ class EditorRoads3Test : public RealWindowRoadTest {
     return shown;
   }
 
-  // The person drags the job's row from the panel and lets go over `at` in
-  // `target` (a widget of the application window).
-  ::testing::AssertionResult DragRowOnto(const QString& name, QWidget* target, QPoint at) {
-    QTreeView* tree = Tree();
-    const QPoint row = RowPoint(name);
-    if (!tree || row == QPoint(-1, -1)) return ::testing::AssertionFailure() << "no row shows " << name.toStdString();
-    if (!target || !target->isVisible()) return ::testing::AssertionFailure() << "no target shown";
-    QWidget* top = tree->viewport()->window();
-    if (target->window() != top) return ::testing::AssertionFailure() << "the target lies in another window";
-    QPointer<QWindow> window = top->windowHandle();
-    const QPoint from = tree->viewport()->mapTo(top, row);
-    const QPoint to = target->mapTo(top, at);
-    auto dropped = std::make_shared<bool>(false);
-    Chain({{"the drag runs", [tree] { return tree->findChild<QDrag*>() != nullptr; },
-            [window, from, to, dropped] {
-              const int steps = 8;
-              for (int i = 1; i <= steps; ++i) QTest::mouseMove(window, from + (to - from) * i / steps);
-              QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
-              *dropped = true;
-            }}});
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
-    QTest::mouseMove(window, from + QPoint(QApplication::startDragDistance() + 8, 0));
-    if (!RunUntil([dropped] { return *dropped && Pending().empty(); }, 10000)) {
-      CloseEverythingOpen();
-      return ::testing::AssertionFailure() << "the drag never ran: waiting for " << Pending();
-    }
-    return ::testing::AssertionSuccess();
-  }
   // The file the layout's frame is linked to, as its link names it.
   static std::string FramesFile(UID frame) {
     InterfacePtr<IDocumentList> documents(QueryDocumentList());
