@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -68,6 +69,16 @@ bool IsUsersInput(QEvent::Type type) {
   }
 }
 
+// Typing: a key with no chord modifier. Those are kept through a wait; a
+// chord is a shortcut's, which must not run once the wait is over in a state
+// the person no longer sees, so it goes as before.
+bool IsTyping(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+  const Qt::KeyboardModifiers chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  return (static_cast<QKeyEvent*>(event)->modifiers() & chords) == 0;
+}
+
 }  // namespace
 
 bool WaitKeeper::Keeping() { return gKeeping; }
@@ -96,6 +107,7 @@ void WaitKeeper::Ended() {
   gKeeping = false;
   ShowIndicator(false);
   QApplication::instance()->removeEventFilter(this);
+  PostKeptKeys();
   // The trees make the rows they left out while the model could not be read.
   for (QWidget* widget : QApplication::allWidgets())
     if (auto* tree = qobject_cast<QTreeView*>(widget))
@@ -170,6 +182,16 @@ void WaitKeeper::BuildIndicator() {
   cancel_ = cancel;
 }
 
+void WaitKeeper::PostKeptKeys() {
+  // Posted, not sent: the code that waited finishes its work before the
+  // first of them reaches a view. A wait begun meanwhile keeps the rest
+  // again, in the same order.
+  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> kept;
+  kept.swap(keptKeys_);
+  for (auto& [receiver, event] : kept)
+    if (receiver) QCoreApplication::postEvent(receiver, event.release());
+}
+
 bool WaitKeeper::OfIndicator(QObject* object) const {
   if (!indicator_ || !object) return false;
   if (auto* window = qobject_cast<QWindow*>(object)) return window == indicator_->windowHandle();
@@ -190,7 +212,11 @@ bool WaitKeeper::eventFilter(QObject* watched, QEvent* event) {
     event->ignore();
     return true;
   }
-  return IsUsersInput(type);
+  if (!IsUsersInput(type)) return false;
+  // A person's typing is never lost: the key reaches its window, whose focus
+  // view takes it, once the wait is over.
+  if (IsTyping(event)) keptKeys_.emplace_back(watched, event->clone());
+  return true;
 }
 
 }  // namespace HostUIQt

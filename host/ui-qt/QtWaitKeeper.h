@@ -1,13 +1,18 @@
 #pragma once
 // The windows while the main thread waits (HostMainLoop::Wait): they go on
 // painting, exposing and resizing, the user's input and window closing held
-// off them, and after a moment a small modal window says the program waits
+// off them (the keys a person types meanwhile kept, and handed on in order
+// once the wait is over), and after a moment a small modal window says the program waits
 // for the server, with a Cancel.
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class QDialog;
+class QEvent;
 class QLabel;
 class QPushButton;
 
@@ -36,10 +41,14 @@ class WaitKeeper : public QObject {
  private:
   bool OfIndicator(QObject* object) const;
   void BuildIndicator();
+  // Hands the kept keys to their windows, behind what is already posted.
+  void PostKeptKeys();
 
   bool waiting_ = false;
   QPointer<QDialog> indicator_;
   QPointer<QPushButton> cancel_;
+  // The keys typed during the wait, each with the window it was sent to.
+  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> keptKeys_;
 };
 
 }  // namespace HostUIQt

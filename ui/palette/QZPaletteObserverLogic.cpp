@@ -166,9 +166,13 @@ void QZPaletteObserverLogic::DispatchSelectionUpdate(ClassID theChange, PMIID pr
   HandleWidgetEvents(theChange, protocol);
 }
 
-void QZPaletteObserverLogic::HandleSelectionChanged() {
+void QZPaletteObserverLogic::HandleSelectionChanged(bool activeSelectionChanged) {
   try {
-    if (IsActiveDocumentPanel()) FollowFrontDocument();
+    // A change inside the front document's selection (each key typed moves
+    // the caret) leaves the document the panel follows where it was: the
+    // panel keeps its list, which a follow would fetch from the server again.
+    // Placing and unplacing jobs tell the panel by their own broadcasts.
+    if (IsActiveDocumentPanel() && (activeSelectionChanged || FrontDocJobID() != FilterID())) FollowFrontDocument();
     else RefreshTree();
   } catch (const std::exception& error) {
     HandleException(error);

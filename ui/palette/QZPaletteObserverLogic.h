@@ -37,8 +37,9 @@ class QZPaletteObserverLogic {
   // A regular notification of the model or the panel; `changedBy` is the
   // sender's. Runs again while the exception handler asks for a retry.
   void HandleSelectionUpdate(ClassID theChange, PMIID protocol, const void* changedBy);
-  // The host's selection changed.
-  void HandleSelectionChanged();
+  // The host's selection changed: the active selection itself (another front
+  // document or kind of selection) or only what is selected inside it.
+  void HandleSelectionChanged(bool activeSelectionChanged = true);
 
   // --- the refresh depths ---
   K2Vector<CQZJobTO> ProcessRefresh(int32 messageID);

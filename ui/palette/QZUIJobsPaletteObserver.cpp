@@ -614,7 +614,8 @@ class QZUIJobsPaletteObserver : public CPMUnknown<IObserver> {
   class SelectionWatch : public ActiveSelectionObserver {
    public:
     explicit SelectionWatch(QZUIJobsPaletteObserver* owner) : owner_(owner) {}
-    void HandleSelectionChanged(HostSelection::Kind) override { owner_->logic_->HandleSelectionChanged(); }
+    void HandleSelectionChanged(HostSelection::Kind) override { owner_->logic_->HandleSelectionChanged(false); }
+    void HandleActiveSelectionChanged(HostSelection::Kind) override { owner_->logic_->HandleSelectionChanged(true); }
 
    private:
     QZUIJobsPaletteObserver* owner_;

@@ -291,6 +291,33 @@ TEST(PaletteObserverLogicTest, NotificationsReachTheirDepth) {
   }
 }
 
+// The host's selection changing: another front document has the
+// active-document panel follow it (a list fetched from the server); a change
+// inside the front document's selection, as each typed key makes, leaves its
+// list alone unless the document's job is no longer the one it follows.
+TEST(PaletteObserverLogicTest, OnlyAnotherFrontDocumentHasTheDocumentPanelFollowIt) {
+  struct Case {
+    const char* name;
+    bool activeDocument, activeSelectionChanged;
+    PMString front;
+    Calls expected;
+  } const cases[] = {
+      {"another front document", true, true, PMString("F1"), {"FollowFrontDocument"}},
+      {"typing in the followed document", true, false, PMString("F1"), {"RefreshTree"}},
+      {"the front document's job changed under the selection", true, false, PMString("L2"), {"FollowFrontDocument"}},
+      {"the followed document closed under the selection", true, false, PMString(), {"FollowFrontDocument"}},
+      {"another panel, another front document", false, true, PMString("L2"), {"RefreshTree"}},
+      {"another panel, typing", false, false, PMString("F1"), {"RefreshTree"}},
+  };
+  for (const Case& c : cases) {
+    FakePanel panel;
+    panel.activeDocument = c.activeDocument;
+    panel.frontJob = c.front;
+    panel.HandleSelectionChanged(c.activeSelectionChanged);
+    EXPECT_EQ(panel.calls, c.expected) << c.name;
+  }
+}
+
 // The line above the columns names what it counts, and while nobody is
 // logged in (the tree empty) says how to fill the panel.
 TEST(PaletteObserverLogicTest, TheCountLineSaysWhatItCountsOrHowToLogIn) {

@@ -10,6 +10,9 @@
 
 #include "IActionComponent.h"
 #include "IActionManager.h"
+#include "IPageItem.h"
+#include "IStory.h"
+#include "JobRoutes.h"
 #include "QZUIColumnHeaderIDs.h"
 #include "TransportRoutes.h"
 
@@ -93,6 +96,22 @@ class DocumentPanelRoadsTest : public RealWindowRoadTest {
     ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
     ASSERT_TRUE(RunUntil([this] { return LayoutView()->hasFocus(); }, kKeyboardMs)) << "the layout has the keyboard";
     ASSERT_TRUE(Type(QString(" ferry %1").arg(n)));
+  }
+  // The words of the layout's frame.
+  static std::string FrameText() {
+    InterfacePtr<IDocumentList> documents(QueryDocumentList());
+    const UIDRef frame(documents->GetFrontDoc().GetDataBase(), UID(6));
+    InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(frame);
+    InterfacePtr<IStoryText> story = item ? InstantiateInterface<IStoryText>(UIDRef(
+                                                frame.GetDataBase(), item->GetContentUID()))
+                                          : InterfacePtr<IStoryText>();
+    return story ? story->GetText().GetUTF8String() : std::string("(no story)");
+  }
+  size_t DetailsRequests() const {
+    size_t count = 0;
+    for (const auto& request : server_->Requests())
+      if (request.path == qzserver::kJobDetailsPath) ++count;
+    return count;
   }
   std::string Breadcrumb(QDockWidget* dock) const {
     auto* label = dock ? qobject_cast<QLabel*>(Shown(qzpalette::kBreadcrumbWidgetID, dock)) : nullptr;
@@ -245,6 +264,53 @@ TEST_F(DocumentPanelRoadsTest, TheDocumentPanelKeepsItsJobThroughSavedVersions) 
   ASSERT_NO_FATAL_FAILURE(TypeWords(4));
   EXPECT_TRUE(RunUntil(offered)) << "Save Version of Front Document is offered again; " << told();
   Shot("2-versions-saved");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A person types into the layout's frame with the active-document panel
+// shown, keys coming from the X server at a typist's pace: every key lands in
+// the frame, in order, and the panel, which follows the same document
+// throughout, asks the server nothing on the way.
+TEST_F(DocumentPanelRoadsTest, KeysTypedWithTheDocumentPanelShownAllReachTheFrame) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu(QString("Quzara: Active document: ") + kJobName));
+  ASSERT_TRUE(RunUntil([this] {
+    return DocumentDock() && DocumentDock()->isVisible() && Pending().empty() && CountLine(DocumentDock()) == "1 job";
+  })) << "the panel lists the job: " << CountLine(DocumentDock());
+  ASSERT_TRUE(ChooseTool("Type Tool"));
+  ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
+  ASSERT_TRUE(RunUntil([this] { return LayoutView()->hasFocus() && Window()->isActiveWindow(); }, kKeyboardMs))
+      << "the layout has the keyboard";
+  ASSERT_TRUE(RunUntil([] { return Pending().empty() && !HostMainLoop::IsWaiting(); }));
+  const std::string before = FrameText();
+  const size_t detailsBefore = DetailsRequests();
+
+  // The keys come through the X server as a person's do, each while the
+  // program may still be busy with the one before.
+  const std::string typed = " abcdefghijklmnopqrstuvwxyz";
+  pid_t typist = StartChild({"xdotool", "type", "--delay", "40", typed}, std::string());
+  ASSERT_GT(typist, 0);
+  int status = 0;
+  const auto typistDone = [&typist, &status] {
+    if (typist > 0 && waitpid(typist, &status, WNOHANG) == typist) typist = -1;
+    return typist <= 0;
+  };
+  const bool finished = RunUntil(typistDone, 20000);
+  if (!finished) StopChild(&typist);
+  ASSERT_TRUE(finished) << "xdotool ended";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) GTEST_SKIP() << "xdotool is not installed";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
+  const auto holdsAll = [&] { return FrameText().size() >= before.size() + typed.size(); };
+  RunUntil([&] { return holdsAll() && Pending().empty() && !HostMainLoop::IsWaiting(); }, 10000);
+
+  const std::string after = FrameText();
+  EXPECT_EQ(after.size(), before.size() + typed.size()) << "the frame holds \"" << after << "\"";
+  EXPECT_NE(after.find(typed), std::string::npos) << "the frame holds \"" << after << "\"";
+  EXPECT_LE(DetailsRequests() - detailsBefore, 2u) << "job details asked of the server while typing";
+  Shot("2-typed");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 

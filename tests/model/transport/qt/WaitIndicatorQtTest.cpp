@@ -4,8 +4,11 @@
 // indicator shows after its delay on the host's clock, and its Cancel ends
 // the request as the user's cancel. A request answered within the delay
 // shows no indicator. A process's request on its own thread keeps the
-// windows and the indicator going the same way.
+// windows and the indicator going the same way. Keys typed during the wait
+// reach their view in order once it is over; a shortcut's chord does not.
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -285,6 +288,47 @@ TEST_F(WaitIndicatorQtTest, ARequestAnsweredWithinTheDelayShowsNoIndicator) {
   QApplication::processEvents();
   EXPECT_FALSE(everShown);
   EXPECT_TRUE(HostUIUser::WaitIndicatorText().IsEmpty());
+}
+
+// A person types while the request is held: the keys stay off the windows
+// during the wait, then reach the box they were typed into, in order, with
+// what is typed after the wait behind them. A chord typed meanwhile (a
+// shortcut's) and a click are not replayed.
+TEST_F(WaitIndicatorQtTest, KeysTypedDuringAWaitReachTheirBoxInOrderAfterIt) {
+  qzserver::Fault slow;
+  slow.delayMs = 300;
+  Server().SetFault(kEchoPath, slow);
+  Window window;
+  auto* box = new QLineEdit;
+  window.widget.layout()->addWidget(box);
+  box->show();
+  const auto postKey = [box](int key, const QString& text, Qt::KeyboardModifiers chords = Qt::NoModifier) {
+    QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, key, chords, text));
+    QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyRelease, key, chords, text));
+  };
+  bool typed = false;
+  std::string duringTheWait = "(not seen)";
+  DuringTheWait([&] {
+    if (RequestsTo(kEchoPath).empty()) return false;
+    if (!typed) {
+      for (const char* letter : {"a", "b"}) postKey(QChar(letter[0]).toUpper().unicode(), QString(letter));
+      postKey(Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
+      PostClick(window.button);
+      postKey(Qt::Key_C, "c");
+      typed = true;
+      return false;
+    }
+    // A turn later the posted input has been through the filter.
+    duringTheWait = box->text().toStdString();
+    return true;
+  });
+  const std::string reply = Facade()->CallServlet(Base(), kEchoPath, "", 0);
+  EXPECT_TRUE(CQZMXmlUtils::IsSuccess(PMString(reply))) << reply;
+  EXPECT_EQ(duringTheWait, "") << "no key reaches the box while the program waits";
+  postKey(Qt::Key_D, "d");
+  QApplication::processEvents();
+  EXPECT_EQ(box->text().toStdString(), "abcd");
+  EXPECT_EQ(window.clicks, 0);
 }
 
 }  // namespace
