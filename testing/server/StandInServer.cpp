@@ -26,6 +26,7 @@
 #include "WorldRoutes.h"
 
 #include <cstring>
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -33,6 +34,7 @@
 #include <signal.h>
 #include <strings.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -230,6 +232,36 @@ class StandInServer::Impl {
   explicit Impl(Options opts) : options(std::move(opts)), data(ServerData::Load(options.dataDir)) {
     boundPort = options.port;
   }
+  ~Impl() { ReleasePort(); }
+
+  // While stopped, the port stays bound (not listening, so a connection is
+  // refused as by a server that is down): another server starting meanwhile
+  // (many tests run at once, each with its own) could otherwise be given
+  // it, and a client that was to find this one down would be answered by
+  // that one. SO_REUSEADDR lets the bind pass the stopped server's
+  // connections still closing; it is let go just before the restart binds.
+  void HoldPort(int port) {
+    ReleasePort();
+    if (port <= 0) return;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(fd);
+      return;
+    }
+    heldPort = fd;
+  }
+  void ReleasePort() {
+    if (heldPort >= 0) ::close(heldPort);
+    heldPort = -1;
+  }
+  int heldPort = -1;  // the stopped server's port, bound and not listening
 
   struct RegexRoute {
     std::string method;
@@ -880,6 +912,7 @@ void StandInServer::Impl::Start() {
   });
 
   const int port = boundPort.load();
+  ReleasePort();
   if (port == 0) {
     const int chosen = server->bind_to_any_port("127.0.0.1");
     if (chosen <= 0) throw std::runtime_error("stand-in server: cannot bind 127.0.0.1");
@@ -934,6 +967,7 @@ void StandInServer::Impl::Stop() {
   }
   if (thread.joinable()) thread.join();
   http.reset();
+  HoldPort(port);
   std::lock_guard<std::mutex> lock(busyMutex);
   busy.clear();
 }

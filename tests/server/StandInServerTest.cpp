@@ -283,6 +283,9 @@ TEST_F(StandInServerTest, BodyAboveTheLimitIsRefusedWith413) {
   EXPECT_EQ(requests[1].body.size(), 1000u);
 }
 
+// While stopped, the port stays the server's: another server (tests run
+// many at once, each with its own) cannot be given it, or a client meant to
+// find this one down would be answered by that one.
 TEST_F(StandInServerTest, StoppedServerRefusesConnectionsAndRestartsOnTheSamePort) {
   const std::string url = Url("/home/info/version.txt");
   const int port = Server().Port();
@@ -290,6 +293,12 @@ TEST_F(StandInServerTest, StoppedServerRefusesConnectionsAndRestartsOnTheSamePor
   {
     CurlClient client;
     EXPECT_EQ(client.Get(url).code, CURLE_COULDNT_CONNECT);
+  }
+  {
+    StandInServer::Options sameport;
+    sameport.port = port;
+    StandInServer other(sameport);
+    EXPECT_ANY_THROW(other.Start()) << "another server took the stopped one's port";
   }
   Server().Start();
   EXPECT_EQ(Server().Port(), port);
