@@ -23,6 +23,14 @@ namespace {
 
 class DocumentPanelRoadsTest : public RealWindowRoadTest {
  protected:
+  // The window started, the person logged in and the job checked out, its
+  // document open in front.
+  void StartWithTheJobCheckedOut() {
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+    ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  }
   QDockWidget* DocumentDock() const {
     return window_ ? window_->findChild<QDockWidget*>(
                          QString("palette-%1").arg(kQZUIActiveDocumentPanelWidgetID, 0, 16))
@@ -121,10 +129,7 @@ class DocumentPanelRoadsTest : public RealWindowRoadTest {
 
 TEST_F(DocumentPanelRoadsTest, PanelsChecksTheShownDocumentPanelWhichNamesWhatItFollows) {
   const std::string withJob = std::string("Quzara: Active document: ") + kJobName;
-  ASSERT_NO_FATAL_FAILURE(StartHost());
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
-  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  ASSERT_NO_FATAL_FAILURE(StartWithTheJobCheckedOut());
   ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu(QString::fromStdString(withJob)));
   ASSERT_TRUE(RunUntil([this] { return DocumentDock() && DocumentDock()->isVisible() && Pending().empty(); }))
       << "the panel shows";
@@ -151,10 +156,7 @@ TEST_F(DocumentPanelRoadsTest, PanelsChecksTheShownDocumentPanelWhichNamesWhatIt
 // its header names the same columns as the jobs panel's, and its one row
 // stands in columns as wide as that one's, as in a panel shown at the log-in.
 TEST_F(DocumentPanelRoadsTest, TheDocumentPanelOpenedFromTheMenuNamesItsColumnsAsTheJobsPanel) {
-  ASSERT_NO_FATAL_FAILURE(StartHost());
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
-  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  ASSERT_NO_FATAL_FAILURE(StartWithTheJobCheckedOut());
   const std::vector<std::string> jobsTitles = HeaderTitles(PanelDock());
   ASSERT_GT(jobsTitles.size(), 3u) << ::testing::PrintToString(jobsTitles);
   ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu(QString("Quzara: Active document: ") + kJobName));
@@ -177,10 +179,7 @@ TEST_F(DocumentPanelRoadsTest, TheDocumentPanelOpenedFromTheMenuNamesItsColumnsA
 // job stays checked out and its document open, and each panel's line says
 // the version was saved.
 TEST_F(DocumentPanelRoadsTest, SaveVersionOfTheFrontDocumentEndsWithALineSayingSo) {
-  ASSERT_NO_FATAL_FAILURE(StartHost());
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
-  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  ASSERT_NO_FATAL_FAILURE(StartWithTheJobCheckedOut());
   const size_t revisions = Stored().revisions.size();
   // The command is offered once the check-out has settled (the host asks
   // its state as the menu does when it opens).
@@ -208,10 +207,7 @@ TEST_F(DocumentPanelRoadsTest, SaveVersionOfTheFrontDocumentEndsWithALineSayingS
 // Save Version of Front Document offered again. What the count line and the
 // two panels' lines showed meanwhile is told when it ends elsewhere.
 TEST_F(DocumentPanelRoadsTest, TheDocumentPanelKeepsItsJobThroughSavedVersions) {
-  ASSERT_NO_FATAL_FAILURE(StartHost());
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
-  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  ASSERT_NO_FATAL_FAILURE(StartWithTheJobCheckedOut());
   ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu(QString("Quzara: Active document: ") + kJobName));
   ASSERT_TRUE(RunUntil([this] {
     return DocumentDock() && DocumentDock()->isVisible() && Pending().empty() && CountLine(DocumentDock()) == "1 job";
@@ -272,10 +268,7 @@ TEST_F(DocumentPanelRoadsTest, TheDocumentPanelKeepsItsJobThroughSavedVersions) 
 // the frame, in order, and the panel, which follows the same document
 // throughout, asks the server nothing on the way.
 TEST_F(DocumentPanelRoadsTest, KeysTypedWithTheDocumentPanelShownAllReachTheFrame) {
-  ASSERT_NO_FATAL_FAILURE(StartHost());
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
-  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  ASSERT_NO_FATAL_FAILURE(StartWithTheJobCheckedOut());
   ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu(QString("Quzara: Active document: ") + kJobName));
   ASSERT_TRUE(RunUntil([this] {
     return DocumentDock() && DocumentDock()->isVisible() && Pending().empty() && CountLine(DocumentDock()) == "1 job";
