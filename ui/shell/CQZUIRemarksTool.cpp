@@ -104,8 +104,9 @@ class CQZUIRemarksTracker : public CTracker {
     const UIDRef document = CQZUIRemarksToolFrontDocument();
     // A typed new remark elsewhere is kept before this press moves the point.
     QZUIUtils::NotifyRemarksPanelObserver();
-    if (!CQZUIRemarksToolIsLoggedIn() || !IsManaged(document)) TellWhyNothing(document);
-    if (CQZUIRemarksToolIsLoggedIn() && IsManaged(document)) {
+    if (!CQZUIRemarksToolIsLoggedIn() || !IsManaged(document)) {
+      TellWhyNothing(document);
+    } else {
       const PageAt at = FindPageAt(document, point);
       if (at.page.GetDataBase()) {
         InterfacePtr<IQZPageRemarksData> data = InstantiateInterface<IQZPageRemarksData>(at.page);
