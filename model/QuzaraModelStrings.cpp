@@ -103,8 +103,9 @@ void RegisterQuzaraModelStrings() {
       {"0x1aad00kQZMCheckInOutcomeLostMsgKey",
        "The server's answer to the check-in was lost and the job could not be read back, so whether these jobs "
        "were checked in is not known yet. Their files are kept; refresh the job list in a moment to see:"},
-      {"0x1aad00kQZMSavedCopyKeptMsgKey",
-       "Your copy was kept here as the new job's working file; it goes to the server with the job's next check-in."},
+      {"0x1aad00kQZMSavedCopyKeptMsgKey", "Your copy was kept here as the new job's working file:"},
+      {"0x1aad00kQZMSavedCopyGoesWithCheckInMsgKey",
+       "It goes to the server with the job's next check-in; nothing is lost. The job stays checked out to you."},
       {"0x1aad00kQZMUploadOutcomeLostMsgKey",
        "The server's answer to the upload of these layouts was lost, and whether it holds your files now could "
        "not be told. They were not checked in: they stay checked out to you and your files are kept. Check them "

@@ -19,6 +19,7 @@
 #include "QZCommandSupport.h"
 #include "QZLostUpload.h"
 #include "QZMID.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QuzaraException.h"
 #include "UtilsBoss.h"
 
@@ -32,18 +33,41 @@ PMString JobNameOf(const IDFile& file) {
   return PMString((dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)).c_str());
 }
 
-// The failure of the copy's first upload, told with what became of the copy:
-// the new job the person now sees holds no file on the server, and the
-// failure's words alone (a cut connection, say) would leave them to think
-// the copy was lost or must be saved again. The failure keeps its code, so
-// that it is handled as it always was (a session renewed, a lost server
+// What became of the copy when its first upload did not reach the server:
+// it is kept in the job's folder as the job's working file, named by its
+// path so that the person can find it, and it goes up with the job's next
+// check-in when the check-in takes it (the jobs model's own rule decides,
+// so that the words never promise what the check-in would not do). The new
+// job the person now sees holds no file on the server: without this they
+// would think the copy lost, or save it again as another job.
+PMString CopyKept(const CQZJobTO& job, const PMString& copyPath, IQZJobsModel& model) {
+  PMString kept = HostStrings::Translate("0x1aad00kQZMSavedCopyKeptMsgKey");
+  kept.Append("\n");
+  kept.Append(copyPath);
+  if (model.GetFileToCheckIn(job) == copyPath) {
+    kept.Append("\n");
+    kept.Append(HostStrings::Translate("0x1aad00kQZMSavedCopyGoesWithCheckInMsgKey"));
+  }
+  kept.SetTranslatable(kFalse);
+  return kept;
+}
+
+// The failure of the copy's first upload, a cut exchange's or the server's
+// refusal (`text`, an error envelope or plain words), told with the job it
+// was for and what became of the copy (`kept`). The failure keeps its code,
+// so that it is handled as it always was (a session renewed, a lost server
 // told with the log-out).
-QuzaraException WithTheCopyKept(const std::exception& failure, IQZUtils& utils) {
-  const PMString text = PMString::Verbatim(failure.what());
-  PMString told = CQZMXmlUtils::GetMessage(text);
-  if (told.IsEmpty()) told = text;
+QuzaraException WithTheCopyKept(const CQZJobTO& job, const PMString& text, const PMString& kept, IQZUtils& utils) {
+  PMString told = utils.ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMFileUploadFailedMsgKey"), "%jobname%",
+                                     job.GetJobName());
+  PMString reason = CQZMXmlUtils::GetMessage(text);
+  if (reason.IsEmpty()) reason = text;
+  if (!reason.IsEmpty()) {
+    told.Append("\n");
+    told.Append(reason);
+  }
   told.Append("\n");
-  told.Append(HostStrings::Translate("0x1aad00kQZMSavedCopyKeptMsgKey"));
+  told.Append(kept);
   told.SetTranslatable(kFalse);
   return QuzaraException(utils.GetErrorResponse(told, CQZMXmlUtils::GetErrorCode(text)).GetUTF8String());
 }
@@ -79,7 +103,7 @@ class CQZMSaveACopyCmd : public Command {
     if (copyPath.IsEmpty()) return false;
 
     docs->SetWithdrawnDocumentPath(copyPath);
-    const bool opened = OpenAsNewJob(job, copyPath, *utils, *docs);
+    const bool opened = OpenAsNewJob(job, copyPath, *utils, *docs, *model);
     docs->SetWithdrawnDocumentPath(PMString());
     // The job is there and its copy open whatever its upload came to. My
     // Jobs shows the list fetched for the user, which is fetched again so
@@ -96,7 +120,8 @@ class CQZMSaveACopyCmd : public Command {
     return opened;
   }
 
-  bool OpenAsNewJob(CQZJobTO& job, const PMString& copyPath, IQZUtils& utils, IQZMDocumentUtils& docs) {
+  bool OpenAsNewJob(CQZJobTO& job, const PMString& copyPath, IQZUtils& utils, IQZMDocumentUtils& docs,
+                    IQZJobsModel& model) {
     InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
     if (!commands) return false;
     UIDRef doc = kInvalidUIDRef;
@@ -107,20 +132,28 @@ class CQZMSaveACopyCmd : public Command {
     docs.CleanDocument(doc);
     docs.UpdateDocScriptTags(doc, job);
     CJobFileManager::SaveDocument(doc);
-    // A refusal is not examined: the copy is the user's working file either
-    // way and goes up with the next check-in, which finds it in the job's
-    // folder while the server names no file of the job. A lost reply is
-    // settled as on every road that uploads a working file: a file the
-    // server holds is the copy's revision from now on, so that its check-in
-    // is no older copy's; one whose fate is not known is told so. A request
-    // that failed and left nothing on the server is told with where the
-    // copy is and when it goes up, and the job made and the copy opened
-    // stand.
+    // A lost reply is settled as on every road that uploads a working file:
+    // a file the server holds is the copy's revision from now on, so that
+    // its check-in is no older copy's; one whose fate is not known is told
+    // so. Any other failure left nothing on the server, a cut exchange or
+    // the server's refusal alike: it is told with where the copy is and
+    // whether it goes up with the check-in, and the job made and the copy
+    // opened stand.
+    const auto kept = [&] { return CopyKept(job, copyPath, model); };
     try {
-      qzjobs::UploadRevision(job, copyPath,
-                             [&] { return job.SetSimpleRevisionForJob(copyPath, utils.GetQuzaraPanelID(), kFalse); });
+      const qzjobs::RevisionUpload upload = qzjobs::UploadRevision(
+          job, copyPath, [&] { return job.SetSimpleRevisionForJob(copyPath, utils.GetQuzaraPanelID(), kFalse); });
+      if (upload.stored || upload.unknown) {
+        // Told already, or nothing to tell.
+      } else if (upload.reply.IsEmpty()) {
+        // The transport refused the file and said so: what became of the
+        // copy is all that is left to say.
+        utils.ShowBackgroundMessage(kept(), PMString(), kQZUIMessageDialogRsrcID);
+      } else {
+        utils.HandleException(WithTheCopyKept(job, upload.reply, kept(), utils));
+      }
     } catch (const std::exception& e) {
-      utils.HandleException(WithTheCopyKept(e, utils));
+      utils.HandleException(WithTheCopyKept(job, PMString::Verbatim(e.what()), kept(), utils));
     }
     utils.InvalidateOpenDocs();
     return true;

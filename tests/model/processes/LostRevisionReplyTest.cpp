@@ -143,6 +143,13 @@ class LostRevisionReplyTest : public qztest::DocumentProcessTest {
     if (at != std::string::npos) text.replace(at, 5, job);
     return text.substr(0, text.find("%revision%"));
   }
+  // The text of `key` with its `field` filled in.
+  static std::string Filled(const char* key, const std::string& field, const std::string& value) {
+    std::string text = U8(HostStrings::Translate(PMString(key)));
+    const size_t at = field.empty() ? std::string::npos : text.find(field);
+    if (at != std::string::npos) text.replace(at, field.size(), value);
+    return text;
+  }
 
 };
 
@@ -445,35 +452,58 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
 }
 
 // A copy saved as a new job whose upload never reached the server (cut
-// before the server stored it, or refused) leaves a job whose record names
-// no file. The person's later check-in, from the job's dialog or with a
-// list, with the copy still open or closed, sends the copy the save left in
-// the job's folder: the job never goes back to the server empty.
+// before the server stored it, or refused by the server in its reply, by an
+// error status, or as a file it does not take) leaves a job whose record
+// names no file. The person is told at once what happened, where the copy is
+// kept and that it goes up with the job's check-in; and so it does: their
+// later check-in, from the job's dialog or with a list, with the copy still
+// open or closed, sends the copy the save left in the job's folder. The job
+// never goes back to the server empty.
 TEST_F(LostRevisionReplyTest, ACopyWhoseFirstUploadNeverReachedTheServerGoesUpWithItsCheckIn) {
+  enum class Failure { kCut, kRefused, kRefusedWithStatus, kFileRefused };
   struct Case {
     const char* name;
-    bool refused;      // the server refuses the upload; otherwise it is cut before it is stored
+    Failure failure;
     bool closed;       // the person closes the copy before checking it in
     bool listCheckIn;  // checked in with a list (the panel's check-in), not the job's dialog
   };
   const Case cases[] = {
-      {"cut, open, the dialog's check-in", false, false, false},
-      {"cut, closed, a list's check-in", false, true, true},
-      {"cut, closed, the dialog's check-in", false, true, false},
-      {"refused, open, a list's check-in", true, false, true},
+      {"cut, open, the dialog's check-in", Failure::kCut, false, false},
+      {"cut, closed, a list's check-in", Failure::kCut, true, true},
+      {"cut, closed, the dialog's check-in", Failure::kCut, true, false},
+      {"refused, open, a list's check-in", Failure::kRefused, false, true},
+      {"refused, closed, the dialog's check-in", Failure::kRefused, true, false},
+      {"refused with an error status, open, the dialog's check-in", Failure::kRefusedWithStatus, false, false},
+      {"the file refused, closed, a list's check-in", Failure::kFileRefused, true, true},
   };
+  const std::string reason = "Refused for the test.";
+  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     qzserver::Fault fault;
     fault.times = 1;
-    if (c.refused) {
-      fault.status = 200;
-      fault.body = qzserver::ErrorEnvelopeXml(4003, "Refused for the test.");
-    } else {
-      fault.closeConnection = true;
+    switch (c.failure) {
+      case Failure::kCut: fault.closeConnection = true; break;
+      case Failure::kRefused:
+        fault.status = 200;
+        fault.body = qzserver::ErrorEnvelopeXml(4003, reason);
+        break;
+      case Failure::kRefusedWithStatus:
+        fault.status = 400;
+        fault.body = qzserver::ErrorEnvelopeXml(4003, reason);
+        break;
+      case Failure::kFileRefused:
+        fault.status = 200;
+        fault.body = qzserver::ErrorEnvelopeXml(qzserver::kErrUploadRefused, reason);
+        break;
     }
     server_->SetFault(qzserver::kSetRevisionPath, fault);
-    const PMString original = UserFile(std::string("brochure ") + c.name + ".indd", LayoutBytes());
+    // The copy's path is told in an envelope, which escapes quotes: the
+    // case's name is no part of it.
+    const std::string jobName = "brochure " + std::to_string(++n);
+    const PMString original = UserFile(jobName + ".indd", LayoutBytes());
+    HostAlerts::Reset();
+    qztest::TestUI().calls.clear();
     ASSERT_TRUE(CJobFileManager::SaveACopy(original));
     const ProcessRun saved = Pump();
     server_->ClearFaults();
@@ -483,6 +513,17 @@ TEST_F(LostRevisionReplyTest, ACopyWhoseFirstUploadNeverReachedTheServerGoesUpWi
     const std::string work = U8(documents_->GetNthDoc(0).GetDataBase()->GetSysFile().GetPathString());
     ASSERT_EQ(Revisions(id), 0u) << "the server holds no file of the new job";
     EXPECT_EQ(Holder(id), "1");
+
+    // What happened, why, where the copy is and that it goes up.
+    const std::string told = Told(saved);
+    EXPECT_NE(told.find(Filled("0x1a4f00kQZMFileUploadFailedMsgKey", "%jobname%", jobName)), std::string::npos)
+        << told;
+    if (c.failure == Failure::kRefused || c.failure == Failure::kRefusedWithStatus) {
+      EXPECT_NE(told.find(reason), std::string::npos) << told;
+    }
+    EXPECT_NE(told.find(Filled("0x1aad00kQZMSavedCopyKeptMsgKey", "", "") + "\n" + work), std::string::npos) << told;
+    EXPECT_NE(told.find(Filled("0x1aad00kQZMSavedCopyGoesWithCheckInMsgKey", "", "")), std::string::npos) << told;
+    EXPECT_TRUE(fs::exists(work)) << "the copy is kept";
 
     Edit(id, "edited after the copy was saved");
     if (c.closed)
