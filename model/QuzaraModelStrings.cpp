@@ -104,6 +104,12 @@ void RegisterQuzaraModelStrings() {
        "The server's answer to the check-in was lost and the job could not be read back, so whether these jobs "
        "were checked in is not known yet. Their files are kept; refresh the job list in a moment to see:"},
       {"0x1aad00kQZMSavedCopyKeptMsgKey", "Your copy was kept here as the new job's working file:"},
+      {"0x1aad00kQZMUnsentCopyNotChosenMsgKey",
+       "\"%job%\" was not checked in. The server holds no file of the job yet, and its folder here holds several "
+       "files, so which one is your working file is not known:"},
+      {"0x1aad00kQZMChooseUnsentCopyMsgKey",
+       "Open the one to check in, or move the others out of the job's folder, and check the job in again. Nothing "
+       "was sent: the job stays checked out to you, and its files are kept. The job's folder:"},
       {"0x1aad00kQZMSavedCopyGoesWithCheckInMsgKey",
        "It goes to the server with the job's next check-in; nothing is lost. The job stays checked out to you."},
       {"0x1aad00kQZMUploadOutcomeLostMsgKey",

@@ -571,6 +571,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // The jobs a list check-in hands its process, their layouts prepared and
   // the upload size allowed; `trueIDs` their true IDs, last job first.
   K2Vector<CQZJobTO> PrepareListCheckIn(const K2Vector<PMString>& jobIDs, K2Vector<PMString>& trueIDs);
+  // GetJobsToCheckIn for a caller that gives the file to send itself
+  // (`fileGiven`): a job whose copy is not known is then not refused for it.
+  K2Vector<CQZJobTO> JobsToCheckIn(const K2Vector<PMString>& jobIDs, int16 closeDocuments, bool fileGiven);
 
   // --- check-out (CQZJobsModelCheckOut.cpp) ---
   // Hands the jobs that may go to one new download process and installs it;

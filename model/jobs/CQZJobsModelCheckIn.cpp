@@ -4,6 +4,7 @@
 #include "QZMID.h"
 #include "QZServices.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -85,31 +86,74 @@ void RemoveStaleCopies(K2Vector<CQZJobTO>& jobs) {
 // file, so a check-in would send none and give the job back empty while the
 // person's file stayed here. The copy is what was put in the job's folder:
 // the one file there, or, among several, the one open as the job's
-// document. "" when there is none to tell.
-PMString UnsentWorkingCopy(const CQZJobTO& job) {
-  if (!job.GetTrueFileName().IsEmpty() || !job.IsJobCheckedOutBycurrentUser()) return PMString();
+// document. With several and none of them open, which one the person means
+// is not known (the newest is no safe guess: a note or an export saved
+// beside the copy is newer): `file` stays empty and `files` names them.
+struct UnsentCopy {
+  PMString file;
+  std::vector<std::filesystem::path> files;  // the folder's files, when the record names none
+  bool NotChosen() const { return file.IsEmpty() && files.size() > 1; }
+};
+
+UnsentCopy UnsentWorkingCopy(const CQZJobTO& job) {
+  UnsentCopy copy;
+  if (!job.GetTrueFileName().IsEmpty() || !job.IsJobCheckedOutBycurrentUser()) return copy;
   const PMString folder = job.GetJobIDFolderPath();
-  if (folder.IsEmpty()) return PMString();
+  if (folder.IsEmpty()) return copy;
   namespace fs = std::filesystem;
-  std::vector<fs::path> files;
   std::error_code failed;
   for (fs::directory_iterator it(fs::path(folder.GetUTF8String()), failed), end; !failed && it != end;
        it.increment(failed)) {
     // Hidden files are the copy's own records, not copies.
     const std::string name = it->path().filename().string();
     std::error_code unreadable;
-    if (!name.empty() && name[0] != '.' && it->is_regular_file(unreadable)) files.push_back(it->path());
+    if (!name.empty() && name[0] != '.' && it->is_regular_file(unreadable)) copy.files.push_back(it->path());
   }
-  if (files.size() == 1) return PMString(files[0].string().c_str());
+  std::sort(copy.files.begin(), copy.files.end());
+  if (copy.files.size() == 1) {
+    copy.file = PMString(copy.files[0].string().c_str());
+    return copy;
+  }
   InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   const UIDRef document = documents ? documents->GetJobDocRef(job.GetJobID(), kTrue) : UIDRef();
-  if (!IsOpen(document)) return PMString();
+  if (!IsOpen(document)) return copy;
   const fs::path open(document.GetDataBase()->GetSysFile().GetPathString().GetUTF8String());
-  for (const fs::path& file : files) {
+  for (const fs::path& file : copy.files) {
     std::error_code unreadable;
-    if (fs::equivalent(file, open, unreadable)) return PMString(file.string().c_str());
+    if (fs::equivalent(file, open, unreadable)) copy.file = PMString(file.string().c_str());
   }
-  return PMString();
+  return copy;
+}
+
+// Jobs whose copy is not chosen stay out of the check-in, each told with the
+// files its folder holds and how to choose: sending one of them could send
+// the wrong file, and sending none would give the job back empty. Nothing is
+// sent, so the job stays checked out to the person with its files.
+void RemoveUnchosenCopies(const PMString& className, K2Vector<CQZJobTO>& jobs) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  for (size_t i = jobs.size(); i-- > 0;) {
+    const CQZJobTO& job = jobs[i];
+    const UnsentCopy copy = UnsentWorkingCopy(job);
+    if (!copy.NotChosen()) continue;
+    ModelLogInfo(className, "GetJobsToCheckIn",
+                 PMString("The server holds no file of the job and its folder several; not checked in: ") + job.GetJobID());
+    if (utils) {
+      PMString message = utils->ReplaceAll(HostStrings::Translate("0x1aad00kQZMUnsentCopyNotChosenMsgKey"),
+                                           PMString("%job%"),
+                                           job.GetJobName().IsEmpty() ? job.GetJobID() : job.GetJobName());
+      for (const auto& file : copy.files) {
+        message.Append("\n");
+        message.Append(PMString(file.filename().string().c_str()));
+      }
+      message.Append("\n");
+      message.Append(HostStrings::Translate("0x1aad00kQZMChooseUnsentCopyMsgKey"));
+      message.Append("\n");
+      message.Append(PMString(copy.files[0].parent_path().string().c_str()));
+      message.SetTranslatable(kFalse);
+      utils->ShowAlert(kWarningTitle, message, kMessageDialog);
+    }
+    jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 void RemoveDeletedJobs(K2Vector<CQZJobTO>& jobs) {
@@ -173,6 +217,10 @@ bool16 CQZJobsModel::IsUpdateDesignFlagSet(const PMString& jobID) {
 // --- check-in orchestration ---
 
 K2Vector<CQZJobTO> CQZJobsModel::GetJobsToCheckIn(const K2Vector<PMString>& jobIDs, int16 closeDocuments) {
+  return JobsToCheckIn(jobIDs, closeDocuments, false);
+}
+
+K2Vector<CQZJobTO> CQZJobsModel::JobsToCheckIn(const K2Vector<PMString>& jobIDs, int16 closeDocuments, bool fileGiven) {
   InterfacePtr<IQZJobsController> controller(OwnController());
   K2Vector<PMString> ids(jobIDs);
   for (int32 i = static_cast<int32>(ids.size()) - 1; i >= 0; --i) {
@@ -185,20 +233,21 @@ K2Vector<CQZJobTO> CQZJobsModel::GetJobsToCheckIn(const K2Vector<PMString>& jobI
   if (!ids.empty() && controller) jobs = controller->GetJobDetails(ids);
   if (jobs.empty()) return jobs;
   for (CQZJobTO& job : jobs) {
-    const PMString copy = UnsentWorkingCopy(job);
+    const PMString copy = UnsentWorkingCopy(job).file;
     if (copy.IsEmpty()) continue;
     ModelLogInfo(ClassName(), "GetJobsToCheckIn", PMString("The server holds no file of the job; its copy goes up: ") + copy);
     job.SetLocalFile(copy);
   }
   if (InterfacePtr<IQZUtils> utils = Utils()) utils->Broadcast(kQZMPlacedICMLStateChangedMsg, K2Vector<CQZJobTO>(jobs));
   RemoveDeletedJobs(jobs);
+  if (!fileGiven) RemoveUnchosenCopies(ClassName(), jobs);
   RemoveStaleCopies(jobs);
   CheckForNotCheckedOutJobs(jobs, closeDocuments);
   return jobs;
 }
 
 PMString CQZJobsModel::GetFileToCheckIn(const CQZJobTO& job) {
-  const PMString copy = UnsentWorkingCopy(job);
+  const PMString copy = UnsentWorkingCopy(job).file;
   return copy.IsEmpty() ? job.GetLocalFile() : copy;
 }
 
@@ -326,7 +375,7 @@ bool16 CQZJobsModel::CheckIn(const CQZMCreateOrUpdateJobData& request) {
   ids.push_back(jobs[0].GetJobID());
   // Nothing checkable: nothing was done, and the caller must not read it
   // as a check-in that went on.
-  const K2Vector<CQZJobTO> checkable = GetJobsToCheckIn(ids, kTrue);
+  const K2Vector<CQZJobTO> checkable = JobsToCheckIn(ids, kTrue, !data.GetWorkFile().IsEmpty());
   if (checkable.empty()) return kFalse;
   // A job whose server record names no file goes in with the copy left in
   // its folder, unless the caller gave a file.

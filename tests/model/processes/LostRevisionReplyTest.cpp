@@ -551,6 +551,106 @@ TEST_F(LostRevisionReplyTest, ACopyWhoseFirstUploadNeverReachedTheServerGoesUpWi
   }
 }
 
+// Such a job whose folder holds more than the copy (a note saved beside it,
+// say) and whose copy is not open: which file is the person's working file
+// is not known, and no guess is safe (the newest may well be the note). Its
+// check-in, from the job's dialog, a list or a script, sends nothing, keeps
+// the job checked out and tells the person which files are there and how to
+// choose. Once they open the copy, or move the other file out, the check-in
+// sends the copy. A copy open from the start is chosen at once.
+TEST_F(LostRevisionReplyTest, ACopyAmongSeveralFilesGoesUpOnlyOnceThePersonHasChosenIt) {
+  enum class Road { kDialog, kList, kScript };
+  enum class Choice { kOpenTheCopy, kMoveTheOtherOut, kOpenFromTheStart };
+  struct Case {
+    const char* name;
+    Road road;
+    Choice choice;
+  };
+  const Case cases[] = {
+      {"the dialog's check-in, the copy opened", Road::kDialog, Choice::kOpenTheCopy},
+      {"a list's check-in, the note moved out", Road::kList, Choice::kMoveTheOtherOut},
+      {"a script's check-in, the copy opened", Road::kScript, Choice::kOpenTheCopy},
+      {"a list's check-in, the copy open from the start", Road::kList, Choice::kOpenFromTheStart},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qzserver::Fault cut;
+    cut.times = 1;
+    cut.closeConnection = true;
+    server_->SetFault(qzserver::kSetRevisionPath, cut);
+    const std::string jobName = std::string("leaflet ") + c.name;
+    ASSERT_TRUE(CJobFileManager::SaveACopy(UserFile(jobName + ".indd", LayoutBytes())));
+    ASSERT_TRUE(Pump().ended);
+    server_->ClearFaults();
+    ASSERT_EQ(documents_->GetDocCount(), 1);
+    const std::string id = U8(InstantiateInterface<IScriptLabel>(documents_->GetNthDoc(0))->GetTag("com.corvash.quzara.jobid"));
+    const fs::path work(U8(documents_->GetNthDoc(0).GetDataBase()->GetSysFile().GetPathString()));
+    const fs::path note = work.parent_path() / "notes.txt";
+    qztest::WriteFile(note.string(), "what to ask the editor, saved after the copy");
+    if (c.choice != Choice::kOpenFromTheStart)
+      while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
+
+    const auto checkIn = [&](bool* started) {
+      HostAlerts::Reset();
+      qztest::TestUI().calls.clear();
+      server_->ClearRequests();
+      *started = true;
+      switch (c.road) {
+        case Road::kDialog: return CheckIn(id, started);
+        case Road::kList: {
+          K2Vector<PMString> ids{PMString(id)};
+          model_->CheckIn(ids, -1, PMString());
+          break;
+        }
+        case Road::kScript:
+          *started = model_->CheckInJobForScriptCall(PMString(id), PMString(), PMString(), PMString(), kFalse, kFalse,
+                                                     IDFile(), PMString(), PMString()) != kFalse;
+          break;
+      }
+      return Pump();
+    };
+    bool started = false;
+    if (c.choice != Choice::kOpenFromTheStart) {
+      const ProcessRun refused = checkIn(&started);
+      ASSERT_TRUE(refused.ended);
+      EXPECT_TRUE(refused.requests.empty() || (refused.To(qzserver::kUnifiedCheckinPath).empty() &&
+                                               refused.To(qzserver::kUnifiedSavePath).empty() &&
+                                               refused.To(qzserver::kSetRevisionPath).empty()))
+          << ::testing::PrintToString(refused.Paths());
+      if (c.road != Road::kList) {
+        EXPECT_FALSE(started) << "the caller hears that nothing went on";
+      }
+      EXPECT_EQ(Holder(id), "1") << "the job stays checked out";
+      EXPECT_EQ(Revisions(id), 0u);
+      const std::string told = Told(refused);
+      EXPECT_NE(told.find(Filled("0x1aad00kQZMUnsentCopyNotChosenMsgKey", "%job%", jobName)), std::string::npos)
+          << told;
+      EXPECT_NE(told.find("\n" + work.filename().string() + "\n"), std::string::npos) << told;
+      EXPECT_NE(told.find("\nnotes.txt\n"), std::string::npos) << told;
+      EXPECT_NE(told.find(Filled("0x1aad00kQZMChooseUnsentCopyMsgKey", "", "") + "\n" + work.parent_path().string()),
+                std::string::npos)
+          << told;
+      EXPECT_TRUE(fs::exists(work) && fs::exists(note)) << "the files are kept";
+
+      if (c.choice == Choice::kOpenTheCopy) {
+        CQZJobTO job = StoredRecord(id);
+        UIDRef doc;
+        ASSERT_EQ(job.Open(doc, PMString(work.string().c_str()), 0, K2::kSuppressUI), 0);
+      } else {
+        fs::remove(note);
+      }
+    }
+
+    const ProcessRun second = checkIn(&started);
+    ASSERT_TRUE(second.ended);
+    EXPECT_TRUE(started) << Told(second);
+    EXPECT_EQ(Holder(id), "") << Told(second);
+    ASSERT_EQ(Revisions(id), 1u) << Told(second);
+    EXPECT_EQ(ServerBytes(id), qztest::ReadFile(work.string())) << "the copy, not the note, is on the server";
+    while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
+  }
+}
+
 // A working file saved to the server without a check-in, as an update or a
 // version, and then edited on and checked in: the update made the server's
 // next revision of the copy, so the copy goes on from that revision and its
