@@ -995,4 +995,36 @@ TEST_F(SavedCopyCheckInTest, TheCheckInDialogShowsAndSendsTheCopyTheServerNeverG
   }
 }
 
+// The same copy with a note saved beside it in the job's folder, and the
+// copy closed: the dialog cannot show which file goes up, and its check-in
+// sends nothing. The person is told which files are there, and the job stays
+// checked out to them.
+TEST_F(SavedCopyCheckInTest, TheCheckInDialogOfACopyAmongSeveralFilesSendsNothingAndSaysWhichAreThere) {
+  const SavedCopy copy = SaveACopyWhoseUploadIsCut("poster.indd");
+  ASSERT_FALSE(copy.jobID.empty());
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  while (documents->GetDocCount() > 0) documents->CloseDoc(documents->GetNthDoc(0));
+  qztest::WriteFile((std::filesystem::path(copy.path).parent_path() / "notes.txt").string(), "a note");
+  HostUIUser::ClearRecord();
+  server_->ClearRequests();
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           EXPECT_EQ(qzuitest::TextOf(kQZUIJobDlgWorkingFileTextWidgetID), "");
+                         }});
+  EXPECT_FALSE(CJobsUIUtils::OpenJobDetailsDlg(Data::kCheckInJobFunction, nullptr, PMString(copy.jobID.c_str()),
+                                               PMString(), UIDRef(), PMString()));
+  qztest::PumpIdleTasks();
+  for (const auto& request : server_->Requests()) {
+    EXPECT_NE(request.path, qzserver::kUnifiedSavePath);
+    EXPECT_NE(request.path, qzserver::kUnifiedCheckinPath);
+  }
+  const auto stored = Store().Get(copy.jobID);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->checkedOutByID, "1") << "still checked out";
+  EXPECT_TRUE(stored->revisions.empty());
+  const std::vector<std::string> told = Told();
+  ASSERT_EQ(told.size(), 1u) << "told once";
+  EXPECT_NE(told[0].find("poster.indd"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("notes.txt"), std::string::npos) << told[0];
+}
+
 }  // namespace job_details_dialog_test
