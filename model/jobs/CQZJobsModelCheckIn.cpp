@@ -136,7 +136,8 @@ void RemoveUnchosenCopies(const PMString& className, K2Vector<CQZJobTO>& jobs) {
     const UnsentCopy copy = UnsentWorkingCopy(job);
     if (!copy.NotChosen()) continue;
     ModelLogInfo(className, "GetJobsToCheckIn",
-                 PMString("The server holds no file of the job and its folder several; not checked in: ") + job.GetJobID());
+                 PMString("No file of the job on the server and several in its folder; not checked in: ") +
+                     job.GetJobID());
     if (utils) {
       PMString message = utils->ReplaceAll(HostStrings::Translate("0x1aad00kQZMUnsentCopyNotChosenMsgKey"),
                                            PMString("%job%"),
