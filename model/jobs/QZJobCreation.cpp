@@ -25,6 +25,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZLostUpload.h"
 #include "QZOwnJobChanges.h"
 #include "QZServices.h"
 #include "QZUIDialogRsrcIDs.h"
@@ -242,6 +243,21 @@ bool JobOfReply(const PMString& className, const char* method, const PMString& r
   if (read.jobs.empty()) return LogNoJob(className, method, PMString("The server's reply holds no job: ") + reply);
   job = read.jobs[0];
   if (all) *all = std::move(read.jobs);
+  return true;
+}
+
+bool JobOfUpload(const PMString& className, const char* method, const RevisionUpload& upload, CQZJobTO& job,
+                 K2Vector<CQZJobTO>* all) {
+  if (!upload.stored) return false;
+  if (upload.readBack) {
+    job = upload.job;
+    if (all) *all = K2Vector<CQZJobTO>{upload.job};
+    return true;
+  }
+  if (upload.replied.empty())
+    return LogNoJob(className, method, PMString("The server's reply holds no job: ") + upload.reply);
+  job = upload.replied[0];
+  if (all) *all = upload.replied;
   return true;
 }
 

@@ -19,6 +19,8 @@ class IQZJobsModel;
 
 namespace qzjobs {
 
+struct RevisionUpload;
+
 // Broadcasts of these operations.
 using ::kQZMJobCreatedMsg;
 using ::kQZMJobSavedMsg;
@@ -74,6 +76,13 @@ PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 
 // caller that announces them.
 bool JobOfReply(const PMString& className, const char* method, const PMString& reply, CQZJobTO& job,
                 K2Vector<CQZJobTO>* all = nullptr);
+
+// JobOfReply for the reply of an upload settled by UploadRevision or
+// SaveVersion, which read it already: the job the server holds since, also
+// when it was read back after a lost reply. False when the upload was not
+// taken or its fate is not known.
+bool JobOfUpload(const PMString& className, const char* method, const RevisionUpload& upload, CQZJobTO& job,
+                 K2Vector<CQZJobTO>* all = nullptr);
 
 // The record a save reply gives the saved `job`: false, as JobOfReply, for a
 // failure or a success without a job. With check-in state 1 a job held for

@@ -80,7 +80,7 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
   YieldToEventLoop(100);
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
   CQZJobTO replied;
-  if (!model || (!upload.readBack && !qzjobs::JobOfReply(ClassName(), "UploadInDesignJob", reply, replied))) {
+  if (!model || !qzjobs::JobOfUpload(ClassName(), "UploadInDesignJob", upload, replied)) {
     ModelLogError(ClassName(), "UploadInDesignJob", PMString(" - strResponse : ") + reply);
     // Not known whether it went: the person has been told so already.
     if (upload.unknown) return kFalse;
@@ -88,7 +88,6 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
     if (reply.IsEmpty()) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
     return kFalse;
   }
-  if (upload.readBack) replied = upload.job;
   // The page previews the layout's preparation made are the process's
   // record's: the server's record of the revision carries none, so they go
   // up from the record that has them.
@@ -106,24 +105,18 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
 
 void CQZMCreateInDesignJobProcess::FinishInDesignJob(CQZJobTO& job) {
   ModelLogInfo(ClassName(), "FinishInDesignJob", PMString());
-  InterfacePtr<IQZJobsModel> model(GetJobsModel());
-  PMString reply;
+  CQZJobTO replied;
   if (fJobData.ShouldCheckOutJob()) {
     // A version whose reply was lost is read back, as the upload's was: the
     // layout kept here is the version the server made of it, or its next
-    // check-in would be refused as older than the server's.
+    // check-in would be refused as older than the server's. Its reply was
+    // read there and is not read again.
     const PMString path = job.GetLocalFile();
     const qzjobs::RevisionUpload version = qzjobs::SaveVersion(job, path, [&] { return job.SaveRevision(); });
-    if (version.readBack) {
-      job = version.job;
-      return;
-    }
-    reply = version.reply;
-  } else {
-    reply = job.CheckIn();
+    if (qzjobs::JobOfUpload(ClassName(), "FinishInDesignJob", version, replied)) job = replied;
+    return;
   }
-  CQZJobTO replied;
-  if (model && qzjobs::JobOfReply(ClassName(), "FinishInDesignJob", reply, replied)) job = replied;
+  if (qzjobs::JobOfReply(ClassName(), "FinishInDesignJob", job.CheckIn(), replied)) job = replied;
 }
 
 void CQZMCreateInDesignJobProcess::CheckOutJobsToOpen(const CQZJobTO& layoutJob) {

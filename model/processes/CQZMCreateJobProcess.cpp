@@ -54,33 +54,23 @@ void CQZMCreateJobProcess::ProcessJob() {
   if (!AssignAndAddNote(job)) failedSteps.push_back("0x1a4f00kQZMAssignStepKey");
   ConvertToManagedFrame(job);
 
-  const char* finalStep = nullptr;
-  PMString reply;
   if (fJobData.ShouldCheckOutJob()) {
-    // A version whose reply was lost is read back, as the upload's was.
+    // A version whose reply was lost is read back, as the upload's was; its
+    // reply was read there, with the job's notes, and is not read again.
     const qzjobs::RevisionUpload version =
         qzjobs::SaveVersion(job, fJobData.GetWorkFile(), [&] { return job.SaveRevision(); });
-    if (version.readBack) {
-      job = version.job;
-      replied = K2Vector<CQZJobTO>{version.job};
-    } else if (!version.unknown) {
-      reply = version.reply;
-      finalStep = "0x1a4f00kQZMSaveRevisionStepKey";
-    } else {
-      // Not known whether it was made: the person has been told so.
+    if (!qzjobs::JobOfUpload(ClassName(), "ProcessJob", version, job, &replied)) {
       replied.clear();
+      // Not known whether it was made: the person has been told so.
+      if (!version.unknown) failedSteps.push_back("0x1a4f00kQZMSaveRevisionStepKey");
     }
   } else if (job.IsJobCheckedOutBycurrentUser()) {
-    reply = job.CheckIn();
-    finalStep = "0x1a4f00kQZMCheckInStepKey";
-  }
-  if (finalStep) {
     replied.clear();
     CQZJobTO finished;
-    if (qzjobs::JobOfReply(ClassName(), "ProcessJob", reply, finished, &replied))
+    if (qzjobs::JobOfReply(ClassName(), "ProcessJob", job.CheckIn(), finished, &replied))
       job = finished;
     else
-      failedSteps.push_back(finalStep);
+      failedSteps.push_back("0x1a4f00kQZMCheckInStepKey");
   }
   RemoveTransferData(job.GetJobID());
   BroadCastCreated(replied);
@@ -133,18 +123,9 @@ int16 CQZMCreateJobProcess::SetRevision(CQZJobTO& job) {
   // assignment and the rest, as if its reply had come.
   const qzjobs::RevisionUpload upload =
       qzjobs::UploadRevision(job, workFile, [&] { return job.SetSimpleRevisionForJob(workFile, -1, 0); });
-  if (upload.readBack) {
-    job = upload.job;
-    return kTrue;
-  }
-  const PMString& reply = upload.reply;
-  CQZJobTO uploaded;
-  if (qzjobs::JobOfReply(ClassName(), "SetRevision", reply, uploaded)) {
-    job = uploaded;
-    return kTrue;
-  }
+  if (qzjobs::JobOfUpload(ClassName(), "SetRevision", upload, job)) return kTrue;
   // Not known whether it went: the person has been told so already.
-  if (!upload.unknown) HandleFailure(reply);
+  if (!upload.unknown) HandleFailure(upload.reply);
   RemoveTransferData(job.GetJobID());
   return kFalse;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CJobFileManager.h"
+#include "CQZJobListReader.h"
 #include "CQZMXmlUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
@@ -92,6 +93,14 @@ LostUpload Settle(const CQZJobTO& sent, const PMString& path, const PMString& re
   return LostUpload::kUnknown;
 }
 
+// Whether the server's reply says it took the file, read once with the
+// records it holds.
+void ReadReply(RevisionUpload& upload) {
+  CQZJobListReply read = CQZJobListReader::ReadText(upload.reply);
+  upload.stored = read.parsed && read.IsSuccess();
+  if (upload.stored) upload.replied = std::move(read.jobs);
+}
+
 // UploadRevision, a fate not known told in the words of `notKnownKey`.
 RevisionUpload Upload(const CQZJobTO& sent, const PMString& path, const std::function<PMString()>& send,
                       const char* notKnownKey) {
@@ -100,7 +109,7 @@ RevisionUpload Upload(const CQZJobTO& sent, const PMString& path, const std::fun
   // and there is nothing on the server to read back.
   if (QZProcessBudget::CurrentSpent()) {
     upload.reply = send();
-    upload.stored = CQZMXmlUtils::IsSuccess(upload.reply);
+    ReadReply(upload);
     return upload;
   }
   std::exception_ptr failure;
@@ -115,7 +124,7 @@ RevisionUpload Upload(const CQZJobTO& sent, const PMString& path, const std::fun
     if (reason.IsEmpty()) reason = PMString(e.what());
   }
   if (!failure) {
-    upload.stored = CQZMXmlUtils::IsSuccess(upload.reply);
+    ReadReply(upload);
     // The server's word either way, or an empty reply: the transport
     // refused the file before it went, and said so.
     if (upload.stored || upload.reply.IsEmpty() || IsServerRefusal(upload.reply)) return upload;

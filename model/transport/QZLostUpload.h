@@ -55,6 +55,10 @@ struct RevisionUpload {
   bool readBack = false;  // stored, told by the job read back (`job`), not by the reply
   bool unknown = false;   // not known whether it took it; the person has been told
   CQZJobTO job;           // with `readBack`: the job as the server holds it now
+  // With `stored` told by the reply: its records, read together with its
+  // success, so that a caller taking the job the upload left need not read
+  // the reply again (it may hold a job's long note).
+  K2Vector<CQZJobTO> replied;
 };
 RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const std::function<PMString()>& send);
 
