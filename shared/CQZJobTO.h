@@ -443,6 +443,9 @@ class CQZJobTO final {
   // job name and writes the job's promise file; returns its path ("" and
   // nothing written without a job ID).
   virtual PMString UpdatePromiseFile(const PMString& templatePath) const;
+  // Where the promise file is or would be, nothing written ("" without a job
+  // ID or folder): a placeholder of the client's own, never the person's work.
+  PMString GetPromiseFilePath() const;
   // A placeholder written at the local file's place in the job-ID folder;
   // "" when it could not be written. A working file the user holds
   // (HoldsWorkingFile) is never replaced: its path comes back as it is.

@@ -266,11 +266,18 @@ PMString CQZJobTO::GetPromiseFile() const {
 // The template's first "%" and first "^" are both found in the template
 // before anything is put in: a job ID holding "^" does not take the name's
 // place.
-PMString CQZJobTO::UpdatePromiseFile(const PMString& templatePath) const {
+PMString CQZJobTO::GetPromiseFilePath() const {
+  if (GetJobID().IsEmpty()) return PMString();
   PMString path = GetJobIDFolderPath();
   if (path.IsEmpty()) return PMString();
   path.Append(FolderName(GetJobID()));
   path.Append(".rtf");
+  return path;
+}
+
+PMString CQZJobTO::UpdatePromiseFile(const PMString& templatePath) const {
+  const PMString path = GetPromiseFilePath();
+  if (path.IsEmpty()) return PMString();
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return path;
   const std::u16string text = utils->GetTailOfFile(templatePath, 0).GetUTF16();

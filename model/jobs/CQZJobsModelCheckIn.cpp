@@ -101,13 +101,18 @@ UnsentCopy UnsentWorkingCopy(const CQZJobTO& job) {
   const PMString folder = job.GetJobIDFolderPath();
   if (folder.IsEmpty()) return copy;
   namespace fs = std::filesystem;
+  // The promise file the layouts place for a job with no file is the
+  // client's placeholder, made at every check-out of such a job: sent, it
+  // would become the job's file on the server.
+  const std::string promise = fs::path(job.GetPromiseFilePath().GetUTF8String()).filename().string();
   std::error_code failed;
   for (fs::directory_iterator it(fs::path(folder.GetUTF8String()), failed), end; !failed && it != end;
        it.increment(failed)) {
     // Hidden files are the copy's own records, not copies.
     const std::string name = it->path().filename().string();
     std::error_code unreadable;
-    if (!name.empty() && name[0] != '.' && it->is_regular_file(unreadable)) copy.files.push_back(it->path());
+    if (!name.empty() && name[0] != '.' && name != promise && it->is_regular_file(unreadable))
+      copy.files.push_back(it->path());
   }
   std::sort(copy.files.begin(), copy.files.end());
   if (copy.files.size() == 1) {

@@ -651,6 +651,53 @@ TEST_F(LostRevisionReplyTest, ACopyAmongSeveralFilesGoesUpOnlyOnceThePersonHasCh
   }
 }
 
+// A job that holds no file on the server and never had a copy here: its
+// check-out leaves only the placeholder the layouts place for it in its
+// folder. That placeholder is no copy of the person's: the check-in gives
+// the job back with no file, as the server held it, on each road.
+TEST_F(LostRevisionReplyTest, AFileLessJobsPlaceholderIsNotSentAsItsFile) {
+  enum class Road { kDialog, kList, kScript };
+  const struct {
+    const char* name;
+    Road road;
+  } cases[] = {{"the dialog", Road::kDialog}, {"a list", Road::kList}, {"a script", Road::kScript}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = "77" + std::to_string(++n);
+    PutHeldJob(id, "Headline " + id, "S1");
+    ASSERT_TRUE(U8(CJobFileManager::Download(StoredRecord(id), -1, kTrue)).empty());
+    const fs::path folder(U8(StoredRecord(id).GetJobIDFolderPath()));
+    ASSERT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "the placeholder is all the folder holds";
+    qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{StoredRecord(id)});
+
+    HostAlerts::Reset();
+    server_->ClearRequests();
+    bool started = false;
+    ProcessRun run;
+    switch (c.road) {
+      case Road::kDialog:
+        run = CheckIn(id, &started);
+        break;
+      case Road::kList: {
+        K2Vector<PMString> ids{PMString(id)};
+        model_->CheckIn(ids, -1, PMString());
+        run = Pump();
+        break;
+      }
+      case Road::kScript:
+        started = model_->CheckInJobForScriptCall(PMString(id), PMString(), PMString(), PMString(), kFalse, kFalse,
+                                                  IDFile(), PMString(), PMString()) != kFalse;
+        run = Pump();
+        break;
+    }
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(Holder(id), "") << "checked in: " << Told(run);
+    EXPECT_EQ(Revisions(id), 0u) << "no file went up: " << ::testing::PrintToString(run.Paths());
+  }
+}
+
 // A working file saved to the server without a check-in, as an update or a
 // version, and then edited on and checked in: the update made the server's
 // next revision of the copy, so the copy goes on from that revision and its
