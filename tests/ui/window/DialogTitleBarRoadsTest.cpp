@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "HostAlerts.h"
+#include "QZUIUtils.h"
 
 namespace real_window_road_test {
 namespace {
@@ -87,7 +88,7 @@ class DialogTitleBarRoadsTest : public RealWindowRoadTest {
   // moved, resized and closed, never minimised or maximised; a title; in
   // front of the application window. What the manager allows is kept for
   // the report.
-  void ExpectADialogsTitleBar(QWidget* dialog, const std::string& what) {
+  void ExpectADialogsTitleBar(QWidget* dialog, const std::string& what, bool resizable = true) {
     SCOPED_TRACE(what);
     ASSERT_TRUE(dialog && dialog->windowHandle());
     XProperties x;
@@ -116,7 +117,16 @@ class DialogTitleBarRoadsTest : public RealWindowRoadTest {
     EXPECT_EQ(types.front(), "_NET_WM_WINDOW_TYPE_DIALOG");
     // What the window manager makes of it (some managers draw their own
     // buttons whatever a window asks): kept in the test's output.
-    RecordProperty(what + " allowed", Joined(x.AtomNames(window, "_NET_WM_ALLOWED_ACTIONS")));
+    const std::string allowed = Joined(x.AtomNames(window, "_NET_WM_ALLOWED_ACTIONS"));
+    // A window that keeps its size is never offered for maximising, by any
+    // window manager (this one offers a dialog's minimising whatever the
+    // window asks).
+    if (!resizable) {
+      EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "it keeps its size";
+      EXPECT_EQ(allowed.find("MAXIMIZE"), std::string::npos) << allowed;
+      EXPECT_EQ(allowed.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << allowed;
+    }
+    RecordProperty(what + " allowed", allowed);
     std::printf("%s: _MOTIF_WM_HINTS flags=%#x functions=%#x decorations=%#x; _NET_WM_ALLOWED_ACTIONS: %s\n",
                 what.c_str(), flags, functions, decorations, Joined(x.AtomNames(window, "_NET_WM_ALLOWED_ACTIONS")).c_str());
   }
@@ -133,6 +143,22 @@ TEST_F(DialogTitleBarRoadsTest, DialogsAskForATitleBarWithCloseOnlyInFrontOfTheA
             Key(Qt::Key_Escape);
           }}});
   ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log In..."));
+  ASSERT_TRUE(RunUntil([] { return Dialogs().empty() && Pending().empty(); })) << "waiting for " << Pending();
+
+  // A plain message, as the lost server's: words and OK. It keeps the size
+  // its words take, as the alert below does, and so has no maximise.
+  Chain({{"the message shows", [] { return FrontDialogWith(kQZUIMessageTextWidgetID); },
+          [this] {
+            QDialog* message = FrontDialogWith(kQZUIMessageTextWidgetID);
+            ExpectADialogsTitleBar(message, "a plain message", false);
+            Shot("message-title-bar");
+            PressOK();
+          }}});
+  PMString words("The server could not be reached.\n\nYou have been logged out.");
+  words.SetTranslatable(kFalse);
+  PMString title("Logged Out");
+  title.SetTranslatable(kFalse);
+  QZUIUtils::ShowMessageDialog(title, words, kQZUIMessageDialogRsrcID);
   ASSERT_TRUE(RunUntil([] { return Dialogs().empty() && Pending().empty(); })) << "waiting for " << Pending();
 
   // A question the host asks in an alert.
