@@ -65,16 +65,25 @@ void QtBackendDialogs::DialogOpened(IDialog* dialog) {
   // unless its resource names the safe answer), Escape is the window's own
   // reject (Cancel, above), and Tab
   // follows the widgets in the order the resource declares them.
+  QPushButton* defaultButton = nullptr;
   if (InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA); panel)
     if (auto* button = qobject_cast<QPushButton*>(
-            backend_.Find(panel->FindWidget(HostWidgets::DefaultButtonFor(dialog->GetDialogPanel())))))
+            backend_.Find(panel->FindWidget(HostWidgets::DefaultButtonFor(dialog->GetDialogPanel()))))) {
       button->setDefault(true);
+      defaultButton = button;
+    }
   // Its rows as a form: one column of labels, the fields on one edge, the
   // buttons at their words' width at the bottom right.
   window->setProperty(kFormProperty, true);
   HostUIQt::ArrangeForm(window);
   // Taken before a long text's scroll area brings its scroll bar.
   const bool message = IsMessage(window);
+  // A message or a question starts with the keyboard on its default
+  // button, the one Return presses and the one drawn as the default: a
+  // question whose safe answer is the default (Keep, Cancel) otherwise had
+  // the focus on its first button, the one that loses work, and a Space
+  // pressed that.
+  if (message && defaultButton) defaultButton->setFocus(Qt::OtherFocusReason);
   // However long a text, the dialog stays within the screen: texts wrap.
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen) window->setMaximumWidth(screen->availableGeometry().width());

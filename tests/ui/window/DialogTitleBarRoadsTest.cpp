@@ -161,6 +161,26 @@ TEST_F(DialogTitleBarRoadsTest, DialogsAskForATitleBarWithCloseOnlyInFrontOfTheA
   QZUIUtils::ShowMessageDialog(title, words, kQZUIMessageDialogRsrcID);
   ASSERT_TRUE(RunUntil([] { return Dialogs().empty() && Pending().empty(); })) << "waiting for " << Pending();
 
+  // A question whose safe answer is its default (Keep Editing): the
+  // keyboard starts there, so a Space pressed at once keeps the edits, as
+  // Return does.
+  auto focused = std::make_shared<std::string>("(the question did not show)");
+  Chain({{"the question shows", [] { return FrontDialogWith(kQZUIMessageTextWidgetID); },
+          [this, focused] {
+            QDialog* question = FrontDialogWith(kQZUIMessageTextWidgetID);
+            ASSERT_TRUE(RunUntil([question] { return question->isActiveWindow(); }, kKeyboardMs));
+            QWidget* focus = QApplication::focusWidget();
+            *focused = focus ? focus->objectName().toStdString() : std::string("(nothing)");
+            Shot("question-focus");
+            Key(Qt::Key_Space);
+          }}});
+  PMString ask("Your edits of the job are not saved.");
+  ask.SetTranslatable(kFalse);
+  EXPECT_FALSE(QZUIUtils::ShowMessageDialog(title, ask, kQZUIRefreshWarningDialogRsrcID))
+      << "a Space at once pressed the button that drops the edits";
+  ASSERT_TRUE(RunUntil([] { return Dialogs().empty() && Pending().empty(); })) << "waiting for " << Pending();
+  EXPECT_EQ(*focused, QString::number(kCancelButtonWidgetID, 16).toStdString()) << "the keyboard on Keep Editing";
+
   // A question the host asks in an alert.
   Chain({{"the question shows", [] { return !ShownWindows<QMessageBox>().empty(); },
           [this] {
