@@ -6,17 +6,24 @@
 #include <algorithm>
 #include <vector>
 
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -58,14 +65,25 @@ void QtBackendDialogs::DialogOpened(IDialog* dialog) {
   // unless its resource names the safe answer), Escape is the window's own
   // reject (Cancel, above), and Tab
   // follows the widgets in the order the resource declares them.
+  QPushButton* defaultButton = nullptr;
   if (InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA); panel)
     if (auto* button = qobject_cast<QPushButton*>(
-            backend_.Find(panel->FindWidget(HostWidgets::DefaultButtonFor(dialog->GetDialogPanel())))))
+            backend_.Find(panel->FindWidget(HostWidgets::DefaultButtonFor(dialog->GetDialogPanel()))))) {
       button->setDefault(true);
+      defaultButton = button;
+    }
   // Its rows as a form: one column of labels, the fields on one edge, the
   // buttons at their words' width at the bottom right.
   window->setProperty(kFormProperty, true);
   HostUIQt::ArrangeForm(window);
+  // Taken before a long text's scroll area brings its scroll bar.
+  const bool message = IsMessage(window);
+  // A message or a question starts with the keyboard on its default
+  // button, the one Return presses and the one drawn as the default: a
+  // question whose safe answer is the default (Keep, Cancel) otherwise had
+  // the focus on its first button, the one that loses work, and a Space
+  // pressed that.
+  if (message && defaultButton) defaultButton->setFocus(Qt::OtherFocusReason);
   // However long a text, the dialog stays within the screen: texts wrap.
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen) window->setMaximumWidth(screen->availableGeometry().width());
@@ -74,6 +92,10 @@ void QtBackendDialogs::DialogOpened(IDialog* dialog) {
   if (const int titled = std::min(HostUIQt::TitleBarWidth(window), window->maximumWidth()); window->width() < titled)
     window->resize(titled, window->height());
   if (screen) ScrollWithinScreen(window, screen->availableGeometry().size());
+  // A message keeps the size its words take, as the platform's message
+  // boxes do: there is nothing in it to enlarge, and a window that cannot
+  // be resized is not offered for maximising either.
+  if (message) window->setFixedSize(window->size());
   window->show();
   // In front and with the keyboard, as the person expects of what they
   // (or the plug-ins for them) just opened.
@@ -152,6 +174,18 @@ void QtBackendDialogs::ScrollWithinScreen(QDialog* window, const QSize& room) {
   const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
   window->setMinimumHeight(0);
   window->resize(std::min(width + bar, room.width() - frame.width()), room.height() - frame.height());
+}
+
+// A message: words and buttons (a "don't show again" box perhaps), with
+// nothing a person types into or picks from, on any of its steps.
+bool QtBackendDialogs::IsMessage(QWidget* window) {
+  for (QWidget* widget : window->findChildren<QWidget*>())
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
+        qobject_cast<QTextEdit*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
+        qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+        qobject_cast<QAbstractSlider*>(widget) || qobject_cast<QScrollArea*>(widget))
+      return false;
+  return true;
 }
 
 void QtBackendDialogs::DialogClosed(IDialog* dialog) {

@@ -38,6 +38,7 @@ class QtBackendDialogs {
  private:
   static void RefitDialog(QDialog* window);
   static void ScrollWithinScreen(QDialog* window, const QSize& room);
+  static bool IsMessage(QWidget* window);
 
   QtBackend& backend_;
   std::unordered_map<const IDialog*, QPointer<QDialog>> dialogs_;

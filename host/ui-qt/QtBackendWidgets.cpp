@@ -3,6 +3,7 @@
 // the model as a person's edits; a container's children kept in the
 // model's order; and a widget's value and enabled state shown.
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTextDocument>
 
 #include "DVControlView.h"
@@ -46,6 +51,93 @@ QString QtBackendPlaceholder(IControlView* view) {
   return QtBackendToQString(hint);
 }
 
+// Whether a button's face is a lone disclosure triangle (folded or open).
+bool IsDisclosureFace(IControlView* view) {
+  if (view->GetWidgetKind() != WidgetKind::kButton) return false;
+  InterfacePtr<ITextControlData> face(view, IID_ITEXTCONTROLDATA);
+  if (!face) return false;
+  const QString glyph = QtBackendToQString(face->GetString());
+  return glyph == QString(QChar(0x25B8)) || glyph == QString(QChar(0x25BE));
+}
+
+// The disclosure triangle a section's caption stands beside: the shown and
+// enabled one among the caption's siblings (a folded section shows its
+// expand triangle, an open one its collapse triangle); none elsewhere.
+IControlView* DisclosureBeside(IControlView* caption) {
+  IControlView* parent = HostWidgets::GetParentWidget(caption);
+  InterfacePtr<IPanelControlData> siblings(parent, IID_IPANELCONTROLDATA);
+  for (int32 i = 0; siblings && i < siblings->Length(); ++i) {
+    IControlView* sibling = siblings->GetWidget(i);
+    if (sibling && sibling != caption && sibling->IsVisible() && sibling->IsEnabled() && IsDisclosureFace(sibling))
+      return sibling;
+  }
+  return nullptr;
+}
+
+// A section's caption folds or opens the section as its triangle does, on a
+// click (as on the desktop's own disclosure captions); a drag still selects
+// its words. A disclosure triangle with the keyboard's focus answers Return
+// and Enter as it answers Space.
+class Disclosure : public QObject {
+ public:
+  Disclosure(QObject* owner, std::function<void()> press) : QObject(owner), press_(std::move(press)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return false;
+    // A caption answers the mouse; its triangle answers the mouse itself.
+    const bool caption = qobject_cast<QLabel*>(widget) != nullptr;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        if (caption && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+          pressedAt_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return false;
+      case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!caption || mouse->button() != Qt::LeftButton || !widget->rect().contains(mouse->position().toPoint()) ||
+            (mouse->position().toPoint() - pressedAt_).manhattanLength() > QApplication::startDragDistance())
+          return false;
+        if (static_cast<QLabel*>(widget)->hasSelectedText()) return false;
+        press_();
+        return false;
+      }
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (caption || (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)) return false;
+        press_();
+        KeepFocusOnTheSection(widget);
+        return true;
+      }
+      case QEvent::KeyRelease:
+        // Space is taken as it is pressed: the button's own release would
+        // press it once more.
+        return !caption && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  // A triangle that hid as it was pressed (the section shows its other one
+  // now) hands the keyboard to the one shown in its place, so that the next
+  // key folds the section back.
+  static void KeepFocusOnTheSection(QWidget* pressed) {
+    QPointer<QWidget> parent = pressed->parentWidget();
+    QPointer<QWidget> was = pressed;
+    QTimer::singleShot(0, parent, [parent, was] {
+      if (!parent || (was && was->isVisible())) return;
+      for (auto* other : parent->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        const QString glyph = other->text();
+        if (other->isVisible() && (glyph == QString(QChar(0x25B8)) || glyph == QString(QChar(0x25BE)))) {
+          other->setFocus(Qt::TabFocusReason);
+          return;
+        }
+      }
+    });
+  }
+  std::function<void()> press_;
+  QPoint pressedAt_;
+};
+
 }  // namespace
 
 // Makes the Qt widget of a model widget and its children.
@@ -69,6 +161,13 @@ QWidget* QtBackend::Realise(IControlView* view) {
       label->setWordWrap(true);
       label->setTextInteractionFlags(Qt::TextSelectableByMouse);
       if (InColumnHeader(view)) label->SetOneLine();
+      // A section's caption: a click on it folds or opens the section as a
+      // click on its triangle does. Which triangle is asked at the click:
+      // the section shows one or the other as it folds.
+      label->installEventFilter(new Disclosure(label, [this, view] {
+        if (syncing_) return;
+        if (IControlView* triangle = DisclosureBeside(view)) Guarded([&] { HostUI::UserPressed(triangle); });
+      }));
       widget = label;
       break;
     }
@@ -118,9 +217,9 @@ QWidget* QtBackend::Realise(IControlView* view) {
       // A button whose face is a lone disclosure triangle folds or shows
       // the section it stands beside: drawn flat, as a disclosure toggle,
       // not as a push button with an arrow for its word.
-      if (InterfacePtr<ITextControlData> face(view, IID_ITEXTCONTROLDATA); face) {
-        const QString glyph = QtBackendToQString(face->GetString());
-        if (glyph == QString(QChar(0x25B8)) || glyph == QString(QChar(0x25BE))) button->setFlat(true);
+      if (IsDisclosureFace(view)) {
+        button->setFlat(true);
+        button->installEventFilter(new Disclosure(button, [button] { button->click(); }));
       }
       QObject::connect(button, &QPushButton::clicked, [this, view] {
         if (!syncing_) Guarded([&] { HostUI::UserPressed(view); });

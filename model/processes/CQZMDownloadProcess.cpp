@@ -107,7 +107,9 @@ void TellDownloadFailure(IQZUtils& utils, const std::vector<PMString>& lines) {
   PMString text;
   for (const PMString& line : lines) {
     if (line.IsEmpty()) continue;
-    if (!text.IsEmpty()) text.Append("\n");
+    // Each part is a paragraph of its own (the reason, then what became of
+    // each set of jobs): run together, a person reads them as one sentence.
+    if (!text.IsEmpty()) text.Append("\n\n");
     text.Append(line);
   }
   if (text.IsEmpty()) return;

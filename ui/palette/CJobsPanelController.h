@@ -361,6 +361,9 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // True when nothing is being edited or the user chose to drop the edits.
   bool16 CheckForJobInEditMode() override;
   void ToggleNoteEditMode(int16 on) override;
+  // The note list right below the new note's editor, or its buttons while
+  // they show; the section sized to it.
+  void PlaceNoteList();
   void AddNoteToJob() override;
 
 

@@ -247,6 +247,23 @@ void CJobsPanelController::ToggleNoteEditMode(int16 on) {
   ShowOrHideWidget(kQZUICancelNoteWidgetID, on);
   ShowOrHideWidget(kQZUIAddNoteWidgetID, on);
   if (!on) SetTextBoxValue(GetWidgetControlView(kQZUINoteEditWidgetID), PMString());
+  PlaceNoteList();
+}
+
+void CJobsPanelController::PlaceNoteList() {
+  // The notes start right below what stands above them: the new note's
+  // buttons while it is being written, else its editor. Left where the
+  // hidden buttons were, the list had an empty band above it that a person
+  // reads as something missing.
+  IControlView* list = GetWidgetControlView(kQZUINewNoteWidgetID);
+  IControlView* editor = GetWidgetControlView(kQZUINoteEditWidgetID);
+  IControlView* add = GetWidgetControlView(kQZUIAddNoteWidgetID);
+  if (!list || !editor) return;
+  constexpr int32 kGapBelow = 4;
+  const PMReal above = add && add->IsVisible() ? add->GetFrame().Bottom() : editor->GetFrame().Bottom();
+  if (list->GetFrame().Top() == above + kGapBelow) return;
+  list->MoveTo(PMPoint(list->GetFrame().Left(), above + kGapBelow));
+  ResizeNoteSection();
 }
 
 void CJobsPanelController::AddNoteToJob() {

@@ -543,9 +543,8 @@ void QZDetailPaneActions::HandleNoteSectionWidgets(WidgetID widgetID) {
   if (widgetID == kQZDetailPaneActionsAddNoteWidgetID) {
     c->AddNoteToJob();
   } else if (widgetID == kQZDetailPaneActionsCancelNoteWidgetID) {
-    c->SetTextBoxValue(c->GetWidgetControlView(kQZUINoteEditWidgetID), PMString());
-    c->ShowOrHideWidget(kQZDetailPaneActionsCancelNoteWidgetID, 0);
-    c->ShowOrHideWidget(kQZDetailPaneActionsAddNoteWidgetID, 0);
+    // Emptied, its buttons hidden and the notes moved up to the editor.
+    c->ToggleNoteEditMode(0);
   }
 }
 

@@ -166,17 +166,24 @@ void QZPaletteObserverLogic::DispatchSelectionUpdate(ClassID theChange, PMIID pr
   HandleWidgetEvents(theChange, protocol);
 }
 
-void QZPaletteObserverLogic::HandleSelectionChanged(bool activeSelectionChanged) {
+void QZPaletteObserverLogic::HandleSelectionChanged() {
   try {
-    // A change inside the front document's selection (each key typed moves
-    // the caret) leaves the document the panel follows where it was: the
-    // panel keeps its list, which a follow would fetch from the server again.
-    // Placing and unplacing jobs tell the panel by their own broadcasts.
-    if (IsActiveDocumentPanel() && (activeSelectionChanged || FrontDocJobID() != FilterID())) FollowFrontDocument();
+    // The panel shows the front document's job: only another document in
+    // front, or another job for it, changes what it shows. A click between a
+    // text caret and a frame changes the kind of selection in the same
+    // document, and each key typed moves the caret inside it; neither asks
+    // the server for the list again. Placing and unplacing jobs tell the
+    // panel by their own broadcasts.
+    if (IsActiveDocumentPanel() && (FrontDocument() != followed_ || FrontDocJobID() != FilterID())) Follow();
     else RefreshTree();
   } catch (const std::exception& error) {
     HandleException(error);
   }
+}
+
+void QZPaletteObserverLogic::Follow() {
+  followed_ = FrontDocument();
+  FollowFrontDocument();
 }
 
 // --- the refresh depths ---
@@ -293,7 +300,7 @@ void QZPaletteObserverLogic::HandleSavedJob() {
   else ProcessRefresh(kJobSavedMsg);
   SetMetaData();
   if (!chosenFile.IsEmpty()) SetWidgetText(qzdetail::kWorkingFileWidgetID, chosenFile);
-  if (IsActiveDocumentPanel()) FollowFrontDocument();
+  if (IsActiveDocumentPanel()) Follow();
 }
 
 void QZPaletteObserverLogic::HandleJobNameSavedMsg() {
@@ -304,7 +311,7 @@ void QZPaletteObserverLogic::HandleJobNameSavedMsg() {
   if (IsJobInEditMode() || IsNoteInEditMode()) RefreshTree();
   else ProcessRefresh(-1);
   SetJobName();
-  if (IsActiveDocumentPanel()) FollowFrontDocument();
+  if (IsActiveDocumentPanel()) Follow();
 }
 
 // --- reactions of the broadcasts ---

@@ -23,6 +23,7 @@
 #include "QZMWorkspaceStateIDs.h"
 #include "QZUIID.h"
 #include "QZUIPreviewIDs.h"
+#include "UIDRef.h"
 #include "WidgetIDs.h"
 
 class QZPaletteObserverLogic {
@@ -37,9 +38,12 @@ class QZPaletteObserverLogic {
   // A regular notification of the model or the panel; `changedBy` is the
   // sender's. Runs again while the exception handler asks for a retry.
   void HandleSelectionUpdate(ClassID theChange, PMIID protocol, const void* changedBy);
-  // The host's selection changed: the active selection itself (another front
-  // document or kind of selection) or only what is selected inside it.
-  void HandleSelectionChanged(bool activeSelectionChanged = true);
+  // The host's selection changed, the active selection itself (another front
+  // document, another kind of selection) or only what is selected inside it.
+  void HandleSelectionChanged();
+  // The active-document panel was just given the front document's job (as
+  // it shows): that document is the one it follows.
+  void RememberFrontDocument() { followed_ = FrontDocument(); }
 
   // --- the refresh depths ---
   K2Vector<CQZJobTO> ProcessRefresh(int32 messageID);
@@ -143,6 +147,8 @@ class QZPaletteObserverLogic {
   virtual void UpdatePlacedICMLState() = 0;
   virtual void InvalidateOpenDocs() = 0;
   virtual PMString FrontDocJobID() = 0;
+  // The document in front (an invalid reference when none is open).
+  virtual UIDRef FrontDocument() = 0;
   virtual void ShowNewJobAssignmentsPopup(const K2Vector<CQZJobTO>& jobs) = 0;
   virtual PMString BroadcastText() = 0;
   virtual PMString TransferProgressText(bool& found) = 0;
@@ -176,5 +182,9 @@ class QZPaletteObserverLogic {
 
  private:
   void DispatchSelectionUpdate(ClassID theChange, PMIID protocol, const void* changedBy);
+  // Has the active-document panel follow the front document, which it
+  // then remembers.
+  void Follow();
   bool savePending_ = false;
+  UIDRef followed_;
 };

@@ -228,6 +228,10 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
     return docs ? docs->GetFrontDocJobID() : PMString();
   }
+  UIDRef FrontDocument() override {
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    return docs ? docs->GetFrontDocRef() : UIDRef();
+  }
   void ShowNewJobAssignmentsPopup(const K2Vector<CQZJobTO>& jobs) override {
     QZUIUtils::ShowNewJobAssignmentsPopup(jobs);
   }
@@ -614,8 +618,7 @@ class QZUIJobsPaletteObserver : public CPMUnknown<IObserver> {
   class SelectionWatch : public ActiveSelectionObserver {
    public:
     explicit SelectionWatch(QZUIJobsPaletteObserver* owner) : owner_(owner) {}
-    void HandleSelectionChanged(HostSelection::Kind) override { owner_->logic_->HandleSelectionChanged(false); }
-    void HandleActiveSelectionChanged(HostSelection::Kind) override { owner_->logic_->HandleSelectionChanged(true); }
+    void HandleSelectionChanged(HostSelection::Kind) override { owner_->logic_->HandleSelectionChanged(); }
 
    private:
     QZUIJobsPaletteObserver* owner_;
@@ -643,6 +646,8 @@ void QZUIJobsPaletteObserver::AutoAttach() {
   WatchTree(true);
   QZUIPreviewStrip::WatchStrip(this, true);
   selection_.AttachToSelection();
+  // A panel that shows has just been given the front document's job.
+  logic_->RememberFrontDocument();
   // Showing a panel never fails the host's show: a failure is reported.
   try {
     InterfacePtr<IControlView> view(this, IID_ICONTROLVIEW);

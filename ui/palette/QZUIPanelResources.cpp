@@ -106,10 +106,12 @@ WidgetSpec DetailPaneSections() {
       QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kQZUINotesHeaderWidgetID, "0x1aa100kQZUINotesSectionKey"), 20, 0,
                            kWidth, 18),
       kWidthBound));
-  // The new note's editor under the header, the notes listed below it.
+  // The new note's editor under the header, the notes listed right below it
+  // (the editor's buttons, hidden until a note is typed, push them down
+  // while they show).
   for (WidgetSpec& editor : qzdetail::NewNoteEditor(kWidth)) notes.children.push_back(editor);
   notes.children.push_back(QZUIPanelResourcesBound(
-      QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUINewNoteWidgetID), 0, 84, kWidth, 84), kWidthBound));
+      QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUINewNoteWidgetID), 0, 64, kWidth, 64), kWidthBound));
   WidgetSpec noteJobID = QZUIPanelResourcesAt(Widget(WidgetKind::kStaticText, kQZUINoteJobIDWidgetID), 0, 0, 1, 1);
   noteJobID.visible = kFalse;
   notes.children.push_back(noteJobID);

@@ -708,7 +708,7 @@ TEST_F(DownloadProcessTest, AFileThatStreamsPastItsRecordsSizeIsStoppedAndTold) 
   EXPECT_EQ(Store().Get("5501")->checkedOutByID, "") << "the check-out is given back";
   ASSERT_EQ(run.alerts.size(), 1u);
   const std::string told = U8(run.alerts[0].message);
-  EXPECT_EQ(told.rfind("0x1aad00kQZMReplyTooLargeErrorKey\n0x1a4f00kQZMDownloadFailedCheckOutCancelledMessageKey", 0), 0u) << told;
+  EXPECT_EQ(told.rfind("0x1aad00kQZMReplyTooLargeErrorKey\n\n0x1a4f00kQZMDownloadFailedCheckOutCancelledMessageKey", 0), 0u) << told;
   EXPECT_NE(told.find("Job 5501"), std::string::npos) << told;
 }
 
@@ -928,6 +928,14 @@ TEST_F(DownloadProcessTest, ADownloadCutMidBodyTellsWhetherItsCheckOutWasGivenBa
       EXPECT_EQ(Store().Get(id)->checkedOutByID, "1") << "the server still holds the job";
       EXPECT_EQ(told.find(kCancelled), std::string::npos) << told;
       EXPECT_TRUE(told.find(kStillHeld) != std::string::npos || told.find(kServerGone) != std::string::npos) << told;
+      // Each part of the message is a paragraph of its own, apart from the
+      // reason above it: a person reads two lines run together as one.
+      for (const char* part : {kStillHeld, kServerGone}) {
+        const size_t at = told.find(part);
+        if (at != std::string::npos) {
+          EXPECT_TRUE(at == 0 || (at >= 2 && told.compare(at - 2, 2, "\n\n") == 0)) << told;
+        }
+      }
     }
   }
 }

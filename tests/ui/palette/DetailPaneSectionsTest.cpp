@@ -79,6 +79,28 @@ TEST_F(DetailPaneSectionsTest, CancellingANoteEmptiesItAndHidesItsButtons) {
   EXPECT_EQ(Text(kQZUINoteEditWidgetID), "");
 }
 
+// The note list starts right below what shows above it: the new note's
+// editor, or its buttons while a note is being written; no empty band is
+// left where hidden buttons were, as the pane first shows, after a note is
+// typed and after it is cancelled. The section ends where the list does.
+TEST_F(DetailPaneSectionsTest, TheNoteListStartsRightBelowWhatShowsAboveIt) {
+  const auto listTop = [this] { return W(kQZUINewNoteWidgetID)->GetFrame().Top(); };
+  const auto expectBelow = [&](WidgetID above, const char* when) {
+    EXPECT_EQ(listTop(), W(above)->GetFrame().Bottom() + 4) << when;
+    EXPECT_EQ(W(kQZUINoteSectionBoxWidgetID)->GetFrame().Height(),
+              controller_->CalculatePanelRect(kQZUINoteSectionBoxWidgetID).Height())
+        << when;
+  };
+  ASSERT_FALSE(controller_->IsWidgetVisible(kQZUIAddNoteWidgetID));
+  EXPECT_EQ(listTop(), W(kQZUINoteEditWidgetID)->GetFrame().Bottom() + 4) << "as the pane first shows";
+  controller_->SetTextBoxValue(W(kQZUINoteEditWidgetID), PMString("half a thought"));
+  controller_->ToggleNoteEditMode(1);
+  ASSERT_TRUE(controller_->IsWidgetVisible(kQZUIAddNoteWidgetID));
+  expectBelow(kQZUIAddNoteWidgetID, "while a note is written");
+  ASSERT_TRUE(actions_->HandleWidget(W(kQZUICancelNoteWidgetID), PMIID(0x602)));
+  expectBelow(kQZUINoteEditWidgetID, "once the note is cancelled");
+}
+
 // Folding the notes leaves nothing of them shown below the folded header
 // (the new note's editor and its buttons lay below the section's bottom);
 // a note being written stays unsaved while folded, and unfolding brings it

@@ -42,6 +42,7 @@ class FakePanel : public QZPaletteObserverLogic {
   PMString filter = PMString("F1");
   PMString broadcastText;
   PMString frontJob = PMString("L1");
+  UIDRef frontDocument = UIDRef(nullptr, UID(7));  // what FrontDocument answers
   int64 assigneeTime = 5;
   int32 jobs = 6;  // what JobsCount answers
   PMString searched;  // what SearchedText answers
@@ -116,6 +117,7 @@ class FakePanel : public QZPaletteObserverLogic {
   void UpdatePlacedICMLState() override { Add("UpdatePlacedICMLState"); }
   void InvalidateOpenDocs() override { Add("InvalidateOpenDocs"); }
   PMString FrontDocJobID() override { return frontJob; }
+  UIDRef FrontDocument() override { return frontDocument; }
   void ShowNewJobAssignmentsPopup(const K2Vector<CQZJobTO>&) override { Add("NewAssignmentsPopup"); }
   PMString BroadcastText() override { return broadcastText; }
   PMString TransferProgressText(bool& found) override {
@@ -291,30 +293,42 @@ TEST(PaletteObserverLogicTest, NotificationsReachTheirDepth) {
   }
 }
 
-// The host's selection changing: another front document has the
-// active-document panel follow it (a list fetched from the server); a change
-// inside the front document's selection, as each typed key makes, leaves its
-// list alone unless the document's job is no longer the one it follows.
-TEST(PaletteObserverLogicTest, OnlyAnotherFrontDocumentHasTheDocumentPanelFollowIt) {
+// The host's selection changing: the active-document panel follows the
+// front document (its list and title fetched from the server) only when that
+// is another document or the document's job is no longer the one it lists;
+// a click between a caret and a frame, or a key typed, in the document it
+// follows leaves its list alone.
+TEST(PaletteObserverLogicTest, OnlyAnotherFrontDocumentOrJobHasTheDocumentPanelFollowIt) {
+  const UIDRef followed(nullptr, UID(7)), other(nullptr, UID(9));
   struct Case {
     const char* name;
-    bool activeDocument, activeSelectionChanged;
-    PMString front;
+    bool activeDocument;
+    UIDRef front;
+    PMString frontJob;
     Calls expected;
   } const cases[] = {
-      {"another front document", true, true, PMString("F1"), {"FollowFrontDocument"}},
-      {"typing in the followed document", true, false, PMString("F1"), {"RefreshTree"}},
-      {"the front document's job changed under the selection", true, false, PMString("L2"), {"FollowFrontDocument"}},
-      {"the followed document closed under the selection", true, false, PMString(), {"FollowFrontDocument"}},
-      {"another panel, another front document", false, true, PMString("L2"), {"RefreshTree"}},
-      {"another panel, typing", false, false, PMString("F1"), {"RefreshTree"}},
+      {"another selection in the followed document", true, followed, PMString("F1"), {"RefreshTree"}},
+      {"another front document", true, other, PMString("F1"), {"FollowFrontDocument"}},
+      {"the front document's job changed", true, followed, PMString("L2"), {"FollowFrontDocument"}},
+      {"the followed document closed", true, UIDRef(), PMString(), {"FollowFrontDocument"}},
+      {"another panel, another front document", false, other, PMString("L2"), {"RefreshTree"}},
+      {"another panel, the same document", false, followed, PMString("F1"), {"RefreshTree"}},
   };
   for (const Case& c : cases) {
     FakePanel panel;
     panel.activeDocument = c.activeDocument;
-    panel.frontJob = c.front;
-    panel.HandleSelectionChanged(c.activeSelectionChanged);
+    panel.frontDocument = followed;
+    panel.RememberFrontDocument();
+    panel.frontDocument = c.front;
+    panel.frontJob = c.frontJob;
+    panel.HandleSelectionChanged();
     EXPECT_EQ(panel.calls, c.expected) << c.name;
+    // Followed once, the document is the one the panel follows: the next
+    // change of selection inside it leaves the list alone.
+    panel.calls.clear();
+    panel.filter = c.frontJob;
+    panel.HandleSelectionChanged();
+    EXPECT_EQ(panel.calls, Calls{"RefreshTree"}) << c.name << ", then again in the same document";
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "HostAlerts.h"
+#include "QZUIUtils.h"
 
 namespace real_window_road_test {
 namespace {
@@ -87,7 +88,7 @@ class DialogTitleBarRoadsTest : public RealWindowRoadTest {
   // moved, resized and closed, never minimised or maximised; a title; in
   // front of the application window. What the manager allows is kept for
   // the report.
-  void ExpectADialogsTitleBar(QWidget* dialog, const std::string& what) {
+  void ExpectADialogsTitleBar(QWidget* dialog, const std::string& what, bool resizable = true) {
     SCOPED_TRACE(what);
     ASSERT_TRUE(dialog && dialog->windowHandle());
     XProperties x;
@@ -116,7 +117,16 @@ class DialogTitleBarRoadsTest : public RealWindowRoadTest {
     EXPECT_EQ(types.front(), "_NET_WM_WINDOW_TYPE_DIALOG");
     // What the window manager makes of it (some managers draw their own
     // buttons whatever a window asks): kept in the test's output.
-    RecordProperty(what + " allowed", Joined(x.AtomNames(window, "_NET_WM_ALLOWED_ACTIONS")));
+    const std::string allowed = Joined(x.AtomNames(window, "_NET_WM_ALLOWED_ACTIONS"));
+    // A window that keeps its size is never offered for maximising, by any
+    // window manager (this one offers a dialog's minimising whatever the
+    // window asks).
+    if (!resizable) {
+      EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "it keeps its size";
+      EXPECT_EQ(allowed.find("MAXIMIZE"), std::string::npos) << allowed;
+      EXPECT_EQ(allowed.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << allowed;
+    }
+    RecordProperty(what + " allowed", allowed);
     std::printf("%s: _MOTIF_WM_HINTS flags=%#x functions=%#x decorations=%#x; _NET_WM_ALLOWED_ACTIONS: %s\n",
                 what.c_str(), flags, functions, decorations, Joined(x.AtomNames(window, "_NET_WM_ALLOWED_ACTIONS")).c_str());
   }
@@ -134,6 +144,42 @@ TEST_F(DialogTitleBarRoadsTest, DialogsAskForATitleBarWithCloseOnlyInFrontOfTheA
           }}});
   ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log In..."));
   ASSERT_TRUE(RunUntil([] { return Dialogs().empty() && Pending().empty(); })) << "waiting for " << Pending();
+
+  // A plain message, as the lost server's: words and OK. It keeps the size
+  // its words take, as the alert below does, and so has no maximise.
+  Chain({{"the message shows", [] { return FrontDialogWith(kQZUIMessageTextWidgetID); },
+          [this] {
+            QDialog* message = FrontDialogWith(kQZUIMessageTextWidgetID);
+            ExpectADialogsTitleBar(message, "a plain message", false);
+            Shot("message-title-bar");
+            PressOK();
+          }}});
+  PMString words("The server could not be reached.\n\nYou have been logged out.");
+  words.SetTranslatable(kFalse);
+  PMString title("Logged Out");
+  title.SetTranslatable(kFalse);
+  QZUIUtils::ShowMessageDialog(title, words, kQZUIMessageDialogRsrcID);
+  ASSERT_TRUE(RunUntil([] { return Dialogs().empty() && Pending().empty(); })) << "waiting for " << Pending();
+
+  // A question whose safe answer is its default (Keep Editing): the
+  // keyboard starts there, so a Space pressed at once keeps the edits, as
+  // Return does.
+  auto focused = std::make_shared<std::string>("(the question did not show)");
+  Chain({{"the question shows", [] { return FrontDialogWith(kQZUIMessageTextWidgetID); },
+          [this, focused] {
+            QDialog* question = FrontDialogWith(kQZUIMessageTextWidgetID);
+            ASSERT_TRUE(RunUntil([question] { return question->isActiveWindow(); }, kKeyboardMs));
+            QWidget* focus = QApplication::focusWidget();
+            *focused = focus ? focus->objectName().toStdString() : std::string("(nothing)");
+            Shot("question-focus");
+            Key(Qt::Key_Space);
+          }}});
+  PMString ask("Your edits of the job are not saved.");
+  ask.SetTranslatable(kFalse);
+  EXPECT_FALSE(QZUIUtils::ShowMessageDialog(title, ask, kQZUIRefreshWarningDialogRsrcID))
+      << "a Space at once pressed the button that drops the edits";
+  ASSERT_TRUE(RunUntil([] { return Dialogs().empty() && Pending().empty(); })) << "waiting for " << Pending();
+  EXPECT_EQ(*focused, QString::number(kCancelButtonWidgetID, 16).toStdString()) << "the keyboard on Keep Editing";
 
   // A question the host asks in an alert.
   Chain({{"the question shows", [] { return !ShownWindows<QMessageBox>().empty(); },

@@ -10,6 +10,7 @@
 
 #include "IActionComponent.h"
 #include "IActionManager.h"
+#include "HostSelection.h"
 #include "IPageItem.h"
 #include "IStory.h"
 #include "JobRoutes.h"
@@ -304,6 +305,43 @@ TEST_F(DocumentPanelRoadsTest, KeysTypedWithTheDocumentPanelShownAllReachTheFram
   EXPECT_NE(after.find(typed), std::string::npos) << "the frame holds \"" << after << "\"";
   EXPECT_LE(DetailsRequests() - detailsBefore, 2u) << "job details asked of the server while typing";
   Shot("2-typed");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// Clicks in the document with the active-document panel shown take the
+// selection from a text caret to the frame and back: the panel still follows
+// the same document and job, so none of them asks the server for its list.
+TEST_F(DocumentPanelRoadsTest, ClicksBetweenACaretAndAFrameAskTheServerNothingForTheDocumentPanel) {
+  ASSERT_NO_FATAL_FAILURE(StartWithTheJobCheckedOut());
+  ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu(QString("Quzara: Active document: ") + kJobName));
+  ASSERT_TRUE(RunUntil([this] {
+    return DocumentDock() && DocumentDock()->isVisible() && Pending().empty() && CountLine(DocumentDock()) == "1 job";
+  })) << "the panel lists the job: " << CountLine(DocumentDock());
+  const auto settled = [] {
+    return Pending().empty() && !HostMainLoop::IsWaiting() && CmdUtils::CountScheduledCmds() == 0;
+  };
+  ASSERT_TRUE(RunUntil(settled));
+  const size_t detailsBefore = DetailsRequests();
+  std::vector<std::string> kinds;
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(ChooseTool("Type Tool"));
+    ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
+    ASSERT_TRUE(RunUntil([] { return HostSelection::GetKind() == HostSelection::Kind::kText; }, 5000))
+        << "a caret in the frame";
+    ASSERT_TRUE(RunUntil(settled));
+    ASSERT_TRUE(ChooseTool("Selection Tool"));
+    ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
+    ASSERT_TRUE(RunUntil([] {
+      return HostSelection::GetKind() == HostSelection::Kind::kLayout && HostSelection::GetSelectedItems().Length() == 1;
+    }, 5000)) << "the frame selected";
+    ASSERT_TRUE(RunUntil(settled));
+  }
+  EXPECT_EQ(DetailsRequests() - detailsBefore, 0u) << "job details asked of the server by clicks in the document";
+  EXPECT_EQ(CountLine(DocumentDock()), "1 job");
+  EXPECT_TRUE(ListsJob(DocumentDock(), kJobName));
+  EXPECT_EQ(DocumentDock()->windowTitle().toStdString(), std::string("Active document: ") + kJobName);
+  Shot("2-clicked");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 

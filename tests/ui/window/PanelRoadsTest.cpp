@@ -359,3 +359,62 @@ TEST_F(PanelRoadsTest, ASearchSelectsItsMatchAndAnEmptySearchSaysSo) {
 }  // namespace
 
 }  // namespace real_window_road_test
+
+namespace real_window_road_test {
+namespace {
+
+// The detail pane's sections as a person folds and opens them: a click on a
+// section's caption does what a click on its triangle does, and so does
+// Return or Space on the triangle with the keyboard's focus, which stays on
+// the section's triangle as it folds and opens.
+TEST_F(PanelRoadsTest, ASectionsCaptionAndItsFocusedTriangleFoldAndOpenIt) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_TRUE(Click(Tree()->viewport(), Qt::LeftButton, RowPoint(kJobName)));
+  if (!Shown(kQZUIDetailPaneWidgetID, PanelDock())) {
+    ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Show Job Details"));
+  }
+  ASSERT_TRUE(RunUntil([this] { return Shown(kQZUIDetailPaneWidgetID, PanelDock()) && Pending().empty(); }))
+      << "waiting for " << Pending();
+  const auto open = [this] { return Shown(kQZUICollapseNotesWidgetID, PanelDock()) != nullptr; };
+  const auto folded = [this] { return Shown(kQZUIExpandNotesWidgetID, PanelDock()) != nullptr; };
+  ASSERT_TRUE(RunUntil([&] { return open() || folded(); }, 5000)) << "the notes section's triangle shows";
+  if (folded()) {
+    ASSERT_TRUE(Click(Shown(kQZUIExpandNotesWidgetID, PanelDock())));
+  }
+  ASSERT_TRUE(RunUntil(open, 5000)) << "its triangle opens the notes section";
+  QWidget* caption = Shown(kQZUINotesHeaderWidgetID, PanelDock());
+  ASSERT_TRUE(caption);
+  Shot("1-notes-open");
+
+  ASSERT_TRUE(Click(caption));
+  EXPECT_TRUE(RunUntil(folded, 5000)) << "a click on the caption folds the section";
+  EXPECT_FALSE(Shown(kQZUINoteEditWidgetID, PanelDock())) << "nothing of the notes shows below the folded caption";
+  Shot("2-caption-folded");
+  ASSERT_TRUE(Click(Shown(kQZUINotesHeaderWidgetID, PanelDock())));
+  EXPECT_TRUE(RunUntil(open, 5000)) << "a click on the caption opens it again";
+
+  // The keyboard alone: the triangle with the focus, Return, then Space.
+  QWidget* triangle = Shown(kQZUICollapseNotesWidgetID, PanelDock());
+  ASSERT_TRUE(triangle);
+  triangle->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(RunUntil([triangle] { return triangle->hasFocus(); }, kKeyboardMs));
+  ASSERT_TRUE(Key(Qt::Key_Return));
+  EXPECT_TRUE(RunUntil(folded, 5000)) << "Return on the triangle folds the section";
+  EXPECT_TRUE(RunUntil([this] {
+    QWidget* expand = Shown(kQZUIExpandNotesWidgetID, PanelDock());
+    return expand && expand->hasFocus();
+  }, 5000)) << "the focus stays on the section's triangle";
+  Shot("3-return-folded");
+  ASSERT_TRUE(Key(Qt::Key_Space));
+  EXPECT_TRUE(RunUntil(open, 5000)) << "Space on the triangle opens it";
+  EXPECT_TRUE(RunUntil([this] {
+    QWidget* collapse = Shown(kQZUICollapseNotesWidgetID, PanelDock());
+    return collapse && collapse->hasFocus();
+  }, 5000)) << "the focus stays on the section's triangle";
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace real_window_road_test
