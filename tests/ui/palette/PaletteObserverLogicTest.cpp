@@ -158,6 +158,12 @@ class FakePanel : public QZPaletteObserverLogic {
 };
 
 const std::string kDetails = "Tree " + std::to_string(kTreeSelectionChanged);
+// The line as shown, with the UI's words loaded whichever tests of the
+// program ran before.
+std::string VersionSavedLine() {
+  qzuitest::RegisterUIStrings();
+  return "Breadcrumb " + HostStrings::Translate(PMString("0x1aa100kQZUIVersionSavedLineKey")).GetUTF8String();
+}
 
 TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
   auto refresh = [](int32 id) { return "Refresh " + std::to_string(id); };
@@ -173,7 +179,7 @@ TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
       {kQZMJobsCheckedOutMsg, {refresh(kQZMJobsCheckedOutMsg), kDetails}},
       {kQZMReloadJobsMsg, {refresh(kQZMReloadJobsMsg), "UpdatePlacedICMLState", "InvalidateOpenDocs"}},
       // The line says so: the row changes little.
-      {kQZMVersionSavedMsg, {"RefreshTree", kDetails, "Breadcrumb 0x1aa100kQZUIVersionSavedLineKey"}},
+      {kQZMVersionSavedMsg, {"RefreshTree", kDetails, VersionSavedLine()}},
       {kQZMJobSavedMsg, {refresh(kQZMJobSavedMsg), "SetMetaData"}},
       // The notes listed again; the note box and its buttons untouched: what
       // is typed there is not the note that caused the message.
@@ -231,7 +237,7 @@ TEST(PaletteObserverLogicTest, AFailedListRunsAgainFromItsFirstMessage) {
   EXPECT_EQ(panel.calls,
             (Calls{"RefreshTree", "Refresh " + std::to_string(kQZMJobsDuplicatedMsg), "HandleException session expired",
                    "RefreshTree", "Refresh " + std::to_string(kQZMJobsDuplicatedMsg), "RefreshTree", kDetails,
-                   "Breadcrumb 0x1aa100kQZUIVersionSavedLineKey"}));
+                   VersionSavedLine()}));
   FakePanel givesUp;
   givesUp.failuresLeft = 1;
   givesUp.retry = false;
