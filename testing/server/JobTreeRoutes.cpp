@@ -60,9 +60,7 @@ std::string DuplicateTree(JobStore& store, const StoredJob& job, const std::stri
   std::vector<std::pair<std::string, std::vector<StoredLink>>> layouts;  // copy ID -> the original's links
   const auto copyOne = [&store, &copyOf, &layouts](const StoredJob& original, const std::string& newParent, bool top) {
     StoredJob copy = original;
-    int n = 1;
-    while (store.Taken(original.id + "-copy" + std::to_string(n))) ++n;
-    copy.id = original.id + "-copy" + std::to_string(n);
+    copy.id = store.FreeID();
     // The children's copies keep their own names.
     if (top) copy.name = "Copy of " + original.name;
     copy.checkedOutByID.clear();

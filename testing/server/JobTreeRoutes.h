@@ -20,7 +20,8 @@
 //      current working file takes the name; a job without one is refused.
 // POST kDuplicateJobPath with "jobIdentifier", an optional
 //      "newParentIdentifer", "children" and "assertDuplicate": a new job
-//      "<id>-copy<n>" named "Copy of <name>" with the same files; an unknown
+//      of the next free ID (JobStore::FreeID) named "Copy of <name>" with
+//      the same files (the child jobs' copies keep their names); an unknown
 //      or deleted job or parent is refused, and so, with the permission
 //      error, is a job whose status the session's rights do not let it
 //      duplicate ("canDuplicate"). A copy is placed in no layout until one

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -588,7 +590,7 @@ TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
   const auto copies = [this](const char* id) {
     return [this, id] {
       int n = 0;
-      for (const qzserver::StoredJob& job : Server().Jobs().All()) n += job.id.rfind(std::string(id) + "-copy", 0) == 0;
+      for (const qzserver::StoredJob& job : Server().Jobs().All()) n += job.name == "Copy of " + Stored(id).name;
       return std::to_string(n);
     };
   };
@@ -724,13 +726,24 @@ TEST_F(StandInWorldTest, ALayoutDuplicatedWithItsChildrenPlacesTheirCopies) {
       link("LT-1", "L1-story", "Dock Story"), link("LT-2", "L1-gone", "Dock Photo"), link("LT-3", "Elsewhere", "Tide Table")};
   Server().Jobs().UpdateLayout("L1", [&placements](qzserver::StoredJob& layout) { layout.links = placements; });
   Server().Jobs().Update("L1-gone", [](qzserver::StoredJob& job) { job.deleted = true; });
+  // The reply to a duplication, and the jobs it made by name.
+  struct Duplicated {
+    std::string reply;
+    std::map<std::string, std::string> copies;
+  };
   const auto duplicate = [this](bool children) {
-    const CurlReply reply = editor_.Post(Url(qzserver::kDuplicateJobPath),
-                                         std::string("jobIdentifier=L1&children=") + (children ? "true" : "false") +
-                                             "&assertDuplicate=false&filterLinks=false",
-                                         kForm);
-    EXPECT_TRUE(Succeeded(reply)) << reply.body;
-    return reply.body;
+    std::set<std::string> before;
+    for (const qzserver::StoredJob& job : Server().Jobs().All()) before.insert(job.id);
+    Duplicated made;
+    made.reply = editor_.Post(Url(qzserver::kDuplicateJobPath),
+                              std::string("jobIdentifier=L1&children=") + (children ? "true" : "false") +
+                                  "&assertDuplicate=false&filterLinks=false",
+                              kForm)
+                     .body;
+    EXPECT_NE(made.reply.find("<success>true</success>"), std::string::npos) << made.reply;
+    for (const qzserver::StoredJob& job : Server().Jobs().All())
+      if (!before.count(job.id)) made.copies[job.name] = job.id;
+    return made;
   };
   const auto links = [this](const std::string& id) {
     std::string out;
@@ -745,38 +758,44 @@ TEST_F(StandInWorldTest, ALayoutDuplicatedWithItsChildrenPlacesTheirCopies) {
     return out;
   };
 
-  const std::string withChildren = duplicate(true);
-  EXPECT_EQ(ElementText(withChildren, "relinkChildren"), "true") << withChildren;
-  EXPECT_NE(withChildren.find("<clientData>linktoid:LT-1,assetid:L1-story/Dock Story.bin</clientData>"),
+  const Duplicated withChildren = duplicate(true);
+  ASSERT_EQ(withChildren.copies.size(), 2u) << "the layout and its live child: " << withChildren.reply;
+  const std::string layoutCopy = withChildren.copies.at("Copy of Dock Page");
+  const std::string storyCopy = withChildren.copies.at("Dock Story");
+  for (const std::string& id : {layoutCopy, storyCopy})
+    EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << "a server's ID is a number: " << id;
+  EXPECT_EQ(ElementText(withChildren.reply, "relinkChildren"), "true") << withChildren.reply;
+  EXPECT_NE(withChildren.reply.find("<clientData>linktoid:LT-1,assetid:L1-story/Dock Story.bin</clientData>"),
             std::string::npos)
-      << "the document's link is found by its own link-to ID: " << withChildren;
-  EXPECT_EQ(links("L1-copy1"), "LT-1>L1-story-copy1 LT-3>Elsewhere ");
-  EXPECT_TRUE(Stored("L1-copy1").relinkChildren);
-  EXPECT_EQ(Stored("L1-story-copy1").parentID, "L1-copy1");
-  EXPECT_FALSE(Server().Jobs().Get("L1-gone-copy1")) << "a deleted child is not copied";
-  EXPECT_EQ(placedIn("L1-story-copy1"), "L1-copy1 ");
+      << "the document's link is found by its own link-to ID: " << withChildren.reply;
+  EXPECT_EQ(links(layoutCopy), "LT-1>" + storyCopy + " LT-3>Elsewhere ");
+  EXPECT_TRUE(Stored(layoutCopy).relinkChildren);
+  EXPECT_EQ(Stored(storyCopy).parentID, layoutCopy);
+  EXPECT_EQ(placedIn(storyCopy), layoutCopy + " ");
   EXPECT_EQ(placedIn("L1-story"), "L1 ");
-  EXPECT_EQ(placedIn("Elsewhere"), "L1 L1-copy1 ");
+  EXPECT_EQ(placedIn("Elsewhere"), "L1 " + layoutCopy + " ");
   EXPECT_EQ(links("L1"), "LT-1>L1-story LT-2>L1-gone LT-3>Elsewhere ") << "the original is untouched";
 
-  const std::string without = duplicate(false);
-  EXPECT_EQ(ElementText(without, "relinkChildren"), "") << without;
-  EXPECT_EQ(links("L1-copy2"), "LT-1>L1-story LT-3>Elsewhere ");
-  EXPECT_EQ(placedIn("L1-story"), "L1 L1-copy2 ");
+  const Duplicated without = duplicate(false);
+  ASSERT_EQ(without.copies.size(), 1u) << without.reply;
+  const std::string plainCopy = without.copies.begin()->second;
+  EXPECT_EQ(ElementText(without.reply, "relinkChildren"), "") << without.reply;
+  EXPECT_EQ(links(plainCopy), "LT-1>L1-story LT-3>Elsewhere ");
+  EXPECT_EQ(placedIn("L1-story"), "L1 " + plainCopy + " ");
 
   // The person opens the copy, its links are moved, and its check-in says so.
-  Server().Jobs().Update("L1-copy1", [](qzserver::StoredJob& job) {
+  Server().Jobs().Update(layoutCopy, [](qzserver::StoredJob& job) {
     job.checkedOutByID = "2";
     job.checkedOutByName = "Erin Editor";
   });
   for (const char* clear : {"false", "true"}) {
     const CurlReply reply = PostMultipart(editor_, qzserver::kUnifiedSavePath,
-                                          {{"jobIdentifier", "L1-copy1"},
+                                          {{"jobIdentifier", layoutCopy},
                                            {"jobXML", "<JobTO><name>Copy of Dock Page</name></JobTO>"},
                                            {"clearRelinkChildrenFlag", clear},
                                            {"doCheckIn", "false"}});
     EXPECT_TRUE(Succeeded(reply)) << reply.body;
-    EXPECT_EQ(Stored("L1-copy1").relinkChildren, std::string(clear) == "false") << clear;
+    EXPECT_EQ(Stored(layoutCopy).relinkChildren, std::string(clear) == "false") << clear;
   }
 }
 
