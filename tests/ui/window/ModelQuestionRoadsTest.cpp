@@ -113,11 +113,20 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
   // the window tells the person the layout is saved and closed, and nothing
   // more happens.
   void LogInElsewhereWithTheStoryOpen() {
-    // Only the layout application places a story in a layout: the text
-    // editor's world has it placed already.
-    server_->Jobs().Update(kStoryID, [](qzserver::StoredJob& job) { job.placedIn = {{kJobID, kJobName}}; });
-    HostSession::SetApplication(HostSession::Application::kTextEditor);
+    // Only the layout application places a story in a layout: the person
+    // places it there first and checks the layout in, then quits and starts
+    // the text editor.
     ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+    ASSERT_NO_FATAL_FAILURE(CheckOut("0-layout-checked-out"));
+    ASSERT_TRUE(DragRowOnto(kStory, LayoutView(), FrameCentre()));
+    ASSERT_TRUE(RunUntil([this] { return LinkRows().size() == 1; }, 5000)) << ::testing::PrintToString(LinkRows());
+    CheckIn("0-layout-checked-in", false, QString());
+    const std::vector<std::pair<std::string, std::string>> theLayout{{kJobID, kJobName}};
+    ASSERT_EQ(server_->Jobs().Get(kStoryID)->placedIn, theLayout) << "the server lists the story as placed";
+    HostSession::SetApplication(HostSession::Application::kTextEditor);
+    ASSERT_NO_FATAL_FAILURE(RestartHost());
     ASSERT_NO_FATAL_FAILURE(LogIn());
     ASSERT_TRUE(RunUntil([this] { return RowOf(kStory).isValid(); })) << ::testing::PrintToString(RowTexts());
     ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Check Out", {}, kStory));
