@@ -253,6 +253,9 @@ void ApplyDetails(const StandInServer& server, JobStore& store, const StoredJob&
       job.assigneeID = assignee;
       job.assigneeName = known ? known->name : assignee;
     }
+    // The client has moved the document's links to the duplicated
+    // children once it says so; the flag is not sent again.
+    if (FieldOf(request, "clearRelinkChildrenFlag") == "true") job.relinkChildren = false;
     if (release && job.checkedOutByID == user.id) {
       job.checkedOutByID.clear();
       job.checkedOutByName.clear();
@@ -314,6 +317,11 @@ void CheckInOrSave(const StandInServer& server, JobStore& store, const CheckinOp
   if (auto refusal = HeldByOther(*job, user)) return Answer(response, *refusal);
   if (const std::string refusal = DetailsRightRefusal(server, request, *job); !refusal.empty())
     return RefuseWithoutRight(response, refusal);
+  // A job goes only to a person of the session's tenant, as an assignment
+  // of its own would; the job stays with its assignee and nothing is kept.
+  if (const std::string assignee = FieldOf(request, "assignee");
+      !assignee.empty() && FindAssignee(server, assignee, "") && !FindAssignee(server, assignee, TenantOf(request)))
+    return Answer(response, Refusal{404, "No such user or group: " + assignee + "."});
   const JobXmlFields xml = ReadJobXml(FieldOf(request, "jobXML"));
   if (auto refusal = Stale(*job, xml)) return Answer(response, *refusal);
   Refusal fileRefusal;

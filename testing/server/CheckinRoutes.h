@@ -18,6 +18,8 @@
 //     whose assignee is another, when the session's rights in the job's
 //     status do not allow it ("canChangeStatus", "canChangeAssignment"):
 //     the permission error, HTTP 403 with kErrNoRight (JobStateRoutes.h);
+//   - a check-in or save whose assignee is a user of another tenant than
+//     the session's (errCode 404), as an assignment refuses one;
 //   - a file larger than the server takes (kErrUploadRefused, 5013);
 //   - a file part marked "compressed" = "gz" that is no gzip data, or a
 //     revision without a file part (kErrBadUpload).
@@ -72,6 +74,8 @@ struct CheckinOptions {
 // kept per field and sent back in the job's record. A check-in's or save's
 // job XML with a "linkListTO" gives the job its links (the placed jobs by
 // ID; a link without a server link ID gets one); without one the links stay.
+// A check-in or save with "clearRelinkChildrenFlag" "true" ends the job's
+// "relinkChildren" (a duplicated layout's links moved to the copies).
 // GET kPreUploadCheckPath with "fileSize" (and "jobIdentifier"): success
 // when the server takes a file of that size, else kErrUploadRefused.
 // DELETE kRemoveJobPath with "jobIdentifier" (IDs joined by ","): the jobs

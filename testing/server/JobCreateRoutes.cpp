@@ -123,9 +123,7 @@ StoredJob NewJob(JobStore& store, const std::string& name, bool incrementName, b
   job.name = name;
   if (incrementName)
     for (int n = 2; NameTaken(store, job.name); ++n) job.name = name + " (" + std::to_string(n) + ")";
-  int number = 9001;
-  while (store.Taken(std::to_string(number))) ++number;
-  job.id = std::to_string(number);
+  job.id = store.FreeID();
   // A new job starts in the world's first status, as the server's workflow
   // puts it: the Draft filters list it and the Draft rights apply to it.
   job.statusName = kWorldStatuses[0];

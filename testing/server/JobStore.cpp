@@ -113,6 +113,13 @@ bool JobStore::Taken(const std::string& id) const {
   return Find(id) != nullptr;
 }
 
+std::string JobStore::FreeID() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int number = 9001;
+  while (Find(std::to_string(number))) ++number;
+  return std::to_string(number);
+}
+
 bool JobStore::Update(const std::string& id, const std::function<void(StoredJob&)>& change) {
   std::lock_guard<std::mutex> lock(mutex_);
   StoredJob* job = FindInView(id);

@@ -185,6 +185,10 @@ class JobStore {
   // Whether any job has the ID, whatever the tenant in view: an ID a new job
   // may not take.
   bool Taken(const std::string& id) const;
+  // The ID a job the server makes now takes: the first number from 9001 on
+  // that no job has. The server's IDs are numbers: the client refuses to
+  // check out a job of another kind of ID.
+  std::string FreeID() const;
   // Runs `change` on the stored job under the store's lock; false when no
   // job has that ID.
   bool Update(const std::string& id, const std::function<void(StoredJob&)>& change);

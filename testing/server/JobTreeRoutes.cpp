@@ -48,22 +48,32 @@ Handler WithUser(StandInServer* server, std::function<void(const Request&, Respo
 // `children` a copy of each live descendant under its parent's copy (the
 // tree as it stood before any copy was made, so a copy put below the
 // original is not copied again); the copy's ID.
+// A copy is placed in no layout until a layout links it. A copied layout
+// places what the original places, less what the server no longer has; with
+// its children copied, its placements of them go to their copies, and the
+// layout is marked to have its document's links moved to them
+// ("relinkChildren": its file is still the original's, naming the
+// originals).
 std::string DuplicateTree(JobStore& store, const StoredJob& job, const std::string& parentID, bool children) {
   const std::vector<StoredJob> before = store.All();
   std::map<std::string, std::string> copyOf;  // original ID -> copy ID
-  const auto copyOne = [&store, &copyOf](const StoredJob& original, const std::string& newParent, bool top) {
+  std::vector<std::pair<std::string, std::vector<StoredLink>>> layouts;  // copy ID -> the original's links
+  const auto copyOne = [&store, &copyOf, &layouts](const StoredJob& original, const std::string& newParent, bool top) {
     StoredJob copy = original;
-    int n = 1;
-    while (store.Taken(original.id + "-copy" + std::to_string(n))) ++n;
-    copy.id = original.id + "-copy" + std::to_string(n);
+    copy.id = store.FreeID();
     // The children's copies keep their own names.
     if (top) copy.name = "Copy of " + original.name;
     copy.checkedOutByID.clear();
     copy.checkedOutByName.clear();
     copy.checkoutContext.clear();
     copy.parentID = newParent;
+    copy.placedIn.clear();
+    copy.links.clear();
+    copy.linkSourceIDs.clear();
+    copy.relinkChildren = false;
     store.Put(copy);
     copyOf[original.id] = copy.id;
+    if (!original.links.empty()) layouts.emplace_back(copy.id, original.links);
   };
   copyOne(job, parentID, true);
   // Parents before children: each pass copies the children of what is copied.
@@ -75,6 +85,29 @@ std::string DuplicateTree(JobStore& store, const StoredJob& job, const std::stri
       copyOne(candidate, parentCopy->second, false);
       more = true;
     }
+  }
+  for (auto& [copyID, links] : layouts) {
+    std::vector<StoredLink> kept;
+    bool movedToCopies = false;
+    for (StoredLink link : links) {
+      const std::optional<StoredJob> placed = link.jobID.empty() ? std::nullopt : store.Get(link.jobID);
+      if (!placed || placed->deleted) continue;
+      if (const auto copied = copyOf.find(link.jobID); copied != copyOf.end()) {
+        const std::optional<StoredJob> placedCopy = store.Get(copied->second);
+        link.jobID = placedCopy->id;
+        link.jobName = placedCopy->name;
+        link.targetFileID = placedCopy->revisions.empty() ? std::string() : placedCopy->revisions.back().fileID;
+        movedToCopies = true;
+      }
+      // The link keeps the document's own link-to ID (its client data): that
+      // is how the document's link is found again; the server's ID is new.
+      link.serverLinkID = "SL-" + copyID + "-" + std::to_string(kept.size() + 1);
+      kept.push_back(std::move(link));
+    }
+    store.UpdateLayout(copyID, [&kept, movedToCopies](StoredJob& layout) {
+      layout.links = std::move(kept);
+      layout.relinkChildren = movedToCopies;
+    });
   }
   return copyOf[job.id];
 }
@@ -194,6 +227,10 @@ void InstallJobTreeRoutes(StandInServer& server) {
     if (!job) return;
     const std::string parent = request.Param("newParentIdentifer");
     if (!parent.empty() && !LiveJob(*store, parent, response)) return;
+    if (const std::string refusal =
+            StatusRightRefusal(*owner, request.sessionUser, *job, "canDuplicate", "duplicate");
+        !refusal.empty())
+      return RefuseWithoutRight(response, refusal);
     // A copy of a job someone else holds misses what they have not checked
     // in yet: the client asks its user and sends the request again.
     const SessionUser user = SessionUserOf(*owner, request);

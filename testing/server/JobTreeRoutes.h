@@ -20,8 +20,16 @@
 //      current working file takes the name; a job without one is refused.
 // POST kDuplicateJobPath with "jobIdentifier", an optional
 //      "newParentIdentifer", "children" and "assertDuplicate": a new job
-//      "<id>-copy<n>" named "Copy of <name>" with the same files; an unknown
-//      or deleted job or parent is refused.
+//      of the next free ID (JobStore::FreeID) named "Copy of <name>" with
+//      the same files (the child jobs' copies keep their names); an unknown
+//      or deleted job or parent is refused, and so, with the permission
+//      error, is a job whose status the session's rights do not let it
+//      duplicate ("canDuplicate"). A copy is placed in no layout until one
+//      links it; a copied layout places what the original places (jobs the
+//      server no longer has left out), and with "children" its placements of
+//      copied jobs go to their copies and it is marked "relinkChildren" (its
+//      file still names the originals), until a check-in sends
+//      "clearRelinkChildrenFlag" "true" (CheckinRoutes.h).
 // POST kMoveJobPath with "assertMove", "jobIdentifier" and
 //      "newParentJobIdentifier" ("" for the root): a job somebody holds is
 //      moved only with "assertMove" "true"; without it the reply fails with

@@ -20,6 +20,10 @@ constexpr const char* kAddLinkPath = "/home/rest/job/addLink.xml";
 // its job with the notes left; an unknown note is refused, and a note the
 // session's user did not write with the permission error (JobStateRoutes.h):
 // a note is its author's to remove.
+// A note added or removed, like an assignment, leaves the job's
+// "lastModified" as it was: the note carries its own date and an assignment
+// the job's "assigneeLastModified", and a check-in by whoever holds the job
+// (its job XML read before the note came) must not be refused as stale.
 // kAddLinkPath is served by the job link routes (JobLinkRoutes.h).
 void InstallNoteRoutes(StandInServer& server);
 

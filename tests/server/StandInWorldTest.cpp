@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -585,6 +587,13 @@ TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
   const auto status = [this](const char* id) {
     return [this, id] { return Stored(id).statusName + " held by " + Stored(id).checkedOutByID; };
   };
+  const auto copies = [this](const char* id) {
+    return [this, id] {
+      int n = 0;
+      for (const qzserver::StoredJob& job : Server().Jobs().All()) n += job.name == "Copy of " + Stored(id).name;
+      return std::to_string(n);
+    };
+  };
   const struct {
     const char* what;
     CurlClient* client;
@@ -614,6 +623,10 @@ TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
       {"the editor moves a Draft", &editor_, qzserver::kMoveJobPath,
        "assertMove=true&jobIdentifier=7003&newParentJobIdentifier=7002", {}, true,
        [this] { return Stored("7003").parentID; }, "7002"},
+      {"the editor duplicates a Final job", &editor_, qzserver::kDuplicateJobPath,
+       "jobIdentifier=7001&children=false&assertDuplicate=false&filterLinks=false", {}, false, copies("7001"), "0"},
+      {"the editor duplicates a Draft", &editor_, qzserver::kDuplicateJobPath,
+       "jobIdentifier=7003&children=false&assertDuplicate=false&filterLinks=false", {}, true, copies("7003"), "1"},
       {"the editor checks a Final job in as a Draft", &editor_, qzserver::kUnifiedCheckinPath, "",
        checkIn("7001", "Harbour &amp; Mayor", "transitionIdentifier", "to-Draft"), false, status("7001"),
        "Final held by 2"},
@@ -636,6 +649,153 @@ TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
       EXPECT_EQ(ErrCode(reply), "4002");
     }
     EXPECT_EQ(c.state(), c.stateAfter);
+  }
+}
+
+// A check-in or a save gives a job only to a person of the session's tenant,
+// as an assignment does: one of another tenant is refused and the job keeps
+// its assignee, its file and its holder.
+TEST_F(StandInWorldTest, ACheckInGivesAJobOnlyToAPersonOfTheSessionsTenant) {
+  const struct {
+    const char* what;
+    const char* path;
+    const char* assignee;
+    bool succeeds;
+    const char* assigneeAfter;
+  } cases[] = {
+      {"a check-in to the demo user, of \"Default\"", qzserver::kUnifiedCheckinPath, "1", false, "2"},
+      {"a save to the demo user", qzserver::kUnifiedSavePath, "1", false, "2"},
+      {"a check-in to Carol, of the harbour desk", qzserver::kUnifiedCheckinPath, "4", true, "4"},
+  };
+  for (const auto& c : cases) {
+    Server().Jobs().Update("7003", [](qzserver::StoredJob& job) {
+      job.assigneeID = "2";
+      job.assigneeName = "Erin Editor";
+      job.checkedOutByID = "2";
+      job.checkedOutByName = "Erin Editor";
+    });
+    const size_t versions = Stored("7003").revisions.size();
+    const CurlReply reply = PostMultipart(editor_, c.path,
+                                          {{"jobIdentifier", "7003"},
+                                           {"jobXML", "<JobTO><name>Quay at Dusk</name></JobTO>"},
+                                           {"assignee", c.assignee},
+                                           {"doCheckIn", "true"},
+                                           {"file\"; filename=\"quay.jpg", "new picture"}});
+    SCOPED_TRACE(std::string(c.what) + ": " + reply.body);
+    EXPECT_EQ(Succeeded(reply), c.succeeds);
+    EXPECT_EQ(Stored("7003").assigneeID, c.assigneeAfter);
+    EXPECT_EQ(Stored("7003").revisions.size(), versions + (c.succeeds ? 1 : 0));
+    EXPECT_EQ(Stored("7003").checkedOutByID, c.succeeds ? "" : "2");
+  }
+}
+
+// A layout duplicated with its children places the children's copies: its
+// link to a child goes to the child's copy and keeps the document's link-to
+// ID, a placed job that is no child stays, one the server deleted is left
+// out; the copy is marked to have its document relinked, until a check-in
+// says it was. Each copy is listed as placed in the layout copy only; the
+// originals stay placed in the original alone. Without children, the copy
+// places the same jobs and is not marked.
+TEST_F(StandInWorldTest, ALayoutDuplicatedWithItsChildrenPlacesTheirCopies) {
+  const auto put = [this](const char* id, const char* name, const char* parent) {
+    qzserver::StoredJob job;
+    job.id = id;
+    job.name = name;
+    job.parentID = parent;
+    job.tenantID = "22";
+    job.statusID = "S1";
+    job.statusName = "Draft";
+    Server().Jobs().Put(job);
+    Server().Jobs().AddRevision(id, std::string(name) + ".bin", "bytes", 1767225600000LL, "", "2");
+  };
+  put("L1", "Dock Page", "");
+  put("L1-story", "Dock Story", "L1");
+  put("L1-gone", "Dock Photo", "L1");
+  put("Elsewhere", "Tide Table", "");
+  const auto link = [this](const char* linkToID, const char* jobID, const char* jobName) {
+    qzserver::StoredLink placed;
+    placed.targetFileID = Stored(jobID).revisions.back().fileID;
+    placed.linkToID = linkToID;
+    placed.serverLinkID = std::string("SL-L1-") + linkToID;
+    placed.jobID = jobID;
+    placed.jobName = jobName;
+    placed.clientData = std::string("linktoid:") + linkToID + ",assetid:" + jobID + "/" + jobName + ".bin";
+    return placed;
+  };
+  const std::vector<qzserver::StoredLink> placements = {
+      link("LT-1", "L1-story", "Dock Story"), link("LT-2", "L1-gone", "Dock Photo"), link("LT-3", "Elsewhere", "Tide Table")};
+  Server().Jobs().UpdateLayout("L1", [&placements](qzserver::StoredJob& layout) { layout.links = placements; });
+  Server().Jobs().Update("L1-gone", [](qzserver::StoredJob& job) { job.deleted = true; });
+  // The reply to a duplication, and the jobs it made by name.
+  struct Duplicated {
+    std::string reply;
+    std::map<std::string, std::string> copies;
+  };
+  const auto duplicate = [this](bool children) {
+    std::set<std::string> before;
+    for (const qzserver::StoredJob& job : Server().Jobs().All()) before.insert(job.id);
+    Duplicated made;
+    made.reply = editor_.Post(Url(qzserver::kDuplicateJobPath),
+                              std::string("jobIdentifier=L1&children=") + (children ? "true" : "false") +
+                                  "&assertDuplicate=false&filterLinks=false",
+                              kForm)
+                     .body;
+    EXPECT_NE(made.reply.find("<success>true</success>"), std::string::npos) << made.reply;
+    for (const qzserver::StoredJob& job : Server().Jobs().All())
+      if (!before.count(job.id)) made.copies[job.name] = job.id;
+    return made;
+  };
+  const auto links = [this](const std::string& id) {
+    std::string out;
+    for (const qzserver::StoredLink& placed : Stored(id).links)
+      out += placed.linkToID + ">" + placed.jobID +
+             (placed.targetFileID == Stored(placed.jobID).revisions.back().fileID ? "" : "(not its file)") + " ";
+    return out;
+  };
+  const auto placedIn = [this](const std::string& id) {
+    std::string out;
+    for (const auto& [layoutID, layoutName] : Stored(id).placedIn) out += layoutID + " ";
+    return out;
+  };
+
+  const Duplicated withChildren = duplicate(true);
+  ASSERT_EQ(withChildren.copies.size(), 2u) << "the layout and its live child: " << withChildren.reply;
+  const std::string layoutCopy = withChildren.copies.at("Copy of Dock Page");
+  const std::string storyCopy = withChildren.copies.at("Dock Story");
+  for (const std::string& id : {layoutCopy, storyCopy})
+    EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << "a server's ID is a number: " << id;
+  EXPECT_EQ(ElementText(withChildren.reply, "relinkChildren"), "true") << withChildren.reply;
+  EXPECT_NE(withChildren.reply.find("<clientData>linktoid:LT-1,assetid:L1-story/Dock Story.bin</clientData>"),
+            std::string::npos)
+      << "the document's link is found by its own link-to ID: " << withChildren.reply;
+  EXPECT_EQ(links(layoutCopy), "LT-1>" + storyCopy + " LT-3>Elsewhere ");
+  EXPECT_TRUE(Stored(layoutCopy).relinkChildren);
+  EXPECT_EQ(Stored(storyCopy).parentID, layoutCopy);
+  EXPECT_EQ(placedIn(storyCopy), layoutCopy + " ");
+  EXPECT_EQ(placedIn("L1-story"), "L1 ");
+  EXPECT_EQ(placedIn("Elsewhere"), "L1 " + layoutCopy + " ");
+  EXPECT_EQ(links("L1"), "LT-1>L1-story LT-2>L1-gone LT-3>Elsewhere ") << "the original is untouched";
+
+  const Duplicated without = duplicate(false);
+  ASSERT_EQ(without.copies.size(), 1u) << without.reply;
+  const std::string plainCopy = without.copies.begin()->second;
+  EXPECT_EQ(ElementText(without.reply, "relinkChildren"), "") << without.reply;
+  EXPECT_EQ(links(plainCopy), "LT-1>L1-story LT-3>Elsewhere ");
+  EXPECT_EQ(placedIn("L1-story"), "L1 " + plainCopy + " ");
+
+  // The person opens the copy, its links are moved, and its check-in says so.
+  Server().Jobs().Update(layoutCopy, [](qzserver::StoredJob& job) {
+    job.checkedOutByID = "2";
+    job.checkedOutByName = "Erin Editor";
+  });
+  for (const char* clear : {"false", "true"}) {
+    const CurlReply reply = PostMultipart(editor_, qzserver::kUnifiedSavePath,
+                                          {{"jobIdentifier", layoutCopy},
+                                           {"jobXML", "<JobTO><name>Copy of Dock Page</name></JobTO>"},
+                                           {"clearRelinkChildrenFlag", clear},
+                                           {"doCheckIn", "false"}});
+    EXPECT_TRUE(Succeeded(reply)) << reply.body;
+    EXPECT_EQ(Stored(layoutCopy).relinkChildren, std::string(clear) == "false") << clear;
   }
 }
 

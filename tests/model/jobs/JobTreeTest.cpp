@@ -252,6 +252,13 @@ TEST_F(JobTreeTest, RenamingSendsTheNameEncodedAndUpdatesTheModels) {
 
 // --- duplication --------------------------------------------------------------
 
+// The ID of the server's copy of the job of that name; "" for none.
+std::string CopyOf(const qzserver::JobStore& store, const std::string& name) {
+  for (const qzserver::StoredJob& job : store.All())
+    if (job.name == "Copy of " + name) return job.id;
+  return std::string();
+}
+
 TEST_F(JobTreeTest, DuplicationStopsAtTheFirstRefusalAndReportsWhatWasDuplicated) {
   qzserver::StoredJob gone;
   gone.id = "X";
@@ -265,7 +272,7 @@ TEST_F(JobTreeTest, DuplicationStopsAtTheFirstRefusalAndReportsWhatWasDuplicated
   ASSERT_EQ(sent.size(), 3u) << "nothing is sent after the refusal";
   EXPECT_EQ(Sent(sent[0]->body), "jobIdentifier=A&children=false&assertDuplicate=false&filterLinks=false");
   EXPECT_EQ(sent[2]->FormValue("jobIdentifier"), "X");
-  EXPECT_FALSE(Store().Get("D-copy1"));
+  EXPECT_EQ(CopyOf(Store(), "Job D"), "") << "nothing is duplicated after the refusal";
 
   InterfacePtr<IQZServerResponseData> data(
       qztest::WorkspaceData<IQZServerResponseData>(IID_IQZDUPLICATEDJOBSRESPONSEDATA));
@@ -276,7 +283,7 @@ TEST_F(JobTreeTest, DuplicationStopsAtTheFirstRefusalAndReportsWhatWasDuplicated
   EXPECT_NE(std::find(broadcasts.begin(), broadcasts.end(), IQZJobsController::kJobsDuplicatedMsg), broadcasts.end());
   for (IQZJobsModel* model : Models()) {
     // In the tree where the view admits a new job, else kept beside it.
-    const CQZJobTO* copy = model->PeekJob("A-copy1");
+    const CQZJobTO* copy = model->PeekJob(PMString(CopyOf(Store(), "Job A").c_str()));
     ASSERT_TRUE(copy) << "the duplicates reach every model";
     EXPECT_EQ(U8(copy->GetJobName()), "Copy of Job A");
   }
@@ -288,7 +295,7 @@ TEST_F(JobTreeTest, DuplicationUnderANewParentWithChildrenNamesBoth) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(Sent(sent[0]->body),
             "jobIdentifier=A&newParentIdentifer=E&children=true&assertDuplicate=true&filterLinks=false");
-  EXPECT_EQ(qzserver::ParentOf(*server_, "A-copy1"), "E");
+  EXPECT_EQ(qzserver::ParentOf(*server_, CopyOf(Store(), "Job A")), "E");
 }
 
 // --- moves --------------------------------------------------------------------

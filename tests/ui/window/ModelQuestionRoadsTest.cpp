@@ -1,7 +1,8 @@
 // Roads through the host's real window to the questions the model asks: a
 // layout of another tenant in front when the person logs in, and a story
-// checked out while the layout that places it has no version that says so.
-// Each question shows in the window with its words and buttons, and the
+// checked out while the layout that places it has no version that says so,
+// and a layout duplicated with its child jobs whose document links a job the
+// copy no longer places. Each question shows in the window with its words and buttons, and the
 // stand-in holds afterwards what the answer asked for. A layout kept so whose
 // first upload is cut off is told of and later checked in from the window.
 #include <QAbstractButton>
@@ -11,6 +12,10 @@
 #include "RealWindowRoad.h"
 
 #include "CheckinRoutes.h"
+#include "ILink.h"
+#include "IScriptLabel.h"
+#include "QZJobDetailsConfirmation.h"
+#include "QZLabelKeys.h"
 
 namespace real_window_road_test {
 
@@ -108,11 +113,20 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
   // the window tells the person the layout is saved and closed, and nothing
   // more happens.
   void LogInElsewhereWithTheStoryOpen() {
-    // Only the layout application places a story in a layout: the text
-    // editor's world has it placed already.
-    server_->Jobs().Update(kStoryID, [](qzserver::StoredJob& job) { job.placedIn = {{kJobID, kJobName}}; });
-    HostSession::SetApplication(HostSession::Application::kTextEditor);
+    // Only the layout application places a story in a layout: the person
+    // places it there first and checks the layout in, then quits and starts
+    // the text editor.
     ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+    ASSERT_NO_FATAL_FAILURE(CheckOut("0-layout-checked-out"));
+    ASSERT_TRUE(DragRowOnto(kStory, LayoutView(), FrameCentre()));
+    ASSERT_TRUE(RunUntil([this] { return LinkRows().size() == 1; }, 5000)) << ::testing::PrintToString(LinkRows());
+    CheckIn("0-layout-checked-in", false, QString());
+    const std::vector<std::pair<std::string, std::string>> theLayout{{kJobID, kJobName}};
+    ASSERT_EQ(server_->Jobs().Get(kStoryID)->placedIn, theLayout) << "the server lists the story as placed";
+    HostSession::SetApplication(HostSession::Application::kTextEditor);
+    ASSERT_NO_FATAL_FAILURE(RestartHost());
     ASSERT_NO_FATAL_FAILURE(LogIn());
     ASSERT_TRUE(RunUntil([this] { return RowOf(kStory).isValid(); })) << ::testing::PrintToString(RowTexts());
     ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Check Out", {}, kStory));
@@ -190,7 +204,121 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
     EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
     EXPECT_EQ(strays_, std::vector<std::string>{});
   }
+
+  // The job each link of the front document stands for, in the order the
+  // links were made ("" for a link of no job).
+  static std::vector<std::string> FrontLinkJobs() {
+    std::vector<std::string> jobs;
+    InterfacePtr<IDocumentList> documents(QueryDocumentList());
+    if (!documents || documents->GetDocCount() == 0) return jobs;
+    const UIDRef doc = documents->GetFrontDoc();
+    InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc);
+    for (int32 i = 0; links && i < links->GetLinkCount(); ++i) {
+      InterfacePtr<IScriptLabel> label =
+          InstantiateInterface<IScriptLabel>(UIDRef(doc.GetDataBase(), links->GetNthLinkUID(i)));
+      jobs.push_back(label ? label->GetTag(QZLabelKeys::kJobID).GetUTF8String() : std::string("?"));
+    }
+    return jobs;
+  }
+
+  // The column is filed under the road's layout. The person places it in
+  // the layout's frame and the harbour article beside the page and checks
+  // the layout in; the desk then deletes the article. The person duplicates
+  // the layout with its child jobs and checks the copy out: its document
+  // still links the originals, so its links are moved to the column's copy,
+  // and the article's link, which the copy no longer places, is matched to
+  // nothing: the window asks whether to cut it loose, and it is. The copy
+  // checked in, the server holds what the document now places.
+  void CheckOutALayoutDuplicatedWithItsChildren() {
+    static constexpr const char* kArticle = "Harbour & Mayor";
+    static constexpr const char* kArticleID = "7001";
+    static constexpr const char* kCopyName = "Copy of Harbour Front";
+    server_->Jobs().Update(kStoryID, [](qzserver::StoredJob& job) { job.parentID = kJobID; });
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+    ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+    ASSERT_TRUE(DragRowOnto(kStory, LayoutView(), FrameCentre()));
+    ASSERT_TRUE(RunUntil([this] { return LinkRows().size() == 1; }, 5000)) << ::testing::PrintToString(LinkRows());
+    ASSERT_TRUE(DragRowOnto(kArticle, LayoutView(), ViewPoint(PMPoint(680, 300))));
+    ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, ViewPoint(PMPoint(680, 300))));
+    ASSERT_TRUE(RunUntil([this] { return LinkRows().size() == 2; }, 5000)) << ::testing::PrintToString(LinkRows());
+    CheckIn("1-checked-in", false, QString());
+    ASSERT_EQ(LinksTo(kStoryID), 1u);
+    ASSERT_EQ(LinksTo(kArticleID), 1u);
+    server_->Jobs().Update(kArticleID, [](qzserver::StoredJob& job) { job.deleted = true; });
+
+    ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(
+        "Duplicate...", {{"the window asks whether the child jobs are copied too",
+                          [] { return FrontDialogTitled("Duplicate jobs") != nullptr; },
+                          [this] {
+                            Shot("2-duplicate");
+                            PressOK();
+                          }}}));
+    ASSERT_TRUE(RunUntil([this] { return RowOf(kCopyName).isValid() && Pending().empty(); }))
+        << "waiting for " << Pending() << "; rows " << ::testing::PrintToString(RowTexts());
+    // The road's layout is of no tenant; the column is the harbour desk's.
+    const auto copies = JobsNamed(kCopyName, Stored().tenantID);
+    ASSERT_EQ(copies.size(), 1u);
+    const std::string copyID = copies[0].id;
+    const auto storyCopies = JobsNamed(kStory, kTenantID);
+    ASSERT_EQ(storyCopies.size(), 2u) << "the column and its copy";
+    const std::string storyCopyID = storyCopies[0].id == kStoryID ? storyCopies[1].id : storyCopies[0].id;
+    EXPECT_EQ(server_->Jobs().Get(storyCopyID)->parentID, copyID);
+    EXPECT_TRUE(copies[0].relinkChildren);
+
+    auto read = std::make_shared<Read>();
+    ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(
+        "Check Out", {Answer("the window asks about the link matched to nothing", "Links not matched", true, read)},
+        kCopyName));
+    EXPECT_TRUE(RunUntil([] { return DocCount() == 1 && Pending().empty() && !HostMainLoop::IsWaiting(); }))
+        << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+    EXPECT_NE(read->text.find("could not be matched"), std::string::npos) << read->text;
+    EXPECT_NE(read->text.find("harbour story.txt"), std::string::npos) << "the article's link: " << read->text;
+    EXPECT_EQ(read->text.find("harbour column.icml"), std::string::npos) << "the column's link is matched: " << read->text;
+    EXPECT_EQ(read->ok, "Cut Loose");
+    EXPECT_EQ(read->cancel, "Keep Links");
+    EXPECT_EQ(server_->Jobs().Get(copyID)->checkedOutByName, kUserName);
+    const std::vector<std::string> linked{storyCopyID, ""};
+    EXPECT_EQ(FrontLinkJobs(), linked) << "the column's link goes to its copy; the article's is cut loose";
+
+    // The copy goes back as the front document: the server learns what its
+    // document places now, and that its links were moved. The article's
+    // link, cut loose, places a file that is no job: the person goes on
+    // without a job for it.
+    Chain({{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; }, [] { PressOK(); }},
+           {"the window tells of the file that is no job",
+            [] { return FrontDialogWith(kQZUIJobDlgLinksWarningContinueWidgetID) != nullptr; },
+            [this] {
+              Shot("4-no-job-yet");
+              ASSERT_TRUE(Click(Shown(kQZUIJobDlgLinksWarningContinueWidgetID,
+                                      FrontDialogWith(kQZUIJobDlgLinksWarningContinueWidgetID))));
+            }}});
+    ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Check In Front Document..."));
+    EXPECT_TRUE(RunUntil([this, copyID] {
+      return server_->Jobs().Get(copyID)->checkedOutByID.empty() && Pending().empty();
+    })) << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+    const qzserver::StoredJob copy = *server_->Jobs().Get(copyID);
+    std::vector<std::string> placed;
+    for (const qzserver::StoredLink& link : copy.links) placed.push_back(link.jobID);
+    EXPECT_EQ(placed, std::vector<std::string>{storyCopyID}) << "the column's copy is placed, the deleted article not";
+    EXPECT_FALSE(copy.relinkChildren) << "the check-in says the links were moved";
+    const std::vector<std::pair<std::string, std::string>> inTheCopy{{copyID, kCopyName}};
+    EXPECT_EQ(server_->Jobs().Get(storyCopyID)->placedIn, inTheCopy);
+    const std::vector<std::pair<std::string, std::string>> inTheLayout{{kJobID, kJobName}};
+    EXPECT_EQ(server_->Jobs().Get(kStoryID)->placedIn, inTheLayout) << "the column stays placed in the original only";
+    Shot("3-answered");
+    EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+    EXPECT_EQ(strays_, std::vector<std::string>{});
+  }
 };
+
+// (Keeping the link instead changes nothing the person or the server could
+// see here: the link walk that follows releases a link whose job the server
+// says is gone.)
+TEST_F(ModelQuestionRoadsTest, ALayoutDuplicatedWithItsChildrenCutsALinkMatchedToNothingLoose) {
+  CheckOutALayoutDuplicatedWithItsChildren();
+}
 
 TEST_F(ModelQuestionRoadsTest, ALayoutOfAnotherTenantAtLogInIsKeptAsANewJobThere) {
   LogInElsewhereWithTheLayoutOpen(true);
