@@ -32,6 +32,14 @@ class DocumentPanelRoadsTest : public RealWindowRoadTest {
     ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
     ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
   }
+  // Quzara > Panels > the active document's panel, shown and listing the
+  // checked-out job.
+  void ShowTheDocumentPanelListingTheJob() {
+    ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu(QString("Quzara: Active document: ") + kJobName));
+    ASSERT_TRUE(RunUntil([this] {
+      return DocumentDock() && DocumentDock()->isVisible() && Pending().empty() && CountLine(DocumentDock()) == "1 job";
+    })) << "the panel lists the job: " << CountLine(DocumentDock());
+  }
   QDockWidget* DocumentDock() const {
     return window_ ? window_->findChild<QDockWidget*>(
                          QString("palette-%1").arg(kQZUIActiveDocumentPanelWidgetID, 0, 16))
@@ -209,10 +217,7 @@ TEST_F(DocumentPanelRoadsTest, SaveVersionOfTheFrontDocumentEndsWithALineSayingS
 // two panels' lines showed meanwhile is told when it ends elsewhere.
 TEST_F(DocumentPanelRoadsTest, TheDocumentPanelKeepsItsJobThroughSavedVersions) {
   ASSERT_NO_FATAL_FAILURE(StartWithTheJobCheckedOut());
-  ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu(QString("Quzara: Active document: ") + kJobName));
-  ASSERT_TRUE(RunUntil([this] {
-    return DocumentDock() && DocumentDock()->isVisible() && Pending().empty() && CountLine(DocumentDock()) == "1 job";
-  })) << "the panel lists the job: " << CountLine(DocumentDock());
+  ASSERT_NO_FATAL_FAILURE(ShowTheDocumentPanelListingTheJob());
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
   ASSERT_TRUE(actions);
   const auto offered = [&actions] {
@@ -270,10 +275,7 @@ TEST_F(DocumentPanelRoadsTest, TheDocumentPanelKeepsItsJobThroughSavedVersions) 
 // throughout, asks the server nothing on the way.
 TEST_F(DocumentPanelRoadsTest, KeysTypedWithTheDocumentPanelShownAllReachTheFrame) {
   ASSERT_NO_FATAL_FAILURE(StartWithTheJobCheckedOut());
-  ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu(QString("Quzara: Active document: ") + kJobName));
-  ASSERT_TRUE(RunUntil([this] {
-    return DocumentDock() && DocumentDock()->isVisible() && Pending().empty() && CountLine(DocumentDock()) == "1 job";
-  })) << "the panel lists the job: " << CountLine(DocumentDock());
+  ASSERT_NO_FATAL_FAILURE(ShowTheDocumentPanelListingTheJob());
   ASSERT_TRUE(ChooseTool("Type Tool"));
   ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
   ASSERT_TRUE(RunUntil([this] { return LayoutView()->hasFocus() && Window()->isActiveWindow(); }, kKeyboardMs))
@@ -313,10 +315,7 @@ TEST_F(DocumentPanelRoadsTest, KeysTypedWithTheDocumentPanelShownAllReachTheFram
 // the same document and job, so none of them asks the server for its list.
 TEST_F(DocumentPanelRoadsTest, ClicksBetweenACaretAndAFrameAskTheServerNothingForTheDocumentPanel) {
   ASSERT_NO_FATAL_FAILURE(StartWithTheJobCheckedOut());
-  ASSERT_NO_FATAL_FAILURE(ChooseFromPanelsMenu(QString("Quzara: Active document: ") + kJobName));
-  ASSERT_TRUE(RunUntil([this] {
-    return DocumentDock() && DocumentDock()->isVisible() && Pending().empty() && CountLine(DocumentDock()) == "1 job";
-  })) << "the panel lists the job: " << CountLine(DocumentDock());
+  ASSERT_NO_FATAL_FAILURE(ShowTheDocumentPanelListingTheJob());
   const auto settled = [] {
     return Pending().empty() && !HostMainLoop::IsWaiting() && CmdUtils::CountScheduledCmds() == 0;
   };
