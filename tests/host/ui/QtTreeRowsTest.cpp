@@ -159,10 +159,14 @@ TEST(QtTreeRowsTest, ARowIsDrawnAsItsWidgetsAreEachPartAtItsFrame) {
   EXPECT_EQ(countBlue(shown, QRect(226, 24, 12, 12)), 144) << "and of the second";
   EXPECT_EQ(countBlue(shown, QRect(100, 0, 100, 40)), 0) << "nothing blue elsewhere on the rows";
   // The name's text is drawn inside the name's frame, from the cells' left.
-  const QRgb paper = shown.pixel(290, 10);
+  // Ink is told from the row's own paper on the same line, taken inside the
+  // name's frame right of its short text: the current row's highlight shades
+  // from line to line, and a pixel outside the view reads as no colour at
+  // all, so that every pixel would count as ink.
+  ASSERT_GT(shown.width(), 200);
   int inked = 0;
   for (int y = 2; y < 18; ++y)
-    for (int x = 16; x < 80; ++x) inked += shown.pixel(x, y) != paper;
+    for (int x = 16; x < 80; ++x) inked += shown.pixel(x, y) != shown.pixel(200, y);
   EXPECT_GT(inked, 20) << "the first row's name";
 
   // Scrolled 100 sideways, the swatch moves left by as much.
