@@ -322,7 +322,10 @@ TEST_F(KeyboardRoadsTest, ADialogClosedBeforeTheWindowManagerGaveItTheKeyboardGi
             xcb_set_input_focus(x, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
             xcb_flush(x);
             ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, kKeyboardMs));
-            // The dialog asks for the keyboard, as it does when it opens.
+            // The dialog asks for the keyboard, as it does when it opens. Once
+            // (a loaded suite) it was gone by now: told, not a crash of the
+            // whole program.
+            ASSERT_TRUE(dialog) << "the login dialog closed while the window took the keyboard";
             dialog->activateWindow();
             ASSERT_TRUE(RunUntil([dialog] { return dialog && dialog->isActiveWindow(); }, kKeyboardMs))
                 << "the toolkit takes the request as granted";

@@ -67,16 +67,21 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
     return found;
   }
 
-  // The person checks the layout out on the harbour desk, logs out with it
-  // open and logs in to the city desk: the window asks whether the work is
-  // kept as a new job there; the layout closes either way.
-  void LogInElsewhereWithTheLayoutOpen(bool keep) {
+  // The person logs in, checks the layout out and logs out with it open.
+  void CheckOutTheLayoutAndLogOut() {
     ASSERT_NO_FATAL_FAILURE(StartHost());
     ASSERT_NO_FATAL_FAILURE(LogIn());
     ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
     ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
     ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log Out"));
     ASSERT_TRUE(RunUntil([this] { return !utils_->IsLoggedIn() && Pending().empty(); })) << "waiting for " << Pending();
+  }
+
+  // The person checks the layout out on the harbour desk, logs out with it
+  // open and logs in to the city desk: the window asks whether the work is
+  // kept as a new job there; the layout closes either way.
+  void LogInElsewhereWithTheLayoutOpen(bool keep) {
+    ASSERT_NO_FATAL_FAILURE(CheckOutTheLayoutAndLogOut());
     ASSERT_EQ(DocCount(), 1) << "the layout stays open after the log-out";
     Shot("1-logged-out");
     const size_t jobs = server_->Jobs().All().size();
@@ -344,12 +349,7 @@ TEST_F(ModelQuestionRoadsTest, AStoryPlacedInTheFrontLayoutIsNotCheckedOutWhenTh
 // document, shows the copy in the details dialog's working-file box and
 // sends it.
 TEST_F(ModelQuestionRoadsTest, AKeptCopyWhoseUploadWasCutIsShownAndSentByItsCheckIn) {
-  ASSERT_NO_FATAL_FAILURE(StartHost());
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
-  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
-  ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log Out"));
-  ASSERT_TRUE(RunUntil([this] { return !utils_->IsLoggedIn() && Pending().empty(); })) << "waiting for " << Pending();
+  ASSERT_NO_FATAL_FAILURE(CheckOutTheLayoutAndLogOut());
   qzserver::Fault cut;
   cut.times = 1;
   cut.closeConnection = true;
