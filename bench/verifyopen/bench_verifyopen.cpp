@@ -16,7 +16,10 @@
 //   verifyopen_vs_cp_replacing_<N>MiB: R
 //   verifyopen_vs_cp_replacing: R (the worst; same goal)
 //
+// Every clock starts with the files written before it on the disk (Settle).
+//
 // Usage: bench_verifyopen [runs, default 5] [size in MiB]...  (default 1 100)
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,6 +96,18 @@ bool WriteLayout(const fs::path& path, size_t bytes) {
   return written;
 }
 
+// Waits until the file's bytes are on the disk. Each side's clock starts on
+// a quiet disk: a file this program wrote just before, still being written
+// back by the kernel, would hold up whichever side's writes come next (the
+// open's save, cp's close of a replaced file) by how far the disk is behind.
+// A user's layout opened after its check-out has long been on the disk.
+bool Settle(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool settled = ::fdatasync(fd) == 0;
+  return ::close(fd) == 0 && settled;
+}
+
 qzserver::StoredJob Job(const std::string& id) {
   qzserver::StoredJob job;
   job.id = id;
@@ -158,7 +173,7 @@ int main(int argc, char** argv) {
         break;
       }
       const fs::path original = folder / ("original-" + name);
-      if (!WriteLayout(original, mebibytes << 20)) {
+      if (!WriteLayout(original, mebibytes << 20) || !Settle(original)) {
         std::fprintf(stderr, "bench_verifyopen: could not write %s\n", original.c_str());
         status = 1;
         break;
@@ -171,6 +186,11 @@ int main(int argc, char** argv) {
         fs::copy_file(original, work, fs::copy_options::overwrite_existing);
         fs::remove(cache);
         fs::remove(cpTarget);
+        if (!Settle(work)) {
+          std::fprintf(stderr, "bench_verifyopen: could not write %s to the disk\n", work.c_str());
+          status = 1;
+          break;
+        }
         // Opened by its check-out: the model's record, no check of the
         // check-out state to ask a user about.
         utils->AddJobToCheckoutProcess(PMString(id.c_str()));
@@ -193,17 +213,22 @@ int main(int argc, char** argv) {
           break;
         }
 
-        // Onto an emptied name, then onto that copy.
+        // Onto an emptied name, then onto that copy. The open's save is on
+        // the disk first, as the setup's copy was before the open's clock.
+        // The first cp's copy is not: the open replaces a file whose blocks
+        // stay held by its backup and the open document until it closes, so
+        // it frees none on its clock, and the second cp should not either.
         const std::string command = "cp " + Quoted(original.string()) + " " + Quoted(cpTarget.string());
         double cpSeconds[2] = {0, 0};
-        for (double& seconds : cpSeconds) {
+        if (!Settle(work)) status = 1;
+        for (int i = 0; i < 2 && status == 0; ++i) {
           const auto cpStart = std::chrono::steady_clock::now();
           const int cpStatus = std::system(command.c_str());
-          seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - cpStart).count();
+          cpSeconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - cpStart).count();
           if (cpStatus != 0) status = 1;
         }
         if (status != 0) {
-          std::fprintf(stderr, "bench_verifyopen: cp failed\n");
+          std::fprintf(stderr, "bench_verifyopen: cp failed, or a file did not reach the disk\n");
           break;
         }
         ours.push_back(ourSeconds);
