@@ -33,8 +33,9 @@ class AtomicFileWriter {
   bool Ok() const { return file_ != nullptr && !failed_; }
   // Appends bytes; a short write marks the writer failed.
   bool Write(const void* bytes, size_t size);
-  // Appends `length` bytes of the open file `fd` from `offset`, copied by the
-  // kernel where it can; a short copy marks the writer failed.
+  // Appends `length` bytes of the open file `fd` from `offset`, moved by the
+  // kernel where the files splice; a short copy (the file ends early, the
+  // disk is full) marks the writer failed.
   bool CopyFrom(int fd, uint64_t offset, uint64_t length);
   // Bytes written so far.
   uint64_t Position() const { return position_; }
@@ -43,12 +44,19 @@ class AtomicFileWriter {
   bool Commit();
 
  private:
+  // Splices from `fd` at *from through the writer's pipe while the files
+  // splice, counting down *left; what is left is for another way of copying.
+  void SpliceCopy(int fd, int64_t* from, int out, uint64_t* left);
+  // Writes the `bytes` waiting in the pipe to `out`.
+  bool DrainPipe(int out, size_t bytes);
+  void ClosePipe();
   void Discard();
   std::string target_;
   std::string temp_;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
   uint64_t position_ = 0;
+  int pipe_[2] = {-1, -1};  // made by the first copy
 };
 
 }  // namespace HostRuntime

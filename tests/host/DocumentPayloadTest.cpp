@@ -1,9 +1,13 @@
 // Stories' texts kept in the payload section of a document file: read when
-// first asked for, copied unchanged by a save, and files written with the
-// texts inline (as earlier releases did) opening and saving as before.
+// first asked for, copied unchanged by a save (byte for byte, or the save
+// fails and leaves the file it would have replaced), and files written with
+// the texts inline (as earlier releases did) opening and saving as before.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -133,6 +137,132 @@ TEST_F(DocumentPayloadTest, TextsNotYetReadSurviveSaveAsAndTheOldFileGoing) {
   for (const char* name : {"B.indd", "C.indd"}) {
     doc = Open(File(name));
     for (size_t i = 0; i < kTexts.size(); ++i) EXPECT_EQ(Text(doc, stories[i]), kTexts[i]) << name << " " << i;
+    ASSERT_EQ(files_->CloseDocument(doc, kFalse, K2::kSuppressUI, kFalse, 1), kSuccess);
+  }
+}
+
+// Texts of letters and spaces the payload section carries, of the given
+// lengths: megabytes cross the copy's chunks, odd lengths keep every text
+// but the first at an offset no block boundary meets.
+std::vector<std::string> LongTexts(const std::vector<size_t>& lengths) {
+  std::minstd_rand random(20261216);
+  std::vector<std::string> texts;
+  for (size_t length : lengths) {
+    std::string text(length, ' ');
+    for (char& c : text) {
+      const unsigned drawn = static_cast<unsigned>(random());
+      c = drawn % 7 == 0 ? ' ' : static_cast<char>('a' + drawn / 7 % 26);
+    }
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+// The bytes of the file's payload section.
+std::string PayloadSection(const std::string& file) {
+  const std::string open = "<payload><![CDATA[";
+  const size_t start = file.find(open);
+  const size_t end = file.rfind("]]></payload>");
+  if (start == std::string::npos || end == std::string::npos || end < start + open.size()) return "<no section>";
+  return file.substr(start + open.size(), end - start - open.size());
+}
+
+// A save with only its structure changed (a label, as the verification of
+// an opened job sets) copies the unread texts from the document's own file:
+// the new file's section holds the same bytes, and so do the texts read
+// from it, after a second such save copied them from the first save's file.
+TEST_F(DocumentPayloadTest, ASaveCopiesUnreadTextsByteForByte) {
+  const std::vector<std::string> texts = LongTexts({(1u << 20) + 7, 1, (1u << 20) - 3, 65537, (1u << 20) + 4095});
+  const std::vector<UID> stories = Make("Long.indd", texts, HostDocumentFile::TextLayout::kPayloadSection);
+  const std::string path = File("Long.indd").GetPath();
+  const std::string section = PayloadSection(qztest::ReadFile(path));
+  ASSERT_EQ(section.size(), (3u << 20) + 7 + 1 - 3 + 65537 + 4095);
+
+  UIDRef doc = Open(File("Long.indd"));
+  for (const char* value : {"first", "a longer second value"}) {
+    SetLabel(doc, "com.corvash.quzara.state", value);
+    ASSERT_EQ(files_->Save(doc, K2::kSuppressUI), kSuccess) << value;
+    const std::string saved = qztest::ReadFile(path);
+    EXPECT_NE(saved.find(value), std::string::npos) << "the structure was written";
+    EXPECT_TRUE(PayloadSection(saved) == section) << "the section after saving with " << value;
+  }
+  ASSERT_EQ(files_->CloseDocument(doc, kFalse, K2::kSuppressUI, kFalse, 1), kSuccess);
+  doc = Open(File("Long.indd"));
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_TRUE(Text(doc, stories[i]) == texts[i]) << "text " << i;
+  ASSERT_EQ(files_->CloseDocument(doc, kFalse, K2::kSuppressUI, kFalse, 1), kSuccess);
+}
+
+// Lowers the largest file the process may write for the scope, as a disk
+// that takes no more: a write past it fails (EFBIG) instead of the process
+// being signalled.
+class FileSizeLimitScope {
+ public:
+  explicit FileSizeLimitScope(rlim_t bytes) {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    struct rlimit lowered = old_;
+    lowered.rlim_cur = bytes;
+    set_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+  }
+  ~FileSizeLimitScope() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimitScope(const FileSizeLimitScope&) = delete;
+  FileSizeLimitScope& operator=(const FileSizeLimitScope&) = delete;
+  bool Set() const { return set_; }
+
+ private:
+  struct rlimit old_ {};
+  void (*oldHandler_)(int) = SIG_DFL;
+  bool set_ = false;
+};
+
+// A save whose copy of the unread texts cannot be whole fails, and the file
+// it would have replaced keeps its bytes, with no temporary beside it: the
+// document's own file ending before its texts do (cut short by another
+// program while the document was open), and a disk that takes no more.
+TEST_F(DocumentPayloadTest, ASaveThatCannotCopyTheTextsWholeLeavesTheOldFile) {
+  const std::vector<std::string> texts = LongTexts({(1u << 20) + 3, 5, (1u << 20) + 1});
+  struct Case {
+    const char* name;
+    bool cutShort;        // the document's file loses its end before the save
+    rlim_t fileSizeLimit;  // 0: none
+  };
+  const Case cases[] = {
+      {"the document's file ends early", true, 0},
+      {"the disk takes no more", false, 512u << 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qztest::TempDir dir;
+    const fs::path source = dir / "Source.indd";
+    const fs::path target = dir / "Target.indd";
+    Make("Source.indd", texts, HostDocumentFile::TextLayout::kPayloadSection);
+    fs::rename(File("Source.indd").GetPath(), source);
+    qztest::WriteFile(target, "the target as it was");
+    UIDRef doc = Open(IDFile(source.string()));
+    ASSERT_NE(doc, kInvalidUIDRef);
+    SetLabel(doc, "k", "v");
+    const std::string written = qztest::ReadFile(source);
+    if (c.cutShort) fs::resize_file(source, written.size() - 4096);
+    const std::string before = qztest::ReadFile(source);
+    {
+      FileSizeLimitScope limit(c.fileSizeLimit ? c.fileSizeLimit : RLIM_INFINITY);
+      ASSERT_TRUE(limit.Set());
+      EXPECT_NE(files_->SaveACopy(doc, IDFile(target.string()), K2::kSuppressUI), kSuccess) << "to another file";
+      EXPECT_NE(files_->Save(doc, K2::kSuppressUI), kSuccess) << "over its own file";
+    }
+    EXPECT_EQ(qztest::ReadFile(target), "the target as it was");
+    EXPECT_TRUE(qztest::ReadFile(source) == before) << "the document's own file";
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      EXPECT_TRUE(entry.path() == source || entry.path() == target) << "left beside them: " << entry.path();
+    EXPECT_TRUE(doc.GetDataBase()->IsModified()) << "nothing was saved";
+    if (!c.cutShort) {
+      // The texts still come from the file the failed saves left.
+      ASSERT_EQ(files_->Save(doc, K2::kSuppressUI), kSuccess) << "with room again";
+      EXPECT_TRUE(PayloadSection(qztest::ReadFile(source)) == PayloadSection(written));
+    }
     ASSERT_EQ(files_->CloseDocument(doc, kFalse, K2::kSuppressUI, kFalse, 1), kSuccess);
   }
 }
