@@ -10,9 +10,11 @@
 // and last, the worst of them,
 //   verifyopen_vs_cp: R      (our time / cp's time; goal <= 1.3)
 // That cp writes a name emptied before its clock starts. The open cannot:
-// its save replaces the working file, and the new backup the old one, so
-// the previous version's blocks are let go on its clock. So cp also runs
-// once more onto the copy it made, replacing it as the open does:
+// its save replaces the working file by a rename, and a file system that
+// guards against a crash leaving an empty file in place of one replaced
+// (ext4) starts writing the new file out at once, on the open's clock. So
+// cp also runs once more onto the copy it made, replacing it as the open
+// does (ext4 writes out a file truncated and written again when it closes):
 //   verifyopen_vs_cp_replacing_<N>MiB: R
 //   verifyopen_vs_cp_replacing: R (the worst; same goal)
 //

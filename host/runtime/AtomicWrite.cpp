@@ -56,6 +56,11 @@ bool ReplaceByRename(const std::string& temp, const std::string& target) {
       return false;
     }
   }
+  // A plain rename over the old file, not an exchange with it nor a rename
+  // after unlinking it: at such a rename ext4 starts writing the new file
+  // out, so a crash soon after leaves the old file or the whole new one,
+  // never an empty one. For a large save that write-out is most of what
+  // follows the copy, and it is worth it: a user's work is never lost.
   return std::rename(temp.c_str(), target.c_str()) == 0;
 }
 
