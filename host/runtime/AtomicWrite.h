@@ -46,6 +46,8 @@ class AtomicFileWriter {
  private:
   // Splices from `fd` at *from through the writer's pipe while the files
   // splice, counting down *left; what is left is for another way of copying.
+  // A failure of either file (an error, the source ending early) marks the
+  // writer failed.
   void SpliceCopy(int fd, int64_t* from, int out, uint64_t* left);
   // Writes the `bytes` waiting in the pipe to `out`.
   bool DrainPipe(int out, size_t bytes);
