@@ -514,28 +514,37 @@ TEST_F(StandInWorldTest, NewJobsAreDatedWhenMadeAndVersionsInTheOrderSaved) {
   EXPECT_GE(dates[1], before) << "saved now: " << versions;
 }
 
-// A remark names its author as the server knows them, the one who saved it
-// first, whoever changes it later.
-TEST_F(StandInWorldTest, ARemarkNamesItsAuthor) {
+// A remark names its author as the server knows them, by name and ID: the
+// one who saved it first, whoever changes it later and whatever the client
+// sends. The server dates it by its own clock: made when first saved,
+// changed when last saved; a client whose clock says 1970 changes neither.
+TEST_F(StandInWorldTest, ARemarkNamesItsAuthorAndIsDatedByTheServer) {
   CurlClient carol;
   ASSERT_NO_FATAL_FAILURE(SignIn(carol, "carol", "carol-Pass1"));
+  const int64_t before = qzserver::JobStore::NowMs();
   const CurlReply saved = carol.Post(
       Url(qzserver::kRemarksPath) + "?jobIdentifier=7002",
       "<remarkList><remarks><modified>1</modified><created>1</created><status>0</status><text>Too tight</text>"
-      "<userID>4</userID><xCoordinate>1.0</xCoordinate><yCoordinate>2.0</yCoordinate><pageNumber>1</pageNumber>"
+      "<userID>2</userID><xCoordinate>1.0</xCoordinate><yCoordinate>2.0</yCoordinate><pageNumber>1</pageNumber>"
       "</remarks></remarkList>",
       "application/xml");
   ASSERT_TRUE(Succeeded(saved)) << saved.body;
   const std::string id = ElementText(saved.body, "uniqueIdentifier");
+  const int64_t made = std::stoll("0" + ElementText(saved.body, "created"));
+  EXPECT_GE(made, before) << saved.body;
+  EXPECT_EQ(ElementText(saved.body, "modified"), ElementText(saved.body, "created")) << saved.body;
   ASSERT_TRUE(Succeeded(editor_.Post(
       Url(qzserver::kRemarksPath) + "?jobIdentifier=7002",
       "<remarkList><remarks><modified>2</modified><created>1</created><status>1</status><text>Fixed</text>"
-      "<userID>4</userID><xCoordinate>1.0</xCoordinate><yCoordinate>2.0</yCoordinate><pageNumber>1</pageNumber>"
+      "<userID>2</userID><xCoordinate>1.0</xCoordinate><yCoordinate>2.0</yCoordinate><pageNumber>1</pageNumber>"
       "<uniqueIdentifier>" + id + "</uniqueIdentifier></remarks></remarkList>",
       "application/xml")));
   const std::string kept = editor_.Get(Url(qzserver::kRemarksPath) + "?jobIdentifier=7002&" + kStamp).body;
   EXPECT_EQ(ElementText(kept, "text"), "Fixed") << kept;
   EXPECT_EQ(ElementText(kept, "userName"), "carol") << kept;
+  EXPECT_EQ(ElementText(kept, "userID"), "4") << "carol's, not the ID the client sent: " << kept;
+  EXPECT_EQ(ElementText(kept, "created"), std::to_string(made)) << kept;
+  EXPECT_GE(std::stoll("0" + ElementText(kept, "modified")), made) << kept;
 }
 
 // An assignment is dated in the job's record ("assigneeLastModified"): a
