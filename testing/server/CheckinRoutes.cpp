@@ -287,11 +287,31 @@ Handler Recorded(StandInServer* server, const char* path, UserHandler handler) {
   };
 }
 
+// Whether the custom-metadata values the job XML carries would change the
+// job's: values it already has, sent back as they are, change nothing.
+bool ChangesCustomValues(const Request& request, const StoredJob& job) {
+  const auto values = ReadCustomValues(FieldOf(request, "jobXML"));
+  if (!values) return false;
+  StoredJob changed = job;
+  MergeCustomValues(changed, *values);
+  if (changed.customValues.size() != job.customValues.size()) return true;
+  for (size_t i = 0; i < job.customValues.size(); ++i)
+    if (changed.customValues[i].xml != job.customValues[i].xml) return true;
+  return false;
+}
+
 // Why the user's rights in the job's status do not allow what the check-in
 // or save changes besides the file: the status a transition leads to (one
-// to the status the job is in changes nothing) and the assignee; "" when
-// they do. The client asks the same rights before it offers either.
+// to the status the job is in changes nothing), the assignee and the
+// custom metadata; "" when they do. The client asks the same rights before
+// it offers any of them (without the metadata right its job XML carries no
+// custom-metadata values at all).
 std::string DetailsRightRefusal(const StandInServer& server, const Request& request, const StoredJob& job) {
+  if (ChangesCustomValues(request, job)) {
+    std::string refusal =
+        StatusRightRefusal(server, request.sessionUser, job, "canEditMetadata", "change the metadata of");
+    if (!refusal.empty()) return refusal;
+  }
   const std::string transition = FieldOf(request, "transitionIdentifier");
   if (transition.rfind("to-", 0) == 0 && WorldStatusID(transition.substr(3)) != job.statusID) {
     std::string refusal =

@@ -589,6 +589,25 @@ TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
     if (!extra.empty()) fields.emplace_back(extra, value);
     return fields;
   };
+  // A save that sets the custom field "Desk" to `desk`.
+  const auto deskSaved = [](const char* id, const char* name, const char* desk) {
+    return std::vector<std::pair<std::string, std::string>>{
+        {"jobIdentifier", id},
+        {"jobXML", std::string("<JobTO><name>") + name +
+                       "</name><customMetaDataValueListTO><customMetaDataListTO><CustomMetaDataValueTO><name>Desk</name>"
+                       "<value>" + desk + "</value><customMetaDataFieldRef><name>Desk</name><uniqueIdentifier>F-DESK"
+                       "</uniqueIdentifier></customMetaDataFieldRef></CustomMetaDataValueTO></customMetaDataListTO>"
+                       "</customMetaDataValueListTO></JobTO>"}};
+  };
+  const auto desk = [this](const char* id) {
+    return [this, id] {
+      const auto& values = Stored(id).customValues;
+      if (values.empty()) return std::string("none");
+      const std::string& xml = values[0].xml;
+      const size_t start = xml.find("<value>") + 7;
+      return xml.substr(start, xml.find("</value>") - start);
+    };
+  };
   const auto assignee = [this](const char* id) { return [this, id] { return Stored(id).assigneeID; }; };
   const auto versions = [this](const char* id) {
     return [this, id] { return std::to_string(Stored(id).revisions.size()); };
@@ -636,6 +655,12 @@ TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
        "jobIdentifier=7001&children=false&assertDuplicate=false&filterLinks=false", {}, false, copies("7001"), "0"},
       {"the editor duplicates a Draft", &editor_, qzserver::kDuplicateJobPath,
        "jobIdentifier=7003&children=false&assertDuplicate=false&filterLinks=false", {}, true, copies("7003"), "1"},
+      {"the editor files a Draft under a desk", &editor_, qzserver::kUnifiedSavePath, "",
+       deskSaved("7003", "Quay at Dusk", "Harbour"), true, desk("7003"), "Harbour"},
+      {"the editor sends the Draft's desk back as it is", &editor_, qzserver::kUnifiedSavePath, "",
+       deskSaved("7003", "Quay at Dusk", "Harbour"), true, desk("7003"), "Harbour"},
+      {"the editor files a Final job she holds under a desk", &editor_, qzserver::kUnifiedSavePath, "",
+       deskSaved("7001", "Harbour &amp; Mayor", "City"), false, desk("7001"), "none"},
       {"the editor checks a Final job in as a Draft", &editor_, qzserver::kUnifiedCheckinPath, "",
        checkIn("7001", "Harbour &amp; Mayor", "transitionIdentifier", "to-Draft"), false, status("7001"),
        "Final held by 2"},
