@@ -569,7 +569,8 @@ TEST_F(StandInWorldTest, AnAssignmentIsDatedInTheJobsRecord) {
 // refuses as it refuses access (HTTP 403, errCode 4002), whatever the client
 // offered, and the job stays as it was; somebody whose rights allow it gets
 // it done. The harbour article is Final and the editor holds it; the harbour
-// column is Final and the chief holds it; the picture is a Draft.
+// column is Final and the chief holds it; the spread is Final and nobody
+// holds it; the picture is a Draft.
 TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
   CurlClient chief;
   ASSERT_NO_FATAL_FAILURE(SignIn(chief, "chief", "chief-Pass1"));
@@ -583,6 +584,9 @@ TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
   };
   finalHeldBy("7001", "2", "Erin Editor");
   finalHeldBy("7040", "3", "Chris Chief");
+  finalHeldBy("7002", "", "");
+  // A file part: the field's name carries the part's file name.
+  const std::pair<std::string, std::string> newFile{"file\"; filename=\"harbour spread.indd", "a new spread"};
   const auto checkIn = [](const char* id, const char* name, const std::string& extra, const std::string& value) {
     std::vector<std::pair<std::string, std::string>> fields = {
         {"jobIdentifier", id}, {"jobXML", std::string("<JobTO><name>") + name + "</name></JobTO>"}};
@@ -672,6 +676,17 @@ TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
       {"the editor checks a Final job in as it is", &editor_, qzserver::kUnifiedCheckinPath, "",
        checkIn("7001", "Harbour &amp; Mayor", "transitionIdentifier", "to-Final"), true, status("7001"),
        "Final held by "},
+      {"the editor sends a new file of a Final job nobody holds", &editor_, qzserver::kSetRevisionPath, "",
+       {{"jobIdentifier", "7002"}, newFile}, false, versions("7002"), "1"},
+      {"the editor saves a Final job nobody holds with a new file", &editor_, qzserver::kUnifiedSavePath, "",
+       {{"jobIdentifier", "7002"}, {"jobXML", "<JobTO><name>Harbour Spread</name></JobTO>"}, newFile}, false,
+       versions("7002"), "1"},
+      {"the editor saves a version of a Final job nobody holds", &editor_, qzserver::kSaveRevisionPath,
+       "jobIdentifier=7002", {}, false, versions("7002"), "1"},
+      {"the chief saves a version of a Final job nobody holds", &chief, qzserver::kSaveRevisionPath,
+       "jobIdentifier=7002", {}, true, versions("7002"), "2"},
+      {"the editor saves a version of a Draft nobody holds", &editor_, qzserver::kSaveRevisionPath,
+       "jobIdentifier=7003", {}, true, versions("7003"), "2"},
   };
   for (const auto& c : cases) {
     const CurlReply reply = c.multipart.empty() ? c.client->Post(Url(c.path), c.form, kForm)
