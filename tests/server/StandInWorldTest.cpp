@@ -26,10 +26,12 @@
 #include "JobStoreFile.h"
 #include "JobTreeRoutes.h"
 #include "NoteRoutes.h"
+#include "PreviewRoutes.h"
 #include "ProfileRoutes.h"
 #include "RemarkRoutes.h"
 #include "ServerFixture.h"
 #include "TestSupport.h"
+#include "TransportRoutes.h"
 #include "WorldRoutes.h"
 #include "FilterRoutes.h"
 #include "JobRoutes.h"
@@ -545,6 +547,49 @@ TEST_F(StandInWorldTest, ARemarkNamesItsAuthorAndIsDatedByTheServer) {
   EXPECT_EQ(ElementText(kept, "userID"), "4") << "carol's, not the ID the client sent: " << kept;
   EXPECT_EQ(ElementText(kept, "created"), std::to_string(made)) << kept;
   EXPECT_GE(std::stoll("0" + ElementText(kept, "modified")), made) << kept;
+}
+
+// A layout's page previews go up after its file and are the job's while
+// that file is: listed by page in its record and sent by their file IDs. A
+// version of the same file keeps them; another file (a new one, a restored
+// version) drops them until its own come.
+TEST_F(StandInWorldTest, APagePreviewShowsTheFileItWasMadeOf) {
+  const auto fileOf = [](const char* name, const std::string& bytes) {
+    return std::pair<std::string, std::string>{std::string("file\"; filename=\"") + name, bytes};
+  };
+  const auto previewsOf = [this] {
+    const std::string details = editor_.Get(Url(qzserver::kJobDetailsPath) + "?jobIdentifier=7002&" + kStamp).body;
+    std::vector<std::string> listed;  // "page:fileID"
+    for (size_t at = details.find("<previewKind>"); at != std::string::npos; at = details.find("<previewKind>", at + 1))
+      listed.push_back(ElementText(details, "pageNum", at) + ":" +
+                       ElementText(details.substr(0, at), "uniqueIdentifier", details.rfind("<FileInfoTO>", at)));
+    return listed;
+  };
+  ASSERT_TRUE(Succeeded(PostMultipart(editor_, qzserver::kSetRevisionPath,
+                                      {{"jobIdentifier", "7002"}, fileOf("harbour spread.indd", "spread, take two")})));
+  const std::string manifest =
+      "<PreviewManifest><entries>"
+      "<PreviewEntry><pageNumber>1</pageNumber><fileParameterName>page1</fileParameterName></PreviewEntry>"
+      "<PreviewEntry><pageNumber>2</pageNumber><fileParameterName>page2</fileParameterName></PreviewEntry>"
+      "</entries></PreviewManifest>";
+  const CurlReply added = PostMultipart(
+      editor_, qzserver::kAddPreviewsPath,
+      {{"page1\"; filename=\"spread_1.jpg", "first page"}, {"page2\"; filename=\"spread_2.jpg", "second page"},
+       {"jobIdentifier", "7002"}, {"manifest", manifest}});
+  ASSERT_TRUE(Succeeded(added)) << added.body;
+  EXPECT_NE(added.body.find("<previews>"), std::string::npos) << "the reply is the job with its previews: " << added.body;
+  const std::vector<std::string> listed = previewsOf();
+  ASSERT_EQ(listed.size(), 2u) << ::testing::PrintToString(listed);
+  EXPECT_EQ(listed[0].substr(0, 2), "1:");
+  EXPECT_EQ(listed[1].substr(0, 2), "2:");
+  EXPECT_EQ(editor_.Get(Url(qzserver::kFileStreamPath) + listed[1].substr(2) + "?" + kStamp).body, "second page");
+
+  ASSERT_TRUE(Succeeded(editor_.Post(Url(qzserver::kSaveRevisionPath), "jobIdentifier=7002", kForm)));
+  EXPECT_EQ(previewsOf(), listed) << "a version of the same file";
+  ASSERT_TRUE(Succeeded(editor_.Post(Url(qzserver::kRestoreVersionPath), "jobIdentifier=7002&versionName=1", kForm)));
+  EXPECT_EQ(previewsOf(), std::vector<std::string>{}) << "the restored file's pages are not those";
+  const CurlReply gone = editor_.Get(Url(qzserver::kFileStreamPath) + listed[1].substr(2) + "?" + kStamp);
+  EXPECT_NE(gone.body, "second page") << "a preview no longer listed is no longer sent";
 }
 
 // An assignment is dated in the job's record ("assigneeLastModified"): a
