@@ -174,16 +174,32 @@ std::optional<Refusal> HeldByOther(const StoredJob& job, const SessionUser& user
   return Refusal{kErrNotHolder, "Job '" + job.name + "' is checked out by " + job.checkedOutByName + "."};
 }
 
+// Why the user may not give the job a new revision without holding it: a
+// new version is what a check-out is for, so a job nobody holds takes one
+// only from a user whose rights in its status let them check it out (a
+// Final job stays as it is for all but the chief); "" when they may.
+std::string RevisionRightRefusal(const StandInServer& server, const Request& request, const StoredJob& job,
+                                 const SessionUser& user) {
+  if (job.checkedOutByID == user.id && !user.id.empty()) return std::string();
+  return StatusRightRefusal(server, request.sessionUser, job, "canCheckOut", "save a new version of");
+}
+
 // The job of "jobIdentifier" when the user may give it a revision; nothing,
 // with the refusal answered, otherwise.
-std::optional<StoredJob> RevisableJob(JobStore& store, const Request& request, Response& response,
-                                      const SessionUser& user) {
+std::optional<StoredJob> RevisableJob(const StandInServer& server, JobStore& store, const Request& request,
+                                      Response& response, const SessionUser& user) {
   std::optional<StoredJob> job = store.Get(FieldOf(request, "jobIdentifier"));
   std::optional<Refusal> refusal = JobRefusal(job);
   if (!refusal) refusal = HeldByOther(*job, user);
-  if (!refusal) return job;
-  Answer(response, *refusal);
-  return std::nullopt;
+  if (refusal) {
+    Answer(response, *refusal);
+    return std::nullopt;
+  }
+  if (const std::string unentitled = RevisionRightRefusal(server, request, *job, user); !unentitled.empty()) {
+    RefuseWithoutRight(response, unentitled);
+    return std::nullopt;
+  }
+  return job;
 }
 
 std::optional<Refusal> Stale(const StoredJob& job, const JobXmlFields& xml) {
@@ -287,11 +303,31 @@ Handler Recorded(StandInServer* server, const char* path, UserHandler handler) {
   };
 }
 
+// Whether the custom-metadata values the job XML carries would change the
+// job's: values it already has, sent back as they are, change nothing.
+bool ChangesCustomValues(const Request& request, const StoredJob& job) {
+  const auto values = ReadCustomValues(FieldOf(request, "jobXML"));
+  if (!values) return false;
+  StoredJob changed = job;
+  MergeCustomValues(changed, *values);
+  if (changed.customValues.size() != job.customValues.size()) return true;
+  for (size_t i = 0; i < job.customValues.size(); ++i)
+    if (changed.customValues[i].xml != job.customValues[i].xml) return true;
+  return false;
+}
+
 // Why the user's rights in the job's status do not allow what the check-in
 // or save changes besides the file: the status a transition leads to (one
-// to the status the job is in changes nothing) and the assignee; "" when
-// they do. The client asks the same rights before it offers either.
+// to the status the job is in changes nothing), the assignee and the
+// custom metadata; "" when they do. The client asks the same rights before
+// it offers any of them (without the metadata right its job XML carries no
+// custom-metadata values at all).
 std::string DetailsRightRefusal(const StandInServer& server, const Request& request, const StoredJob& job) {
+  if (ChangesCustomValues(request, job)) {
+    std::string refusal =
+        StatusRightRefusal(server, request.sessionUser, job, "canEditMetadata", "change the metadata of");
+    if (!refusal.empty()) return refusal;
+  }
   const std::string transition = FieldOf(request, "transitionIdentifier");
   if (transition.rfind("to-", 0) == 0 && WorldStatusID(transition.substr(3)) != job.statusID) {
     std::string refusal =
@@ -327,6 +363,9 @@ void CheckInOrSave(const StandInServer& server, JobStore& store, const CheckinOp
   Refusal fileRefusal;
   const std::optional<std::string> file = FileBytes(request, options.maxFileBytes, &fileRefusal);
   if (fileRefusal.errCode != 0) return Answer(response, fileRefusal);
+  if (file)
+    if (const std::string refusal = RevisionRightRefusal(server, request, *job, user); !refusal.empty())
+      return RefuseWithoutRight(response, refusal);
   ApplyDetails(server, store, *job, request, xml, file, user, checkIn || FieldOf(request, "doCheckIn") == "true");
   Answer(response, {*store.Get(id)});
 }
@@ -348,10 +387,10 @@ void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options) 
   StandInServer* owner = &server;
   JobStore* store = &server.Jobs();
 
-  server.AddPost(kSetRevisionPath, Recorded(owner, kSetRevisionPath, [store, options](const Request& request,
-                                                                                      Response& response,
-                                                                                      const SessionUser& user) {
-    const std::optional<StoredJob> job = RevisableJob(*store, request, response, user);
+  server.AddPost(kSetRevisionPath, Recorded(owner, kSetRevisionPath, [owner, store, options](const Request& request,
+                                                                                             Response& response,
+                                                                                             const SessionUser& user) {
+    const std::optional<StoredJob> job = RevisableJob(*owner, *store, request, response, user);
     if (!job) return;
     const std::string& id = job->id;
     Refusal fileRefusal;
@@ -364,10 +403,10 @@ void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options) 
     Answer(response, {*store->Get(id)});
   }));
 
-  server.AddPost(kSaveRevisionPath, Recorded(owner, kSaveRevisionPath, [store](const Request& request,
-                                                                               Response& response,
-                                                                               const SessionUser& user) {
-    const std::optional<StoredJob> job = RevisableJob(*store, request, response, user);
+  server.AddPost(kSaveRevisionPath, Recorded(owner, kSaveRevisionPath, [owner, store](const Request& request,
+                                                                                      Response& response,
+                                                                                      const SessionUser& user) {
+    const std::optional<StoredJob> job = RevisableJob(*owner, *store, request, response, user);
     if (!job) return;
     const std::string& id = job->id;
     if (const StoredRevision* current = job->Current()) {

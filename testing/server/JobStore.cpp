@@ -194,6 +194,9 @@ std::string JobStore::AddRevision(const std::string& id, const std::string& file
     revision.createdMs = std::max(revision.createdMs, job->revisions.back().createdMs + 1);
   revision.note = note;
   revision.userID = userID;
+  // The previews show the file they were made of: another file's come with
+  // it (a version of the same file keeps them).
+  if (!job->revisions.empty() && job->revisions.back().bytes != bytes) job->previews.clear();
   job->revisions.push_back(std::move(revision));
   job->lastModifiedMs = modifiedMs;
   return job->revisions.back().fileID;
@@ -202,9 +205,21 @@ std::string JobStore::AddRevision(const std::string& id, const std::string& file
 std::optional<JobStore::FoundFile> JobStore::FindFile(const std::string& fileID) const {
   std::lock_guard<std::mutex> lock(mutex_);
   if (std::find(droppedFiles_.begin(), droppedFiles_.end(), fileID) != droppedFiles_.end()) return std::nullopt;
-  for (const StoredJob& job : jobs_)
+  for (const StoredJob& job : jobs_) {
+    if (!Visible(job)) continue;
     for (const StoredRevision& revision : job.revisions)
-      if (revision.fileID == fileID && Visible(job)) return FoundFile{job.id, revision};
+      if (revision.fileID == fileID) return FoundFile{job.id, revision};
+    // An uploaded preview is sent as a file of the job, dated as the job.
+    for (const StoredPreview& preview : job.previews) {
+      if (preview.fileID != fileID || preview.bytes.empty()) continue;
+      StoredRevision file;
+      file.fileID = preview.fileID;
+      file.fileName = preview.fileName;
+      file.bytes = preview.bytes;
+      file.modifiedMs = job.lastModifiedMs;
+      return FoundFile{job.id, file};
+    }
+  }
   return std::nullopt;
 }
 

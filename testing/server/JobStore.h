@@ -55,6 +55,9 @@ struct StoredPreview {
   std::string fileID;
   int kind = 1;  // 1 large, 0 small
   int page = -1;  // the page it shows (a layout's page previews); -1: none sent
+  // The file as the client uploaded it; "" for a preview a test names by a
+  // generated file's ID, which the transport makes up.
+  std::string bytes{};
 };
 
 // One custom-metadata value of a job as the client sent it: the field it

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "JobStateRoutes.h"
 #include "JobStore.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
@@ -91,11 +92,19 @@ void InstallRemarkRoutes(StandInServer& server) {
       const bool deleted = ElementText(element, "deleted") == "true";
       auto same = kept.begin();
       while (same != kept.end() && ElementText(*same, "uniqueIdentifier") != id) ++same;
-      // The remark is its author's, named as the server knows them: whoever
-      // saves it first (the session's user), whoever changes it later.
-      const std::string author =
-          same != kept.end() ? ElementText(*same, "userName") : XmlEscape(request.sessionUser);
+      // The remark is its author's, named and identified as the server
+      // knows them: whoever saves it first (the session's user), whoever
+      // changes it later. The server dates it by its own clock, made when
+      // first saved and changed now: the times a client fills in are its
+      // own clock's, which may be wrong.
+      const bool first = same == kept.end();
+      const std::string author = first ? XmlEscape(request.sessionUser) : ElementText(*same, "userName");
+      const std::string authorID = first ? XmlEscape(SessionUserOf(*owner, request).id) : ElementText(*same, "userID");
       if (!author.empty()) element = WithElement(element, "userName", author);
+      if (!authorID.empty()) element = WithElement(element, "userID", authorID);
+      const std::string now = std::to_string(JobStore::NowMs());
+      element = WithElement(element, "created", first ? now : ElementText(*same, "created"));
+      element = WithElement(element, "modified", now);
       saved += element;
       if (deleted) {
         if (same != kept.end()) kept.erase(same);

@@ -26,10 +26,12 @@
 #include "JobStoreFile.h"
 #include "JobTreeRoutes.h"
 #include "NoteRoutes.h"
+#include "PreviewRoutes.h"
 #include "ProfileRoutes.h"
 #include "RemarkRoutes.h"
 #include "ServerFixture.h"
 #include "TestSupport.h"
+#include "TransportRoutes.h"
 #include "WorldRoutes.h"
 #include "FilterRoutes.h"
 #include "JobRoutes.h"
@@ -514,28 +516,80 @@ TEST_F(StandInWorldTest, NewJobsAreDatedWhenMadeAndVersionsInTheOrderSaved) {
   EXPECT_GE(dates[1], before) << "saved now: " << versions;
 }
 
-// A remark names its author as the server knows them, the one who saved it
-// first, whoever changes it later.
-TEST_F(StandInWorldTest, ARemarkNamesItsAuthor) {
+// A remark names its author as the server knows them, by name and ID: the
+// one who saved it first, whoever changes it later and whatever the client
+// sends. The server dates it by its own clock: made when first saved,
+// changed when last saved; a client whose clock says 1970 changes neither.
+TEST_F(StandInWorldTest, ARemarkNamesItsAuthorAndIsDatedByTheServer) {
   CurlClient carol;
   ASSERT_NO_FATAL_FAILURE(SignIn(carol, "carol", "carol-Pass1"));
+  const int64_t before = qzserver::JobStore::NowMs();
   const CurlReply saved = carol.Post(
       Url(qzserver::kRemarksPath) + "?jobIdentifier=7002",
       "<remarkList><remarks><modified>1</modified><created>1</created><status>0</status><text>Too tight</text>"
-      "<userID>4</userID><xCoordinate>1.0</xCoordinate><yCoordinate>2.0</yCoordinate><pageNumber>1</pageNumber>"
+      "<userID>2</userID><xCoordinate>1.0</xCoordinate><yCoordinate>2.0</yCoordinate><pageNumber>1</pageNumber>"
       "</remarks></remarkList>",
       "application/xml");
   ASSERT_TRUE(Succeeded(saved)) << saved.body;
   const std::string id = ElementText(saved.body, "uniqueIdentifier");
+  const int64_t made = std::stoll("0" + ElementText(saved.body, "created"));
+  EXPECT_GE(made, before) << saved.body;
+  EXPECT_EQ(ElementText(saved.body, "modified"), ElementText(saved.body, "created")) << saved.body;
   ASSERT_TRUE(Succeeded(editor_.Post(
       Url(qzserver::kRemarksPath) + "?jobIdentifier=7002",
       "<remarkList><remarks><modified>2</modified><created>1</created><status>1</status><text>Fixed</text>"
-      "<userID>4</userID><xCoordinate>1.0</xCoordinate><yCoordinate>2.0</yCoordinate><pageNumber>1</pageNumber>"
+      "<userID>2</userID><xCoordinate>1.0</xCoordinate><yCoordinate>2.0</yCoordinate><pageNumber>1</pageNumber>"
       "<uniqueIdentifier>" + id + "</uniqueIdentifier></remarks></remarkList>",
       "application/xml")));
   const std::string kept = editor_.Get(Url(qzserver::kRemarksPath) + "?jobIdentifier=7002&" + kStamp).body;
   EXPECT_EQ(ElementText(kept, "text"), "Fixed") << kept;
   EXPECT_EQ(ElementText(kept, "userName"), "carol") << kept;
+  EXPECT_EQ(ElementText(kept, "userID"), "4") << "carol's, not the ID the client sent: " << kept;
+  EXPECT_EQ(ElementText(kept, "created"), std::to_string(made)) << kept;
+  EXPECT_GE(std::stoll("0" + ElementText(kept, "modified")), made) << kept;
+}
+
+// A layout's page previews go up after its file and are the job's while
+// that file is: listed by page in its record and sent by their file IDs. A
+// version of the same file keeps them; another file (a new one, a restored
+// version) drops them until its own come.
+TEST_F(StandInWorldTest, APagePreviewShowsTheFileItWasMadeOf) {
+  const auto fileOf = [](const char* name, const std::string& bytes) {
+    return std::pair<std::string, std::string>{std::string("file\"; filename=\"") + name, bytes};
+  };
+  const auto previewsOf = [this] {
+    const std::string details = editor_.Get(Url(qzserver::kJobDetailsPath) + "?jobIdentifier=7002&" + kStamp).body;
+    std::vector<std::string> listed;  // "page:fileID"
+    for (size_t at = details.find("<previewKind>"); at != std::string::npos; at = details.find("<previewKind>", at + 1))
+      listed.push_back(ElementText(details, "pageNum", at) + ":" +
+                       ElementText(details.substr(0, at), "uniqueIdentifier", details.rfind("<FileInfoTO>", at)));
+    return listed;
+  };
+  ASSERT_TRUE(Succeeded(PostMultipart(editor_, qzserver::kSetRevisionPath,
+                                      {{"jobIdentifier", "7002"}, fileOf("harbour spread.indd", "spread, take two")})));
+  const std::string manifest =
+      "<PreviewManifest><entries>"
+      "<PreviewEntry><pageNumber>1</pageNumber><fileParameterName>page1</fileParameterName></PreviewEntry>"
+      "<PreviewEntry><pageNumber>2</pageNumber><fileParameterName>page2</fileParameterName></PreviewEntry>"
+      "</entries></PreviewManifest>";
+  const CurlReply added = PostMultipart(
+      editor_, qzserver::kAddPreviewsPath,
+      {{"page1\"; filename=\"spread_1.jpg", "first page"}, {"page2\"; filename=\"spread_2.jpg", "second page"},
+       {"jobIdentifier", "7002"}, {"manifest", manifest}});
+  ASSERT_TRUE(Succeeded(added)) << added.body;
+  EXPECT_NE(added.body.find("<previews>"), std::string::npos) << "the reply is the job with its previews: " << added.body;
+  const std::vector<std::string> listed = previewsOf();
+  ASSERT_EQ(listed.size(), 2u) << ::testing::PrintToString(listed);
+  EXPECT_EQ(listed[0].substr(0, 2), "1:");
+  EXPECT_EQ(listed[1].substr(0, 2), "2:");
+  EXPECT_EQ(editor_.Get(Url(qzserver::kFileStreamPath) + listed[1].substr(2) + "?" + kStamp).body, "second page");
+
+  ASSERT_TRUE(Succeeded(editor_.Post(Url(qzserver::kSaveRevisionPath), "jobIdentifier=7002", kForm)));
+  EXPECT_EQ(previewsOf(), listed) << "a version of the same file";
+  ASSERT_TRUE(Succeeded(editor_.Post(Url(qzserver::kRestoreVersionPath), "jobIdentifier=7002&versionName=1", kForm)));
+  EXPECT_EQ(previewsOf(), std::vector<std::string>{}) << "the restored file's pages are not those";
+  const CurlReply gone = editor_.Get(Url(qzserver::kFileStreamPath) + listed[1].substr(2) + "?" + kStamp);
+  EXPECT_NE(gone.body, "second page") << "a preview no longer listed is no longer sent";
 }
 
 // An assignment is dated in the job's record ("assigneeLastModified"): a
@@ -560,7 +614,8 @@ TEST_F(StandInWorldTest, AnAssignmentIsDatedInTheJobsRecord) {
 // refuses as it refuses access (HTTP 403, errCode 4002), whatever the client
 // offered, and the job stays as it was; somebody whose rights allow it gets
 // it done. The harbour article is Final and the editor holds it; the harbour
-// column is Final and the chief holds it; the picture is a Draft.
+// column is Final and the chief holds it; the spread is Final and nobody
+// holds it; the picture is a Draft.
 TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
   CurlClient chief;
   ASSERT_NO_FATAL_FAILURE(SignIn(chief, "chief", "chief-Pass1"));
@@ -574,11 +629,33 @@ TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
   };
   finalHeldBy("7001", "2", "Erin Editor");
   finalHeldBy("7040", "3", "Chris Chief");
+  finalHeldBy("7002", "", "");
+  // A file part: the field's name carries the part's file name.
+  const std::pair<std::string, std::string> newFile{"file\"; filename=\"harbour spread.indd", "a new spread"};
   const auto checkIn = [](const char* id, const char* name, const std::string& extra, const std::string& value) {
     std::vector<std::pair<std::string, std::string>> fields = {
         {"jobIdentifier", id}, {"jobXML", std::string("<JobTO><name>") + name + "</name></JobTO>"}};
     if (!extra.empty()) fields.emplace_back(extra, value);
     return fields;
+  };
+  // A save that sets the custom field "Desk" to `desk`.
+  const auto deskSaved = [](const char* id, const char* name, const char* desk) {
+    return std::vector<std::pair<std::string, std::string>>{
+        {"jobIdentifier", id},
+        {"jobXML", std::string("<JobTO><name>") + name +
+                       "</name><customMetaDataValueListTO><customMetaDataListTO><CustomMetaDataValueTO><name>Desk</name>"
+                       "<value>" + desk + "</value><customMetaDataFieldRef><name>Desk</name><uniqueIdentifier>F-DESK"
+                       "</uniqueIdentifier></customMetaDataFieldRef></CustomMetaDataValueTO></customMetaDataListTO>"
+                       "</customMetaDataValueListTO></JobTO>"}};
+  };
+  const auto desk = [this](const char* id) {
+    return [this, id] {
+      const auto& values = Stored(id).customValues;
+      if (values.empty()) return std::string("none");
+      const std::string& xml = values[0].xml;
+      const size_t start = xml.find("<value>") + 7;
+      return xml.substr(start, xml.find("</value>") - start);
+    };
   };
   const auto assignee = [this](const char* id) { return [this, id] { return Stored(id).assigneeID; }; };
   const auto versions = [this](const char* id) {
@@ -627,6 +704,12 @@ TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
        "jobIdentifier=7001&children=false&assertDuplicate=false&filterLinks=false", {}, false, copies("7001"), "0"},
       {"the editor duplicates a Draft", &editor_, qzserver::kDuplicateJobPath,
        "jobIdentifier=7003&children=false&assertDuplicate=false&filterLinks=false", {}, true, copies("7003"), "1"},
+      {"the editor files a Draft under a desk", &editor_, qzserver::kUnifiedSavePath, "",
+       deskSaved("7003", "Quay at Dusk", "Harbour"), true, desk("7003"), "Harbour"},
+      {"the editor sends the Draft's desk back as it is", &editor_, qzserver::kUnifiedSavePath, "",
+       deskSaved("7003", "Quay at Dusk", "Harbour"), true, desk("7003"), "Harbour"},
+      {"the editor files a Final job she holds under a desk", &editor_, qzserver::kUnifiedSavePath, "",
+       deskSaved("7001", "Harbour &amp; Mayor", "City"), false, desk("7001"), "none"},
       {"the editor checks a Final job in as a Draft", &editor_, qzserver::kUnifiedCheckinPath, "",
        checkIn("7001", "Harbour &amp; Mayor", "transitionIdentifier", "to-Draft"), false, status("7001"),
        "Final held by 2"},
@@ -638,6 +721,17 @@ TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
       {"the editor checks a Final job in as it is", &editor_, qzserver::kUnifiedCheckinPath, "",
        checkIn("7001", "Harbour &amp; Mayor", "transitionIdentifier", "to-Final"), true, status("7001"),
        "Final held by "},
+      {"the editor sends a new file of a Final job nobody holds", &editor_, qzserver::kSetRevisionPath, "",
+       {{"jobIdentifier", "7002"}, newFile}, false, versions("7002"), "1"},
+      {"the editor saves a Final job nobody holds with a new file", &editor_, qzserver::kUnifiedSavePath, "",
+       {{"jobIdentifier", "7002"}, {"jobXML", "<JobTO><name>Harbour Spread</name></JobTO>"}, newFile}, false,
+       versions("7002"), "1"},
+      {"the editor saves a version of a Final job nobody holds", &editor_, qzserver::kSaveRevisionPath,
+       "jobIdentifier=7002", {}, false, versions("7002"), "1"},
+      {"the chief saves a version of a Final job nobody holds", &chief, qzserver::kSaveRevisionPath,
+       "jobIdentifier=7002", {}, true, versions("7002"), "2"},
+      {"the editor saves a version of a Draft nobody holds", &editor_, qzserver::kSaveRevisionPath,
+       "jobIdentifier=7003", {}, true, versions("7003"), "2"},
   };
   for (const auto& c : cases) {
     const CurlReply reply = c.multipart.empty() ? c.client->Post(Url(c.path), c.form, kForm)

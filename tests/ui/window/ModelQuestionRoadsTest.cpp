@@ -1,9 +1,11 @@
 // Roads through the host's real window to the questions the model asks: a
-// layout of another tenant in front when the person logs in, and a story
-// checked out while the layout that places it has no version that says so,
-// and a layout duplicated with its child jobs whose document links a job the
-// copy no longer places. Each question shows in the window with its words and buttons, and the
-// stand-in holds afterwards what the answer asked for. A layout kept so whose
+// layout of another tenant in front when the person logs in, a story
+// checked out while the layout that places it has no version that says so
+// (in the layout application) or whose record on the server lacks the
+// placement (in the text editor, after a version was restored), and a
+// layout duplicated with its child jobs whose document links a job the copy
+// no longer places. Each question shows in the window with its words and
+// buttons, and the stand-in holds afterwards what the answer asked for. A layout kept so whose
 // first upload is cut off is told of and later checked in from the window.
 #include <QAbstractButton>
 
@@ -316,6 +318,106 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
     EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
     EXPECT_EQ(strays_, std::vector<std::string>{});
   }
+
+  // The road's layout places the column in its frame and a second story of
+  // the harbour desk, the weather, beside the page, and goes back so; the
+  // next version drops the weather (its frame deleted), and the person
+  // restores the version that placed it. The server restores the file, not
+  // the placements: its record of the layout lists the column alone while
+  // the document places both. In the text editor the column is checked out,
+  // which opens the layout; then the weather is checked out from its row:
+  // the window asks to bring the layout's placements up to date first, and
+  // the weather is checked out only when the person agrees. The layout's
+  // record stays as it was: only the layout application tells the server
+  // what a layout places.
+  void CheckOutAStoryTheRestoredLayoutPlacesInTheTextEditor(bool update) {
+    static constexpr const char* kWeather = "Harbour Weather";
+    static constexpr const char* kWeatherID = "7041";
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+    PutUsersDraft(kWeatherID, kWeather, "P-ART", "Article", "harbour weather.icml",
+                  server_->Jobs().Get(kStoryID)->Current()->bytes);
+    server_->Jobs().Update(kWeatherID, [](qzserver::StoredJob& job) {
+      job.tenantID = kTenantID;
+      job.parentID = "7000";
+    });
+    ASSERT_TRUE(RefreshThePanel());
+    ASSERT_TRUE(RunUntil([this] { return RowOf(kWeather).isValid() && Pending().empty(); }))
+        << ::testing::PrintToString(RowTexts());
+    ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+    // Right of the page (612 points wide), on the pasteboard.
+    const QPoint besideThePage = ViewPoint(PMPoint(680, 300));
+    ASSERT_TRUE(DragRowOnto(kStory, LayoutView(), FrameCentre()));
+    ASSERT_TRUE(RunUntil([this] { return LinkRows().size() == 1; }, 5000)) << ::testing::PrintToString(LinkRows());
+    ASSERT_TRUE(DragRowOnto(kWeather, LayoutView(), besideThePage));
+    ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, besideThePage));
+    ASSERT_TRUE(RunUntil([this] { return LinkRows().size() == 2; }, 5000)) << ::testing::PrintToString(LinkRows());
+    CheckIn("1-both-placed", false, QString());
+    ASSERT_EQ(LinksTo(kWeatherID), 1u);
+    const std::string bothPlaced = Stored().revisions.back().bytes;
+
+    ASSERT_NO_FATAL_FAILURE(CheckOut("2-checked-out-again"));
+    ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, ViewPoint(PMPoint(690, 310))));
+    ASSERT_TRUE(ChooseFromMenuBar("Edit", "Delete"));
+    ASSERT_TRUE(RunUntil([this] { return LinkRows().size() == 1; }, 5000)) << ::testing::PrintToString(LinkRows());
+    CheckIn("3-weather-dropped", false, QString());
+    ASSERT_EQ(LinksTo(kWeatherID), 0u);
+    ASSERT_EQ(server_->Jobs().Get(kWeatherID)->placedIn, (std::vector<std::pair<std::string, std::string>>{}));
+
+    // Newest first: the version that dropped the weather, then the one that placed it.
+    ChooseFromRowMenu("Manage Versions...",
+                      {{"the versions dialog", [] { return VersionsDialog() && VersionNumbers().size() == 3; },
+                        [] {
+                          ASSERT_TRUE(Click(VersionNumbers()[1]));
+                          ASSERT_TRUE(RunUntil([] { return Shown(kOKButtonWidgetID, VersionsDialog())->isEnabled(); },
+                                               3000));
+                          ASSERT_TRUE(Click(Shown(kOKButtonWidgetID, VersionsDialog()))) << "Restore";
+                        }}});
+    ASSERT_TRUE(RunUntil([this] { return Stored().revisions.size() == 4 && Pending().empty(); }))
+        << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+    ASSERT_EQ(Stored().revisions.back().bytes, bothPlaced) << "the file places the weather again";
+    ASSERT_EQ(LinksTo(kWeatherID), 0u) << "the record does not";
+    Shot("4-restored");
+
+    HostSession::SetApplication(HostSession::Application::kTextEditor);
+    ASSERT_NO_FATAL_FAILURE(RestartHost());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_TRUE(RunUntil([this] { return RowOf(kStory).isValid(); })) << ::testing::PrintToString(RowTexts());
+    ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Check Out", {}, kStory));
+    ASSERT_TRUE(RunUntil([] { return DocCount() == 1 && Pending().empty() && CmdUtils::CountScheduledCmds() == 0; }))
+        << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+    ASSERT_EQ(server_->Jobs().Get(kStoryID)->checkedOutByName, kUserName) << "the column, checked out in the layout";
+    Shot("5-column-checked-out");
+
+    auto read = std::make_shared<Read>();
+    ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(
+        "Check Out",
+        {Answer("the window asks to update the layout's placements", "Update the layout's placements first", update,
+                read)},
+        kWeather));
+    EXPECT_TRUE(RunUntil([this, update] {
+      return (server_->Jobs().Get(kWeatherID)->checkedOutByName == kUserName) == update && Pending().empty() &&
+             !HostMainLoop::IsWaiting() && CmdUtils::CountScheduledCmds() == 0;
+    })) << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+    EXPECT_NE(read->text.find("placements are not up to date"), std::string::npos) << read->text;
+    EXPECT_EQ(read->ok, "Update and Check Out");
+    EXPECT_EQ(read->cancel, "Don't Check Out");
+    EXPECT_EQ(server_->Jobs().Get(kWeatherID)->checkedOutByName, update ? kUserName : "");
+    EXPECT_EQ(server_->Jobs().Get(kStoryID)->checkedOutByName, kUserName) << "the column stays checked out";
+    const qzserver::StoredJob layout = Stored();
+    std::vector<std::string> placed;
+    for (const qzserver::StoredLink& link : layout.links) placed.push_back(link.jobID);
+    EXPECT_EQ(placed, std::vector<std::string>{kStoryID}) << "the layout's record still places the column alone";
+    EXPECT_EQ(layout.revisions.size(), 4u) << "no version of the layout is made";
+    EXPECT_EQ(layout.checkedOutByName, "") << "the layout was only opened, never checked out";
+    const std::vector<std::pair<std::string, std::string>> theLayout{{kJobID, kJobName}};
+    EXPECT_EQ(server_->Jobs().Get(kStoryID)->placedIn, theLayout);
+    EXPECT_EQ(server_->Jobs().Get(kWeatherID)->placedIn, (std::vector<std::pair<std::string, std::string>>{}));
+    Shot("6-answered");
+    EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+    EXPECT_EQ(strays_, std::vector<std::string>{});
+  }
 };
 
 // (Keeping the link instead changes nothing the person or the server could
@@ -333,6 +435,14 @@ TEST_F(ModelQuestionRoadsTest, ALayoutOfAnotherTenantAtLogInIsJustClosed) { LogI
 
 TEST_F(ModelQuestionRoadsTest, ALayoutOfAnotherTenantAtLogInIsToldOfAndClosedInTheTextEditor) {
   LogInElsewhereWithTheStoryOpen();
+}
+
+TEST_F(ModelQuestionRoadsTest, AStoryTheRestoredLayoutPlacesIsCheckedOutInTheTextEditorOnceItsPlacementsAreUpdated) {
+  CheckOutAStoryTheRestoredLayoutPlacesInTheTextEditor(true);
+}
+
+TEST_F(ModelQuestionRoadsTest, AStoryTheRestoredLayoutPlacesIsNotCheckedOutWhenTheUpdateIsDeclined) {
+  CheckOutAStoryTheRestoredLayoutPlacesInTheTextEditor(false);
 }
 
 TEST_F(ModelQuestionRoadsTest, AStoryPlacedInTheFrontLayoutAsksToVersionTheLayoutFirst) {

@@ -529,6 +529,22 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     server_->Jobs().Put(job);
     server_->Jobs().AddRevision(id, file, content, 1767225600000LL, std::string(), job.assigneeID);
   }
+  // The versions dialog in front, with its list.
+  static QDialog* VersionsDialog() { return FrontDialogWith(kQZUIVersionsListBoxWidgetID); }
+  // The versions list's rows as the dialog shows them, top down: each
+  // row's version number.
+  static std::vector<QWidget*> VersionNumbers() {
+    std::vector<QWidget*> numbers;
+    QDialog* dialog = VersionsDialog();
+    QWidget* list = dialog ? Shown(kQZUIVersionsListBoxWidgetID, dialog) : nullptr;
+    if (!list) return numbers;
+    for (QWidget* number : list->findChildren<QWidget*>(QString::number(kQZUIVersionNumberWidgetID, 16)))
+      if (number->isVisible()) numbers.push_back(number);
+    std::sort(numbers.begin(), numbers.end(), [list](QWidget* a, QWidget* b) {
+      return a->mapTo(list, QPoint(0, 0)).y() < b->mapTo(list, QPoint(0, 0)).y();
+    });
+    return numbers;
+  }
   // The check-in's details dialog in front, with the keyboard.
   static QDialog* DetailsDialog() { return FrontDialogWith(kQZUIJobDlgStatusWidgetID); }
   static bool RowMarked(const std::vector<std::string>& rows) {

@@ -360,22 +360,6 @@ class WorldRoads3Test : public RealWindowRoadTest {
     });
   }
 
-  // The versions dialog in front, with its list.
-  static QDialog* VersionsDialog() { return FrontDialogWith(kQZUIVersionsListBoxWidgetID); }
-  // The versions list's rows as the dialog shows them, top down: each
-  // row's version number.
-  static std::vector<QWidget*> VersionNumbers() {
-    std::vector<QWidget*> numbers;
-    QDialog* dialog = VersionsDialog();
-    QWidget* list = dialog ? Shown(kQZUIVersionsListBoxWidgetID, dialog) : nullptr;
-    if (!list) return numbers;
-    for (QWidget* number : list->findChildren<QWidget*>(QString::number(kQZUIVersionNumberWidgetID, 16)))
-      if (number->isVisible()) numbers.push_back(number);
-    std::sort(numbers.begin(), numbers.end(), [list](QWidget* a, QWidget* b) {
-      return a->mapTo(list, QPoint(0, 0)).y() < b->mapTo(list, QPoint(0, 0)).y();
-    });
-    return numbers;
-  }
   static int VersionRows() { return VersionsDialog() ? static_cast<int>(VersionNumbers().size()) : -1; }
   // The person clicks the list's row `n` (on its number); the dialog
   // answers once its buttons or its line change.

@@ -68,8 +68,6 @@ class WorldRoads4Test : public RealWindowRoadTest {
         rows.push_back(index.data().toString().toStdString());
     return rows;
   }
-  // The versions dialog in front, with its list.
-  static QDialog* VersionsDialog() { return FrontDialogWith(kQZUIVersionsListBoxWidgetID); }
   // The "Created by" of the versions dialog's rows as shown, top down.
   static std::vector<std::string> CreatedBy() {
     std::vector<std::string> names;
