@@ -27,6 +27,7 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUILogInToListJobsKey", "Log in from the Quzara menu to list your jobs"},
       {"0x1aa100kQZUIChooseAFilterKey", "Choose a filter from the panel's menu to list jobs"},
       {"0x1aa100kQZUINoJobMatchesKey", "No job matches"},
+      {"0x1aa100kQZUINoJobInFilterKey", "0 jobs in this list: choose another filter from the panel's menu"},
       {"0x1aa100kQZUIDatePartDayKey", "Day"},
       {"0x1aa100kQZUIDatePartMonthKey", "Month"},
       {"0x1aa100kQZUIDatePartYearKey", "Year"},
