@@ -412,6 +412,9 @@ bool16 CQZJobsModel::CheckIn(const CQZMCreateOrUpdateJobData& request) {
     qzmessage::AppendParagraph(message, reason);
     message.SetTranslatable(kFalse);
     utils->ShowAlert(kWarningTitle, message, kMessageDialog);
+    // Told: the details dialog, seeing the check-in fail, shows whatever
+    // reason is still kept, and the person read the same words twice.
+    utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
     return kFalse;
   }
   if (!qzjobs::CheckUploadSize(*this, data)) return kFalse;
