@@ -18,6 +18,7 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIPeriodAM_Key", "AM"},
       {"0x1aa100kQZUIPeriodPM_Key", "PM"},
       {"0x1aa100kQZUISearchJobsHintKey", "Search jobs"},
+      {"0x1aa100kQZUINewNoteHintKey", "Write a note for the job"},
       {"0x1aa100kQZUIJobCountOneKey", "job"},
       {"0x1aa100kQZUIMetaDataSectionKey", "Metadata"},
       {"0x1aa100kQZUINotesSectionKey", "Notes"},
