@@ -54,6 +54,7 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMCannotUpdateMessageKey", "The job \"%jobname%\" is checked out by %username% and cannot be changed."},
       {"0x1a4f00kUploadingStringKey", "Uploading"},
       {"0x1a4f00kUploadCompleteStringKey", "Upload complete"},
+      {"0x1a4f00kUploadFailedStringKey", "Upload failed"},
       {"0x1a4f00kQZMUploadNotStartedMsgKey", "The upload could not be started; nothing was sent to the server."},
       {"0x1a4f00kQZMCreateJobStepsFailedMsgKey", "The job \"%jobname%\" was created, but these steps failed:"},
       {"0x1a4f00kQZMAssignStepKey", "assigning the job and adding the note"},

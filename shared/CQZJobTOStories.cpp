@@ -19,6 +19,7 @@
 #include "IQZUtils.h"
 #include "IStory.h"
 #include "InterfacePtr.h"
+#include "QZMessageText.h"
 #include "QZServices.h"
 #include "QZStoryOpenResults.h"
 #include "QZUIDialogRsrcIDs.h"
@@ -117,8 +118,7 @@ int16 CQZJobTO::HandleInCopyCheckOut(int16 openOption, K2::UIFlags uiFlags, int1
     if (InterfacePtr<IQZUtils> utils = Utils()) {
       PMString message = HostStrings::Translate(settled == -2 ? "0x1aad00kQZMCheckOutGatewayNotKnownYetMsgKey"
                                                               : "0x1a4f00kQZMCheckOutNotKnownYetMsgKey");
-      message.Append("\n");
-      message.Append(GetJobName().IsEmpty() ? GetJobID() : GetJobName());
+      qzmessage::AppendParagraph(message, GetJobName().IsEmpty() ? GetJobID() : GetJobName());
       message.SetTranslatable(kFalse);
       utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMCheckoutWarningKey"), kMessageDialog);
     }

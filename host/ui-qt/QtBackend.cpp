@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "DVControlView.h"
@@ -94,15 +95,20 @@ void QtBackend::WidgetChanged(IControlView* view, WidgetAspect aspect) {
       // the widget the code gave the keyboard into view (the remarks
       // panel's box for a new remark lies below its fold), once the layout
       // the same change asked for has placed it.
+      // A docked panel first takes the room its column can spare, and its
+      // top stays in view where the widget fits below it: the remarks
+      // panel's heading (which remark, whose) shows above the box.
       QPointer<QWidget> focused(widget);
-      QTimer::singleShot(0, widget, [focused] {
+      QTimer::singleShot(0, widget, [this, focused] {
         if (!focused || !focused->hasFocus()) return;
+        palettes_.MakeRoomToShow(focused);
         // The whole widget, not only its text cursor (what the scroll
         // area's own ensureWidgetVisible keeps in view of a text box).
         for (QWidget* outer = focused->parentWidget(); outer; outer = outer->parentWidget()) {
           auto* area = qobject_cast<QScrollArea*>(outer);
           if (!area || !area->widget() || !area->widget()->isAncestorOf(focused)) continue;
           const QRect rect(focused->mapTo(area->widget(), QPoint(0, 0)), focused->size());
+          if (rect.bottom() < area->viewport()->height()) area->verticalScrollBar()->setValue(0);
           area->ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2 + 1, rect.height() / 2 + 1);
         }
       });

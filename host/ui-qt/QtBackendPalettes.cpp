@@ -528,7 +528,8 @@ void QtBackendPalettes::OpenAtDeclaredWidth(QMainWindow* main, QDockWidget* dock
 // A palette docked below others in a column opens as tall as it is
 // declared (its list shows its rows, not three), or, where the column
 // is too low for that, with all of the column the others leave at their
-// least heights. The others share what is left as they shared the column.
+// least heights. The others share what is left as they shared the room
+// over their least heights.
 void QtBackendPalettes::OpenTallEnough(QMainWindow* main, QDockWidget* dock) {
   std::vector<QDockWidget*> others;
   int othersHeight = 0, othersLeast = 0;
@@ -547,19 +548,45 @@ void QtBackendPalettes::OpenTallEnough(QMainWindow* main, QDockWidget* dock) {
   const int height = std::max(std::min(wanted, column - separators - othersLeast), dock->minimumSizeHint().height());
   QList<QDockWidget*> docks;
   QList<int> heights;
-  int left = std::max(column - separators - height, 0);
+  // Each keeps its least height; what is left over that is shared as the
+  // room they had over it. Shared in proportion to their whole heights, a
+  // dock already near its least was handed less than it, held there by Qt,
+  // and the overshoot came off the dock that opened.
+  int spare = std::max(column - separators - height - othersLeast, 0);
+  int over = 0;
+  for (QDockWidget* other : others) over += std::max(other->height() - other->minimumSizeHint().height(), 0);
   for (size_t i = 0; i < others.size(); ++i) {
-    const int share = i + 1 == others.size()
-                          ? left
-                          : (othersHeight > 0 ? others[i]->height() * (column - separators - height) / othersHeight
-                                              : left / static_cast<int>(others.size() - i));
+    const int least = others[i]->minimumSizeHint().height();
+    const int room = std::max(others[i]->height() - least, 0);
+    const int share = i + 1 == others.size() ? spare
+                      : over > 0           ? room * spare / over
+                                           : spare / static_cast<int>(others.size() - i);
+    over -= room;
+    spare -= share;
     docks.push_back(others[i]);
-    heights.push_back(std::max(share, others[i]->minimumSizeHint().height()));
-    left -= share;
+    heights.push_back(least + share);
   }
   docks.push_back(dock);
   heights.push_back(height);
   main->resizeDocks(docks, heights, Qt::Vertical);
+}
+
+void QtBackendPalettes::MakeRoomToShow(QWidget* focused) {
+  QMainWindow* main = HostUIQt::GetMainWindow();
+  if (!main || !focused) return;
+  QScrollArea* area = nullptr;
+  QDockWidget* dock = nullptr;
+  for (QWidget* up = focused->parentWidget(); up && !dock; up = up->parentWidget()) {
+    auto* scroll = qobject_cast<QScrollArea*>(up);
+    if (!area && scroll && scroll->widget() && scroll->widget()->isAncestorOf(focused)) area = scroll;
+    dock = qobject_cast<QDockWidget*>(up);
+  }
+  if (!area || !dock || dock->isFloating() || !dock->isAncestorOf(area)) return;
+  const int bottom = focused->mapTo(area->widget(), QPoint(0, focused->height())).y();
+  if (bottom <= area->viewport()->height()) return;
+  OpenTallEnough(main, dock);
+  // Laid out now, so that the scroll that follows sees the dock's new height.
+  if (QLayout* layout = main->layout()) layout->activate();
 }
 
 // A palette's menu button: pressed, the panel's menu pops up under it

@@ -32,6 +32,10 @@ class QtBackendPalettes {
   void PaletteRaised(IControlView* panel);
   bool16 UserResizePalette(IControlView* panel, const PMPoint& size);
   void FollowPaletteFrame(IControlView* view, QWidget* widget);
+  // A docked palette whose code gave the keyboard to `focused`, below its
+  // fold, takes the height its column can spare (as it does as it opens):
+  // its top and that widget then show together where the column allows.
+  void MakeRoomToShow(QWidget* focused);
   // A panel's palette goes with the panel.
   void Forget(IControlView* panel);
   void DockPalettes();

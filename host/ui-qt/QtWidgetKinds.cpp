@@ -511,6 +511,12 @@ QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing) {
       QObject::connect(edit, &QPlainTextEdit::textChanged, [view, edit, syncing] {
         if (!syncing()) SetModelText(view, edit->toPlainText());
       });
+      // An empty box says what goes in it, as a one-line box does.
+      if (auto* own = dynamic_cast<DVControlView*>(view); own && !own->GetPlaceholder().IsEmpty()) {
+        PMString hint = own->GetPlaceholder();
+        hint.Translate();
+        edit->setPlaceholderText(QString::fromStdString(hint.GetUTF8String()));
+      }
       return edit;
     }
     case WidgetKind::kImage: {

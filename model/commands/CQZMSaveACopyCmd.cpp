@@ -19,6 +19,7 @@
 #include "QZCommandSupport.h"
 #include "QZLostUpload.h"
 #include "QZMID.h"
+#include "QZMessageText.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "QuzaraException.h"
 #include "UtilsBoss.h"
@@ -42,12 +43,9 @@ PMString JobNameOf(const IDFile& file) {
 // would think the copy lost, or save it again as another job.
 PMString CopyKept(const CQZJobTO& job, const PMString& copyPath, IQZJobsModel& model) {
   PMString kept = HostStrings::Translate("0x1aad00kQZMSavedCopyKeptMsgKey");
-  kept.Append("\n");
-  kept.Append(copyPath);
-  if (model.GetFileToCheckIn(job) == copyPath) {
-    kept.Append("\n");
-    kept.Append(HostStrings::Translate("0x1aad00kQZMSavedCopyGoesWithCheckInMsgKey"));
-  }
+  qzmessage::AppendLine(kept, copyPath);
+  if (model.GetFileToCheckIn(job) == copyPath)
+    qzmessage::AppendParagraph(kept, HostStrings::Translate("0x1aad00kQZMSavedCopyGoesWithCheckInMsgKey"));
   kept.SetTranslatable(kFalse);
   return kept;
 }
@@ -62,12 +60,8 @@ QuzaraException WithTheCopyKept(const CQZJobTO& job, const PMString& text, const
                                      job.GetJobName());
   PMString reason = CQZMXmlUtils::GetMessage(text);
   if (reason.IsEmpty()) reason = text;
-  if (!reason.IsEmpty()) {
-    told.Append("\n");
-    told.Append(reason);
-  }
-  told.Append("\n");
-  told.Append(kept);
+  qzmessage::AppendParagraph(told, reason);
+  qzmessage::AppendParagraph(told, kept);
   told.SetTranslatable(kFalse);
   return QuzaraException(utils.GetErrorResponse(told, CQZMXmlUtils::GetErrorCode(text)).GetUTF8String());
 }

@@ -20,6 +20,7 @@
 #include "QZLabelKeys.h"
 #include "QZMID.h"
 #include "QZMObserverIDs.h"
+#include "QZMessageText.h"
 #include "QZServices.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
@@ -195,10 +196,8 @@ class Signals {
     const K2Vector<PMString> names = fDocs->GetUniqueQZLinkNames(doc, links);
     if (names.empty()) return;
     PMString message = Translated("0x1a4f00kQZMRelinkFailureMsgKey");
-    message.Append("\n");
-    message.Append(fUtils->BuildStringFromList(names, PMString("\n")));
-    message.Append("\n\n");
-    message.Append(Translated("0x1a4f00kQZMRelinkFailureConfirmationMsgKey"));
+    qzmessage::AppendParagraph(message, fUtils->BuildStringFromList(names, PMString("\n")));
+    qzmessage::AppendParagraph(message, Translated("0x1a4f00kQZMRelinkFailureConfirmationMsgKey"));
     if (!fUtils->ShowAlert(PMString("0x1a4f00kQZMRelinkFailureTitleKey"), message, kQZUIRelinkFailureDialogRsrcID))
       return;
     for (int32 i = 0; i < links.Length(); ++i) fDocs->ClearQuzaraLinkReferences(links.GetRef(i), PMString());

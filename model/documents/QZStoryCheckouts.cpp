@@ -1,4 +1,5 @@
 #include "QZStoryCheckouts.h"
+#include "QZMessageText.h"
 
 #include <memory>
 
@@ -62,9 +63,8 @@ void WithdrawLayoutNotCheckedOut(IQZUtils& utils, IQZMDocumentUtils& documents, 
                                         utils.GetJobName(layoutJobID));
   const K2Vector<PMString> placed = documents.GetPlacedICMLJobsForCheckIn(doc);
   if (!placed.empty()) {
-    message.Append("\n");
-    message.Append(Translated("0x1a4f00kQZMPlacedICMLJobsCheckinMessageKey"));
-    message.Append(utils.BuildStringFromList(utils.GetJobNames(placed), ","));
+    qzmessage::AppendParagraph(message, Translated("0x1a4f00kQZMPlacedICMLJobsCheckinMessageKey") +
+                                            utils.BuildStringFromList(utils.GetJobNames(placed), ","));
   }
   utils.ShowAlert(PMString(), message, kMessageDialog);
   utils.CheckInForeground(placed);

@@ -1,5 +1,6 @@
 // The jobs controller's deleting, renaming, duplicating, moving and converting names.
 #include "CQZJobsController.h"
+#include "QZMessageText.h"
 
 using QZServices::Utils;
 
@@ -187,8 +188,7 @@ void CQZJobsController::ConvertFileName(const K2Vector<PMString>& jobIDs) {
 void CQZJobsController::ShowRenameConflict(IQZUtils& utils, const char* key, const K2Vector<PMString>& names) {
   if (names.empty()) return;
   PMString text = HostStrings::Translate(key);
-  text.Append("\n");
-  text.Append(utils.BuildStringFromList(names, "\n"));
+  qzmessage::AppendParagraph(text, utils.BuildStringFromList(names, "\n"));
   utils.ShowAlert("0x1a4f00kQZMRenameConflictTitleKey", text, kMessageDialog);
 }
 
@@ -197,10 +197,8 @@ void CQZJobsController::ReportDuplicatedJobs(const K2Vector<PMString>& names) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
   PMString text = utils->GetServerResponseMessage(IID_IQZDUPLICATEDJOBSRESPONSEDATA);
-  text.Append("\n");
-  text.Append(HostStrings::Translate("0x1a4f00kQZMJobsDuplicatedMessageKey"));
-  text.Append("\n");
-  text.Append(JoinStrings(names, "\n"));
+  qzmessage::AppendParagraph(text, HostStrings::Translate("0x1a4f00kQZMJobsDuplicatedMessageKey") + "\n" +
+                                       JoinStrings(names, "\n"));
   utils->SetServerResponseMessage(IID_IQZDUPLICATEDJOBSRESPONSEDATA, text);
 }
 

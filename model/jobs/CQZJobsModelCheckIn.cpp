@@ -2,6 +2,7 @@
 #include "IHostTextEditing.h"
 #include "CQZJobsModel.h"
 #include "QZMID.h"
+#include "QZMessageText.h"
 #include "QZServices.h"
 
 #include <algorithm>
@@ -147,14 +148,11 @@ void RemoveUnchosenCopies(const PMString& className, K2Vector<CQZJobTO>& jobs) {
       PMString message = utils->ReplaceAll(HostStrings::Translate("0x1aad00kQZMUnsentCopyNotChosenMsgKey"),
                                            PMString("%job%"),
                                            job.GetJobName().IsEmpty() ? job.GetJobID() : job.GetJobName());
-      for (const auto& file : copy.files) {
-        message.Append("\n");
-        message.Append(PMString(file.filename().string().c_str()));
-      }
-      message.Append("\n");
-      message.Append(HostStrings::Translate("0x1aad00kQZMChooseUnsentCopyMsgKey"));
-      message.Append("\n");
-      message.Append(PMString(copy.files[0].parent_path().string().c_str()));
+      PMString files;
+      for (const auto& file : copy.files) qzmessage::AppendLine(files, PMString(file.filename().string().c_str()));
+      qzmessage::AppendParagraph(message, files);
+      qzmessage::AppendParagraph(message, HostStrings::Translate("0x1aad00kQZMChooseUnsentCopyMsgKey") + "\n" +
+                                              PMString(copy.files[0].parent_path().string().c_str()));
       message.SetTranslatable(kFalse);
       utils->ShowAlert(kWarningTitle, message, kMessageDialog);
     }
@@ -173,8 +171,7 @@ void RemoveDeletedJobs(K2Vector<CQZJobTO>& jobs) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
   PMString message = HostStrings::Translate("0x1a4f00kQZMCannotCheckInDeletedJobsMsgKey");
-  message.Append("\n");
-  message.Append(utils->BuildStringFromList(names, "\n"));
+  qzmessage::AppendParagraph(message, utils->BuildStringFromList(names, "\n"));
   message.SetTranslatable(kFalse);
   utils->ShowAlert(kWarningTitle, message, kMessageDialog);
 }
@@ -412,12 +409,12 @@ bool16 CQZJobsModel::CheckIn(const CQZMCreateOrUpdateJobData& request) {
     PMString message = utils->ReplaceFirst(
         HostStrings::Translate(stillHeld ? "0x1a4f00kQZMCheckInRefusedAlertMsgKey" : "0x1a4f00kQZMJobNotCheckedOutAlertMsgKey"),
         "%jobname%", jobs[0].GetJobName());
-    if (!reason.IsEmpty()) {
-      message.Append("\n");
-      message.Append(reason);
-    }
+    qzmessage::AppendParagraph(message, reason);
     message.SetTranslatable(kFalse);
     utils->ShowAlert(kWarningTitle, message, kMessageDialog);
+    // Told: the details dialog, seeing the check-in fail, shows whatever
+    // reason is still kept, and the person read the same words twice.
+    utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
     return kFalse;
   }
   if (!qzjobs::CheckUploadSize(*this, data)) return kFalse;

@@ -15,6 +15,7 @@
 
 #include "CQZJobsModel.h"
 #include "QZJobAbort.h"
+#include "QZMessageText.h"
 #include "QZReadBack.h"
 #include "IQZMDocumentUtils.h"
 #include "QZServices.h"
@@ -66,8 +67,7 @@ PMString JobLines(K2Vector<CQZJobTO>::const_iterator first, K2Vector<CQZJobTO>::
   PMString lines;
   for (auto it = first; it != last; ++it) {
     if (std::find(ids.begin(), ids.end(), it->GetTrueJobID()) == ids.end()) continue;
-    lines.Append("\n");
-    lines.Append(it->GetJobName().IsEmpty() ? it->GetJobID() : it->GetJobName());
+    qzmessage::AppendLine(lines, it->GetJobName().IsEmpty() ? it->GetJobID() : it->GetJobName());
   }
   return lines;
 }
@@ -132,14 +132,13 @@ bool16 CQZJobsModel::CheckoutJobs(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& c
         continue;
       }
       ModelLogError(ClassName(), "CheckoutJobs", PMString("Not checking out a job whose ID is not a number: ") + it->GetJobID());
-      refused.Append("\n");
-      refused.Append(it->GetJobName().IsEmpty() ? it->GetJobID() : it->GetJobName());
+      qzmessage::AppendLine(refused, it->GetJobName().IsEmpty() ? it->GetJobID() : it->GetJobName());
       utils->RemoveFromCheckoutProcess(it->GetJobID());
       it = jobs.erase(it);
     }
     if (!refused.IsEmpty()) {
       PMString message = HostStrings::Translate("0x1aad00kQZMJobIDNotNumericMsgKey");
-      message.Append(refused);
+      qzmessage::AppendParagraph(message, refused);
       message.SetTranslatable(kFalse);
       utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMCheckoutWarningKey"), kMessageDialogID);
     }
@@ -188,7 +187,7 @@ bool16 CQZJobsModel::CheckoutJobs(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& c
   }
   if (!foreign.empty()) {
     PMString message = HostStrings::Translate("0x1aad00kQZMCheckOutForeignFileMsgKey");
-    message.Append(JobLines(jobs.begin(), jobs.end(), foreign));
+    qzmessage::AppendParagraph(message, JobLines(jobs.begin(), jobs.end(), foreign));
     message.SetTranslatable(kFalse);
     utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMCheckoutWarningKey"), kMessageDialogID);
   }
@@ -280,14 +279,13 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
     if (settled.granted) ok = kTrue;
     // Neither granted nor refused yet: the user is told so, not told no.
     if (!settled.undecided.empty())
-      (settled.gatewayAnswered ? undecidedAtGateway : undecided).Append(JobLines(first, last, settled.undecided));
+      qzmessage::AppendLine(settled.gatewayAnswered ? undecidedAtGateway : undecided,
+                            JobLines(first, last, settled.undecided));
     if (settled.reply.IsEmpty()) {
       if (settled.refused) {
         // No word of the server: the failure, and the jobs it kept from
         // being checked out, by name.
         refused = true;
-        if (!messages.IsEmpty()) messages.Append("\n");
-        messages.Append(settled.failure);
         K2Vector<PMString> notCheckedOut;
         for (const PMString& id : ids) {
           const bool held = std::any_of(settled.held.begin(), settled.held.end(),
@@ -295,7 +293,8 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
           const bool open = std::find(settled.undecided.begin(), settled.undecided.end(), id) != settled.undecided.end();
           if (!held && !open) notCheckedOut.push_back(id);
         }
-        messages.Append(JobLines(first, last, notCheckedOut));
+        qzmessage::AppendParagraph(messages,
+                                   qzmessage::WithParagraph(settled.failure, JobLines(first, last, notCheckedOut)));
       }
       continue;
     }
@@ -311,8 +310,7 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
       if (reason.IsEmpty()) reason = utils->GetErrorMessage(reply);
       if (reason.IsEmpty() && !settled.granted)
         reason = HostStrings::Translate("0x1aad00kQZMCheckOutReplyUnreadableMsgKey");
-      if (!reason.IsEmpty() && !messages.IsEmpty()) messages.Append("\n");
-      messages.Append(reason);
+      qzmessage::AppendParagraph(messages, reason);
     }
   }
   // One message for each way an outcome was left open: a gateway's error
@@ -321,7 +319,7 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
     const PMString& jobs = atGateway ? undecidedAtGateway : undecided;
     if (jobs.IsEmpty()) continue;
     PMString message = HostStrings::Translate(qzjobs::CheckOutNotKnownYetKey(atGateway));
-    message.Append(jobs);
+    qzmessage::AppendParagraph(message, jobs);
     message.SetTranslatable(kFalse);
     utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMCheckoutWarningKey"), kMessageDialogID);
   }

@@ -16,6 +16,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZMID.h"
+#include "QZMessageText.h"
 #include "QZServices.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
@@ -94,11 +95,9 @@ PMString ComposeFailureMessage(IQZJobsModel& model, const CancelReplies& replies
     for (const CQZJobTO& job : replies.cancelled) cancelled = cancelled || ServerID(job.GetJobID()) == ServerID(id);
     if (!cancelled) missing.push_back(id);
   }
-  for (const PMString& name : model.GetJobNames(missing)) {
-    message.Append("\n\"");
-    message.Append(name);
-    message.Append("\"");
-  }
+  PMString names;
+  for (const PMString& name : model.GetJobNames(missing)) qzmessage::AppendLine(names, PMString("\"") + name + "\"");
+  qzmessage::AppendParagraph(message, names);
   return message;
 }
 
@@ -123,8 +122,7 @@ CancelFailureWords::~CancelFailureWords() { tCancelFailureWords = fOuter; }
 bool CancelFailureWords::Keep(const PMString& words) {
   CancelFailureWords* scope = tCancelFailureWords;
   if (!scope) return false;
-  if (!scope->fWords.IsEmpty() && !words.IsEmpty()) scope->fWords.Append("\n");
-  scope->fWords.Append(words);
+  qzmessage::AppendParagraph(scope->fWords, words);
   return true;
 }
 

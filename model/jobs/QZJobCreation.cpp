@@ -26,6 +26,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZLostUpload.h"
+#include "QZMessageText.h"
 #include "QZOwnJobChanges.h"
 #include "QZServices.h"
 #include "QZUIDialogRsrcIDs.h"
@@ -193,8 +194,7 @@ bool KeepSavableJobs(IQZJobsModel& model, K2Vector<CQZJobTO>& jobs) {
     message = HostStrings::Translate("0x1a4f00kQZMJobDeletedMsgKey");
   } else {
     message = HostStrings::Translate("0x1a4f00kQZMCannotUpdateDeletedJobsMsgKey");
-    message.Append("\n");
-    message.Append(utils->BuildStringFromList(deletedNames, "\n"));
+    qzmessage::AppendParagraph(message, utils->BuildStringFromList(deletedNames, "\n"));
   }
   utils->ShowAlert(kWarningTitleKey, message, kMessageDialogID);
   ModelLogWarn(ClassNameOf(model), "SaveJobDetails", message);

@@ -1,4 +1,5 @@
 #include "QZUploadFailures.h"
+#include "QZMessageText.h"
 
 #include "CQZMXmlUtils.h"
 #include "IQZUtils.h"
@@ -59,12 +60,11 @@ PMString BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>&
     names.Append(utils->GetJobName(jobIDs[i]));
   }
   PMString text = CQZMXmlUtils::GetMessage(what);
-  text.Append("\n");
   if (!names.IsEmpty()) {
     PMString aborted("0x1a4f00kCheckinAbortedMsgKey", PMString::kTranslateDuringCall);
     aborted.Append(" ");
     aborted.Append(names);
-    text.Append(aborted);
+    qzmessage::AppendParagraph(text, aborted);
   }
   // The reply escapes the text, so the code and the message survive any
   // characters the server or the job names put into it.

@@ -1,5 +1,6 @@
 #include "QZServices.h"
 #include "CQZMCreateJobProcess.h"
+#include "QZMessageText.h"
 
 #include "CmdUtils.h"
 #include "CJobFileManager.h"
@@ -198,10 +199,11 @@ void CQZMCreateJobProcess::ReportFailedSteps(const CQZJobTO& job, const K2Vector
   if (!utils) return;
   PMString message =
       utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMCreateJobStepsFailedMsgKey"), "%jobname%", job.GetJobName());
+  PMString steps;
   for (const PMString& key : stepKeys) {
-    message.Append("\n");
-    message.Append(HostStrings::Translate(key));
+    qzmessage::AppendLine(steps, HostStrings::Translate(key));
   }
+  qzmessage::AppendParagraph(message, steps);
   ModelLogError(ClassName(), "ProcessJob", message);
   utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kMessageDialogID);
 }

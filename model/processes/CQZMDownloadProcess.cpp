@@ -29,6 +29,7 @@
 #include "QZMProcessIDs.h"
 #include "QZFileStreamURL.h"
 #include "QZJobAbort.h"
+#include "QZMessageText.h"
 #include "QZProcessBudget.h"
 #include "QZServerFacade.h"
 #include "QZServices.h"
@@ -105,13 +106,9 @@ PMString FailureLine(IQZUtils& utils, const K2Vector<PMString>& jobIDs, const ch
 // jobs' files did not come: the lines given, those without jobs left out.
 void TellDownloadFailure(IQZUtils& utils, const std::vector<PMString>& lines) {
   PMString text;
-  for (const PMString& line : lines) {
-    if (line.IsEmpty()) continue;
-    // Each part is a paragraph of its own (the reason, then what became of
-    // each set of jobs): run together, a person reads them as one sentence.
-    if (!text.IsEmpty()) text.Append("\n\n");
-    text.Append(line);
-  }
+  // Each part is a paragraph of its own (the reason, then what became of
+  // each set of jobs): run together, a person reads them as one sentence.
+  for (const PMString& line : lines) qzmessage::AppendParagraph(text, line);
   if (text.IsEmpty()) return;
   text.SetTranslatable(kFalse);
   utils.ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kCQZMDownloadProcessMessageDialogID);

@@ -1,5 +1,6 @@
 #include "QZServices.h"
 #include "CQZMMultiJobCheckInProcess.h"
+#include "QZMessageText.h"
 
 #include <algorithm>
 #include <functional>
@@ -111,8 +112,7 @@ void CQZMMultiJobCheckInProcess::ProcessJobs() {
       // checked in either: the one message names them too, in the words of
       // the report a list that ran through gives.
       PMString text = CQZMXmlUtils::GetMessage(message);
-      if (!text.IsEmpty() && text.GetUTF8String().back() != '\n') text.Append("\n");
-      text.Append(qzcheckin::FailureSummary(fFailureLines));
+      qzmessage::AppendParagraph(text, qzcheckin::FailureSummary(fFailureLines));
       message = utils->GetErrorResponse(text, CQZMXmlUtils::GetErrorCode(message));
     }
     // The jobs that went in before the list stopped end as on a list that

@@ -1,5 +1,6 @@
 #include "QZServices.h"
 #include "QZCheckInOutcome.h"
+#include "QZMessageText.h"
 
 #include <memory>
 
@@ -154,10 +155,11 @@ PMString FailureLine(const CQZJobTO& job, const PMString& reason) {
 
 PMString FailureSummary(const K2Vector<PMString>& lines) {
   PMString message = HostStrings::Translate("0x1a4f00kQZMCheckInFailedJobsMsgKey");
+  PMString jobs;
   for (const PMString& line : lines) {
-    message.Append("\n");
-    message.Append(line);
+    qzmessage::AppendLine(jobs, line);
   }
+  qzmessage::AppendParagraph(message, jobs);
   message.SetTranslatable(kFalse);
   return message;
 }

@@ -334,7 +334,12 @@ void MultiPartServlet::Perform() {
   fHandles->guard.RethrowIfAny();
 
   if (progress) {
-    progress->SetProgressText(PMString("0x1a4f00kUploadCompleteStringKey", PMString::kTranslateDuringCall));
+    // The line the panel shows under its search box: a cut connection or a
+    // refused transfer read "Upload complete" beside the message that the
+    // job was not checked in.
+    progress->SetProgressText(PMString(
+        fTransferResult == CURLE_OK ? "0x1a4f00kUploadCompleteStringKey" : "0x1a4f00kUploadFailedStringKey",
+        PMString::kTranslateDuringCall));
     progress->PublishProgress();
   }
 

@@ -10,6 +10,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZMessageText.h"
 #include "QZProcessBudget.h"
 #include "QZServices.h"
 #include "QZUIDialogRsrcIDs.h"
@@ -50,8 +51,7 @@ void ReportNotKnownYet(const PMString& line, const char* key) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   PMString message = HostStrings::Translate(key);
-  message.Append("\n");
-  message.Append(line);
+  qzmessage::AppendParagraph(message, line);
   message.SetTranslatable(kFalse);
   utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kQZUIMessageDialogRsrcID);
 }

@@ -345,7 +345,7 @@ TEST(QzdemoRunTest, ARefusedCheckInIsToldWithTheJobsNameAndTheServersReason) {
   // The server still holds the job for the user: its reason is the whole
   // story, not a check-out lost.
   EXPECT_NE(printed.find("the UI asks: Warning: The job \"Harbour Spread\" was not checked in; it is still checked "
-                         "out to you. The server said:\nHeld by someone else (answered OK)"),
+                         "out to you. The server said:\n\nHeld by someone else (answered OK)"),
             std::string::npos)
       << printed;
 }

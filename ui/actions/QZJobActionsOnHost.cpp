@@ -16,6 +16,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZJobActions.h"
+#include "QZMessageText.h"
 #include "QZServices.h"
 #include "QZUIActionHandlers.h"
 #include "QZWorkspaceData.h"
@@ -202,8 +203,7 @@ class HostJobActions : public QZJobActions {
     const K2Vector<PMString> gone = layoutJob.GetDeletedLinksJobsList();
     if (gone.empty()) return;
     PMString message = HostStrings::Translate(PMString("0x1aa100kQZUIICMLStateChangeMsgKey"));
-    message.Append(PMString("\n"));
-    message.Append(utils_->BuildStringFromList(jobsModel->GetJobNames(gone), PMString("\n")));
+    qzmessage::AppendParagraph(message, utils_->BuildStringFromList(jobsModel->GetJobNames(gone), PMString("\n")));
     message.SetTranslatable(kFalse);
     utils_->ShowAlert(PMString("0x1aa100kQZUIICMLStateChangeMsgTitle"), message, kMessageDialog);
   }

@@ -1,4 +1,5 @@
 #include "QZToolboxActions.h"
+#include "QZMessageText.h"
 #include "QZUIUtils.h"
 
 namespace {
@@ -175,11 +176,9 @@ K2Vector<PMString> QZToolboxActions::VerifyCheckoutPermission(const K2Vector<PMS
 void QZToolboxActions::WarnAboutRestrictedJobs(const K2Vector<PMString>& jobNames) {
   if (jobNames.empty()) return;
   PMString message = Translate("0x1aa100kQZUIAutomationErrorMsgKey");
-  for (const PMString& name : jobNames) {
-    message.Append(PMString("\n\""));
-    message.Append(name);
-    message.Append(PMString("\""));
-  }
+  PMString names;
+  for (const PMString& name : jobNames) qzmessage::AppendLine(names, PMString("\"") + name + "\"");
+  qzmessage::AppendParagraph(message, names);
   message.SetTranslatable(kFalse);
   ShowAlert(PMString("0x1aa100kQZUIAutomationErrorMsgTitleKey"), message, kAlertDialog);
 }

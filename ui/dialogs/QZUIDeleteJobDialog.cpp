@@ -14,6 +14,7 @@
 #include "ComponentModel.h"
 #include "IQZJobsModel.h"
 #include "IQZUtils.h"
+#include "QZMessageText.h"
 #include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
@@ -30,7 +31,7 @@ class QZUIDeleteJobDialogController : public CGenericJobDialogController {
     if (!panel) return;
     PMString names = QZUIUtils::BuildStringFromArray(GetJobNames(panel.get()), PMString("\n"));
     if (fNamesLocalFiles)
-      names.Append(PMString("\n") + HostStrings::Translate(PMString("0x1aa100kQZUIDeleteJobsLocalFilesMsgKey")));
+      qzmessage::AppendParagraph(names, HostStrings::Translate(PMString("0x1aa100kQZUIDeleteJobsLocalFilesMsgKey")));
     names.SetTranslatable(kFalse);
     SetTextControlData(kQZUIDeleteJobNamesWidgetID, names, kTrue);
   }

@@ -281,6 +281,10 @@ void QZPaletteObserverLogic::SetJobsCount() {
   } else if (JobsCount(count) && count == 0 && !SearchedText().IsEmpty()) {
     text = HostStrings::Translate(PMString("0x1aa100kQZUINoJobMatchesKey"));
     text = PMString::Verbatim(text.GetUTF8String() + " \u2018" + SearchedText().GetUTF8String() + "\u2019");
+  } else if (JobsCount(count) && count == 0) {
+    // A list the filter leaves empty (a user to whom nothing is assigned
+    // yet, on My Jobs): "0 jobs" alone reads as the panel failing.
+    text = HostStrings::Translate(PMString("0x1aa100kQZUINoJobInFilterKey"));
   } else if (JobsCount(count)) {
     // A bare number above the columns says nothing of what it counts.
     const PMString noun = HostStrings::Translate(PMString(count == 1 ? "0x1aa100kQZUIJobCountOneKey" : "0x1aa100kQZUIJobCountManyKey"));

@@ -176,6 +176,9 @@ WidgetSpec MetaDataEditButtons(int32 width) {
 std::vector<WidgetSpec> NewNoteEditor(int32 width) {
   WidgetSpec text = Stretched(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kMultiLineEdit, kQZUINoteEditWidgetID), 0, 20, width, 60));
   text.boss = kQZUIJobNoteEditBoxBoss;
+  // Under its section's caption alone, an empty box did not say it is where
+  // a new note is written.
+  text.placeholder = PMString("0x1aa100kQZUINewNoteHintKey");
   return {text, AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kQZUICancelNoteWidgetID, "Cancel"), width - 120, 62, width - 62, 80))),
           AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kQZUIAddNoteWidgetID, "Add"), width - 58, 62, width, 80)))};
 }

@@ -9,6 +9,7 @@
 #include "IJobsPanelController.h"
 #include "IPanelMgr.h"
 #include "QZMID.h"
+#include "QZMessageText.h"
 #include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
@@ -48,8 +49,7 @@ bool16 CJobsUIUtils::HandleModifiedJobs(const PMString& layoutJobID, K2Vector<CQ
   if (ask) {
     PMString message("0x1aa100kQZUICheckForUpdatesPlacedJobsMessageBody");
     message.Translate();
-    message.Append("\n");
-    message.Append(QZUIUtils::BuildUpdatedPlacedJobsMessage(names));
+    qzmessage::AppendParagraph(message, QZUIUtils::BuildUpdatedPlacedJobsMessage(names));
     message.SetTranslatable(kFalse);
     const int32 dialog = names.size() <= kShortListNames ? kQZUIQuestionDialogRsrcID
                                                           : kQZUIUpdatePlacedJobsLongDialogRsrcID;

@@ -22,6 +22,7 @@
 #include "IUIDData.h"
 #include "InterfacePtr.h"
 #include "QZLabelKeys.h"
+#include "QZMessageText.h"
 #include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUIShellIDs.h"
@@ -131,17 +132,20 @@ class CQZUIJobNodeFlavorHelper : public CDragDropTargetFlavorHelper {
   static PMString BuildInvalidToPlaceMessage(IQZJobsModel* model, const K2Vector<PMString>& jobIDs) {
     PMString message("0x1aa100kInvalidJobPlacementsMsgkey", PMString::kTranslateDuringCall);
     const K2Vector<PMString> names = model ? model->GetJobNames(jobIDs) : K2Vector<PMString>();
+    PMString list;
     for (size_t i = 0; i < names.size(); ++i) {
-      message.Append("\n");
-      message.AppendNumber(static_cast<int32>(i + 1));
-      message.Append(". ");
-      message.Append(names[i]);
+      PMString line;
+      line.AppendNumber(static_cast<int32>(i + 1));
+      line.Append(". ");
+      line.Append(names[i]);
       const PMString why = i < jobIDs.size() ? WhyNotPlaceable(model, jobIDs[i]) : PMString();
       if (!why.IsEmpty()) {
-        message.Append(": ");
-        message.Append(why);
+        line.Append(": ");
+        line.Append(why);
       }
+      qzmessage::AppendLine(list, line);
     }
+    qzmessage::AppendParagraph(message, list);
     message.SetTranslatable(kFalse);
     return message;
   }

@@ -25,6 +25,7 @@
 #include "IQZServerResponseData.h"
 #include "IQZUtils.h"
 #include "QZMID.h"
+#include "QZMessageText.h"
 #include "QZServices.h"
 #include "IStringData.h"
 #include "HostWorkspace.h"
@@ -395,12 +396,8 @@ QZUIUtils::UnsentWorkScope::~UnsentWorkScope() { UnsentWorkNote() = previous_; }
 void QZUIUtils::ShowLostConnectionLogout(const std::string& failureText) {
   PMString message = CQZMXmlUtils::GetMessage(PMString::Verbatim(failureText));
   if (message.IsEmpty()) message = PMString("0x1aa100kQZUIServerUnreachableMsgKey", PMString::kTranslateDuringCall);
-  if (!UnsentWorkNote().IsEmpty()) {
-    message.Append("\n\n");
-    message.Append(UnsentWorkNote());
-  }
-  message.Append("\n\n");
-  message.Append(PMString("0x1aa100kQZUILostConnectionLogoutMsgKey", PMString::kTranslateDuringCall));
+  qzmessage::AppendParagraph(message, UnsentWorkNote());
+  qzmessage::AppendParagraph(message, PMString("0x1aa100kQZUILostConnectionLogoutMsgKey", PMString::kTranslateDuringCall));
   // The server's words are shown as they are, never looked up as a key.
   message.SetTranslatable(kFalse);
   ShowMessageDialog(PMString("0x1aa100kQZUILostConnectionLogoutTitleKey", PMString::kTranslateDuringCall), message,
@@ -418,8 +415,7 @@ int16 QZUIUtils::ShowModelReport(const PMString& title, const PMString& message,
   const bool sessionLost = utils && !utils->IsLoggedIn() && !utils->GetTenantID().IsEmpty();
   if (!sessionLost) return ShowMessageDialog(title, message, dialogID);
   PMString told = message.GetTranslatable() ? HostStrings::Translate(message) : message;
-  told.Append("\n\n");
-  told.Append(PMString("0x1aa100kQZUILostConnectionLogoutMsgKey", PMString::kTranslateDuringCall));
+  qzmessage::AppendParagraph(told, PMString("0x1aa100kQZUILostConnectionLogoutMsgKey", PMString::kTranslateDuringCall));
   told.SetTranslatable(kFalse);
   // One lost server, one kind of message: titled as the lost connection's
   // own is, whichever code found the server gone. The process's title

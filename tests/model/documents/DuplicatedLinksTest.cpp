@@ -133,7 +133,7 @@ TEST_F(DuplicatedLinksTest, UnmatchedLinksLeaveTheWorkflowWhenTheUserAgrees) {
     ASSERT_EQ(shown.size(), row.asked ? 1u : 0u);
     if (row.asked) {
       EXPECT_EQ(shown[0].dialogID, kQZUIRelinkFailureDialogRsrcID);
-      EXPECT_NE(U8(shown[0].message).find("Not relinked:\na.jpg"), std::string::npos) << U8(shown[0].message);
+      EXPECT_NE(U8(shown[0].message).find("Not relinked:\n\na.jpg"), std::string::npos) << U8(shown[0].message);
     }
     for (int32 i = 0; i < links.Length(); ++i) {
       const std::string linkToID =

@@ -283,7 +283,7 @@ TEST_F(StoryGuardsTest, StoriesCheckedOutThroughTheLayoutGoInWithIt) {
   EXPECT_EQ(utils_->VerifyInCopyCheckout(qztest::IDList({kStory}), controller.get()), 2);
   const std::vector<HostAlerts::Record> alerts = HostAlerts::GetRecord();
   ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(U8(alerts[0].message).rfind("0x1a4f00kQZMJobNotCheckedOutAlertMsgKey\n0x1a4f00kQZMPlacedICMLJobsCheckinMessageKey", 0),
+  EXPECT_EQ(U8(alerts[0].message).rfind("0x1a4f00kQZMJobNotCheckedOutAlertMsgKey\n\n0x1a4f00kQZMPlacedICMLJobsCheckinMessageKey", 0),
             0u);
 }
 

@@ -253,7 +253,7 @@ TEST_F(CancelCheckoutTest, ARefusedCancelChangesNothingLocally) {
   } refusals[] = {
       {"refused", Fault{200, qzserver::ErrorEnvelopeXml(4003, "Nope.")}, "|Nope."},
       {"refused without a message", Fault{200, qzserver::ErrorEnvelopeXml(4003, "")},
-       "|0x1a4f00kCancelCheckoutJobsErrorMsgKey\n\"Job LAY\""},
+       "|0x1a4f00kCancelCheckoutJobsErrorMsgKey\n\n\"Job LAY\""},
       {"server error page", Fault{502, "<html><body>Bad gateway</body></html>", "text/html"}, ""},
   };
   for (const Refusal& r : refusals) {
@@ -300,7 +300,7 @@ TEST_F(CancelCheckoutTest, AQualifiedSuccessWarnsAndProcessesOnlyWhatWasCancelle
 
   EXPECT_EQ(model_->AbortCheckout(IDList({"GOOD", "TAKEN"}), kTrue, kTrue), 1);
   // The server gave a warning but no message: the user reads which job was not cancelled.
-  EXPECT_EQ(Alerts(), std::vector<std::string>{"|0x1a4f00kCancelCheckoutJobsErrorMsgKey\n\"Job TAKEN\""});
+  EXPECT_EQ(Alerts(), std::vector<std::string>{"|0x1a4f00kCancelCheckoutJobsErrorMsgKey\n\n\"Job TAKEN\""});
   EXPECT_FALSE(fs::exists(good));
   EXPECT_TRUE(fs::exists(taken));
   EXPECT_EQ(Holder("GOOD"), "");

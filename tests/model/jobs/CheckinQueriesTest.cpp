@@ -135,13 +135,13 @@ TEST_F(CheckinQueriesTest, AnAbortedCheckInNamesTheJobsFromTheFailedOneOnAndKeep
     EXPECT_EQ(CQZMXmlUtils::GetErrorCode(reply), 5013) << c.failedIndex;
     const std::string message = CQZMXmlUtils::GetMessage(reply).GetUTF8String();
     if (*c.named == '\0') {
-      EXPECT_EQ(message, "Disk <full>\n") << c.failedIndex;
+      EXPECT_EQ(message, "Disk <full>") << c.failedIndex;
       continue;
     }
     // "The check-in stopped; these jobs were not checked in:", or its key
     // where the string tables are not loaded.
     const std::string stopped = U8(HostStrings::Translate(PMString("0x1a4f00kCheckinAbortedMsgKey")));
-    EXPECT_EQ(message, "Disk <full>\n" + stopped + " " + c.named) << c.failedIndex;
+    EXPECT_EQ(message, "Disk <full>\n\n" + stopped + " " + c.named) << c.failedIndex;
   }
 }
 

@@ -161,7 +161,7 @@ TEST_F(HeldJobLinksTest, ALayoutWhosePlacedStoryIsHeldKeepsItsName) {
       << "a held text file that is no story does not hold the layout";
   EXPECT_EQ(RequestsTo(qzserver::kRenameWorkingFilePath), 1u);
   EXPECT_EQ(Alerts(), std::vector<std::string>{
-                          "0x1a4f00kQZMRenameConflictTitleKey | 0x1a4f00kQZMRenameConflictPlacedJobErrorMsgkey\nJob 301"});
+                          "0x1a4f00kQZMRenameConflictTitleKey | 0x1a4f00kQZMRenameConflictPlacedJobErrorMsgkey\n\nJob 301"});
 }
 
 TEST_F(HeldJobLinksTest, LinkedJobsComeFromTheServersListOnlyWhenItSucceeded) {

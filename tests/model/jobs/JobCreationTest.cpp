@@ -572,7 +572,7 @@ TEST_F(JobCreationTest, SavingDetailsLeavesDeletedJobsOutAndNamesThemInOneAlert)
   ASSERT_TRUE(panel_->SaveJobDetails(data, CQZJobTO::kQZJobSaveOnly)) << "the job left was saved";
 
   EXPECT_EQ(Alerts(), std::vector<std::string>{"0x1aa100kQZUIWarningStringKey | "
-                                               "0x1a4f00kQZMCannotUpdateDeletedJobsMsgKey\nJob 105\nJob 104"});
+                                               "0x1a4f00kQZMCannotUpdateDeletedJobsMsgKey\n\nJob 105\nJob 104"});
   const auto uploads = Store().Uploads();
   ASSERT_EQ(uploads.size(), 1u);
   EXPECT_EQ(uploads[0].jobID, "101");

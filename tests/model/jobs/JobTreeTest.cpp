@@ -277,7 +277,7 @@ TEST_F(JobTreeTest, DuplicationStopsAtTheFirstRefusalAndReportsWhatWasDuplicated
   InterfacePtr<IQZServerResponseData> data(
       qztest::WorkspaceData<IQZServerResponseData>(IID_IQZDUPLICATEDJOBSRESPONSEDATA));
   ASSERT_TRUE(data);
-  EXPECT_EQ(U8(data->GetMessage()), "Job 'Job X' is deleted.\n0x1a4f00kQZMJobsDuplicatedMessageKey\nJob A\nJob B");
+  EXPECT_EQ(U8(data->GetMessage()), "Job 'Job X' is deleted.\n\n0x1a4f00kQZMJobsDuplicatedMessageKey\nJob A\nJob B");
 
   const std::vector<int32> broadcasts = Broadcasts();
   EXPECT_NE(std::find(broadcasts.begin(), broadcasts.end(), IQZJobsController::kJobsDuplicatedMsg), broadcasts.end());
@@ -607,7 +607,7 @@ TEST_F(ConvertFileNameTest, DeletedThenRenamedThenHeldInThatOrder) {
   EXPECT_EQ(Store().Get("202")->Current()->fileName, "story.txt");
   EXPECT_EQ(Alerts(), (std::vector<std::string>{
                           "0x1a4f00kQZMRenameConflictTitleKey | 0x1a4f00kQZMJobDeletedMsgKey",
-                          "0x1a4f00kQZMRenameConflictTitleKey | 0x1a4f00kQZMRenameConflictErrorMsgkey\nJob 202",
+                          "0x1a4f00kQZMRenameConflictTitleKey | 0x1a4f00kQZMRenameConflictErrorMsgkey\n\nJob 202",
                       }));
   for (IQZJobsModel* model : Models()) {
     std::unique_ptr<CQZJobTO> gone(model->FindJobInList("201"));
@@ -627,7 +627,7 @@ TEST_F(ConvertFileNameTest, HeldJobsAreNamedLastFirstAndARefusedRenameDoesNotSto
   EXPECT_EQ(Alerts(), (std::vector<std::string>{
                           "0x1a4f00kQZMRenameConflictTitleKey | 0x1a4f00kQZMMultipleJobDeletedMsgKey",
                           " | Job 'Job 205' has no working file.",
-                          "0x1a4f00kQZMRenameConflictTitleKey | 0x1a4f00kQZMRenameConflictErrorMsgkey\nJob 212\nJob 211",
+                          "0x1a4f00kQZMRenameConflictTitleKey | 0x1a4f00kQZMRenameConflictErrorMsgkey\n\nJob 212\nJob 211",
                       }));
 }
 

@@ -193,7 +193,7 @@ TEST_F(CheckInOrchestrationTest, ARefusedCheckBeforeTheCheckInTellsWhetherTheJob
     const char* holder;  // as the server holds the job when the check refuses it
     const char* told;
   } cases[] = {
-      {"8601", "1", "0x1a4f00kQZMCheckInRefusedAlertMsgKey\nThe job is locked for review"},
+      {"8601", "1", "0x1a4f00kQZMCheckInRefusedAlertMsgKey\n\nThe job is locked for review"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);

@@ -274,7 +274,7 @@ TEST_F(CheckInProcessTest, AServerOutOfReachEndsTheListWithTheAbortedMessage) {
   EXPECT_EQ(told.rfind("Job 7301: ", 0), 0u) << told;
   EXPECT_NE(told.find("\n" + Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7302\n"), std::string::npos) << told;
   const std::string alerts = AlertText(run);
-  EXPECT_EQ(alerts.rfind(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\nJob 7301", 0), 0u) << alerts;
+  EXPECT_EQ(alerts.rfind(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\n\nJob 7301", 0), 0u) << alerts;
   EXPECT_EQ(alerts.find(Text("0x1a4f00kQZMCheckInFailedJobsMsgKey")), std::string::npos) << alerts;
 }
 
@@ -310,7 +310,7 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayFinishesTheJobsThatWentIn) {
   EXPECT_EQ(qztest::ReadFile(b.GetLocalFile().GetUTF8String()), "edited b");
   // Its answer was lost and it could not be read back: not known yet, not "not checked in".
   const std::string told = HandedText(run) + AlertText(run);
-  EXPECT_NE(told.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\nJob 7322"), std::string::npos) << told;
+  EXPECT_NE(told.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\n\nJob 7322"), std::string::npos) << told;
   EXPECT_EQ(told.find(Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7322"), std::string::npos) << told;
   EXPECT_TRUE(run.Broadcast(kJobsCheckedInMsg));
   EXPECT_EQ(qztest::TestUI().adornedJobs, std::vector<std::string>{"7321"});
@@ -427,9 +427,9 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayQueuesTheArticlesThatWentInAndRepo
     EXPECT_EQ(qztest::ToStrings(utils_->GetArticleCheckInQueue()), c.queued);
     const std::string told = HandedText(run) + AlertText(run);
     // The layout's answer was lost and it could not be read back: not known yet.
-    EXPECT_NE(told.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\nJob 7333"), std::string::npos) << told;
+    EXPECT_NE(told.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\n\nJob 7333"), std::string::npos) << told;
     EXPECT_EQ(told.find(Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7333"), std::string::npos) << told;
-    EXPECT_NE(told.find(Text("0x1a4f00kQZMCheckInFailedJobsMsgKey") + "\nJob 7332: "), std::string::npos) << told;
+    EXPECT_NE(told.find(Text("0x1a4f00kQZMCheckInFailedJobsMsgKey") + "\n\nJob 7332: "), std::string::npos) << told;
     EXPECT_EQ(told.find("S1"), std::string::npos) << "the story went in: " << told;
     for (const char* id : {"7330", "7331", "7332", "7333"}) EXPECT_FALSE(utils_->IsCheckinInProcess(id)) << id;
     EXPECT_EQ(RunningProcesses(), 0);
@@ -483,8 +483,8 @@ TEST_F(CheckInProcessTest, AJobRefusedBeforeTheServerWentOutOfReachIsNamedInTheS
   const std::string told = HandedText(run) + AlertText(run);
   EXPECT_EQ(told.rfind("Job 7312: ", 0), 0u) << told;
   EXPECT_NE(told.find("\n" + Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7313"), std::string::npos) << told;
-  EXPECT_NE(told.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\nJob 7312"), std::string::npos) << told;
-  EXPECT_NE(told.find("\n" + Text("0x1a4f00kQZMCheckInFailedJobsMsgKey") + "\nJob 7311: The job changed on the server"),
+  EXPECT_NE(told.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\n\nJob 7312"), std::string::npos) << told;
+  EXPECT_NE(told.find("\n" + Text("0x1a4f00kQZMCheckInFailedJobsMsgKey") + "\n\nJob 7311: The job changed on the server"),
             std::string::npos)
       << "the refused job: " << told;
   EXPECT_EQ(RunningProcesses(), 0);
@@ -636,7 +636,7 @@ TEST_F(CheckInProcessTest, AListWhoseCheckInsStallStopsOnceItsBudgetIsSpent) {
     const std::string told = HandedText(run);
     std::string left;
     for (size_t k = stoppedAt; k < ids.size(); ++k) left += (left.empty() ? " Job " : ", Job ") + ids[k];
-    EXPECT_EQ(told, "Job " + ids[stoppedAt] + ": " + Text("0x1aad00kQZMProcessTookTooLongErrorKey") + "\n" +
+    EXPECT_EQ(told, "Job " + ids[stoppedAt] + ": " + Text("0x1aad00kQZMProcessTookTooLongErrorKey") + "\n\n" +
                         Text("0x1a4f00kCheckinAbortedMsgKey") + left + "\n")
         << "one message, naming the job it stopped at and every job left out";
     ASSERT_FALSE(run.progress.empty());

@@ -161,12 +161,12 @@ TEST_F(CreateJobProcessTest, StepsThatFailAfterTheCreationAreNamedInOneMessage) 
   };
   const std::string head = "0x1a4f00kQZMCreateJobStepsFailedMsgKey";
   const Case cases[] = {
-      {"assignment", {kAssignPath}, false, {head, "0x1a4f00kQZMAssignStepKey"}},
-      {"check-in", {kCheckInJobPath}, false, {head, "0x1a4f00kQZMCheckInStepKey"}},
+      {"assignment", {kAssignPath}, false, {head, "", "0x1a4f00kQZMAssignStepKey"}},
+      {"check-in", {kCheckInJobPath}, false, {head, "", "0x1a4f00kQZMCheckInStepKey"}},
       {"assignment and saved revision",
        {kAssignPath, kSaveRevisionPath},
        true,
-       {head, "0x1a4f00kQZMAssignStepKey", "0x1a4f00kQZMSaveRevisionStepKey"}},
+       {head, "", "0x1a4f00kQZMAssignStepKey", "0x1a4f00kQZMSaveRevisionStepKey"}},
       {"nothing", {}, false, {}},
   };
   int n = 0;

@@ -210,7 +210,7 @@ TEST_F(LostRevisionReplyTest, TheRecordFollowsWhatTheServerHoldsAfterALostUpload
     }
     EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, c.recordAfter);
     const bool toldUnknown =
-        Told(first).find(Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "") + "\nJob " + id + ": ") != std::string::npos;
+        Told(first).find(Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "") + "\n\nJob " + id + ": ") != std::string::npos;
     EXPECT_EQ(toldUnknown, c.readBackFails) << Told(first);
     EXPECT_FALSE(first.alerts.empty()) << "the person hears that the job was not checked in";
 

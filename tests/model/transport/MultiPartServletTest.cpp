@@ -196,16 +196,28 @@ TEST_F(MultiPartServletTest, RefusesAFileItCannotReadAndSendsNothing) {
   EXPECT_TRUE(RequestsTo(qzserver::kUploadPath).empty());
 }
 
-TEST_F(MultiPartServletTest, EndsWithTheUploadCompleteLine) {
+// The progress line ends saying how the upload ended: complete only when
+// it went through.
+TEST_F(MultiPartServletTest, EndsWithALineThatSaysHowTheUploadEnded) {
   WriteFile(work_ / "a.indd", PatternBytes(4 << 20, 5));
   InterfacePtr<IQZSimpleTransferData> progress(WorkspaceData<IQZSimpleTransferData>());
   ASSERT_TRUE(progress);
-  MultiPartServlet servlet(nullptr, Base(), PMString(qzserver::kUploadPath), PMString(),
-                           Files({{"file", work_ / "a.indd"}}));
-  servlet.Perform();
-  EXPECT_EQ(progress->GetProgressText(), PMString("0x1a4f00kUploadCompleteStringKey"));
-  EXPECT_EQ(progress->GetFileName(), PMString("a.indd"));
-  EXPECT_LE(progress->GetBytesDone(), progress->GetTotalBytes());
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "the connection cut" : "sent");
+    if (cut) {
+      qzserver::Fault fault;
+      fault.closeConnection = true;
+      Server().SetFault(qzserver::kUploadPath, fault);
+    }
+    MultiPartServlet servlet(nullptr, Base(), PMString(qzserver::kUploadPath), PMString(),
+                             Files({{"file", work_ / "a.indd"}}));
+    servlet.Perform();
+    EXPECT_EQ(progress->GetProgressText(),
+              PMString(cut ? "0x1a4f00kUploadFailedStringKey" : "0x1a4f00kUploadCompleteStringKey"));
+    EXPECT_EQ(progress->GetFileName(), PMString("a.indd"));
+    EXPECT_LE(progress->GetBytesDone(), progress->GetTotalBytes());
+  }
+  Server().ClearFaults();
 }
 
 TEST_F(MultiPartServletTest, UpdatesTheProgressLineOnEveryFifthCallback) {

@@ -214,7 +214,7 @@ TEST(ToolboxActionsTest, TheContextMenuRouteReadiesEachPermittedJobAndNamesTheRe
   toolbox.jobs["B"].canCheckOut = false;  // neither right
   toolbox.DoAction(9, kPanelWidget);
   EXPECT_EQ(toolbox.calls,
-            (Calls{"Alert 40400 Not allowed:\n\"Job B\"", "CheckOut A id", "Download A", "Open A", "Warn 'A'",
+            (Calls{"Alert 40400 Not allowed:\n\n\"Job B\"", "CheckOut A id", "Download A", "Open A", "Warn 'A'",
                    "Script 9 true", "CheckIn A", "Close A", "CheckOut C id", "Download C", "Open C", "Warn 'C'",
                    "Script 9 true", "CheckIn C", "Close C", "Adornments"}));
 }

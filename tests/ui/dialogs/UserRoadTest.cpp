@@ -525,7 +525,7 @@ TEST_F(UserRoadTest, AServerGoneDuringCheckInIsToldAndKeepsTheEdit) {
   // The check-in failed for the cut connection, told once (the model's
   // words by their keys in this test; the record shows the line break as
   // "\n").
-  EXPECT_EQ(Told(), std::vector<std::string>{"0x1a4f00kQZMCheckInFailedJobsMsgKey\\nHarbour Front: "
+  EXPECT_EQ(Told(), std::vector<std::string>{"0x1a4f00kQZMCheckInFailedJobsMsgKey\\n\\nHarbour Front: "
                                              "0x1a4f00kQZMConnectionCutErrorKey"});
   // The working file on disk holds the moved frame.
   std::string kept;

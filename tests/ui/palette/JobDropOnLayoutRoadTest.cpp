@@ -174,7 +174,7 @@ TEST_F(JobDropOnLayoutRoadTest, JobsLetGoOverThePasteboardLoadThePlaceGunAndThos
   EXPECT_TRUE(FrameJobs(frame_).empty());
   ASSERT_EQ(Alerts().size(), 1u);
   EXPECT_EQ(Alerts()[0],
-            "These jobs cannot be placed into this layout:\n1. Job 803: your rights do not let you read jobs in the "
+            "These jobs cannot be placed into this layout:\n\n1. Job 803: your rights do not let you read jobs in the "
             "status \"Archived\"");
 }
 

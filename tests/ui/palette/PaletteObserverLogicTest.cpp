@@ -338,8 +338,9 @@ TEST(PaletteObserverLogicTest, OnlyAnotherFrontDocumentOrJobHasTheDocumentPanelF
   }
 }
 
-// The line above the columns names what it counts, and while nobody is
-// logged in (the tree empty) says how to fill the panel.
+// The line above the columns names what it counts, and while it lists
+// nothing (nobody logged in, no filter, nothing in the filter or the
+// search) says why and how to fill the panel.
 TEST(PaletteObserverLogicTest, TheCountLineSaysWhatItCountsOrHowToLogIn) {
   qzuitest::RegisterUIStrings();
   struct Case {
@@ -351,9 +352,9 @@ TEST(PaletteObserverLogicTest, TheCountLineSaysWhatItCountsOrHowToLogIn) {
   } const cases[] = {
       {true, 3, "3 jobs"},
       {true, 1, "1 job"},
-      {true, 0, "0 jobs"},
       {false, 3, "Log in from the Quzara menu to list your jobs"},
       // An empty list says why and what to do.
+      {true, 0, "0 jobs in this list: choose another filter from the panel's menu"},
       {true, 0, "Choose a filter from the panel's menu to list jobs", true},
       {true, 0, "No job matches \u2018Quayside\u2019", false, "Quayside"},
       {true, 2, "2 jobs", false, "Quay"},

@@ -522,7 +522,7 @@ TEST_F(StoryActionsRoadTest, SavingStoryVersionsTellsWhichPlacedJobTheLayoutNoLo
   std::vector<std::string> told;
   for (const auto& record : HostUIUser::GetRecord())
     told.push_back(std::to_string(record.rsrcID) + " " + qzuitest::MessageOf(record));
-  EXPECT_EQ(told, std::vector<std::string>{"40400 These stories are no longer placed in the layout:\\nJob 852"})
+  EXPECT_EQ(told, std::vector<std::string>{"40400 These stories are no longer placed in the layout:\\n\\nJob 852"})
       << Dump();
   EXPECT_GT(server_->Jobs().Get("851")->revisions.size(), revisions) << Dump();
 }

@@ -74,13 +74,20 @@ TEST_F(RemarkRoadsTest, ARemarkOnAReadOnlyCopyIsPlacedAndReachesTheServerAtOnce)
   ASSERT_TRUE(RunUntil([this] { return RemarksDock() && RemarksDock()->isVisible(); }, 10000))
       << "the remarks panel shows; the status line reads \"" << StatusLine() << "\"";
   // The box for the new remark has the keyboard, in view: the panel is
-  // taller than its dock, and the box lies below its fold.
+  // taller than its dock's first height, and the box lay below its fold.
   auto* entry = qobject_cast<QPlainTextEdit*>(Shown(kQZUIRemarkEntryWidgetID, RemarksDock()));
   ASSERT_TRUE(entry && entry->isEnabled()) << "the panel offers a box for the new remark";
   EXPECT_TRUE(RunUntil([entry] { return entry->hasFocus() && InView(entry); }, kKeyboardMs))
       << "the box " << (entry->hasFocus() ? "has" : "lacks") << " the keyboard and lies at "
       << ::testing::PrintToString(QRect(entry->mapTo(RemarksDock(), QPoint(0, 0)), entry->size())) << " in a dock of "
       << ::testing::PrintToString(RemarksDock()->rect());
+  // And the panel shows its top: the remark's heading (where it stands
+  // among the remarks) and its author, not only the box below them.
+  QWidget* heading = Shown(kQZUIRemarkPositionWidgetID, RemarksDock());
+  ASSERT_TRUE(heading);
+  EXPECT_TRUE(InView(heading)) << "the heading lies at "
+                               << ::testing::PrintToString(QRect(heading->mapTo(RemarksDock(), QPoint(0, 0)), heading->size()))
+                               << " in a dock of " << ::testing::PrintToString(RemarksDock()->rect());
   Shot("2-new-remark");
   ASSERT_TRUE(Type("Check the tide times"));
   EXPECT_EQ(entry->toPlainText().toStdString(), "Check the tide times");

@@ -313,9 +313,11 @@ TEST_F(WorldRoads4Test, ASelectedJobThatLeavesTheListLeavesTheSelection) {
     ASSERT_TRUE(RunUntil([this, c] { return ShownText(kBreadcrumbWidgetID) == c.job && PaneName() == c.job; }, 5000))
         << "the breadcrumb reads \"" << ShownText(kBreadcrumbWidgetID) << "\", the pane \"" << PaneName() << "\"";
     ASSERT_NO_FATAL_FAILURE(c.change());
-    // In the breadcrumb's place the line counts the rows left.
+    // In the breadcrumb's place the line counts the rows left (none: and
+    // says what to do).
     const auto counted = [this] {
       const size_t rows = RowTexts().size();
+      if (rows == 0) return std::string("0 jobs in this list: choose another filter from the panel's menu");
       return std::to_string(rows) + (rows == 1 ? " job" : " jobs");
     };
     const auto gone = [this, c, counted] {

@@ -291,6 +291,10 @@ TEST_F(DetailPaneQtRoadTest, ANoteAddedShowsInTheNotesListAtOnce) {
   ASSERT_NO_FATAL_FAILURE(ShowThePiersNotes(started));
   constexpr WidgetID kNoteEditWidgetID = kQZUINoteEditWidgetID;
   constexpr WidgetID kAddNoteWidgetID = kQZUIAddNoteWidgetID;
+  // Empty, the box says it is where a new note is written.
+  auto* editor = qobject_cast<QPlainTextEdit*>(ShownWidget(kNoteEditWidgetID));
+  ASSERT_NE(editor, nullptr) << "the box for a new note is shown";
+  EXPECT_EQ(editor->placeholderText().toStdString(), "Write a note for the job");
   ASSERT_TRUE(HostUIUser::TypeKeys(kNoteEditWidgetID, PMString("Check the tide times"), started.panel));
   ASSERT_TRUE(HostUIUser::Press(kAddNoteWidgetID, started.panel));
   // The widget that shows the note's text, as a label or a read-only box.
