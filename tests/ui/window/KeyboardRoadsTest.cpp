@@ -312,7 +312,15 @@ TEST_F(KeyboardRoadsTest, ADialogClosedBeforeTheWindowManagerGaveItTheKeyboardGi
     return at;
   };
   const xcb_window_t window = static_cast<xcb_window_t>(Window()->winId());
-  Chain({{"the login dialog, with the keyboard", [] { return FrontDialogWith(kQZUILoginUserNameWidgetID); },
+  // The toolkit counts the dialog as active as soon as it asks for the
+  // keyboard; the X server has it there only once the window manager acted.
+  // Held before that, the manager leaves the keyboard on the window, the
+  // window is told of no change, and it never becomes active.
+  const auto given = [xFocus] {
+    QDialog* dialog = FrontDialogWith(kQZUILoginUserNameWidgetID);
+    return dialog && xFocus() == static_cast<xcb_window_t>(dialog->winId());
+  };
+  Chain({{"the login dialog, with the keyboard of the toolkit and of the X server", given,
           [this, x, window, xFocus] {
             // Closed, it goes (deleted) while the road still waits.
             QPointer<QDialog> dialog = Dialogs().front();
