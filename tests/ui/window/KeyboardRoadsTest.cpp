@@ -360,6 +360,24 @@ TEST_F(KeyboardRoadsTest, ADialogClosedBeforeTheWindowManagerGaveItTheKeyboardGi
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
+// The server slow to answer the user name (as on a loaded machine): the
+// wait's indicator shows over the login dialog and takes the keyboard.
+// Once the answer comes, the keyboard is the login dialog's again, so the
+// password is typed into it. (The window manager gave it to the
+// application window, the one the indicator belongs to, and the log-in
+// stood still at its password.)
+TEST_F(KeyboardRoadsTest, AWaitAtTheUserNameLeavesTheKeyboardOnTheLoginDialog) {
+  qzserver::Fault slow;
+  slow.delayMs = 2 * HostUI::kWaitIndicatorDelayMs + 500;
+  slow.times = 1;
+  server_->SetFault("/home/login/start.xml", slow);
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  EXPECT_TRUE(Window()->findChild<QDialog*>("waitIndicator")) << "the wait's indicator showed";
+  ASSERT_NO_FATAL_FAILURE(WaitForThePanel());
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
 // After F10, the arrow keys go from menu to menu along the bar, each menu
 // opening as the last closes, and round from the last to the first; Left
 // comes back. Every step waits for the menu it expects to show.
