@@ -270,9 +270,17 @@ class KeyboardBack : public QObject {
         // Only the keyboard it held itself, and only where no other window
         // took it meanwhile.
         if (!had || (now && now != dialog_)) break;
+        QWidget* owner = dialog_->parentWidget() ? dialog_->parentWidget()->window() : nullptr;
         QWidget* back = before_ && before_->isVisible() ? before_.data() : nullptr;
-        if (!back && dialog_->parentWidget()) back = dialog_->parentWidget()->window();
-        if (back && back->isVisible()) GiveBack(back);
+        if (!back) back = owner;
+        if (!back || !back->isVisible()) break;
+        // The window manager gives the keyboard to the window the dialog
+        // belongs to (the application window); one shown over another
+        // dialog (the wait's indicator over the login dialog) asks for it
+        // back for that dialog, or the person's next keys went to the
+        // application window.
+        if (back != owner) back->activateWindow();
+        GiveBack(back);
         break;
       }
       default:

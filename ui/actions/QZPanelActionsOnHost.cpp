@@ -50,7 +50,10 @@ class HostPanelActions : public QZPanelActions {
   void PanelSetSwitchOrientation() override { panel_->SetSwitchOrientation(); }
   // Not automatic and without a message ID; the records it returns are not
   // needed here.
-  void PanelRefresh() override { (void)panel_->HandleRefreshPanelAction(kFalse, -1); }
+  void PanelRefresh() override {
+    panel_->EndOutcomeLine();
+    (void)panel_->HandleRefreshPanelAction(kFalse, -1);
+  }
   void PanelUpdateTitleAndOpenDialog(const PMString& titleKey, int32 dialogRsrcID) override {
     panel_->UpdateTitleAndOpenDialog(titleKey, dialogRsrcID);
   }

@@ -330,6 +330,12 @@ class IJobsPanelController : public IPMUnknown {
   virtual void ShowBreadcrumb() = 0;
   // shows a given breadcrumb text
   virtual void ShowBreadcrumbWithText(const PMString& text) = 0;
+  // shows how an action of the person's ended ("Version saved"): the line
+  // keeps it, over the selection's path, until the person chooses other
+  // rows or another line takes its place
+  virtual void ShowOutcomeLine(const PMString& text) = 0;
+  // the person's own refresh: the line shows the list as it stands again
+  virtual void EndOutcomeLine() = 0;
   // shows or hides the detail pane as its stored state says
   virtual void ShowOrHideDetailPanel() = 0;
   // shows or hides a widget of the panel

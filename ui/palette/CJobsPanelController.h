@@ -439,6 +439,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   bool16 IsNodeExpanded(const PMString& jobID) override;
   void ShowBreadcrumb() override;
   void ShowBreadcrumbWithText(const PMString& text) override;
+  void ShowOutcomeLine(const PMString& text) override;
+  void EndOutcomeLine() override;
   PMString GetBreadcrumb(const PMString& jobID);
   PMString GetBreadcrumbForMultipleJobs();
 
@@ -460,6 +462,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // Shows, hides or turns the pane as `act` says; nothing without the splitter.
   template <class Act>
   void WithDetailPaneLayout(Act act);
+  // The breadcrumb line shows the text (the count line giving way).
+  void ShowLine(const PMString& text);
 
   CQZAssignmentDataTO fAssignmentData;
   K2Vector<CQZTransitionTO> fTransitionTOList;
@@ -477,4 +481,11 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   int32 fSelectionHolds = 0;
   bool fHeldSelectionRead = false;
   K2Vector<PMString> fHeldSelection;
+  // The outcome the line shows (ShowOutcomeLine) and the selection it was
+  // shown over: the panel's own redrawing (a model change after the very
+  // action it tells of) keeps it, so a person can read it; another
+  // selection, another line or the person's own refresh ends it.
+  bool fHasOutcome = false;
+  PMString fOutcome;
+  K2Vector<PMString> fOutcomeSelection;
 };

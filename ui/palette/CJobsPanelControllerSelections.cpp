@@ -81,6 +81,24 @@ bool16 CJobsPanelController::IsNodeExpanded(const PMString& jobID) {
 // --- the breadcrumb ---
 
 void CJobsPanelController::ShowBreadcrumbWithText(const PMString& text) {
+  fHasOutcome = false;
+  ShowLine(text);
+}
+
+void CJobsPanelController::ShowOutcomeLine(const PMString& text) {
+  fHasOutcome = true;
+  fOutcome = text;
+  fOutcomeSelection = GetSelectedJobs(0, 1);
+  ShowLine(text);
+}
+
+void CJobsPanelController::EndOutcomeLine() {
+  if (!fHasOutcome) return;
+  fHasOutcome = false;
+  ShowBreadcrumb();
+}
+
+void CJobsPanelController::ShowLine(const PMString& text) {
   ShowOrHideWidget(qzpalette::kJobsCountWidgetID, 0);
   ShowOrHideWidget(kBreadcrumbWidgetID, 1);
   IControlView* line = GetWidgetControlView(kBreadcrumbWidgetID);
@@ -104,11 +122,18 @@ void CJobsPanelController::ShowBreadcrumb() {
     return;
   }
   const K2Vector<PMString> selected = GetSelectedJobs(0, 1);
+  // An outcome stays until the person chooses other rows: the model change
+  // that follows the action it tells of came some milliseconds after it and
+  // put the path back before anyone could read it.
+  if (fHasOutcome && selected == fOutcomeSelection) {
+    ShowLine(fOutcome);
+    return;
+  }
+  fHasOutcome = false;
   ShowOrHideWidget(qzpalette::kJobsCountWidgetID, selected.empty() ? 1 : 0);
   ShowOrHideWidget(kBreadcrumbWidgetID, selected.empty() ? 0 : 1);
   if (selected.empty()) return;
-  const PMString text = selected.size() == 1 ? GetBreadcrumb(selected[0]) : GetBreadcrumbForMultipleJobs();
-  ShowBreadcrumbWithText(text);
+  ShowLine(selected.size() == 1 ? GetBreadcrumb(selected[0]) : GetBreadcrumbForMultipleJobs());
 }
 
 PMString CJobsPanelController::GetBreadcrumb(const PMString& jobID) {

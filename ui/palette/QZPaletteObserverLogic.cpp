@@ -69,8 +69,9 @@ void QZPaletteObserverLogic::HandleBroadcastEvents(int32 messageID) {
       RefreshTree();
       UpdateJobDetails();
       // A version leaves the job checked out and its row much as it was: the
-      // panel's line says it was saved, where a transfer's progress shows.
-      ShowBreadcrumbWithText(HostStrings::Translate(PMString("0x1aa100kQZUIVersionSavedLineKey")));
+      // panel's line says it was saved, where a transfer's progress shows,
+      // until the person moves on.
+      ShowOutcomeLine(HostStrings::Translate(PMString("0x1aa100kQZUIVersionSavedLineKey")));
       return;
     case kQZMWorkingFileRenamedMsg: case kQZMJobDetailsChangedMsg:
     case kQZMJobsReloadedMsg: case kQZMJobsUpdatedMsg:

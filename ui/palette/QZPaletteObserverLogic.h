@@ -127,6 +127,7 @@ class QZPaletteObserverLogic {
   virtual void SelectJobIDs(const K2Vector<PMString>& jobIDs) = 0;
   virtual void ShowBreadcrumb() = 0;
   virtual void ShowBreadcrumbWithText(const PMString& text) = 0;
+  virtual void ShowOutcomeLine(const PMString& text) = 0;
   virtual void DoSimpleRefresh() = 0;
   virtual void RefreshPanel() = 0;
   virtual void SetSearchString(const PMString& text) = 0;

@@ -166,6 +166,9 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
   void ShowBreadcrumbWithText(const PMString& text) override {
     if (InterfacePtr<IJobsPanelController> c = Controller()) c->ShowBreadcrumbWithText(text);
   }
+  void ShowOutcomeLine(const PMString& text) override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->ShowOutcomeLine(text);
+  }
   void DoSimpleRefresh() override {
     if (InterfacePtr<IJobsPanelController> c = Controller()) c->DoSimpleRefresh();
   }
@@ -384,6 +387,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     // panel as the menu does.
     if (protocol != IID_IBOOLEANCONTROLDATA) return;
     if (widget && widget->GetWidgetID() == qzpalette::kRefreshPanelWidgetID) {
+      if (InterfacePtr<IJobsPanelController> c = Controller()) c->EndOutcomeLine();
       if (InterfacePtr<IQZUtils> utils(QZServices::Utils()); utils) utils->ListJobs();
       HandleRefreshPanelAction(false, -1);
     }

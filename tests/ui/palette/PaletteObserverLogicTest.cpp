@@ -99,6 +99,7 @@ class FakePanel : public QZPaletteObserverLogic {
   }
   void ShowBreadcrumb() override { Add("ShowBreadcrumb"); }
   void ShowBreadcrumbWithText(const PMString& text) override { Add("Breadcrumb " + text.GetUTF8String()); }
+  void ShowOutcomeLine(const PMString& text) override { Add("Outcome " + text.GetUTF8String()); }
   void DoSimpleRefresh() override { Add("DoSimpleRefresh"); }
   void RefreshPanel() override { Add("RefreshPanel"); }
   void SetSearchString(const PMString& text) override { Add("SetSearchString " + text.GetUTF8String()); }
@@ -162,7 +163,7 @@ const std::string kDetails = "Tree " + std::to_string(kTreeSelectionChanged);
 // program ran before.
 std::string VersionSavedLine() {
   qzuitest::RegisterUIStrings();
-  return "Breadcrumb " + HostStrings::Translate(PMString("0x1aa100kQZUIVersionSavedLineKey")).GetUTF8String();
+  return "Outcome " + HostStrings::Translate(PMString("0x1aa100kQZUIVersionSavedLineKey")).GetUTF8String();
 }
 
 TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {

@@ -39,6 +39,12 @@ class ColumnRoomRoadsTest : public RealWindowRoadTest {
       if ((title->toolTip().isEmpty() ? title->text() : title->toolTip()) == text && title->isVisible()) return title;
     return nullptr;
   }
+  // Its width; -1 while the header shows no such title (it is made again
+  // as the dock's width changes).
+  int TitleWidth(const QString& text) const {
+    QLabel* title = Title(text);
+    return title ? title->width() : -1;
+  }
 };
 
 TEST_F(ColumnRoomRoadsTest, InAWideDockEveryCellReadsWholeAndNarrowedTheColumnsComeBack) {
@@ -50,9 +56,9 @@ TEST_F(ColumnRoomRoadsTest, InAWideDockEveryCellReadsWholeAndNarrowedTheColumnsC
   const int narrow = PanelDock()->width();
   // At the dock's first width the stored columns are wider than the tree:
   // no room to share, the columns at their stored widths.
-  ASSERT_TRUE(Title("Status") && Title("Working file"));
-  const int status = Title("Status")->width();
-  const int file = Title("Working file")->width();
+  const int status = TitleWidth("Status");
+  const int file = TitleWidth("Working file");
+  ASSERT_TRUE(status > 0 && file > 0) << "the header titles Status and Working file";
 
   const struct {
     const char* what;
@@ -69,16 +75,15 @@ TEST_F(ColumnRoomRoadsTest, InAWideDockEveryCellReadsWholeAndNarrowedTheColumnsC
     Shot(std::string("cells-") + dock.what);
     // Each title stands over its cells: a column widened for its cells
     // widens its title too.
-    EXPECT_GT(Title("Status")->width(), status) << "the status column kept its stored width";
-    EXPECT_GT(Title("Working file")->width(), file) << "the working file's column kept its stored width";
+    EXPECT_GT(TitleWidth("Status"), status) << "the status column kept its stored width (-1: no such title)";
+    EXPECT_GT(TitleWidth("Working file"), file) << "the working file's column kept its stored width (-1: no such title)";
   }
 
   // Narrow again: the columns are as wide as they were stored.
   Window()->resizeDocks({PanelDock()}, {narrow}, Qt::Horizontal);
-  EXPECT_TRUE(RunUntil([&] { return Title("Status")->width() == status && Title("Working file")->width() == file; },
-                       3000))
-      << "the status column " << Title("Status")->width() << " wide (stored " << status << "), the working file's "
-      << Title("Working file")->width() << " (stored " << file << ")";
+  EXPECT_TRUE(RunUntil([&] { return TitleWidth("Status") == status && TitleWidth("Working file") == file; }, 3000))
+      << "the status column " << TitleWidth("Status") << " wide (stored " << status << "), the working file's "
+      << TitleWidth("Working file") << " (stored " << file << ")";
   Shot("cells-narrow-again");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }

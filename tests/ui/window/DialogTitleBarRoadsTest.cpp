@@ -133,7 +133,7 @@ class DialogTitleBarRoadsTest : public RealWindowRoadTest {
 };
 
 TEST_F(DialogTitleBarRoadsTest, DialogsAskForATitleBarWithCloseOnlyInFrontOfTheApplicationWindow) {
-  StartHost();
+  ASSERT_NO_FATAL_FAILURE(StartHost());
   // A plug-in's dialog: the login dialog from the plug-in's menu.
   Chain({{"the login dialog shows", [] { return FrontDialogWith(kQZUILoginUserNameWidgetID); },
           [this] {
@@ -167,8 +167,9 @@ TEST_F(DialogTitleBarRoadsTest, DialogsAskForATitleBarWithCloseOnlyInFrontOfTheA
   auto focused = std::make_shared<std::string>("(the question did not show)");
   Chain({{"the question shows", [] { return FrontDialogWith(kQZUIMessageTextWidgetID); },
           [this, focused] {
-            QDialog* question = FrontDialogWith(kQZUIMessageTextWidgetID);
-            ASSERT_TRUE(RunUntil([question] { return question->isActiveWindow(); }, kKeyboardMs));
+            const QPointer<QDialog> question = FrontDialogWith(kQZUIMessageTextWidgetID);
+            ASSERT_TRUE(RunUntil([question] { return !question || question->isActiveWindow(); }, kKeyboardMs));
+            ASSERT_TRUE(question) << "the question went while it waited for the keyboard";
             QWidget* focus = QApplication::focusWidget();
             *focused = focus ? focus->objectName().toStdString() : std::string("(nothing)");
             Shot("question-focus");

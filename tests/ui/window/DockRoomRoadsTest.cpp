@@ -61,7 +61,7 @@ TEST_F(DockRoomRoadsTest, TheJobsPanelBelowLinksOpensTallAndKeepsItsToolbarInVie
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
-  QDockWidget* dock = PanelDock();
+  const QPointer<QDockWidget> dock = PanelDock();
   ASSERT_TRUE(LinksDock() && LinksDock()->isVisible());
   ASSERT_EQ(Window()->dockWidgetArea(dock), Window()->dockWidgetArea(LinksDock()));
   ASSERT_TRUE(RunUntil([this] { return Tree() && Tree()->visualRect(RowOf(kJobName)).height() > 0; }));
@@ -74,13 +74,14 @@ TEST_F(DockRoomRoadsTest, TheJobsPanelBelowLinksOpensTallAndKeepsItsToolbarInVie
     const char* what;
     std::function<void()> act;
   } const places[] = {
-      {"the wheel turned down over the rows", [this] { WheelDownOver(Tree()->viewport(), 12); }},
+      {"the wheel turned down over the rows", [this] { WheelDownOver(Tree() ? Tree()->viewport() : nullptr, 12); }},
       {"the wheel turned down over the column header",
        [this] { WheelDownOver(Shown(kQZUIColumnHeaderWidgetID, PanelDock()), 12); }},
       {"the wheel turned down over the panel's margin",
        [this] {
-         QWidget* room = qobject_cast<QAbstractScrollArea*>(PanelDock()->widget())->viewport();
-         WheelDownOver(room, 12, QPoint(1, room->height() / 2));
+         auto* area = PanelDock() ? qobject_cast<QAbstractScrollArea*>(PanelDock()->widget()) : nullptr;
+         ASSERT_TRUE(area) << "the panel's dock scrolls it";
+         WheelDownOver(area->viewport(), 12, QPoint(1, area->viewport()->height() / 2));
        }},
       {"the dock's edge dragged as low as it goes",
        [this] {
@@ -94,12 +95,16 @@ TEST_F(DockRoomRoadsTest, TheJobsPanelBelowLinksOpensTallAndKeepsItsToolbarInVie
     SCOPED_TRACE(place.what);
     place.act();
     Shot(std::string("2-") + place.what);
+    // The hand's events turn the event loop: the panel's dock is read anew.
+    ASSERT_TRUE(dock) << "the panel's dock went";
     EXPECT_TRUE(WhollyShown(Shown(kQZUISearchTextWidgetID, dock), dock)) << "the search box";
     EXPECT_TRUE(WhollyShown(Shown(kRefreshButtonWidgetID, dock), dock)) << "Refresh Panel";
     EXPECT_GE(ListShown(), row) << "a row of the list shows";
     // Nothing of the panel lies above or below its dock's room: there is
     // nothing a wheel or a scroll bar could take out of view.
-    const QScrollBar* scroll = qobject_cast<QAbstractScrollArea*>(dock->widget())->verticalScrollBar();
+    auto* area = qobject_cast<QAbstractScrollArea*>(dock->widget());
+    ASSERT_TRUE(area) << "the panel's dock scrolls it";
+    const QScrollBar* scroll = area->verticalScrollBar();
     EXPECT_EQ(scroll->maximum(), 0) << "the panel scrolls in its dock, now at " << scroll->value();
   }
   EXPECT_EQ(strays_, std::vector<std::string>{});
@@ -127,20 +132,23 @@ TEST_F(DockRoomRoadsTest, InAWideDockTheTitlesReadWholeAndTheLastColumnTakesTheF
         << "the header " << (header() ? header()->width() : -1) << " wide over a tree " << (Tree() ? Tree()->width() : -1)
         << " wide";
     Shot(std::string("titles-") + dock.what);
+    // The picture turns the event loop: the header is read anew.
+    QWidget* const shown = header();
+    ASSERT_TRUE(shown) << "no header after the picture";
     QLabel* last = nullptr;
-    for (QLabel* title : header()->findChildren<QLabel*>()) {
+    for (QLabel* title : shown->findChildren<QLabel*>()) {
       if (!title->isVisible() || title->objectName() == "qzSortArrow" || title->text().size() < 2) continue;
       const QString whole = title->toolTip().isEmpty() ? title->text() : title->toolTip();
       SCOPED_TRACE(whole.toStdString());
-      const QRect at(title->mapTo(header(), QPoint(0, 0)), title->size());
-      EXPECT_TRUE(header()->rect().contains(at)) << ::testing::PrintToString(at) << " in a header of "
-                                                 << ::testing::PrintToString(header()->rect());
+      const QRect at(title->mapTo(shown, QPoint(0, 0)), title->size());
+      EXPECT_TRUE(shown->rect().contains(at)) << ::testing::PrintToString(at) << " in a header of "
+                                              << ::testing::PrintToString(shown->rect());
       EXPECT_EQ(title->text().toStdString(), whole.toStdString()) << "cut short";
-      if (!last || at.x() > last->mapTo(header(), QPoint(0, 0)).x()) last = title;
+      if (!last || at.x() > last->mapTo(shown, QPoint(0, 0)).x()) last = title;
     }
     ASSERT_TRUE(last);
-    const int end = last->mapTo(header(), QPoint(last->width(), 0)).x();
-    EXPECT_GE(end, header()->width() - 8) << "the last column, " << last->text().toStdString() << ", ends at " << end;
+    const int end = last->mapTo(shown, QPoint(last->width(), 0)).x();
+    EXPECT_GE(end, shown->width() - 8) << "the last column, " << last->text().toStdString() << ", ends at " << end;
     EXPECT_EQ(Window()->width(), windowWidth) << "the window widened";
   }
   EXPECT_EQ(strays_, std::vector<std::string>{});
@@ -149,25 +157,30 @@ TEST_F(DockRoomRoadsTest, InAWideDockTheTitlesReadWholeAndTheLastColumnTakesTheF
 // The Links list fills its dock, below it too, however the dock is sized.
 TEST_F(DockRoomRoadsTest, TheLinksListFillsItsDock) {
   ASSERT_NO_FATAL_FAILURE(StartHost());
-  QDockWidget* dock = LinksDock();
+  // Held across the waits for the dock's new size: gone, they fail in words.
+  const QPointer<QDockWidget> dock = LinksDock();
   ASSERT_TRUE(dock && dock->isVisible());
-  QWidget* list = Shown(kLinksTreeWidgetID, dock);
+  const QPointer<QWidget> list = Shown(kLinksTreeWidgetID, dock);
   ASSERT_TRUE(list);
-  auto* area = qobject_cast<QAbstractScrollArea*>(dock->widget());
+  const QPointer<QAbstractScrollArea> area = qobject_cast<QAbstractScrollArea*>(dock->widget());
   ASSERT_TRUE(area);
   for (const QSize size : {QSize(0, 0), QSize(520, 420), QSize(330, 260)}) {
+    ASSERT_TRUE(dock && list && area) << "the Links dock or its list went";
     if (size.isValid() && !size.isNull()) {
       Window()->resizeDocks({dock}, {size.width()}, Qt::Horizontal);
       Window()->resizeDocks({dock}, {size.height()}, Qt::Vertical);
     }
-    const QWidget* room = area->viewport();
+    const QPointer<QWidget> room = area->viewport();
     const auto fills = [list, room] {
+      if (!list || !room) return false;
       const QRect at(list->mapTo(room, QPoint(0, 0)), list->size());
       // Within the panel's own margins of its dock's room.
       return at.left() <= 8 && at.top() <= 8 && room->width() - at.right() <= 10 && room->height() - at.bottom() <= 10;
     };
-    EXPECT_TRUE(RunUntil(fills, 3000)) << "the list " << ::testing::PrintToString(QRect(list->mapTo(room, QPoint(0, 0)), list->size()))
-                                      << " in the dock's room " << ::testing::PrintToString(room->rect());
+    const bool filled = RunUntil(fills, 3000);
+    ASSERT_TRUE(list && room) << "the Links list or its dock's room went";
+    EXPECT_TRUE(filled) << "the list " << ::testing::PrintToString(QRect(list->mapTo(room, QPoint(0, 0)), list->size()))
+                        << " in the dock's room " << ::testing::PrintToString(room->rect());
     Shot("links-" + std::to_string(room->width()));
   }
 }
@@ -179,27 +192,30 @@ TEST_F(DockRoomRoadsTest, TheLayoutViewScrollsThePageWithItsBars) {
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
   ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
-  QWidget* view = LayoutView();
+  // Held across the hand's waits: gone, they fail in words.
+  const QPointer<QWidget> view = LayoutView();
   ASSERT_TRUE(view);
   // A page of 612x792 points at 100% is larger than any view on this screen.
-  auto* down = view->findChild<QScrollBar*>("layoutview-down");
-  auto* across = view->findChild<QScrollBar*>("layoutview-across");
+  const QPointer<QScrollBar> down = view->findChild<QScrollBar*>("layoutview-down");
+  const QPointer<QScrollBar> across = view->findChild<QScrollBar*>("layoutview-across");
   ASSERT_TRUE(down && across);
-  ASSERT_TRUE(RunUntil([down] { return down->isVisible(); }, 3000))
+  ASSERT_TRUE(RunUntil([down] { return down && down->isVisible(); }, 3000))
       << "the page is " << 792 << " points high in a view " << view->height() << " high";
   const auto pageCorner = [this] {
     const QPoint at = ViewPoint(PMPoint(612, 792));
     return at;
   };
   EXPECT_GT(pageCorner().y(), view->height()) << "the page's foot lies below the view";
+  ASSERT_TRUE(view && across) << "the view went";
   const struct {
     const char* name;
-    QScrollBar* bar;
+    QPointer<QScrollBar> bar;
     bool shown;
   } bars[] = {{"down", down, true}, {"across", across, across->isVisible()}};
   for (const auto& bar : bars) {
     SCOPED_TRACE(bar.name);
     if (!bar.shown) continue;
+    ASSERT_TRUE(bar.bar) << "the scroll bar went";
     // The person drags the bar's handle to its far end.
     const QPoint from = bar.bar == down ? QPoint(bar.bar->width() / 2, bar.bar->width() + 4)
                                         : QPoint(bar.bar->height() + 4, bar.bar->height() / 2);
@@ -209,10 +225,12 @@ TEST_F(DockRoomRoadsTest, TheLayoutViewScrollsThePageWithItsBars) {
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, a);
     QTest::mouseMove(window, b);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, b);
-    EXPECT_TRUE(RunUntil([&] { return bar.bar->value() == bar.bar->maximum(); }, 3000))
-        << bar.bar->value() << " of " << bar.bar->maximum();
+    const bool atEnd = RunUntil([&] { return !bar.bar || bar.bar->value() == bar.bar->maximum(); }, 3000);
+    ASSERT_TRUE(bar.bar) << "the scroll bar went while it was dragged";
+    EXPECT_TRUE(atEnd) << bar.bar->value() << " of " << bar.bar->maximum();
   }
   Shot("2-scrolled");
+  ASSERT_TRUE(view && across) << "the view went";
   const QPoint corner = pageCorner();
   EXPECT_LE(corner.y(), view->height()) << "the page's foot comes into view";
   if (across->isVisible()) {

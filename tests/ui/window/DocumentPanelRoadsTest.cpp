@@ -8,11 +8,15 @@
 
 #include "RealWindowRoad.h"
 
+#include "CJobsPanelUtils.h"
 #include "IActionComponent.h"
 #include "IActionManager.h"
 #include "HostSelection.h"
 #include "IPageItem.h"
+#include "IPanelControlData.h"
 #include "IStory.h"
+#include "ISubject.h"
+#include "ITextControlData.h"
 #include "JobRoutes.h"
 #include "QZUIColumnHeaderIDs.h"
 #include "TransportRoutes.h"
@@ -21,6 +25,65 @@
 namespace real_window_road_test {
 
 namespace {
+
+// Every text a panel's line (its breadcrumb, its count) is given, in order,
+// as it is given, and whether the window drew it before the next came: a
+// line read on a timer misses a text that another replaced in between.
+class LineWatch : public CObserver, public QObject {
+ public:
+  LineWatch(WidgetID panel, QWidget* dock, WidgetID line, std::string name) : name_(std::move(name)) {
+    IControlView* view = CJobsPanelUtils::GetJobsPanelView(panel);
+    InterfacePtr<IPanelControlData> parts(view, IID_IPANELCONTROLDATA);
+    view_ = parts ? parts->FindWidget(line) : nullptr;
+    subject_ = InterfacePtr<ISubject>(view_, IID_ISUBJECT);
+    if (subject_) subject_->AttachObserver(this, IID_ITEXTCONTROLDATA);
+    label_ = dock ? dock->findChild<QLabel*>(QString::number(line, 16)) : nullptr;
+    if (label_) label_->installEventFilter(this);
+    clock_.start();
+  }
+  ~LineWatch() override {
+    if (subject_) subject_->DetachObserver(this, IID_ITEXTCONTROLDATA);
+    if (label_) label_->removeEventFilter(this);
+  }
+  bool Watching() const { return subject_ && label_; }
+  void Update(ClassID change, ISubject*, PMIID, void*) override {
+    if (change != kTextChangeStateMessage) return;
+    InterfacePtr<ITextControlData> data(view_, IID_ITEXTCONTROLDATA);
+    texts_.push_back({data ? HostUI::ShownText(data->GetString()).GetUTF8String() : std::string(), clock_.elapsed(), false});
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    // The label takes each text as it is given: what it draws is the last.
+    if (event->type() == QEvent::Paint && !texts_.empty()) texts_.back().drawn = true;
+    return false;
+  }
+  struct Given {
+    std::string text;
+    qint64 at;
+    bool drawn;
+  };
+  bool WasGiven(const std::string& text) const {
+    return std::any_of(texts_.begin(), texts_.end(), [&text](const Given& given) { return given.text == text; });
+  }
+  // Whether the line shows, was last given `text`, and drew it.
+  bool Shows(const std::string& text) const {
+    return label_ && label_->isVisible() && !texts_.empty() && texts_.back().text == text && texts_.back().drawn;
+  }
+  void Clear() { texts_.clear(); }
+  std::string Told() const {
+    std::string told = name_ + ":";
+    for (const Given& given : texts_)
+      told += " [" + given.text + "] at " + std::to_string(given.at) + " ms" + (given.drawn ? "" : " (never drawn)") + ";";
+    return told;
+  }
+
+ private:
+  std::string name_;
+  IControlView* view_ = nullptr;
+  InterfacePtr<ISubject> subject_;
+  QPointer<QLabel> label_;
+  QElapsedTimer clock_;
+  std::vector<Given> texts_;
+};
 
 class DocumentPanelRoadsTest : public RealWindowRoadTest {
  protected:
@@ -130,6 +193,9 @@ class DocumentPanelRoadsTest : public RealWindowRoadTest {
       if (request.path == qzserver::kJobDetailsPath) ++count;
     return count;
   }
+  // The model's broadcasts and the row count reach the panels through the
+  // command queue: an empty queue outside a server wait is a settled window.
+  static bool Settled() { return Pending().empty() && !HostMainLoop::IsWaiting() && CmdUtils::CountScheduledCmds() == 0; }
   std::string Breadcrumb(QDockWidget* dock) const {
     auto* label = dock ? qobject_cast<QLabel*>(Shown(qzpalette::kBreadcrumbWidgetID, dock)) : nullptr;
     return label ? label->text().toStdString() : std::string("(no line)");
@@ -197,24 +263,36 @@ TEST_F(DocumentPanelRoadsTest, SaveVersionOfTheFrontDocumentEndsWithALineSayingS
   ASSERT_TRUE(RunUntil([&actions] {
     return (actions->UpdateActionState(kQZUISaveVersionActiveDocumentActionID) & IActionStateList::kEnabledAction) != 0;
   })) << "Save Version of Front Document is offered";
+  LineWatch line(kQZUIFilterPanel1WidgetID, PanelDock(), qzpalette::kBreadcrumbWidgetID, "the panel's line");
+  ASSERT_TRUE(line.Watching());
   ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Save Version of Front Document"));
   EXPECT_TRUE(RunUntil([this, revisions] { return Stored().revisions.size() > revisions && Pending().empty(); }))
       << "the server holds the version";
-  EXPECT_TRUE(RunUntil([this] { return Breadcrumb(PanelDock()) == "Version saved"; }, 5000))
-      << "the panel's line reads \"" << Breadcrumb(PanelDock()) << "\"";
+  // Read once the version's aftermath has been handled too: a line shown
+  // only until then is gone before a person reads it.
+  EXPECT_TRUE(RunUntil([&line] { return line.WasGiven("Version saved") && Settled(); })) << line.Told();
+  EXPECT_TRUE(RunUntil([&line] { return line.Shows("Version saved"); }, 5000)) << line.Told();
+  EXPECT_EQ(Breadcrumb(PanelDock()), "Version saved");
   Shot("2-version-saved");
   EXPECT_EQ(Stored().checkedOutByName, kUserName) << "a version keeps the job checked out";
   EXPECT_EQ(DocCount(), 1) << "and its document open";
+  // Another row chosen, the line gives way to its path.
+  const std::string other = RowTexts().front().substr(0, RowTexts().front().find("  "));
+  ASSERT_NE(other, kJobName);
+  ASSERT_TRUE(Click(Tree()->viewport(), Qt::LeftButton, RowPoint(QString::fromStdString(other))));
+  EXPECT_TRUE(RunUntil([this, other] { return Breadcrumb(PanelDock()) == other; }, 5000))
+      << "the line reads \"" << Breadcrumb(PanelDock()) << "\" with " << other << " chosen";
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
 // Words typed into the layout, then Save Version, again and again with the
 // active-document panel shown: once each version's broadcasts have all been
-// handled (the jobs panel's line said "Version saved" on the way), that panel
-// still lists the document's job ("1 job", its row) as the jobs panel does,
-// and so it does after the panel's own Refresh button; the next words have
-// Save Version of Front Document offered again. What the count line and the
-// two panels' lines showed meanwhile is told when it ends elsewhere.
+// handled, both panels' lines still say "Version saved" and that panel still
+// lists the document's job (its row) as the jobs panel does; after the
+// panel's own Refresh button its line gives the count ("1 job"); the next
+// words have Save Version of Front Document offered again. Every text the
+// count line and the two panels' lines were given meanwhile is told when it
+// ends elsewhere.
 TEST_F(DocumentPanelRoadsTest, TheDocumentPanelKeepsItsJobThroughSavedVersions) {
   ASSERT_NO_FATAL_FAILURE(StartWithTheJobCheckedOut());
   ASSERT_NO_FATAL_FAILURE(ShowTheDocumentPanelListingTheJob());
@@ -223,46 +301,40 @@ TEST_F(DocumentPanelRoadsTest, TheDocumentPanelKeepsItsJobThroughSavedVersions) 
   const auto offered = [&actions] {
     return (actions->UpdateActionState(kQZUISaveVersionActiveDocumentActionID) & IActionStateList::kEnabledAction) != 0;
   };
-  // The model's broadcasts and the row count reach the panels through the
-  // command queue: an empty queue outside a server wait is a settled window.
-  const auto settled = [] {
-    return Pending().empty() && !HostMainLoop::IsWaiting() && CmdUtils::CountScheduledCmds() == 0;
-  };
   const auto listsTheJob = [this] {
     return CountLine(DocumentDock()) == "1 job" && ListsJob(DocumentDock(), kJobName);
   };
-  auto seen = std::make_shared<std::vector<std::string>>();
-  auto versionSaidSaved = std::make_shared<bool>(false);
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [this, seen, versionSaidSaved] {
-    if (Breadcrumb(PanelDock()) == "Version saved") *versionSaidSaved = true;
-    const std::string line =
-        CountLine(DocumentDock()) + " | " + Breadcrumb(PanelDock()) + " | " + Breadcrumb(DocumentDock());
-    if (seen->empty() || seen->back() != line) seen->push_back(line);
-  });
-  watch.start(5);
-  const auto told = [this, seen] {
+  LineWatch jobsLine(kQZUIFilterPanel1WidgetID, PanelDock(), qzpalette::kBreadcrumbWidgetID, "the jobs panel's line");
+  LineWatch documentLine(kQZUIActiveDocumentPanelWidgetID, DocumentDock(), qzpalette::kBreadcrumbWidgetID,
+                         "the document panel's line");
+  LineWatch documentCount(kQZUIActiveDocumentPanelWidgetID, DocumentDock(), qzpalette::kJobsCountWidgetID,
+                          "its count");
+  ASSERT_TRUE(jobsLine.Watching() && documentLine.Watching() && documentCount.Watching());
+  const auto told = [&] {
     return "the document panel's count line reads \"" + CountLine(DocumentDock()) + "\", its row " +
-           (ListsJob(DocumentDock(), kJobName) ? "shows" : "is gone") + "; count | jobs line | document line went " +
-           ::testing::PrintToString(*seen);
+           (ListsJob(DocumentDock(), kJobName) ? "shows" : "is gone") + "; the lines were given " + jobsLine.Told() +
+           " " + documentLine.Told() + " " + documentCount.Told();
   };
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE("version " + std::to_string(round));
     const size_t revisions = Stored().revisions.size();
     ASSERT_NO_FATAL_FAILURE(TypeWords(round));
     ASSERT_TRUE(RunUntil(offered)) << "Save Version of Front Document is offered; " << told();
-    seen->clear();
-    *versionSaidSaved = false;
+    for (LineWatch* watch : {&jobsLine, &documentLine, &documentCount}) watch->Clear();
     ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Save Version of Front Document"));
     EXPECT_TRUE(RunUntil([this, revisions] { return Stored().revisions.size() > revisions && Pending().empty(); }))
         << "the server holds the version";
-    EXPECT_TRUE(RunUntil([&] { return *versionSaidSaved && settled() && listsTheJob() && RowOf(kJobName).isValid(); },
-                         10000))
-        << told();
+    // Settled, each panel's line still says so, drawn (the document panel's
+    // in place of its count): nothing of the version's own aftermath took it
+    // away before a person could read it.
+    EXPECT_TRUE(RunUntil([&] {
+      return Settled() && ListsJob(DocumentDock(), kJobName) && RowOf(kJobName).isValid() &&
+             jobsLine.Shows("Version saved") && documentLine.Shows("Version saved");
+    }, 10000)) << told();
   }
-  seen->clear();
+  for (LineWatch* watch : {&jobsLine, &documentLine, &documentCount}) watch->Clear();
   ASSERT_TRUE(Click(Shown(kRefreshButtonWidgetID, DocumentDock()))) << "the document panel's Refresh button";
-  EXPECT_TRUE(RunUntil([&] { return settled() && listsTheJob(); }, 10000)) << "after Refresh " << told();
+  EXPECT_TRUE(RunUntil([&] { return Settled() && listsTheJob(); }, 10000)) << "after Refresh " << told();
   ASSERT_NO_FATAL_FAILURE(TypeWords(4));
   EXPECT_TRUE(RunUntil(offered)) << "Save Version of Front Document is offered again; " << told();
   Shot("2-versions-saved");
@@ -316,10 +388,7 @@ TEST_F(DocumentPanelRoadsTest, KeysTypedWithTheDocumentPanelShownAllReachTheFram
 TEST_F(DocumentPanelRoadsTest, ClicksBetweenACaretAndAFrameAskTheServerNothingForTheDocumentPanel) {
   ASSERT_NO_FATAL_FAILURE(StartWithTheJobCheckedOut());
   ASSERT_NO_FATAL_FAILURE(ShowTheDocumentPanelListingTheJob());
-  const auto settled = [] {
-    return Pending().empty() && !HostMainLoop::IsWaiting() && CmdUtils::CountScheduledCmds() == 0;
-  };
-  ASSERT_TRUE(RunUntil(settled));
+  ASSERT_TRUE(RunUntil(Settled));
   const size_t detailsBefore = DetailsRequests();
   std::vector<std::string> kinds;
   for (int round = 1; round <= 3; ++round) {
@@ -328,13 +397,13 @@ TEST_F(DocumentPanelRoadsTest, ClicksBetweenACaretAndAFrameAskTheServerNothingFo
     ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
     ASSERT_TRUE(RunUntil([] { return HostSelection::GetKind() == HostSelection::Kind::kText; }, 5000))
         << "a caret in the frame";
-    ASSERT_TRUE(RunUntil(settled));
+    ASSERT_TRUE(RunUntil(Settled));
     ASSERT_TRUE(ChooseTool("Selection Tool"));
     ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
     ASSERT_TRUE(RunUntil([] {
       return HostSelection::GetKind() == HostSelection::Kind::kLayout && HostSelection::GetSelectedItems().Length() == 1;
     }, 5000)) << "the frame selected";
-    ASSERT_TRUE(RunUntil(settled));
+    ASSERT_TRUE(RunUntil(Settled));
   }
   EXPECT_EQ(DetailsRequests() - detailsBefore, 0u) << "job details asked of the server by clicks in the document";
   EXPECT_EQ(CountLine(DocumentDock()), "1 job");

@@ -52,6 +52,12 @@ class EditorRoads2Test : public RealWindowRoadTest {
       if (view->isVisible()) return view;
     return nullptr;
   }
+  // The shown story's text; said so while none is shown (a wait's events
+  // may close it).
+  std::string StoryText() const {
+    QPlainTextEdit* view = StoryView();
+    return view ? view->toPlainText().toStdString() : std::string("(no story shown)");
+  }
   bool StoryRowMarked() const {
     for (const std::string& row : RowTexts())
       if (row.find(kStory2Name) == 0) return row.find("\u25CF") != std::string::npos;
@@ -129,20 +135,22 @@ TEST_F(EditorRoads2Test, AStoryOpensInTheCompanionEditorIsTypedIntoSavedAndCheck
   EXPECT_TRUE(RunUntil([this] { return StoryRowMarked(); }, 5000)) << ::testing::PrintToString(RowTexts());
   Shot("2-opened");
 
+  ASSERT_TRUE(StoryView()) << "the story closed";
   ASSERT_TRUE(Click(StoryView()->viewport()));
-  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, kKeyboardMs)) << "a click gives the story the keyboard";
+  ASSERT_TRUE(RunUntil([this] { return StoryView() && StoryView()->hasFocus(); }, kKeyboardMs))
+      << "a click gives the story the keyboard";
   ASSERT_TRUE(Key(Qt::Key_End, Qt::ControlModifier));
   ASSERT_TRUE(Type(" And at dawn."));
   // Ctrl+Z takes the typing back, beside the menu bar's Undo and its key.
   ASSERT_TRUE(Key(Qt::Key_Z, Qt::ControlModifier));
-  EXPECT_TRUE(RunUntil([this] { return StoryView()->toPlainText().toStdString() == kStory2Text; }, 3000))
-      << StoryView()->toPlainText().toStdString();
+  EXPECT_TRUE(RunUntil([this] { return StoryText() == kStory2Text; }, 3000)) << StoryText();
   ASSERT_TRUE(Type(" And at night."));
   const std::string typed = std::string(kStory2Text) + " And at night.";
-  EXPECT_EQ(StoryView()->toPlainText().toStdString(), typed);
-  EXPECT_TRUE(RunUntil([this] { return FrontTab()->isWindowModified(); }, 3000)) << "a typed word marks it";
+  EXPECT_EQ(StoryText(), typed);
+  EXPECT_TRUE(RunUntil([this] { return FrontTab() && FrontTab()->isWindowModified(); }, 3000)) << "a typed word marks it";
   ASSERT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
-  EXPECT_TRUE(RunUntil([this] { return !FrontTab()->isWindowModified(); }, 3000)) << "a save clears the mark";
+  EXPECT_TRUE(RunUntil([this] { return FrontTab() && !FrontTab()->isWindowModified(); }, 3000))
+      << "a save clears the mark" << (FrontTab() ? "" : " (no tab in front)");
   Shot("3-typed-and-saved");
 
   ChooseFromStoryRowMenu("Check In...", {{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
@@ -173,10 +181,11 @@ TEST_F(EditorRoads2Test, AStoryCheckedInWithoutASaveSendsWhatWasTyped) {
   ASSERT_TRUE(RunUntil([this] { return StoryView() && Pending().empty() && CmdUtils::CountScheduledCmds() == 0; }, 15000))
       << "the story opens in the window; documents " << DocCount() << ", dialogs " << Titles(ShownWindows<QDialog>());
   ASSERT_TRUE(Click(StoryView()->viewport()));
-  ASSERT_TRUE(RunUntil([this] { return StoryView()->hasFocus(); }, kKeyboardMs)) << "a click gives the story the keyboard";
+  ASSERT_TRUE(RunUntil([this] { return StoryView() && StoryView()->hasFocus(); }, kKeyboardMs))
+      << "a click gives the story the keyboard";
   ASSERT_TRUE(Key(Qt::Key_End, Qt::ControlModifier));
   ASSERT_TRUE(Type(" Not on Sundays."));
-  EXPECT_TRUE(RunUntil([this] { return FrontTab()->isWindowModified(); }, 3000)) << "a typed word marks it";
+  EXPECT_TRUE(RunUntil([this] { return FrontTab() && FrontTab()->isWindowModified(); }, 3000)) << "a typed word marks it";
   Shot("1-typed-not-saved");
   ChooseFromStoryRowMenu("Check In...", {{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
                                           [this] {
@@ -341,8 +350,8 @@ TEST_F(EditorRoads2Test, TwoMessagesInARowEachHaveTheKeyboard) {
   ASSERT_TRUE(RunUntil([this] { return RowOf("Tide Table").isValid() && RowOf("Pier Notices").isValid(); }))
       << ::testing::PrintToString(RowTexts());
   ASSERT_TRUE(Click(Tree()->viewport(), Qt::LeftButton, RowPoint("Pier Notices")));
-  ASSERT_TRUE(Click(Tree()->viewport(), Qt::LeftButton, RowPoint("Tide Table"), Qt::ControlModifier));
-  ASSERT_TRUE(RunUntil([this] { return Tree()->selectionModel()->selectedRows().size() == 2; }, 3000));
+  ASSERT_TRUE(Tree() && Click(Tree()->viewport(), Qt::LeftButton, RowPoint("Tide Table"), Qt::ControlModifier));
+  ASSERT_TRUE(RunUntil([this] { return Tree() && Tree()->selectionModel()->selectedRows().size() == 2; }, 3000));
   const auto unread = []() -> QDialog* {
     for (QDialog* dialog : ShownWindows<QDialog>())
       if (DialogText(dialog).find("could not be read") != std::string::npos) return dialog;

@@ -312,7 +312,15 @@ TEST_F(KeyboardRoadsTest, ADialogClosedBeforeTheWindowManagerGaveItTheKeyboardGi
     return at;
   };
   const xcb_window_t window = static_cast<xcb_window_t>(Window()->winId());
-  Chain({{"the login dialog, with the keyboard", [] { return FrontDialogWith(kQZUILoginUserNameWidgetID); },
+  // The toolkit counts the dialog as active as soon as it asks for the
+  // keyboard; the X server has it there only once the window manager acted.
+  // Held before that, the manager leaves the keyboard on the window, the
+  // window is told of no change, and it never becomes active.
+  const auto given = [xFocus] {
+    QDialog* dialog = FrontDialogWith(kQZUILoginUserNameWidgetID);
+    return dialog && xFocus() == static_cast<xcb_window_t>(dialog->winId());
+  };
+  Chain({{"the login dialog, with the keyboard of the toolkit and of the X server", given,
           [this, x, window, xFocus] {
             // Closed, it goes (deleted) while the road still waits.
             QPointer<QDialog> dialog = Dialogs().front();
@@ -349,6 +357,24 @@ TEST_F(KeyboardRoadsTest, ADialogClosedBeforeTheWindowManagerGaveItTheKeyboardGi
   EXPECT_TRUE(opened) << "F10 opens a menu";
   CloseEverythingOpen();
   xcb_disconnect(x);
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The server slow to answer the user name (as on a loaded machine): the
+// wait's indicator shows over the login dialog and takes the keyboard.
+// Once the answer comes, the keyboard is the login dialog's again, so the
+// password is typed into it. (The window manager gave it to the
+// application window, the one the indicator belongs to, and the log-in
+// stood still at its password.)
+TEST_F(KeyboardRoadsTest, AWaitAtTheUserNameLeavesTheKeyboardOnTheLoginDialog) {
+  qzserver::Fault slow;
+  slow.delayMs = 2 * HostUI::kWaitIndicatorDelayMs + 500;
+  slow.times = 1;
+  server_->SetFault("/home/login/start.xml", slow);
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  EXPECT_TRUE(Window()->findChild<QDialog*>("waitIndicator")) << "the wait's indicator showed";
+  ASSERT_NO_FATAL_FAILURE(WaitForThePanel());
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 

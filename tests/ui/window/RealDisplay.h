@@ -656,9 +656,11 @@ inline bool Key(Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier) {
   // A modal window just shown gets the keyboard only once the window manager
   // activated it, later on a loaded machine: the key waits for that, as a
   // person's would land in the window in front.
-  QWidget* modal = QApplication::activeModalWidget();
+  // (It may close, and go, while the key waits.)
+  const QPointer<QWidget> modal = QApplication::activeModalWidget();
   if (modal && modal->isVisible() && !QApplication::activePopupWidget())
-    (void)QTest::qWaitFor([modal] { return !modal->isVisible() || modal->isActiveWindow(); }, 10000 * kWaitStretch);
+    (void)QTest::qWaitFor([modal] { return !modal || !modal->isVisible() || modal->isActiveWindow(); },
+                          10000 * kWaitStretch);
   QWidget* top = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeWindow();
   if (!top || !top->windowHandle()) return false;
   QTest::keyClick(top->windowHandle(), key, keys);
@@ -693,23 +695,33 @@ inline bool ClickMenuBar(QMenuBar* bar, const QString& title) {
 // button goes down on the list's box, the list opens, the hand moves to the
 // item and comes up there (a release too soon after the list opened is
 // ignored by the list, so the item is then clicked).
-inline ::testing::AssertionResult ChooseInList(QComboBox* combo, const QString& text) {
+inline ::testing::AssertionResult ChooseInList(QComboBox* box, const QString& text) {
+  // The hand's events turn the event loop, in which the list's window (and
+  // the list with it) may go.
+  const QPointer<QComboBox> combo(box);
+  const auto gone = [] { return ::testing::AssertionFailure() << "the list went while it was used"; };
   const int index = combo ? combo->findText(text) : -1;
   if (index < 0) return ::testing::AssertionFailure() << "no item " << text.toStdString();
   if (!combo->isVisible() || !combo->isEnabled()) return ::testing::AssertionFailure() << "the list is not shown";
   QWidget* top = combo->window();
   QTest::mousePress(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, combo->mapTo(top, combo->rect().center()));
-  QAbstractItemView* list = combo->view();
-  if (!RunUntil([list] { return list->isVisible() && QApplication::activePopupWidget(); }, 3000))
+  if (!combo) return gone();
+  const QPointer<QAbstractItemView> list = combo->view();
+  if (!RunUntil([list] { return !list || (list->isVisible() && QApplication::activePopupWidget()); }, 3000))
     return ::testing::AssertionFailure() << "pressing the box does not open the list";
-  QWidget* popup = QApplication::activePopupWidget();
+  if (!combo || !list) return gone();
+  const QPointer<QWidget> popup = QApplication::activePopupWidget();
   const QPoint at = list->viewport()->mapTo(popup, list->visualRect(list->model()->index(index, combo->modelColumn())).center());
   QTest::mouseMove(popup->windowHandle(), at);
+  if (!popup || !list) return gone();
   QTest::mouseRelease(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-  if (list->isVisible() && !Click(list->viewport(), Qt::LeftButton, list->viewport()->mapFrom(popup, at)))
+  if (!combo || !list) return gone();
+  if (list->isVisible() && !(popup && Click(list->viewport(), Qt::LeftButton, list->viewport()->mapFrom(popup, at))))
     return ::testing::AssertionFailure() << "the open list is not shown";
-  if (!RunUntil([combo, index, list] { return combo->currentIndex() == index && !list->isVisible(); }, 3000))
+  if (!RunUntil([combo, index, list] { return !combo || !list || (combo->currentIndex() == index && !list->isVisible()); },
+                3000))
     return ::testing::AssertionFailure() << "picking " << text.toStdString() << " does not choose it";
+  if (!combo || !list) return gone();
   return ::testing::AssertionSuccess();
 }
 

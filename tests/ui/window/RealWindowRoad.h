@@ -195,11 +195,14 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
       // stray; it only keeps a case from hanging on one.
       if (strayClock_.elapsed() < 15000) return;
       strayClock_.invalidate();
+      // Read before the picture: taking it turns the event loop, in which
+      // the dialog may go.
       const std::string title = menu ? "a menu" : open.front()->windowTitle().toStdString();
+      const std::string words = menu ? std::string() : DialogText(open.front());
       strays_.push_back(title);
       Shot("unexpected-" + std::to_string(strays_.size()));
       ADD_FAILURE() << (menu ? "a menu opened after its step gave up stays open"
-                             : "a dialog nobody expected stays open: " + title + " " + DialogText(open.front()));
+                             : "a dialog nobody expected stays open: " + title + " " + words);
       CloseEverythingOpen();
     });
     stray_->start(100);
@@ -312,12 +315,15 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   void ChooseFromPanelsMenu(const QString& entry) {
     ASSERT_TRUE(ClickMenuBar(Window()->menuBar(), "Quzara"));
     ASSERT_TRUE(RunUntil([] { return OpenMenu() != nullptr; }, 3000));
-    QAction* panels = nullptr;
+    // The bar's menus are made again as the plug-ins' menus change: the
+    // item may go while the hand waits.
+    QPointer<QAction> panels;
     for (QAction* action : OpenMenu()->actions())
       if (action->menu() && action->text().remove('&') == "Panels") panels = action;
     ASSERT_TRUE(panels);
     OpenMenu()->setActiveAction(panels);
-    ASSERT_TRUE(RunUntil([panels] { return panels->menu()->isVisible() && OpenMenu() == panels->menu(); }, 3000));
+    ASSERT_TRUE(RunUntil([panels] { return panels && panels->menu()->isVisible() && OpenMenu() == panels->menu(); }, 3000))
+        << (panels ? "Panels does not open" : "the Panels item went with its menu");
     ASSERT_TRUE(ClickOpenMenuItem(entry));
     ASSERT_TRUE(RunUntil([] { return !OpenMenu(); }, 3000));
   }
@@ -337,11 +343,13 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   // The person types into the box: a click in it, Ctrl+A over what it
   // holds (a remembered user name), then the keys.
   static void TypeInto(int widgetID, const QString& text) {
-    auto* box = qobject_cast<QLineEdit*>(Shown(widgetID));
+    // The hand's events turn the event loop, in which its dialog may go.
+    QPointer<QLineEdit> box = qobject_cast<QLineEdit*>(Shown(widgetID));
     ASSERT_TRUE(box) << std::hex << widgetID << " is not shown";
     ASSERT_TRUE(Click(box));
     ASSERT_TRUE(Key(Qt::Key_A, Qt::ControlModifier));
     ASSERT_TRUE(Type(text));
+    ASSERT_TRUE(box) << "the box went while it was typed into";
     EXPECT_EQ(box->text(), text);
   }
   static void PressOK() {
@@ -441,7 +449,8 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     const QPoint from = tree->viewport()->mapTo(top, row);
     const QPoint to = target->mapTo(top, at);
     auto dropped = std::make_shared<bool>(false);
-    Chain({{"the drag runs", [tree] { return tree->findChild<QDrag*>() != nullptr; },
+    const QPointer<QTreeView> dragged(tree);
+    Chain({{"the drag runs", [dragged] { return dragged && dragged->findChild<QDrag*>() != nullptr; },
             [window, from, to, dropped] {
               const int steps = 8;
               for (int i = 1; i <= steps; ++i) QTest::mouseMove(window, from + (to - from) * i / steps);
@@ -599,7 +608,8 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     ChooseFromRowMenu("Check In...",
                       {{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
                         [this, step, changeStatus, note, chosen] {
-                          QDialog* dialog = DetailsDialog();
+                          // Choosing in the list waits: the dialog may go meanwhile.
+                          const QPointer<QDialog> dialog = DetailsDialog();
                           auto* status = qobject_cast<QComboBox*>(Shown(kQZUIJobDlgStatusWidgetID, dialog));
                           ASSERT_TRUE(status);
                           EXPECT_EQ(status->currentText().toStdString(), *chosen) << "the job's status is shown";
@@ -609,6 +619,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
                             *chosen = status->itemText(other).toStdString();
                             ASSERT_TRUE(ChooseInList(status, status->itemText(other)));
                           }
+                          ASSERT_TRUE(dialog) << "the details dialog went while its status was chosen";
                           if (!note.isEmpty()) {
                             ASSERT_NO_FATAL_FAILURE(TypeNote(dialog, note));
                           }
@@ -632,7 +643,8 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   // The person scrolls the details dialog's form with the wheel until the
   // Note box shows, clicks into it and types.
   static void TypeNote(QDialog* dialog, const QString& note) {
-    auto* box = qobject_cast<QLineEdit*>(Shown(kQZUIJobDlgNoteWidgetID, dialog));
+    // The hand's events turn the event loop, in which the dialog may go.
+    const QPointer<QLineEdit> box = qobject_cast<QLineEdit*>(Shown(kQZUIJobDlgNoteWidgetID, dialog));
     ASSERT_TRUE(box) << "the details dialog has a Note box";
     auto* area = qobject_cast<QScrollArea*>(Shown(kQZUIJobDlgMetaDataScrollPanelWidgetID, dialog));
     const auto inView = [box, dialog] {
@@ -642,13 +654,15 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
       const QRect visible = clip ? QRect(clip->mapTo(dialog, QPoint(0, 0)), clip->size()) : dialog->rect();
       return visible.contains(shown) && dialog->rect().contains(shown);
     };
-    for (int turn = 0; turn < 20 && area && !inView(); ++turn) {
+    // (The box is the dialog's: while it is there, so are the dialog and its form.)
+    for (int turn = 0; turn < 20 && box && area && !inView(); ++turn) {
       QWidget* viewport = area->viewport();
       QWheelEvent wheel(QPointF(viewport->rect().center()), QPointF(viewport->mapToGlobal(viewport->rect().center())),
                         QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
       QApplication::sendEvent(viewport, &wheel);
       QApplication::processEvents();
     }
+    ASSERT_TRUE(box) << "the Note box went while its form was scrolled";
     ASSERT_TRUE(inView()) << "the Note box can be brought into view: it lies at "
                           << ::testing::PrintToString(QRect(box->mapTo(dialog, QPoint(0, 0)), box->size()))
                           << " in a dialog of " << ::testing::PrintToString(dialog->rect())
@@ -657,8 +671,10 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
                                          " in a view of " + ::testing::PrintToString(area->viewport()->rect())
                                    : std::string(", its form does not scroll"));
     ASSERT_TRUE(Click(box));
-    ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, kKeyboardMs)) << "a click gives the Note box the keyboard";
+    ASSERT_TRUE(RunUntil([box] { return !box || box->hasFocus(); }, kKeyboardMs)) << "a click gives the Note box the keyboard";
+    ASSERT_TRUE(box) << "the Note box went while it waited for the keyboard";
     ASSERT_TRUE(Type(note));
+    ASSERT_TRUE(box) << "the Note box went while it was typed into";
     EXPECT_EQ(box->text(), note);
   }
 
