@@ -589,8 +589,6 @@ class QZUtils : public CPMUnknown<IQZUtils> {
   // No lock: the main thread and the idle-task threads interleave only at
   // their yield points.
   PMString fReplacingJobID;
-  // 1 while SwitchTenant logs the user out through the UI; Logout reads it.
-  int16 fSwitchingTenant = 0;
   QZRandomGenerator fRandomGenerator;
   int16 fQuitting = 0;
   int32 fHandlingUpload = 0;  // running uploads, see SetHandlingUpload
