@@ -1,10 +1,9 @@
 # qz_batch_sources(DIR dir SIZE n [FOLDER name]): every program and library
-# made in dir and below it is compiled in batches of n of its .cpp files (a
-# few left over joining the last), one compiler run each, so the C++
-# library's and our headers are read, and their inline code compiled, once
-# per batch instead of once per file. A file's own helpers therefore live in
-# a namespace named after the file (or have names no other file of its target
-# uses). n below 2 compiles each file on its own.
+# made in dir and below it is compiled in batches of n of its .cpp files, one
+# compiler run each, so the C++ library's and our headers are read, and their
+# inline code compiled, once per batch instead of once per file. A file's own
+# helpers therefore live in a namespace named after the file (or have names no
+# other file of its target uses). n below 2 compiles each file on its own.
 #
 # Each batch is a file in the build folder (under FOLDER, default batches/)
 # that includes its files by paths relative to itself, so that the compiler
@@ -55,18 +54,6 @@ function(qz_batch_sources)
     if(count LESS 2)
       continue()
     endif()
-    # A few files left over after the last full batch join it rather than
-    # make a batch of their own, which would read every header again for
-    # them (a quarter of n at most, so no batch grows much). They are added
-    # at its end: each file still follows the files it followed before.
-    math(EXPR full_batches "${count} / ${B_SIZE}")
-    math(EXPR left_over "${count} % ${B_SIZE}")
-    math(EXPR joining "4 * ${left_over}")
-    if(full_batches GREATER 0 AND left_over GREATER 0 AND NOT joining GREATER B_SIZE)
-      math(EXPR last_index "${full_batches} - 1")
-    else()
-      set(last_index -1)
-    endif()
     set(batches)
     set(index 0)
     set(content "")
@@ -75,7 +62,7 @@ function(qz_batch_sources)
       file(RELATIVE_PATH relative ${binary_dir}/${B_FOLDER} ${path})
       string(APPEND content "#include \"${relative}\"\n")
       math(EXPR in_batch "${in_batch} + 1")
-      if(in_batch EQUAL B_SIZE AND NOT index EQUAL last_index)
+      if(in_batch EQUAL B_SIZE)
         set(batch ${binary_dir}/${B_FOLDER}/${target}_${index}.cpp)
         file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
         list(APPEND batches ${batch})
