@@ -100,6 +100,10 @@ class OwnDisplay {
   bool Start() {
     if (started_) return reason_.empty();
     started_ = true;
+    // The X server's and the window manager's output go to a folder of the
+    // program's own: when either cannot start, what it said is the reason.
+    char folder[] = "/tmp/qz-window-manager-XXXXXX";
+    if (mkdtemp(folder)) folder_ = folder;
     int fds[2];
     if (pipe(fds) != 0) return Fail("no pipe for the X server's display number");
     // -displayfd: the server takes the first free display number and writes
@@ -108,7 +112,7 @@ class OwnDisplay {
     const char* size = std::getenv("QZ_REAL_SCREEN");
     server_ = StartChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                           std::string(size && *size ? size : "1600x1000") + "x24", "-nolisten", "tcp", "-noreset"},
-                         "", fds[1]);
+                         "", fds[1], folder_.empty() ? std::string() : ServerLog());
     close(fds[1]);
     std::string number;
     pollfd wait{fds[0], POLLIN, 0};
@@ -126,16 +130,24 @@ class OwnDisplay {
     }
     close(fds[0]);
     if (number.find('\n') == std::string::npos) {
+      int status = 0;
+      const bool ended = server_ > 0 && waitpid(server_, &status, WNOHANG) == server_;
+      if (ended) server_ = -1;
       StopChild(&server_);
-      return Fail("no X server could be started (Xvfb missing or failing; scripts/setup installs it)");
+      std::string said;
+      if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        said = "Xvfb could not be run";
+      else if (ended)
+        said = "Xvfb ended at its start" + LastLines(ServerLog(), 3);
+      else
+        said = "Xvfb gave no display number within " + std::to_string(kStartMs / 1000) + " s" + LastLines(ServerLog(), 3);
+      return Fail("no X server could be started (" + said + "; scripts/setup installs Xvfb)");
     }
     display_ = ":" + number.substr(0, number.find('\n'));
     // The manager tells what it does with the keyboard into a log of the
     // program's own (its cache folder too, where it keeps another), read
     // when a case fails: the windows' side alone does not say whether the
     // manager was asked for the keyboard, or gave it elsewhere.
-    char folder[] = "/tmp/qz-window-manager-XXXXXX";
-    if (mkdtemp(folder)) folder_ = folder;
     // Line by line (stdbuf), so a case's lines are in the log when it ends.
     manager_ = StartChild({"env", "XDG_CACHE_HOME=" + (folder_.empty() ? std::string("/tmp") : folder_), "stdbuf",
                            "-oL", "openbox", "--sm-disable", "--debug-focus"},
@@ -246,6 +258,25 @@ class OwnDisplay {
   // The window manager's log: its size now, and what it wrote from `from`
   // on (the last `most` bytes of it).
   std::string ManagerLog() const { return folder_.empty() ? std::string() : folder_ + "/openbox.out"; }
+  std::string ServerLog() const { return folder_.empty() ? std::string() : folder_ + "/Xvfb.out"; }
+  // The last `count` lines of the file at `path`, after ": ", or "" when
+  // it says nothing.
+  static std::string LastLines(const std::string& path, int count) {
+    std::string text;
+    if (FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "r")) {
+      char buffer[4096];
+      size_t got = 0;
+      while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+      std::fclose(file);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    size_t from = text.size();
+    for (int line = 0; line < count && from != std::string::npos && from > 0; ++line)
+      from = text.rfind('\n', from - 1);
+    text = text.substr(from == std::string::npos ? 0 : from + 1);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text.empty() ? std::string() : ": " + text;
+  }
   off_t ManagerLogSize() const {
     struct stat status{};
     return !folder_.empty() && stat(ManagerLog().c_str(), &status) == 0 ? status.st_size : 0;
@@ -316,11 +347,15 @@ class Trace : public QObject, public QAbstractNativeEventFilter {
     });
     poll_->start(10);
   }
+  // Also after a case that skipped or failed before Begin(), when there may
+  // be no application at all (no X server could be started).
   void End() {
     poll_.reset();
     QObject::disconnect(focus_);
-    qApp->removeEventFilter(this);
-    qApp->removeNativeEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+      app->removeEventFilter(this);
+      app->removeNativeEventFilter(this);
+    }
     clock_.invalidate();
   }
   // The X server's word on the keyboard and the mapping of the windows, as
