@@ -37,18 +37,11 @@ class DockRoomRoadsTest : public RealWindowRoadTest {
     return ::testing::AssertionSuccess();
   }
   // The wheel turned down, as far as it goes, over the widget: the list's
-  // rows, or the column header above them.
+  // rows, or the column header above them (whose titles are built again
+  // when the log-in's column settings arrive, maybe between two notches).
   static void WheelDownOver(QWidget* widget, int turns, QPoint at = QPoint(-1, -1)) {
     ASSERT_TRUE(widget);
-    if (at == QPoint(-1, -1)) at = widget->rect().center();
-    QWidget* under = widget->childAt(at) ? widget->childAt(at) : widget;
-    const QPoint there = under->mapFrom(widget, at);
-    for (int turn = 0; turn < turns; ++turn) {
-      QWheelEvent wheel(QPointF(there), QPointF(under->mapToGlobal(there)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                        Qt::NoModifier, Qt::NoScrollPhase, false);
-      QApplication::sendEvent(under, &wheel);
-      QApplication::processEvents();
-    }
+    EXPECT_TRUE(Wheel(widget, turns, at)) << "the widget under the wheel went while it turned";
   }
   // How much of the list's height shows.
   int ListShown() const { return Tree() ? Tree()->viewport()->visibleRegion().boundingRect().height() : 0; }

@@ -140,7 +140,10 @@ TEST_F(HeaderScrollRoadsTest, ScrolledSidewaysAColumnsEdgeDraggedWidensThatColum
   // header's own strip is pressed, not a title.
   InterfacePtr<IPanelControlData> columns(ModelOf(Header()), IID_IPANELCONTROLDATA);
   ASSERT_TRUE(columns);
-  QWidget* title = nullptr;
+  // (Pointers that know when their widget goes: the hand's events turn the
+  // event loop, and the header builds its titles again when its columns
+  // change.)
+  QPointer<QWidget> title;
   constexpr int kDrag = 30;
   for (int32 i = 1; i < columns->Length() && !title; ++i)
     for (QWidget* part : Header()->findChildren<QWidget*>())
@@ -152,14 +155,16 @@ TEST_F(HeaderScrollRoadsTest, ScrolledSidewaysAColumnsEdgeDraggedWidensThatColum
   const QString name = title->toolTip().isEmpty() ? title->property("text").toString() : title->toolTip();
   const int before = title->width();
   const QPoint edge = title->mapTo(Header(), QPoint(title->width() + 1, Header()->height() / 2));
-  QWidget* pressed = Header()->childAt(edge);
+  const QPointer<QWidget> pressed = Header()->childAt(edge);
   ASSERT_TRUE(pressed && pressed != title && !title->isAncestorOf(pressed)) << "the gutter is a title's";
   QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(Header(), edge));
-  for (int step = 10; step <= kDrag; step += 10)
+  for (int step = 10; step <= kDrag && pressed; step += 10)
     QTest::mouseMove(pressed, pressed->mapFrom(Header(), edge + QPoint(step, 0)));
+  ASSERT_TRUE(pressed && Header()) << "the header's strip went during the drag";
   QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(Header(), edge + QPoint(kDrag, 0)));
-  EXPECT_TRUE(RunUntil([&] { return std::abs(title->width() - (before + kDrag)) <= 2; }, 3000))
-      << name.toStdString() << " " << before << " px wide, after a drag of " << kDrag << " px " << title->width();
+  EXPECT_TRUE(RunUntil([&] { return title && std::abs(title->width() - (before + kDrag)) <= 2; }, 3000))
+      << name.toStdString() << " " << before << " px wide, after a drag of " << kDrag << " px "
+      << (title ? std::to_string(title->width()) : std::string("(the title went)"));
   EXPECT_TRUE(RunUntil([&] { return Misplaced().empty(); }, 3000)) << Misplaced();
   Shot("edge-dragged");
   EXPECT_EQ(strays_, std::vector<std::string>{});

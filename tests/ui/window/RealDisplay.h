@@ -42,6 +42,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
@@ -673,6 +674,32 @@ inline bool Drag(QWidget* widget, QPoint from, QPoint to) {
   const int steps = 6;
   for (int i = 1; i <= steps; ++i) QTest::mouseMove(window, widget->mapTo(top, from + (to - from) * i / steps));
   QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, to));
+  return true;
+}
+// The wheel turned `turns` notches down (up when negative) with the mouse
+// at `at` in `widget` (its centre when null). Each notch goes to whatever
+// lies under the mouse at that notch, and on to its parents until one takes
+// it, as the toolkit passes on the window system's wheel (an event a test
+// gives a widget itself goes to that widget alone): so a widget built again
+// between notches takes the next one, and a text box under the mouse takes
+// the wheel for its own text. False, with no notch given, once `widget` is
+// gone or hidden.
+inline bool Wheel(QWidget* widget, int turns = 1, QPoint at = QPoint(-1, -1)) {
+  const QPointer<QWidget> over = widget;
+  for (int turn = 0; turn < std::abs(turns); ++turn) {
+    if (!over || !over->isVisible()) return false;
+    QWidget* top = over->window();
+    const QPoint inTop = over->mapTo(top, at == QPoint(-1, -1) ? over->rect().center() : at);
+    QWidget* under = top->childAt(inTop);
+    for (QPointer<QWidget> taker = under ? under : top; taker;) {
+      QWheelEvent wheel(QPointF(taker->mapFrom(top, inTop)), QPointF(top->mapToGlobal(inTop)), QPoint(),
+                        QPoint(0, turns < 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(taker, &wheel);
+      if (wheel.isAccepted() || !taker || taker->isWindow() || taker->testAttribute(Qt::WA_NoMousePropagation)) break;
+      taker = taker->parentWidget();
+    }
+    QCoreApplication::processEvents();
+  }
   return true;
 }
 // Keys typed into the window that has the keyboard (the focus widget in it

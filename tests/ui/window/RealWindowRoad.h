@@ -20,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
@@ -655,13 +654,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
       return visible.contains(shown) && dialog->rect().contains(shown);
     };
     // (The box is the dialog's: while it is there, so are the dialog and its form.)
-    for (int turn = 0; turn < 20 && box && area && !inView(); ++turn) {
-      QWidget* viewport = area->viewport();
-      QWheelEvent wheel(QPointF(viewport->rect().center()), QPointF(viewport->mapToGlobal(viewport->rect().center())),
-                        QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-      QApplication::sendEvent(viewport, &wheel);
-      QApplication::processEvents();
-    }
+    for (int turn = 0; turn < 20 && box && area && !inView(); ++turn) Wheel(area->viewport());
     ASSERT_TRUE(box) << "the Note box went while its form was scrolled";
     ASSERT_TRUE(inView()) << "the Note box can be brought into view: it lies at "
                           << ::testing::PrintToString(QRect(box->mapTo(dialog, QPoint(0, 0)), box->size()))

@@ -257,6 +257,51 @@ TEST_F(RealWindowRoadTest, AWindowThatOpensAfterItsStepGaveUpIsClosedAndTold) {
   }
 }
 
+// The hand's wheel is the window system's: each notch goes to whatever lies
+// under the mouse at that notch. A widget built again between two notches
+// (as the column header's titles are when the log-in's column settings
+// arrive) takes the next one, and the one that went takes none.
+TEST_F(RealWindowRoadTest, EachNotchOfTheWheelGoesToWhatLiesUnderTheMouseThen) {
+  struct Title : QLabel {
+    using QLabel::QLabel;
+    int notches = 0;
+    std::function<void()> then;
+    void wheelEvent(QWheelEvent* event) override {
+      ++notches;
+      event->accept();
+      if (then) then();
+    }
+  };
+  QWidget window;
+  window.resize(320, 200);
+  QPointer<Title> first = new Title("first", &window);
+  first->setGeometry(40, 40, 240, 120);
+  QPointer<Title> second;
+  // Built again once the first notch is taken, the way a rebuild comes: from
+  // the event loop, after the event that asked for it.
+  first->then = [&] {
+    QTimer::singleShot(0, &window, [&] {
+      delete first.data();
+      second = new Title("second", &window);
+      second->setGeometry(40, 40, 240, 120);
+      second->show();
+    });
+  };
+  window.show();
+  ASSERT_TRUE(RunUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, kKeyboardMs));
+  EXPECT_TRUE(Wheel(&window, 3, QPoint(160, 100)));
+  EXPECT_FALSE(first) << "the first title was built again";
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->notches, 2) << "the notches after the rebuild go to the new title";
+  // The widget under the hand gone: no notch is given, and the road is told.
+  QPointer<Title> gone = new Title("gone", &window);
+  gone->setGeometry(0, 0, 20, 20);
+  gone->show();
+  gone->then = [&] { QTimer::singleShot(0, &window, [&] { delete gone.data(); }); };
+  EXPECT_FALSE(Wheel(gone, 3));
+  EXPECT_FALSE(gone);
+}
+
 }  // namespace
 
 }  // namespace real_window_road_test

@@ -92,18 +92,18 @@ TEST_F(RemarkRoadsTest, ARemarkOnAReadOnlyCopyIsPlacedAndReachesTheServerAtOnce)
   ASSERT_TRUE(Type("Check the tide times"));
   EXPECT_EQ(entry->toPlainText().toStdString(), "Check the tide times");
   // Save, below the box: the person scrolls the panel to it with the wheel.
-  QWidget* save = Shown(kQZUIRemarkSaveButtonWidgetID, RemarksDock());
+  // (Held as pointers that know when their widget goes: the wheel turns the
+  // event loop.)
+  const QPointer<QWidget> save = Shown(kQZUIRemarkSaveButtonWidgetID, RemarksDock());
   ASSERT_TRUE(save && save->isEnabled()) << "Save is offered";
-  QScrollArea* area = nullptr;
+  QPointer<QScrollArea> area;
   for (QWidget* outer = save->parentWidget(); outer && !area; outer = outer->parentWidget())
     area = qobject_cast<QScrollArea*>(outer);
-  for (int turn = 0; turn < 20 && area && !InView(save); ++turn) {
-    QWidget* viewport = area->viewport();
-    QWheelEvent wheel(QPointF(viewport->rect().center()), QPointF(viewport->mapToGlobal(viewport->rect().center())),
-                      QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(viewport, &wheel);
-    QApplication::processEvents();
-  }
+  // The mouse on the panel's margin, not over the text box (which would take
+  // the wheel for its own text).
+  for (int turn = 0; turn < 20 && area && save && !InView(save); ++turn)
+    Wheel(area->viewport(), 1, QPoint(1, area->viewport()->height() / 2));
+  ASSERT_TRUE(save) << "Save went while the panel was scrolled";
   ASSERT_TRUE(InView(save)) << "Save can be brought into view";
   const size_t posts = RemarkPosts();
   ASSERT_TRUE(Click(save));
