@@ -102,28 +102,53 @@ class StandInWorldTest : public ServerTest {
   CurlClient editor_;  // user ID "2"
 };
 
-// The assignment list names the users of the session's tenant by their IDs
-// and names; the ID taken from it assigns the job to that user, whose name
-// the job then carries; an ID of nobody, and a person of another tenant, is
-// refused and changes nothing.
+// The assignment list names the users and the groups of the session's
+// tenant by their IDs and names; the ID taken from it assigns the job to
+// that user or group, whose name the job then carries; an ID of nobody, and
+// a person or group of another tenant, is refused and changes nothing.
 TEST_F(StandInWorldTest, TheAssignmentListsUsersTheAssignmentAndTheRecordsAgreeOn) {
-  const std::string list =
-      editor_.Get(Url(qzserver::kAssignmentDataPath) + "?jobIdentifierList=7003&" + kStamp).body;
+  const auto listOf = [this](CurlClient& client, const char* job) {
+    return client.Get(Url(qzserver::kAssignmentDataPath) + "?jobIdentifierList=" + job + "&" + kStamp).body;
+  };
+  const auto lists = [](const std::string& list, const char* wrapper, const char* name, const char* id) {
+    const size_t from = list.find(std::string("<") + wrapper + ">");
+    const size_t to = list.find(std::string("</") + wrapper + ">");
+    const size_t at = list.find(std::string("<ReferenceTO><name>") + name + "</name><uniqueIdentifier>" + id +
+                                "</uniqueIdentifier></ReferenceTO>",
+                                from);
+    return from != std::string::npos && at != std::string::npos && at < to;
+  };
+  CurlClient city;  // the editor again, at the city desk of "Tenant A"
+  ASSERT_NO_FATAL_FAILURE(SignIn(city, "editor", "editor-Pass1", "Tenant A"));
+  CurlClient demo;
+  ASSERT_NO_FATAL_FAILURE(SignIn(demo, "demo", "demo"));
+  const std::string harbour = listOf(editor_, "7003");
+  const std::string cityList = listOf(city, "7401");
+  const std::string web = listOf(demo, "7051");
   const struct {
+    const char* wrapper;
     const char* id;
     const char* name;
-    bool listed;  // a person of "Tenant B & Co"
-  } users[] = {{"1", "Demo User", false}, {"2", "Erin Editor", true}, {"3", "Chris Chief", true},
-               {"4", "Carol Diaz", true}};
-  const size_t userNames = list.find("<userNames>");
-  ASSERT_NE(userNames, std::string::npos) << list;
-  for (const auto& user : users)
-    EXPECT_EQ(list.find(std::string("<ReferenceTO><name>") + user.name + "</name><uniqueIdentifier>" + user.id +
-                            "</uniqueIdentifier></ReferenceTO>",
-                        userNames) != std::string::npos,
-              user.listed)
-        << user.name << " in " << list;
-  EXPECT_EQ(list.find("U-"), std::string::npos) << "no ID of nobody: " << list;
+    bool harbour;  // listed to a session of "Tenant B & Co"
+    bool city;     // of "Tenant A"
+    bool web;      // of "Default"
+  } entries[] = {
+      {"userNames", "1", "Demo User", false, false, true},
+      {"userNames", "2", "Erin Editor", true, true, false},
+      {"userNames", "3", "Chris Chief", true, false, false},
+      {"userNames", "4", "Carol Diaz", true, false, false},
+      {"groupNames", "G-1", "Editors", false, false, true},
+      {"groupNames", "G-2", "Designers", false, false, true},
+      {"groupNames", "G-11", "City Editors", false, true, false},
+      {"groupNames", "G-21", "Harbour Editors", true, false, false},
+      {"groupNames", "G-22", "Harbour Designers", true, false, false},
+  };
+  for (const auto& entry : entries) {
+    EXPECT_EQ(lists(harbour, entry.wrapper, entry.name, entry.id), entry.harbour) << entry.name << " in " << harbour;
+    EXPECT_EQ(lists(cityList, entry.wrapper, entry.name, entry.id), entry.city) << entry.name << " in " << cityList;
+    EXPECT_EQ(lists(web, entry.wrapper, entry.name, entry.id), entry.web) << entry.name << " in " << web;
+  }
+  EXPECT_EQ(harbour.find("U-"), std::string::npos) << "no ID of nobody: " << harbour;
 
   const struct {
     const char* assignee;
@@ -132,10 +157,12 @@ TEST_F(StandInWorldTest, TheAssignmentListsUsersTheAssignmentAndTheRecordsAgreeO
     const char* nameAfter;
   } steps[] = {
       {"4", true, "4", "Carol Diaz"},
-      {"G-2", true, "G-2", "Designers"},
-      {"Carol Diaz", false, "G-2", "Designers"},  // a name is no ID
-      {"U-4", false, "G-2", "Designers"},
-      {"1", false, "G-2", "Designers"},  // the demo user works in "Default"
+      {"G-22", true, "G-22", "Harbour Designers"},
+      {"Carol Diaz", false, "G-22", "Harbour Designers"},  // a name is no ID
+      {"U-4", false, "G-22", "Harbour Designers"},
+      {"1", false, "G-22", "Harbour Designers"},  // the demo user works in "Default"
+      {"G-2", false, "G-22", "Harbour Designers"},   // a group of "Default"
+      {"G-11", false, "G-22", "Harbour Designers"},  // the city desk's, of "Tenant A"
       {"3", true, "3", "Chris Chief"},
   };
   for (const auto& step : steps) {
@@ -364,8 +391,9 @@ TEST_F(StandInWorldTest, EachTenantListsItsOwnJobs) {
 }
 
 // Every status of the world can be left by somebody: Approved by its
-// editor, Final by the chief; every status lets a job be read and placed.
-TEST_F(StandInWorldTest, EveryStatusCanBeLeftBySomebodyAndEveryJobPlaced) {
+// editor, Final by the chief; every status lets a job be read, placed and
+// its preview seen.
+TEST_F(StandInWorldTest, EveryStatusCanBeLeftBySomebodyAndEveryJobPlacedAndSeen) {
   CurlClient chief;
   ASSERT_NO_FATAL_FAILURE(SignIn(chief, "chief", "chief-Pass1"));
   const auto record = [this](CurlClient& client, const std::string& status) {
@@ -383,6 +411,8 @@ TEST_F(StandInWorldTest, EveryStatusCanBeLeftBySomebodyAndEveryJobPlaced) {
     const std::string editor = record(editor_, s.status);
     const std::string boss = record(chief, s.status);
     EXPECT_NE(editor.find("<canAccessReadOnly>true</canAccessReadOnly>"), std::string::npos) << s.status << editor;
+    // A job's pages are seen in every status, a finished one's above all.
+    EXPECT_NE(editor.find("<canViewPreview>true</canViewPreview>"), std::string::npos) << s.status << editor;
     EXPECT_EQ(editor.find("<canCheckOut>true</canCheckOut>") != std::string::npos, s.editorChecksOut)
         << s.status << editor;
     EXPECT_EQ(boss.find("<canCheckOut>true</canCheckOut>") != std::string::npos, s.chiefChecksOut) << s.status << boss;
@@ -746,10 +776,10 @@ TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
   }
 }
 
-// A check-in or a save gives a job only to a person of the session's tenant,
-// as an assignment does: one of another tenant is refused and the job keeps
+// A check-in or a save gives a job only to a person or group of the
+// session's tenant, as an assignment does: one of another tenant is refused and the job keeps
 // its assignee, its file and its holder.
-TEST_F(StandInWorldTest, ACheckInGivesAJobOnlyToAPersonOfTheSessionsTenant) {
+TEST_F(StandInWorldTest, ACheckInGivesAJobOnlyToAPersonOrGroupOfTheSessionsTenant) {
   const struct {
     const char* what;
     const char* path;
@@ -759,6 +789,7 @@ TEST_F(StandInWorldTest, ACheckInGivesAJobOnlyToAPersonOfTheSessionsTenant) {
   } cases[] = {
       {"a check-in to the demo user, of \"Default\"", qzserver::kUnifiedCheckinPath, "1", false, "2"},
       {"a save to the demo user", qzserver::kUnifiedSavePath, "1", false, "2"},
+      {"a check-in to the city desk's group, of \"Tenant A\"", qzserver::kUnifiedCheckinPath, "G-11", false, "2"},
       {"a check-in to Carol, of the harbour desk", qzserver::kUnifiedCheckinPath, "4", true, "4"},
   };
   for (const auto& c : cases) {
