@@ -9,8 +9,10 @@
 // removed by their authors only; files dated when the form gives no date;
 // the session record's names.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -101,6 +103,50 @@ class StandInWorldTest : public ServerTest {
 
   CurlClient editor_;  // user ID "2"
 };
+
+// The harbour desk's picture is a picture: its working file, fetched as the
+// client fetches it, is a whole PNG of the size the world gives it (every
+// chunk's check sum right, the pixels all there), of the image profile.
+TEST_F(StandInWorldTest, ThePictureJobsFileIsARealPicture) {
+  const std::string details = editor_.Get(Url(qzserver::kJobDetailsPath) + "?jobIdentifier=7003&" + kStamp).body;
+  const size_t file = details.find("<revisionFiles>");
+  ASSERT_NE(file, std::string::npos) << details;
+  EXPECT_EQ(ElementText(details, "name", details.find("<FileInfoTO>", file)), "quay at dusk.png");
+  EXPECT_EQ(ElementText(details, "name", details.find("<dnaRefTO>")), "Image");
+  const std::string fileID = ElementText(details, "uniqueIdentifier", details.find("<FileInfoTO>", file));
+  const std::string png = editor_.Get(Url(qzserver::kFileStreamPath) + fileID + "?" + kStamp).body;
+
+  ASSERT_GT(png.size(), 8u);
+  ASSERT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  const auto number = [&png](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(png[at + i]);
+    return value;
+  };
+  std::vector<std::string> chunks;
+  std::string header, pixels;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = number(at);
+    ASSERT_LE(at + 12 + length, png.size()) << "a chunk runs past the end";
+    const std::string typed = png.substr(at + 4, 4 + length);
+    EXPECT_EQ(number(at + 8 + length),
+              crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())))
+        << typed.substr(0, 4);
+    chunks.push_back(typed.substr(0, 4));
+    if (chunks.back() == "IHDR") header = typed.substr(4);
+    if (chunks.back() == "IDAT") pixels += typed.substr(4);
+    at += 12 + length;
+  }
+  EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+  ASSERT_EQ(header.size(), 13u);
+  EXPECT_EQ(header.substr(0, 8), std::string("\0\0\x01\xe0\0\0\x01\x40", 8)) << "480 x 320";
+  EXPECT_EQ(header.substr(8, 2), std::string("\x08\x02", 2)) << "8-bit RGB";
+  // Every row: its filter byte and 480 RGB pixels.
+  std::vector<Bytef> rows(320 * (1 + 480 * 3) + 1);
+  uLongf size = rows.size();
+  ASSERT_EQ(uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(pixels.data()), pixels.size()), Z_OK);
+  EXPECT_EQ(size, 320u * (1 + 480 * 3));
+}
 
 // The assignment list names the users and the groups of the session's
 // tenant by their IDs and names; the ID taken from it assigns the job to
