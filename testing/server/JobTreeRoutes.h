@@ -10,9 +10,10 @@
 //      and an optional "note": every job goes to the assignee, keeping its ID
 //      and name (without one each keeps its own), or none does when a job is
 //      unknown or deleted or the assignee is no user or group of the server
-//      (or a user or group of another tenant), and none for want of a right when the
-//      session's rights in a job's status do not allow a new assignee
-//      ("canChangeAssignment"; the permission error, as JobStateRoutes.h).
+//      (or a user or group of another tenant), and none for want of a right
+//      when the session's rights in a job's status do not allow a new
+//      assignee ("canChangeAssignment"; the permission error, as
+//      JobStateRoutes.h).
 //      The note joins each job's notes, by the assigning user and dated now
 //      (NoteRoutes.h), so a state file keeps it.
 // POST kRenameWorkingFilePath with "jobIdentifier" and "fileName": the
