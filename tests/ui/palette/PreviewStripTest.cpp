@@ -49,8 +49,9 @@ namespace {
 // The detail pane's preview section: its expand button and its content.
 constexpr WidgetID kExpandPreviewsWidgetID = kQZUIExpandPreviewsWidgetID;
 constexpr WidgetID kPreviewAreaWidgetID = kQZUIPreviewAreaWidgetID;
-// A status whose jobs' previews the user may not see.
-constexpr const char* kEmbargoed = "S-EMBARGO";
+// A status of its own whose jobs' previews the user may not see (an
+// embargo); its ID is its name in the rows, short like the others'.
+constexpr const char* kEmbargoed = "S9";
 
 // A JPEG of that size, one colour.
 std::string Jpeg(int32 width, int32 height, unsigned char grey) {
@@ -77,7 +78,7 @@ std::string JobOf(IControlView* preview) {
 // The panel lists five jobs the server holds:
 //   501 a layout with three page previews, 200 x 100 each (the strip
 //       shows the small previews, the first page's);
-//   502 the same in a status of its own, "S-EMBARGO", whose previews the
+//   502 the same in a status of its own, "S9", whose previews the
 //       user may not see (the job may only be read);
 //   503 a text job whose preview is a text file;
 //   123 and 12, whose IDs begin alike, each with a 100 x 130 preview;
