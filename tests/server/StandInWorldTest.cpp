@@ -104,6 +104,28 @@ class StandInWorldTest : public ServerTest {
   CurlClient editor_;  // user ID "2"
 };
 
+// A folder holds jobs, never a file: the configuration says so of the
+// Folder profile, a job with a file is not offered it, and a folder is.
+TEST_F(StandInWorldTest, AFolderHoldsJobsAndAJobWithAFileIsNotOfferedToBeOne) {
+  const std::string configuration = editor_.Get(Url("/home/rest/updatedConfigurationData.xml")).body;
+  const size_t folder = configuration.find("<name>Folder</name>");
+  ASSERT_NE(folder, std::string::npos) << configuration;
+  EXPECT_NE(configuration.substr(folder, configuration.find("</DNATO>", folder) - folder)
+                .find("<container__only>true</container__only>"),
+            std::string::npos)
+      << configuration;
+  const struct {
+    const char* job;
+    bool offered;
+  } jobs[] = {{"7000", true}, {"7001", false}, {"7002", false}, {"7003", false}, {"7040", false}};
+  for (const auto& job : jobs) {
+    const std::string offered =
+        editor_.Get(Url(qzserver::kJobProfilesPath) + "?jobIdentifier=" + job.job + "&" + kStamp).body;
+    EXPECT_EQ(offered.find("<name>Folder</name>") != std::string::npos, job.offered) << job.job << ": " << offered;
+    EXPECT_NE(offered.find("<name>Article</name>"), std::string::npos) << job.job << ": " << offered;
+  }
+}
+
 // The harbour desk's picture is a picture: its working file, fetched as the
 // client fetches it, is a whole PNG of the size the world gives it (every
 // chunk's check sum right, the pixels all there), of the image profile.
