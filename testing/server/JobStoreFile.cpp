@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -12,8 +13,11 @@ namespace {
 // Each item is "NAME LENGTH\n" followed by LENGTH bytes and "\n", so bytes of
 // any kind (a binary revision) pass unchanged. "job" opens a job, "revision"
 // opens a revision of the job opened last; other names are fields of the
-// item opened last; "jobNote" opens a note of the job, whose fields are
-// named "jobNote...".
+// item opened last. The job's lists of other records each open one by the
+// list's name, whose fields carry that name as their prefix: "jobNote" (a
+// note, "jobNoteContent", ...), "jobPreview", "jobLink", "jobPlacedIn",
+// "jobCustomValue", "jobOldLinkID". A reader skips the names it does not
+// know, so a file of fewer items (an older one) loads with those left empty.
 constexpr const char* kHeader = "qz-standin-jobs 1\n";
 
 void Item(std::string& out, const char* name, const std::string& value) {
@@ -56,6 +60,11 @@ bool SaveJobs(const JobStore& store, const std::string& path, std::string* error
     Item(out, "parentID", job.parentID);
     Item(out, "tenantID", job.tenantID);
     Item(out, "assignedMs", job.assignedMs);
+    Item(out, "checkoutContext", job.checkoutContext);
+    Item(out, "originalID", job.originalID);
+    Item(out, "textCharacters", job.textCharacters);
+    Item(out, "textWords", job.textWords);
+    Item(out, "relinkChildren", job.relinkChildren ? 1 : 0);
     for (const StoredRevision& revision : job.revisions) {
       Item(out, "revision", std::string());
       Item(out, "number", revision.number);
@@ -66,6 +75,7 @@ bool SaveJobs(const JobStore& store, const std::string& path, std::string* error
       Item(out, "createdMs", revision.createdMs);
       Item(out, "note", revision.note);
       Item(out, "userID", revision.userID);
+      Item(out, "declaredSize", revision.declaredSize);
     }
     for (const StoredNote& note : job.notes) {
       Item(out, "jobNote", std::string());
@@ -74,6 +84,38 @@ bool SaveJobs(const JobStore& store, const std::string& path, std::string* error
       Item(out, "jobNoteAuthorID", note.authorID);
       Item(out, "jobNoteContent", note.content);
       Item(out, "jobNoteModifiedMs", note.modifiedMs);
+    }
+    for (const StoredPreview& preview : job.previews) {
+      Item(out, "jobPreview", std::string());
+      Item(out, "jobPreviewFileName", preview.fileName);
+      Item(out, "jobPreviewFileID", preview.fileID);
+      Item(out, "jobPreviewKind", preview.kind);
+      Item(out, "jobPreviewPage", preview.page);
+      Item(out, "jobPreviewBytes", preview.bytes);
+    }
+    for (const StoredLink& link : job.links) {
+      Item(out, "jobLink", std::string());
+      Item(out, "jobLinkToID", link.linkToID);
+      Item(out, "jobLinkServerID", link.serverLinkID);
+      Item(out, "jobLinkJobID", link.jobID);
+      Item(out, "jobLinkJobName", link.jobName);
+      Item(out, "jobLinkTargetFileID", link.targetFileID);
+      Item(out, "jobLinkClientData", link.clientData);
+    }
+    for (const auto& [layoutID, layoutName] : job.placedIn) {
+      Item(out, "jobPlacedIn", std::string());
+      Item(out, "jobPlacedInID", layoutID);
+      Item(out, "jobPlacedInName", layoutName);
+    }
+    for (const StoredCustomValue& value : job.customValues) {
+      Item(out, "jobCustomValue", std::string());
+      Item(out, "jobCustomValueFieldID", value.fieldID);
+      Item(out, "jobCustomValueXml", value.xml);
+    }
+    for (const auto& [linkToID, oldID] : job.linkSourceIDs) {
+      Item(out, "jobOldLinkID", std::string());
+      Item(out, "jobOldLinkIDOf", linkToID);
+      Item(out, "jobOldLinkIDValue", oldID);
     }
   }
   const std::string temporary = path + ".tmp";
@@ -105,6 +147,8 @@ bool LoadJobs(const std::string& path, JobStore* store, std::string* error) {
   }
   std::vector<StoredJob> jobs;
   StoredRevision* revision = nullptr;
+  // The job's old link IDs read so far, each by the link-to ID it is of.
+  std::vector<std::pair<std::string, std::string>> oldLinkIDs;
   size_t at = std::string(kHeader).size();
   while (at < text.size()) {
     const size_t space = text.find(' ', at);
@@ -124,6 +168,7 @@ bool LoadJobs(const std::string& path, JobStore* store, std::string* error) {
     if (name == "job") {
       jobs.emplace_back();
       revision = nullptr;
+      oldLinkIDs.clear();
       continue;
     }
     if (jobs.empty()) {
@@ -131,7 +176,65 @@ bool LoadJobs(const std::string& path, JobStore* store, std::string* error) {
       return false;
     }
     StoredJob& job = jobs.back();
-    if (name == "jobNote") {
+    // A field of the job's newest record of that list; false (the file is
+    // damaged) when the list has none yet.
+    const auto field = [&](const char* list, auto& records, const auto& set) {
+      if (records.empty()) {
+        *error = path + ": " + name + " outside a " + list;
+        return false;
+      }
+      set(records.back(), name.substr(std::string(list).size()));
+      return true;
+    };
+    const auto startsWith = [&name](const char* prefix) { return name.compare(0, std::strlen(prefix), prefix) == 0; };
+    if (name == "jobPreview") {
+      job.previews.emplace_back();
+    } else if (startsWith("jobPreview")) {
+      if (!field("jobPreview", job.previews, [&](StoredPreview& preview, const std::string& part) {
+            if (part == "FileName") preview.fileName = value;
+            else if (part == "FileID") preview.fileID = value;
+            else if (part == "Kind" && isNumber) preview.kind = static_cast<int>(number);
+            else if (part == "Page" && isNumber) preview.page = static_cast<int>(number);
+            else if (part == "Bytes") preview.bytes = value;
+          }))
+        return false;
+    } else if (name == "jobLink") {
+      job.links.emplace_back();
+    } else if (startsWith("jobLink")) {
+      if (!field("jobLink", job.links, [&](StoredLink& link, const std::string& part) {
+            if (part == "ToID") link.linkToID = value;
+            else if (part == "ServerID") link.serverLinkID = value;
+            else if (part == "JobID") link.jobID = value;
+            else if (part == "JobName") link.jobName = value;
+            else if (part == "TargetFileID") link.targetFileID = value;
+            else if (part == "ClientData") link.clientData = value;
+          }))
+        return false;
+    } else if (name == "jobPlacedIn") {
+      job.placedIn.emplace_back();
+    } else if (startsWith("jobPlacedIn")) {
+      if (!field("jobPlacedIn", job.placedIn, [&](std::pair<std::string, std::string>& layout, const std::string& part) {
+            if (part == "ID") layout.first = value;
+            else if (part == "Name") layout.second = value;
+          }))
+        return false;
+    } else if (name == "jobCustomValue") {
+      job.customValues.emplace_back();
+    } else if (startsWith("jobCustomValue")) {
+      if (!field("jobCustomValue", job.customValues, [&](StoredCustomValue& custom, const std::string& part) {
+            if (part == "FieldID") custom.fieldID = value;
+            else if (part == "Xml") custom.xml = value;
+          }))
+        return false;
+    } else if (name == "jobOldLinkID") {
+      oldLinkIDs.emplace_back();
+    } else if (startsWith("jobOldLinkID")) {
+      if (!field("jobOldLinkID", oldLinkIDs, [&](std::pair<std::string, std::string>& entry, const std::string& part) {
+            if (part == "Of") entry.first = value;
+            else if (part == "Value") job.linkSourceIDs[entry.first] = value;
+          }))
+        return false;
+    } else if (name == "jobNote") {
       job.notes.emplace_back();
     } else if (name.compare(0, 7, "jobNote") == 0) {
       if (job.notes.empty()) {
@@ -156,6 +259,7 @@ bool LoadJobs(const std::string& path, JobStore* store, std::string* error) {
       else if (name == "createdMs" && isNumber) revision->createdMs = number;
       else if (name == "note") revision->note = value;
       else if (name == "userID") revision->userID = value;
+      else if (name == "declaredSize" && isNumber) revision->declaredSize = number;
     } else if (name == "id") job.id = value;
     else if (name == "name") job.name = value;
     else if (name == "profileID") job.profileID = value;
@@ -172,6 +276,11 @@ bool LoadJobs(const std::string& path, JobStore* store, std::string* error) {
     else if (name == "sourceID") job.sourceID = value;
     else if (name == "parentID") job.parentID = value;
     else if (name == "tenantID") job.tenantID = value;
+    else if (name == "checkoutContext") job.checkoutContext = value;
+    else if (name == "originalID") job.originalID = value;
+    else if (name == "textCharacters" && isNumber) job.textCharacters = number;
+    else if (name == "textWords" && isNumber) job.textWords = number;
+    else if (name == "relinkChildren" && isNumber) job.relinkChildren = number != 0;
   }
   for (StoredJob& job : jobs) store->Put(std::move(job));
   return true;

@@ -1,8 +1,9 @@
 #pragma once
 // The stand-in server program's jobs on disk, so that a program killed and
 // started again holds the jobs as it last answered for them: who holds each
-// job and its revisions (bytes included). Links, previews and placements are
-// not kept: the program makes none of its own.
+// job, its revisions (bytes included), notes, page previews (bytes
+// included), a layout's links and the layouts each job is placed in, and
+// its custom-metadata values.
 #include <string>
 
 #include "JobStore.h"

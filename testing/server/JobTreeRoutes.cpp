@@ -120,10 +120,12 @@ std::string References(const char* wrapper, const std::vector<Assignee>& entries
   return xml + "</" + wrapper + ">";
 }
 
-std::vector<Assignee> Groups() {
+// The tenant's groups (every tenant's for none): as with its people, a job
+// goes only to a group of its own tenant.
+std::vector<Assignee> Groups(const StandInServer& server, const std::string& tenant) {
   std::vector<Assignee> groups;
-  for (size_t i = 0; i < std::size(kAssignableGroups); ++i)
-    groups.push_back({"G-" + std::to_string(i + 1), kAssignableGroups[i]});
+  for (const GroupRecord& group : server.Data().groups)
+    if (tenant.empty() || group.tenantID == tenant) groups.push_back({group.id, group.name});
   return groups;
 }
 
@@ -148,7 +150,7 @@ std::vector<Assignee> Users(const StandInServer& server, const std::string& tena
 }  // namespace
 
 std::optional<Assignee> FindAssignee(const StandInServer& server, const std::string& id, const std::string& tenant) {
-  for (const std::vector<Assignee>& list : {Users(server, tenant), Groups()})
+  for (const std::vector<Assignee>& list : {Users(server, tenant), Groups(server, tenant)})
     for (const Assignee& entry : list)
       if (entry.id == id) return entry;
   return std::nullopt;
@@ -170,7 +172,7 @@ void InstallJobTreeRoutes(StandInServer& server) {
 
   server.AddGet(kAssignmentDataPath, WithUser(owner, [owner](const Request& request, Response& response) {
     Envelope envelope;
-    envelope.resultList = "<assignment>" + References("groupNames", Groups()) +
+    envelope.resultList = "<assignment>" + References("groupNames", Groups(*owner, TenantOf(request))) +
                           References("userNames", Users(*owner, TenantOf(request))) + "</assignment>";
     response.SetEnvelope(envelope);
   }));

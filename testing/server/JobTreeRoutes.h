@@ -2,18 +2,18 @@
 // Routes that change the job tree, on the server's job store:
 //
 // GET  kAssignmentDataPath with "jobIdentifierList" (IDs joined by ","): the
-//      groups and users the jobs can go to: the groups of kAssignableGroups
-//      ("G-1", "G-2", ...) and the server's users (users.xml and the world's
-//      people) who work in the session's tenant, each by its ID and display
-//      name.
+//      groups and users the jobs can go to: the groups of users.xml and the
+//      server's users (users.xml and the world's people) of the session's
+//      tenant, each by its ID and display name.
 // POST kAssignPath with "jobIdentifier" (joined by ","), an optional
 //      "assignee" (the ID of one of those users or groups), "notifyAssignee"
 //      and an optional "note": every job goes to the assignee, keeping its ID
 //      and name (without one each keeps its own), or none does when a job is
 //      unknown or deleted or the assignee is no user or group of the server
-//      (or a user of another tenant), and none for want of a right when the
-//      session's rights in a job's status do not allow a new assignee
-//      ("canChangeAssignment"; the permission error, as JobStateRoutes.h).
+//      (or a user or group of another tenant), and none for want of a right
+//      when the session's rights in a job's status do not allow a new
+//      assignee ("canChangeAssignment"; the permission error, as
+//      JobStateRoutes.h).
 //      The note joins each job's notes, by the assigning user and dated now
 //      (NoteRoutes.h), so a state file keeps it.
 // POST kRenameWorkingFilePath with "jobIdentifier" and "fileName": the
@@ -55,11 +55,9 @@ constexpr const char* kDuplicateJobPath = "/home/rest/job/duplicateJob.xml";
 constexpr const char* kMoveJobPath = "/home/rest/job/moveJob.xml";
 constexpr const char* kRestoreVersionPath = "/home/rest/job/restoreToVersion.xml";
 
-constexpr const char* kAssignableGroups[] = {"Editors", "Designers"};
-
 // The user or group of the server whose ID is `id`: its ID and name, the
 // assignee a job record keeps; nothing for an ID the server does not know or
-// for a user who does not work in `tenant` (any user for "").
+// for a user or group not of `tenant` (any for "").
 struct Assignee {
   std::string id;
   std::string name;

@@ -70,7 +70,8 @@ void SetSessionCookies(Response& response, const std::string& sessionId, const s
 // job waits for its last look: it can be checked out again, to be sent back
 // to Draft or on to Final. A Final job is only read and placed; taking one
 // back is for those users.xml grants it to (the chief). Every status lets
-// a job be read and placed (canAccessReadOnly).
+// a job be read and placed (canAccessReadOnly) and its pages be looked at
+// (canViewPreview): a finished job's preview is what a desk checks it by.
 // Cancelling another user's check-out (ROLE_JOB_OVERRIDE) is no common role:
 // users.xml grants it to whom it names.
 constexpr const char* kCommonRoles[] = {"ROLE_INDESIGN_PI_USER"};
@@ -81,7 +82,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& CommonStatu
         "canViewPreview", "canRestoreVersion", "canAccessReadOnly"}},
       {WorldStatusID("Approved"),
        {"canCheckOut", "canChangeStatus", "canDuplicate", "canChangeAssignment", "canViewPreview", "canAccessReadOnly"}},
-      {WorldStatusID("Final"), {"canAccessReadOnly"}}};
+      {WorldStatusID("Final"), {"canViewPreview", "canAccessReadOnly"}}};
   return rights;
 }
 

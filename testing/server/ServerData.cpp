@@ -38,11 +38,45 @@ std::string ReadOptionalFile(const fs::path& path) {
   return bytes.str();
 }
 
+bool IsElement(xmlNode* node, const char* name) {
+  return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+// <group id="" name="" tenant=""><member userID=""/>...</group>: a group of
+// no tenant is of "Default" (7), as a user of none is. A group the server
+// could not keep is refused: one without ID or name, an ID given twice, or
+// a member who is no user of the group's tenant (a tenant's groups hold its
+// own people only).
+GroupRecord ParseGroup(xmlNode* node, const std::vector<UserRecord>& users, const std::vector<GroupRecord>& before,
+                       const std::string& where) {
+  GroupRecord group;
+  group.id = XmlAttribute(node, "id");
+  group.name = XmlAttribute(node, "name");
+  group.tenantID = XmlAttribute(node, "tenant").empty() ? "7" : XmlAttribute(node, "tenant");
+  if (group.id.empty() || group.name.empty()) throw std::runtime_error(where + ": a <group> without id or name");
+  for (const GroupRecord& other : before)
+    if (other.id == group.id) throw std::runtime_error(where + ": the group ID " + group.id + " is given twice");
+  for (xmlNode* child = node->children; child; child = child->next) {
+    if (!IsElement(child, "member")) continue;
+    const std::string userID = XmlAttribute(child, "userID");
+    bool ofTenant = false;
+    for (const UserRecord& user : users)
+      if (user.userID == userID)
+        for (const TenantRecord& tenant : TenantsOf(user)) ofTenant = ofTenant || tenant.id == group.tenantID;
+    if (!ofTenant)
+      throw std::runtime_error(where + ": the group " + group.id + " of tenant " + group.tenantID +
+                               " names the member " + userID + ", no user of that tenant");
+    group.memberIDs.push_back(userID);
+  }
+  return group;
+}
+
 // <users><user userName="" password="" userID="" displayName="">
 //   <tenant name="" id=""/>... <role name=""/>...
-//   <statusRights status="" canX="true" .../>...</user>...</users>
+//   <statusRights status="" canX="true" .../>...</user>...
+//   <group .../>...</users>
 std::vector<UserRecord> ParseUsers(const std::string& xml, const std::string& where,
-                                   std::map<std::string, UserGrants>& grants) {
+                                   std::map<std::string, UserGrants>& grants, std::vector<GroupRecord>& groups) {
   // No network access and no entity substitution: the file is plain data.
   xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), where.c_str(), nullptr,
                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -90,6 +124,14 @@ std::vector<UserRecord> ParseUsers(const std::string& xml, const std::string& wh
     if (!userGrants.roles.empty() || !userGrants.statusRights.empty()) grants[user.userName] = std::move(userGrants);
     users.push_back(std::move(user));
   }
+  // The groups after every user: a member may be listed after the group.
+  try {
+    for (xmlNode* node = root->children; node; node = node->next)
+      if (IsElement(node, "group")) groups.push_back(ParseGroup(node, users, groups, where));
+  } catch (...) {
+    xmlFreeDoc(doc);
+    throw;
+  }
   xmlFreeDoc(doc);
   return users;
 }
@@ -108,7 +150,7 @@ ServerData ServerData::Load(const std::string& dir) {
   if (usersXml.empty()) {
     data.users.push_back(UserRecord{"demo", "demo", "1", "Demo User", {}});
   } else {
-    data.users = ParseUsers(usersXml, usersPath.string(), data.grants);
+    data.users = ParseUsers(usersXml, usersPath.string(), data.grants, data.groups);
   }
   return data;
 }

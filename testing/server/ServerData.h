@@ -40,6 +40,15 @@ struct ProfileRecord {
   bool containerOnly = false;  // its jobs hold other jobs, never a file
 };
 
+// A group of users jobs can be assigned to: each is of one tenant, and its
+// members are users of that tenant.
+struct GroupRecord {
+  std::string id;
+  std::string name;
+  std::string tenantID;
+  std::vector<std::string> memberIDs;  // the members' user IDs, in the file's order
+};
+
 // What a user may do beyond what every user of the server may: the roles
 // (<role name=""/> in users.xml) and the rights the user's groups add in a
 // workflow status (<statusRights status="S1" canMarkForDeletion="true" .../>:
@@ -66,6 +75,8 @@ class ServerData {
   std::string apiVersionText;  // apiVersion.txt, likewise
   // users.xml; without that file the single user "demo" with password "demo".
   std::vector<UserRecord> users;
+  // users.xml's groups, in the file's order; none without the file.
+  std::vector<GroupRecord> groups;
   // users.xml's roles and status rights per user name.
   std::map<std::string, UserGrants> grants;
   // The tenant's profiles, in the server's order; none unless a test adds them.

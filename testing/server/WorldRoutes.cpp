@@ -23,6 +23,7 @@
 #include "JobRoutes.h"
 #include "JobStateRoutes.h"
 #include "JobStore.h"
+#include "PictureFile.h"
 #include "PreferenceRoutes.h"
 #include "QueryRoutes.h"
 #include "ServerData.h"
@@ -70,6 +71,17 @@ std::string LayoutDocument(const std::string& name, int pages) {
 std::string StoryDocument(const std::string& text) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document><Story><ParagraphStyleRange><Content>" +
          XmlEscape(text) + "</Content></ParagraphStyleRange></Story></Document>\n";
+}
+
+// A picture job's file of the size "WIDTHxHEIGHT" (DuskPicturePng); a size
+// that cannot be read is refused with the world.
+std::string PictureOfSize(const std::string& size) {
+  const size_t by = size.find('x');
+  const int width = by == std::string::npos ? 0 : std::atoi(size.substr(0, by).c_str());
+  const int height = by == std::string::npos ? 0 : std::atoi(size.substr(by + 1).c_str());
+  if (width <= 0 || height <= 0 || width > 4000 || height > 4000)
+    throw std::runtime_error("world.xml: a picture of size '" + size + "'");
+  return DuskPicturePng(width, height);
 }
 
 std::string Lower(std::string text) {
@@ -199,6 +211,8 @@ World ParseWorld(const std::string& xml, const std::string& where) {
           seed.bytes = LayoutDocument(seed.fileName, std::max(1, std::atoi(layoutPages.c_str())));
         else if (XmlAttribute(node, "story") == "true")
           seed.bytes = StoryDocument(ContentOf(node));
+        else if (const std::string picture = XmlAttribute(node, "picture"); !picture.empty())
+          seed.bytes = PictureOfSize(picture);
         else
           seed.bytes = ContentOf(node);
         seed.revision = static_cast<int>(NumberAttribute(node, "revision", 1));

@@ -25,10 +25,12 @@
 //            the profiles it may get (its own only when not named)
 //       <job id="7002" ... file="spread.indd" layout="pages"/>   a layout of that many pages
 //       <job id="7004" ... file="column.icml" story="true">text</job>   a story file holding the text
+//       <job id="7003" ... file="quay.png" picture="480x320"/>   a picture: a PNG of that size
+//            (PictureFile.h)
 //       <job ... tenant="22"/>   the tenant whose job it is: only sessions of that tenant
 //            (their "Tenant" cookie) list it, find it by path or get its details; without
 //            one, and for a session of no tenant, every tenant's
-//       <job id="7003" ... file="quay.txt" savedBy="3"/>   the user whose work the file is,
+//       <job id="7003" ... file="quay.png" savedBy="3"/>   the user whose work the file is,
 //            whom its versions name as who made them (without it: the job's assignee)
 //     </jobs>
 //   </world>

@@ -55,6 +55,36 @@ TEST(JobStoreFile, TheJobsComeBackAsTheyWereSavedBytesAndHolderIncluded) {
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << "the temporary name is gone";
 }
 
+// A file written before the store kept previews, links and values loads
+// with none of them; one that names a field of a list with none open is
+// damaged.
+TEST(JobStoreFile, AFileOfAnEarlierServerLoadsWithoutWhatItDidNotKeep) {
+  TempDir dir;
+  const std::string path = (dir.path() / "jobs").string();
+  const auto item = [](const std::string& name, const std::string& value) {
+    return name + " " + std::to_string(value.size()) + "\n" + value + "\n";
+  };
+  const std::string earlier = "qz-standin-jobs 1\n" + item("job", "") + item("id", "7002") +
+                              item("name", "Harbour Spread") + item("checkedOutByID", "2") + item("revision", "") +
+                              item("number", "1") + item("fileID", "jf-7002-1") + item("bytes", "spread") +
+                              item("jobNote", "") + item("jobNoteContent", "Tighter");
+  WriteFile(path, earlier);
+  qzserver::JobStore store;
+  std::string error;
+  ASSERT_TRUE(qzserver::LoadJobs(path, &store, &error)) << error;
+  const qzserver::StoredJob job = *store.Get("7002");
+  EXPECT_EQ(job.checkedOutByID, "2");
+  EXPECT_EQ(job.Current()->bytes, "spread");
+  ASSERT_EQ(job.notes.size(), 1u);
+  EXPECT_EQ(job.notes[0].content, "Tighter");
+  EXPECT_TRUE(job.previews.empty() && job.links.empty() && job.placedIn.empty() && job.customValues.empty());
+
+  WriteFile(path, "qz-standin-jobs 1\n" + item("job", "") + item("id", "7002") + item("jobPreviewFileID", "p1"));
+  qzserver::JobStore kept;
+  EXPECT_FALSE(qzserver::LoadJobs(path, &kept, &error));
+  EXPECT_TRUE(kept.All().empty());
+}
+
 TEST(JobStoreFile, AFileCutShortOrForeignIsRefusedAndTheStoreKeptAsItWas) {
   TempDir dir;
   const std::string path = (dir.path() / "jobs").string();

@@ -14,8 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "CheckinRoutes.h"
 #include "CurlClient.h"
+#include "JobRoutes.h"
+#include "JobStateRoutes.h"
+#include "NoteRoutes.h"
+#include "PreviewRoutes.h"
 #include "StandInServer.h"
+#include "TransportRoutes.h"
 #include "TestSupport.h"
 
 extern char** environ;
@@ -191,6 +197,113 @@ TEST(StandInProgramTest, FaultsGivenOnTheCommandLineAnswerTheirRoutes) {
   }
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(10)), 0);
+}
+
+// A session of the program: the user signed in to the tenant.
+void SignInTo(CurlClient& client, const std::string& base, const std::string& user, const std::string& password,
+              const std::string& encodedTenant) {
+  client.EnableCookies();
+  const CurlReply reply = client.Post(base + qzserver::StandInServer::kLoginPath,
+                                      "clientType=ROLE_INDESIGN_PI_USER&j_username=" + user + "&j_password=" + password +
+                                          "&tenantName=" + encodedTenant,
+                                      "application/x-www-form-urlencoded");
+  ASSERT_NE(reply.body.find("<success>true</success>"), std::string::npos) << reply.body;
+}
+
+// The text between the first "<name>" after `from` and its end tag.
+std::string TextOf(const std::string& xml, const std::string& name, size_t from = 0) {
+  const size_t begin = xml.find("<" + name + ">", from);
+  if (begin == std::string::npos) return std::string();
+  const size_t start = begin + name.size() + 2;
+  return xml.substr(start, xml.find("</" + name + ">", start) - start);
+}
+
+// What a state file keeps comes back when the program is started again from
+// it: the page previews a layout was given (their files too), the link that
+// places a picture in it (and the picture's record naming the layout), the
+// custom-metadata value saved with an article, beside the notes and files
+// it kept before.
+TEST(StandInProgramTest, AStateFileKeepsPreviewsLinksAndValuesAcrossARestart) {
+  TempDir dir;
+  const std::string state = (dir / "state").string();
+  const std::string form = "application/x-www-form-urlencoded";
+  const std::string multipart = "multipart/form-data; boundary=qzb";
+  const auto part = [](const std::string& name, const std::string& value) {
+    return "--qzb\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+  };
+  // What a person reads of the layout 7002, the picture 7003 and the
+  // article 7001 of the harbour desk: previews (page:name:bytes), links
+  // (link-to ID:placed job), where the picture is placed, the article's value.
+  const auto read = [&](CurlClient& client, const std::string& base) {
+    std::vector<std::string> seen;
+    const std::string layout =
+        client.Get(base + qzserver::kJobDetailsPath + "?jobIdentifier=7002&correlationId=0000000002_0000000011_1").body;
+    for (size_t at = layout.find("<FileInfoTO>", layout.find("<previews>")); at != std::string::npos;
+         at = layout.find("<FileInfoTO>", at + 1)) {
+      const std::string id = TextOf(layout, "uniqueIdentifier", at);
+      seen.push_back("preview " + TextOf(layout, "pageNum", at) + ":" + TextOf(layout, "name", at) + ":" +
+                     client.Get(base + qzserver::kFileStreamPath + id + "?correlationId=0000000002_0000000011_1").body);
+    }
+    const size_t links = layout.find("<linkListTO>");
+    for (size_t at = layout.find("<LinkTO>", links); links != std::string::npos && at != std::string::npos;
+         at = layout.find("<LinkTO>", at + 1))
+      seen.push_back("link " + TextOf(layout, "name", at) + ":" +
+                     TextOf(layout, "uniqueIdentifier", layout.find("<jobRefTO>", at)));
+    const std::string picture =
+        client.Get(base + qzserver::kJobDetailsPath + "?jobIdentifier=7003&correlationId=0000000002_0000000011_1").body;
+    seen.push_back("placed in " + TextOf(picture, "name", picture.find("<jobsLinkedToThis>")));
+    const std::string article =
+        client.Get(base + qzserver::kJobDetailsPath + "?jobIdentifier=7001&correlationId=0000000002_0000000011_1").body;
+    seen.push_back("value " + TextOf(article, "value", article.find("<customMetaDataValueListTO>")));
+    return seen;
+  };
+
+  std::vector<std::string> before;
+  {
+    const ServerProgram server = StartServerProgram(dir, {"--state", state});
+    StopOnExit stop{server.pid};
+    ASSERT_GT(server.port, 0);
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port);
+    CurlClient editor;
+    ASSERT_NO_FATAL_FAILURE(SignInTo(editor, base, "editor", "editor-Pass1", "Tenant%20B%20%26%20Co"));
+    const std::string manifest =
+        "<PreviewManifest><entries>"
+        "<PreviewEntry><pageNumber>1</pageNumber><fileParameterName>page1</fileParameterName></PreviewEntry>"
+        "</entries></PreviewManifest>";
+    const CurlReply previews =
+        editor.Post(base + qzserver::kAddPreviewsPath,
+                    part("page1\"; filename=\"spread_1.jpg", "the first page") + part("jobIdentifier", "7002") +
+                        part("manifest", manifest) + "--qzb--\r\n",
+                    multipart);
+    ASSERT_NE(previews.body.find("<success>true</success>"), std::string::npos) << previews.body;
+    const CurlReply linked = editor.Post(base + qzserver::kAddLinkPath,
+                                         "jobIdentifier=7002&linkToIdentifier=7003&linkKind=1&clientData=linktoid%3A42",
+                                         form);
+    ASSERT_NE(linked.body.find("<success>true</success>"), std::string::npos) << linked.body;
+    const CurlReply held = editor.Post(base + qzserver::kCheckOutJobsPath, "jobIdentifiers=7001", form);
+    ASSERT_NE(held.body.find("<success>true</success>"), std::string::npos) << held.body;
+    const std::string jobXml =
+        "<JobTO><name>Harbour &amp; Mayor</name><customMetaDataValueListTO><customMetaDataListTO>"
+        "<CustomMetaDataValueTO><name>Desk</name><value>Harbour</value><customMetaDataFieldRef><name>Desk</name>"
+        "<uniqueIdentifier>F-DESK</uniqueIdentifier></customMetaDataFieldRef></CustomMetaDataValueTO>"
+        "</customMetaDataListTO></customMetaDataValueListTO></JobTO>";
+    const CurlReply saved = editor.Post(
+        base + qzserver::kUnifiedSavePath,
+        part("jobIdentifier", "7001") + part("jobXML", jobXml) + "--qzb--\r\n", multipart);
+    ASSERT_NE(saved.body.find("<success>true</success>"), std::string::npos) << saved.body;
+    before = read(editor, base);
+    ASSERT_EQ(before, (std::vector<std::string>{"preview 1:spread_1.jpg:the first page", "link 42:7003",
+                                                "placed in Harbour Spread", "value Harbour"}));
+  }
+  // The port file of the first run goes, so the second run's is waited for.
+  std::filesystem::remove(dir / "port");
+  const ServerProgram again = StartServerProgram(dir, {"--state", state});
+  StopOnExit stop{again.pid};
+  ASSERT_GT(again.port, 0);
+  const std::string base = "http://127.0.0.1:" + std::to_string(again.port);
+  CurlClient editor;
+  ASSERT_NO_FATAL_FAILURE(SignInTo(editor, base, "editor", "editor-Pass1", "Tenant%20B%20%26%20Co"));
+  EXPECT_EQ(read(editor, base), before);
 }
 
 TEST(QzdemoVersionsTest, PrintsTheServerVersionsOrFailsWhenTheServerDoesNotAnswer) {

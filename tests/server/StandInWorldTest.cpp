@@ -9,8 +9,10 @@
 // removed by their authors only; files dated when the form gives no date;
 // the session record's names.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -102,28 +104,119 @@ class StandInWorldTest : public ServerTest {
   CurlClient editor_;  // user ID "2"
 };
 
-// The assignment list names the users of the session's tenant by their IDs
-// and names; the ID taken from it assigns the job to that user, whose name
-// the job then carries; an ID of nobody, and a person of another tenant, is
-// refused and changes nothing.
-TEST_F(StandInWorldTest, TheAssignmentListsUsersTheAssignmentAndTheRecordsAgreeOn) {
-  const std::string list =
-      editor_.Get(Url(qzserver::kAssignmentDataPath) + "?jobIdentifierList=7003&" + kStamp).body;
+// A folder holds jobs, never a file: the configuration says so of the
+// Folder profile, a job with a file is not offered it, and a folder is.
+TEST_F(StandInWorldTest, AFolderHoldsJobsAndAJobWithAFileIsNotOfferedToBeOne) {
+  const std::string configuration = editor_.Get(Url("/home/rest/updatedConfigurationData.xml")).body;
+  const size_t folder = configuration.find("<name>Folder</name>");
+  ASSERT_NE(folder, std::string::npos) << configuration;
+  EXPECT_NE(configuration.substr(folder, configuration.find("</DNATO>", folder) - folder)
+                .find("<container__only>true</container__only>"),
+            std::string::npos)
+      << configuration;
   const struct {
+    const char* job;
+    bool offered;
+  } jobs[] = {{"7000", true}, {"7001", false}, {"7002", false}, {"7003", false}, {"7040", false}};
+  for (const auto& job : jobs) {
+    const std::string offered =
+        editor_.Get(Url(qzserver::kJobProfilesPath) + "?jobIdentifier=" + job.job + "&" + kStamp).body;
+    EXPECT_EQ(offered.find("<name>Folder</name>") != std::string::npos, job.offered) << job.job << ": " << offered;
+    EXPECT_NE(offered.find("<name>Article</name>"), std::string::npos) << job.job << ": " << offered;
+  }
+}
+
+// The harbour desk's picture is a picture: its working file, fetched as the
+// client fetches it, is a whole PNG of the size the world gives it (every
+// chunk's check sum right, the pixels all there), of the image profile.
+TEST_F(StandInWorldTest, ThePictureJobsFileIsARealPicture) {
+  const std::string details = editor_.Get(Url(qzserver::kJobDetailsPath) + "?jobIdentifier=7003&" + kStamp).body;
+  const size_t file = details.find("<revisionFiles>");
+  ASSERT_NE(file, std::string::npos) << details;
+  EXPECT_EQ(ElementText(details, "name", details.find("<FileInfoTO>", file)), "quay at dusk.png");
+  EXPECT_EQ(ElementText(details, "name", details.find("<dnaRefTO>")), "Image");
+  const std::string fileID = ElementText(details, "uniqueIdentifier", details.find("<FileInfoTO>", file));
+  const std::string png = editor_.Get(Url(qzserver::kFileStreamPath) + fileID + "?" + kStamp).body;
+
+  ASSERT_GT(png.size(), 8u);
+  ASSERT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  const auto number = [&png](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(png[at + i]);
+    return value;
+  };
+  std::vector<std::string> chunks;
+  std::string header, pixels;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = number(at);
+    ASSERT_LE(at + 12 + length, png.size()) << "a chunk runs past the end";
+    const std::string typed = png.substr(at + 4, 4 + length);
+    EXPECT_EQ(number(at + 8 + length),
+              crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())))
+        << typed.substr(0, 4);
+    chunks.push_back(typed.substr(0, 4));
+    if (chunks.back() == "IHDR") header = typed.substr(4);
+    if (chunks.back() == "IDAT") pixels += typed.substr(4);
+    at += 12 + length;
+  }
+  EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+  ASSERT_EQ(header.size(), 13u);
+  EXPECT_EQ(header.substr(0, 8), std::string("\0\0\x01\xe0\0\0\x01\x40", 8)) << "480 x 320";
+  EXPECT_EQ(header.substr(8, 2), std::string("\x08\x02", 2)) << "8-bit RGB";
+  // Every row: its filter byte and 480 RGB pixels.
+  std::vector<Bytef> rows(320 * (1 + 480 * 3) + 1);
+  uLongf size = rows.size();
+  ASSERT_EQ(uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(pixels.data()), pixels.size()), Z_OK);
+  EXPECT_EQ(size, 320u * (1 + 480 * 3));
+}
+
+// The assignment list names the users and the groups of the session's
+// tenant by their IDs and names; the ID taken from it assigns the job to
+// that user or group, whose name the job then carries; an ID of nobody, and
+// a person or group of another tenant, is refused and changes nothing.
+TEST_F(StandInWorldTest, TheAssignmentListsUsersTheAssignmentAndTheRecordsAgreeOn) {
+  const auto listOf = [this](CurlClient& client, const char* job) {
+    return client.Get(Url(qzserver::kAssignmentDataPath) + "?jobIdentifierList=" + job + "&" + kStamp).body;
+  };
+  const auto lists = [](const std::string& list, const char* wrapper, const char* name, const char* id) {
+    const size_t from = list.find(std::string("<") + wrapper + ">");
+    const size_t to = list.find(std::string("</") + wrapper + ">");
+    const size_t at = list.find(std::string("<ReferenceTO><name>") + name + "</name><uniqueIdentifier>" + id +
+                                "</uniqueIdentifier></ReferenceTO>",
+                                from);
+    return from != std::string::npos && at != std::string::npos && at < to;
+  };
+  CurlClient city;  // the editor again, at the city desk of "Tenant A"
+  ASSERT_NO_FATAL_FAILURE(SignIn(city, "editor", "editor-Pass1", "Tenant A"));
+  CurlClient demo;
+  ASSERT_NO_FATAL_FAILURE(SignIn(demo, "demo", "demo"));
+  const std::string harbour = listOf(editor_, "7003");
+  const std::string cityList = listOf(city, "7401");
+  const std::string web = listOf(demo, "7051");
+  const struct {
+    const char* wrapper;
     const char* id;
     const char* name;
-    bool listed;  // a person of "Tenant B & Co"
-  } users[] = {{"1", "Demo User", false}, {"2", "Erin Editor", true}, {"3", "Chris Chief", true},
-               {"4", "Carol Diaz", true}};
-  const size_t userNames = list.find("<userNames>");
-  ASSERT_NE(userNames, std::string::npos) << list;
-  for (const auto& user : users)
-    EXPECT_EQ(list.find(std::string("<ReferenceTO><name>") + user.name + "</name><uniqueIdentifier>" + user.id +
-                            "</uniqueIdentifier></ReferenceTO>",
-                        userNames) != std::string::npos,
-              user.listed)
-        << user.name << " in " << list;
-  EXPECT_EQ(list.find("U-"), std::string::npos) << "no ID of nobody: " << list;
+    bool harbour;  // listed to a session of "Tenant B & Co"
+    bool city;     // of "Tenant A"
+    bool web;      // of "Default"
+  } entries[] = {
+      {"userNames", "1", "Demo User", false, false, true},
+      {"userNames", "2", "Erin Editor", true, true, false},
+      {"userNames", "3", "Chris Chief", true, false, false},
+      {"userNames", "4", "Carol Diaz", true, false, false},
+      {"groupNames", "G-1", "Editors", false, false, true},
+      {"groupNames", "G-2", "Designers", false, false, true},
+      {"groupNames", "G-11", "City Editors", false, true, false},
+      {"groupNames", "G-21", "Harbour Editors", true, false, false},
+      {"groupNames", "G-22", "Harbour Designers", true, false, false},
+  };
+  for (const auto& entry : entries) {
+    EXPECT_EQ(lists(harbour, entry.wrapper, entry.name, entry.id), entry.harbour) << entry.name << " in " << harbour;
+    EXPECT_EQ(lists(cityList, entry.wrapper, entry.name, entry.id), entry.city) << entry.name << " in " << cityList;
+    EXPECT_EQ(lists(web, entry.wrapper, entry.name, entry.id), entry.web) << entry.name << " in " << web;
+  }
+  EXPECT_EQ(harbour.find("U-"), std::string::npos) << "no ID of nobody: " << harbour;
 
   const struct {
     const char* assignee;
@@ -132,10 +225,12 @@ TEST_F(StandInWorldTest, TheAssignmentListsUsersTheAssignmentAndTheRecordsAgreeO
     const char* nameAfter;
   } steps[] = {
       {"4", true, "4", "Carol Diaz"},
-      {"G-2", true, "G-2", "Designers"},
-      {"Carol Diaz", false, "G-2", "Designers"},  // a name is no ID
-      {"U-4", false, "G-2", "Designers"},
-      {"1", false, "G-2", "Designers"},  // the demo user works in "Default"
+      {"G-22", true, "G-22", "Harbour Designers"},
+      {"Carol Diaz", false, "G-22", "Harbour Designers"},  // a name is no ID
+      {"U-4", false, "G-22", "Harbour Designers"},
+      {"1", false, "G-22", "Harbour Designers"},  // the demo user works in "Default"
+      {"G-2", false, "G-22", "Harbour Designers"},   // a group of "Default"
+      {"G-11", false, "G-22", "Harbour Designers"},  // the city desk's, of "Tenant A"
       {"3", true, "3", "Chris Chief"},
   };
   for (const auto& step : steps) {
@@ -364,8 +459,9 @@ TEST_F(StandInWorldTest, EachTenantListsItsOwnJobs) {
 }
 
 // Every status of the world can be left by somebody: Approved by its
-// editor, Final by the chief; every status lets a job be read and placed.
-TEST_F(StandInWorldTest, EveryStatusCanBeLeftBySomebodyAndEveryJobPlaced) {
+// editor, Final by the chief; every status lets a job be read, placed and
+// its preview seen.
+TEST_F(StandInWorldTest, EveryStatusCanBeLeftBySomebodyAndEveryJobPlacedAndSeen) {
   CurlClient chief;
   ASSERT_NO_FATAL_FAILURE(SignIn(chief, "chief", "chief-Pass1"));
   const auto record = [this](CurlClient& client, const std::string& status) {
@@ -383,6 +479,8 @@ TEST_F(StandInWorldTest, EveryStatusCanBeLeftBySomebodyAndEveryJobPlaced) {
     const std::string editor = record(editor_, s.status);
     const std::string boss = record(chief, s.status);
     EXPECT_NE(editor.find("<canAccessReadOnly>true</canAccessReadOnly>"), std::string::npos) << s.status << editor;
+    // A job's pages are seen in every status, a finished one's above all.
+    EXPECT_NE(editor.find("<canViewPreview>true</canViewPreview>"), std::string::npos) << s.status << editor;
     EXPECT_EQ(editor.find("<canCheckOut>true</canCheckOut>") != std::string::npos, s.editorChecksOut)
         << s.status << editor;
     EXPECT_EQ(boss.find("<canCheckOut>true</canCheckOut>") != std::string::npos, s.chiefChecksOut) << s.status << boss;
@@ -746,10 +844,10 @@ TEST_F(StandInWorldTest, WhatTheStatusRightsDenyTheServerRefusesAsAccess) {
   }
 }
 
-// A check-in or a save gives a job only to a person of the session's tenant,
-// as an assignment does: one of another tenant is refused and the job keeps
+// A check-in or a save gives a job only to a person or group of the
+// session's tenant, as an assignment does: one of another tenant is refused and the job keeps
 // its assignee, its file and its holder.
-TEST_F(StandInWorldTest, ACheckInGivesAJobOnlyToAPersonOfTheSessionsTenant) {
+TEST_F(StandInWorldTest, ACheckInGivesAJobOnlyToAPersonOrGroupOfTheSessionsTenant) {
   const struct {
     const char* what;
     const char* path;
@@ -759,6 +857,7 @@ TEST_F(StandInWorldTest, ACheckInGivesAJobOnlyToAPersonOfTheSessionsTenant) {
   } cases[] = {
       {"a check-in to the demo user, of \"Default\"", qzserver::kUnifiedCheckinPath, "1", false, "2"},
       {"a save to the demo user", qzserver::kUnifiedSavePath, "1", false, "2"},
+      {"a check-in to the city desk's group, of \"Tenant A\"", qzserver::kUnifiedCheckinPath, "G-11", false, "2"},
       {"a check-in to Carol, of the harbour desk", qzserver::kUnifiedCheckinPath, "4", true, "4"},
   };
   for (const auto& c : cases) {

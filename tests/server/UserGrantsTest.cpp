@@ -71,7 +71,8 @@ TEST_F(ServerUserGrantsTest, TheSessionRecordAddsTheUsersGrantsToEveryUsersRight
   EXPECT_EQ(draft.find("canChangeProfile"), std::string::npos) << draft;
   EXPECT_EQ(draft.find("<canMove>", draft.find("<canMove>") + 1), std::string::npos) << draft;
   EXPECT_EQ(StatusRecord(lead, "S2"), "<StatusRightsTO><statusTORef><name>Final</name><uniqueIdentifier>S2"
-                                      "</uniqueIdentifier></statusTORef><canAccessReadOnly>true</canAccessReadOnly>");
+                                      "</uniqueIdentifier></statusTORef><canViewPreview>true</canViewPreview>"
+                                      "<canAccessReadOnly>true</canAccessReadOnly>");
   EXPECT_NE(StatusRecord(lead, "S9").find("<name>S9</name>"), std::string::npos) << lead;
   EXPECT_NE(StatusRecord(lead, "S9").find("<canRestoreVersion>true</canRestoreVersion>"), std::string::npos) << lead;
 
@@ -88,6 +89,42 @@ TEST_F(ServerUserGrantsTest, StatusRightsWithoutAStatusAreRefusedWhenTheFolderIs
                     "<users><user userName=\"x\" password=\"x\" userID=\"9\"><statusRights canMove=\"true\"/>"
                     "</user></users>");
   EXPECT_THROW(qzserver::ServerData::Load(bad.str()), std::runtime_error);
+}
+
+// A tenant's groups hold its own people: a group the server could not keep
+// is refused when the folder is read, a sound one read with its members.
+TEST_F(ServerUserGrantsTest, AGroupIsOfOneTenantWithMembersOfThatTenantOnly) {
+  const std::string users =
+      "<user userName=\"a\" password=\"a\" userID=\"1\"><tenant name=\"A\" id=\"11\"/></user>"
+      "<user userName=\"b\" password=\"b\" userID=\"2\"><tenant name=\"B\" id=\"22\"/></user>"
+      "<user userName=\"d\" password=\"d\" userID=\"3\"/>";
+  const struct {
+    const char* what;
+    std::string groups;
+    bool read;
+  } cases[] = {
+      {"members of the group's tenant", "<group id=\"G-A\" name=\"Desk\" tenant=\"11\"><member userID=\"1\"/></group>",
+       true},
+      {"a group of no tenant is of Default", "<group id=\"G-D\" name=\"Web\"><member userID=\"3\"/></group>", true},
+      {"a member of another tenant",
+       "<group id=\"G-A\" name=\"Desk\" tenant=\"11\"><member userID=\"1\"/><member userID=\"2\"/></group>", false},
+      {"a member nobody is", "<group id=\"G-A\" name=\"Desk\" tenant=\"11\"><member userID=\"9\"/></group>", false},
+      {"no ID", "<group name=\"Desk\" tenant=\"11\"/>", false},
+      {"an ID given twice", "<group id=\"G-A\" name=\"Desk\" tenant=\"11\"/><group id=\"G-A\" name=\"Pages\" tenant=\"22\"/>",
+       false},
+  };
+  for (const auto& c : cases) {
+    qztest::TempDir folder;
+    qztest::WriteFile(folder / "users.xml", "<users>" + users + c.groups + "</users>");
+    if (!c.read) {
+      EXPECT_THROW(qzserver::ServerData::Load(folder.str()), std::runtime_error) << c.what;
+      continue;
+    }
+    const qzserver::ServerData data = qzserver::ServerData::Load(folder.str());
+    ASSERT_EQ(data.groups.size(), 1u) << c.what;
+    EXPECT_EQ(data.groups[0].tenantID, c.groups.find("tenant=") == std::string::npos ? "7" : "11") << c.what;
+    EXPECT_EQ(data.groups[0].memberIDs.size(), 1u) << c.what;
+  }
 }
 
 }  // namespace user_grants_test

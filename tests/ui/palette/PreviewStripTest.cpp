@@ -49,6 +49,9 @@ namespace {
 // The detail pane's preview section: its expand button and its content.
 constexpr WidgetID kExpandPreviewsWidgetID = kQZUIExpandPreviewsWidgetID;
 constexpr WidgetID kPreviewAreaWidgetID = kQZUIPreviewAreaWidgetID;
+// A status of its own whose jobs' previews the user may not see (an
+// embargo); its ID is its name in the rows, short like the others'.
+constexpr const char* kEmbargoed = "S9";
 
 // A JPEG of that size, one colour.
 std::string Jpeg(int32 width, int32 height, unsigned char grey) {
@@ -75,7 +78,8 @@ std::string JobOf(IControlView* preview) {
 // The panel lists five jobs the server holds:
 //   501 a layout with three page previews, 200 x 100 each (the strip
 //       shows the small previews, the first page's);
-//   502 the same in the status "S2", whose previews the user may not see;
+//   502 the same in a status of its own, "S9", whose previews the
+//       user may not see (the job may only be read);
 //   503 a text job whose preview is a text file;
 //   123 and 12, whose IDs begin alike, each with a 100 x 130 preview;
 //   505 without any preview;
@@ -89,7 +93,11 @@ class PreviewStripTest : public qztest::LoggedInTest {
     // The rows show the model's texts too (a container's working file), as
     // the host with both plug-ins shows them: its pictures are read.
     qzuitest::RegisterModelStrings();
-    LogInToNewServer();
+    // The server's statuses all show their jobs' previews; an embargoed
+    // job's status does not: the session lists it with reading alone.
+    LogInToNewServer([](qzserver::StandInServer& server) {
+      server.Data().grants["demo"].statusRights.push_back({kEmbargoed, {"canAccessReadOnly"}});
+    });
     // "P-BOX": a profile whose jobs only hold other jobs, as the login's
     // profile list gives it.
     {
@@ -102,10 +110,10 @@ class PreviewStripTest : public qztest::LoggedInTest {
       configuration->SetDNAList(K2Vector<CQZDNATO>{box});
     }
     // The session's rights by status, as the full login reads them: Draft
-    // ("S1") lets the user see previews, Final ("S2") does not.
+    // ("S1") lets the user see previews, the embargo does not.
     utils_->UpdateSessionInfo();
     ASSERT_TRUE(utils_->CanViewPreview(PMString("S1")));
-    ASSERT_FALSE(utils_->CanViewPreview(PMString("S2")));
+    ASSERT_FALSE(utils_->CanViewPreview(PMString(kEmbargoed)));
     qzserver::JobStore& store = server_->Jobs();
     // The files the previews are served from.
     qzserver::StoredJob files;
@@ -133,7 +141,7 @@ class PreviewStripTest : public qztest::LoggedInTest {
     const std::vector<qzserver::StoredPreview> layout = {
         {"large.jpg", wide, 1}, {"p1.jpg", wide, 0}, {"p2.jpg", wide, 0}, {"p3.jpg", wide, 0}};
     put("501", "S1", "cover.indd", layout);
-    put("502", "S2", "cover.indd", layout);
+    put("502", kEmbargoed, "cover.indd", layout);
     put("503", "S1", "story.txt", {{"small.txt", text, 0}, {"large.jpg", tall, 1}});
     put("123", "S1", "a.jpg", {{"small.jpg", tall, 0}});
     put("12", "S1", "b.jpg", {{"small.jpg", tall, 0}});
