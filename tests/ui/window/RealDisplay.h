@@ -131,8 +131,15 @@ class OwnDisplay {
     }
     close(fds[0]);
     if (number.find('\n') == std::string::npos) {
+      // A server that closed its end of the pipe without a number is ending
+      // (or could not be run): it is given a moment to be gone.
       int status = 0;
-      const bool ended = server_ > 0 && waitpid(server_, &status, WNOHANG) == server_;
+      bool ended = false;
+      if (server_ > 0 && clock.elapsed() < kStartMs) {
+        QElapsedTimer gone;
+        gone.start();
+        while (!(ended = waitpid(server_, &status, WNOHANG) == server_) && gone.elapsed() < 5000) poll(nullptr, 0, 10);
+      }
       if (ended) server_ = -1;
       StopChild(&server_);
       std::string said;
@@ -271,6 +278,7 @@ class OwnDisplay {
       std::fclose(file);
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    if (text.empty()) return std::string();
     size_t from = text.size();
     for (int line = 0; line < count && from != std::string::npos && from > 0; ++line)
       from = text.rfind('\n', from - 1);
