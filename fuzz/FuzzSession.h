@@ -51,8 +51,12 @@ inline void StartSessionOnce(const char* name) {
   static const bool started = [name] {
     const char* given = std::getenv("QZ_DOCUMENTS_DIR");
     if (!given || !*given) setenv("QZ_DOCUMENTS_DIR", PrivateFolder(name).c_str(), 1);
-    new ScopedHostSession;  // held for the life of the process
-    return true;
+    // Held for the life of the process, from a static the leak check reads
+    // (a bare `new` was reported as lost in an unoptimised build, where
+    // nothing pointed at it); volatile, so no optimiser drops the store.
+    static ScopedHostSession* volatile held = nullptr;
+    held = new ScopedHostSession;
+    return held != nullptr;
   }();
   (void)started;
 }

@@ -83,8 +83,12 @@ void StartSessionOnce() {
       setenv("QZ_DOCUMENTS_DIR", gOwnedDocuments.c_str(), 1);
       std::atexit(RemoveOwnedDocuments);
     }
-    new ScopedHostSession;  // held for the life of the process
-    return true;
+    // Held for the life of the process, from a static the leak check reads
+    // (a bare `new` was reported as lost in an unoptimised build, where
+    // nothing pointed at it); volatile, so no optimiser drops the store.
+    static ScopedHostSession* volatile held = nullptr;
+    held = new ScopedHostSession;
+    return held != nullptr;
   }();
   (void)started;
 }

@@ -11,6 +11,12 @@
 #   qz_discover_test_groups(target [PREFIX text] [TIMEOUT seconds]
 #                           [ENVIRONMENT var=value...])
 #
+# The target's property QZ_TEST_COST, when set, is the CTest cost of every
+# test of the program: with no times kept from an earlier run (a fresh build,
+# CI's) CTest starts the costliest first. For a program whose groups are the
+# phase's longest that matters: started last, as they were in the order of
+# the listing, they ran on alone at the end of the phase.
+#
 # The cases are listed when CTest starts (as gtest_discover_tests does in its
 # PRE_TEST mode), from the built program, and the list is kept until the
 # program, or the way it is cut (QzTestGroupsAdd.cmake), changes.
@@ -59,7 +65,8 @@ function(qz_discover_test_groups target)
     "    include([==[${QZ_TEST_GROUPS_SCRIPT}]==])\n"
     "    qz_test_groups_write([==[$<TARGET_FILE:${target}>]==] [==[${base}.cmake]==]\n"
     "      [==[${G_PREFIX}]==] ${QZ_TEST_GROUP_SIZE} ${group_timeout} [==[${environment}]==]\n"
-    "      [==[${alone}]==] ${QZ_TEST_PACK_SIZE} [==[${own}]==] [==[${QZ_TEST_OWN_SUITES_PATTERN}]==])\n"
+    "      [==[${alone}]==] ${QZ_TEST_PACK_SIZE} [==[${own}]==] [==[${QZ_TEST_OWN_SUITES_PATTERN}]==]\n"
+    "      [==[$<TARGET_PROPERTY:${target},QZ_TEST_COST>]==])\n"
     "  endif()\n"
     "  include([==[${base}.cmake]==])\n"
     "else()\n"

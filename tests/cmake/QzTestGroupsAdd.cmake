@@ -15,6 +15,8 @@
 # the name is kept short enough for CTest's lines to stay readable. Suites
 # named in the optional ninth argument ("|" between the names), or matching
 # the tenth (a regular expression), are heavy and never share a process.
+# The optional eleventh is a cost for every test of the program: CTest, with
+# no times kept from an earlier run, starts the costliest first.
 set(QZ_TEST_PACK_NAME_LENGTH 100)
 # The status with which a test program ends when all the cases it ran were
 # skipped (tests/support/TestMain.cpp): CTest then reports the test as
@@ -37,6 +39,10 @@ function(qz_test_groups_write program out prefix group_size timeout environment)
   if(ARGC GREATER 9)
     set(own_pattern "${ARGV9}")
   endif()
+  set(program_cost 0)
+  if(ARGC GREATER 10 AND NOT "${ARGV10}" STREQUAL "")
+    set(program_cost ${ARGV10})
+  endif()
   execute_process(COMMAND "${program}" --gtest_list_tests
     OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
   if(NOT status EQUAL 0)
@@ -53,10 +59,14 @@ function(qz_test_groups_write program out prefix group_size timeout environment)
   set(pack_name "")
   set(pack_count 0)
   macro(add_one_test name filter extra)
+    set(cost "${extra}")
+    if(program_cost GREATER 0)
+      set(cost " COST ${program_cost}")
+    endif()
     string(APPEND script
       "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${filter}]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout}"
-      " ENVIRONMENT \"${environment}\" SKIP_RETURN_CODE ${QZ_TEST_SKIPPED_STATUS}${extra})\n")
+      " ENVIRONMENT \"${environment}\" SKIP_RETURN_CODE ${QZ_TEST_SKIPPED_STATUS}${cost})\n")
   endmacro()
   macro(flush_pack)
     if(pack_count GREATER 0)
