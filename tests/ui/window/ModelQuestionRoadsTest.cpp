@@ -199,7 +199,7 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
     EXPECT_EQ(read->ok, "Save Version");
     EXPECT_EQ(read->cancel, "Don't Save");
     if (version) {
-      EXPECT_TRUE(RunUntil([this, revisions] { return Stored().revisions.size() == revisions + 1; }))
+      EXPECT_TRUE(RunUntil([this, revisions] { return Stored().revisions.size() == revisions + 1; }, kServerWorkMs))
           << "the server holds a new version of the layout: " << Stored().revisions.size();
     } else {
       EXPECT_EQ(Stored().revisions.size(), revisions) << "no version is saved";

@@ -104,6 +104,10 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   // the start, after a dialog, after a click). On a loaded machine that is
   // seconds, not a step's wait; a wait ends as soon as the keyboard is there.
   static constexpr int kKeyboardMs = 30000;
+  // How long the server's side of a step may take once the person has
+  // answered (an upload and a version on a loaded machine): the wait ends as
+  // soon as the server holds it.
+  static constexpr int kServerWorkMs = 30000;
   void SetUp() override {
     // CI sets QZ_REQUIRE_REAL_WINDOW (.ci/run): there a road that cannot
     // reach a real window fails, where a developer's machine without an X
