@@ -62,7 +62,7 @@ def matches(filter_text, case):
     return any(fnmatch.fnmatchcase(case, pattern) for pattern in filter_text.split(":"))
 
 
-def write_tests(cmake, script, tmp, prefix):
+def write_tests(cmake, script, tmp, prefix, program_cost=""):
     program = os.path.join(tmp, "program")
     listing = os.path.join(tmp, "listing.txt")
     with open(listing, "w", encoding="utf-8") as f:
@@ -75,8 +75,9 @@ def write_tests(cmake, script, tmp, prefix):
     with open(driver, "w", encoding="utf-8") as f:
         f.write('include([==[%s]==])\n' % script)
         f.write('qz_test_groups_write([==[%s]==] [==[%s]==] [==[%s]==] %d 600 [==[A=1|B=2]==] [==[%s]==] %d '
-                '[==[%s]==] [==[%s]==])\n'
-                % (program, out, prefix, GROUP_SIZE, "|".join(ALONE), PACK_SIZE, "|".join(OWN), OWN_PATTERN))
+                '[==[%s]==] [==[%s]==] [==[%s]==])\n'
+                % (program, out, prefix, GROUP_SIZE, "|".join(ALONE), PACK_SIZE, "|".join(OWN), OWN_PATTERN,
+                   program_cost))
     subprocess.run([cmake, "-P", driver], check=True)
     tests = []
     with open(out, encoding="utf-8") as f:
@@ -157,6 +158,15 @@ def main():
         with tempfile.TemporaryDirectory() as tmp:
             tests, text = write_tests(cmake, script, tmp, prefix)
             problems += ["(prefix %r) %s" % (prefix, p) for p in check(tests, text, prefix)]
+    # A program whose every test is among the phase's longest carries one
+    # cost for all of them (and only that one), so CTest starts them first.
+    with tempfile.TemporaryDirectory() as tmp:
+        tests, text = write_tests(cmake, script, tmp, "", "2000")
+        for t in tests:
+            if re.findall(r"COST \d+", t["props"]) != ["COST 2000"]:
+                problems.append("(program cost 2000) %s: %s" % (t["name"], t["props"]))
+        if not tests:
+            problems.append("(program cost 2000) no tests written:\n" + text)
     for p in problems:
         print(p)
     if problems:
