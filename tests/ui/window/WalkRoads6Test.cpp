@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <functional>
+
 #include "QZDetailPaneIDs.h"
 #include "QZUIPaletteIDs.h"
 #include "RealWindowRoad.h"
@@ -55,9 +57,11 @@ class WalkRoads6Test : public RealWindowRoadTest {
     ASSERT_TRUE(RunUntil([this] { return Shown(kQZUIDetailPaneWidgetID, PanelDock()) && Pending().empty(); }))
         << "the detail pane shows; waiting for " << Pending();
   }
-  // Every section of the pane opened by its caption's toggle.
-  void OpenTheSections() {
-    for (int toggle : {kQZUIExpandPreviewsWidgetID, kQZUIExpandMetaDataWidgetID, kQZUIExpandNotesWidgetID})
+  // The pane's sections opened by their captions' toggles (all of them
+  // unless told).
+  void OpenTheSections(std::vector<int> toggles = {kQZUIExpandPreviewsWidgetID, kQZUIExpandMetaDataWidgetID,
+                                                   kQZUIExpandNotesWidgetID}) {
+    for (int toggle : toggles)
       if (QWidget* expand = Shown(toggle, PanelDock()); expand && expand->isEnabled()) {
         ASSERT_TRUE(Click(expand));
       }
@@ -179,6 +183,67 @@ TEST_F(WalkRoads6Test, NothingOfTheLastSessionsJobsStaysOnShowOnceItEnds) {
     const QString tip = TipOf(refresh);
     EXPECT_TRUE(tip.contains("log in", Qt::CaseInsensitive)) << "its tooltip says why: \"" << tip.toStdString() << "\"";
     EXPECT_EQ(Titles(Dialogs()), "") << "no dialog left open";
+  }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// On the city desk the editor's layout is listed twice: at the top of her
+// jobs and inside the desk's folder, which stays closed. A note typed on
+// the top row and kept when the person clicks another row (Keep Writing)
+// leaves the row she chose selected, in view, the pane on its job and the
+// note in its box; the closed folder's hidden listing is not chosen.
+TEST_F(WalkRoads6Test, ANoteKeptOnAJobListedTwiceKeepsTheRowThePersonChose) {
+  constexpr const char* kCityTenant = "Tenant A";
+  constexpr const char* kCityTenantID = "11";
+  constexpr const char* kCityJob = "City Spread";
+  const std::string kNote = "Bridge photo comes Friday";
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn(kCityTenant, kCityTenantID));
+  ASSERT_TRUE(RunUntil([this] { return RowStarting(kCityJob).isValid() && Pending().empty(); }))
+      << ::testing::PrintToString(RowTexts());
+  TallPanel();
+  const QModelIndex top = RowStarting(kCityJob);
+  ASSERT_FALSE(top.parent().isValid()) << "the first listing is at the top of the tree";
+  ASSERT_NO_FATAL_FAILURE(ShowTheJobsDetails(kCityJob));
+  ASSERT_NO_FATAL_FAILURE(OpenTheSections({kQZUIExpandNotesWidgetID}));
+  auto* box = qobject_cast<QPlainTextEdit*>(Shown(kQZUINoteEditWidgetID, PanelDock()));
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(Click(box));
+  ASSERT_TRUE(RunUntil([box] { return box->hasFocus(); }, kKeyboardMs)) << "a click gives the note box the keyboard";
+  ASSERT_TRUE(Type(QString::fromStdString(kNote)));
+  // Another top row: the first that is not the layout's.
+  QModelIndex other;
+  for (int n = 0; n < Tree()->model()->rowCount() && !other.isValid(); ++n) {
+    const QModelIndex row = Tree()->model()->index(n, 0);
+    if (!row.data().toString().startsWith(kCityJob)) other = row;
+  }
+  ASSERT_TRUE(other.isValid()) << ::testing::PrintToString(RowTexts());
+  const auto onTheTopRow = [this] {
+    const QModelIndexList rows = Tree()->selectionModel()->selectedRows();
+    return rows.size() == 1 && rows[0].data().toString().startsWith(kCityJob) && !rows[0].parent().isValid();
+  };
+  // The ways a person leaves the note: another row clicked, and a command
+  // of the row's menu that asks first.
+  struct Leave {
+    const char* name;
+    const char* question;
+    std::function<void()> act;
+  } const leaves[] = {
+      {"another row clicked", "Note", [&] { ASSERT_TRUE(ClickRow(other)); }},
+      {"Edit Job... from the row's menu", "Note", [&] { ChooseFromRowMenu("Edit Job...", {}, kCityJob); }},
+      {"the panel's Refresh", "Refresh", [&] { ASSERT_TRUE(RefreshThePanel()); }},
+  };
+  for (const Leave& leave : leaves) {
+    SCOPED_TRACE(leave.name);
+    Chain({Answer(leave.question, kCancelButtonWidgetID)});
+    ASSERT_NO_FATAL_FAILURE(leave.act());
+    ASSERT_TRUE(RunUntil([] { return Pending().empty() && Dialogs().empty(); })) << "waiting for " << Pending();
+    const bool kept = RunUntil(onTheTopRow, 5000);
+    Shot(std::string("note-kept-") + leave.name);
+    EXPECT_TRUE(kept) << "the row chosen stays selected: " << ::testing::PrintToString(SelectedRows());
+    EXPECT_NE(ShownText(kBreadcrumbWidgetID).find(kCityJob), std::string::npos)
+        << "the pane stays on the note's job: \"" << ShownText(kBreadcrumbWidgetID) << "\"";
+    EXPECT_EQ(box->toPlainText().toStdString(), kNote) << "the note stays";
   }
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
