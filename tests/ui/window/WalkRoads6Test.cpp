@@ -9,6 +9,9 @@
 
 #include <functional>
 
+#include "HostLayout.h"
+#include "HostSelection.h"
+#include "IPageList.h"
 #include "QZDetailPaneIDs.h"
 #include "QZUIPaletteIDs.h"
 #include "RealWindowRoad.h"
@@ -245,6 +248,69 @@ TEST_F(WalkRoads6Test, ANoteKeptOnAJobListedTwiceKeepsTheRowThePersonChose) {
         << "the pane stays on the note's job: \"" << ShownText(kBreadcrumbWidgetID) << "\"";
     EXPECT_EQ(box->toPlainText().toStdString(), kNote) << "the note stays";
   }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// Copy Without Link shows, beside its words in the Quzara menu, keys a
+// person here can press: Ctrl+Alt+C, the host's Command and Control, where
+// Control would be the Super key the desktop keeps. No other command of
+// the window has those keys. With the layout's linked frame selected, the
+// keys copy it at once, with no menu opened since the selection (a menu
+// opened before it saw nothing to copy): pasted with Ctrl+V, the copy is a
+// second frame and the Links panel still lists the one link, the
+// original's.
+TEST_F(WalkRoads6Test, CopyWithoutLinksKeysArePressableAndCopyTheFrameUnlinked) {
+  // The layout with a text frame whose story is fed by a placed file.
+  const std::string layout = std::string(kLayout).replace(
+      std::string(kLayout).find(" <stories/>"), std::string(" <stories/>").size(),
+      " <stories><story uid=\"4\" edited=\"0\" checkedout=\"0\"><text>Ferry times</text><labels/></story></stories>");
+  std::string linked = layout;
+  linked.replace(linked.find("content=\"0\""), std::string("content=\"0\"").size(), "content=\"4\"");
+  linked.replace(linked.find(" <links/>"), std::string(" <links/>").size(),
+                 " <links><link uid=\"7\" class=\"file\" uri=\"ferry column.txt\" object=\"4\" state=\"0\" "
+                 "modtime=\"0\"><labels/></link></links>");
+  linked.replace(linked.find("nextuid=\"7\""), std::string("nextuid=\"7\"").size(), "nextuid=\"8\"");
+  PutUsersDraft(kJobID, kJobName, "P-LAY", "Layout", kFileName, linked);
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  ASSERT_TRUE(RunUntil([this] { return LinkRows().size() == 1; }, 5000)) << ::testing::PrintToString(LinkRows());
+  const std::vector<std::string> links = LinkRows();
+  // The menu's item and its keys, as shown, with nothing selected yet.
+  ASSERT_TRUE(ClickMenuBar(Window()->menuBar(), "Quzara"));
+  ASSERT_TRUE(RunUntil([] { return MenuItem(OpenMenu(), "Copy Without Link") != nullptr; }, 3000));
+  QAction* copy = MenuItem(OpenMenu(), "Copy Without Link");
+  const QKeySequence keys = copy->shortcut();
+  const bool offered = copy->isEnabled();
+  Shot("1-menu");
+  CloseEverythingOpen();
+  EXPECT_FALSE(offered) << "nothing selected to copy";
+  EXPECT_EQ(keys.toString().toStdString(), "Ctrl+Alt+C");
+  EXPECT_FALSE(keys[0].keyboardModifiers() & Qt::MetaModifier) << "the Super key is the desktop's";
+  for (QAction* other : Window()->findChildren<QAction*>()) {
+    if (other != copy && !other->shortcut().isEmpty()) {
+      EXPECT_NE(other->shortcut(), keys) << "the same keys on " << other->text().toStdString();
+    }
+  }
+  // The frame selected with the Selection Tool: the keys work at once,
+  // with no menu opened since (the menu saw nothing to copy).
+  ASSERT_TRUE(ChooseTool("Selection Tool"));
+  ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  const UIDRef doc = documents->GetFrontDoc();
+  const UIDRef page(doc.GetDataBase(), InstantiateInterface<IPageList>(doc)->GetNthPageUID(0));
+  ASSERT_TRUE(RunUntil([] { return HostSelection::GetSelectedItems().Length() == 1; }, 5000)) << "the frame is selected";
+  // The keys pressed in the layout, and the copy pasted.
+  const int32 frames = HostLayout::GetFramesOnPage(page).Length();
+  ASSERT_TRUE(Key(Qt::Key_C, Qt::ControlModifier | Qt::AltModifier));
+  ASSERT_TRUE(RunUntil([] { return Pending().empty(); }));
+  ASSERT_TRUE(Key(Qt::Key_V, Qt::ControlModifier));
+  const bool pasted = RunUntil([&] { return HostLayout::GetFramesOnPage(page).Length() == frames + 1; }, 5000);
+  Shot("2-pasted");
+  EXPECT_TRUE(pasted) << "the keys put a copy on the clipboard: the page holds "
+                      << HostLayout::GetFramesOnPage(page).Length() << " frames";
+  EXPECT_EQ(LinkRows(), links) << "the copy is not linked";
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
