@@ -1,7 +1,7 @@
 // Roads through the host's real window that a person walks just off the
 // usual ones: what stays on show after the session ends, a job listed twice
-// whose note is kept, the copy-without-link shortcut pressed on the
-// keyboard, and the remarks panel opened in a low column.
+// whose note is kept, and the copy-without-link shortcut pressed on the
+// keyboard.
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
