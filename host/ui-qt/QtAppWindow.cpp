@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
@@ -65,11 +66,17 @@ void AppWindowFitPalette(QWidget* palette);
 QString ToQString(const PMString& text) { return QString::fromStdString(HostUI::ShownText(text).GetUTF8String()); }
 
 QKeySequence KeysOf(const IShortcutManager::Shortcut& s) {
-  // The host's Command is Ctrl here, its Control the Meta key.
+  // The host's Command is Ctrl here. Its Control, a key of its own beside
+  // Command on the host's first platform, would be the Super key, which the
+  // desktops here keep for themselves (a chord with it opens their
+  // launcher, not the command): it is Alt, the one further modifier a
+  // person here presses in a program's shortcuts, unless the chord holds
+  // Option (Alt) already.
   int keys = s.key;
+  const bool option = (s.modifiers & IShortcutManager::kOption) != 0;
   if (s.modifiers & IShortcutManager::kCommand) keys |= Qt::CTRL;
-  if (s.modifiers & IShortcutManager::kControl) keys |= Qt::META;
-  if (s.modifiers & IShortcutManager::kOption) keys |= Qt::ALT;
+  if (s.modifiers & IShortcutManager::kControl) keys |= option ? Qt::META : Qt::ALT;
+  if (option) keys |= Qt::ALT;
   if (s.modifiers & IShortcutManager::kShift) keys |= Qt::SHIFT;
   return QKeySequence(keys);
 }
@@ -94,6 +101,53 @@ PMString DocName(const UIDRef& doc) {
   return document ? document->GetName() : PMString();
 }
 
+// The item's state as its component tells it now: enabled, checked, its
+// words and, greyed, the reason.
+void AskState(QAction* action, IActionManager* actions) {
+  const ActionID id = action->data().toInt();
+  if (id == kInvalidActionID) return;
+  const int16 state = actions->UpdateActionState(id);
+  action->setEnabled(state & IActionStateList::kEnabledAction);
+  action->setCheckable(state & IActionStateList::kSelectedAction);
+  action->setChecked(state & IActionStateList::kSelectedAction);
+  action->setText(ToQString(actions->GetActionName(id)).replace('&', "&&"));
+  // The reason the component gave with the state; an item that can run
+  // carries none (an empty tip shows nothing).
+  action->setToolTip(action->isEnabled() ? QString() : ToQString(actions->GetActionTip(id)));
+}
+
+// A command's keys run it only while its item is enabled, and the items'
+// states are asked as their menu shows: keys pressed after the selection
+// changed, with no menu opened since, met the state of the last look (Copy
+// Without Link, looked at before a frame was selected, did nothing at its
+// keys). Before the toolkit matches keys to a shortcut, the items on those
+// keys are asked again.
+class ShortcutStates : public QObject {
+ public:
+  explicit ShortcutStates(QMainWindow* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    // The toolkit hands one override up the widgets in turn: asked once.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    if (key == seen_ && key->timestamp() == seenAt_ && pressed == seenKeys_) return false;
+    seen_ = key;
+    seenAt_ = key->timestamp();
+    seenKeys_ = pressed;
+    InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+    if (!actions || !window_->menuBar()) return false;
+    for (QAction* action : window_->menuBar()->findChildren<QAction*>())
+      if (!action->shortcut().isEmpty() && action->shortcut() == pressed) AskState(action, actions.get());
+    return false;
+  }
+
+ private:
+  QMainWindow* window_;
+  const QKeyEvent* seen_ = nullptr;
+  quint64 seenAt_ = 0;
+  QKeySequence seenKeys_;
+};
+
 class AppWindow : public QMainWindow {
  public:
   explicit AppWindow(const QString& plugIns) {
@@ -106,6 +160,7 @@ class AppWindow : public QMainWindow {
     setCentralWidget(mdi_);
     QObject::connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) { Activated(sub); });
     BuildToolbox();
+    new ShortcutStates(this);
     // The host's Links panel, docked with the palettes.
     HostLinksPanel::Install();
     if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) panels->ShowPanel(kLinksPanelWidgetID);
@@ -432,18 +487,7 @@ class AppWindow : public QMainWindow {
       } catch (const std::exception& e) {
         HostUI::ReportFailure(e.what(), PMString());
       }
-      for (QAction* action : menu->actions()) {
-        const ActionID id = action->data().toInt();
-        if (id == kInvalidActionID) continue;
-        const int16 state = actions->UpdateActionState(id);
-        action->setEnabled(state & IActionStateList::kEnabledAction);
-        action->setCheckable(state & IActionStateList::kSelectedAction);
-        action->setChecked(state & IActionStateList::kSelectedAction);
-        action->setText(ToQString(actions->GetActionName(id)).replace('&', "&&"));
-        // The reason the component gave with the state; an item that can run
-        // carries none (an empty tip shows nothing).
-        action->setToolTip(action->isEnabled() ? QString() : ToQString(actions->GetActionTip(id)));
-      }
+      for (QAction* action : menu->actions()) AskState(action, actions.get());
     });
     submenus_[menuPath] = menu;
     return menu;

@@ -13,6 +13,7 @@
 // event loop, and the functions of QtBackend.h. Its other members are in
 // QtBackend*.cpp by topic (QtBackendCore.h says which), and its palettes,
 // dialogs and menus are classes of their own it forwards to.
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -97,10 +99,16 @@ void QtBackend::WidgetChanged(IControlView* view, WidgetAspect aspect) {
       // the same change asked for has placed it.
       // A docked panel first takes the room its column can spare, and its
       // top stays in view where the widget fits below it: the remarks
-      // panel's heading (which remark, whose) shows above the box.
+      // panel's heading (which remark, whose) shows above the box. In a
+      // column too low for the whole box below its first words, the panel
+      // scrolls no further than those while the box's first line shows.
+      // A widget that cannot take the keyboard now (the box of a remark
+      // shown again, greyed until Reply) is shown all the same: the panel
+      // is not left scrolled where the last remark was, its heading out
+      // of view.
       QPointer<QWidget> focused(widget);
       QTimer::singleShot(0, widget, [this, focused] {
-        if (!focused || !focused->hasFocus()) return;
+        if (!focused || (!focused->hasFocus() && focused->isEnabled())) return;
         palettes_.MakeRoomToShow(focused);
         // The whole widget, not only its text cursor (what the scroll
         // area's own ensureWidgetVisible keeps in view of a text box).
@@ -108,7 +116,17 @@ void QtBackend::WidgetChanged(IControlView* view, WidgetAspect aspect) {
           auto* area = qobject_cast<QScrollArea*>(outer);
           if (!area || !area->widget() || !area->widget()->isAncestorOf(focused)) continue;
           const QRect rect(focused->mapTo(area->widget(), QPoint(0, 0)), focused->size());
-          if (rect.bottom() < area->viewport()->height()) area->verticalScrollBar()->setValue(0);
+          const int view = area->viewport()->height();
+          int firstWords = rect.top();
+          for (QLabel* label : area->widget()->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+              firstWords = std::min(firstWords, label->mapTo(area->widget(), QPoint(0, 0)).y());
+          const int firstLine = std::min(rect.height(), focused->fontMetrics().lineSpacing() + 8);
+          const int scroll = std::clamp(rect.bottom() + 1 - view, 0, std::max(firstWords, 0));
+          if (rect.top() + firstLine <= scroll + view) {
+            area->verticalScrollBar()->setValue(scroll);
+            continue;
+          }
           area->ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2 + 1, rect.height() / 2 + 1);
         }
       });

@@ -196,8 +196,15 @@ void CJobsPanelController::ToggleStandardMetaDataEditMode(int16 on) {
     ShowOrHideStatusWidgets(on);
     ShowOrHideWorkingFileWidgets(on);
     ShowOrHideMediaTypeWidgets(on);
-    ShowOrHideWidget(kEditMetaDataWidgetID, !on && IsWidgetVisible(kQZUICollapseMetaDataWidgetID));
-    EnableOrDisableWidget(kEditMetaDataWidgetID, !on);
+    // Leaving the edit, Edit comes back only where it could start one: a
+    // job selected that the person may edit. Left on show after a log-out
+    // (which leaves any edit first), it offered to edit nothing.
+    if (on) {
+      ShowOrHideWidget(kEditMetaDataWidgetID, 0);
+      EnableOrDisableWidget(kEditMetaDataWidgetID, 0);
+    } else {
+      ManageEditControlWidgets(IsWidgetVisible(kQZUICollapseMetaDataWidgetID));
+    }
     ShowOrHideWidget(kSaveMetaDataWidgetID, on);
     ShowOrHideWidget(kCancelMetaDataWidgetID, on);
     EnableOrDisableWidget(kSaveMetaDataWidgetID, on);

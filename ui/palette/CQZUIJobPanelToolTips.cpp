@@ -90,7 +90,15 @@ class CQZUIStaticTextToolTipImpl : public AbstractTip {
 class CQZUIToolBarRollOverIconImpl : public AbstractTip {
  public:
   using AbstractTip::AbstractTip;
-  PMString GetTipText(const PMPoint&) override { return OwnText(this); }
+  // Greyed for want of a session, the button says so: its words alone do
+  // not tell a person why it does nothing.
+  PMString GetTipText(const PMPoint&) override {
+    InterfacePtr<IControlView> view(this, IID_ICONTROLVIEW);
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    if (view && !view->IsEnabled() && !(utils && utils->IsLoggedIn()))
+      return HostStrings::Translate(PMString("0x1aa100kQZUIWhyNotLoggedInKey"));
+    return OwnText(this);
+  }
 };
 
 // A job row's tooltip: its job's name, check-out, working file and

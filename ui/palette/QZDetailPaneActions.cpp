@@ -27,6 +27,7 @@
 #include "QZDetailSave.h"
 #include "QZServices.h"
 #include "QZUIID.h"
+#include "QZUIJobsPaletteObserver.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 
@@ -444,7 +445,11 @@ void QZDetailPaneActions::EnableOrDisableToolBarWidgets() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   const K2Vector<PMString> selected = c->GetSelectedJobs(0, 1);
   InterfacePtr<IQZJobsController> controller(boss_, IID_IQZJOBSCONTROLLER);
-  bool enable = utils && utils->IsLoggedIn();
+  const bool loggedIn = utils && utils->IsLoggedIn();
+  // Refresh asks the server for the panel's jobs: without a session there
+  // is nothing to ask (its tooltip says to log in).
+  c->EnableOrDisableWidget(qzpalette::kRefreshPanelWidgetID, loggedIn);
+  bool enable = loggedIn;
   if (enable && !selected.empty())
     enable = selected.size() == 1 && controller && controller->CanHaveNewChildren(selected[0]);
   c->EnableOrDisableWidget(kNewJobWidgetID, enable);
