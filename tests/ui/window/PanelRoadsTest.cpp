@@ -48,11 +48,6 @@ class PanelRoadsTest : public RealWindowRoadTest {
     ASSERT_TRUE(Type(words));
     EXPECT_EQ(box->text(), words);
   }
-  // The person drags the panel's dock taller, so that every row shows.
-  void TallPanel() {
-    window_->resizeDocks({PanelDock()}, {700}, Qt::Vertical);
-    RunUntil([this] { return PanelDock()->height() >= 600; }, 3000);
-  }
   std::vector<QModelIndex> RowsOf(const QString& name) const {
     std::vector<QModelIndex> rows;
     QTreeView* tree = Tree();
@@ -78,18 +73,6 @@ class PanelRoadsTest : public RealWindowRoadTest {
     x += row->GetFrame().Left().GetValue() - tree->horizontalScrollBar()->value();
     const QRect rect = tree->visualRect(index);
     return Click(tree->viewport(), Qt::LeftButton, QPoint(static_cast<int>(x), rect.top() + static_cast<int>(y)));
-  }
-  bool ClickRow(const QModelIndex& index) {
-    QTreeView* tree = Tree();
-    if (!tree || !index.isValid()) return false;
-    tree->scrollTo(index);
-    const QRect rect = tree->visualRect(index);
-    return Click(tree->viewport(), Qt::LeftButton, QPoint(rect.left() + std::min(60, rect.width() / 2), rect.center().y()));
-  }
-  std::string ShownText(int widgetID) const {
-    auto* label = qobject_cast<QLabel*>(Shown(widgetID, PanelDock()));
-    if (!label) return std::string();
-    return (label->toolTip().isEmpty() ? label->text() : label->toolTip()).toStdString();
   }
   // The column header's titles left to right, and the title of the column
   // the sort arrow stands in with the arrow ("Profile ▼").

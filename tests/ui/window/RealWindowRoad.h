@@ -268,13 +268,40 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
       if (index.data().toString().contains(name)) return index;
     return QModelIndex();
   }
-  QPoint RowPoint(const QString& name) const {
+  // The first row, in the tree's order, whose text starts with `name`.
+  QModelIndex RowStarting(const QString& name) const {
     QTreeView* tree = Tree();
-    const QModelIndex row = RowOf(name);
-    if (!row.isValid()) return QPoint(-1, -1);
-    tree->scrollTo(row);
-    const QRect rect = tree->visualRect(row);
+    if (!tree || !tree->model()) return QModelIndex();
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      if (index.data().toString().startsWith(name)) return index;
+    return QModelIndex();
+  }
+  // Where a person clicks the row: scrolled into view, on its name.
+  QPoint PointOf(const QModelIndex& index) const {
+    QTreeView* tree = Tree();
+    tree->scrollTo(index);
+    const QRect rect = tree->visualRect(index);
     return QPoint(rect.left() + std::min(60, rect.width() / 2), rect.center().y());
+  }
+  QPoint RowPoint(const QString& name) const {
+    const QModelIndex row = RowOf(name);
+    return row.isValid() ? PointOf(row) : QPoint(-1, -1);
+  }
+  bool ClickRow(const QModelIndex& index, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    if (!Tree() || !index.isValid()) return false;
+    return Click(Tree()->viewport(), Qt::LeftButton, PointOf(index), keys);
+  }
+  // The person drags the panel's dock taller, so that every row shows.
+  void TallPanel() {
+    window_->resizeDocks({PanelDock()}, {700}, Qt::Vertical);
+    RunUntil([this] { return PanelDock()->height() >= 600; }, 3000);
+  }
+  // A label of the panel as shown (its whole text where it is cut short);
+  // "" when it is not shown.
+  std::string ShownText(int widgetID) const {
+    auto* label = qobject_cast<QLabel*>(Shown(widgetID, PanelDock()));
+    if (!label) return std::string();
+    return (label->toolTip().isEmpty() ? label->text() : label->toolTip()).toStdString();
   }
 
   // The open modal dialogs of the plug-ins, the front one first.

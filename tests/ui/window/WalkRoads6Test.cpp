@@ -26,29 +26,6 @@ class WalkRoads6Test : public RealWindowRoadTest {
  protected:
   static constexpr int kBreadcrumbWidgetID = qzpalette::kBreadcrumbWidgetID;
 
-  void TallPanel() {
-    window_->resizeDocks({PanelDock()}, {700}, Qt::Vertical);
-    RunUntil([this] { return PanelDock()->height() >= 600; }, 3000);
-  }
-  QModelIndex RowStarting(const QString& name) const {
-    QTreeView* tree = Tree();
-    if (!tree || !tree->model()) return QModelIndex();
-    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
-      if (index.data().toString().startsWith(name)) return index;
-    return QModelIndex();
-  }
-  bool ClickRow(const QModelIndex& index) {
-    QTreeView* tree = Tree();
-    if (!tree || !index.isValid()) return false;
-    tree->scrollTo(index);
-    const QRect rect = tree->visualRect(index);
-    return Click(tree->viewport(), Qt::LeftButton, QPoint(rect.left() + std::min(60, rect.width() / 2), rect.center().y()));
-  }
-  std::string ShownText(int widgetID) const {
-    auto* label = qobject_cast<QLabel*>(Shown(widgetID, PanelDock()));
-    if (!label) return std::string();
-    return (label->toolTip().isEmpty() ? label->text() : label->toolTip()).toStdString();
-  }
   // The job's row clicked (and Show Job Details chosen from its menu when
   // the pane is hidden): the detail pane shows the job.
   void ShowTheJobsDetails(const char* name) {

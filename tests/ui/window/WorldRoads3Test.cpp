@@ -79,11 +79,6 @@ class WorldRoads3Test : public RealWindowRoadTest {
   // A saved filter every user shares: the menus mark it so.
   static QString Drafts() { return QString::fromUtf8("\u2022 Drafts"); }
 
-  // The person drags the panel's dock taller, so that every row shows.
-  void TallPanel() {
-    window_->resizeDocks({PanelDock()}, {700}, Qt::Vertical);
-    RunUntil([this] { return PanelDock()->height() >= 600; }, 3000);
-  }
   // The top-level rows' texts, in the tree's order.
   std::vector<std::string> TopRows() const {
     std::vector<std::string> rows;
@@ -104,13 +99,6 @@ class WorldRoads3Test : public RealWindowRoadTest {
         rows.push_back(index.data().toString().toStdString());
     return rows;
   }
-  QModelIndex RowStarting(const QString& name) const {
-    QTreeView* tree = Tree();
-    if (!tree || !tree->model()) return QModelIndex();
-    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
-      if (index.data().toString().startsWith(name)) return index;
-    return QModelIndex();
-  }
   // The row's own expander, clicked where the row draws it.
   bool ClickExpander(const QString& name) {
     QTreeView* tree = Tree();
@@ -128,18 +116,6 @@ class WorldRoads3Test : public RealWindowRoadTest {
     x += row->GetFrame().Left().GetValue() - tree->horizontalScrollBar()->value();
     const QRect rect = tree->visualRect(index);
     return Click(tree->viewport(), Qt::LeftButton, QPoint(static_cast<int>(x), rect.top() + static_cast<int>(y)));
-  }
-  bool ClickRow(const QModelIndex& index) {
-    QTreeView* tree = Tree();
-    if (!tree || !index.isValid()) return false;
-    tree->scrollTo(index);
-    const QRect rect = tree->visualRect(index);
-    return Click(tree->viewport(), Qt::LeftButton, QPoint(rect.left() + std::min(60, rect.width() / 2), rect.center().y()));
-  }
-  std::string ShownText(int widgetID) const {
-    auto* label = qobject_cast<QLabel*>(Shown(widgetID, PanelDock()));
-    if (!label) return std::string();
-    return (label->toolTip().isEmpty() ? label->text() : label->toolTip()).toStdString();
   }
   // From the palette's menu button, the Filter sub-menu's entry.
   void ChooseFilter(const QString& filter) {

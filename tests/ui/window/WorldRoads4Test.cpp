@@ -30,17 +30,6 @@ class WorldRoads4Test : public RealWindowRoadTest {
   static constexpr const char* kFolderName = "Harbour Issue";
   static constexpr const char* kFolderID = "7000";
 
-  void TallPanel() {
-    window_->resizeDocks({PanelDock()}, {700}, Qt::Vertical);
-    RunUntil([this] { return PanelDock()->height() >= 600; }, 3000);
-  }
-  QModelIndex RowStarting(const QString& name) const {
-    QTreeView* tree = Tree();
-    if (!tree || !tree->model()) return QModelIndex();
-    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
-      if (index.data().toString().startsWith(name)) return index;
-    return QModelIndex();
-  }
   bool ClickExpander(const QString& name) {
     QTreeView* tree = Tree();
     auto* model = tree ? dynamic_cast<QtTreeModel*>(tree->model()) : nullptr;
@@ -110,23 +99,6 @@ class WorldRoads4Test : public RealWindowRoadTest {
     for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
       if (index.data().toString().startsWith(name + "  ")) rows.push_back(index);
     return rows;
-  }
-  QPoint PointOf(const QModelIndex& index) const {
-    QTreeView* tree = Tree();
-    tree->scrollTo(index);
-    const QRect rect = tree->visualRect(index);
-    return QPoint(rect.left() + std::min(60, rect.width() / 2), rect.center().y());
-  }
-  bool ClickRow(const QModelIndex& index, Qt::KeyboardModifiers keys = Qt::NoModifier) {
-    if (!Tree() || !index.isValid()) return false;
-    return Click(Tree()->viewport(), Qt::LeftButton, PointOf(index), keys);
-  }
-  // A label of the panel as shown (its whole text where it is cut short);
-  // "" when it is not shown.
-  std::string ShownText(int widgetID) const {
-    auto* label = qobject_cast<QLabel*>(Shown(widgetID, PanelDock()));
-    if (!label) return std::string();
-    return (label->toolTip().isEmpty() ? label->text() : label->toolTip()).toStdString();
   }
   // The job's name in the detail pane, or what it shows for several jobs.
   std::string PaneName() const {
