@@ -51,6 +51,7 @@
 #include "QZUIID.h"
 #include "QZUIJobDetailsDialogIDs.h"
 #include "QZUIPaletteIDs.h"
+#include "QZUIRemarksIDs.h"
 #include "QtBackend.h"
 #include "RealDisplay.h"
 #include "UITestSupport.h"
@@ -290,6 +291,16 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   bool ClickRow(const QModelIndex& index, Qt::KeyboardModifiers keys = Qt::NoModifier) {
     if (!Tree() || !index.isValid()) return false;
     return Click(Tree()->viewport(), Qt::LeftButton, PointOf(index), keys);
+  }
+  QDockWidget* RemarksDock() const {
+    return window_ ? window_->findChild<QDockWidget*>(QString("palette-%1").arg(kQZUIRemarksPanelWidget, 0, 16))
+                   : nullptr;
+  }
+  // The notice before a job opens read-only.
+  static QDialog* ReadOnlyNotice() {
+    for (QDialog* dialog : ShownWindows<QDialog>())
+      if (dialog->windowTitle().startsWith("Open \"") && dialog->isActiveWindow()) return dialog;
+    return nullptr;
   }
   // The person drags the panel's dock taller, so that every row shows.
   void TallPanel() {

@@ -17,16 +17,6 @@ namespace {
 
 class RemarkRoadsTest : public RealWindowRoadTest {
  protected:
-  QDockWidget* RemarksDock() const {
-    return window_ ? window_->findChild<QDockWidget*>(QString("palette-%1").arg(kQZUIRemarksPanelWidget, 0, 16))
-                   : nullptr;
-  }
-  // The notice before a job opens read-only.
-  static QDialog* ReadOnlyNotice() {
-    for (QDialog* dialog : ShownWindows<QDialog>())
-      if (dialog->windowTitle().startsWith("Open \"") && dialog->isActiveWindow()) return dialog;
-    return nullptr;
-  }
   size_t RemarkPosts() const {
     size_t posts = 0;
     for (const auto& request : server_->Requests())

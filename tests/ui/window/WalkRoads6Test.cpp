@@ -303,15 +303,6 @@ TEST_F(WalkRoads6Test, CopyWithoutLinksKeysArePressableAndCopyTheFrameUnlinked) 
 class LowColumnRemarkRoadTest : public WalkRoads6Test {
  protected:
   LowColumnRemarkRoadTest() { startSize_ = QSize(1500, 860); }
-  QDockWidget* RemarksDock() const {
-    return window_ ? window_->findChild<QDockWidget*>(QString("palette-%1").arg(kQZUIRemarksPanelWidget, 0, 16))
-                   : nullptr;
-  }
-  static QDialog* ReadOnlyNotice() {
-    for (QDialog* dialog : ShownWindows<QDialog>())
-      if (dialog->windowTitle().startsWith("Open \"") && dialog->isActiveWindow()) return dialog;
-    return nullptr;
-  }
   // The part of the widget inside each widget around it up to its window.
   static QRect ShownPart(QWidget* widget) {
     QWidget* top = widget->window();
