@@ -178,8 +178,16 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
     EXPECT_TRUE(RunUntil([this] { return LinkRows() == std::vector<std::string>{"harbour column.icml"}; }, 5000))
         << ::testing::PrintToString(LinkRows());
     ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Save Version of Front Document"));
-    ASSERT_TRUE(RunUntil([this] { return LinksTo(kStoryID) == 1 && Pending().empty(); }))
-        << "the version tells the server of the placement: " << LinksTo(kStoryID) << "; waiting for " << Pending();
+    // Settled: the version's last step done (its line says so), so that the
+    // count of versions read below is the one the question's answer adds to.
+    ASSERT_TRUE(RunUntil(
+        [this] {
+          return LinksTo(kStoryID) == 1 && Pending().empty() &&
+                 ShownText(qzpalette::kBreadcrumbWidgetID) == "Version saved";
+        },
+        kServerWorkMs))
+        << "the version tells the server of the placement: " << LinksTo(kStoryID) << "; waiting for " << Pending()
+        << "; the panel's line reads \"" << ShownText(qzpalette::kBreadcrumbWidgetID) << "\"";
     const std::vector<std::pair<std::string, std::string>> theLayout{{kJobID, kJobName}};
     EXPECT_EQ(server_->Jobs().Get(kStoryID)->placedIn, theLayout) << "the server lists the story as placed in the layout";
     // Right of the page (612 points wide), on the pasteboard: the place gun
