@@ -524,7 +524,7 @@ VT Boolean(int16 set, const char* name = "Urgent") {
 
 VT List(const char* display) { return Value("f-text", VT::kCMDList, display); }
 
-TEST_F(CustomMetaDataSortTest, SpecifiedOrdersOfEachType) {
+TEST_F(CustomMetaDataSortTest, EachTypeSortsByItsValueAndAMissingValueFirst) {
   const struct {
     const char* what;
     VT a, b;

@@ -184,7 +184,7 @@ TEST_F(TransferDataTest, LinkedJobsBelowTheTopOfTheListCountToo) {
   EXPECT_EQ(entry.GetNamedValue("DEEP"), PMString("Deep photo"));
 }
 
-TEST_F(TransferDataTest, TheProgressLineReadsAsSpecified) {
+TEST_F(TransferDataTest, TheProgressLineNamesTheJobItsPlaceItsPercentTheTimeLeftAndTheSpeed) {
   qztest::HoldJobs(jobs_.get(), K2Vector<CQZJobTO>{Job("IMG", "Photo", 2000000)});
   ASSERT_TRUE(data_->AddDownload(Job("LAY", "Layout A", 3000000, {"IMG"})));
   data_->SetDownloadStartTime(Now() - 100);

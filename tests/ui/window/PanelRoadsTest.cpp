@@ -56,24 +56,6 @@ class PanelRoadsTest : public RealWindowRoadTest {
       if (index.data().toString().startsWith(name)) rows.push_back(index);
     return rows;
   }
-  // The row's own expander, clicked where the row draws it.
-  bool ClickExpander(const QString& name) {
-    QTreeView* tree = Tree();
-    auto* model = tree ? dynamic_cast<QtTreeModel*>(tree->model()) : nullptr;
-    const QModelIndex index = RowOf(name);
-    IControlView* row = model && index.isValid() ? model->RowWidgetAt(index) : nullptr;
-    InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
-    IControlView* expander = parts ? parts->FindWidget(kTreeNodeExpanderWidgetID) : nullptr;
-    if (!expander) return false;
-    double x = expander->GetFrame().Width().GetValue() / 2, y = expander->GetFrame().Height().GetValue() / 2;
-    for (IControlView* up = expander; up && up != row; up = HostWidgets::GetParentWidget(up)) {
-      x += up->GetFrame().Left().GetValue();
-      y += up->GetFrame().Top().GetValue();
-    }
-    x += row->GetFrame().Left().GetValue() - tree->horizontalScrollBar()->value();
-    const QRect rect = tree->visualRect(index);
-    return Click(tree->viewport(), Qt::LeftButton, QPoint(static_cast<int>(x), rect.top() + static_cast<int>(y)));
-  }
   // The column header's titles left to right, and the title of the column
   // the sort arrow stands in with the arrow ("Profile ▼").
   QWidget* Header() const { return Shown(kQZUIColumnHeaderWidgetID, PanelDock()); }

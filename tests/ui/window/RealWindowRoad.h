@@ -25,11 +25,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CTreeViewWidgetMgr.h"
 #include "CmdUtils.h"
 #include "HostCommands.h"
 #include "HostLayoutView.h"
@@ -38,9 +40,11 @@
 #include "HostSession.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
+#include "HostWidgets.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
 #include "IGeometry.h"
+#include "IPanelControlData.h"
 #include "IPanelMgr.h"
 #include "IStartupShutdownService.h"
 #include "JobStore.h"
@@ -49,10 +53,12 @@
 #include "PublishedFileHost.h"
 #include "QZExternalHost.h"
 #include "QZUIID.h"
+#include "QZDetailPaneIDs.h"
 #include "QZUIJobDetailsDialogIDs.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIRemarksIDs.h"
 #include "QtBackend.h"
+#include "QtTreeModel.h"
 #include "RealDisplay.h"
 #include "UITestSupport.h"
 #include "WorldRoutes.h"
@@ -739,6 +745,130 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   }
   // The panel's Refresh button, clicked.
   bool RefreshThePanel() { return Click(Shown(kRefreshButtonWidgetID, PanelDock())); }
+
+  static constexpr int kBreadcrumbWidgetID = qzpalette::kBreadcrumbWidgetID;
+  // The job's row clicked (and Show Job Details chosen from its menu when
+  // the pane is hidden): the detail pane shows the job.
+  void ShowTheJobsDetails(const char* name) {
+    ASSERT_TRUE(ClickRow(RowStarting(name)));
+    ASSERT_TRUE(RunUntil([this, name] { return ShownText(kBreadcrumbWidgetID).find(name) != std::string::npos; }, 5000))
+        << "the breadcrumb reads \"" << ShownText(kBreadcrumbWidgetID) << "\"";
+    if (!Shown(kQZUIDetailPaneWidgetID, PanelDock())) {
+      ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Show Job Details", {}, name));
+    }
+    ASSERT_TRUE(RunUntil([this] { return Shown(kQZUIDetailPaneWidgetID, PanelDock()) && Pending().empty(); }))
+        << "the detail pane shows; waiting for " << Pending();
+  }
+  // The pane's sections opened by their captions' toggles (all of them
+  // unless told).
+  void OpenTheSections(std::vector<int> toggles = {kQZUIExpandPreviewsWidgetID, kQZUIExpandMetaDataWidgetID,
+                                                   kQZUIExpandNotesWidgetID}) {
+    for (int toggle : toggles)
+      if (QWidget* expand = Shown(toggle, PanelDock()); expand && expand->isEnabled()) {
+        ASSERT_TRUE(Click(expand));
+      }
+    ASSERT_TRUE(RunUntil([] { return Pending().empty(); }));
+  }
+  // The world's folder, which holds a layout of the user's that the panel
+  // lists at the top as well.
+  static constexpr const char* kFolderName = "Harbour Issue";
+  static constexpr const char* kFolderID = "7000";
+  // A layout of the user's in the folder: listed at the top and, with the
+  // folder open, inside it.
+  static constexpr const char* kTwice = "Harbour Spread";
+  static constexpr const char* kTwiceID = "7002";
+  // The row's own expander, clicked where the row draws it.
+  bool ClickExpander(const QString& name) {
+    QTreeView* tree = Tree();
+    auto* model = tree ? dynamic_cast<QtTreeModel*>(tree->model()) : nullptr;
+    const QModelIndex index = RowStarting(name);
+    IControlView* row = model && index.isValid() ? model->RowWidgetAt(index) : nullptr;
+    InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
+    IControlView* expander = parts ? parts->FindWidget(kTreeNodeExpanderWidgetID) : nullptr;
+    if (!expander) return false;
+    double x = expander->GetFrame().Width().GetValue() / 2, y = expander->GetFrame().Height().GetValue() / 2;
+    for (IControlView* up = expander; up && up != row; up = HostWidgets::GetParentWidget(up)) {
+      x += up->GetFrame().Left().GetValue();
+      y += up->GetFrame().Top().GetValue();
+    }
+    x += row->GetFrame().Left().GetValue() - tree->horizontalScrollBar()->value();
+    const QRect rect = tree->visualRect(index);
+    return Click(tree->viewport(), Qt::LeftButton, QPoint(static_cast<int>(x), rect.top() + static_cast<int>(y)));
+  }
+  // The rows that show the job of that name, in the tree's order.
+  std::vector<QModelIndex> RowsOf(const QString& name) const {
+    std::vector<QModelIndex> rows;
+    QTreeView* tree = Tree();
+    if (!tree || !tree->model()) return rows;
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+      if (index.data().toString().startsWith(name + "  ")) rows.push_back(index);
+    return rows;
+  }
+  // The folder opened with its expander: the job shows at the top and in it.
+  void OpenTheFolder() {
+    ASSERT_TRUE(ClickExpander(kFolderName));
+    const bool twice = RunUntil([this] { return RowsOf(kTwice).size() == 2 && Pending().empty(); });
+    Shot("folder-open");
+    ASSERT_TRUE(twice) << ::testing::PrintToString(RowTexts());
+  }
+  // The person right-clicks the job's lowest row and chooses `item` from its
+  // menu; what the item opens runs before this returns (chain its steps).
+  void ChooseFromRowMenu(const char* job, const QString& item, std::vector<Step> then) {
+    const std::vector<QModelIndex> rows = RowsOf(job);
+    ASSERT_FALSE(rows.empty()) << "no row shows " << job;
+    QWidget* viewport = Tree()->viewport();
+    QWidget* top = viewport->window();
+    QPointer<QWindow> window = top->windowHandle();
+    const QPoint at = viewport->mapTo(top, PointOf(rows.back()));
+    std::vector<Step> steps{{"the row's menu opens", [] { return OpenMenu() != nullptr; },
+                             [window, at, item] {
+                               QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
+                               EXPECT_TRUE(ClickOpenMenuItem(item));
+                             }}};
+    steps.insert(steps.end(), then.begin(), then.end());
+    Chain(steps);
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at);
+  }
+  // From the palette's menu button, the Filter sub-menu's entry.
+  void ChooseFilter(const QString& filter) {
+    QWidget* button = nullptr;
+    for (QWidget* widget : window_->findChildren<QWidget*>(QString("palette-menu-%1").arg(kQZUIFilterPanel1WidgetID, 0, 16)))
+      if (widget->isVisible()) button = widget;
+    ASSERT_TRUE(button) << "the panel's menu button";
+    Chain({{"the palette's menu", [] { return OpenMenu() != nullptr; },
+            [] {
+              QAction* sub = nullptr;
+              for (QAction* action : OpenMenu()->actions())
+                if (action->menu() && action->text().remove('&').contains("Filter")) sub = action;
+              ASSERT_TRUE(sub) << "a Filter sub-menu";
+              OpenMenu()->setActiveAction(sub);
+            }},
+           {"the Filter sub-menu", [] { return OpenMenu() && OpenMenu()->title().remove('&').contains("Filter"); },
+            [filter] { EXPECT_TRUE(ClickOpenMenuItem(filter)); }}});
+    ASSERT_TRUE(Click(button));
+    ASSERT_TRUE(RunUntil([] { return Pending().empty() && !OpenMenu(); })) << "waiting for " << Pending();
+  }
+  // The row's menu opened by a right-click, and what `read` finds in it
+  // while it shows; the menu is then closed with nothing chosen.
+  std::string ReadRowMenu(const std::function<std::string(QMenu*)>& read) {
+    const QPoint row = RowPoint(kJobName);
+    if (row == QPoint(-1, -1)) return "no row shows the job";
+    QWidget* viewport = Tree()->viewport();
+    QWidget* top = viewport->window();
+    QPointer<QWindow> window = top->windowHandle();
+    const QPoint at = viewport->mapTo(top, row);
+    auto shown = std::make_shared<std::string>("the menu did not open");
+    Chain({{"the row's menu opens", [] { return MenuItem(OpenMenu(), "Check Out") != nullptr; },
+            [this, shown, window, at, read] {
+              QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
+              Shot("row-menu");
+              *shown = read(OpenMenu());
+              CloseEverythingOpen();
+            }}});
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_TRUE(RunUntil([] { return Pending().empty() && OpenMenu() == nullptr; }, 5000)) << "waiting for " << Pending();
+    return *shown;
+  }
 
   qzserver::PublishedFileHost regions_;
   // The application window's size once opened; an invalid size keeps the

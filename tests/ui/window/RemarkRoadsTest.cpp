@@ -129,6 +129,87 @@ TEST_F(RemarkRoadsTest, TheRemarksToolOnACopyOfNoJobSaysWhyItPlacesNothing) {
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
+// The remarks panel opened by the Remarks Tool in a lower window, whose
+// column leaves the panel less than it needs for its remark, its replies
+// and the box below them together. A new remark opens with its first words
+// (its author) in view and the box that has the keyboard showing at least
+// its first line. The remark saved and pressed on again with the tool,
+// after the person scrolled the panel down to Save, shows from its heading
+// ("Remark 1 of 1"): the box, greyed until Reply, takes no keyboard, and
+// the panel was left scrolled where the last remark was.
+class LowColumnRemarkRoadTest : public RealWindowRoadTest {
+ protected:
+  LowColumnRemarkRoadTest() { startSize_ = QSize(1500, 860); }
+  // The part of the widget inside each widget around it up to its window.
+  static QRect ShownPart(QWidget* widget) {
+    QWidget* top = widget->window();
+    QRect shown(widget->mapTo(top, QPoint(0, 0)), widget->size());
+    for (QWidget* outer = widget->parentWidget(); outer && outer != top; outer = outer->parentWidget())
+      shown &= QRect(outer->mapTo(top, QPoint(0, 0)), outer->size());
+    return shown;
+  }
+};
+
+TEST_F(LowColumnRemarkRoadTest, TheRemarksPanelOpensAtItsHeadingInALowColumn) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  CheckIn("0-checked-in", false, QString());
+  ChooseFromRowMenu("Open Read-Only", {{"the notice that the job opens read-only",
+                                        [] { return ReadOnlyNotice() != nullptr; },
+                                        [] { ASSERT_TRUE(Click(Shown(kOKButtonWidgetID, ReadOnlyNotice()))); }}});
+  ASSERT_TRUE(RunUntil([this] { return DocCount() == 1 && LayoutView() && Pending().empty(); }))
+      << "the copy opens; waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+  ASSERT_TRUE(ChooseTool("Remarks Tool"));
+  ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, ViewPoint(PMPoint(30, 400))));
+  ASSERT_TRUE(RunUntil([this] { return RemarksDock() && RemarksDock()->isVisible(); }, 10000)) << "the remarks panel shows";
+  auto* entry = qobject_cast<QPlainTextEdit*>(Shown(kQZUIRemarkEntryWidgetID, RemarksDock()));
+  ASSERT_TRUE(entry);
+  ASSERT_TRUE(RunUntil([entry] { return entry->hasFocus(); }, kKeyboardMs)) << "the box has the keyboard";
+  QWidget* heading = Shown(kQZUIRemarkPositionWidgetID, RemarksDock());
+  ASSERT_TRUE(heading);
+  // The scroll that follows the focus is queued with it: it runs now.
+  for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+  const int column = Window()->centralWidget()->height();
+  Shot("1-opened");
+  // A new remark's heading stands nowhere yet (it is empty): its first
+  // words are its author's name.
+  QLabel* author = nullptr;
+  for (QLabel* label : RemarksDock()->findChildren<QLabel*>())
+    if (label->isVisible() && label->text() == kUser) author = label;
+  ASSERT_TRUE(author) << "the new remark names its author";
+  EXPECT_EQ(ShownPart(author).size(), author->size()) << "the author shows whole in a column of " << column;
+  EXPECT_GE(ShownPart(entry).height(), entry->fontMetrics().lineSpacing())
+      << "the box's first line shows: " << ::testing::PrintToString(ShownPart(entry)) << " of "
+      << ::testing::PrintToString(QRect(entry->mapTo(entry->window(), QPoint(0, 0)), entry->size()));
+  ASSERT_TRUE(Type("Check the tide times"));
+  EXPECT_EQ(entry->toPlainText().toStdString(), "Check the tide times");
+  // Saved, and pressed on again with the tool: the remark shows with its
+  // heading, where it stands among the remarks.
+  QWidget* save = Shown(kQZUIRemarkSaveButtonWidgetID, RemarksDock());
+  ASSERT_TRUE(save);
+  QScrollArea* area = nullptr;
+  for (QWidget* outer = save->parentWidget(); outer && !area; outer = outer->parentWidget())
+    area = qobject_cast<QScrollArea*>(outer);
+  ASSERT_TRUE(area);
+  area->ensureWidgetVisible(save);
+  const size_t remarks = server_->Requests().size();
+  ASSERT_TRUE(Click(save));
+  ASSERT_TRUE(RunUntil([this, remarks] { return server_->Requests().size() > remarks && Pending().empty(); }));
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, ViewPoint(PMPoint(30, 400))));
+  ASSERT_TRUE(RunUntil([heading] { return !qobject_cast<QLabel*>(heading)->text().isEmpty(); }, 5000))
+      << "the heading names the remark";
+  for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+  Shot("2-shown-again");
+  EXPECT_EQ(ShownPart(heading).size(), heading->size())
+      << "the heading \"" << qobject_cast<QLabel*>(heading)->text().toStdString() << "\" shows whole: it lies at "
+      << ::testing::PrintToString(QRect(heading->mapTo(RemarksDock(), QPoint(0, 0)), heading->size())) << " in a dock of "
+      << ::testing::PrintToString(RemarksDock()->rect());
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
 }  // namespace
 
 }  // namespace real_window_road_test

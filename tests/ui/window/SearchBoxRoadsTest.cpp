@@ -86,23 +86,6 @@ class PanelCountRoadsTest : public RealWindowRoadTest {
     return label ? label->text().toStdString() : std::string("(no count)");
   }
   int ShownRows() const { return static_cast<int>(RowTexts().size()); }
-  bool ClickExpander(const QString& name) {
-    QTreeView* tree = Tree();
-    auto* model = tree ? dynamic_cast<QtTreeModel*>(tree->model()) : nullptr;
-    const QModelIndex index = RowOf(name);
-    IControlView* row = model && index.isValid() ? model->RowWidgetAt(index) : nullptr;
-    InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
-    IControlView* expander = parts ? parts->FindWidget(kTreeNodeExpanderWidgetID) : nullptr;
-    if (!expander) return false;
-    double x = expander->GetFrame().Width().GetValue() / 2, y = expander->GetFrame().Height().GetValue() / 2;
-    for (IControlView* up = expander; up && up != row; up = HostWidgets::GetParentWidget(up)) {
-      x += up->GetFrame().Left().GetValue();
-      y += up->GetFrame().Top().GetValue();
-    }
-    x += row->GetFrame().Left().GetValue() - tree->horizontalScrollBar()->value();
-    const QRect rect = tree->visualRect(index);
-    return Click(tree->viewport(), Qt::LeftButton, QPoint(static_cast<int>(x), rect.top() + static_cast<int>(y)));
-  }
 };
 
 TEST_F(PanelCountRoadsTest, TheCountSaysHowManyRowsShowWithAFolderOpenedAndClosed) {

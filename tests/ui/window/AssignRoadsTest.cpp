@@ -1,18 +1,19 @@
-// Roads through the host's real window into the stand-in world: what a
-// person does there is kept on the server as the world keeps it (users by ID
-// and name) and shown back in the window.
+// Assigning a job through the host's real window: what a person chooses is
+// kept on the server as the world keeps it (users by ID and name) and shown
+// back in the job's row.
 #include "RealWindowRoad.h"
 
+// Compiled in one batch with other test files: its names stay its own.
 namespace real_window_road_test {
 
 namespace {
 
-class WorldRoadsTest : public RealWindowRoadTest {};
+class AssignRoadsTest : public RealWindowRoadTest {};
 
 // Assign... from the row's menu of a job the user holds (so it stays in "My
 // Jobs"), Carol Diaz chosen in the dialog: the server holds her ID and her
 // name, and the row's Assignee column shows her name.
-TEST_F(WorldRoadsTest, AssignAJobAndReadTheAssigneesNameBack) {
+TEST_F(AssignRoadsTest, AssignAJobAndReadTheAssigneesNameBack) {
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
