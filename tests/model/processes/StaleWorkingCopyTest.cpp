@@ -270,19 +270,22 @@ TEST_F(StaleWorkingCopyTest, ADamagedRevisionRecordNeverKeepsEditsFromTheCheckIn
 
 // A copy downloaded as revision 5 and edited, met once the server holds
 // revision 6 (checked in from another computer), holds work never checked
-// in: it is kept aside and told as such, never as an older copy. The
-// unedited copy of revision 5 is an older copy; so is a copy whose record
-// was written before records kept the copy's bytes (which cannot tell).
+// in: a check-in sends nothing and says so, the open keeps it aside and
+// tells it as such, never as an older copy. The unedited copy of revision 5
+// is an older copy; so is a copy whose record was written before records
+// kept the copy's bytes (which cannot tell).
 TEST_F(StaleWorkingCopyTest, AnEditedCopyOfAnEarlierRevisionIsToldAsChangesNotCheckedIn) {
   const struct {
     const char* name;
     bool edited;
     bool recordOfAnEarlierVersion;
+    const char* refused;
     const char* told;
   } cases[] = {
-      {"edited", true, false, "0x1aad00kQZMEditedCopyKeptMsgKey"},
-      {"unedited", false, false, "0x1aad00kQZMStaleCopyReplacedMsgKey"},
-      {"edited, the record without the copy's bytes", true, true, "0x1aad00kQZMStaleCopyReplacedMsgKey"},
+      {"edited", true, false, "0x1aad00kQZMEditedCopyNotCheckedInMsgKey", "0x1aad00kQZMEditedCopyKeptMsgKey"},
+      {"unedited", false, false, "0x1aad00kQZMStaleCopyNotCheckedInMsgKey", "0x1aad00kQZMStaleCopyReplacedMsgKey"},
+      {"edited, the record without the copy's bytes", true, true, "0x1aad00kQZMStaleCopyNotCheckedInMsgKey",
+       "0x1aad00kQZMStaleCopyReplacedMsgKey"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -298,6 +301,14 @@ TEST_F(StaleWorkingCopyTest, AnEditedCopyOfAnEarlierRevisionIsToldAsChangesNotCh
                 "revision=5\nfile=" + U8(Record(id).GetFileIdentifier()) + "\n");
 
     Store().AddRevision(id, "city spread.indd", Bytes("city spread.indd", 6), kStaleCopyFirstMs + 6 * 3600000LL);
+    HostAlerts::Reset();
+    K2Vector<PMString> ids = One(id);
+    model_->CheckIn(ids, -1, PMString());
+    const ProcessRun checkIn = Pump();
+    ASSERT_TRUE(checkIn.ended);
+    EXPECT_NE(Told(checkIn).find(c.refused), std::string::npos) << Told(checkIn);
+    EXPECT_EQ(ReadFile(work), copy) << "the copy is left as it was";
+
     HostAlerts::Reset();
     model_->OpenFile(PMString(id), 1, 0, 0);
     const ProcessRun open = Pump();
