@@ -76,6 +76,17 @@ void RegisterQuzaraModelStrings() {
        "\"%job%\": the copy on this computer was older than revision %revision%, which the server holds for you. "
        "Revision %revision% was downloaded in its place; the old copy, with any changes it held, was kept as "
        "\"%kept%\"."},
+      {"0x1aad00kQZMEditedCopyKeptMsgKey",
+       "\"%job%\": the copy on this computer holds changes that were never checked in, made on revision %made%. "
+       "They are kept in \"%kept%\". The server now holds revision %revision%, which was downloaded in its place."},
+      {"0x1aad00kQZMEditedCopyOfUnknownRevisionKeptMsgKey",
+       "\"%job%\": the copy on this computer holds changes that were never checked in. They are kept in "
+       "\"%kept%\". The server now holds revision %revision%, which was downloaded in its place."},
+      {"0x1aad00kQZMEditedCopyNotCheckedInMsgKey",
+       "\"%job%\" was not checked in: the copy on this computer holds changes that were never checked in, made on "
+       "revision %made%, and the server now holds revision %revision%; checking the copy in would undo the revisions "
+       "in between. Open the job to download revision %revision%: the changed copy is then kept aside, with all its "
+       "changes."},
       {"0x1aad00kQZMStaleCopyNotCheckedInMsgKey",
        "\"%job%\" was not checked in: the copy on this computer is older than revision %revision%, which the server "
        "holds for you, and checking it in would undo the revisions in between. Open the job to download revision "

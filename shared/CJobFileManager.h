@@ -72,16 +72,36 @@ class CJobFileManager {
   // revision it was downloaded as. Copies an earlier version wrote have none
   // (`known` false); a copy restored from the cache without one is marked
   // `fromCache`, its revision unknown.
+  // A record that names no revision the server could hold (damaged, cut
+  // short, written by hand) is no record: the copy's revision is unknown.
   struct CopyRevision {
     bool known = false;
     bool fromCache = false;
     int32 number = 0;  // the job's revision number; 0 when unknown
     PMString fileID;   // the server's ID of that revision's file
+    // The copy's bytes when it was recorded as that revision: their count
+    // and digest (ContentDigest). Records written before these were kept
+    // have neither (`size` -1, `digest` 0).
+    int64 size = -1;
+    uint64 digest = 0;
   };
   // The record's path for the copy at `copyPath` ("." + name + ".qzrevision"
   // beside it); "" for "".
   static PMString GetRevisionRecordPath(const PMString& copyPath);
   static CopyRevision ReadCopyRevision(const PMString& copyPath);
+  // The record's text read (`ReadCopyRevision` reads the file), and the
+  // text `record` is written as ("key=value" lines; a reader ignores keys it
+  // does not know, so records stay readable both ways between versions).
+  static CopyRevision ParseCopyRevision(const std::string& text);
+  static std::string FormatCopyRevision(const CopyRevision& record);
+  // A digest of the file's bytes (not a secure one: it tells a copy that
+  // was changed from the one recorded); false when the file cannot be read.
+  static bool ContentDigest(const PMString& path, uint64* digest);
+  // Whether the copy at `path` still holds the bytes it held when it was
+  // recorded as its revision: kUnknown when the record kept none of them
+  // (or there is none, or the copy came from the cache).
+  enum class CopyEdits { kUnknown, kUnchanged, kChanged };
+  static CopyEdits ReadCopyEdits(const PMString& path, const CopyRevision& record);
   // Records the copy as the job's current revision; false when it could not
   // be written.
   static bool16 WriteCopyRevision(const PMString& copyPath, const CQZJobTO& job);
@@ -130,8 +150,17 @@ class CJobFileManager {
   // (the rule above, for a file that need not be the job's working copy).
   static bool16 IsUploadReadBack(const CQZJobTO& sent, const CQZJobTO& now, const PMString& path);
   // Tells the person, from the command queue, that the stale copy was
-  // replaced by the revision the server holds and where the old one is.
-  static void TellStaleCopyReplaced(const CQZJobTO& job, const PMString& kept);
+  // replaced by the revision the server holds and where the old one is:
+  // `copy` is what its record said before it went aside, `edits` whether it
+  // had been changed since. A changed copy holds work never checked in, and
+  // is told as such (TellEditedCopyKept), not as an older copy.
+  static void TellStaleCopyReplaced(const CQZJobTO& job, const PMString& kept, const CopyRevision& copy,
+                                    CopyEdits edits);
+  // Tells the person that the copy here held changes never checked in, made
+  // on the revision `copy` names (when it names one), that it is kept at
+  // `kept`, and that the server now holds `job`'s revision, which took its
+  // place. The one place these words are built.
+  static void TellEditedCopyKept(const CQZJobTO& job, const PMString& kept, const CopyRevision& copy);
 
   // --- clean-up of the local tree ---
 

@@ -273,7 +273,13 @@ bool16 CJobFileManager::TryDownload(CQZJobTO& job, int32 panelWidgetID) {
     // cannot be kept is not replaced.
     const bool workingFile = !request.readOnly && !request.previousVersion;
     PMString kept;
+    // What the copy was, read before it goes aside (its record goes with
+    // it): an edited copy is told as work never checked in.
+    CopyRevision keptCopy;
+    CopyEdits keptEdits = CopyEdits::kUnknown;
     if (workingFile && IsStaleWorkingCopy(job, target)) {
+      keptCopy = ReadCopyRevision(target);
+      keptEdits = ReadCopyEdits(target, keptCopy);
       kept = SetAsideStaleCopy(job, target);
       if (kept.IsEmpty()) return kFalse;
     }
@@ -282,7 +288,7 @@ bool16 CJobFileManager::TryDownload(CQZJobTO& job, int32 panelWidgetID) {
       return kFalse;
     }
     if (workingFile) WriteCopyRevision(target, job);
-    if (!kept.IsEmpty()) TellStaleCopyReplaced(job, kept);
+    if (!kept.IsEmpty()) TellStaleCopyReplaced(job, kept, keptCopy, keptEdits);
     return kTrue;
   }
 }

@@ -5,7 +5,9 @@
 // taken from. Copies written before these records existed have none; a copy
 // restored from the cache without one is marked as of an unknown revision.
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "CJobFileManager.h"
 #include "CQZJobTO.h"
@@ -44,6 +46,35 @@ std::string RevisionsValue(const std::string& text, const char* key) {
   return std::string();
 }
 
+// Decimal digits only (no sign, no space), at most `most`.
+bool RevisionsDigits(const std::string& text, uint64 most, uint64* value) {
+  if (text.empty() || text.size() > 19) return false;
+  uint64 number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + static_cast<uint64>(c - '0');
+  }
+  if (number > most) return false;
+  *value = number;
+  return true;
+}
+
+// Sixteen hex digits.
+bool RevisionsHex(const std::string& text, uint64* value) {
+  if (text.size() != 16) return false;
+  uint64 number = 0;
+  for (const char c : text) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) return false;
+    number = (number << 4) | static_cast<uint64>(digit);
+  }
+  *value = number;
+  return true;
+}
+
 PMString RevisionsNumber(int64 value) {
   PMString text(std::to_string(value));
   text.SetTranslatable(kFalse);
@@ -62,9 +93,8 @@ PMString CJobFileManager::GetRevisionRecordPath(const PMString& copyPath) {
 }
 
 CJobFileManager::CopyRevision CJobFileManager::ReadCopyRevision(const PMString& copyPath) {
-  CopyRevision revision;
   const PMString record = GetRevisionRecordPath(copyPath);
-  if (record.IsEmpty() || !DoesFileExist(record)) return revision;
+  if (record.IsEmpty() || !DoesFileExist(record)) return CopyRevision();
   std::string text;
   if (std::FILE* stream = FileUtils::OpenFile(IDFile(record), "rb")) {
     char buffer[512];
@@ -72,25 +102,115 @@ CJobFileManager::CopyRevision CJobFileManager::ReadCopyRevision(const PMString& 
     while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0 && text.size() < 4096) text.append(buffer, n);
     std::fclose(stream);
   }
+  return ParseCopyRevision(text);
+}
+
+CJobFileManager::CopyRevision CJobFileManager::ParseCopyRevision(const std::string& text) {
+  CopyRevision revision;
+  if (RevisionsValue(text, "origin") == kRevisionsFromCache) {
+    revision.known = true;
+    revision.fromCache = true;
+    return revision;
+  }
+  // Only a revision the server could hold makes a record: anything else
+  // (a number past the largest, none at all, a sign, bytes of another
+  // file) says nothing of the copy, which then goes by its date.
+  uint64 number = 0;
+  if (!RevisionsDigits(RevisionsValue(text, "revision"), 0x7FFFFFFFULL, &number) || number == 0) return revision;
   revision.known = true;
-  revision.fromCache = RevisionsValue(text, "origin") == kRevisionsFromCache;
-  revision.number = static_cast<int32>(std::atoi(RevisionsValue(text, "revision").c_str()));
+  revision.number = static_cast<int32>(number);
   revision.fileID = PMString(RevisionsValue(text, "file"));
+  // What the copy held then: both or neither.
+  uint64 size = 0;
+  const std::string digest = RevisionsValue(text, "digest");
+  uint64 value = 0;
+  if (RevisionsDigits(RevisionsValue(text, "size"), 0x7FFFFFFFFFFFFFFFULL, &size) && RevisionsHex(digest, &value)) {
+    revision.size = static_cast<int64>(size);
+    revision.digest = value;
+  }
   return revision;
+}
+
+std::string CJobFileManager::FormatCopyRevision(const CopyRevision& record) {
+  if (record.fromCache) return std::string("origin=") + kRevisionsFromCache + "\n";
+  std::string text = "revision=" + std::to_string(record.number) + "\n";
+  text += "file=" + record.fileID.GetUTF8String() + "\n";
+  if (record.size >= 0) {
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(record.digest));
+    text += "size=" + std::to_string(record.size) + "\n";
+    text += std::string("digest=") + digest + "\n";
+  }
+  return text;
+}
+
+bool CJobFileManager::ContentDigest(const PMString& path, uint64* digest) {
+  std::FILE* stream = path.IsEmpty() ? nullptr : FileUtils::OpenFile(IDFile(path), "rb");
+  if (!stream) return false;
+  // Eight bytes a step, each step a bijection of the digest so far (a
+  // change of any one step's bytes always changes the digest), the
+  // product's high half folded down so that changes of high bits spread.
+  uint64 hash = 14695981039346656037ULL;
+  uint64 length = 0;
+  std::vector<unsigned char> buffer(1 << 20);
+  bool ok = true;
+  for (;;) {
+    const size_t n = std::fread(buffer.data(), 1, buffer.size(), stream);
+    size_t at = 0;
+    for (; at + 8 <= n; at += 8) {
+      uint64 word = 0;
+      std::memcpy(&word, buffer.data() + at, 8);
+      hash = (hash ^ word) * 1099511628211ULL;
+      hash ^= hash >> 32;
+    }
+    for (; at < n; ++at) {
+      hash = (hash ^ buffer[at]) * 1099511628211ULL;
+      hash ^= hash >> 32;
+    }
+    length += n;
+    if (n < buffer.size()) {
+      ok = std::ferror(stream) == 0;
+      break;
+    }
+  }
+  std::fclose(stream);
+  if (!ok) return false;
+  *digest = (hash ^ length) * 1099511628211ULL;
+  return true;
+}
+
+CJobFileManager::CopyEdits CJobFileManager::ReadCopyEdits(const PMString& path, const CopyRevision& record) {
+  if (!record.known || record.fromCache || record.size < 0 || !DoesFileExist(path)) return CopyEdits::kUnknown;
+  if (GetCurrentSizeOfFile(path) != record.size) return CopyEdits::kChanged;
+  uint64 digest = 0;
+  if (!ContentDigest(path, &digest)) return CopyEdits::kUnknown;
+  return digest == record.digest ? CopyEdits::kUnchanged : CopyEdits::kChanged;
 }
 
 bool16 CJobFileManager::WriteCopyRevision(const PMString& copyPath, const CQZJobTO& job) {
   const PMString record = GetRevisionRecordPath(copyPath);
   if (record.IsEmpty()) return kFalse;
-  std::string text = "revision=" + std::to_string(job.GetRevisionNumber()) + "\n";
-  text += "file=" + job.GetFileIdentifier().GetUTF8String() + "\n";
-  return CJobFileManager::WriteFileWhole(record, text) ? kTrue : kFalse;
+  CopyRevision revision;
+  revision.known = true;
+  revision.number = job.GetRevisionNumber();
+  revision.fileID = job.GetFileIdentifier();
+  // The bytes it holds now, so that changes made later can be told from
+  // them; a copy that cannot be read is recorded without.
+  uint64 digest = 0;
+  if (ContentDigest(copyPath, &digest)) {
+    revision.size = GetCurrentSizeOfFile(copyPath);
+    revision.digest = digest;
+  }
+  return CJobFileManager::WriteFileWhole(record, FormatCopyRevision(revision)) ? kTrue : kFalse;
 }
 
 bool16 CJobFileManager::WriteCacheCopyRevision(const PMString& copyPath) {
   const PMString record = GetRevisionRecordPath(copyPath);
   if (record.IsEmpty()) return kFalse;
-  return CJobFileManager::WriteFileWhole(record, std::string("origin=") + kRevisionsFromCache + "\n") ? kTrue : kFalse;
+  CopyRevision cached;
+  cached.known = true;
+  cached.fromCache = true;
+  return CJobFileManager::WriteFileWhole(record, FormatCopyRevision(cached)) ? kTrue : kFalse;
 }
 
 void CJobFileManager::MoveCopyRevision(const PMString& from, const PMString& to) {
@@ -176,7 +296,12 @@ PMString CJobFileManager::SetAsideStaleCopy(const CQZJobTO& job, const PMString&
   return PMString();
 }
 
-void CJobFileManager::TellStaleCopyReplaced(const CQZJobTO& job, const PMString& kept) {
+void CJobFileManager::TellStaleCopyReplaced(const CQZJobTO& job, const PMString& kept, const CopyRevision& copy,
+                                            CopyEdits edits) {
+  if (edits == CopyEdits::kChanged) {
+    TellEditedCopyKept(job, kept, copy);
+    return;
+  }
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   PMString message = HostStrings::Translate("0x1aad00kQZMStaleCopyReplacedMsgKey");
@@ -184,6 +309,22 @@ void CJobFileManager::TellStaleCopyReplaced(const CQZJobTO& job, const PMString&
   message = utils->ReplaceAll(message, PMString("%revision%"), RevisionsNumber(job.GetRevisionNumber()));
   message = utils->ReplaceAll(message, PMString("%kept%"), kept);
   message.SetTranslatable(kFalse);
+  utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMQuzaraWarningKey"), kQZUIMessageDialogRsrcID);
+}
+
+void CJobFileManager::TellEditedCopyKept(const CQZJobTO& job, const PMString& kept, const CopyRevision& copy) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  // The revision the changes were made on, when the copy's record names it.
+  const bool madeOnKnown = copy.known && !copy.fromCache && copy.number > 0;
+  PMString message = HostStrings::Translate(madeOnKnown ? "0x1aad00kQZMEditedCopyKeptMsgKey"
+                                                        : "0x1aad00kQZMEditedCopyOfUnknownRevisionKeptMsgKey");
+  message = utils->ReplaceAll(message, PMString("%job%"), job.GetJobName().IsEmpty() ? job.GetJobID() : job.GetJobName());
+  if (madeOnKnown) message = utils->ReplaceAll(message, PMString("%made%"), RevisionsNumber(copy.number));
+  message = utils->ReplaceAll(message, PMString("%revision%"), RevisionsNumber(job.GetRevisionNumber()));
+  message = utils->ReplaceAll(message, PMString("%kept%"), kept);
+  message.SetTranslatable(kFalse);
+  CJobFileManagerRevisionsLog("INFO", "TellEditedCopyKept", PMString("Changes not checked in kept as '") + kept + "'");
   utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMQuzaraWarningKey"), kQZUIMessageDialogRsrcID);
 }
 

@@ -69,7 +69,18 @@ void RemoveStaleCopies(K2Vector<CQZJobTO>& jobs) {
     const CQZJobTO& job = jobs[i];
     if (!CJobFileManager::IsStaleWorkingCopy(job, job.GetLocalFile())) continue;
     if (utils) {
-      PMString message = HostStrings::Translate("0x1aad00kQZMStaleCopyNotCheckedInMsgKey");
+      // A copy edited since it was recorded holds work never checked in:
+      // it is told as such, not as an older copy.
+      const CJobFileManager::CopyRevision copy = CJobFileManager::ReadCopyRevision(job.GetLocalFile());
+      const bool edited = copy.number > 0 && CJobFileManager::ReadCopyEdits(job.GetLocalFile(), copy) ==
+                                                 CJobFileManager::CopyEdits::kChanged;
+      PMString message = HostStrings::Translate(edited ? "0x1aad00kQZMEditedCopyNotCheckedInMsgKey"
+                                                       : "0x1aad00kQZMStaleCopyNotCheckedInMsgKey");
+      if (edited) {
+        PMString made(std::to_string(copy.number));
+        made.SetTranslatable(kFalse);
+        message = utils->ReplaceAll(message, PMString("%made%"), made);
+      }
       message = utils->ReplaceAll(message, PMString("%job%"), job.GetJobName().IsEmpty() ? job.GetJobID() : job.GetJobName());
       PMString revision(std::to_string(job.GetRevisionNumber()));
       revision.SetTranslatable(kFalse);

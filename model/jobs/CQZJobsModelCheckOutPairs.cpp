@@ -76,10 +76,12 @@ PMString JobLines(K2Vector<CQZJobTO>::const_iterator first, K2Vector<CQZJobTO>::
 // the download to come would not replace (it is not older than the server's)
 // holds edits the server has not seen: it is moved aside under a name of its
 // own, so that the check-out opens the server's file and the edits are kept.
+// The person is told where they went (`returned` is the job as the server
+// handed it out: the revision that takes their place).
 // An older copy stays where it is: the download replaces it whole, and keeps
 // it should the download fail (or, when it is an earlier revision than the
 // one held, keeps it aside: CJobFileManager::IsStaleWorkingCopy).
-void SetNewerLocalFileAside(const CQZJobTO& job) {
+void SetNewerLocalFileAside(const CQZJobTO& job, const CQZJobTO& returned) {
   const PMString local = job.GetLocalFile();
   if (local.IsEmpty() || !CJobFileManager::DoesFileExist(local)) return;
   InterfacePtr<IQZUtils> utils(Utils());
@@ -91,22 +93,26 @@ void SetNewerLocalFileAside(const CQZJobTO& job) {
   // only: the download sets it aside and tells the person.
   const CJobFileManager::CopyRevision copy = CJobFileManager::ReadCopyRevision(local);
   if (copy.fromCache || (copy.known && copy.number > 0 && copy.number < job.GetRevisionNumber())) return;
+  // Nor is one that still holds the very bytes it was recorded with (only
+  // its date moved): there is nothing of the person's in it to keep.
+  if (CJobFileManager::ReadCopyEdits(local, copy) == CJobFileManager::CopyEdits::kUnchanged) return;
   const PMString name = CJobFileManager::GetSafePathSegment(job.GetTrueFileName());
   const PMString extension = FileUtils::GetExtension(name);
   const PMString folder = IDFile(local).GetParent().GetPathString() + FileUtils::GetDirectorySeparator();
   // An earlier backup holds edits of its own: the next one takes a free
   // name beside it ("_LocalCopy_2", "_LocalCopy_3", ...), never its place.
   PMString target;
-  for (int copy = 1;; ++copy) {
+  for (int n = 1;; ++n) {
     PMString backup = FileUtils::GetBaseFileName(name);
     backup.Append("_LocalCopy");
-    if (copy > 1) backup.Append(PMString("_") + PMString(std::to_string(copy)));
+    if (n > 1) backup.Append(PMString("_") + PMString(std::to_string(n)));
     if (!extension.IsEmpty()) backup.Append(PMString(".") + extension);
     target = folder + CJobFileManager::GetSafePathSegment(backup);
     if (!CJobFileManager::DoesFileExist(target)) break;
   }
   if (FileUtils::RenameFile(IDFile(local), IDFile(target))) {
     CJobFileManager::MoveCopyRevision(local, target);
+    CJobFileManager::TellEditedCopyKept(returned, target, copy);
     return;
   }
   // Could it not be kept, it is not lost either: the copy stays in place.
@@ -164,7 +170,9 @@ bool16 CQZJobsModel::CheckoutJobs(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& c
   const std::unordered_set<PMString> handedOut = TrueIDsOf(returned);
   for (const CQZJobTO& job : jobs) {
     if (job.CanCheckIn() || job.IsSameWorkFile() || handedOut.count(job.GetTrueJobID()) == 0) continue;
-    SetNewerLocalFileAside(job);
+    const auto given = std::find_if(returned.begin(), returned.end(),
+                                    [&](const CQZJobTO& out) { return out.GetTrueJobID() == job.GetTrueJobID(); });
+    SetNewerLocalFileAside(job, given != returned.end() ? *given : job);
   }
   for (const CQZJobTO& job : returned) checkedOut.push_back(job);
   if (!utils) return ok;

@@ -346,6 +346,55 @@ TEST_F(CheckOutPairsTest, EveryNewerLocalCopyGetsABackupOfItsOwn) {
   EXPECT_EQ(ReadFile(folder / "story_LocalCopy_3.txt"), "third edits");
 }
 
+// Edits saved after a check-in that the next check-out moves aside are told:
+// where they went, on which revision they were made when the copy's record
+// says. A copy that still holds the bytes it was recorded with (only its
+// date moved) holds nothing of the person's: the download replaces it, and
+// nothing is said.
+TEST_F(CheckOutPairsTest, EditsSetAsideAtACheckOutAreTold) {
+  struct Case {
+    const char* name;
+    bool recorded;  // the copy has a record of the revision it was
+    bool edited;    // changed since
+    const char* told;
+  };
+  const Case cases[] = {
+      {"edited after the check-in", true, true, "0x1aad00kQZMEditedCopyKeptMsgKey"},
+      {"edited, from an earlier version (no record)", false, true,
+       "0x1aad00kQZMEditedCopyOfUnknownRevisionKeptMsgKey"},
+      {"unchanged, only its date later", true, false, nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    const std::string id = "33" + std::to_string(++n);
+    Seed(id, "", "story.txt", "checked in words");
+    const CQZJobTO job = Record(id);
+    const std::string local = U8(job.GetLocalFile());
+    WriteFile(local, "checked in words");
+    if (c.recorded) {
+      ASSERT_TRUE(CJobFileManager::WriteCopyRevision(PMString(local), job));
+    }
+    if (c.edited) WriteFile(local, "words saved after the check-in");
+    CJobFileManager::SetTime(PMString(local), static_cast<uint64>(kServerFileTimeMs + 60000));
+    K2Vector<CQZJobTO> jobs;
+    jobs.push_back(job);
+    K2Vector<CQZJobTO> out;
+    ASSERT_EQ(model_->CheckoutJobs(jobs, out), kTrue);
+    const fs::path backup = fs::path(local).parent_path() / "story_LocalCopy.txt";
+    std::string told;
+    for (const HostAlerts::Record& alert : Alerts()) told += U8(alert.message) + "\n";
+    if (!c.told) {
+      EXPECT_FALSE(fs::exists(backup));
+      EXPECT_EQ(told, "");
+      continue;
+    }
+    EXPECT_EQ(ReadFile(backup), "words saved after the check-in");
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+  }
+}
+
 // A request lost on the way is no refusal: what the server holds afterwards
 // decides, and only jobs it does not hold are reported and freed. After a
 // gateway's error page or no answer in time the server may apply the request

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -141,7 +142,7 @@ class LostRevisionReplyTest : public qztest::DocumentProcessTest {
     std::string text = U8(HostStrings::Translate(PMString(key)));
     const size_t at = text.find("%job%");
     if (at != std::string::npos) text.replace(at, 5, job);
-    return text.substr(0, text.find("%revision%"));
+    return text.substr(0, std::min(text.find("%revision%"), text.find("%made%")));
   }
   // The text of `key` with its `field` filled in.
   static std::string Filled(const char* key, const std::string& field, const std::string& value) {
@@ -220,9 +221,11 @@ TEST_F(LostRevisionReplyTest, TheRecordFollowsWhatTheServerHoldsAfterALostUpload
     EXPECT_EQ(started, c.secondGoesIn);
     const std::string edited = qztest::ReadFile(work);
     EXPECT_NE(edited.find("second edit"), std::string::npos) << edited;
-    const bool refusedAsOlder =
-        Told(second).find(Text("0x1aad00kQZMStaleCopyNotCheckedInMsgKey", "Job " + id)) != std::string::npos;
-    EXPECT_EQ(refusedAsOlder, !c.secondGoesIn) << Told(second);
+    // Refused, the copy is told as what it is: edits never checked in,
+    // made on the revision its record names.
+    const bool refusedAsEdited =
+        Told(second).find(Text("0x1aad00kQZMEditedCopyNotCheckedInMsgKey", "Job " + id)) != std::string::npos;
+    EXPECT_EQ(refusedAsEdited, !c.secondGoesIn) << Told(second);
     if (c.secondGoesIn) {
       EXPECT_EQ(Holder(id), "");
       EXPECT_EQ(Revisions(id), c.stored ? 3u : 2u);

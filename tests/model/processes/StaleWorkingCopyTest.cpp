@@ -224,5 +224,101 @@ TEST_F(StaleWorkingCopyTest, ACopyWithoutARecordIsTakenForAnEarlierRevisionOnlyW
   }
 }
 
+// A revision record that names no revision the server could hold says
+// nothing of the copy: the copy goes by its date, as one without a record
+// does, and the person's edits (dated after the held revision's file) are
+// checked in. Only a record that names an earlier revision keeps them out.
+TEST_F(StaleWorkingCopyTest, ADamagedRevisionRecordNeverKeepsEditsFromTheCheckIn) {
+  const struct {
+    const char* name;
+    std::string record;
+    bool checkedIn;
+  } cases[] = {
+      {"a revision past the largest (2^63)", "revision=9223372036854775808\nfile=F\n", true},
+      {"a revision past a job's (2^31)", "revision=2147483648\n", true},
+      {"a negative revision", "revision=-1\n", true},
+      {"random bytes", std::string("\x9c\x01\xffrevision\x00=\x13\x88\xd2", 12), true},
+      {"an empty record", "", true},
+      {"trailing junk", "revision=1junk\n", true},
+      {"revision 0", "revision=0\n", true},
+      {"a valid record of the held revision", "revision=2\n", true},
+      {"a valid record of an earlier revision", "revision=1\n", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = "96" + std::to_string(++n);
+    Seed(id, "spread.icml", 2, kStaleCopyUserID);
+    const std::string work = U8(Record(id).GetLocalFile());
+    fs::create_directories(fs::path(work).parent_path());
+    const std::string edited = Bytes("spread.icml", 2) + " and the person's edit";
+    WriteFile(work, edited);
+    WriteFile(U8(CJobFileManager::GetRevisionRecordPath(PMString(work))), c.record);
+
+    server_->ClearRequests();
+    HostAlerts::Reset();
+    K2Vector<PMString> ids = One(id);
+    model_->CheckIn(ids, -1, PMString());
+    const ProcessRun run = Pump();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(Store().Get(id)->revisions.size(), c.checkedIn ? 3u : 2u);
+    EXPECT_EQ(Store().Get(id)->Current()->bytes, c.checkedIn ? edited : Bytes("spread.icml", 2));
+    EXPECT_EQ(Told(run).find("0x1aad00kQZMStaleCopyNotCheckedInMsgKey") != std::string::npos, !c.checkedIn)
+        << Told(run);
+  }
+}
+
+// A copy downloaded as revision 5 and edited, met once the server holds
+// revision 6 (checked in from another computer), holds work never checked
+// in: a check-in sends nothing and says so, the open keeps it aside and
+// tells it as such, never as an older copy. The unedited copy of revision 5
+// is an older copy; so is a copy whose record was written before records
+// kept the copy's bytes (which cannot tell).
+TEST_F(StaleWorkingCopyTest, AnEditedCopyOfAnEarlierRevisionIsToldAsChangesNotCheckedIn) {
+  const struct {
+    const char* name;
+    bool edited;
+    bool recordOfAnEarlierVersion;
+    const char* refused;
+    const char* told;
+  } cases[] = {
+      {"edited", true, false, "0x1aad00kQZMEditedCopyNotCheckedInMsgKey", "0x1aad00kQZMEditedCopyKeptMsgKey"},
+      {"unedited", false, false, "0x1aad00kQZMStaleCopyNotCheckedInMsgKey", "0x1aad00kQZMStaleCopyReplacedMsgKey"},
+      {"edited, the record without the copy's bytes", true, true, "0x1aad00kQZMStaleCopyNotCheckedInMsgKey",
+       "0x1aad00kQZMStaleCopyReplacedMsgKey"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = "95" + std::to_string(++n);
+    Seed(id, "city spread.indd", 5, kStaleCopyUserID);
+    const std::string work = U8(Record(id).GetLocalFile());
+    ASSERT_EQ(U8(CJobFileManager::Download(Record(id), -1, kTrue)), work);
+    const std::string copy = c.edited ? "the person's edits of revision 5" : Bytes("city spread.indd", 5);
+    if (c.edited) WriteFile(work, copy);
+    if (c.recordOfAnEarlierVersion)
+      WriteFile(U8(CJobFileManager::GetRevisionRecordPath(PMString(work))),
+                "revision=5\nfile=" + U8(Record(id).GetFileIdentifier()) + "\n");
+
+    Store().AddRevision(id, "city spread.indd", Bytes("city spread.indd", 6), kStaleCopyFirstMs + 6 * 3600000LL);
+    HostAlerts::Reset();
+    K2Vector<PMString> ids = One(id);
+    model_->CheckIn(ids, -1, PMString());
+    const ProcessRun checkIn = Pump();
+    ASSERT_TRUE(checkIn.ended);
+    EXPECT_NE(Told(checkIn).find(c.refused), std::string::npos) << Told(checkIn);
+    EXPECT_EQ(ReadFile(work), copy) << "the copy is left as it was";
+
+    HostAlerts::Reset();
+    model_->OpenFile(PMString(id), 1, 0, 0);
+    const ProcessRun open = Pump();
+    ASSERT_TRUE(open.ended);
+    EXPECT_EQ(ReadFile(work), Bytes("city spread.indd", 6)) << "the held revision's bytes";
+    EXPECT_EQ(KeptCopies(id), std::vector<std::string>{copy}) << "the copy is kept aside";
+    EXPECT_NE(Told(open).find(c.told), std::string::npos) << Told(open);
+    EXPECT_EQ(Store().Get(id)->revisions.size(), 6u);
+  }
+}
+
 }  // namespace
 }  // namespace qztest
