@@ -3,6 +3,7 @@
 // are found by ID and by path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -287,8 +288,18 @@ TEST_F(JobsModelTest, PathsAreFoundLocallyFirstThenOnTheServerWithEscapedNames) 
     EXPECT_EQ(U8(model->GetJobIDByPath(path)), "H111");
   }
   EXPECT_TRUE(model->GetJobIDByPath("/Magazine 2027/Nowhere").IsEmpty());
-  EXPECT_TRUE(JobRequests().empty());
+  // Found in the tree: the server is asked for no path, only (once per list)
+  // for the children of each folder on the way, which a list need not hold
+  // whole.
+  std::vector<std::string> asked;
+  for (const auto& request : JobRequests()) {
+    EXPECT_EQ(request.path, qzserver::kJobChildrenPath);
+    asked.push_back(request.QueryValue("parentID"));
+  }
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"H1", "H11"}));
 
+  server_->ClearRequests();
   InterfacePtr<IQZJobsModel> empty = NewModel();
   EXPECT_EQ(U8(empty->GetJobIDFromPath("/Magazine 2027/Spring Issue")), "H11");
   const auto requests = JobRequests();
@@ -377,13 +388,15 @@ TEST_F(JobsModelTest, PositionsAndParentsAreReadFromTheTreeWithoutRunningOffItsE
   const K2Vector<CQZJobTO> roots = model->GetJobList();
   const int32 rootCount = static_cast<int32>(roots.size());
   ASSERT_GT(rootCount, 1);
+  // The folder's children, read from the server once for this list.
+  const K2Vector<PMString> children = model->GetChildrenJobIDs("H11");
+  ASSERT_EQ(children.size(), 3u);
   server_->ClearRequests();
 
   EXPECT_TRUE(model->GetJobID(-1, "").IsEmpty());
   EXPECT_TRUE(model->GetJobID(rootCount, "").IsEmpty());
   EXPECT_EQ(model->GetJobID(rootCount - 1, ""), roots[static_cast<size_t>(rootCount - 1)].GetJobID());
-  const K2Vector<PMString> children = model->GetChildrenJobIDs("H11");
-  ASSERT_EQ(children.size(), 3u);
+  ASSERT_EQ(model->GetChildrenJobIDs("H11"), children);
   EXPECT_EQ(model->GetJobID(2, "H11"), children[2]);
   EXPECT_TRUE(model->GetJobID(3, "H11").IsEmpty());
 
