@@ -1,6 +1,8 @@
 #include "CQZJobListReader.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -74,6 +76,98 @@ void LogParseError(const CQZJobListReply& reply, size_t bytes) {
   utils->Log("ERROR", "CQZJobListReader", "Read", message);
 }
 
+// The length of the UTF-8 sequence that starts at `at`, 0 when none does:
+// a byte that begins no character, a sequence broken off, overlong, a
+// surrogate or past U+10FFFF. The rules HostStrings::Utf8ToUtf16 decodes by,
+// so the text a reply is read into is the text it would be converted to.
+size_t SequenceAt(std::string_view bytes, size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  if (lead < 0x80) return 1;
+  size_t extra = 0;
+  uint32_t point = 0;
+  uint32_t least = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1, point = lead & 0x1Fu, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, point = lead & 0x0Fu, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, point = lead & 0x07u, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (bytes.size() - at <= extra) return 0;
+  for (size_t k = 1; k <= extra; ++k) {
+    const auto next = static_cast<unsigned char>(bytes[at + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    point = (point << 6) | (next & 0x3Fu);
+  }
+  if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+  return extra + 1;
+}
+
+// Where the first byte that begins no UTF-8 character is; npos for text
+// that is UTF-8 throughout. Runs of ASCII, nearly all of a reply, are passed
+// eight bytes at a time.
+size_t FirstNonUTF8(std::string_view bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    while (bytes.size() - at >= 8) {
+      uint64_t block;
+      std::memcpy(&block, bytes.data() + at, sizeof block);
+      if (block & 0x8080808080808080ull) break;
+      at += 8;
+    }
+    if (at >= bytes.size()) break;
+    const size_t length = SequenceAt(bytes, at);
+    if (length == 0) return at;
+    at += length;
+  }
+  return std::string_view::npos;
+}
+
+// The bytes with each one that begins no character (from `first` on, the
+// first such) replaced by U+FFFD, as the conversion to text replaces it.
+std::string WithNonUTF8Replaced(std::string_view bytes, size_t first) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string repaired;
+  repaired.reserve(bytes.size() + bytes.size() / 16 + 3);
+  repaired.append(bytes.substr(0, first));
+  for (size_t at = first; at < bytes.size();) {
+    const size_t length = SequenceAt(bytes, at);
+    if (length == 0) {
+      repaired.append(kReplacement);
+      ++at;
+    } else {
+      repaired.append(bytes.substr(at, length));
+      at += length;
+    }
+  }
+  return repaired;
+}
+
+// Whether the element, an attribute of it or any node below it holds a
+// U+FFFD: on a reply that had bytes replaced, the job it was in.
+bool HoldsReplacement(IIDXMLDOMNode* node) {
+  for (; node; node = node->GetNextSibling()) {
+    if (node->GetNodeValue().GetUTF16().find(u'\uFFFD') != std::u16string::npos) return true;
+    if (node->GetNodeNameUTF8().find("\xEF\xBF\xBD") != std::string_view::npos) return true;
+    if (IIDXMLDOMNamedNodeMap* attributes = node->GetAttributes())
+      for (int32 i = 0; i < attributes->GetLength(); ++i)
+        if (HoldsReplacement(attributes->Item(i))) return true;
+    if (HoldsReplacement(node->GetFirstChild())) return true;
+  }
+  return false;
+}
+
+void LogReplacedBytes(const CQZJobTO& job) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  PMString message("The job ");
+  message.Append(job.GetJobID());
+  message.Append(" came with bytes that are not UTF-8 text; each was read as U+FFFD");
+  utils->Log("WARN", "CQZJobListReader", "Read", message);
+}
+
 }  // namespace
 
 // What one reading keeps across its jobs. A record is large and costly to
@@ -109,23 +203,29 @@ struct CQZJobListReader::Context {
   // The children being read, per depth of "children" elements.
   std::deque<K2Vector<CQZJobTO>> levels;
   size_t depth = 0;
+  // Bytes of the reply that were no UTF-8 were replaced before it was read:
+  // each job whose own elements hold a replacement is logged.
+  bool replaced = false;
 };
 
 void CQZJobListReader::ReadJob(XmlElementStream& stream, Context& context, CQZJobTO& job) {
   stream.Enter();
   bool sawElement = false;
+  bool replaced = false;
   while (stream.NextChild()) {
     sawElement = true;
     if (stream.Name() == "children") {
       ReadChildren(stream, context, job);
       if (stream.Failed()) return;
     } else if (IIDXMLDOMNode* element = stream.Expand()) {
+      if (context.replaced && !replaced) replaced = HoldsReplacement(element);
       job.ProcessElement(element);
     }
   }
   // A job element without a first child (element or not) is no job: the
   // record stays as constructed, as CQZJobTO(IIDXMLDOMNode*) leaves it.
   if (!stream.Failed() && (sawElement || !stream.LeftEmptyElement())) job.FinishReading();
+  if (replaced && !stream.Failed()) LogReplacedBytes(job);
 }
 
 // A second "children" element of a job adds to what the first gave, as on
@@ -201,6 +301,16 @@ CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs whi
     LogParseError(reply, replyBytes.size());
     return reply;
   }
+  // Bytes that are no UTF-8 (a name a server stored as it was sent) would
+  // have the parser refuse the whole reply, every other job with them: they
+  // are read as U+FFFD, as the text they are converted to shows them, and
+  // the jobs they were in are logged. Only such a reply is copied.
+  std::string repaired;
+  const size_t nonUTF8 = FirstNonUTF8(replyBytes);
+  if (nonUTF8 != std::string_view::npos) {
+    repaired = WithNonUTF8Replaced(replyBytes, nonUTF8);
+    replyBytes = repaired;
+  }
   std::unique_ptr<XmlElementStream> stream = XmlElementStream::OverBuffer(replyBytes.data(), replyBytes.size());
   if (!stream) return reply;
 
@@ -210,6 +320,7 @@ CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs whi
   // walked into, so a list or field at any depth is met as it comes.
   EnvelopeFields fields;
   Context context;
+  context.replaced = !repaired.empty();
   XmlDocumentWalk walk(*stream);
   while (walk.Next()) {
     const std::string_view name = stream->Name();

@@ -248,6 +248,11 @@ class CQZJobTO final {
   // a search's reply holds the hits under their ancestors, and opening an
   // ancestor must not fetch the siblings that did not match.
   void KeepChildrenAsListed();
+  // Whether the children were read from the server's own answer for this
+  // job (or kept as a search listed them): the children a list nests under
+  // a job are those its view admits (my jobs: the user's own), not all the
+  // job has.
+  bool16 AreChildrenLoaded() const { return M().fChildrenFetched != 0 ? kTrue : kFalse; }
   // Replaces the children by the jobs of the reply's "resultList"; a reply
   // that does not parse or has no jobs there changes nothing.
   void ProcessChildren(const PMString& replyXML);

@@ -86,10 +86,24 @@ K2Vector<PMString> CQZJobsModel::GetChildrenJobIDs(const PMString& jobID) {
   ModelLogDebug(ClassName(), "GetChildrenJobIDs", message);
   CQZJobTO* job = LookUpJob(jobID, kTrue);
   if (!job) return K2Vector<PMString>();
-  if (job->GetChildCount() == 0) {
-    job->ProcessSubJobs();
+  // Whatever children the list nested under the job, they are only those
+  // its view admits (my jobs: the user's own): the server's are read once
+  // per list, at the first ask.
+  if (!job->AreChildrenLoaded()) {
+    try {
+      job->ProcessSubJobs();
+    } catch (const std::exception& failure) {
+      // A job that holds no children has nothing to answer with: the
+      // failure is the caller's. One that holds the list's answers with
+      // them, as it did before its children were asked for; the next ask
+      // asks again.
+      if (job->GetChildCount() == 0) throw;
+      ModelLogWarn(ClassName(), "GetChildrenJobIDs",
+                   PMString("The children could not be read from the server; those listed stand: ") +
+                       PMString(failure.what()));
+    }
     // The children just loaded are new nodes of a tree the index covers.
-    InvalidateIndex();
+    if (job->AreChildrenLoaded()) InvalidateIndex();
   }
   K2Vector<PMString> ids;
   for (const CQZJobTO& child : job->GetChildJobs()) ids.push_back(child.GetJobID());

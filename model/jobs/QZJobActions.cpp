@@ -43,16 +43,11 @@ int16 CreateJob(const PMString& jobName, const PMString& profileName, const IDFi
   if (!model) return 0;
   const CQZMCreateOrUpdateJobData data = NewJobData(jobName, profileName, workFile, parentJobID, parentJobPath);
   if (workFile.IsEmpty() ? !model->CreateNewJob(data, parentJobID) : !model->CreateNewJob(data)) return 0;
-  // The script that made the job may ask for its parent's children next. The
-  // list nests under a folder only the children its view admits (my jobs:
-  // the user's own), which a folder's children are then taken for: the
-  // lists are read again (as a creation without a file does) and the
-  // parent's children with them, all the server holds.
+  // The lists are read again, as a creation without a file reads them: the
+  // parent's children loaded in the list before are one short now, and a
+  // new list has them asked again at the next ask.
   if (!workFile.IsEmpty())
     if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->ListJobs();
-  const PMString parentID = parentJobID.IsEmpty() && !parentJobPath.IsEmpty() ? model->GetJobIDByPath(parentJobPath)
-                                                                               : parentJobID;
-  if (!parentID.IsEmpty()) model->FetchSubJobs(parentID);
   return 1;
 }
 

@@ -650,8 +650,8 @@ class TextRecordingPort : public RecordingPort {
   std::vector<std::string> images;
 };
 
-// A frame fed by a placed text file or story file shows the file's text,
-// set inside the frame; an image file is drawn as an image. A text longer
+// A frame fed by a placed text file (whatever the case of its extension) or
+// story file shows the file's text, set inside the frame; an image file is drawn as an image. A text longer
 // than a frame can show is cut short before a character it would split,
 // and a file written anew shows its new text.
 TEST_F(ShellTest, AFrameFedByAPlacedTextOrStoryFileShowsItsText) {
@@ -665,6 +665,8 @@ TEST_F(ShellTest, AFrameFedByAPlacedTextOrStoryFileShowsItsText) {
     bool image;
   } cases[] = {
       {"harbour story.txt", "The mayor opened the harbour.", "The mayor opened the harbour.", false},
+      // An extension in capitals, as a camera or an old system names files.
+      {"QUAY NOTE.TXT", "Gulls over the quay at dusk.", "Gulls over the quay at dusk.", false},
       {"ferry times.icml",
        "<?xml version=\"1.0\"?><Document><Story><Content>Ferries leave hourly.</Content></Story></Document>",
        "Ferries leave hourly.", false},

@@ -830,6 +830,43 @@ TEST(QzhostScriptTest, AnUncaughtErrorLeavesTheJobCheckedOutAndTheSessionOpen) {
   server.Stop();
 }
 
+// A folder's children as a script under qzhost reads them, for the editor
+// of the harbour desk: her own three come with her list, and the picture
+// nobody is given ("Quay at Dusk") is among them too, as the server holds
+// it; so is the job a bad byte in its name would once have cost the list.
+TEST(QzhostScriptTest, AFoldersChildrenAreAllTheServerHoldsUnderIt) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
+  qzserver::StandInServer server{qzserver::StandInServer::Options()};
+  server.Start();
+  WriteFile(dir / "children.js",
+            "var args = app.scriptArgs;\n"
+            "app.SetQuzaraServer(args.getValue('server'));\n"
+            "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
+            "var kids = app.GetJobDetailsByPath('/Harbour Issue').GetChildJobs(), names = [];\n"
+            "for (var i = 0; i < kids.length; ++i) names.push(kids[i].jobName);\n"
+            "print('children: ' + names.sort().join('|'));\n");
+  for (const bool badByte : {false, true}) {
+    SCOPED_TRACE(badByte ? "a byte that is no UTF-8 in the picture's name" : "the names as stored");
+    qzserver::Fault fault;
+    if (badByte) fault.rewrites = {{"Quay at Dusk", "Quay at \xFF Dusk"}};
+    server.SetFault(qzserver::kJobChildrenPath, fault);
+    server.SetFault(qzserver::kJobsForUserPath, fault);
+    const auto out = dir / "out.txt";
+    const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "children.js").string(),
+                              "server=" + server.BaseURL()},
+                             out.string(), true);
+    ASSERT_GT(host, 0);
+    EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
+    const std::string quay = badByte ? "Quay at \xEF\xBF\xBD Dusk" : "Quay at Dusk";
+    EXPECT_NE(ReadFile(out).find("children: Harbour & Mayor|Harbour Column|Harbour Spread|" + quay + "\n"),
+              std::string::npos)
+        << ReadFile(out);
+  }
+  server.Stop();
+}
+
 // scripts/run --help says what it does and does nothing else: no build, no
 // server.
 TEST(ScriptsRunTest, HelpPrintsWhatItDoesInsteadOfRunning) {

@@ -3,6 +3,7 @@
 // are found by ID and by path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -253,6 +254,92 @@ TEST_F(JobsModelTest, AFailedRequestKeepsTheListsAndReachesTheCaller) {
   }
 }
 
+// Bytes that are no UTF-8 in one job's record (a name the server stored as
+// it was sent, a status, a file name) cost that field its bytes, read as
+// U+FFFD, never the list: every other job is listed as it was, and the log
+// names the jobs they were in (a folder's name is in the path each job below
+// it carries, too). On each road a list reply comes by.
+TEST_F(JobsModelTest, BytesThatAreNoUtf8AreReadAsReplacementsAndTheRestOfTheListStands) {
+  const char* const kReplacement = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    const char* search;  // a search's road when not empty
+    int32 hierarchyMode;
+    const char* path;     // the reply the bytes are written into
+    std::string from, to;  // every `from` of the reply becomes `to`
+    std::vector<std::string> jobs;  // the jobs whose records hold them
+    std::function<PMString(IQZJobsModel&, const PMString&)> field;
+    std::string read;  // what the field of each of those jobs reads
+  };
+  auto name = [](IQZJobsModel& m, const PMString& id) { return m.GetJobName(id); };
+  const std::string r = kReplacement;
+  const Case cases[] = {
+      {"a name, a byte no character begins with", "", 1, qzserver::kJobViewRootPath, "Lisbon in Three Days",
+       "Lisbon in \xFF Days", {"H1211"}, name, "Lisbon in " + r + " Days"},
+      {"an assignee, a sequence cut short", "", 1, qzserver::kJobViewRootPath, "\xC3\x89mile Roux", "\xC3mile Roux",
+       {"H1211"}, [](IQZJobsModel& m, const PMString& id) { return m.GetJobAssignee(id); }, r + "mile Roux"},
+      {"a status of two jobs, an overlong sequence", "", 1, qzserver::kJobViewRootPath, "In Progress",
+       "In \xC0\xA0Progress", {"H1211", "H113"}, [](IQZJobsModel& m, const PMString& id) { return m.GetStatusName(id); },
+       "In " + r + r + "Progress"},
+      {"a folder's name, a surrogate", "", 1, qzserver::kJobViewRootPath, "Spring Issue", "Spring\xED\xA0\x80Issue",
+       {"H11"}, name, "Spring" + r + r + r + "Issue"},
+      {"a flat search's hit", "a", 0, qzserver::kJobSearchPath, "Lisbon in Three Days", "Lisbon\xFE",
+       {"H1211"}, name, "Lisbon" + r},
+  };
+  // Every record the model holds, its ID and name, in tree order.
+  std::function<void(const K2Vector<CQZJobTO>&, std::vector<std::string>&)> walk =
+      [&walk](const K2Vector<CQZJobTO>& jobs, std::vector<std::string>& out) {
+        for (const CQZJobTO& job : jobs) {
+          out.push_back(U8(job.GetJobID()) + ":" + U8(job.GetJobName()));
+          walk(job.GetChildJobs(), out);
+        }
+      };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InterfacePtr<IQZJobsModel> model = NewModel();
+    model->SetFilterID("AllJobsFilterID");
+    model->SetSearchString(c.search);
+    model->ListJobs(c.hierarchyMode, kTrue);
+    std::vector<std::string> before;
+    walk(model->GetJobList(), before);
+    ASSERT_GT(before.size(), c.jobs.size());
+
+    qzserver::Fault fault;
+    fault.rewrites = {{c.from, c.to}};
+    server_->SetFault(c.path, fault);
+    const auto logged = qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
+    std::string thrown;
+    try {
+      model->ListJobs(c.hierarchyMode, kTrue);
+    } catch (const QuzaraException& failure) {
+      thrown = failure.what();
+    }
+    server_->ClearFaults();
+    EXPECT_EQ(thrown, "") << "the list stands";
+
+    std::vector<std::string> after;
+    walk(model->GetJobList(), after);
+    ASSERT_EQ(after.size(), before.size()) << "every job is listed";
+    for (size_t i = 0; i < after.size(); ++i) {
+      const std::string id = before[i].substr(0, before[i].find(':'));
+      EXPECT_EQ(after[i].substr(0, after[i].find(':')), id) << "the tree as it was";
+      // A job listed twice ("ID~N" at the top) is the job all the same.
+      if (std::find(c.jobs.begin(), c.jobs.end(), id.substr(0, id.find('~'))) == c.jobs.end()) {
+        EXPECT_EQ(after[i], before[i]) << "a job without the bytes reads as it did";
+      }
+    }
+    auto lines = qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(logged.size(), lines.size())));
+    for (const std::string& id : c.jobs) {
+      SCOPED_TRACE(id);
+      EXPECT_EQ(U8(c.field(*model, PMString(id.c_str()))), c.read);
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&id](const std::string& line) {
+        return line.find("WARN") != std::string::npos && line.find("The job " + id + " ") != std::string::npos;
+      })) << "the log names the job";
+    }
+  }
+}
+
 TEST_F(JobsModelTest, MyJobsPanelsCopyTheWorkspaceListWithoutARequest) {
   workspaceModel_->ListJobs(1, kTrue);
   InterfacePtr<IQZJobsModel> panel = NewModel();
@@ -287,8 +374,18 @@ TEST_F(JobsModelTest, PathsAreFoundLocallyFirstThenOnTheServerWithEscapedNames) 
     EXPECT_EQ(U8(model->GetJobIDByPath(path)), "H111");
   }
   EXPECT_TRUE(model->GetJobIDByPath("/Magazine 2027/Nowhere").IsEmpty());
-  EXPECT_TRUE(JobRequests().empty());
+  // Found in the tree: the server is asked for no path, only (once per list)
+  // for the children of each folder on the way, which a list need not hold
+  // whole.
+  std::vector<std::string> asked;
+  for (const auto& request : JobRequests()) {
+    EXPECT_EQ(request.path, qzserver::kJobChildrenPath);
+    asked.push_back(request.QueryValue("parentID"));
+  }
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"H1", "H11"}));
 
+  server_->ClearRequests();
   InterfacePtr<IQZJobsModel> empty = NewModel();
   EXPECT_EQ(U8(empty->GetJobIDFromPath("/Magazine 2027/Spring Issue")), "H11");
   const auto requests = JobRequests();
@@ -377,13 +474,15 @@ TEST_F(JobsModelTest, PositionsAndParentsAreReadFromTheTreeWithoutRunningOffItsE
   const K2Vector<CQZJobTO> roots = model->GetJobList();
   const int32 rootCount = static_cast<int32>(roots.size());
   ASSERT_GT(rootCount, 1);
+  // The folder's children, read from the server once for this list.
+  const K2Vector<PMString> children = model->GetChildrenJobIDs("H11");
+  ASSERT_EQ(children.size(), 3u);
   server_->ClearRequests();
 
   EXPECT_TRUE(model->GetJobID(-1, "").IsEmpty());
   EXPECT_TRUE(model->GetJobID(rootCount, "").IsEmpty());
   EXPECT_EQ(model->GetJobID(rootCount - 1, ""), roots[static_cast<size_t>(rootCount - 1)].GetJobID());
-  const K2Vector<PMString> children = model->GetChildrenJobIDs("H11");
-  ASSERT_EQ(children.size(), 3u);
+  ASSERT_EQ(model->GetChildrenJobIDs("H11"), children);
   EXPECT_EQ(model->GetJobID(2, "H11"), children[2]);
   EXPECT_TRUE(model->GetJobID(3, "H11").IsEmpty());
 

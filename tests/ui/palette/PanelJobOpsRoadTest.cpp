@@ -265,6 +265,60 @@ TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenGoesByEachChildsStateOnTheServer
 }
 
 
+// Which children go with each selected job: its direct children that the
+// server says may be checked out, for every selected job, not the first
+// only; a child another user holds stays theirs, and a grandchild stays
+// where it is (its parent's check-out does not take it).
+TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenTakesTheFreeDirectChildrenOfEverySelectedJob) {
+  const char* const parents[] = {"9041", "9051"};
+  for (const char* parent : parents) {
+    const std::string p = parent;
+    PutJob(p, "");
+    PutJob(std::to_string(std::stoi(p) + 1), p);  // free
+    PutJob(std::to_string(std::stoi(p) + 2), p);  // held by another user
+    PutJob(std::to_string(std::stoi(p) + 3), std::to_string(std::stoi(p) + 1));  // the free child's own child
+    server_->Jobs().Update(std::to_string(std::stoi(p) + 2), [](qzserver::StoredJob& job) {
+      job.checkedOutByID = "2";
+      job.checkedOutByName = "Erin Editor";
+    });
+  }
+  auto xmlOf = [&](const std::string& id) { return qzserver::JobStore::JobXml(*server_->Jobs().Get(id)); };
+  auto withChildren = [](std::string xml, const std::string& children) {
+    xml.insert(xml.rfind("</modelObjectTO>"), "<children>" + children + "</children>");
+    return xml;
+  };
+  std::string list;
+  for (const char* parent : parents) {
+    const int p = std::stoi(parent);
+    const std::string free = withChildren(xmlOf(std::to_string(p + 1)), xmlOf(std::to_string(p + 3)));
+    list += withChildren(xmlOf(parent), free + xmlOf(std::to_string(p + 2)));
+  }
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
+                          "</resultList></ServerResponse>"));
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  const K2Vector<PMString> selected{PMString(parents[0]), PMString(parents[1])};
+  controller_->SelectJobs(selected, 0);
+  ASSERT_EQ(controller_->GetSelectedJobs(0, 1), selected);
+  server_->ClearRequests();
+  HostUIUser::Reset();
+
+  Run(kQZUICheckoutWithChildrenActionID);
+  ASSERT_TRUE(HostMainLoop::RunUntil(
+      [&] { return HolderOf("9052") == "Demo User" && CmdUtils::CountScheduledCmds() == 0; }, 5000))
+      << "the second selected job's free child was checked out with it";
+  const auto checkouts = RequestsTo(kCheckOutPath);
+  ASSERT_EQ(checkouts.size(), 1u);
+  std::string pairs;
+  for (const auto& item : checkouts[0].formItems)
+    if (item.first == "jobContextPair") pairs = item.second;
+  EXPECT_EQ(pairs, "9041:,9042:,9051:,9052:") << "each selected job, then its free children";
+  for (const char* id : {"9041", "9042", "9051", "9052"}) EXPECT_EQ(HolderOf(id), "Demo User") << id;
+  for (const char* id : {"9043", "9053"}) EXPECT_EQ(HolderOf(id), "Erin Editor") << id;
+  for (const char* id : {"9044", "9054"}) EXPECT_EQ(HolderOf(id), "") << id << ": a grandchild";
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+}
+
+
 // Single check-in with two jobs selected: the details dialog for check-in
 // opens only when exactly one of them is still a job on the server; with
 // both live it does not open.

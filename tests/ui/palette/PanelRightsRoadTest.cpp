@@ -9,6 +9,8 @@
 // the top level and the server's filter management.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +52,7 @@ namespace {
 // and the picture 7003; the "Web Desk" (7050) the timetable 7051. All Draft.
 constexpr const char* kIssue = "7000";
 constexpr const char* kStory = "7001";
+constexpr const char* kSpread = "7002";
 constexpr const char* kPicture = "7003";
 constexpr const char* kWebDesk = "7050";
 // The job details dialog's name and profile fields (the dialog's own IDs).
@@ -354,9 +357,11 @@ TEST_F(PanelRightsRoadTest, TheRightsAreThoseTheServerGivesTheSignedInUser) {
 
 // The picture listed twice, at the top and inside its open issue: however
 // many of its rows are selected, it is one job (its name once, one ID),
-// while the node paths still tell the rows apart.
+// while the node paths still tell the rows apart. The spread, listed at the
+// top too, sorts between the picture's two rows: a row of another job
+// selected between them does not make the picture two jobs.
 TEST_F(PanelRightsRoadTest, AJobListedTwiceIsOneJobWhicheverOfItsRowsAreSelected) {
-  model_->Create(qzuitest::JobListReply(server_->Jobs(), {kIssue, kPicture}));
+  model_->Create(qzuitest::JobListReply(server_->Jobs(), {kIssue, kSpread, kPicture}));
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return Row(kPicture) != nullptr; }, 5000));
   InterfacePtr<ITreeViewMgr> rows(controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID), IID_ITREEVIEWMGR);
   ASSERT_TRUE(rows);
@@ -365,15 +370,26 @@ TEST_F(PanelRightsRoadTest, AJobListedTwiceIsOneJobWhicheverOfItsRowsAreSelected
   const struct {
     const char* what;
     std::vector<NodeID> selected;
+    std::vector<std::string> jobs;  // by ID, in the order first selected
     size_t rowPaths;
-  } cases[] = {{"the row in the issue", {Node(kPicture, kIssue)}, 1},
-               {"the row at the top", {Node(kPicture, nullptr)}, 1},
-               {"both rows", {Node(kPicture, kIssue), Node(kPicture, nullptr)}, 2}};
+  } cases[] = {{"the row in the issue", {Node(kPicture, kIssue)}, {kPicture}, 1},
+               {"the row at the top", {Node(kPicture, nullptr)}, {kPicture}, 1},
+               {"both rows", {Node(kPicture, kIssue), Node(kPicture, nullptr)}, {kPicture}, 2},
+               {"both rows, the spread's between them",
+                {Node(kPicture, kIssue), Node(kSpread, nullptr), Node(kPicture, nullptr)},
+                {kPicture, kSpread},
+                3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, c.selected, panel_));
-    EXPECT_EQ(controller_->GetSelectedJobs(0, 1), K2Vector<PMString>{PMString(kPicture)});
-    EXPECT_EQ(controller_->GetSelectedJobNames().size(), 1u);
+    std::vector<std::string> jobs;
+    for (const PMString& id : controller_->GetSelectedJobs(0, 1)) jobs.push_back(id.GetUTF8String());
+    EXPECT_EQ(jobs, c.jobs);
+    std::vector<std::string> names;
+    for (const PMString& name : controller_->GetSelectedJobNames()) names.push_back(name.GetUTF8String());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "each job's name once";
+    EXPECT_EQ(names.size(), c.jobs.size());
     EXPECT_EQ(controller_->GetSelectedJobs(0, 0).size(), c.rowPaths) << "node paths tell the rows apart";
   }
 }
