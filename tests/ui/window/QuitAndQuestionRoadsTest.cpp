@@ -84,6 +84,40 @@ TEST_F(QuitAndQuestionRoadsTest, ReturnInTheCancelCheckOutQuestionKeepsTheCheckO
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
+// The layout checked out and edited, not saved; a revert (the host's
+// command, as a script runs it) asks first, and Return there keeps the
+// edit: the layout stays open and edited, the file as it was.
+TEST_F(QuitAndQuestionRoadsTest, ReturnInTheRevertQuestionKeepsTheEdit) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  ASSERT_TRUE(RunUntil([] { return CmdUtils::CountScheduledCmds() == 0 && !FrontLayoutModified(); }, 15000));
+  const std::string bytes = WorkingFile();
+  ASSERT_NO_FATAL_FAILURE(EditTheLayout());
+  ASSERT_TRUE(FrontLayoutModified());
+  auto defaultButton = std::make_shared<std::string>();
+  auto refused = std::make_shared<bool>(false);
+  Chain({{"the question before the revert", [] { return Asking("Revert?") != nullptr; },
+          [this, defaultButton] {
+            for (auto* button : Asking("Revert?")->findChildren<QPushButton*>())
+              if (button->isDefault()) *defaultButton = button->text().remove('&').toStdString();
+            Shot("1-asked");
+            Key(Qt::Key_Return);
+          }}});
+  QTimer::singleShot(0, [refused] {
+    InterfacePtr<IDocumentList> documents(QueryDocumentList());
+    *refused = HostCommands::Revert(documents->GetFrontDoc()) != kSuccess;
+  });
+  EXPECT_TRUE(RunUntil([refused] { return Pending().empty() && *refused; }, 15000))
+      << "Return answers the question and the revert is refused; waiting for " << Pending();
+  EXPECT_EQ(*defaultButton, "Cancel") << "the default keeps the work";
+  EXPECT_EQ(DocCount(), 1);
+  EXPECT_TRUE(FrontLayoutModified()) << "the edit stays in the layout";
+  EXPECT_EQ(WorkingFile(), bytes) << "and nothing was written";
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
 // The layout checked out and edited, not saved. Ctrl+Q asks about it as a
 // close does, Save the default: Cancel leaves the window, the document with
 // its edit and the file on disk as they were (its bytes and its time). Asked
