@@ -63,8 +63,9 @@ TEST_F(QuitAndQuestionRoadsTest, ReturnInTheCancelCheckOutQuestionKeepsTheCheckO
   ASSERT_NE(saved, kLayout) << "the edit is on disk";
   const size_t revisions = Stored().revisions.size();
   auto defaultButton = std::make_shared<std::string>();
+  // (Return goes to the window in front: the question, once it has the keyboard.)
   ChooseFromRowMenu("Cancel Check-Out", {{"the question before the check-out is cancelled",
-                                          [] { return Asking("will be lost") != nullptr; },
+                                          [] { return Asking("will be lost") && Asking("will be lost")->isActiveWindow(); },
                                           [this, defaultButton] {
                                             for (auto* button : Asking("will be lost")->findChildren<QPushButton*>())
                                               if (button->isDefault()) *defaultButton = button->text().remove('&').toStdString();
@@ -98,7 +99,8 @@ TEST_F(QuitAndQuestionRoadsTest, ReturnInTheRevertQuestionKeepsTheEdit) {
   ASSERT_TRUE(FrontLayoutModified());
   auto defaultButton = std::make_shared<std::string>();
   auto refused = std::make_shared<bool>(false);
-  Chain({{"the question before the revert", [] { return Asking("Revert?") != nullptr; },
+  // (Return goes to the window in front: the question, once it has the keyboard.)
+  Chain({{"the question before the revert", [] { return Asking("Revert?") && Asking("Revert?")->isActiveWindow(); },
           [this, defaultButton] {
             for (auto* button : Asking("Revert?")->findChildren<QPushButton*>())
               if (button->isDefault()) *defaultButton = button->text().remove('&').toStdString();
