@@ -6,10 +6,11 @@
 
 // A message and OK.
 constexpr RsrcID kQZUIMessageDialogRsrcID = 40400;
-// A question: OK and Cancel.
+// A question no answer of which loses work: OK and Cancel, OK the default.
 constexpr RsrcID kQZUIQuestionDialogRsrcID = 40600;
-// Confirm or decline: before an edit in a jobs panel is dropped, a check-out
-// cancelled, a note or a remark deleted.
+// Confirm or decline a loss: before an edit in a jobs panel is dropped, a
+// note or a remark deleted, a frame's content or a link replaced, a
+// document given back. Cancel is the default.
 constexpr RsrcID kQZUIConfirmationDialogRsrcID = 60400;
 // Whether a layout with checked-out stories is closed.
 constexpr RsrcID kQZUIDocumentCloseConfirmDialogRsrcID = 63970;

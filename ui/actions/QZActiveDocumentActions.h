@@ -43,7 +43,9 @@ class QZActiveDocumentActions {
   static constexpr int32 kEditFunction = 6;
   static constexpr int32 kCheckInFunction = 8;
   static constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
-  static constexpr int32 kQuestionDialog = kQZUIQuestionDialogRsrcID;
+  // Giving the front document back loses what was not checked in: the
+  // question whose Return declines.
+  static constexpr int32 kQuestionDialog = kQZUIConfirmationDialogRsrcID;
   static constexpr int32 kCancelQuestionDialog = kQZUICancelCheckOutPromptRsrcID;  // its buttons name the cancel
 
   // What the withdrawal reads of the front document.

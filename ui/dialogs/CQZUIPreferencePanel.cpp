@@ -49,8 +49,9 @@ class CQZUIPreferencePanelObserver : public CDialogObserver {
     // and no server to save the defaults on.
     InterfacePtr<IQZUtils> utils = Utils();
     if (!utils || !utils->IsLoggedIn()) return;
+    // The reset drops the person's settings: asked where Return declines.
     if (!QZUIUtils::ShowMessageDialog("0x1aa100kQZUIConfirmationBoxTitleKey",
-                                      "0x1aa100kQZUIPreferenceConfirmationMsgKey", kQZUIQuestionDialogRsrcID))
+                                      "0x1aa100kQZUIPreferenceConfirmationMsgKey", kQZUIConfirmationDialogRsrcID))
       return;
     QZUIUtils::ResetPreferences();
     // The panel shows the defaults at once.

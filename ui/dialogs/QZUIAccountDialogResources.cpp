@@ -50,9 +50,11 @@ const bool gQZUIAccountDialogResourcesDeclared = [] {
   const WidgetSpec message = Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID);
   DeclareDialog(kQZUIQuestionDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIConfirmationBoxTitleKey",
           {message, OKCancel()});
-  // The confirmation asked before an edit in a jobs panel is dropped.
+  // The confirmation asked before something a person has is lost or
+  // replaced: an edit in a jobs panel, a note or a remark, a frame's
+  // content, a document given back. OK loses it, so Return cancels.
   DeclareDialog(kQZUIConfirmationDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIConfirmationBoxTitleKey",
-          {message, OKCancel()});
+          {message, OKCancel()}, kCancelButtonWidgetID);
   DeclareDialog(kQZUIDocumentCloseConfirmDialogRsrcID, kQZUIDocumentCloseConfirmDialogBoss,
           "0x1aa100kQZUIDocumentCloseConfirmationTitle",
           {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIDocumentCloseConfirmationMsgKey"),

@@ -99,8 +99,10 @@ const bool gQZUIJobDetailsDialogResourcesBosses = [] {
   return true;
 }();
 
-void QZUIJobDetailsDialogResourcesDeclare(int32 rsrcID, WidgetSpec root, const char* title = "") {
+void QZUIJobDetailsDialogResourcesDeclare(int32 rsrcID, WidgetSpec root, const char* title = "",
+                                          WidgetID defaultButton = kOKButtonWidgetID) {
   ViewResource resource;
+  resource.defaultButton = defaultButton;
   resource.plugInID = kQZUIPluginID;
   resource.rsrcID = rsrcID;
   resource.title = PMString(title);
@@ -216,7 +218,8 @@ const bool gQZUIJobDetailsDialogResourcesResources = [] {
   HostSelectableDialogs::RegisterOrderedPanels(kQZUIPluginID, kQZUIJobDetailsPanelOrderRsrcID,
                                                {kQZUIJobDlgMetaDataPanelCreatorBoss, kQZUIJobDlgLinksPanelCreatorBoss});
 
-  // The links warning: go to the links panel, or continue without link jobs.
+  // The links warning: go to the links panel (the default: the person
+  // looks before going on), or continue without link jobs.
   WidgetSpec warning = WithBoss(Widget(WidgetKind::kPanel, kQZUIJobDlgLinksWarningRsrcID), kQZUICustomMessageDialogBoss);
   warning.children = {
       Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID),
@@ -224,7 +227,8 @@ const bool gQZUIJobDetailsDialogResourcesResources = [] {
       Row({Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
            Widget(WidgetKind::kButton, kQZUIJobDlgLinksWarningShowLinksWidgetID, "0x1aa100kQZUIJobDlgShowLinksKey"),
            Widget(WidgetKind::kButton, kQZUIJobDlgLinksWarningContinueWidgetID, "0x1aa100kQZUIJobDlgContinueKey")})};
-  QZUIJobDetailsDialogResourcesDeclare(kQZUIJobDlgLinksWarningRsrcID, warning, "0x1aa100kQZUIWarningStringKey");
+  QZUIJobDetailsDialogResourcesDeclare(kQZUIJobDlgLinksWarningRsrcID, warning, "0x1aa100kQZUIWarningStringKey",
+                                       kQZUIJobDlgLinksWarningShowLinksWidgetID);
   return true;
 }();
 }  // namespace

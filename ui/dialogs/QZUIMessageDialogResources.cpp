@@ -13,10 +13,12 @@ const bool gQZUIMessageDialogResourcesDeclared = [] {
   const WidgetSpec message = Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID);
   DeclareDialog(kQZUIMessageDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIMessageDialogTitleKey",
           {message, OKCancel(kInvalidWidgetID)});
-  // The buttons name what they do: the question loses work.
+  // The buttons name what they do: the question loses work, so Return
+  // keeps the check-out.
   DeclareDialog(kQZUICancelCheckOutPromptRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUICancelCheckoutTitlekey",
           {message, Row({Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUIKeepCheckOutButtonKey"),
-                         Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUICancelCheckOutButtonKey")})});
+                         Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUICancelCheckOutButtonKey")})},
+          kCancelButtonWidgetID);
   DeclareDialog(kQZUISystemMessagesDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQuzaraSystemMessageTitle",
           {message, OKCancel(kInvalidWidgetID)});
   DeclareDialog(kQZUIOutputPlacementWarningDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIWarningStringKey",

@@ -2,6 +2,8 @@
 // another job (move, duplicate, with or without their children) and with a
 // file dropped on a job (its working file, or a new child job). Each answers
 // with the button pressed; Cancel answers nothing, and the drop does nothing.
+// Cancel is the default: a drop is easily made by mistake, and a file
+// dropped on a job may replace its working file.
 #include "HostWidgets.h"
 #include "QZJobNodeDrop.h"
 #include "QZUIID.h"
@@ -17,7 +19,8 @@ WidgetSpec Cancel() { return Button(kCancelButtonWidgetID, "0x1aa100kQZUICancelB
 void Choice(int32 rsrcID, const char* messageKey, std::vector<WidgetSpec> buttons) {
   buttons.insert(buttons.begin(), Cancel());
   DeclareDialog(rsrcID, kQZUICustomMessageDialogBoss, "0x1aa100kQZUIDropChoiceTitleKey",
-                {Widget(WidgetKind::kStaticText, kInvalidWidgetID, messageKey), Row(std::move(buttons))});
+                {Widget(WidgetKind::kStaticText, kInvalidWidgetID, messageKey), Row(std::move(buttons))},
+                kCancelButtonWidgetID);
 }
 
 const bool gQZUIJobDropDialogResourcesDeclared = [] {

@@ -30,7 +30,8 @@
 namespace {
 
 constexpr ImplementationID kQZUILinksUIDragDropTargetImpl{0x1AA1BA};
-constexpr int32 kRelinkQuestionDialog = kQZUIQuestionDialogRsrcID;
+// A relink replaces what the frames show: the question whose Return declines.
+constexpr int32 kRelinkQuestionDialog = kQZUIConfirmationDialogRsrcID;
 
 UIDRef FrontDocument() {
   InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());

@@ -4,9 +4,10 @@
 // user edited is lost without being asked: a job document with unsaved
 // changes is not reverted or closed without a question, frames of
 // checked-out stories are not deleted unless the user says what becomes of
-// the stories, and a quit saves the open job documents before it offers to
-// check them in.
+// the stories, and a quit asks about each edited job document, as its close
+// does, before anything is written or offered for check-in.
 #include <algorithm>
+#include <vector>
 
 #include "CIdleTaskThread.h"
 #include "CJobFileManager.h"
@@ -87,15 +88,37 @@ bool SaveJobDocument(const UIDRef& doc) {
   return false;
 }
 
+// What the person answered about a job document's unsaved changes.
+enum class UnsavedAnswer { kSaved, kNotSaved, kKept };
+
+// Asks about a job document's unsaved changes: Save writes them (a save that
+// fails keeps the document open, as a cancel does), Don't Save leaves the
+// working file as it was last saved, Cancel keeps everything as it is.
+UnsavedAnswer AskAboutUnsavedChanges(const UIDRef& doc) {
+  const int32 answer = QZUIUtils::ShowCustomMessageDialog(
+      kQZUICloseModifiedJobPromptRsrcID, PMString(), MessageFor("0x1aa100kQZUICloseModifiedJobMsgKey", doc));
+  if (answer == kQZUICloseWithoutSavingButtonWidgetID) return UnsavedAnswer::kNotSaved;
+  if (answer == kOKButtonWidgetID && SaveJobDocument(doc)) return UnsavedAnswer::kSaved;
+  return UnsavedAnswer::kKept;
+}
+
 // Asks before a job document's unsaved changes go with its close: true when
 // the close may go on (saved, or the user chose to drop the changes).
 bool ConfirmCloseOfModifiedJobDocument(const UIDRef& doc) {
   if (!HasUnsavedJobChanges(doc)) return true;
-  const int32 answer = QZUIUtils::ShowCustomMessageDialog(
-      kQZUICloseModifiedJobPromptRsrcID, PMString(), MessageFor("0x1aa100kQZUICloseModifiedJobMsgKey", doc));
-  if (answer == kQZUICloseWithoutSavingButtonWidgetID) return true;
-  if (answer == kOKButtonWidgetID) return SaveJobDocument(doc);
-  return false;
+  return AskAboutUnsavedChanges(doc) != UnsavedAnswer::kKept;
+}
+
+// The job documents the person answered Don't Save for in the quit under
+// way: the host's close of each at the quit does not ask again.
+std::vector<const IDataBase*>& NotSavedAtQuit() {
+  static auto* documents = new std::vector<const IDataBase*>;
+  return *documents;
+}
+
+bool AnsweredNotSavedAtQuit(const UIDRef& doc) {
+  const std::vector<const IDataBase*>& answered = NotSavedAtQuit();
+  return std::find(answered.begin(), answered.end(), doc.GetDataBase()) != answered.end();
 }
 
 // The host's command ends as not done: its caller hears the refusal.
@@ -161,7 +184,9 @@ int16 QZUICommandInterception::HandleCloseDocCommand(ICommand* cmd) {
   }
   if (!handled && doc.GetDataBase()) {
     const bool asked = HasUnsavedJobChanges(doc);
-    if (!ConfirmCloseOfModifiedJobDocument(doc)) {
+    if (asked && AnsweredNotSavedAtQuit(doc)) {
+      if (InterfacePtr<IIntData> saving{cmd, IID_ICLOSEDOCSAVINGDATA}) saving->Set(HostCommands::kCloseDiscarding);
+    } else if (!ConfirmCloseOfModifiedJobDocument(doc)) {
       handled = Refused();
     } else if (asked) {
       // The person answered for this job document here: the host's own
@@ -320,26 +345,50 @@ bool16 QZUICommandInterception::HandleBeforeQuit() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return kTrue;
   utils->SetQuitting(1);
+  NotSavedAtQuit().clear();
   if (!utils->IsLoggedIn()) return kTrue;
+  // Each edited job document is asked about as its close asks, before
+  // anything is written: Save puts the edits in the working file (a check-in
+  // sends them, a job kept checked out finds them there at the next start),
+  // Don't Save leaves the file as last saved, and Cancel ends the quit with
+  // nothing written.
+  K2Vector<PMString> notSavedJobs;
+  if (InterfacePtr<IDocumentList> open = QueryDocumentList()) {
+    for (int32 i = 0; i < open->GetDocCount(); ++i) {
+      const UIDRef doc = open->GetNthDoc(i);
+      if (!HasUnsavedJobChanges(doc)) continue;
+      const UnsavedAnswer answer = AskAboutUnsavedChanges(doc);
+      if (answer == UnsavedAnswer::kKept) {
+        NotSavedAtQuit().clear();
+        utils->SetQuitting(0);
+        return kFalse;
+      }
+      if (answer == UnsavedAnswer::kNotSaved) {
+        NotSavedAtQuit().push_back(doc.GetDataBase());
+        if (InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils())
+          notSavedJobs.push_back(docs->GetItemJobID(doc));
+      }
+    }
+  }
   InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
   const IIdleTaskMgr::EventsPendingProc previous = tasks ? tasks->GetEventsPendingFunction() : nullptr;
   QZUICommandInterceptionDocsEventsBeforeQuit() = previous;
   if (tasks) tasks->SetEventsPendingFunction(&QZUICommandInterception::EventsPendingFunction);
-  // Whatever the user answers below, the edits of the open job documents are
-  // in their working files first: a check-in sends them, and a job kept
-  // checked out finds them there at the next start.
-  if (InterfacePtr<IDocumentList> open = QueryDocumentList()) {
-    for (int32 i = 0; i < open->GetDocCount(); ++i) {
-      const UIDRef doc = open->GetNthDoc(i);
-      if (HasUnsavedJobChanges(doc)) SaveJobDocument(doc);
-    }
-  }
+  // The check-in box offers what was saved. A job whose edits the person
+  // did not save stays checked out with its file as last saved: checking it
+  // in would write the edits they chose to drop.
   K2Vector<PMString> jobs = Seam().GetOpenQuzaraDocJobs();
+  jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
+                            [&](const PMString& jobID) {
+                              return std::find(notSavedJobs.begin(), notSavedJobs.end(), jobID) != notSavedJobs.end();
+                            }),
+             jobs.end());
   utils->GetJobsForCheckIn(K2Vector<PMString>(jobs), 0);
   jobs = RemoveCheckedInJobs(jobs);
   if (jobs.empty() || Seam().ShowSaveDocPrompt(jobs, kTrue)) return kTrue;
   // Cancelled: the session goes on as before the quit was asked for, user
   // events included.
+  NotSavedAtQuit().clear();
   utils->SetQuitting(0);
   if (tasks) tasks->SetEventsPendingFunction(previous);
   return kFalse;
@@ -352,6 +401,7 @@ int32 QZUICommandInterception::EventsPendingFunction() { return 0; }
 // questions and the user's events included).
 void QZUICommandInterception::HandleQuitCancelled() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  NotSavedAtQuit().clear();
   if (!utils || !utils->IsQuitting()) return;
   utils->SetQuitting(0);
   InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);

@@ -23,7 +23,8 @@ const bool gQZUIPlacedUpdatesResourcesDeclared = [] {
                 {Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID),
                  Row({Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUIDontDownloadButtonKey"),
                       Widget(WidgetKind::kButton, kQZUIDownloadPlacedAssetsButtonWidgetID,
-                             "0x1aa100kQZUIDownloadButtonKey")})});
+                             "0x1aa100kQZUIDownloadButtonKey")})},
+                kQZUIDownloadPlacedAssetsButtonWidgetID);
   return true;
 }();
 }  // namespace

@@ -20,7 +20,8 @@ const bool gQZUIShellResourcesDeclared = [] {
   DeclareDialog(kQZUILogInPromptDialogRsrcID, kQZUICustomMessageDialogBoss, "0x1aa100kQZUILogInPromptTitleKey",
           {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUILogInPromptMsgKey"),
            Row({Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
-                Widget(WidgetKind::kButton, kQZUILogInPromptButtonWidgetID, "0x1aa100kQZUILogInButtonKey")})});
+                Widget(WidgetKind::kButton, kQZUILogInPromptButtonWidgetID, "0x1aa100kQZUILogInButtonKey")})},
+          kQZUILogInPromptButtonWidgetID);
   // OK opens the plug-in download page. Where the server is the older, its
   // words send the person to an administrator, and Return gives Cancel.
   for (int32 rsrcID : {kQZUIServerAPINewerDialogRsrcID, kQZUIServerAPIOlderDialogRsrcID})

@@ -270,7 +270,7 @@ TEST(ActiveDocumentActionsTest, WithdrawAsksUnlessReadOnlyAndRunsAgainAfterALogi
   declined.front.ref = kSomeDoc;
   declined.answer = false;
   declined.HandleWithdrawDocument();
-  EXPECT_EQ(declined.calls, (Calls{"Log HandleWithdrawDocument", "Ask 40600 0x1aa100kQZUIRefershWarningTitlekey"}));
+  EXPECT_EQ(declined.calls, (Calls{"Log HandleWithdrawDocument", "Ask 60400 0x1aa100kQZUIRefershWarningTitlekey"}));
 
   FakeActiveDocActions readOnly;
   readOnly.front.ref = kSomeDoc;
@@ -280,7 +280,7 @@ TEST(ActiveDocumentActionsTest, WithdrawAsksUnlessReadOnlyAndRunsAgainAfterALogi
 
   FakeActiveDocActions noDoc;
   noDoc.HandleWithdrawDocument();
-  EXPECT_EQ(noDoc.calls, (Calls{"Log HandleWithdrawDocument", "Ask 40600 0x1aa100kQZUIRefershWarningTitlekey",
+  EXPECT_EQ(noDoc.calls, (Calls{"Log HandleWithdrawDocument", "Ask 60400 0x1aa100kQZUIRefershWarningTitlekey",
                                 "Withdraw nodoc '' 00"}));
 
   FakeActiveDocActions expired;
@@ -289,8 +289,8 @@ TEST(ActiveDocumentActionsTest, WithdrawAsksUnlessReadOnlyAndRunsAgainAfterALogi
   expired.withdrawFailures = 1;
   expired.HandleWithdrawDocument();
   EXPECT_EQ(expired.calls,
-            (Calls{"Log HandleWithdrawDocument", "Ask 40600 0x1aa100kQZUIRefershWarningTitlekey", "SaveDocument",
-                   "Withdraw doc 'L1' 01", "HandleException", "Ask 40600 0x1aa100kQZUIRefershWarningTitlekey",
+            (Calls{"Log HandleWithdrawDocument", "Ask 60400 0x1aa100kQZUIRefershWarningTitlekey", "SaveDocument",
+                   "Withdraw doc 'L1' 01", "HandleException", "Ask 60400 0x1aa100kQZUIRefershWarningTitlekey",
                    "SaveDocument", "Withdraw doc 'L1' 01"}));
 
   FakeActiveDocActions givenUp;

@@ -209,7 +209,7 @@ const FrontDocumentCase kFrontDocumentCases[] = {
     {"EditOpensTheJobDetailsOfTheFrontJob", kQZUIEditActiveLayoutJobActionID, {kQZUIJobDetailsDialogRsrcID},
      "/home/rest/job/transitions.xml", "620"},
     // Withdraw asks first; declined, nothing is sent and the layout stays.
-    {"WithdrawDeclinedSendsNothing", kQZUIWithdrawDocumentActionID, {kQZUIQuestionDialogRsrcID}, nullptr, nullptr},
+    {"WithdrawDeclinedSendsNothing", kQZUIWithdrawDocumentActionID, {kQZUIConfirmationDialogRsrcID}, nullptr, nullptr},
     // Nothing placed changed: the server is asked about the placed photo
     // and the user told so.
     {"CheckForUpdatesTellsThePlacedJobsAreUpToDate", kQZUICheckPlacedItemsUpdatesActionID, {kQZUIMessageDialogRsrcID},
@@ -339,7 +339,7 @@ TEST_F(ActiveDocumentRoadTest, WithdrawAcceptedGivesTheJobBackAndLeavesAWithdraw
   std::string layoutFile;
   ASSERT_NO_FATAL_FAILURE(ReopenLayoutFromItsWorkingFile(&layoutFile));
   server_->ClearRequests();
-  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kOKButtonWidgetID});
   Choose(kWithdrawDocumentActionID);
   qztest::PumpIdleTasks();
   EXPECT_EQ(HostUIUser::GetRecord().size(), 1u) << "the question only";
@@ -364,7 +364,7 @@ TEST_F(ActiveDocumentRoadTest, WithdrawingAPreviousVersionCopyKeepsTheJobChecked
   const std::string holder = server_->Jobs().Get("620")->checkedOutByID;
   ASSERT_FALSE(holder.empty());
   server_->ClearRequests();
-  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kOKButtonWidgetID});
   Choose(kWithdrawDocumentActionID);
   qztest::PumpIdleTasks();
   EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, holder) << ::testing::PrintToString(Paths());

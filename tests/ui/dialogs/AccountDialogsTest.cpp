@@ -388,7 +388,7 @@ TEST_F(PreferencesPanelTest, ResettingTheServerWaitsForTheSessionToEnd) {
 TEST_F(PreferencesPanelTest, ResetPreferencesIsOfferedOnlyLoggedInAndAsksFirst) {
   utils_->SetHandleLayoutClosingPreference(2);
   EXPECT_FALSE(PressButton(kQZUIPrefResetPrefsButtonWidgetID)) << "offered logged out";
-  EXPECT_TRUE(RecordsOf(kQZUIQuestionDialogRsrcID).empty());
+  EXPECT_TRUE(RecordsOf(kQZUIConfirmationDialogRsrcID).empty());
   EXPECT_EQ(utils_->GetHandleLayoutClosingPreference(), 2);
 
   LogInAsEditor();
@@ -402,9 +402,9 @@ TEST_F(PreferencesPanelTest, ResetPreferencesIsOfferedOnlyLoggedInAndAsksFirst) 
     HostUIUser::Reset();
     HostUIUser::QueueTurn({HostSelectableDialogs::kPreferencesDialogRsrcID,
                            [] { HostUIUser::Press(kQZUIPrefResetPrefsButtonWidgetID); }, kCancelButtonWidgetID});
-    HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, c.answer});
+    HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, c.answer});
     HostSelectableDialogs::ShowPreferences(kQZUIPrefPanelRsrcID);
-    ASSERT_EQ(RecordsOf(kQZUIQuestionDialogRsrcID).size(), 1u);
+    ASSERT_EQ(RecordsOf(kQZUIConfirmationDialogRsrcID).size(), 1u);
     EXPECT_EQ(utils_->GetHandleLayoutClosingPreference(), c.closingAfter);
   }
   EXPECT_EQ(qztest::U8(utils_->GetBaseURL()), server_->BaseURL()) << "not a local preference";
@@ -420,11 +420,11 @@ TEST_F(PreferencesPanelTest, ResetPreferencesIsOfferedOnlyLoggedInAndAsksFirst) 
                          },
                          kCancelButtonWidgetID});
   // Were it asked, the person would confirm.
-  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kOKButtonWidgetID});
   HostSelectableDialogs::ShowPreferences(kQZUIPrefPanelRsrcID);
   EXPECT_TRUE(pressed) << "the panel was filled while logged in";
   EXPECT_FALSE(utils_->IsLoggedIn());
-  EXPECT_TRUE(RecordsOf(kQZUIQuestionDialogRsrcID).empty()) << "nothing to reset is asked about";
+  EXPECT_TRUE(RecordsOf(kQZUIConfirmationDialogRsrcID).empty()) << "nothing to reset is asked about";
   EXPECT_EQ(utils_->GetHandleLayoutClosingPreference(), 2);
   HostUIUser::Reset();
 }

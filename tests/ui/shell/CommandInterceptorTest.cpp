@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <memory>
 #include <filesystem>
+#include <fstream>
+#include <chrono>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -267,30 +270,73 @@ TEST_F(InterceptorCommandTest, DeletingFramesOfNoHeldStoryAsksNothing) {
 
 // --- quit ---
 
-TEST_F(InterceptorCommandTest, QuittingSavesTheEditedJobDocumentsBeforeOfferingTheirCheckIn) {
-  const UIDRef doc = SavedDoc("Quit.indd", "J1", true);
-  K2Vector<PMString> offered;
-  int32 prompts = 0;
-  QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
-  seam.GetOpenQuzaraDocJobs = [] { return K2Vector<PMString>{PMString("J1")}; };
-  seam.ShowSaveDocPrompt = [&](const K2Vector<PMString>& jobs, bool16 onExit) {
-    ++prompts;
-    offered = jobs;
-    EXPECT_TRUE(onExit);
-    return kTrue;
+// A quit with an edited job document asks about it as its close does, before
+// anything is written and before the check-in box: a cancel leaves the file
+// as it was (its bytes and its time), Don't Save leaves it as last saved, and
+// only Save writes the edit.
+TEST_F(InterceptorCommandTest, AQuitAsksAboutAnEditedJobDocumentBeforeWritingIt) {
+  const struct {
+    const char* name;
+    WidgetID answer;
+    bool quits;
+    bool editOnDisk;
+  } cases[] = {
+      // The cancel first: a quit once done is not undone for the next case.
+      {"cancelled", kCancelButtonWidgetID, false, false},
+      {"not saved", kQZUICloseWithoutSavingButtonWidgetID, true, false},
+      {"saved", kOKButtonWidgetID, true, true},
   };
-  QZUIInterceptorSeamScope scope(seam);
+  const auto bytesOf = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    utils_->SetQuitting(0);
+    const std::string name = std::string("Quit") + std::to_string(&c - cases) + ".indd";
+    const UIDRef doc = SavedDoc(name, "J1", true);
+    // An old time on the saved file: a write at the quit would change it.
+    const auto saved = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(Path(name), saved);
+    const std::string bytes = bytesOf(Path(name));
+    std::vector<int32> askedBeforeTheBox;
+    bool boxGathered = false;
+    QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
+    seam.GetOpenQuzaraDocJobs = [&] {
+      boxGathered = true;
+      askedBeforeTheBox = Dialogs();
+      return K2Vector<PMString>{PMString("J1")};
+    };
+    seam.ShowSaveDocPrompt = [](const K2Vector<PMString>&, bool16) { return kTrue; };
+    QZUIInterceptorSeamScope scope(seam);
+    Answer(kQZUICloseModifiedJobPromptRsrcID, c.answer);
 
-  EXPECT_EQ(HostCommands::Quit(), kSuccess);
-  CmdUtils::ProcessScheduledCmds();
+    EXPECT_EQ(HostCommands::Quit(), kSuccess);
+    CmdUtils::ProcessScheduledCmds();
 
-  EXPECT_TRUE(utils_->IsQuitting());
-  EXPECT_FALSE(OpenDocOf("Quit.indd").GetDataBase());
-  EXPECT_TRUE(EditOnDisk("Quit.indd")) << "the edit was saved before the quit closed the document";
-  EXPECT_TRUE(Dialogs().empty()) << "a saved document is closed without a question";
-  (void)doc;
-  (void)prompts;
-  (void)offered;
+    EXPECT_EQ(Dialogs(), std::vector<int32>{kQZUICloseModifiedJobPromptRsrcID}) << "asked once, as a close asks";
+    EXPECT_EQ(bool(HostCommands::HasQuit()), c.quits);
+    EXPECT_EQ(boxGathered, c.quits) << "a cancelled quit offers no check-in";
+    if (boxGathered) {
+      EXPECT_EQ(askedBeforeTheBox, std::vector<int32>{kQZUICloseModifiedJobPromptRsrcID});
+    }
+    if (!c.quits) {
+      EXPECT_FALSE(utils_->IsQuitting()) << "the session goes on";
+      EXPECT_TRUE(OpenDocOf(name).GetDataBase()) << "the document stays open";
+      EXPECT_TRUE(doc.GetDataBase()->IsModified()) << "with its edit";
+      EXPECT_EQ(bytesOf(Path(name)), bytes);
+      EXPECT_EQ(std::filesystem::last_write_time(Path(name)), saved) << "nothing written";
+      docs_->CloseDoc(doc);
+      continue;
+    }
+    EXPECT_FALSE(OpenDocOf(name).GetDataBase());
+    EXPECT_EQ(EditOnDisk(name), c.editOnDisk);
+    if (!c.editOnDisk) {
+      EXPECT_EQ(bytesOf(Path(name)), bytes) << "the file as last saved";
+    }
+  }
+  utils_->SetQuitting(0);
 }
 
 }  // namespace command_interceptor_test
@@ -607,8 +653,8 @@ TEST_F(InterceptorCommandTest, EmbeddingAPlacedJobsLinkLetsThePlacementGoAndTell
 }
 
 // A person's close or quit asks about each modified document once: the
-// plug-in about a job document (its close prompt, or at a logged-in quit
-// the silent save), the host about every other one.
+// plug-in about a job document (its close prompt, at a quit too), the host
+// about every other one.
 TEST_F(InterceptorCommandTest, APersonsCloseAndQuitAskAboutEachModifiedDocumentOnce) {
   const struct Case {
     const char* name;
@@ -619,7 +665,7 @@ TEST_F(InterceptorCommandTest, APersonsCloseAndQuitAskAboutEachModifiedDocumentO
   } cases[] = {
       // The logged-in cases first: the session is not logged in again.
       {"close, logged in", false, true, {kQZUICloseModifiedJobPromptRsrcID}, false},
-      {"quit, logged in: the job document is saved without a question", true, true, {}, true},
+      {"quit, logged in", true, true, {kQZUICloseModifiedJobPromptRsrcID}, false},
       {"close, logged out", false, false, {kQZUICloseModifiedJobPromptRsrcID}, false},
       {"quit, logged out", true, false, {kQZUICloseModifiedJobPromptRsrcID}, false},
   };

@@ -1,10 +1,12 @@
 // The quit road end to end against the stand-in server: a layout job checked
-// out and edited but not saved, the host's quit intercepted, the job
-// document saved into its working file, the save-on-exit prompt answered by
-// the scripted user, and the check-in run to its end before the host quits.
+// out and edited but not saved, the host's quit intercepted, the person asked
+// about the edit as a close asks, the job document saved into its working
+// file when they say so, the save-on-exit prompt answered by the scripted
+// user, and the check-in run to its end before the host quits.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CIdleTaskThread.h"
 #include "CmdUtils.h"
@@ -52,37 +54,55 @@ class InterceptedQuitRoadTest : public qztest::LoggedInTest {
     HostUIUser::Reset();
     HostAlerts::Reset();
   }
+
+  // A layout job checked out to the user, its document saved over the
+  // working file and then given an edit left unsaved (`edit`, a label).
+  // Its working file's path in `local`.
+  UIDRef CheckedOutLayoutWithAnUnsavedEdit(const char* id, const char* name, const char* file, const char* edit,
+                                           PMString* local) {
+    qzserver::StoredJob stored;
+    stored.id = id;
+    stored.name = name;
+    stored.statusID = "S1";
+    server_->Jobs().Put(stored);
+    server_->Jobs().AddRevision(id, file, "layout", 1767225600000LL);
+    InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>();
+    InterfacePtr<IQZJobsController> controller = qztest::WorkspaceData<IQZJobsController>();
+    EXPECT_TRUE(model && controller);
+    if (!model || !controller) return UIDRef();
+    qztest::HoldJobs(model.get(), controller->GetJobDetails(IDList({id})));
+    EXPECT_EQ(model->Checkout(IDList({id}), 0), 1);
+    qztest::PumpIdleTasks();
+    EXPECT_TRUE(model->IsJobCheckedOutByCurrentUser(id));
+    const CQZJobTO* job = model->PeekJob(id);
+    if (!job) return UIDRef();
+    *local = job->GetLocalFile();
+    InterfacePtr<IDocumentList> docs = QueryDocumentList();
+    InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>();
+    const UIDRef doc = docs->NewDoc(file);
+    InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(doc);
+    labels->SetTag("com.corvash.quzara.jobid", id);
+    EXPECT_EQ(files->SaveAs(doc, IDFile(*local), 0), kSuccess);
+    labels->SetTag("test.edit", edit);
+    EXPECT_TRUE(doc.GetDataBase()->IsModified());
+    return doc;
+  }
+  // The quit's question about the edited layout, answered with `button`.
+  static void AnswerTheSaveQuestion(WidgetID button) {
+    HostUIUser::QueueTurn({kQZUICloseModifiedJobPromptRsrcID, [button] { EXPECT_TRUE(HostUIUser::Press(button)); },
+                           kInvalidWidgetID});
+  }
 };
 
 TEST_F(InterceptedQuitRoadTest, AnUnsavedEditOfACheckedOutLayoutIsSavedAndCheckedInBeforeTheHostQuits) {
-  qzserver::StoredJob stored;
-  stored.id = "7301";
-  stored.name = "Cover";
-  stored.statusID = "S1";
-  server_->Jobs().Put(stored);
-  server_->Jobs().AddRevision("7301", "cover.indd", "layout", 1767225600000LL);
-  InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>();
-  InterfacePtr<IQZJobsController> controller = qztest::WorkspaceData<IQZJobsController>();
-  ASSERT_TRUE(model && controller);
-  qztest::HoldJobs(model.get(), controller->GetJobDetails(IDList({"7301"})));
-  ASSERT_EQ(model->Checkout(IDList({"7301"}), 0), 1);
-  qztest::PumpIdleTasks();
-  ASSERT_TRUE(model->IsJobCheckedOutByCurrentUser("7301"));
-  const CQZJobTO* job = model->PeekJob("7301");
-  ASSERT_TRUE(job);
-  const PMString local = job->GetLocalFile();
-
-  // The user's layout over the working file, then an edit left unsaved.
+  PMString local;
+  const UIDRef doc = CheckedOutLayoutWithAnUnsavedEdit("7301", "Cover", "cover.indd", "the unsaved edit", &local);
+  ASSERT_TRUE(doc.GetDataBase());
   InterfacePtr<IDocumentList> docs = QueryDocumentList();
-  InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>();
-  const UIDRef doc = docs->NewDoc("cover.indd");
-  InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(doc);
-  labels->SetTag("com.corvash.quzara.jobid", "7301");
-  ASSERT_EQ(files->SaveAs(doc, IDFile(local), 0), kSuccess);
-  labels->SetTag("test.edit", "the unsaved edit");
-  ASSERT_TRUE(doc.GetDataBase()->IsModified());
   server_->ClearRequests();
 
+  // Asked first, as a close asks: Save.
+  AnswerTheSaveQuestion(kOKButtonWidgetID);
   bool listed = false;
   HostUIUser::QueueTurn({kQZUISaveOnExitDialogRsrcID,
                          [&] {
@@ -105,32 +125,13 @@ TEST_F(InterceptedQuitRoadTest, AnUnsavedEditOfACheckedOutLayoutIsSavedAndChecke
 // A cancel at the save-on-exit prompt ends the quit: the document stays open
 // with its edit, nothing is checked in, and the host keeps running.
 TEST_F(InterceptedQuitRoadTest, ACancelAtTheSaveOnExitPromptStopsTheQuit) {
-  qzserver::StoredJob stored;
-  stored.id = "7302";
-  stored.name = "Back";
-  stored.statusID = "S1";
-  server_->Jobs().Put(stored);
-  server_->Jobs().AddRevision("7302", "back.indd", "layout", 1767225600000LL);
-  InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>();
-  InterfacePtr<IQZJobsController> controller = qztest::WorkspaceData<IQZJobsController>();
-  ASSERT_TRUE(model && controller);
-  qztest::HoldJobs(model.get(), controller->GetJobDetails(IDList({"7302"})));
-  ASSERT_EQ(model->Checkout(IDList({"7302"}), 0), 1);
-  qztest::PumpIdleTasks();
-  ASSERT_TRUE(model->IsJobCheckedOutByCurrentUser("7302"));
-  const CQZJobTO* job = model->PeekJob("7302");
-  ASSERT_TRUE(job);
-  const PMString local = job->GetLocalFile();
-
+  PMString local;
+  const UIDRef doc = CheckedOutLayoutWithAnUnsavedEdit("7302", "Back", "back.indd", "kept edit", &local);
+  ASSERT_TRUE(doc.GetDataBase());
   InterfacePtr<IDocumentList> docs = QueryDocumentList();
-  InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>();
-  const UIDRef doc = docs->NewDoc("back.indd");
-  InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(doc);
-  labels->SetTag("com.corvash.quzara.jobid", "7302");
-  ASSERT_EQ(files->SaveAs(doc, IDFile(local), 0), kSuccess);
-  labels->SetTag("test.edit", "kept edit");
   const size_t revisions = server_->Jobs().Get("7302")->revisions.size();
 
+  AnswerTheSaveQuestion(kOKButtonWidgetID);
   bool prompted = false;
   HostUIUser::QueueTurn({kQZUISaveOnExitDialogRsrcID,
                          [&] {
@@ -150,6 +151,32 @@ TEST_F(InterceptedQuitRoadTest, ACancelAtTheSaveOnExitPromptStopsTheQuit) {
   EXPECT_EQ(server_->Jobs().Get("7302")->revisions.size(), revisions) << "nothing was sent";
   EXPECT_FALSE(utils_->IsQuitting()) << "the session is no longer marked as quitting";
   docs->CloseDoc(doc);
+}
+
+// Don't Save at the quit's question: the working file stays as last saved,
+// the job is not offered for check-in (a check-in would write the edit the
+// person dropped), the host quits and the server still holds the job.
+TEST_F(InterceptedQuitRoadTest, DontSaveLeavesTheLastSavedFileAndTheCheckOut) {
+  PMString local;
+  const UIDRef doc = CheckedOutLayoutWithAnUnsavedEdit("7303", "Inside", "inside.indd", "the dropped edit", &local);
+  ASSERT_TRUE(doc.GetDataBase());
+  const std::string saved = qztest::ReadFile(local.GetUTF8String());
+  const size_t revisions = server_->Jobs().Get("7303")->revisions.size();
+
+  AnswerTheSaveQuestion(kQZUICloseWithoutSavingButtonWidgetID);
+  HostCommands::Quit();
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  qztest::PumpIdleTasks();
+
+  std::vector<int32> asked;
+  for (const auto& record : HostUIUser::GetRecord()) asked.push_back(record.rsrcID);
+  EXPECT_EQ(asked, std::vector<int32>{kQZUICloseModifiedJobPromptRsrcID}) << "no check-in is offered";
+  EXPECT_TRUE(HostAlerts::GetRecord().empty()) << "the host's close does not ask again";
+  EXPECT_TRUE(HostCommands::HasQuit());
+  EXPECT_EQ(QueryDocumentList()->GetDocCount(), 0);
+  EXPECT_EQ(qztest::ReadFile(local.GetUTF8String()), saved) << "the file as last saved";
+  EXPECT_EQ(server_->Jobs().Get("7303")->checkedOutByID, "1") << "the check-out stays";
+  EXPECT_EQ(server_->Jobs().Get("7303")->revisions.size(), revisions) << "nothing was sent";
 }
 
 }  // namespace intercepted_quit_road_test

@@ -203,12 +203,12 @@ TEST_F(LinksPanelDropTest, TheRowUnderTheDragIsSelectedAndLeavingClearsTheWholeT
 TEST_F(LinksPanelDropTest, AConfirmedDropRelinksEveryFrameThatShowsTheFile) {
   const UIDRef doc = OpenLayout();
   ASSERT_TRUE(DragOntoRow({"IMG"}, links_[1]).Accepts());
-  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kCancelButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kCancelButtonWidgetID});
   EXPECT_TRUE(HostUIUser::Drop());
   EXPECT_EQ(FrameJobs(doc), (std::vector<std::string>{"", "", "", ""})) << "not confirmed: nothing changes";
 
   ASSERT_TRUE(DragOntoRow({"IMG"}, links_[1]).Accepts());
-  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kOKButtonWidgetID});
   EXPECT_TRUE(HostUIUser::Drop());
   EXPECT_EQ(FrameJobs(doc), (std::vector<std::string>{"IMG", "IMG", "IMG", ""}))
       << "all three frames of the file take the job; the Word document's frame is left";
@@ -220,7 +220,7 @@ TEST_F(LinksPanelDropTest, AConfirmedDropRelinksEveryFrameThatShowsTheFile) {
 TEST_F(LinksPanelDropTest, ADropOnARowOfNoLinkChangesNothing) {
   const UIDRef doc = OpenLayout();
   ASSERT_TRUE(DragOntoRow({"IMG"}, kInvalidUID).Accepts());
-  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kOKButtonWidgetID});
   HostUIUser::Drop();
   EXPECT_EQ(FrameJobs(doc), (std::vector<std::string>{"", "", "", ""}));
 }
