@@ -11,6 +11,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZServerCodes.h"
 #include "QZServerFacade.h"
 #include "QZCurlHandles.h"
 #include "QZDownloadResume.h"
@@ -30,7 +31,7 @@ namespace {
 // it at once when the record reaches its final state.
 constexpr int32 kPollIntervalMs = 100;
 // The code the system reads as a lost connection to the server.
-constexpr int32 kLostConnectionErrorCode = 9998;
+constexpr int32 kLostConnectionErrorCode = CodeOf(QZServerCode::kLostConnection);
 
 
 // Resets the panel state however the download ends.
