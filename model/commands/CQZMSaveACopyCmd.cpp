@@ -17,7 +17,6 @@
 #include "IStringData.h"
 #include "ModelLog.h"
 #include "QZCommandSupport.h"
-#include "QZLostUpload.h"
 #include "QZMID.h"
 #include "QZMessageText.h"
 #include "QZUIDialogRsrcIDs.h"
@@ -135,9 +134,9 @@ class CQZMSaveACopyCmd : public Command {
     // opened stand.
     const auto kept = [&] { return CopyKept(job, copyPath, model); };
     try {
-      const qzjobs::RevisionUpload upload = qzjobs::UploadRevision(
+      const qzjobs::RevisionUpload upload = model.UploadRevision(
           job, copyPath, [&] { return job.SetSimpleRevisionForJob(copyPath, utils.GetQuzaraPanelID(), kFalse); });
-      if (upload.stored || upload.unknown) {
+      if (upload.Stored() || upload.NotKnown()) {
         // Told already, or nothing to tell.
       } else if (upload.reply.IsEmpty()) {
         // The transport refused the file and said so: what became of the

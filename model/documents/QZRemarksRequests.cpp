@@ -15,6 +15,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZMID.h"
+#include "QZServerCodes.h"
 #include "QZServices.h"
 #include "QuzaraException.h"
 #include "XmlElementStream.h"
@@ -27,7 +28,7 @@ const char kClassName[] = "7QZUtils";
 const char kRemarksPath[] = "/home/rest/job/remarks.xml";
 const char kJobLogPath[] = "/home/rest/job/log.xml";
 // The transport's code for a server that cannot be reached.
-constexpr int32 kUnreachableCode = 100;
+constexpr int32 kUnreachableCode = CodeOf(QZServerCode::kUnreachable);
 
 using QZServices::Utils;
 

@@ -22,6 +22,7 @@
 #include "QZHeldJobLinks.h"
 #include "QZJobDetails.h"
 #include "QZRecordXml.h"
+#include "QZServerCodes.h"
 #include "QZServices.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
@@ -161,7 +162,7 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
   static constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
   static constexpr int32 kMoveAlertDialog = kQZUIQuestionDialogRsrcID;
   static constexpr int32 kQuestionDialog = kQZUIConfirmationDialogRsrcID;
-  static constexpr int32 kAlreadyDeletedCode = 5007;
+  static constexpr int32 kAlreadyDeletedCode = CodeOf(QZServerCode::kJobAlreadyDeleted);
 
   // --- changes (CQZJobsControllerChanges.cpp) ---
   // One alert naming the refused jobs of one kind; none for no names.

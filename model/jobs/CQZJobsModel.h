@@ -23,6 +23,7 @@
 #include "ComponentModel.h"
 #include "FileUtils.h"
 #include "HostSession.h"
+#include "QZServerCodes.h"
 #include "QZWorkspaceData.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
@@ -306,6 +307,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void SetCanCloseOnCheckin(const K2Vector<PMString>&, int16) override;
   K2Vector<CQZJobTO> GetJobsToCheckIn(const K2Vector<PMString>&, int16) override;
   PMString GetFileToCheckIn(const CQZJobTO&) override;
+  qzjobs::RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path,
+                                        const std::function<PMString()>& send) override;
   void CheckInForeground(K2Vector<PMString>&, int32) override;
   void AddToArticleCheckInData(const PMString&) override;
   // 0 is the refusal: a check-in that never ran must not read as one that went on.
@@ -333,7 +336,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // --- placed jobs: reloading, relinking, downloading (CQZJobsModelPlacedJobs.cpp) ---
   // Refused with error 9997 (false) when the volume of the job's own file
   // has fewer KiB free than the missing files need.
-  static constexpr int32 kOutOfDiskError = 9997;
+  static constexpr int32 kOutOfDiskError = CodeOf(QZServerCode::kOutOfDisk);
 
   // --- details saved to the server: names, notes, profiles, new jobs (CQZJobsModelDetails.cpp) ---
   // The note goes to the server through the job's own record; its notes
@@ -436,7 +439,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   static constexpr const char* kMyJobsFilterID = "MyJobsFilterID";
   static constexpr const char* kAllJobsFilterID = "AllJobsFilterID";
   // Reported to scripts as a path that names no job.
-  static constexpr int32 kPathNotFoundError = 1001;
+  static constexpr int32 kPathNotFoundError = CodeOf(QZServerCode::kPathNotFound);
   // Lookups that reach beyond the model's list keep their finds here; a
   // session that looks up many jobs it never lists must not grow without end.
   static constexpr size_t kExtraJobLimit = 256;

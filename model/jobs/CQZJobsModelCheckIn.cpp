@@ -3,6 +3,7 @@
 #include "CQZJobsModel.h"
 #include "QZMID.h"
 #include "QZMessageText.h"
+#include "QZProcessMakers.h"
 #include "QZServices.h"
 
 #include <algorithm>
@@ -38,8 +39,8 @@ struct CheckInProcess {
   InterfacePtr<IIdleTask> idle;
   InterfacePtr<IQZMMultiJobCheckIn> multi;
 
-  explicit CheckInProcess(ClassID boss)
-      : task(static_cast<IQZMProcessTask*>(CreateObject(boss, IID_IQZMPROCESSTASK))),
+  explicit CheckInProcess(qzjobs::ProcessKind kind)
+      : task(static_cast<IQZMProcessTask*>(qzjobs::MakeProcess(kind, IID_IQZMPROCESSTASK))),
         setup(task.get(), IID_IQZMUPLOADPROCESS),
         idle(task.get(), IID_IIDLETASK),
         multi(task.get(), IID_IQZMMULTIJOBCHECKIN) {}
@@ -344,7 +345,7 @@ void CQZJobsModel::CheckIn(K2Vector<PMString>& jobIDs, int32 panelID, const PMSt
   const K2Vector<CQZJobTO> jobs = PrepareListCheckIn(jobIDs, trueIDs);
   jobIDs = trueIDs;
   if (jobs.empty()) return;
-  CheckInProcess process(kQZMMultiJobCheckInProcessBoss);
+  CheckInProcess process(qzjobs::ProcessKind::kMultiJobCheckIn);
   if (!process.IsValid(true)) {
     ReportNotStarted(ClassName(), "CheckIn");
     return;
@@ -363,7 +364,7 @@ void CQZJobsModel::CheckInForeground(K2Vector<PMString>& jobIDs, int32 panelID) 
   const K2Vector<CQZJobTO> jobs = PrepareListCheckIn(jobIDs, trueIDs);
   jobIDs = trueIDs;
   if (jobs.empty()) return;
-  CheckInProcess process(kQZMMultiJobCheckInProcessBoss);
+  CheckInProcess process(qzjobs::ProcessKind::kMultiJobCheckIn);
   if (!process.IsValid(true)) {
     ReportNotStarted(ClassName(), "CheckInForeground");
     return;
@@ -438,7 +439,7 @@ bool16 CQZJobsModel::CheckIn(const CQZMCreateOrUpdateJobData& request) {
       processor->CloseDocumentCmd(open.GetDataBase(), open.GetUID(), jobs[0].GetLocalFile(), kTrue, kTrue);
   }
   const bool layout = CJobFileManager::IsInDesignFile(data.GetWorkFile()) != kFalse;
-  CheckInProcess process(layout ? kQZMSingleInDesignJobCheckInProcessBoss : kQZMSingleJobCheckInProcessBoss);
+  CheckInProcess process(layout ? qzjobs::ProcessKind::kSingleLayoutJobCheckIn : qzjobs::ProcessKind::kSingleJobCheckIn);
   if (!process.IsValid(false)) {
     ReportNotStarted(ClassName(), "CheckIn");
     return kFalse;

@@ -6,6 +6,7 @@
 #include "IQZMProcessData.h"
 #include "QZProcessTimer.h"
 #include "QZReadBack.h"
+#include "QZServerCodes.h"
 #include "QZServices.h"
 #include "QZUIDialogRsrcIDs.h"
 
@@ -96,7 +97,7 @@ int16 CQZJobsModel::CheckOutJobForScriptCall(const PMString& jobID, int16 layout
   // A check-out whose outcome is not known yet is no check-out the script
   // may build on: it fails, and the log says why.
   if (CheckOutAtOnce(job, jobs, refusal) != 1) {
-    if (CQZMXmlUtils::GetErrorCode(refusal) == 5007)
+    if (CQZMXmlUtils::GetErrorCode(refusal) == QZServerCode::kJobAlreadyDeleted)
       utils->ShowAlert("0x1a4f00kQZMToolBoxErrorMsgKey", "0x1aa100kQZUIDeniedJobPermissionErrorKey", kQZUIMessageDialogRsrcID);
     return kFalse;
   }

@@ -4,6 +4,7 @@
 
 #include "CQZJobsModel.h"
 #include "IQZJobTreePlaces.h"
+#include "QZServerCodes.h"
 #include "QZServices.h"
 #include "QuzaraException.h"
 #include "QZUnknownJobs.h"
@@ -731,7 +732,7 @@ namespace {
 
 // The server's session-expired code: the session has to be renewed before
 // the server will say anything about the job.
-constexpr int32 kSessionExpiredCode = 412;
+constexpr int32 kSessionExpiredCode = CodeOf(QZServerCode::kSessionExpired);
 
 bool IsSessionExpired(const PMString& reply) { return CQZMXmlUtils::GetErrorCode(reply) == kSessionExpiredCode; }
 

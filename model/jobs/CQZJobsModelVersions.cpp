@@ -9,6 +9,7 @@
 #include "IQZMSaveVersionProcess.h"
 #include "QZJobCreation.h"
 #include "QZJobVersions.h"
+#include "QZProcessMakers.h"
 #include "QZServices.h"
 
 using QZServices::Utils;
@@ -84,9 +85,9 @@ void CQZJobsModel::SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, 
       // The models take the saved job at once, so that it reads as saved
       // (nothing left to version) to whoever asks before the host is gone;
       // the panels that are going with the host are told nothing.
-      if (version.stored)
+      if (version.Stored())
         utils->Broadcast(kModelsOnly, qzjobs::VersionedJobs(version));
-      else if (!version.unknown)
+      else if (!version.NotKnown())
         qzjobs::ReportRefusedVersion(ClassName(), "SaveVersion", version.reply, false);
       utils->RemoveFromCheckinProcess(jobID);
     }
@@ -94,7 +95,7 @@ void CQZJobsModel::SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, 
   }
 
   InterfacePtr<IQZMSaveVersionProcess> process(
-      static_cast<IQZMSaveVersionProcess*>(CreateObject(kQZMSaveVersionProcessBoss, IID_IQZMPROCESSTASK)));
+      static_cast<IQZMSaveVersionProcess*>(qzjobs::MakeProcess(qzjobs::ProcessKind::kSaveVersion, IID_IQZMPROCESSTASK)));
   InterfacePtr<IIdleTask> task(process.get(), IID_IIDLETASK);
   if (!process || !task) {
     // The documents stay saved here; nothing went to the server.
@@ -151,8 +152,13 @@ void CQZJobsModel::SetRevision(const PMString& jobID) {
 void CQZJobsModel::SetRevision(const CQZJobTO& given) {
   CQZJobTO job(given);
   const qzjobs::RevisionUpload upload = UploadWorkingFile(job);
-  if (!upload.stored && !upload.unknown)
+  if (!upload.Stored() && !upload.NotKnown())
     ModelLogError(ClassName(), "SetRevision", PMString(" - strResponse : ") + upload.reply);
+}
+
+qzjobs::RevisionUpload CQZJobsModel::UploadRevision(const CQZJobTO& sent, const PMString& path,
+                                                    const std::function<PMString()>& send) {
+  return qzjobs::UploadRevision(sent, path, send);
 }
 
 qzjobs::RevisionUpload CQZJobsModel::UploadWorkingFile(CQZJobTO& job) {
@@ -160,6 +166,6 @@ qzjobs::RevisionUpload CQZJobsModel::UploadWorkingFile(CQZJobTO& job) {
       qzjobs::UploadRevision(job, job.GetLocalFile(), [&] { return job.SetRevisionForJob(); });
   // The previews go with a file the server was seen to hold as with one
   // whose reply said so (the request's own road sent those).
-  if (upload.readBack) job.UploadPreviews();
+  if (upload.ReadBack()) job.UploadPreviews();
   return upload;
 }

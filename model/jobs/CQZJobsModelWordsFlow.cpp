@@ -123,11 +123,11 @@ bool CQZJobsModel::CommitWordsFlowRevision(const PMString& jobID) {
   // the job read back, as on every road that sends a working file: a step
   // the server was seen to take counts as taken.
   const qzjobs::RevisionUpload upload = UploadWorkingFile(*job);
-  bool committed = upload.stored;
+  bool committed = upload.Stored();
   if (committed && job->CanCheckIn())
     committed = qzjobs::SaveVersion(qzjobs::UploadedJob(*job, upload), job->GetLocalFile(),
                                     [&] { return job->SaveRevision(); })
-                    .stored;
+                    .Stored();
   if (lockedHere) {
     if (committed) {
       committed = Succeeded(job->CheckIn());

@@ -28,6 +28,7 @@
 #include "QZLostUpload.h"
 #include "QZMessageText.h"
 #include "QZOwnJobChanges.h"
+#include "QZProcessMakers.h"
 #include "QZServices.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
@@ -53,8 +54,8 @@ struct UploadProcess {
   InterfacePtr<IQZMUploadProcess> setup;
   InterfacePtr<IIdleTask> idle;
 
-  explicit UploadProcess(ClassID boss)
-      : task(static_cast<IQZMProcessTask*>(CreateObject(boss, IID_IQZMPROCESSTASK))),
+  explicit UploadProcess(ProcessKind kind)
+      : task(static_cast<IQZMProcessTask*>(MakeProcess(kind, IID_IQZMPROCESSTASK))),
         setup(task.get(), IID_IQZMUPLOADPROCESS),
         idle(task.get(), IID_IIDLETASK) {}
   bool IsValid() const { return task && setup && idle; }
@@ -62,9 +63,9 @@ struct UploadProcess {
 
 // Nothing was sent yet, so the user only needs to hear that the upload
 // could not begin; the log keeps which operation it was.
-void ReportProcessNotCreated(const PMString& className, const char* method, ClassID boss) {
-  PMString message("The host could not create the upload process (boss ");
-  message.AppendNumber(static_cast<int32>(boss.Get()));
+void ReportProcessNotCreated(const PMString& className, const char* method, ProcessKind kind) {
+  PMString message("The host could not create the upload process (");
+  message.Append(ProcessKindName(kind));
   message.Append("); nothing was sent");
   ModelLogError(className, method, message);
   if (InterfacePtr<IQZUtils> utils = Utils())
@@ -99,7 +100,7 @@ bool16 LogNoJob(const PMString& className, const char* method, const PMString& w
 
 InterfacePtr<IQZMSetRevisionProcess> CreateSetRevisionProcess() {
   InterfacePtr<IQZMProcessTask> task(
-      static_cast<IQZMProcessTask*>(CreateObject(kQZMSetRevisionForJobsProcessBoss, IID_IQZMPROCESSTASK)));
+      static_cast<IQZMProcessTask*>(MakeProcess(ProcessKind::kSetRevision, IID_IQZMPROCESSTASK)));
   return InterfacePtr<IQZMSetRevisionProcess>(task.get(), IID_IQZMSETREVISIONPROCESS);
 }
 
@@ -248,8 +249,8 @@ bool JobOfReply(const PMString& className, const char* method, const PMString& r
 
 bool JobOfUpload(const PMString& className, const char* method, const RevisionUpload& upload, CQZJobTO& job,
                  K2Vector<CQZJobTO>* all) {
-  if (!upload.stored) return false;
-  if (upload.readBack) {
+  if (!upload.Stored()) return false;
+  if (upload.ReadBack()) {
     job = upload.job;
     if (all) *all = K2Vector<CQZJobTO>{upload.job};
     return true;
@@ -408,7 +409,7 @@ bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& reques
   const bool layout = CJobFileManager::IsInDesignFile(data.GetWorkFile()) != kFalse;
   // The process is made before anything is sent: without it the job would
   // be created on the server and its file never uploaded.
-  const ClassID boss = layout ? kQZMCreateInDesignJobProcessBoss : kQZMCreateJobProcessBoss;
+  const ProcessKind boss = layout ? ProcessKind::kCreateLayoutJob : ProcessKind::kCreateJob;
   UploadProcess process(boss);
   if (!process.IsValid()) {
     ReportProcessNotCreated(className, "CreateNewJob", boss);
@@ -442,7 +443,7 @@ bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& dat
   // A layout goes up as the new job's first revision: without the process
   // that uploads it the job would be made without its document.
   if (layout && !CreateSetRevisionProcess()) {
-    ReportProcessNotCreated(className, "CreateNewJob", kQZMSetRevisionForJobsProcessBoss);
+    ReportProcessNotCreated(className, "CreateNewJob", ProcessKind::kSetRevision);
     return kFalse;
   }
   CQZJobTO job = data.GetJobTOs()[0];
@@ -473,7 +474,7 @@ bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& dat
       // follow from the document itself.
       model.SavePreviews(created, processed);
     else
-      ReportProcessNotCreated(className, "CreateNewJob", kQZMSetRevisionForJobsProcessBoss);
+      ReportProcessNotCreated(className, "CreateNewJob", ProcessKind::kSetRevision);
   }
   utils->ListJobs();
   utils->Broadcast(kQZMJobCreatedMsg, PMString());
@@ -494,9 +495,9 @@ bool16 SaveJobDetails(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& requ
   const bool noAlert = KeepSavableJobs(model, jobs);
   if (jobs.empty()) return noAlert ? kTrue : kFalse;
 
-  UploadProcess process(kQZMUpdateJobProcessBoss);
+  UploadProcess process(ProcessKind::kUpdateJob);
   if (!process.IsValid()) {
-    ReportProcessNotCreated(className, "SaveJobDetails", kQZMUpdateJobProcessBoss);
+    ReportProcessNotCreated(className, "SaveJobDetails", ProcessKind::kUpdateJob);
     return kFalse;
   }
   const PMString workFile = data.GetWorkFile();
@@ -547,7 +548,7 @@ bool16 CreateNewRevision(IQZJobsModel& model, const PMString& jobPath, const IDF
   K2Vector<PMString> paths;
   paths.push_back(file.GetPathString());
   if (SetRevisionForJobs(jobs, paths)) return kTrue;
-  ReportProcessNotCreated(className, "CreateNewRevision", kQZMSetRevisionForJobsProcessBoss);
+  ReportProcessNotCreated(className, "CreateNewRevision", ProcessKind::kSetRevision);
   return kFalse;
 }
 

@@ -14,6 +14,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "QZMID.h"
+#include "QZServerCodes.h"
 
 class IQZJobsModel;
 
@@ -26,8 +27,8 @@ using ::kQZMJobCreatedMsg;
 using ::kQZMJobSavedMsg;
 
 // Script error codes recorded by CreateNewRevision.
-constexpr int32 kJobPathNotFoundErrorCode = 1001;
-constexpr int32 kJobIsContainerOnlyErrorCode = 9999;
+constexpr int32 kJobPathNotFoundErrorCode = CodeOf(QZServerCode::kPathNotFound);
+constexpr int32 kJobIsContainerOnlyErrorCode = CodeOf(QZServerCode::kJobIsContainerOnly);
 
 // Creates the data's first job: on the server first (without its file) when
 // it has a working file, then the create process uploads the file. True when

@@ -16,6 +16,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZProcessMakers.h"
 #include "QZServices.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
@@ -25,6 +26,8 @@ namespace QZJobDownloads {
 namespace {
 
 using QZServices::Utils;
+using qzjobs::MakeProcess;
+using qzjobs::ProcessKind;
 
 PMString ClassOf(IQZJobsModel& model) { return PMString(typeid(model).name()); }
 void LogEntry(IQZJobsModel& model, const char* method) { ModelLogInfo(ClassOf(model), method, PMString()); }
@@ -69,7 +72,7 @@ bool16 StartICMLExport(IQZJobsModel& model, const PMString& jobID, int32 panelID
   const UIDRef item = items.GetRef(0);
   documentUtils->SelectText(item);
   InterfacePtr<IQZMExportICMLProcess> process(
-      static_cast<IQZMExportICMLProcess*>(CreateObject(kQZMExportJobToICMLProcessBoss, IID_IQZMPROCESSTASK)));
+      static_cast<IQZMExportICMLProcess*>(MakeProcess(ProcessKind::kExportICML, IID_IQZMPROCESSTASK)));
   InterfacePtr<IIdleTask> task(process.get(), IID_IIDLETASK);
   if (!process || !task) return kFalse;
   process->SetJob(*job);
@@ -149,7 +152,7 @@ bool16 InstallDownloadProcess(const K2Vector<CQZJobTO>& jobs, std::optional<int3
                               bool16 announce) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (jobs.empty() || !utils) return kFalse;
-  InterfacePtr<IPMUnknown> process(CreateObject(kQZMDownloadProcessBoss, IID_IQZDOWNLOADPROCESS));
+  InterfacePtr<IPMUnknown> process(MakeProcess(ProcessKind::kDownload, IID_IQZDOWNLOADPROCESS));
   InterfacePtr<IIdleTask> task(process.get(), IID_IIDLETASK);
   InterfacePtr<IQZMProcessData> data(process.get(), IID_IQZMPROCESSDATA);
   InterfacePtr<IQZMIntData> panel(process.get(), IID_IQZMPROCESSPANELDATA);

@@ -27,9 +27,9 @@ RevisionUpload SaveJobVersion(CQZJobTO& job, int32 panelID) {
   const PMString path = job.GetLocalFile();
   const RevisionUpload revision =
       UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, panelID, 0); });
-  if (revision.unknown) return revision;
-  if (revision.reply.IsEmpty() && !revision.stored) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
-  if (!revision.stored) return revision;
+  if (revision.NotKnown()) return revision;
+  if (revision.reply.IsEmpty() && !revision.Stored()) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
+  if (!revision.Stored()) return revision;
   // The pages' previews belong to the version: previews the server refused
   // leave the version unmade and the user told, as a refused file does. A
   // job without previews sends none and answers nothing.
@@ -39,9 +39,9 @@ RevisionUpload SaveJobVersion(CQZJobTO& job, int32 panelID) {
 }
 
 K2Vector<CQZJobTO> VersionedJobs(const RevisionUpload& version) {
-  if (version.readBack) return K2Vector<CQZJobTO>{version.job};
+  if (version.ReadBack()) return K2Vector<CQZJobTO>{version.job};
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  return utils && version.stored ? utils->BuildJobTOArray(version.reply) : K2Vector<CQZJobTO>();
+  return utils && version.Stored() ? utils->BuildJobTOArray(version.reply) : K2Vector<CQZJobTO>();
 }
 
 void ReportRefusedVersion(const PMString& className, const char* method, const PMString& reply, bool background) {

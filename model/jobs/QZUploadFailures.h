@@ -6,12 +6,13 @@
 
 #include "K2Vector.h"
 #include "PMString.h"
+#include "QZServerCodes.h"
 
 namespace QZUploadFailures {
 
 // The server's code for a file it does not take (too large, a type the
 // tenant refuses).
-constexpr int32 kFileRefusedErrorCode = 5013;
+constexpr int32 kFileRefusedErrorCode = CodeOf(QZServerCode::kFileRefused);
 
 // Fills the server error response data from `reply`; when its code is 5013
 // tells the user that the file of the job `jobID` could not be uploaded, as

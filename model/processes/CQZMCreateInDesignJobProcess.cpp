@@ -83,7 +83,7 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
   if (!model || !qzjobs::JobOfUpload(ClassName(), "UploadInDesignJob", upload, replied)) {
     ModelLogError(ClassName(), "UploadInDesignJob", PMString(" - strResponse : ") + reply);
     // Not known whether it went: the person has been told so already.
-    if (upload.unknown) return kFalse;
+    if (upload.NotKnown()) return kFalse;
     HandleFailure(reply);
     if (reply.IsEmpty()) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
     return kFalse;

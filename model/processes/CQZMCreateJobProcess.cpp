@@ -63,7 +63,7 @@ void CQZMCreateJobProcess::ProcessJob() {
     if (!qzjobs::JobOfUpload(ClassName(), "ProcessJob", version, job, &replied)) {
       replied.clear();
       // Not known whether it was made: the person has been told so.
-      if (!version.unknown) failedSteps.push_back("0x1a4f00kQZMSaveRevisionStepKey");
+      if (!version.NotKnown()) failedSteps.push_back("0x1a4f00kQZMSaveRevisionStepKey");
     }
   } else if (job.IsJobCheckedOutBycurrentUser()) {
     replied.clear();
@@ -126,7 +126,7 @@ int16 CQZMCreateJobProcess::SetRevision(CQZJobTO& job) {
       qzjobs::UploadRevision(job, workFile, [&] { return job.SetSimpleRevisionForJob(workFile, -1, 0); });
   if (qzjobs::JobOfUpload(ClassName(), "SetRevision", upload, job)) return kTrue;
   // Not known whether it went: the person has been told so already.
-  if (!upload.unknown) HandleFailure(upload.reply);
+  if (!upload.NotKnown()) HandleFailure(upload.reply);
   RemoveTransferData(job.GetJobID());
   return kFalse;
 }

@@ -44,14 +44,14 @@ void CQZMSaveVersionProcess::DoProcess(CQZJobTO job) {
   // A job another process is checking in or saving is left to it.
   if (!HoldCheckInJob(jobID)) return;
   const qzjobs::RevisionUpload version = qzjobs::SaveJobVersion(job, GetPanelID());
-  if (version.stored) {
+  if (version.Stored()) {
     utils->Broadcast(qzjobs::kQZMVersionSavedMsg, qzjobs::VersionedJobs(version));
     if (InterfacePtr<IQZMDocumentUtils> documents = QZServices::DocumentUtils())
       documents->SetStoryModified(job.GetInCopyStoryUIDRef(kInvalidUIDRef), kFalse);
     utils->UpdatePlacedJobs(CQZJobTO(job), model.get());
     utils->UpdateDeletedLinksJobs(CQZJobTO(job), model.get());
     utils->HandleUndoRedo();
-  } else if (!version.unknown) {
+  } else if (!version.NotKnown()) {
     ShowWarning(version.reply);
   }
   ReleaseCheckInJob(jobID);

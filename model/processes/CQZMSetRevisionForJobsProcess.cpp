@@ -111,15 +111,15 @@ void CQZMSetRevisionForJobsProcess::DoProcess(CQZJobTO job, PMString file) {
     return;
   }
   const PMString& reply = upload.reply;
-  if (upload.stored) {
+  if (upload.Stored()) {
     job.UploadPreviews();
     // A lost reply's job is the one read back.
-    const K2Vector<CQZJobTO> replied = upload.readBack ? K2Vector<CQZJobTO>{upload.job} : utils->BuildJobTOArray(reply);
+    const K2Vector<CQZJobTO> replied = upload.ReadBack() ? K2Vector<CQZJobTO>{upload.job} : utils->BuildJobTOArray(reply);
     if (!replied.empty() && replied[0].CanCheckIn())
       ProcessSaveVersion(job, replied[0], file);
     else
       BroadCastJobsWithMessage(replied, fReload ? kQZMJobsReloadedMsg : kQZMJobUpdatedMsg);
-  } else if (!upload.unknown) {
+  } else if (!upload.NotKnown()) {
     ModelLogError(ClassName(), "DoProcess", PMString(" - strResponse : ") + reply);
     const PMString message = CQZMXmlUtils::GetMessage(reply);
     if (!message.IsEmpty())
@@ -144,8 +144,8 @@ void CQZMSetRevisionForJobsProcess::ProcessSaveVersion(const CQZJobTO& job, cons
     utils->HandleException(e);
     return;
   }
-  if (!version.stored) {
-    if (!version.unknown) ModelLogError(ClassName(), "ProcessSaveVersion", PMString(" - strResponse : ") + version.reply);
+  if (!version.Stored()) {
+    if (!version.NotKnown()) ModelLogError(ClassName(), "ProcessSaveVersion", PMString(" - strResponse : ") + version.reply);
     return;
   }
   utils->Broadcast(qzjobs::kQZMVersionSavedMsg, qzjobs::VersionedJobs(version));

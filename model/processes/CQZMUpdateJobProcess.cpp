@@ -56,7 +56,7 @@ int16 CQZMUpdateJobProcess::UpdateJob(CQZJobTO& job) {
     const PMString& reply = upload.reply;
     YieldToEventLoop(100);
     CQZJobTO replied;
-    if (upload.readBack) {
+    if (upload.ReadBack()) {
       // The reply was lost, the server holds the file: the job as read back
       // is the updated one.
       result = kTrue;
@@ -66,7 +66,7 @@ int16 CQZMUpdateJobProcess::UpdateJob(CQZJobTO& job) {
       updated = replied;
     } else {
       // Not known whether it went: the person has been told so already.
-      if (!reply.IsEmpty() && !upload.unknown) HandleFailure(reply);
+      if (!reply.IsEmpty() && !upload.NotKnown()) HandleFailure(reply);
       ModelLogInfo(ClassName(), "UpdateJob", PMString("bSuccess = False"));
       return kFalse;
     }
@@ -145,7 +145,7 @@ qzjobs::RevisionUpload CQZMUpdateJobProcess::UploadingWorkingFile(CQZJobTO job, 
   }
   const qzjobs::RevisionUpload upload = qzjobs::UploadRevision(
       job, file, [&] { return job.SetSimpleRevisionForJob(file, GetPanelID(), kFalse); });
-  if (upload.reply.IsEmpty() && !upload.stored && !upload.unknown)
+  if (upload.reply.IsEmpty() && !upload.Stored() && !upload.NotKnown())
     QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
   return upload;
 }

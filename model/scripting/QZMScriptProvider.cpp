@@ -12,6 +12,7 @@
 #include "ModelLog.h"
 #include "QZMID.h"
 #include "QZMScriptIDs.h"
+#include "QZServerCodes.h"
 #include "QZServices.h"
 
 using namespace qzscript;
@@ -136,20 +137,23 @@ ErrorCode QZMScriptProvider::GetErrorResponse() {
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   const int32 recorded = utils ? utils->GetServerErrorCode(IID_IQZSERVERERRORRESPONSEDATA) : -1;
   ErrorCode code = kFailure;
-  switch (recorded) {
-    case 100: code = kLostConnectionError; break;
-    case 1001: code = kPathNotFoundError; break;
-    case 2028: code = kRevisionFileNotFoundError; break;
-    case 5002: code = kTenantOutOfStorageError; break;
-    case 5006: code = kTargetJobAlreadyExistsError; break;
-    case 9994: code = kServerCode9994Error; break;
-    case 9995: code = kServerCode9995Error; break;
-    case 9996: code = kServerCode9996Error; break;
-    case 9997: code = kRunOutOfDiskError; break;
-    case 9998: code = kLostConnectionError; break;
-    case 9999: code = kJobIsContainerOnlyError; break;
-    case kRecordedScriptError: code = kRecordedScriptError; break;
-    default: code = kFailure;
+  if (recorded == kRecordedScriptError) {
+    code = kRecordedScriptError;
+  } else {
+    switch (static_cast<QZServerCode>(recorded)) {
+      case QZServerCode::kUnreachable: code = kLostConnectionError; break;
+      case QZServerCode::kPathNotFound: code = kPathNotFoundError; break;
+      case QZServerCode::kRevisionFileNotFound: code = kRevisionFileNotFoundError; break;
+      case QZServerCode::kTenantOutOfStorage: code = kTenantOutOfStorageError; break;
+      case QZServerCode::kTargetJobAlreadyExists: code = kTargetJobAlreadyExistsError; break;
+      case QZServerCode::kJobAcceptsNoFiles: code = kServerCode9994Error; break;
+      case QZServerCode::kNoSuchLayer: code = kServerCode9995Error; break;
+      case QZServerCode::kJobDeleted: code = kServerCode9996Error; break;
+      case QZServerCode::kOutOfDisk: code = kRunOutOfDiskError; break;
+      case QZServerCode::kLostConnection: code = kLostConnectionError; break;
+      case QZServerCode::kJobIsContainerOnly: code = kJobIsContainerOnlyError; break;
+      default: code = kFailure;
+    }
   }
   if (utils) utils->SetErrorCode(-1);
   LogScriptResult(code, Text("GetErrorResponse"));

@@ -24,6 +24,7 @@
 #include "QZLogRedaction.h"
 #include "QZProcessBudget.h"
 #include "QZReplyBuffer.h"
+#include "QZServerCodes.h"
 #include "QZShareHandle.h"
 #include "QZTransportSettings.h"
 #include "QZDownloadTemporaries.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr int32 kUploadRefusedErrorCode = 5013;
 
 using QZServices::Utils;
 
@@ -290,7 +290,7 @@ std::string QZServerFacade::JudgeMultipartReply(const MultiPartServlet& servlet,
     // tells the user, and the caller gets an empty result.
     const bool refused = (utils && utils->HandleFileUploadFailure(text, jobID)) ||
                          (!reply.empty() && text.IndexOfString("{") != 0 &&
-                          CQZMXmlUtils::GetErrorCode(text) == kUploadRefusedErrorCode);
+                          CQZMXmlUtils::GetErrorCode(text) == QZServerCode::kFileRefused);
     if (refused) {
       ModelLogError(ClassName(), "CallMultipartServlet", PMString("File upload refused, jobIdentifier=") + jobID);
       return std::string();
@@ -585,7 +585,7 @@ std::string QZServerFacade::HandleResponse(CURLcode code, long status, std::stri
       InterfacePtr<IQZUtils> utils(Utils());
       if (utils) utils->SetSessionID(PMString());
       fConnected = kFalse;
-      const std::string errorReply = ErrorReply(message, 100);
+      const std::string errorReply = ErrorReply(message, CodeOf(QZServerCode::kUnreachable));
       ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
       throw QuzaraException(errorReply);
     }
@@ -663,10 +663,10 @@ PMString QZServerFacade::MapTransportError(CURLcode code) {
 
 std::string QZServerFacade::GetForbiddenErrorResponse(const std::string& defaultReply, const std::string& reply) {
   int32 code = 0;
-  if (reply.find("3012") != std::string::npos) {
-    code = 3012;
-  } else if (reply.find("4002") != std::string::npos) {
-    code = 4002;
+  if (reply.find(std::to_string(CodeOf(QZServerCode::kAccessRefused))) != std::string::npos) {
+    code = CodeOf(QZServerCode::kAccessRefused);
+  } else if (reply.find(std::to_string(CodeOf(QZServerCode::kAccessNotAllowed))) != std::string::npos) {
+    code = CodeOf(QZServerCode::kAccessNotAllowed);
   } else {
     return defaultReply;
   }

@@ -40,6 +40,22 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   bool16 DownloadFile(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state) override;
   bool16 DownloadFileOfSize(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state,
                             int64 expectedBytes) override;
+  // What one download came to, told one way (DownloadFileOfSize turns it
+  // into its caller's channels: true, false, or the error reply thrown).
+  struct DownloadResult {
+    enum class Outcome {
+      kDone,      // the file is in place under its name
+      kRefused,   // the server answered with an error: `reply`, in its words
+      kNotKnown,  // the exchange failed on its way (cut, timed out, unreachable): `reply` names the cause
+      kStopped,   // ended short of the server's doing: cancelled, out of time, the destination not
+                  // writable ("" then), the disk full or a file of no known size too large (`reply`)
+    };
+    Outcome outcome = Outcome::kStopped;
+    std::string reply;            // the error reply, "" where there is nothing to tell
+    bool lostConnection = false;  // the server answered 503 or 404
+  };
+  DownloadResult Download(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state,
+                          int64 expectedBytes);
   // Announces a download that is to come after the next one: the next
   // DownloadFile queues its transfer right behind its own, so that the
   // transfer thread goes on to it at once instead of waiting for its caller
@@ -115,6 +131,12 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   std::string GetForbiddenErrorResponse(const std::string& defaultReply, const std::string& reply);
   void LogCurlError(CURLcode code, const PMString& method, const char* errorBuffer);
   void DeleteDestinationFile(const std::string& path);
+  // The steps of Download: what one download works with, its attempts, and
+  // what they ended with judged.
+  struct DownloadTarget;
+  struct AttemptsEnd;
+  AttemptsEnd RunDownloadAttempts(DownloadTarget& target);
+  DownloadResult JudgeDownload(const AttemptsEnd& end, int64 expectedBytes);
   // The multipart outcome judged: empty when the server refused the file;
   // failed transfers and HTTP errors throw the error reply requests throw.
   std::string JudgeMultipartReply(const MultiPartServlet& servlet, const CQZJobTO* job);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "FileUtils.h"
@@ -11,6 +12,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZServerCodes.h"
 #include "QZServerFacade.h"
 #include "QZCurlHandles.h"
 #include "QZDownloadResume.h"
@@ -30,7 +32,7 @@ namespace {
 // it at once when the record reaches its final state.
 constexpr int32 kPollIntervalMs = 100;
 // The code the system reads as a lost connection to the server.
-constexpr int32 kLostConnectionErrorCode = 9998;
+constexpr int32 kLostConnectionErrorCode = CodeOf(QZServerCode::kLostConnection);
 
 
 // Resets the panel state however the download ends.
@@ -80,21 +82,69 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
 
 bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destination, PMString jobIdentifier,
                                           int32 state, int64 expectedBytes) {
+  const DownloadResult result = Download(sourceURL, destination, jobIdentifier, state, expectedBytes);
+  if (result.lostConnection) {
+    if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->SetErrorCode(kLostConnectionErrorCode);
+  }
+  switch (result.outcome) {
+    case DownloadResult::Outcome::kDone:
+      return kTrue;
+    case DownloadResult::Outcome::kStopped:
+      if (result.reply.empty()) return kFalse;
+      break;
+    case DownloadResult::Outcome::kRefused:
+      // The server's JSON error reply is answered as false, as every
+      // request answers it rather than throwing.
+      if (result.reply.compare(0, 1, "{") == 0) return kFalse;
+      break;
+    case DownloadResult::Outcome::kNotKnown:
+      break;
+  }
+  throw QuzaraException(result.reply);
+}
+
+// What one download works with across its attempts.
+struct QZServerFacade::DownloadTarget {
+  IQZUtils* utils;
+  QZProcessBudget* budget;
+  PMString jobIdentifier;
+  int64 expectedBytes;
+  std::string source;         // as its callers name it, before the stamp makes it unique
+  std::string url;            // stamped
+  std::string temporaryPath;  // where the body goes until it is complete
+  bool verbose;
+  IQZTransferData* progressTarget;
+  // Hands each attempt's record to the scope that stops it if the caller leaves.
+  std::function<void(std::shared_ptr<TransferInfo>)> watch;
+  std::shared_ptr<TransferInfo> ahead;  // a transfer queued ahead and taken over
+};
+
+// What the last attempt ended with.
+struct QZServerFacade::AttemptsEnd {
+  bool done = false;
+  bool diskFull = false;
+  int64 status = 0;
+  int32 result = 0;
+  std::string responseText;
+};
+
+QZServerFacade::DownloadResult QZServerFacade::Download(PMString sourceURL, PMString destination,
+                                                        PMString jobIdentifier, int32 state, int64 expectedBytes) {
   ModelLogInfo(ClassName(), "DownloadFile",
                PMString("strSourceURL = ") + sourceURL + " jobIdentifier=" + jobIdentifier);
-  if (!fConnected) return kFalse;
+  DownloadResult stopped;
+  if (!fConnected) return stopped;
   // A process whose network work has used up its budget fetches nothing more.
   QZProcessBudget* const budget = QZProcessBudget::Current();
   if (budget && budget->Spent()) {
     ModelLogError(ClassName(), "DownloadFile", "The process's budget is spent: not downloading");
-    return kFalse;
+    return stopped;
   }
   // The whole download counts, every attempt and what lies between them.
   QZProcessBudget::Work work;
 
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (!utils) return kFalse;
-  // The source as its callers name it, before the stamp makes it unique.
+  if (!utils) return stopped;
   const std::string source = sourceURL.GetPlatformString();
   sourceURL.Append(sourceURL.IndexOfString("?") > 0 ? "&correlationId=" : "?correlationId=");
   sourceURL.Append(utils->GetUniqueStamp());
@@ -102,14 +152,14 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
 
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
-  if (!workspace) return kFalse;
+  if (!workspace) return stopped;
   const bool verbose = utils->IsVerboseLoggingEnabled() || GetVerboseLoggingEnabled();
   InterfacePtr<IQZTransferData> progressTarget(workspace.get(), IID_IQZTRANSFERDATA);
 
   const std::string destinationPath = QZPathConvert::ToAbsolutePosixPath(utils->GetStdString(destination));
   if (destinationPath.empty()) {
     LogCurlError(CURLE_WRITE_ERROR, "DownloadFile", nullptr);
-    return kFalse;
+    return stopped;
   }
   // What a crash left in this folder is no one's any more.
   QZDownloadTemporaries::SweepStaleTemporaries(QZDownloadTemporaries::FolderOf(destinationPath));
@@ -121,13 +171,32 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
   const std::string temporaryPath =
       ahead ? ahead->localPath() : QZDownloadTemporaries::TemporaryPathBeside(destinationPath);
   AbandonedTransferScope abandoned(temporaryPath);
-  const std::string url = sourceURL.GetPlatformString();
+  DownloadTarget target{utils.get(),
+                        budget,
+                        jobIdentifier,
+                        expectedBytes,
+                        source,
+                        sourceURL.GetPlatformString(),
+                        temporaryPath,
+                        verbose,
+                        progressTarget.get(),
+                        [&abandoned](std::shared_ptr<TransferInfo> record) { abandoned.Watch(std::move(record)); },
+                        std::move(ahead)};
+  AttemptsEnd end = RunDownloadAttempts(target);
 
-  bool16 done = kFalse;
-  bool diskFull = false;
-  int64 status = 0;
-  int32 result = 0;
-  std::string responseText;
+  if (end.done && !FileUtils::RenameFile(IDFile(temporaryPath), IDFile(destinationPath))) {
+    ModelLogError(ClassName(), "DownloadFile",
+                  PMString("Cannot move the download to '") + PMString::Verbatim(destinationPath) + "'");
+    end.done = false;
+  }
+  if (!end.done) DeleteDestinationFile(temporaryPath);
+  return JudgeDownload(end, expectedBytes);
+}
+
+QZServerFacade::AttemptsEnd QZServerFacade::RunDownloadAttempts(DownloadTarget& target) {
+  IQZUtils* const utils = target.utils;
+  QZProcessBudget* const budget = target.budget;
+  AttemptsEnd end;
   long long stalledMs = 0;
   // The bytes the transfer progress was told of. An attempt after a cut one
   // asks for the rest of the file; a server that sends it whole again
@@ -137,24 +206,25 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
   // Where the next attempt continues the temporary file.
   QZDownloadResume resume;
   for (int32 attempt = 1;; ++attempt) {
-    const bool takenOver = attempt == 1 && ahead;
+    const bool takenOver = attempt == 1 && target.ahead;
     std::shared_ptr<TransferInfo> record =
-        takenOver ? std::move(ahead) : std::make_shared<TransferInfo>(url, temporaryPath, verbose);
+        takenOver ? std::move(target.ahead)
+                  : std::make_shared<TransferInfo>(target.url, target.temporaryPath, target.verbose);
     // A server that sends far more than the file's record says (or than it
     // announced) fills no disk: the transfer stops soon after.
-    record->setByteLimit(QZTransport::DownloadByteLimit(expectedBytes));
+    record->setByteLimit(QZTransport::DownloadByteLimit(target.expectedBytes));
     if (!takenOver && resume.At() > 0) {
       ModelLogInfo(ClassName(), "DownloadFile",
                    PMString("Resuming at byte ") + utils->ConvertInt64ToString(resume.At()));
       resume.Prepare(*record);
     }
-    abandoned.Watch(record);
+    target.watch(record);
     const int64 start = utils->GetServerTime(utils->GetCurrentTimeInMilliseconds());
     ModelLogInfo(ClassName(), "DownloadFile", PMString("Attempt # ") + utils->ConvertInt64ToString(attempt));
     ModelLogInfo(ClassName(), "DownloadFile", PMString("nStartTimeInMilliSec = ") + utils->ConvertInt64ToString(start));
     if (!takenOver) fQueue.push(record);
     // The announced downloads go right behind this one, once.
-    if (attempt == 1) QueueAnnouncedDownloads(source, verbose);
+    if (attempt == 1) QueueAnnouncedDownloads(target.source, target.verbose);
     // Since when nothing has arrived: what a time-out spent stalled.
     auto lastProgress = std::chrono::steady_clock::now();
 
@@ -163,21 +233,22 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
       record->pollProgress(&progress);
       if (!progress.bytesChanged) return;
       lastProgress = std::chrono::steady_clock::now();
-      if (verbose) ModelLogInfo(ClassName(), "DownloadFile", "bytesChanged = true");
+      if (target.verbose) ModelLogInfo(ClassName(), "DownloadFile", "bytesChanged = true");
       // How far into the file the bytes reach: a resumed body begins past
       // the bytes counted already.
       const int64 reached = record->bodyOffset() + progress.downloaded;
-      if (progressTarget && reached > counted) {
-        progressTarget->SetTransferType(PMString("0x1a4f00kDownloadingStringKey", PMString::kTranslateDuringCall));
-        progressTarget->UpdateTransferData(jobIdentifier, reached - counted);
+      if (target.progressTarget && reached > counted) {
+        target.progressTarget->SetTransferType(
+            PMString("0x1a4f00kDownloadingStringKey", PMString::kTranslateDuringCall));
+        target.progressTarget->UpdateTransferData(target.jobIdentifier, reached - counted);
         counted = reached;
       }
     };
     while (record->isActive()) {
-      if (verbose) ModelLogInfo(ClassName(), "DownloadFile", "xferInfo->isActive ()= true");
+      if (target.verbose) ModelLogInfo(ClassName(), "DownloadFile", "xferInfo->isActive ()= true");
       reportProgress();
-      if (!record->isCancelled() && utils->CanAbortDownload(jobIdentifier)) {
-        utils->RemoveFromDownloadProcess(jobIdentifier);
+      if (!record->isCancelled() && utils->CanAbortDownload(target.jobIdentifier)) {
+        utils->RemoveFromDownloadProcess(target.jobIdentifier);
         record->cancel();
       }
       if (budget && !record->isCancelled() && budget->Spent()) {
@@ -189,23 +260,23 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
     }
     reportProgress();  // the last bytes, counted before the final state
 
-    const int64 end = utils->GetServerTime(utils->GetCurrentTimeInMilliseconds());
-    ModelLogInfo(ClassName(), "DownloadFile", PMString("nEndTimeInMilliSec = ") + utils->ConvertInt64ToString(end));
+    const int64 finish = utils->GetServerTime(utils->GetCurrentTimeInMilliseconds());
+    ModelLogInfo(ClassName(), "DownloadFile", PMString("nEndTimeInMilliSec = ") + utils->ConvertInt64ToString(finish));
     ModelLogInfo(ClassName(), "DownloadFile",
-                 PMString("nTotalTimeTaken = ") + utils->ConvertInt64ToString(end - start) + "ms");
-    done = record->isDone() ? kTrue : kFalse;
-    status = record->httpStatus();
-    result = record->transferResult();
-    responseText = record->responseText();
-    diskFull = record->diskFull();
-    resume.Learn(*record, temporaryPath);
+                 PMString("nTotalTimeTaken = ") + utils->ConvertInt64ToString(finish - start) + "ms");
+    end.done = record->isDone();
+    end.status = record->httpStatus();
+    end.result = record->transferResult();
+    end.responseText = record->responseText();
+    end.diskFull = record->diskFull();
+    resume.Learn(*record, target.temporaryPath);
     record.reset();
 
     // A stalled server is tried again only while the stall budget lasts, so
     // that the stalls of all attempts together end within it; time spent
     // receiving bytes does not count.
     bool withinBudget = true;
-    if (result == CURLE_OPERATION_TIMEDOUT) {
+    if (end.result == CURLE_OPERATION_TIMEDOUT) {
       const long long stall = QZTransport::ElapsedMs(lastProgress);
       stalledMs += stall;
       withinBudget = QZTransport::MayRetryTimeOut(stalledMs, stall);
@@ -216,49 +287,55 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
     // a GET changes nothing on the server. So is one whose range did not
     // continue the file, whole.
     const bool retry = attempt < kMaxTransferAttempts && withinBudget &&
-                       ((result != 0 && IsTransientTransportError(result)) || result == CURLE_PARTIAL_FILE ||
-                        result == CURLE_RANGE_ERROR || status == 408 || (status == 403 && attempt == 1));
-    if (result != 0) LogCurlError(static_cast<CURLcode>(result), "DownloadFile", nullptr);
-    if (!retry) break;
+                       ((end.result != 0 && IsTransientTransportError(end.result)) ||
+                        end.result == CURLE_PARTIAL_FILE || end.result == CURLE_RANGE_ERROR || end.status == 408 ||
+                        (end.status == 403 && attempt == 1));
+    if (end.result != 0) LogCurlError(static_cast<CURLcode>(end.result), "DownloadFile", nullptr);
+    if (!retry) return end;
   }
+}
 
-  if (done) {
-    if (!FileUtils::RenameFile(IDFile(temporaryPath), IDFile(destinationPath))) {
-      ModelLogError(ClassName(), "DownloadFile",
-                    PMString("Cannot move the download to '") + PMString::Verbatim(destinationPath) + "'");
-      done = kFalse;
-    }
-  }
-  if (!done) DeleteDestinationFile(temporaryPath);
-
-  if (status == 503 || status == 404) utils->SetErrorCode(kLostConnectionErrorCode);
+QZServerFacade::DownloadResult QZServerFacade::JudgeDownload(const AttemptsEnd& end, int64 expectedBytes) {
+  DownloadResult judged;
+  judged.lostConnection = end.status == 503 || end.status == 404;
   // The bounds a download stopped at are told as what they are: the disk
   // running full, or a file of no known size going past the bound for such.
-  if (diskFull) {
-    const PMString reply = utils->GetErrorResponse(
-        PMString("0x1aad00kQZMDownloadDiskFullErrorKey", PMString::kTranslateDuringCall), kQZMDiskFullErrorCode);
+  auto stoppedWith = [&](const char* key, int32 code) {
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    const PMString reply = utils ? utils->GetErrorResponse(PMString(key, PMString::kTranslateDuringCall), code) : PMString();
     ModelLogError(ClassName(), "DownloadFile", reply);
-    throw QuzaraException(reply.GetUTF8String());
+    judged.outcome = DownloadResult::Outcome::kStopped;
+    judged.reply = reply.GetUTF8String();
+    return judged;
+  };
+  if (end.diskFull) return stoppedWith("0x1aad00kQZMDownloadDiskFullErrorKey", kQZMDiskFullErrorCode);
+  if (end.result == CURLE_FILESIZE_EXCEEDED && !QZTransport::IsUsableSize(expectedBytes))
+    return stoppedWith("0x1aad00kQZMDownloadWithoutSizeTooLargeErrorKey", kQZMDownloadWithoutSizeTooLargeErrorCode);
+  // An abort (the user's, or a poller that left) and a destination that
+  // cannot be written are neither the server's doing: nothing to tell.
+  if (end.result == CURLE_ABORTED_BY_CALLBACK || end.result == CURLE_WRITE_ERROR) {
+    judged.outcome = end.done ? DownloadResult::Outcome::kDone : DownloadResult::Outcome::kStopped;
+    return judged;
   }
-  if (result == CURLE_FILESIZE_EXCEEDED && !QZTransport::IsUsableSize(expectedBytes)) {
-    const PMString reply =
-        utils->GetErrorResponse(PMString("0x1aad00kQZMDownloadWithoutSizeTooLargeErrorKey", PMString::kTranslateDuringCall),
-                                kQZMDownloadWithoutSizeTooLargeErrorCode);
-    ModelLogError(ClassName(), "DownloadFile", reply);
-    throw QuzaraException(reply.GetUTF8String());
+  // Transport failures and HTTP errors are judged as for every request: the
+  // error reply names the cause.
+  try {
+    judged.reply = HandleResponse(static_cast<CURLcode>(end.result), static_cast<long>(end.status), end.responseText);
+  } catch (const QuzaraException& e) {
+    judged.outcome = end.result != 0 ? DownloadResult::Outcome::kNotKnown : DownloadResult::Outcome::kRefused;
+    judged.reply = e.what();
+    return judged;
   }
-  // Transport failures and HTTP errors reach the caller as for every
-  // request: the error reply names the cause. Only an abort (the user's, or
-  // a poller that left) and a destination that cannot be written end with
-  // false: neither is the server's doing.
-  if (result != CURLE_ABORTED_BY_CALLBACK && result != CURLE_WRITE_ERROR) {
-    try {
-      HandleResponse(static_cast<CURLcode>(result), static_cast<long>(status), responseText);
-    } catch (const QuzaraException& e) {
-      throw QuzaraException(e.what());
-    }
+  if (end.done) {
+    judged.outcome = DownloadResult::Outcome::kDone;
+    judged.reply.clear();
+  } else if (end.status >= 400 && end.result == 0) {
+    judged.outcome = DownloadResult::Outcome::kRefused;  // the server's JSON error reply
+  } else {
+    judged.outcome = DownloadResult::Outcome::kStopped;
+    judged.reply.clear();
   }
-  return done;
+  return judged;
 }
 
 // --- the download queued ahead ----------------------------------------------

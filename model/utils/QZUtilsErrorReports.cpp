@@ -22,7 +22,7 @@ constexpr int32 kCreateChildFailedFunction = 5;
 constexpr int32 kCheckInFunction = 9;
 constexpr int32 kMessageDialogID = kQZUIMessageDialogRsrcID;
 // The server's code for a job that was deleted meanwhile.
-constexpr int32 kJobDeletedError = 5007;
+constexpr int32 kJobDeletedError = CodeOf(QZServerCode::kJobAlreadyDeleted);
 
 PMString Untranslated(PMString text) {
   text.SetTranslatable(kFalse);

@@ -2,6 +2,8 @@
 // The jobs model (interface 0x1A4F08): the job list behind one view of the
 // server's jobs. One lives on the session workspace, one on each jobs
 // panel's boss.
+#include <functional>
+
 #include "CQZAssignmentDataTO.h"
 #include "CQZJobTO.h"
 #include "CQZMCreateOrUpdateJobData.h"
@@ -12,6 +14,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "QZMID.h"
+#include "QZRevisionUpload.h"
 #include "UIDRef.h"
 
 // Only referred to here: records of both plug-ins include this header, and
@@ -290,6 +293,12 @@ class IQZJobsModel : public IPMUnknown {
   // file, the copy left in its folder. Asks nothing of the server and tells
   // nobody; "" when there is no file to send.
   virtual PMString GetFileToCheckIn(const CQZJobTO& job) = 0;
+  // One upload of the file at `path` as the job's next revision, `send` its
+  // request (answering the reply, throwing when the exchange failed), a lost
+  // reply settled by reading the job back as on every road that uploads a
+  // working file; a fate not known has been told to the person.
+  virtual qzjobs::RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path,
+                                                const std::function<PMString()>& send) = 0;
   // The list forms of the check-in hand the caller's list back holding the
   // true IDs of the jobs that go in, last job first.
   virtual void CheckInForeground(K2Vector<PMString>& jobIDs, int32 panelID) = 0;

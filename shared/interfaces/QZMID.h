@@ -2,6 +2,7 @@
 // IDs of the model plug-in. Interface, implementation, boss and message IDs
 // are separate number spaces inside the range that begins at 0x1A4F00.
 #include "PMTypes.h"
+#include "QZServerCodes.h"
 
 constexpr uint32 kQZMPrefix = 0x1A4F00;
 
@@ -237,4 +238,4 @@ constexpr int32 kQZMTransportFailedErrorCode = -1;       // the exchange failed 
 constexpr int32 kQZMReplyTooLargeErrorCode = -2;         // a reply or file far past what was expected
 constexpr int32 kQZMTimedOutErrorCode = -3;              // no reply in time
 constexpr int32 kQZMDownloadWithoutSizeTooLargeErrorCode = -4;  // a file of no known size past the bound for such files
-constexpr int32 kQZMDiskFullErrorCode = 9997;            // the disk of the download ran nearly full
+constexpr int32 kQZMDiskFullErrorCode = CodeOf(QZServerCode::kOutOfDisk);           // the disk of the download ran nearly full

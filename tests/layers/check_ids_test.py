@@ -198,6 +198,18 @@ TREE = {
                             "  subject->AttachObserver(this, PMIID(IQZMProcessTask::kDefaultIID));",
                             "  subject->Change(ClassID(kQZUICountCmdBoss), PMIID(PanelLogic::kProcessTaskProtocol), this);",
                             "}"],
+    # The server's error codes: one home, used by name or aliased from it.
+    "shared/interfaces/QZServerCodes.h": ["enum class QZServerCode : int32 {",
+                                          "  kUnreachable = 100,",
+                                          "  kSessionExpired = 412,",
+                                          "};"],
+    "ui/utils/Login.cpp": ["constexpr int32 kExpiredCode = CodeOf(QZServerCode::kSessionExpired);",
+                           "void Handle(int32 code, int32 status) {",
+                           "  if (code == QZServerCode::kUnreachable) Logout();",
+                           # An HTTP status is no code, and a number of no code is none.
+                           "  if (status == 412) Renew();",
+                           "  if (code == 7) Retry();",
+                           "}"],
 }
 
 # file | the line added | where the slip is told
@@ -396,6 +408,19 @@ SLIPS = [
      "ui/include/QZUIDialogs.h:2 kQZUITextCellRsrcID; model cannot see it there"),
     # A host widget numbered below ten thousand, defined again by number.
     ("ui/dialogs/Login.cpp", "constexpr WidgetID kOK = 1;", "ui/dialogs/Login.cpp:1: kOK spells WidgetID 0x1 again"),
+    # A server code defined a second time, in a .cpp file, a header or a test,
+    # or under a second name in its home; and compared by its number.
+    ("model/jobs/Lookups.cpp", "constexpr int32 kSessionExpiredCode = 412;",
+     "model/jobs/Lookups.cpp:1: kSessionExpiredCode defines server code 412 again"),
+    ("model/jobs/Uploads.h", "  static constexpr int32 kFileRefusedErrorCode{100};",
+     "model/jobs/Uploads.h:1: kFileRefusedErrorCode defines server code 100 again"),
+    ("tests/model/LoginTest.cpp", "const int kLostError = 100;",
+     "tests/model/LoginTest.cpp:1: kLostError defines server code 100 again"),
+    ("shared/interfaces/QZServerCodes.h", "  kSessionGone = 412,",
+     "shared/interfaces/QZServerCodes.h:5: kSessionGone names server code 412 again"),
+    ("ui/utils/Login.cpp", "  if (CQZMXmlUtils::GetErrorCode(PMString(e.what())) == 412) Renew();",
+     "ui/utils/Login.cpp:7: compares a code with 412"),
+    ("ui/utils/Login.cpp", "  if (100 != code) Renew();", "ui/utils/Login.cpp:7: compares a code with 100"),
 ]
 
 

@@ -36,6 +36,26 @@ TREE = {
     # The processes build on the jobs area and the transport.
     "model/processes/CQZMUploadProcess.h": ['#include "QZJobCreation.h"', '#include "Facade.h"'],
     "tools/demo/demo.cpp": ['#include "IQZUtils.h"'],
+    # Bosses: the processes area's upload process, a command of the jobs
+    # area, and the host's document boss that every area adds to.
+    "host/include/HostIDs.h": ["constexpr ClassID kDocBoss{0x0101};"],
+    "shared/interfaces/QZMID.h": ["constexpr ClassID kQZMUploadProcessBoss{0x1A4F13};",
+                                  "constexpr ClassID kQZMRefreshCmdBoss{0x1A4F20};"],
+    "model/QZMBossTable.cpp": [
+        "const bool kDone = [] {",
+        '  ComponentRegistry::RegisterBossTable("QuzaraModel", {',
+        '      {kQZMUploadProcessBoss, "kQZMUploadProcessBoss",',
+        "       {{IID_IIDLETASK, kQZMUploadProcessImpl}, {IID_IQZMPROCESSTASK, kQZMProcessTaskImpl}}},",
+        '      {kQZMRefreshCmdBoss, "kQZMRefreshCmdBoss", {{IID_ICOMMAND, kQZMRefreshCmdImpl}}},',
+        '      {kDocBoss, "kDocBoss", {{IID_IQZMDOCOBSERVER, kQZMDocObserverImpl}}}});',
+        "  return true;",
+        "}();",
+    ],
+    "model/processes/CQZMUploadProcess.cpp": ["CREATE_PMINTERFACE(CQZMUploadProcess, kQZMUploadProcessImpl)",
+                                              "CREATE_PMINTERFACE(CQZMProcessTask, kQZMProcessTaskImpl)"],
+    "model/jobs/QZJobCreation.cpp": ['#include "QZJobCreation.h"',
+                                     "CREATE_PMINTERFACE(CQZMRefreshCmd, kQZMRefreshCmdImpl)"],
+    "model/utils/QZUtilsDocs.cpp": ["CREATE_PMINTERFACE(CQZMDocObserver, kQZMDocObserverImpl)"],
     # The edges between areas, as the build declares them (comments and the
     # function's own definition are not declarations).
     "model/CMakeLists.txt": [
@@ -110,7 +130,40 @@ EDGES = [
 ]
 
 
-def make_tree(root, extra=None, edit=None):
+# What a file does at run time that no include shows: the line added to
+# the file | where the slip is told (None: the line keeps to the layers).
+RUNTIME = [
+    # An area makes the boss of an area above it by its class ID, by name or
+    # by number; the area itself and those above it may.
+    ("model/jobs/QZJobCreation.cpp", "IPMUnknown* p = CreateObject(kQZMUploadProcessBoss, IID_IQZMPROCESSTASK);",
+     "model/jobs/QZJobCreation.cpp:3: names the class kQZMUploadProcessBoss"),
+    ("model/transport/Facade.h", "const ClassID boss = kQZMUploadProcessBoss;",
+     "model/transport/Facade.h:2: names the class kQZMUploadProcessBoss"),
+    ("model/jobs/QZJobCreation.cpp", "IPMUnknown* p = CreateObject(ClassID{0x1A4F13}, IID_IQZMPROCESSTASK);",
+     "model/jobs/QZJobCreation.cpp:3: makes the class kQZMUploadProcessBoss of model/processes by its number"),
+    ("model/processes/CQZMUploadProcess.h", "IPMUnknown* p = CreateObject(kQZMUploadProcessBoss, IID_IIDLETASK);", None),
+    ("model/utils/QZUtils.cpp", "IPMUnknown* p = CreateObject(kQZMUploadProcessBoss, IID_IIDLETASK);", None),
+    # A comment or a text names nothing.
+    ("model/jobs/QZJobCreation.cpp", "// made as kQZMUploadProcessBoss", None),
+    ("model/jobs/QZJobCreation.cpp", 'const char* name = "kQZMUploadProcessBoss";', None),
+    # A command is handed to the host's queue, and the host's bosses belong
+    # to no area: any area names them.
+    ("model/transport/Facade.h", "ICommand* c = CreateCommand(kQZMRefreshCmdBoss);", None),
+    ("model/transport/Facade.h", "UIDRef doc(kDocBoss);", None),
+    # The transport reports outcomes and never talks to the person.
+    ("model/transport/Facade.h", "utils->ShowBackgroundMessage(message, title, kMessage);",
+     "model/transport/Facade.h:2: calls ShowBackgroundMessage"),
+    ("model/transport/Facade.h", "utils->ShowAlert(title, message, kMessage);",
+     "model/transport/Facade.h:2: calls ShowAlert"),
+    ("model/transport/Facade.h", "const int32 dialog = kQZUIMessageDialogRsrcID;",
+     "model/transport/Facade.h:2: names the dialog kQZUIMessageDialogRsrcID"),
+    ("model/transport/Facade.h", '#include "QZUIDialogRsrcIDs.h"',
+     'model/transport/Facade.h:2: includes "QZUIDialogRsrcIDs.h"'),
+    ("model/jobs/QZJobCreation.cpp", "utils->ShowAlert(title, message, kQZUIMessageDialogRsrcID);", None),
+]
+
+
+def make_tree(root, extra=None, edit=None, line=None):
     """Writes the tree under root; extra is (file, header): that file also
     includes that header, on a line of its own after its others. edit is
     (file, line, replacement): that line of that file is replaced (a line of
@@ -123,6 +176,8 @@ def make_tree(root, extra=None, edit=None):
         if extra and extra[0] == rel:
             header = extra[1]
             lines.append("#include %s" % (header if header.startswith("<") else '"%s"' % header))
+        if line and line[0] == rel:
+            lines.append(line[1])
         files[rel] = lines
     write_files(root, files)
 
@@ -148,6 +203,13 @@ def main():
             make_tree(root, (includer, header) if header else None, (rel, line, replacement))
             status, out = run_in_process(checker, root)
             ok &= expect("%s with %r" % (rel, replacement), status, out, want_status, want_text)
+        for rel, line, where in RUNTIME:
+            make_tree(root, line=(rel, line))
+            status, out = run_in_process(checker, root)
+            if where:
+                ok &= expect("%s with %s" % (rel, line), status, out, 1, where)
+            else:
+                ok &= expect("%s with %s" % (rel, line), status, out, 0, "every call by class ID too")
     if not ok:
         return 1
     print("check-layers test: all cases behave")

@@ -130,7 +130,7 @@ std::string Describe(const std::string& text) {
     // The transport's own failures: no connection to the server (100), or
     // no usable answer from it (-1: cut, timed out, not the server's reply),
     // which does not mean it was not there.
-    if (code == 100) return "the server could not be reached (" + message + ")";
+    if (code == QZServerCode::kUnreachable) return "the server could not be reached (" + message + ")";
     if (code == -1) return "no usable answer came from the server (" + message + ")";
     // The client's own bound, not the server's word: more came than the
     // client takes, and it stopped the transfer itself.
@@ -152,7 +152,7 @@ std::string LoginFailure(int code, std::string message) {
   // (cut, timed out, a reply that is not the server's), a server's or
   // proxy's failure as its HTTP status, and a refusal with the server's own
   // code: only a refusal is one, and only 100 is a server not reached.
-  if (code == 100) return "login: the server could not be reached (" + message + ")";
+  if (code == QZServerCode::kUnreachable) return "login: the server could not be reached (" + message + ")";
   if (code == -1) return "login: no usable answer came from the server (" + message + ")";
   if (code == 408 || (code >= 500 && code <= 599)) return "login: the server failed (" + message + ")";
   return "login refused: " + message;

@@ -4,12 +4,13 @@
 #include <unordered_map>
 
 #include "CQZMXmlUtils.h"
+#include "QZServerCodes.h"
 #include "QZUIUtils.h"
 #include "QZUIActionIDs.h"
 
 namespace {
 
-constexpr int32 kSessionExpiredCode = 412;
+constexpr int32 kSessionExpiredCode = CodeOf(QZServerCode::kSessionExpired);
 
 // The handlers the dispatch runs of its own, outside the table.
 const char* const kRouteArticleHandler = "HandleRouteArticle";

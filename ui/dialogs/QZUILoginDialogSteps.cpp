@@ -16,6 +16,7 @@
 #include "IBoolData.h"
 #include "ITextControlData.h"
 #include "QZMID.h"
+#include "QZServerCodes.h"
 #include "QZUIID.h"
 #include "QZUILoginDialogController.h"
 #include "QZUIUtils.h"
@@ -180,12 +181,12 @@ WidgetID QZUILoginDialogController::HandleSetTenant() {
   }
   const int32 code = utils->GetServerErrorCode(IID_IQZTENANTLISTRESPONSEDATA);
   ShowLoginError(QZUIUtils::GetMessage(IID_IQZTENANTLISTRESPONSEDATA.Get()));
-  if (code == 3004) {
+  if (code == QZServerCode::kLoginNotValid) {
     utils->SetSessionID(PMString());
     ShowUsernameView(fUserName, fRemember);
     return kQZUILoginUserNameWidgetID;
   }
-  if (code == 3012) {
+  if (code == QZServerCode::kAccessRefused) {
     QZUIUtils::Logout();
     ShowUsernameView(fUserName, fRemember);
     return kQZUILoginUserNameWidgetID;

@@ -1,4 +1,5 @@
 #include "QZJobNodeDrop.h"
+#include "QZServerCodes.h"
 #include "QZUIDialogRsrcIDs.h"
 
 #include <exception>
@@ -281,7 +282,7 @@ bool QZJobNodeDrop::CreateUnManagedChildJobs(const K2Vector<PMString>& paths, co
       const PMString text(failure.what());
       const int32 code = ErrorCodeOf(text);
       // A lost session or login is the drop's to handle; it comes back here.
-      if (code == 412 || code == 100) throw;
+      if (code == QZServerCode::kSessionExpired || code == QZServerCode::kUnreachable) throw;
       frameErrors_.Append(ReplyMessage(text));
       frameErrors_.Append("\n");
       createdForFrame_[index] = PMString();

@@ -26,6 +26,7 @@
 #include "IQZUtils.h"
 #include "QZMID.h"
 #include "QZMessageText.h"
+#include "QZServerCodes.h"
 #include "QZServices.h"
 #include "IStringData.h"
 #include "HostWorkspace.h"
@@ -349,10 +350,10 @@ int16 QZUIUtils::Logout() {
 
 bool16 QZUIUtils::HandleException(const std::exception& failure) {
   const int32 code = CQZMXmlUtils::GetErrorCode(PMString::Verbatim(failure.what()));
-  if (code == 412) {
+  if (code == QZServerCode::kSessionExpired) {
     // Renewed: the caller repeats its operation, nothing is reported.
     if (HandleSessionExpired()) return kTrue;
-  } else if (code == 100) {
+  } else if (code == QZServerCode::kUnreachable) {
     // The server could not be reached: the session is over. The user is
     // told so with the failure, in one message, so that the emptied panels
     // and the Log in command that follow are not a silent logout. Another
@@ -446,7 +447,7 @@ bool16 QZUIUtils::HandleExceptionOnce(const std::exception& failure, int32 attem
   if (attempt <= 0) return HandleException(failure);
   // A session refused again right after its renewal is told, not renewed
   // once more: HandleException would reopen the renewal dialog.
-  if (CQZMXmlUtils::GetErrorCode(PMString::Verbatim(failure.what())) == 412)
+  if (CQZMXmlUtils::GetErrorCode(PMString::Verbatim(failure.what())) == QZServerCode::kSessionExpired)
     ShowErrorMessage(failure.what());
   else
     HandleException(failure);

@@ -25,6 +25,7 @@
 #include "IPageList.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
+#include "IQZTransferData.h"
 #include "IScriptLabel.h"
 #include "IStory.h"
 #include "IUIDData.h"
@@ -420,6 +421,44 @@ TEST_F(JobDocumentTest, ARefusedPreviewUploadIsLoggedAndAnOpenDocumentStaysOpenU
   const PMString reply = job.UploadPreviews();
   EXPECT_FALSE(CQZMXmlUtils::IsSuccess(reply));
   EXPECT_TRUE(Logged("UploadPreviews")) << "the refusal is in the log";
+}
+
+// An upload's progress counts the pages' previews that go up with the
+// file: its total holds their bytes beside the file's, and the bytes
+// reported reach it only with the previews' too.
+TEST_F(JobDocumentTest, AnUploadsProgressCountsThePreviewsBytes) {
+  CQZJobTO job = Seed("PB1", "Pages.indd");
+  const std::string path = U8(job.GetLocalFile());
+  WriteLayout(path, {{612, 792}, {300, 200}});
+  UIDRef doc;
+  ASSERT_EQ(job.Open(doc, PMString(path), 1, K2::kSuppressUI), 0);
+  job.ExportPreview(0, PMString());
+  ASSERT_EQ(job.GetGeneratedPreviews().size(), 2u);
+  int64 previewBytes = 0;
+  for (const CGeneratedPreview& preview : job.GetGeneratedPreviews())
+    for (const PMString& file : {preview.GetSmallPreviewFile(), preview.GetLargePreviewFile()})
+      if (!file.IsEmpty()) previewBytes += static_cast<int64>(fs::file_size(U8(file)));
+  ASSERT_GT(previewBytes, 0);
+
+  InterfacePtr<IQZTransferData> transfers = qztest::WorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA);
+  ASSERT_TRUE(transfers);
+  transfers->ClearTransferData();
+  ASSERT_TRUE(transfers->AddWorkFileUpload(job));
+  const int64 fileBytes = static_cast<int64>(fs::file_size(path));
+  // The totals are summed as bytes are reported.
+  transfers->UpdateUploadTransferData(job.GetJobID(), 0);
+  ASSERT_EQ(transfers->GetTotalBytes(), fileBytes);
+
+  job.SetPreviewTransferData();
+  transfers->UpdateUploadTransferData(job.GetJobID(), 0);
+  EXPECT_EQ(transfers->GetTotalBytes(), fileBytes + previewBytes) << "the previews' bytes are in the total";
+  transfers->UpdateUploadTransferData(job.GetJobID(), fileBytes);
+  EXPECT_LT(transfers->GetBytesDone(), transfers->GetTotalBytes()) << "the file alone is not the whole upload";
+  EXPECT_LT(transfers->GetPercentDone(), 100);
+  transfers->UpdateUploadTransferData(job.GetJobID(), previewBytes);
+  EXPECT_EQ(transfers->GetBytesDone(), fileBytes + previewBytes);
+  EXPECT_EQ(transfers->GetBytesDone(), transfers->GetTotalBytes());
+  transfers->ClearTransferData();
 }
 
 TEST_F(JobDocumentTest, FileManagerNeverDropsUnsavedChangesAndOnlySchedulesASaveACopy) {

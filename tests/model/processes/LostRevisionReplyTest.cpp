@@ -32,6 +32,7 @@
 #include "IQZMProcessTask.h"
 #include "IQZMUploadProcess.h"
 #include "QZLabelKeys.h"
+#include "QZLostUpload.h"
 #include "QZMProcessIDs.h"
 #include "IScriptLabel.h"
 #include "ProcessHarness.h"
@@ -235,6 +236,82 @@ TEST_F(LostRevisionReplyTest, TheRecordFollowsWhatTheServerHoldsAfterALostUpload
       EXPECT_EQ(Holder(id), "1");
     }
     while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
+  }
+}
+
+// One upload of a working copy as the next revision comes back as one
+// outcome, whatever befell its reply: stored (the reply says so), refused
+// (the server's own words), stored as read back (the reply lost after the
+// server took the file), or not known (the job not readable either, the
+// person told). A cut before the server took anything is thrown as it came,
+// for the caller to tell as before.
+TEST_F(LostRevisionReplyTest, AnUploadsFateIsOneOutcome) {
+  using Outcome = qzjobs::RevisionUpload::Outcome;
+  struct Case {
+    const char* name;
+    qzserver::Fault upload;  // on the upload's own request
+    bool readBackFails;
+    bool thrown;
+    Outcome outcome;
+    size_t revisions;   // on the server afterwards
+    std::string words;  // the reply holds them
+  };
+  qzserver::Fault none;
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body = qzserver::ErrorEnvelopeXml(5002, "No storage left");
+  qzserver::Fault replyLost;
+  replyLost.truncateAfter = 0;  // the route runs, its reply is cut
+  qzserver::Fault cutBefore;
+  cutBefore.closeConnection = true;  // cut before the route runs
+  const Case cases[] = {
+      {"stored", none, false, false, Outcome::kStored, 2, "<success>true</success>"},
+      {"refused", refused, false, false, Outcome::kRefused, 1, "No storage left"},
+      {"stored, reply lost", replyLost, false, false, Outcome::kStoredReadBack, 2, ""},
+      {"stored, reply lost, job unreadable", replyLost, true, false, Outcome::kNotKnown, 2, ""},
+      {"cut before it was stored", cutBefore, false, true, Outcome::kRefused, 1, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(9700 + n++);
+    const std::string work = CheckedOutLayout(id);
+    server_->ClearFaults();
+    qzserver::Fault upload = c.upload;
+    upload.times = 1;
+    if (c.upload.status || c.upload.truncateAfter >= 0 || c.upload.closeConnection)
+      server_->SetFault(qzserver::kSetRevisionPath, upload);
+    if (c.readBackFails) {
+      qzserver::Fault gone;
+      gone.closeConnection = true;
+      server_->SetFault(qzserver::kCanCheckInPath, gone);
+    }
+    CQZJobTO job = StoredRecord(id);
+    const PMString path(work);
+    bool threw = false;
+    qzjobs::RevisionUpload result;
+    try {
+      result = qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, -1, 0); });
+    } catch (const std::exception&) {
+      threw = true;
+    }
+    server_->ClearFaults();
+    EXPECT_EQ(threw, c.thrown);
+    if (!c.thrown) {
+      EXPECT_EQ(result.outcome, c.outcome);
+      EXPECT_NE(U8(result.reply).find(c.words), std::string::npos) << U8(result.reply);
+      EXPECT_EQ(result.Stored(), c.outcome == Outcome::kStored || c.outcome == Outcome::kStoredReadBack);
+      if (c.outcome == Outcome::kStored) {
+        EXPECT_FALSE(result.replied.empty());
+      }
+      if (c.outcome == Outcome::kStoredReadBack) {
+        EXPECT_EQ(result.job.GetRevisionNumber(), 2);
+      }
+    }
+    EXPECT_EQ(Revisions(id), c.revisions);
+    // The copy's record follows what the server was seen to hold.
+    const bool stored = !c.thrown && (c.outcome == Outcome::kStored || c.outcome == Outcome::kStoredReadBack);
+    EXPECT_EQ(CJobFileManager::ReadCopyRevision(path).number, stored ? 2 : 1);
   }
 }
 

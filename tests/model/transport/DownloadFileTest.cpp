@@ -15,6 +15,8 @@
 #include "ISubject.h"
 #include "QZCurlHandles.h"
 #include "QZMID.h"
+#include "QZServerFacade.h"
+#include "ServerEnvelope.h"
 #include "TransportTestSupport.h"
 
 namespace qztest {
@@ -125,6 +127,69 @@ TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
     EXPECT_EQ(Utils()->GetPanelState(), -1);
     EXPECT_TRUE(Facade()->IsConnected());
   }
+}
+
+// Each way a download ends comes back as one outcome, with the error reply
+// that names it: the file in place; the server's refusal (the body of a
+// refused download is not read: the reply names its status); a connection
+// cut or a body cut short, of which nothing is known; a download given up,
+// with nothing to tell. The old channels follow from it: true,
+// false, or the reply thrown.
+TEST_F(DownloadTest, EachEndIsOneOutcomeWithTheReplyThatNamesIt) {
+  using Outcome = QZServerFacade::DownloadResult::Outcome;
+  QZServerFacade* facade = dynamic_cast<QZServerFacade*>(Facade().get());
+  ASSERT_TRUE(facade);
+  const std::string id = GeneratedFileID(200000, 21);
+  qzserver::Fault cutBody;
+  cutBody.truncateAfter = 1000;
+  struct Case {
+    const char* name;
+    bool withFault;
+    qzserver::Fault fault;
+    Outcome outcome;
+    int32 errCode;      // of the reply; 0: no reply
+    std::string words;  // the reply's message holds them
+    bool lostConnection;
+    size_t attempts;  // at least (libcurl may resend once on a reused connection found cut)
+  };
+  const Case cases[] = {
+      {"done", false, {}, Outcome::kDone, 0, "", false, 1},
+      {"refused", true, StatusFault(409, qzserver::ErrorEnvelopeXml(409, "Held by Ann")), Outcome::kRefused, 409,
+       "kQZMHTTPConflictErrorKey", false, 1},
+      {"server away", true, StatusFault(503), Outcome::kRefused, 503, "", true, 1},
+      {"connection cut", true, CutFault(), Outcome::kNotKnown, kQZMTransportFailedErrorCode, "", false, 4},
+      {"body cut short", true, cutBody, Outcome::kNotKnown, kQZMTransportFailedErrorCode, "", false, 4},
+  };
+  QZTransport::SetTransferTimeoutMs(10000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().ClearFaults();
+    Server().ClearRequests();
+    if (c.withFault) Server().SetFault(kFileStreamPath + id, c.fault);
+    std::error_code ignored;
+    fs::remove(Destination(), ignored);
+    const QZServerFacade::DownloadResult result = facade->Download(FileURL(id), PMString(Destination()), "J1", 3, 0);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(c.errCode == 0 ? 0 : ErrorCodeOf(result.reply), c.errCode) << result.reply;
+    EXPECT_EQ(result.reply.empty(), c.errCode == 0) << result.reply;
+    EXPECT_NE(MessageOf(result.reply).find(c.words), std::string::npos) << result.reply;
+    EXPECT_EQ(result.lostConnection, c.lostConnection);
+    EXPECT_GE(RequestsTo(kFileStreamPath + id).size(), c.attempts);
+    EXPECT_EQ(fs::exists(Destination()), c.outcome == Outcome::kDone);
+    EXPECT_EQ(FolderNames().size(), c.outcome == Outcome::kDone ? 1u : 0u) << "no temporary file is left";
+  }
+
+  // Given up by the download process: stopped, nothing to tell, no file.
+  Server().ClearFaults();
+  InterfacePtr<IQZMCheckoutJobsData> checkout(WorkspaceData<IQZMCheckoutJobsData>());
+  ASSERT_TRUE(checkout);
+  checkout->AddJobToCheckoutProcess("J6");
+  checkout->AbortCheckoutProcess("J6");
+  const QZServerFacade::DownloadResult given =
+      facade->Download(FileURL(GeneratedFileID(8 << 20, 22), "chunkDelayMs=20"), PMString(Destination()), "J6", 3, 0);
+  EXPECT_EQ(given.outcome, Outcome::kStopped);
+  EXPECT_EQ(given.reply, "");
+  EXPECT_FALSE(fs::exists(Destination()));
 }
 
 // A server that stops sending: each attempt ends after the stall window (set

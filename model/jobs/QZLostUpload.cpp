@@ -97,8 +97,9 @@ LostUpload Settle(const CQZJobTO& sent, const PMString& path, const PMString& re
 // records it holds.
 void ReadReply(RevisionUpload& upload) {
   CQZJobListReply read = CQZJobListReader::ReadText(upload.reply);
-  upload.stored = read.parsed && read.IsSuccess();
-  if (upload.stored) upload.replied = std::move(read.jobs);
+  const bool stored = read.parsed && read.IsSuccess();
+  upload.outcome = stored ? RevisionUpload::Outcome::kStored : RevisionUpload::Outcome::kRefused;
+  if (stored) upload.replied = std::move(read.jobs);
 }
 
 // UploadRevision, a fate not known told in the words of `notKnownKey`.
@@ -127,15 +128,14 @@ RevisionUpload Upload(const CQZJobTO& sent, const PMString& path, const std::fun
     ReadReply(upload);
     // The server's word either way, or an empty reply: the transport
     // refused the file before it went, and said so.
-    if (upload.stored || upload.reply.IsEmpty() || IsServerRefusal(upload.reply)) return upload;
+    if (upload.Stored() || upload.reply.IsEmpty() || IsServerRefusal(upload.reply)) return upload;
   }
   switch (Settle(sent, path, reason, &upload.job, notKnownKey)) {
     case LostUpload::kStored:
-      upload.stored = true;
-      upload.readBack = true;
+      upload.outcome = RevisionUpload::Outcome::kStoredReadBack;
       break;
     case LostUpload::kUnknown:
-      upload.unknown = true;
+      upload.outcome = RevisionUpload::Outcome::kNotKnown;
       break;
     case LostUpload::kNotStored:
       if (failure) std::rethrow_exception(failure);
@@ -155,9 +155,9 @@ RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const 
 }
 
 CQZJobTO UploadedJob(const CQZJobTO& sent, const RevisionUpload& upload) {
-  if (upload.readBack) return upload.job;
+  if (upload.outcome == RevisionUpload::Outcome::kStoredReadBack) return upload.job;
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (!utils || !upload.stored) return sent;
+  if (!utils || upload.outcome != RevisionUpload::Outcome::kStored) return sent;
   const K2Vector<CQZJobTO> replied = utils->BuildJobTOArray(upload.reply);
   return replied.empty() ? sent : replied[0];
 }

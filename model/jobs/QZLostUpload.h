@@ -6,13 +6,16 @@
 // holds the upload, and a working copy's revision record says so from now
 // on, or the next check-in of the copy would be refused as older than the
 // server's, and the next open would fetch the server's file over its edits.
-// It lies in the transport, below every area that uploads a working file
-// (the jobs model, the processes, the commands), so that each settles a lost
-// reply by this one road.
+// It lies in the jobs area, which reads jobs and keeps their revision
+// records: the processes above it call it straight, the commands through the
+// jobs model (IQZJobsModel::UploadRevision), so that each settles a lost
+// reply by this one road. The transport below only reports what the
+// exchange did.
 #include <functional>
 
 #include "CQZJobTO.h"
 #include "PMString.h"
+#include "QZRevisionUpload.h"
 
 namespace qzjobs {
 
@@ -49,17 +52,6 @@ LostUpload SettleLostUpload(const CQZJobTO& sent, const PMString& path, const PM
 // (a file the transport refused, told already) come back as they are. A
 // failed exchange the server did not take is thrown again as it came, so
 // that the caller tells it as before.
-struct RevisionUpload {
-  PMString reply;         // the server's reply; a lost one as it came ("" when the exchange failed)
-  bool stored = false;    // the server took the file: its reply says so, or the job read back does
-  bool readBack = false;  // stored, told by the job read back (`job`), not by the reply
-  bool unknown = false;   // not known whether it took it; the person has been told
-  CQZJobTO job;           // with `readBack`: the job as the server holds it now
-  // With `stored` told by the reply: its records, read together with its
-  // success, so that a caller taking the job the upload left need not read
-  // the reply again (it may hold a job's long note).
-  K2Vector<CQZJobTO> replied;
-};
 RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const std::function<PMString()>& send);
 
 // The job as a stored upload left it on the server: the one read back, or
