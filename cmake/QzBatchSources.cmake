@@ -1,5 +1,6 @@
 # qz_batch_sources(DIR dir SIZE n [FOLDER name]): every program and library
-# made in dir and below it is compiled in batches of n of its .cpp files, one
+# made in dir and below it is compiled in batches of at most n of its .cpp
+# files (or of its property QZ_BATCH_SIZE, when set), of even sizes, one
 # compiler run each, so the C++ library's and our headers are read, and their
 # inline code compiled, once per batch instead of once per file. A file's own
 # helpers therefore live in a namespace named after the file (or have names no
@@ -54,6 +55,21 @@ function(qz_batch_sources)
     if(count LESS 2)
       continue()
     endif()
+    # A target may ask for smaller batches (its files are heavy to compile).
+    get_target_property(size ${target} QZ_BATCH_SIZE)
+    if(NOT size)
+      set(size ${B_SIZE})
+    endif()
+    # As many batches as the size asks, of even sizes: 33 files are two
+    # batches of 17 and 16, not 32 and 1, so that the batches compiled side
+    # by side end together rather than one running on alone.
+    math(EXPR batch_count "(${count} + ${size} - 1) / ${size}")
+    math(EXPR size "${count} / ${batch_count}")
+    math(EXPR larger "${count} % ${batch_count}")
+    set(this_size ${size})
+    if(larger GREATER 0)
+      math(EXPR this_size "${size} + 1")
+    endif()
     set(batches)
     set(index 0)
     set(content "")
@@ -62,13 +78,17 @@ function(qz_batch_sources)
       file(RELATIVE_PATH relative ${binary_dir}/${B_FOLDER} ${path})
       string(APPEND content "#include \"${relative}\"\n")
       math(EXPR in_batch "${in_batch} + 1")
-      if(in_batch EQUAL B_SIZE)
+      if(in_batch EQUAL this_size)
         set(batch ${binary_dir}/${B_FOLDER}/${target}_${index}.cpp)
         file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
         list(APPEND batches ${batch})
         math(EXPR index "${index} + 1")
         set(content "")
         set(in_batch 0)
+        set(this_size ${size})
+        if(index LESS larger)
+          math(EXPR this_size "${size} + 1")
+        endif()
       endif()
     endforeach()
     if(in_batch GREATER 0)

@@ -95,15 +95,6 @@ PMString WorkTreeMark(const char* application) {
   return mark;
 }
 
-// The base URL without its scheme: what follows the first "//" when the URL
-// names "http"; a path or port after the host stays.
-PMString DomainOfBaseURL(const PMString& baseURL) {
-  PMString domain = baseURL;
-  const int32 slashes = domain.IndexOfString("//");
-  if (domain.Contains("http") && slashes >= 0) domain.Remove(0, slashes + 2);
-  return domain;
-}
-
 bool IsControl(char16_t c) { return c < 0x20 || c == 0x7F; }
 
 bool IsSameFile(const IDFile& a, const IDFile& b) {
@@ -389,7 +380,9 @@ PMString CJobFileManager::GetLegacyJobFolderName(const PMString& jobID) { return
 
 PMString CJobFileManager::GetServerDomainFolder() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  std::u16string domain = DomainOfBaseURL(utils ? utils->GetBaseURL() : PMString()).GetUTF16();
+  // The base URL without its scheme (a path or port after the host stays),
+  // as the session names the server's domain.
+  std::u16string domain = (utils ? utils->GetDomainName() : PMString()).GetUTF16();
   while (!domain.empty() && domain.back() == u'/') domain.pop_back();
   return GetSafePathSegment(PMString(std::move(domain)));
 }

@@ -12,10 +12,14 @@
 #                           [ENVIRONMENT var=value...])
 #
 # The target's property QZ_TEST_COST, when set, is the CTest cost of every
-# test of the program: with no times kept from an earlier run (a fresh build,
-# CI's) CTest starts the costliest first. For a program whose groups are the
-# phase's longest that matters: started last, as they were in the order of
-# the listing, they ran on alone at the end of the phase.
+# test of the program (plus its number of cases, so that among them the
+# larger groups start first): with no times kept from an earlier run (a
+# fresh build, CI's) CTest starts the costliest first. For a program whose
+# groups are the phase's longest that matters: started last, as they were in
+# the order of the listing, they ran on alone at the end of the phase. Its
+# property QZ_TEST_GROUP_SIZE, when set, stands in for QZ_TEST_GROUP_SIZE:
+# a program whose cases take seconds each is cut finer, so that its groups
+# spread over the processors rather than one of them running on last.
 #
 # The cases are listed when CTest starts (as gtest_discover_tests does in its
 # PRE_TEST mode), from the built program, and the list is kept until the
@@ -27,9 +31,10 @@ set(QZ_TEST_GROUP_SIZE 12 CACHE STRING "Most cases of one test suite run in one 
 set(QZ_TEST_PACK_SIZE 24 CACHE STRING "Most cases of several small test suites run in one test process")
 # Suites that take a second or more even when small keep a process of their
 # own, so that no shared one grows into the phase's longest test: those that
-# walk the road against the stand-in server (named ...RoadTest), and these,
+# walk the road against the stand-in server or through the real window (named
+# ...RoadTest or ...RoadsTest), and these,
 # measured so. A suite not named here only shares a process.
-set(QZ_TEST_OWN_SUITES_PATTERN "RoadTest$")
+set(QZ_TEST_OWN_SUITES_PATTERN "Roads?Test$")
 set(QZ_TEST_OWN_SUITES FaultScheduleTest DownloadTest DownloadURLToFileTest QzhostScriptTest
     SaveOnExitDialogTest JobStateRoutesTest SecureDownloadProcessTest CheckOutPairsTest ScriptsRunTest
     SessionRenewalTest JobDlgMediaFrontDocTest StandInProgramTest QzdemoVersionsTest MultiPartServletTest
@@ -37,9 +42,10 @@ set(QZ_TEST_OWN_SUITES FaultScheduleTest DownloadTest DownloadURLToFileTest Qzho
 # Suites whose cases take seconds each (whole programs run against a server
 # program, transfers that must stall for libcurl's one-second window): each
 # case runs as a test of its own so they spread over the processors, and they
-# are started first.
+# are started first. The real window's first roads are among them: two of
+# its cases take half a minute and more.
 set(QZ_TEST_ALONE_SUITES QzdemoRunTest GeneratedJobsTest StalledDownloadTest StalledGetTest
-    Jobs/ServerKilledMidUploadTest)
+    Jobs/ServerKilledMidUploadTest RealWindowRoadTest)
 set(QZ_TEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QzTestGroupsAdd.cmake)
 
 function(qz_discover_test_groups target)
@@ -56,6 +62,8 @@ function(qz_discover_test_groups target)
   string(REPLACE ";" "|" alone "${QZ_TEST_ALONE_SUITES}")
   string(REPLACE ";" "|" own "${QZ_TEST_OWN_SUITES}")
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups")
+  set(size_property "$<TARGET_PROPERTY:${target},QZ_TEST_GROUP_SIZE>")
+  set(group_size "$<IF:$<BOOL:${size_property}>,${size_property},${QZ_TEST_GROUP_SIZE}>")
   string(CONCAT content
     "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
     "  if(NOT EXISTS [==[${base}.cmake]==] OR\n"
@@ -64,7 +72,7 @@ function(qz_discover_test_groups target)
     "     NOT [==[${base}.cmake]==] IS_NEWER_THAN [==[${QZ_TEST_GROUPS_SCRIPT}]==])\n"
     "    include([==[${QZ_TEST_GROUPS_SCRIPT}]==])\n"
     "    qz_test_groups_write([==[$<TARGET_FILE:${target}>]==] [==[${base}.cmake]==]\n"
-    "      [==[${G_PREFIX}]==] ${QZ_TEST_GROUP_SIZE} ${group_timeout} [==[${environment}]==]\n"
+    "      [==[${G_PREFIX}]==] ${group_size} ${group_timeout} [==[${environment}]==]\n"
     "      [==[${alone}]==] ${QZ_TEST_PACK_SIZE} [==[${own}]==] [==[${QZ_TEST_OWN_SUITES_PATTERN}]==]\n"
     "      [==[$<TARGET_PROPERTY:${target},QZ_TEST_COST>]==])\n"
     "  endif()\n"

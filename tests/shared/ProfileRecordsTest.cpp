@@ -345,6 +345,24 @@ TEST_F(ProfileReferenceTest, UtilityLooksUpProfilesAndFieldsByExactID) {
   EXPECT_FALSE(missing.IsVisible());
 }
 
+// The utility's profile flag is the Vornith mark of the first profile
+// configured under the ID, matched exactly; an ID no profile has is
+// unflagged.
+TEST_F(ProfileReferenceTest, ProfileFlagIsTheVornithMarkOfTheFirstProfileOfTheID) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  ASSERT_TRUE(utils);
+  configuration_->SetDNAList(K2Vector<CQZDNATO>{Profile("text", 2, 0), Profile("article", 3, -1),
+                                                Profile("folder", 0, -1, true), Profile("article", 2, 0)});
+  const struct {
+    const char* id;
+    bool flagged;
+  } cases[] = {
+      {"text", true},      {"article", false},  // its later Vornith profile is never found
+      {"folder", false},   {"TEXT", false},     {"unknown", false}, {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utils->IsProfileFlagSet(c.id) != kFalse, c.flagged) << "'" << c.id << "'";
+}
+
 // --- job icons -------------------------------------------------------------
 
 TEST_F(ProfileRecordsTest, JobIconChoosesTheImageByAssetsSubJobsAndArticleType) {

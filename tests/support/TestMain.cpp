@@ -3,7 +3,11 @@
 // told means "skipped": a road whose display could not start has shown
 // nothing, and must not read as passed. A process with a failure fails, and
 // one where some cases passed passes (its skipped cases are listed in its
-// output), as GoogleTest's own main would have it.
+// output), as GoogleTest's own main would have it. CTest's line for such a
+// group says only "Passed": so that its skipped cases are seen, the process
+// adds a line to the file named by $QZ_SKIPPED_CASES_FILE (its group's name,
+// from $QZ_TEST_GROUP, how many cases were skipped and how many ran), which
+// scripts/test shows beside the group's line and counts at the end.
 //
 // A crash names the case it happened in and where, on the program's error
 // output: a crash seen once in many runs under load leaves nothing else to
@@ -104,6 +108,21 @@ void NameCrashFile(const char* program) {
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigaction(signal, &action, nullptr);
 }
 
+// A line "GROUP<tab>SKIPPED<tab>RAN" added to $QZ_SKIPPED_CASES_FILE, in one
+// write, so that groups ending at once do not mix their lines.
+void TellSkippedCases(const ::testing::UnitTest& unit) {
+  const char* file = std::getenv("QZ_SKIPPED_CASES_FILE");
+  if (file == nullptr || *file == '\0' || unit.skipped_test_count() == 0) return;
+  const char* group = std::getenv("QZ_TEST_GROUP");
+  char line[1024];
+  const int length = std::snprintf(line, sizeof line, "%s\t%d\t%d\n", group && *group ? group : "(a test program)",
+                                   unit.skipped_test_count(), unit.test_to_run_count());
+  const int kept = open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (kept < 0 || length <= 0) return;
+  SayTo(kept, line);
+  close(kept);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,5 +135,6 @@ int main(int argc, char** argv) {
   const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
   if (status == 0 && unit.successful_test_count() == 0 && unit.skipped_test_count() > 0)
     return QZ_TEST_SKIPPED_STATUS;
+  if (status == 0) TellSkippedCases(unit);
   return status;
 }

@@ -4,7 +4,13 @@
 # they are given to it here. Only other libraries' own stacks are left out:
 # - the font configuration library Qt loads, glib and the loader keep
 #   allocations for the life of the process by design, the TLS library its
-#   one-time set-up;
+#   one-time set-up. glib's and the TLS library's are named by their own
+#   allocating functions, which are on the stack of what they allocate and
+#   never of what we do: a library's name would match any frame of it, and
+#   glib's event loop is on the stack of every callback of ours, so with the
+#   whole stack recorded (fast_unwind_on_malloc=0) a leak of ours made in a
+#   timer's or a socket's callback was hidden
+#   (tests/support/event_loop_leak_check.sh holds that it is reported);
 # - the leak checker of this compiler crashes reading the dynamic
 #   thread-local storage of Qt's threads with this C library, so TLS is not
 #   taken as a root (use_tls=0), which can only report more, never hide a
@@ -17,7 +23,8 @@
 #   connection library's reader thread is left out the same way.
 #   qz_sanitizer_options DIR   writes the lists into DIR and exports them
 qz_sanitizer_options() {
-  printf '%s\n' leak:libfontconfig.so leak:libglib-2.0.so leak:add_to_global_resize leak:libcrypto.so \
+  printf '%s\n' leak:libfontconfig.so leak:g_malloc leak:g_try_malloc leak:g_realloc leak:g_try_realloc \
+    leak:g_slice_alloc leak:add_to_global_resize leak:CRYPTO_malloc leak:CRYPTO_zalloc leak:CRYPTO_realloc \
     leak:_dlerror_run leak:_dl_exception_create_format >"$1/lsan.supp"
   export LSAN_OPTIONS="suppressions=$1/lsan.supp:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   printf 'called_from_lib:%s\n' libQt6Core.so libQt6Gui.so libQt6Widgets.so libQt6XcbQpa.so \

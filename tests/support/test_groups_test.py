@@ -99,8 +99,10 @@ def check(tests, text, prefix):
     for t in tests:
         if not t["same"]:
             problems.append("%s: its properties are set on another name" % t["name"])
-        if "TIMEOUT 600" not in t["props"] or 'ENVIRONMENT "A=1;B=2"' not in t["props"]:
-            problems.append("%s: time-out or environment lost: %s" % (t["name"], t["props"]))
+        # The environment given, and the test's own name, under which a
+        # group that passes with some cases skipped says so.
+        if "TIMEOUT 600" not in t["props"] or 'ENVIRONMENT "A=1;B=2;QZ_TEST_GROUP=%s"' % t["name"] not in t["props"]:
+            problems.append("%s: time-out, environment or name lost: %s" % (t["name"], t["props"]))
     # Every case to run is in exactly one test.
     for case in cases_to_run():
         holders = [t["name"] for t in tests if matches(t["filter"], case)]
@@ -158,13 +160,18 @@ def main():
         with tempfile.TemporaryDirectory() as tmp:
             tests, text = write_tests(cmake, script, tmp, prefix)
             problems += ["(prefix %r) %s" % (prefix, p) for p in check(tests, text, prefix)]
-    # A program whose every test is among the phase's longest carries one
-    # cost for all of them (and only that one), so CTest starts them first.
+    # A program whose every test is among the phase's longest carries its
+    # cost on all of them (and only that one), so CTest starts them first;
+    # among them a test of more cases first, and the cases run alone before
+    # any group, so that no long one is started last.
     with tempfile.TemporaryDirectory() as tmp:
         tests, text = write_tests(cmake, script, tmp, "", "2000")
         for t in tests:
-            if re.findall(r"COST \d+", t["props"]) != ["COST 2000"]:
-                problems.append("(program cost 2000) %s: %s" % (t["name"], t["props"]))
+            ran = [c for c in cases_to_run() if matches(t["filter"], c)]
+            alone = t["filter"].startswith("SlowProgramTest.")
+            want = 2000 + (GROUP_SIZE + 1 if alone else len(ran))
+            if re.findall(r"COST \d+", t["props"]) != ["COST %d" % want]:
+                problems.append("(program cost 2000) %s: %s, not COST %d" % (t["name"], t["props"], want))
         if not tests:
             problems.append("(program cost 2000) no tests written:\n" + text)
     for p in problems:

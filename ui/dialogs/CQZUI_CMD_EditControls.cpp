@@ -5,6 +5,7 @@
 // writes it into the job; the value rules are QZCMDValueRules'.
 #include <string>
 
+#include "CJobsPanelUtils.h"
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "FileUtils.h"
@@ -278,9 +279,7 @@ class CQZUI_CMD_DropDownEditControl : public CQZUICMDEditControlBase {
     IControlView* dropDown = Find(kQZUICMD_DropDownWidgetID);
     InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
     if (!list) return;
-    QZUIUtils::ClearDropDownList(dropDown);
-    for (const PMString& value : fField.GetValueList())
-      list->AddString(Plain(value), IStringListControlData::kEnd, kFalse, kFalse);
+    CJobsPanelUtils::PopulateCMDDropDown(dropDown, fField.GetValueList());
     InterfacePtr<Data> data = DataOf();
     if (!data) return;
     const PMString source = SourceText(data.get(), job);

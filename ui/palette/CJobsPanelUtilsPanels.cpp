@@ -313,9 +313,10 @@ void CJobsPanelUtils::PopulateCMDDropDown(IControlView* dropDown, const K2Vector
   InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
   if (!list) return;
   QZUIUtils::ClearDropDownList(dropDown);
+  // Filled quietly: the item chosen afterwards is what is announced.
   for (PMString value : values) {
     value.SetTranslatable(kFalse);
-    list->AddString(value);
+    list->AddString(value, IStringListControlData::kEnd, kFalse, kFalse);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "PMString.h"
 #include "PMTypes.h"
 #include "QZUIDialogRsrcIDs.h"
+#include "QZUIID.h"
 
 class QZPanelVersions {
  public:

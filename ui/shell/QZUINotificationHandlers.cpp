@@ -24,6 +24,7 @@
 #include "QZMWorkspaceStateIDs.h"
 #include "QZServices.h"
 #include "QZUIID.h"
+#include "QZUIRemarksIDs.h"
 #include "QZUIUtils.h"
 #include "QZUIWorkspaceObjects.h"
 

@@ -123,8 +123,7 @@ void QZUIUtils::FetchFilters() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   utils->LoadFilters();
-  for (size_t n = 0; n < entries.size(); ++n)
-    SetWidgetID(kFirstFilterPanelWidgetID + static_cast<WidgetID>(n), entries[n]);
+  UpdateActivePanels(entries);
 }
 
 void QZUIUtils::SetActiveDocumentPanel() {

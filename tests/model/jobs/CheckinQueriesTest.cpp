@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AssignmentQueryRoutes.h"
+#include "CmdUtils.h"
 #include "CQZMXmlUtils.h"
 #include "HostAlerts.h"
 #include "IQZJobsModel.h"
@@ -143,6 +144,28 @@ TEST_F(CheckinQueriesTest, AnAbortedCheckInNamesTheJobsFromTheFailedOneOnAndKeep
     const std::string stopped = U8(HostStrings::Translate(PMString("0x1a4f00kCheckinAbortedMsgKey")));
     EXPECT_EQ(message, "Disk <full>\n\n" + stopped + " " + c.named) << c.failedIndex;
   }
+}
+
+// A working file found empty is told in a message in the background (no
+// title), naming the job by the name the workspace's list knows it by.
+TEST_F(CheckinQueriesTest, AnEmptyWorkingFileIsToldNamingTheJob) {
+  Seed("A", "1");
+  qzserver::Envelope listed;
+  listed.resultList += qzserver::JobStore::JobXml(*Store().Get("A"));
+  InterfacePtr<IQZJobsModel> workspaceModel(WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(workspaceModel);
+  workspaceModel->Create(PMString(qzserver::EnvelopeXml(listed)));
+  HostAlerts::Reset();
+  // The model's string table is not loaded here: the key's text as the
+  // table gives it, its placeholder where the table puts the job's name.
+  HostStrings::AddTranslation("0x1a4f00kQZMZeroFileSizeMsgKey", "Empty working file: \"%jobname%\".");
+  utils_->ShowZeroFileSizeMessage("A");
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  const std::vector<HostAlerts::Record> alerts = HostAlerts::GetRecord();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(U8(alerts[0].title), "");
+  EXPECT_EQ(U8(alerts[0].message), "Empty working file: \"Job A\".");
+  HostAlerts::Reset();
 }
 
 }  // namespace

@@ -95,6 +95,25 @@ class HeldJobLinksTest : public ScopedTestUIPlugIn, public JobStateTest {
   InterfacePtr<IDocumentList> documents_;
 };
 
+// A link is missing from a job the model holds whose link list has no link
+// of that link-to ID; of a job the model does not hold nothing is said to be
+// missing.
+TEST_F(HeldJobLinksTest, ALinkIsMissingOnlyFromAHeldJobWhoseListLacksIt) {
+  Seed("LAY", "1", "layout.indd");
+  Hold({WithLinks(Record("LAY"), {Link("lt-a", "STA", "ctx-STA"), Link("lt-b", "STB", "ctx-STB")})});
+  const struct {
+    const char* job;
+    const char* linkToID;
+    bool missing;
+  } cases[] = {
+      {"LAY", "lt-a", false}, {"LAY", "lt-b", false}, {"LAY", "lt-c", true},
+      {"LAY", "LT-A", true},  // link-to IDs match exactly
+      {"OTHER", "lt-a", false}, {"OTHER", "lt-c", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(model_->IsLinkMissing(c.job, c.linkToID) != kFalse, c.missing) << c.job << " / " << c.linkToID;
+}
+
 TEST_F(HeldJobLinksTest, NewLinkIDsAreThePlacedStoriesTheCurrentJobDoesNotLink) {
   // The user holds both stories through the layout; the model's layout
   // record knows both links, the current job (an older copy) only STA's.

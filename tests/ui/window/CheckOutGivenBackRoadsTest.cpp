@@ -4,77 +4,27 @@
 // each message in front with the keyboard.
 #include <QPlainTextEdit>
 
-#include "RealWindowRoad.h"
+#include "StoryRoad.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace real_window_road_test {
 
 namespace {
 
-class CheckOutGivenBackRoadsTest : public RealWindowRoadTest {
+class CheckOutGivenBackRoadsTest : public StoryRoadTest {
  protected:
   static constexpr const char* kTextJobID = "7200";
   static constexpr const char* kTextJobName = "Ferry Timetable";
   static constexpr const char* kTextJobFile = "ferry timetable.txt";
   static constexpr const char* kTextJobText = "Ferries leave the harbour every hour.\n";
   // The host started as qzhost --app incopy --gui starts it: the companion
-  // text editor, with a story job of the user's on the server.
+  // text editor, with a plain text job of the user's on the server.
   void StartTextEditorWithATextJob() {
     PutUsersDraft(kTextJobID, kTextJobName, "P-ART", "Article", kTextJobFile, kTextJobText);
     HostSession::SetApplication(HostSession::Application::kTextEditor);
     StartHost();
   }
   qzserver::StoredJob StoredTextJob() const { return *server_->Jobs().Get(kTextJobID); }
-  static constexpr const char* kStoryJobID = "7210";
-  static constexpr const char* kStoryName = "Ferry Timetable";
-  static constexpr const char* kStoryFile = "ferry timetable.icml";
-  static constexpr const char* kStoryText = "Ferries leave the harbour every hour.";
-
-  void TearDown() override {
-    RealWindowRoadTest::TearDown();
-    HostSession::SetApplication(HostSession::Application::kLayout);
-  }
-  // The host started as qzhost --app incopy --gui starts it: the companion
-  // text editor, with a story job of the user's on the server, its file
-  // `content`.
-  void StartTextEditor(const std::string& content) {
-    PutUsersDraft(kStoryJobID, kStoryName, "P-ART", "Article", kStoryFile, content);
-    HostSession::SetApplication(HostSession::Application::kTextEditor);
-    ASSERT_NO_FATAL_FAILURE(StartHost());
-  }
-  // A story file as another program writes one: the story's text in its
-  // elements.
-  static std::string StoryFile(const std::string& text) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document><Story><ParagraphStyleRange><Content>" + text +
-           "</Content></ParagraphStyleRange></Story></Document>\n";
-  }
-  QPlainTextEdit* StoryView() const {
-    for (auto* view : Window()->findChildren<QPlainTextEdit*>("storyview"))
-      if (view->isVisible()) return view;
-    return nullptr;
-  }
-  // The person right-clicks the story's row (the row named `name`) and
-  // chooses `item` from its menu; `then` answers what the item opens.
-  void ChooseFromStoryRowMenu(const QString& item, std::vector<Step> then = {}, const QString& name = kStoryName) {
-    const QPoint row = RowPoint(name);
-    ASSERT_NE(row, QPoint(-1, -1)) << "no row shows the story";
-    QWidget* viewport = Tree()->viewport();
-    QWidget* top = viewport->window();
-    QPointer<QWindow> window = top->windowHandle();
-    const QPoint at = viewport->mapTo(top, row);
-    auto released = std::make_shared<bool>(false);
-    std::vector<Step> steps{{"the story row's menu opens", [] { return OpenMenu() != nullptr; },
-                             [this, item, window, at, released] {
-                               *released = true;
-                               QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
-                               Shot("row-menu-" + item.toStdString());
-                               EXPECT_TRUE(ClickOpenMenuItem(item));
-                             }}};
-    steps.insert(steps.end(), then.begin(), then.end());
-    Chain(steps);
-    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at);
-    if (!*released && window) QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
-  }
 };
 
 // The companion editor (qzhost --app incopy): a double-click on the user's

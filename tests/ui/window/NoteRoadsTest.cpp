@@ -63,15 +63,7 @@ class NoteRoadsTest : public RealWindowRoadTest {
   // The job's row clicked (and Show Job Details chosen from its menu when
   // the pane is hidden): the detail pane shows with the job's notes open.
   void ShowTheJobsNotes(const char* name = kJobName) {
-    ASSERT_TRUE(ClickRow(RowStarting(name)));
-    // The selection taken in: the breadcrumb names the job.
-    ASSERT_TRUE(RunUntil([this, name] { return ShownText(kBreadcrumbWidgetID).find(name) != std::string::npos; }, 5000))
-        << "the breadcrumb reads \"" << ShownText(kBreadcrumbWidgetID) << "\"";
-    if (!Shown(kQZUIDetailPaneWidgetID, PanelDock())) {
-      ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Show Job Details", {}, name));
-    }
-    ASSERT_TRUE(RunUntil([this] { return Shown(kQZUIDetailPaneWidgetID, PanelDock()) && Pending().empty(); }))
-        << "the detail pane shows; waiting for " << Pending();
+    ASSERT_NO_FATAL_FAILURE(ShowTheJobsDetails(name));
     if (QWidget* expand = Shown(kQZUIExpandNotesWidgetID, PanelDock()); expand && expand->isEnabled()) {
       ASSERT_TRUE(Click(expand));
     }

@@ -460,7 +460,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   // The person right-clicks the job's row (the harbour layout's unless
   // told) and chooses `item` from its menu; what the item opens runs before
   // this returns (chain its steps first).
-  void ChooseFromRowMenu(const QString& item, std::vector<Step> then = {}, const char* job = kJobName) {
+  void ChooseFromRowMenu(const QString& item, std::vector<Step> then = {}, const QString& job = kJobName) {
     const QPoint row = RowPoint(job);
     ASSERT_NE(row, QPoint(-1, -1)) << "no row shows the job";
     QWidget* viewport = Tree()->viewport();

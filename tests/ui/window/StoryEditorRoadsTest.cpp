@@ -9,48 +9,20 @@
 
 #include <map>
 
-#include "RealWindowRoad.h"
+#include "StoryRoad.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace real_window_road_test {
 
 namespace {
 
-class StoryEditorRoadsTest : public RealWindowRoadTest {
+class StoryEditorRoadsTest : public StoryRoadTest {
  protected:
-  static constexpr const char* kStoryJobID = "7210";
-  static constexpr const char* kStoryName = "Ferry Timetable";
-  static constexpr const char* kStoryFile = "ferry timetable.icml";
-  static constexpr const char* kStoryText = "Ferries leave the harbour every hour.";
-
-  void TearDown() override {
-    RealWindowRoadTest::TearDown();
-    HostSession::SetApplication(HostSession::Application::kLayout);
-  }
-  // The host started as qzhost --app incopy --gui starts it: the companion
-  // text editor, with a story job of the user's on the server, its file
-  // `content`.
-  void StartTextEditor(const std::string& content) {
-    PutUsersDraft(kStoryJobID, kStoryName, "P-ART", "Article", kStoryFile, content);
-    HostSession::SetApplication(HostSession::Application::kTextEditor);
-    ASSERT_NO_FATAL_FAILURE(StartHost());
-  }
-  // A story file as another program writes one: the story's text in its
-  // elements.
-  static std::string StoryFile(const std::string& text) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document><Story><ParagraphStyleRange><Content>" + text +
-           "</Content></ParagraphStyleRange></Story></Document>\n";
-  }
   qzserver::StoredJob StoredStory() const { return *server_->Jobs().Get(kStoryJobID); }
 
   QMdiSubWindow* FrontTab() const {
     auto* area = Window()->findChild<QMdiArea*>();
     return area ? area->activeSubWindow() : nullptr;
-  }
-  QPlainTextEdit* StoryView() const {
-    for (auto* view : Window()->findChildren<QPlainTextEdit*>("storyview"))
-      if (view->isVisible()) return view;
-    return nullptr;
   }
   // The shown story's text; said so while none is shown (a wait's events
   // may close it).
@@ -58,12 +30,7 @@ class StoryEditorRoadsTest : public RealWindowRoadTest {
     QPlainTextEdit* view = StoryView();
     return view ? view->toPlainText().toStdString() : std::string("(no story shown)");
   }
-  bool StoryRowMarked() const {
-    for (const std::string& row : RowTexts())
-      if (row.find(kStoryName) == 0) return row.find("\u25CF") != std::string::npos;
-    return false;
-  }
-
+  bool StoryRowMarked() const { return RowMarkedFor(kStoryName); }
   bool RowMarkedFor(const std::string& name) const {
     for (const std::string& row : RowTexts())
       if (row.find(name) == 0) return row.find("\u25CF") != std::string::npos;
@@ -96,28 +63,6 @@ class StoryEditorRoadsTest : public RealWindowRoadTest {
     return shown;
   }
 
-  // The person right-clicks the story's row (the row named `name`) and
-  // chooses `item` from its menu; `then` answers what the item opens.
-  void ChooseFromStoryRowMenu(const QString& item, std::vector<Step> then = {}, const QString& name = kStoryName) {
-    const QPoint row = RowPoint(name);
-    ASSERT_NE(row, QPoint(-1, -1)) << "no row shows the story";
-    QWidget* viewport = Tree()->viewport();
-    QWidget* top = viewport->window();
-    QPointer<QWindow> window = top->windowHandle();
-    const QPoint at = viewport->mapTo(top, row);
-    auto released = std::make_shared<bool>(false);
-    std::vector<Step> steps{{"the story row's menu opens", [] { return OpenMenu() != nullptr; },
-                             [this, item, window, at, released] {
-                               *released = true;
-                               QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
-                               Shot("row-menu-" + item.toStdString());
-                               EXPECT_TRUE(ClickOpenMenuItem(item));
-                             }}};
-    steps.insert(steps.end(), then.begin(), then.end());
-    Chain(steps);
-    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at);
-    if (!*released && window) QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, at);
-  }
 };
 
 // The server's own world holds a story of the user's that the companion
