@@ -15,6 +15,7 @@
 #include "HostSession.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
+#include "IDataBase.h"
 #include "IDialogMgr.h"
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"

@@ -4,6 +4,8 @@
 // Cancel, Save or Don't Save. After each, what the server and the disk hold.
 #include "RealWindowRoad.h"
 
+#include <QPushButton>
+
 #include <chrono>
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -18,6 +20,12 @@ class QuitAndQuestionRoadsTest : public RealWindowRoadTest {
     for (QDialog* dialog : ShownWindows<QDialog>())
       if (DialogText(dialog).find(words) != std::string::npos) return dialog;
     return nullptr;
+  }
+  // The words of the button Return presses in `dialog`.
+  static std::string DefaultButtonText(QDialog* dialog) {
+    for (auto* button : dialog->findChildren<QPushButton*>())
+      if (button->isDefault()) return button->text().remove('&').toStdString();
+    return std::string();
   }
   // The job's working file on disk.
   std::filesystem::path WorkingPath() const {
@@ -67,8 +75,7 @@ TEST_F(QuitAndQuestionRoadsTest, ReturnInTheCancelCheckOutQuestionKeepsTheCheckO
   ChooseFromRowMenu("Cancel Check-Out", {{"the question before the check-out is cancelled",
                                           [] { return Asking("will be lost") && Asking("will be lost")->isActiveWindow(); },
                                           [this, defaultButton] {
-                                            for (auto* button : Asking("will be lost")->findChildren<QPushButton*>())
-                                              if (button->isDefault()) *defaultButton = button->text().remove('&').toStdString();
+                                            *defaultButton = DefaultButtonText(Asking("will be lost"));
                                             Shot("1-asked");
                                             Key(Qt::Key_Return);
                                           }}});
@@ -102,8 +109,7 @@ TEST_F(QuitAndQuestionRoadsTest, ReturnInTheRevertQuestionKeepsTheEdit) {
   // (Return goes to the window in front: the question, once it has the keyboard.)
   Chain({{"the question before the revert", [] { return Asking("Revert?") && Asking("Revert?")->isActiveWindow(); },
           [this, defaultButton] {
-            for (auto* button : Asking("Revert?")->findChildren<QPushButton*>())
-              if (button->isDefault()) *defaultButton = button->text().remove('&').toStdString();
+            *defaultButton = DefaultButtonText(Asking("Revert?"));
             Shot("1-asked");
             Key(Qt::Key_Return);
           }}});
@@ -143,8 +149,7 @@ TEST_F(QuitAndQuestionRoadsTest, AQuitAsksBeforeWritingAnEditedLayoutAndACancelW
   auto defaultButton = std::make_shared<std::string>();
   ASSERT_NO_FATAL_FAILURE(Quit({{"the question about the edited layout", [] { return SaveQuestion() != nullptr; },
                                  [this, defaultButton] {
-                                   for (auto* button : SaveQuestion()->findChildren<QPushButton*>())
-                                     if (button->isDefault()) *defaultButton = button->text().remove('&').toStdString();
+                                   *defaultButton = DefaultButtonText(SaveQuestion());
                                    for (const char* offered : {"Save", "Don't Save", "Cancel"})
                                      EXPECT_TRUE(Button(SaveQuestion(), offered)) << "the question offers " << offered;
                                    Shot("1-asked");
