@@ -185,14 +185,33 @@ void QZUIUtils::SettleRestoredPanels() {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   if (!panels) return;
   bool anyFiltered = false;
+  bool anyShown = false;
+  K2Vector<WidgetID> filtered;
   K2Vector<WidgetID> withoutFilter;
   for (WidgetID widgetID = kFirstFilterPanelWidgetID; widgetID <= kQZUIFilterPanel5WidgetID; ++widgetID) {
     if (!panels->IsPanelRegistered(widgetID)) continue;
     if (QZUIUtilsPanelsHasFilter(widgetID)) {
+      anyShown = anyShown || panels->IsPanelShown(widgetID);
       anyFiltered = true;
+      filtered.push_back(widgetID);
       CJobsPanelUtils::RepositionMenuItem(widgetID);
     } else if (panels->IsPanelShown(widgetID)) {
       withoutFilter.push_back(widgetID);
+    }
+  }
+  // Which panels show is the desk's own (its workspace file); which
+  // filters they hold is the user's, kept on the server. A desk whose
+  // workspace knows no jobs panel (a fresh one) showed none of them: the
+  // panels the user's sessions elsewhere recorded were titled and filtered
+  // but stayed hidden, and where the server held a record naming none (a
+  // session without panels, a script's) not even the default one came.
+  // With none of them shown, the user's panels show; with none recorded,
+  // the first one shows the user's jobs.
+  if (!anyShown) {
+    for (WidgetID widgetID : filtered) panels->ShowPanel(widgetID);
+    if (filtered.empty() && panels->IsPanelRegistered(kFirstFilterPanelWidgetID)) {
+      panels->ShowPanel(kFirstFilterPanelWidgetID);
+      withoutFilter.push_back(kFirstFilterPanelWidgetID);
     }
   }
   // A panel without a filter lists nothing and its commands do nothing: the
