@@ -113,8 +113,7 @@ void AskState(QAction* action, IActionManager* actions) {
   action->setChecked(state & IActionStateList::kSelectedAction);
   // Its words as they are now, keeping the letter the menu gave it while
   // they stay the same.
-  const QString words = HostUIQt::MenuWords(actions->GetActionName(id));
-  if (HostUIQt::WithoutMnemonic(action->text()) != HostUIQt::WithoutMnemonic(words)) action->setText(words);
+  HostUIQt::SetMenuWords(action, HostUIQt::MenuWords(actions->GetActionName(id)));
   // The reason the component gave with the state; an item that can run
   // carries none (an empty tip shows nothing).
   action->setToolTip(action->isEnabled() ? QString() : ToQString(actions->GetActionTip(id)));

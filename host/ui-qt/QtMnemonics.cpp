@@ -3,7 +3,9 @@
 #include "QtMnemonics.h"
 
 #include <QAction>
+#include <QHash>
 #include <QSet>
+#include <QVariant>
 
 #include "HostUI.h"
 #include "PMString.h"
@@ -52,9 +54,17 @@ QString MenuWords(const PMString& name) {
 
 namespace {
 
-// The place of a letter of `words` free in `taken`: a word's first letter
-// first, else any letter or digit; -1 when none is free.
-int FreeLetter(const QString& words, const QSet<QChar>& taken) {
+// Set on an entry whose letter the host gave (not one its words named).
+constexpr const char* kGivenMnemonic = "qzGivenMnemonic";
+
+// The place in `words` of the letter to take: a word's first letter no
+// entry has where there is one, else any such letter or digit; where the
+// words have none free (a menu longer than the letters its words offer),
+// the one the fewest entries share, and one no enabled entry has where it
+// can be (a shared letter only selects, and would no longer choose the
+// enabled entry at once). -1 for words without a letter or digit.
+int LetterToTake(const QString& words, const QHash<QChar, int>& taken, const QSet<QChar>& enabledHas) {
+  int best = -1, bestCost = 0;
   for (const bool wordStartsOnly : {true, false}) {
     bool wordStart = true;
     for (int i = 0; i < words.size(); ++i) {
@@ -65,28 +75,59 @@ int FreeLetter(const QString& words, const QSet<QChar>& taken) {
         continue;
       }
       const bool letter = c.isLetterOrNumber();
-      if (letter && (wordStart || !wordStartsOnly) && !taken.contains(c.toLower())) return i;
+      if (letter && (wordStart || !wordStartsOnly)) {
+        const int shared = taken.value(c.toLower(), 0);
+        if (shared == 0) return i;
+        const int cost = shared + (enabledHas.contains(c.toLower()) ? 1000 : 0);
+        if (best < 0 || cost < bestCost) {
+          best = i;
+          bestCost = cost;
+        }
+      }
       wordStart = !letter;
     }
   }
-  return -1;
+  return best;
 }
 
 }  // namespace
 
+void SetMenuWords(QAction* entry, const QString& words) {
+  if (WithoutMnemonic(entry->text()) == WithoutMnemonic(words)) return;
+  entry->setText(words);
+  entry->setProperty(kGivenMnemonic, false);
+}
+
 void GiveMnemonics(const QList<QAction*>& entries) {
-  QSet<QChar> taken;
+  // The letters given before are given again: the entries shown may have
+  // changed since (one renamed, one shown or hidden), and a letter given
+  // beside them then may be shared needlessly or lie free.
+  for (QAction* entry : entries)
+    if (entry->property(kGivenMnemonic).toBool()) {
+      entry->setProperty(kGivenMnemonic, false);
+      if (const int at = MnemonicAt(entry->text()); at >= 0) entry->setText(QString(entry->text()).remove(at - 1, 1));
+    }
+  const auto counts = [](const QAction* entry) { return !entry->isSeparator() && entry->isVisible(); };
+  QHash<QChar, int> taken;  // how many entries each letter chooses
+  QSet<QChar> enabledHas;   // the letters of enabled entries
   for (const QAction* entry : entries)
-    if (const int at = MnemonicAt(entry->text()); !entry->isSeparator() && at >= 0)
-      taken.insert(entry->text()[at].toLower());
-  for (QAction* entry : entries) {
-    if (entry->isSeparator() || MnemonicAt(entry->text()) >= 0) continue;
-    QString words = entry->text();
-    const int at = FreeLetter(words, taken);
-    if (at < 0) continue;
-    taken.insert(words[at].toLower());
-    entry->setText(words.insert(at, '&'));
-  }
+    if (const int at = MnemonicAt(entry->text()); counts(entry) && at >= 0) {
+      ++taken[entry->text()[at].toLower()];
+      if (entry->isEnabled()) enabledHas.insert(entry->text()[at].toLower());
+    }
+  // The enabled entries first: where letters run short, the entries that
+  // cannot run now share them.
+  for (const bool enabled : {true, false})
+    for (QAction* entry : entries) {
+      if (!counts(entry) || entry->isEnabled() != enabled || MnemonicAt(entry->text()) >= 0) continue;
+      QString words = entry->text();
+      const int at = LetterToTake(words, taken, enabledHas);
+      if (at < 0) continue;
+      ++taken[words[at].toLower()];
+      if (enabled) enabledHas.insert(words[at].toLower());
+      entry->setText(words.insert(at, '&'));
+      entry->setProperty(kGivenMnemonic, true);
+    }
 }
 
 }  // namespace HostUIQt

@@ -25,9 +25,15 @@ QString WithoutMnemonic(const QString& words);
 // filter's) is shown as it is.
 QString MenuWords(const PMString& name);
 
+// The entry shows `words` (MenuWords), keeping the letter it was given
+// while its words stay the same.
+void SetMenuWords(QAction* entry, const QString& words);
+
 // Each entry of one menu that names no letter takes one no other entry of
 // that menu has: the first letter of one of its words where it can, else
-// any letter or digit of them. A letter an entry names itself is kept;
+// any letter or digit of them; only an entry whose every letter another
+// entry has already (a menu longer than the letters of its words) shares
+// one, the least shared. A letter an entry names itself is kept;
 // separators and entries without words are passed over.
 void GiveMnemonics(const QList<QAction*>& entries);
 
