@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CJobsPanelUtils.h"
+#include "HostPaletteWorkspace.h"
 #include "IPanelMgr.h"
 #include "IQZJobGridColumnInfo.h"
 #include "IQZJobsModel.h"
@@ -186,10 +187,12 @@ void QZUIUtils::SettleRestoredPanels() {
   if (!panels) return;
   bool anyFiltered = false;
   bool anyShown = false;
+  bool deskKeeps = false;  // the desk's workspace file says which panels show
   K2Vector<WidgetID> filtered;
   K2Vector<WidgetID> withoutFilter;
   for (WidgetID widgetID = kFirstFilterPanelWidgetID; widgetID <= kQZUIFilterPanel5WidgetID; ++widgetID) {
     if (!panels->IsPanelRegistered(widgetID)) continue;
+    deskKeeps = deskKeeps || HostWorkspace::IsPaletteShownKept(widgetID);
     if (QZUIUtilsPanelsHasFilter(widgetID)) {
       anyShown = anyShown || panels->IsPanelShown(widgetID);
       anyFiltered = true;
@@ -205,11 +208,14 @@ void QZUIUtils::SettleRestoredPanels() {
   // panels the user's sessions elsewhere recorded were titled and filtered
   // but stayed hidden, and where the server held a record naming none (a
   // session without panels, a script's) not even the default one came.
-  // With none of them shown, the user's panels show; with none recorded,
-  // the first one shows the user's jobs.
-  if (!anyShown) {
+  // On a desk whose workspace does not say which of them show, with none
+  // of them shown, the user's panels show; with none recorded, the first
+  // one shows the user's jobs. (A desk that keeps them closed, closed by
+  // the person, keeps them so.)
+  if (!anyShown && !deskKeeps) {
     for (WidgetID widgetID : filtered) panels->ShowPanel(widgetID);
-    if (filtered.empty() && panels->IsPanelRegistered(kFirstFilterPanelWidgetID)) {
+    // (A panel shown without a filter takes the user's jobs below.)
+    if (filtered.empty() && withoutFilter.empty() && panels->IsPanelRegistered(kFirstFilterPanelWidgetID)) {
       panels->ShowPanel(kFirstFilterPanelWidgetID);
       withoutFilter.push_back(kFirstFilterPanelWidgetID);
     }
