@@ -289,14 +289,13 @@ std::vector<QChar> Letters(const QList<QAction*>& entries) {
 // Every title of the menu bar and every item of its menus has a letter of
 // its own words that chooses it, none taken twice in one menu, given by the
 // host however the plug-in declared it (a title naming its letter keeps
-// it); Alt and the first title's letter opens the first menu, and in an
-// open menu an item's letter chooses it.
+// it); Alt and the first title's letter opens the first menu.
 TEST_F(QtMenuPathsTest, EveryTitleAndItemHasALetterOfItsOwnInItsMenu) {
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
   ASSERT_TRUE(actions && menus);
-  // Words whose first letters meet, one naming its own, a server's name
-  // with an "&" that is no mark, and one with no letter but its last.
+  // Words whose first letters meet, one naming its own letter, and names
+  // from the server with an "&" that is no mark.
   const struct {
     ActionID id;
     const char* name;
