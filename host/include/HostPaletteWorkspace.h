@@ -28,6 +28,11 @@ ErrorCode SavePalettes(const std::string& path);
 constexpr std::uintmax_t kMaxWorkspaceFileBytes = 1u << 20;
 int32 RestorePalettes(const std::string& path);
 
+// Whether the workspace file read at this session's start said if the
+// palette shows: false on a desk that never kept one (a fresh one), where
+// which panels show is for the plug-ins to choose.
+bool16 IsPaletteShownKept(int32 widgetID);
+
 // Keeps the file written while the host runs: each change of a palette
 // (shown, hidden, moved, retitled) writes it once the main loop turns, the
 // changes of one turn written once. A host that ends without quitting

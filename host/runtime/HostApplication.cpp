@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -147,6 +148,16 @@ bool Number(const std::string& text, int64* value) {
 
 }  // namespace
 
+namespace {
+// The palettes whose shown or hidden state the last file read gave.
+std::set<int32>& ShownKept() {
+  static std::set<int32> kept;
+  return kept;
+}
+}  // namespace
+
+bool16 IsPaletteShownKept(int32 widgetID) { return ShownKept().count(widgetID) ? kTrue : kFalse; }
+
 int32 RestorePalettes(const std::string& path) {
   if (path.empty()) return 0;
   // The host's own file holds a few kilobytes. One far larger is not its
@@ -192,6 +203,7 @@ int32 RestorePalettes(const std::string& path) {
       const std::string shown = Attribute(palette, "shown");
       if (shown == "true") panels->ShowPanel(widget);
       else if (shown == "false") panels->HidePanel(widget);
+      if (shown == "true" || shown == "false") ShownKept().insert(widget);
       ++restored;
     }
   }
@@ -239,6 +251,8 @@ void ArrangementChanged() {
 }  // namespace HostWorkspace
 
 namespace HostRuntime {
+
+void ResetWorkspacePalettes() { HostWorkspace::ShownKept().clear(); }
 
 void PalettesChanged() {
   HostWorkspace::KeptWorkspace& kept = HostWorkspace::Kept();

@@ -23,6 +23,8 @@ void ResetLayoutViews();
 void ResetTools();
 void ResetShellActions();
 void ResetLinksPanel();
+// Forgets which palettes the last workspace file read named.
+void ResetWorkspacePalettes();
 // Tells the observers of every subject the lazy changes piled up since the
 // last time (see ISubject::LazyChange).
 void FlushLazyChanges();

@@ -66,5 +66,6 @@ void ResetShell() {
   ResetTools();
   ResetShellActions();
   ResetLinksPanel();
+  ResetWorkspacePalettes();
 }
 }  // namespace HostRuntime

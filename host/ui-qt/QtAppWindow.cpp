@@ -51,6 +51,7 @@
 #include "MainLoop.h"
 #include "QtBackend.h"
 #include "QtLayoutView.h"
+#include "QtMnemonics.h"
 #include "QtReadable.h"
 #include "QtStoryView.h"
 #include "URI.h"
@@ -110,7 +111,9 @@ void AskState(QAction* action, IActionManager* actions) {
   action->setEnabled(state & IActionStateList::kEnabledAction);
   action->setCheckable(state & IActionStateList::kSelectedAction);
   action->setChecked(state & IActionStateList::kSelectedAction);
-  action->setText(ToQString(actions->GetActionName(id)).replace('&', "&&"));
+  // Its words as they are now, keeping the letter the menu gave it while
+  // they stay the same.
+  HostUIQt::SetMenuWords(action, HostUIQt::MenuWords(actions->GetActionName(id)));
   // The reason the component gave with the state; an item that can run
   // carries none (an empty tip shows nothing).
   action->setToolTip(action->isEnabled() ? QString() : ToQString(actions->GetActionTip(id)));
@@ -244,39 +247,10 @@ class AppWindow : public QMainWindow {
         none->setData(static_cast<int>(kInvalidActionID));
         none->setEnabled(false);
       }
-    GiveMnemonics(menuBar());
-  }
-
-  // Each menu of the menu bar opens from the keyboard with Alt and a letter
-  // of its title, as in any desktop application: a title that names its
-  // letter itself ("&Window") keeps it, each other title takes its first
-  // letter no title before it took.
-  static void GiveMnemonics(QMenuBar* bar) {
-    const auto mnemonicAt = [](const QString& title) {
-      for (int i = 0; i + 1 < title.size(); ++i) {
-        if (title[i] != '&') continue;
-        if (title[i + 1] != '&') return i + 1;
-        ++i;  // "&&" is a shown "&"
-      }
-      return -1;
-    };
-    QSet<QChar> taken;
-    for (QAction* menu : bar->actions())
-      if (const int at = mnemonicAt(menu->text()); at >= 0) taken.insert(menu->text()[at].toLower());
-    for (QAction* menu : bar->actions()) {
-      QString title = menu->text();
-      if (mnemonicAt(title) >= 0) continue;
-      for (int i = 0; i < title.size(); ++i) {
-        if (title[i] == '&') {
-          ++i;  // a shown "&" ("&&") is no letter to take
-          continue;
-        }
-        if (!title[i].isLetterOrNumber() || taken.contains(title[i].toLower())) continue;
-        taken.insert(title[i].toLower());
-        menu->setText(title.insert(i, '&'));
-        break;
-      }
-    }
+    // Alt and a letter opens each menu of the bar, and in an open menu a
+    // letter chooses each item.
+    HostUIQt::GiveMnemonics(menuBar()->actions());
+    for (const auto& [path, menu] : submenus_) HostUIQt::GiveMnemonics(menu->actions());
   }
 
   // F10 opens the menu bar's first menu, as on the desktops' own
@@ -488,6 +462,9 @@ class AppWindow : public QMainWindow {
         HostUI::ReportFailure(e.what(), PMString());
       }
       for (QAction* action : menu->actions()) AskState(action, actions.get());
+      // Words changed by their state (or items made by the preparing) take
+      // their letters again.
+      HostUIQt::GiveMnemonics(menu->actions());
     });
     submenus_[menuPath] = menu;
     return menu;
@@ -521,7 +498,7 @@ class AppWindow : public QMainWindow {
     InterfacePtr<IShortcutManager> shortcuts(QuerySessionInterface<IShortcutManager>());
     const PMString name = actions && actions->IsValidAction(item.actionID) ? actions->GetActionName(item.actionID)
                                                                            : PMString(path.substr(colon + 1));
-    QAction* action = menu->addAction(ToQString(name).replace('&', "&&"));
+    QAction* action = menu->addAction(HostUIQt::MenuWords(name));
     action->setData(item.actionID);
     if (shortcuts)
       for (const auto& s : shortcuts->GetShortcuts(item.actionID)) action->setShortcut(KeysOf(s));

@@ -36,6 +36,7 @@
 #include "InterfacePtr.h"
 #include "MainLoop.h"
 #include "QtBackend.h"
+#include "QtFocusRing.h"
 #include "QtBackendCore.h"
 #include "QtForms.h"
 #include "QtReadable.h"
@@ -238,6 +239,7 @@ void QtBackend::EnsureApplication() {
   static char* argv[] = {name, nullptr};
   app_ = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  HostUIQt::InstallFocusRing();
 }
 
 bool QtBackend::CanAskAPerson() const {

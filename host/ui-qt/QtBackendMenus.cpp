@@ -14,6 +14,7 @@
 #include "QtBackendCore.h"
 #include "QtBackendMenus.h"
 #include "QtDragDrop.h"
+#include "QtMnemonics.h"
 #include "QtReadable.h"
 #include "QtWidgetKinds.h"
 
@@ -76,6 +77,14 @@ std::vector<QAction*> QtBackendMenus::FillMenu(QMenu* top, const std::vector<PMS
   // An item's path names its sub-menus ("Select Filter:My Jobs"): each
   // part but the last is a sub-menu, shown by its words.
   std::map<std::string, QMenu*> subMenus;
+  // A part of an item's path: a string key where the plug-in named it by
+  // one, whose translation may name its letter; other words (a filter's
+  // name, a status's) are shown as they are.
+  const auto words = [](const std::string& part) {
+    PMString text(part.c_str());
+    if (HostUI::ShownText(text) == text) text.SetTranslatable(kFalse);
+    return HostUIQt::MenuWords(text);
+  };
   const auto menuFor = [&](const std::string& path, std::string* last) {
     QMenu* into = &menu;
     std::string prefix;
@@ -85,7 +94,7 @@ std::vector<QAction*> QtBackendMenus::FillMenu(QMenu* top, const std::vector<PMS
       prefix += part + ":";
       QMenu*& sub = subMenus[prefix];
       if (!sub) {
-        sub = into->addMenu(NoMnemonic(PMString(part.c_str())));
+        sub = into->addMenu(words(part));
         sub->setToolTipsVisible(true);
       }
       into = sub;
@@ -105,7 +114,7 @@ std::vector<QAction*> QtBackendMenus::FillMenu(QMenu* top, const std::vector<PMS
     }
     // An item's words are a string key where the plug-in named it by
     // one, as its sub-menus' are: a person reads the translation.
-    QAction* action = into->addAction(NoMnemonic(PMString(text.c_str())));
+    QAction* action = into->addAction(words(text));
     action->setEnabled(i < enabled.size() && enabled[i]);
     // A choice in force (a shown column, the panel's filter) shows its mark.
     const bool marked = i < checked.size() && checked[i];
@@ -114,6 +123,9 @@ std::vector<QAction*> QtBackendMenus::FillMenu(QMenu* top, const std::vector<PMS
     if (i < tips.size() && !tips[i].IsEmpty()) action->setToolTip(QtBackendToQString(HostUI::ShownText(tips[i])));
     shown.push_back(action);
   }
+  // A letter chooses each item of the open menu, and each of its sub-menus'.
+  HostUIQt::GiveMnemonics(menu.actions());
+  for (const auto& [path, sub] : subMenus) HostUIQt::GiveMnemonics(sub->actions());
   return shown;
 }
 

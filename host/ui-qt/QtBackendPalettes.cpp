@@ -265,6 +265,77 @@ class PaletteScroll : public QScrollArea {
   }
 };
 
+// The width the docks at the window's sides may take together: what leaves
+// the document area half of the window, less the tool bars at its sides
+// and the separator between the docks and the document.
+int DocksRoom(const QMainWindow* main) {
+  int room = main->width() / 2 - main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main);
+  for (QToolBar* bar : main->findChildren<QToolBar*>())
+    if (!bar->isHidden() && !bar->isFloating() &&
+        (main->toolBarArea(bar) == Qt::LeftToolBarArea || main->toolBarArea(bar) == Qt::RightToolBarArea))
+      room -= bar->width();
+  return room;
+}
+
+// The docks' columns at the window's sides held within DocksRoom: each side
+// narrowed in proportion to its width, to no less than its docks' least
+// width. Qt itself takes a narrower window's width off the document area
+// alone (down to its least size), and a dock arrangement put back from a
+// larger screen restores its docks' widths as they were: on a 1024 px
+// screen a 620 px column left the document a 265 px strip.
+void FitDockColumns(QMainWindow* main) {
+  struct Side {
+    Qt::DockWidgetArea area;
+    QList<QDockWidget*> docks;
+    int width = 0;
+    int least = 0;
+  } sides[] = {{Qt::LeftDockWidgetArea, {}}, {Qt::RightDockWidgetArea, {}}};
+  int taken = 0;
+  for (Side& side : sides) {
+    QRect column;
+    for (QDockWidget* dock : main->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (dock->isHidden() || dock->isFloating() || main->dockWidgetArea(dock) != side.area) continue;
+      side.docks.push_back(dock);
+      column |= dock->geometry();
+      side.least = std::max(side.least, dock->minimumSizeHint().width());
+    }
+    side.width = column.width();
+    taken += side.width;
+  }
+  const int room = DocksRoom(main);
+  if (taken <= room || taken <= 0) return;
+  for (Side& side : sides) {
+    if (side.docks.isEmpty()) continue;
+    const int width = std::max(side.least, static_cast<int>(static_cast<long long>(side.width) * room / taken));
+    if (width >= side.width) continue;
+    main->resizeDocks(side.docks, QList<int>(side.docks.size(), width), Qt::Horizontal);
+  }
+}
+
+// The application window narrowed (fitted to a smaller screen than the one
+// its arrangement was left on, or by a person): its docks give way with the
+// document area, so that the document keeps half of the window. Once the
+// window's own layout has taken the new size.
+class DockColumnsFit : public QObject {
+ public:
+  explicit DockColumnsFit(QMainWindow* main) : QObject(main), main_(main) {
+    setObjectName("qzDockColumnsFit");
+    main->installEventFilter(this);
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object != main_ || event->type() != QEvent::Resize) return false;
+    const auto* resize = static_cast<QResizeEvent*>(event);
+    if (resize->oldSize().isValid() && resize->size().width() >= resize->oldSize().width()) return false;
+    QTimer::singleShot(0, this, [this] {
+      if (main_ && main_->isVisible()) FitDockColumns(main_);
+    });
+    return false;
+  }
+
+ private:
+  QPointer<QMainWindow> main_;
+};
+
 }  // namespace
 
 namespace HostUIQtBackend {
@@ -309,6 +380,8 @@ void QtBackendPalettes::PaletteChanged(IControlView* panel) {
         OpenAtDeclaredWidth(main, dock, realised, panel);
       } else {
         KeepArrangedSize(panel, dock);
+        // Put back at the width it had, maybe on a larger screen.
+        if (main->isVisible()) FitDockColumns(main);
       }
       window = dock;
     } else {
@@ -513,14 +586,7 @@ void QtBackendPalettes::OpenAtDeclaredWidth(QMainWindow* main, QDockWidget* dock
       elsewhere = std::max(elsewhere, other->width());
     }
   }
-  // The tool bars at the window's sides take their room too.
-  for (QToolBar* bar : main->findChildren<QToolBar*>())
-    if (!bar->isHidden() && !bar->isFloating() &&
-        (main->toolBarArea(bar) == Qt::LeftToolBarArea || main->toolBarArea(bar) == Qt::RightToolBarArea))
-      elsewhere += bar->width();
-  // And the separator between the docks and the document.
-  const int share = main->width() / 2 - elsewhere -
-                    main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main);
+  const int share = DocksRoom(main) - elsewhere;
   width = std::max(std::min(width, std::max(share, least)), neighbours);
   main->resizeDocks({dock}, {width}, Qt::Horizontal);
   OpenTallEnough(main, dock);
@@ -629,6 +695,7 @@ bool16 QtBackendPalettes::UserResizePalette(IControlView* panel, const PMPoint& 
 void QtBackendPalettes::DockPalettes() {
   QMainWindow* main = HostUIQt::GetMainWindow();
   if (!main) return;
+  if (!main->findChild<QObject*>("qzDockColumnsFit", Qt::FindDirectChildrenOnly)) new DockColumnsFit(main);
   for (auto& [panel, window] : palettes_) {
     if (!window || qobject_cast<QDockWidget*>(window.data())) continue;
     const bool shown = window->isVisible();
@@ -671,6 +738,9 @@ void QtBackendPalettes::DockPalettes() {
   if (pending_.isEmpty()) return;
   main->restoreState(pending_);
   pending_.clear();
+  // A window already on the screen fits the arrangement now; one not shown
+  // yet does once it takes its size there (DockColumnsFit).
+  if (main->isVisible()) FitDockColumns(main);
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   for (auto& [panel, window] : palettes_) {
     if (!window) continue;

@@ -38,6 +38,7 @@
 #include <map>
 #include <set>
 
+#include "QtFocusRing.h"
 #include "IControlView.h"
 #include "IPanelControlData.h"
 #include "ITextControlData.h"
@@ -216,7 +217,8 @@ class QtReadableCheck {
     std::vector<QWidget*> kids;
     for (QObject* object : parent->children()) {
       auto* kid = qobject_cast<QWidget*>(object);
-      if (kid && !kid->isWindow() && Shown(kid)) kids.push_back(kid);
+      // The focus ring covers the edge of the control it marks by design.
+      if (kid && !kid->isWindow() && Shown(kid) && !HostUIQt::IsFocusRing(kid)) kids.push_back(kid);
     }
     const bool scrolled = parent->parentWidget() &&
                           qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) &&

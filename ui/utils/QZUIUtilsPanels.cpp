@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CJobsPanelUtils.h"
+#include "HostPaletteWorkspace.h"
 #include "IPanelMgr.h"
 #include "IQZJobGridColumnInfo.h"
 #include "IQZJobsModel.h"
@@ -184,14 +185,38 @@ void QZUIUtils::SettleRestoredPanels() {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   if (!panels) return;
   bool anyFiltered = false;
+  bool anyShown = false;
+  bool deskKeeps = false;  // the desk's workspace file says which panels show
+  K2Vector<WidgetID> filtered;
   K2Vector<WidgetID> withoutFilter;
   for (WidgetID widgetID = kFirstFilterPanelWidgetID; widgetID <= kQZUIFilterPanel5WidgetID; ++widgetID) {
     if (!panels->IsPanelRegistered(widgetID)) continue;
+    deskKeeps = deskKeeps || HostWorkspace::IsPaletteShownKept(widgetID);
     if (QZUIUtilsPanelsHasFilter(widgetID)) {
+      anyShown = anyShown || panels->IsPanelShown(widgetID);
       anyFiltered = true;
+      filtered.push_back(widgetID);
       CJobsPanelUtils::RepositionMenuItem(widgetID);
     } else if (panels->IsPanelShown(widgetID)) {
       withoutFilter.push_back(widgetID);
+    }
+  }
+  // Which panels show is the desk's own (its workspace file); which
+  // filters they hold is the user's, kept on the server. A desk whose
+  // workspace knows no jobs panel (a fresh one) showed none of them: the
+  // panels the user's sessions elsewhere recorded were titled and filtered
+  // but stayed hidden, and where the server held a record naming none (a
+  // session without panels, a script's) not even the default one came.
+  // On a desk whose workspace does not say which of them show, with none
+  // of them shown, the user's panels show; with none recorded, the first
+  // one shows the user's jobs. (A desk that keeps them closed, closed by
+  // the person, keeps them so.)
+  if (!anyShown && !deskKeeps) {
+    for (WidgetID widgetID : filtered) panels->ShowPanel(widgetID);
+    // (A panel shown without a filter takes the user's jobs below.)
+    if (filtered.empty() && withoutFilter.empty() && panels->IsPanelRegistered(kFirstFilterPanelWidgetID)) {
+      panels->ShowPanel(kFirstFilterPanelWidgetID);
+      withoutFilter.push_back(kFirstFilterPanelWidgetID);
     }
   }
   // A panel without a filter lists nothing and its commands do nothing: the

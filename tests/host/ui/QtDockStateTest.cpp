@@ -10,15 +10,18 @@
 #include <QPointer>
 #include <QScreen>
 #include <QToolBar>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "HostClock.h"
 #include "HostPaletteWorkspace.h"
 #include "HostSession.h"
 #include "HostWidgets.h"
 #include "IControlView.h"
 #include "IPanelMgr.h"
 #include "InterfacePtr.h"
+#include "MainLoop.h"
 #include "QtBackend.h"
 #include "QtDockState.h"
 #include "TestSupport.h"
@@ -171,6 +174,110 @@ TEST_F(QtDockStateTest, ToolsLeftFloatingPastTheScreenComeBackOnIt) {
   EXPECT_TRUE(screen.contains(tools->geometry()))
       << tools->x() << "," << tools->y() << " " << tools->width() << "x" << tools->height() << " on a screen "
       << screen.width() << "x" << screen.height();
+}
+
+}  // namespace qt_dock_state_test
+
+namespace qt_dock_state_test {
+
+// The docks' column left wide on a large window comes back, or stays,
+// within a smaller one: the document area keeps half of the window's width
+// whether the window narrows under the docks or the arrangement is put back
+// into a narrower window, and a column already narrow enough keeps its
+// width.
+TEST_F(QtDockStateTest, ANarrowerWindowLeavesTheDocumentHalfOfIt) {
+  const struct {
+    const char* name;
+    int columnWidth;     // as the person left it on the large window
+    bool putBack;        // put back from the workspace file, else the window narrowed
+    bool keepsItsWidth;  // narrow enough already
+  } cases[] = {
+      {"the window narrowed under a wide column", 620, false, false},
+      {"a wide column put back into a narrow window", 620, true, false},
+      {"a narrow column put back", 300, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_->resize(1500, 900);
+    window_->resizeDocks({Dock(kFirst)}, {c.columnWidth}, Qt::Horizontal);
+    ASSERT_TRUE(HostMainLoop::RunUntil(
+        [&] {
+          QApplication::processEvents();
+          return std::abs(Dock(kFirst)->width() - c.columnWidth) <= 2;
+        },
+        5000))
+        << Dock(kFirst)->width();
+    const QByteArray wide = window_->saveState();
+    if (c.putBack) {
+      // The next start: a window of a smaller screen, the docks as a fresh
+      // one puts them, then the file.
+      window_->resizeDocks({Dock(kFirst)}, {250}, Qt::Horizontal);
+      window_->resize(1000, 700);
+      QApplication::processEvents();
+      ASSERT_EQ(HostWorkspace::RestorePalettes(Workspace(wide)), 2);
+    } else {
+      window_->resize(1000, 700);
+    }
+    const auto documentWidth = [this] { return window_->centralWidget()->width(); };
+    const bool fits = HostMainLoop::RunUntil(
+        [&] {
+          QApplication::processEvents();
+          return documentWidth() >= window_->width() / 2;
+        },
+        5000);
+    EXPECT_TRUE(fits) << "the document area " << documentWidth() << " of " << window_->width() << ", the column "
+                      << Dock(kFirst)->width();
+    EXPECT_GE(Dock(kFirst)->width(), Dock(kFirst)->minimumSizeHint().width()) << "no narrower than its least width";
+    if (c.keepsItsWidth) {
+      EXPECT_NEAR(Dock(kFirst)->width(), c.columnWidth, 2);
+    }
+  }
+}
+
+// A floating palette moved (not resized) by a person: the workspace file
+// kept written records its new place, and the next start puts it back
+// there.
+TEST_F(QtDockStateTest, APaletteMovedAndNotResizedIsWrittenWhereItWasPut) {
+  const std::string file = (folder_ / "kept.xml").string();
+  struct StopKeeping {
+    ~StopKeeping() {
+      HostWorkspace::KeepPalettesWritten(std::string());
+      HostClock::UseRealClock();
+    }
+  } stopKeeping;
+  HostClock::UseVirtualClock();
+  QDockWidget* dock = Dock(kFirst);
+  dock->setFloating(true);
+  dock->setGeometry(40, 60, 300, 240);
+  QApplication::processEvents();
+  ASSERT_TRUE(dock->isFloating());
+  const QSize size = dock->size();
+  const auto settle = [] {
+    for (int turn = 0; turn < 3; ++turn) {
+      QApplication::processEvents();
+      HostClock::Advance(2 * HostWorkspace::kArrangementSettleMs);
+      while (HostMainLoop::RunOnce(0) > 0) {
+      }
+    }
+  };
+  settle();
+  HostWorkspace::KeepPalettesWritten(file);
+  qztest::WriteFile(file, "<workspace/>");
+  const QPoint movedTo(140, 110);
+  dock->move(movedTo);
+  ASSERT_EQ(dock->size(), size) << "only moved";
+  settle();
+  const std::string written = qztest::ReadFile(file);
+  ASSERT_NE(written.find("<docks layout="), std::string::npos) << "the move was not written: " << written;
+  // The next start: the palette elsewhere, then the file.
+  HostWorkspace::KeepPalettesWritten(std::string());
+  dock->move(10, 10);
+  QApplication::processEvents();
+  ASSERT_GE(HostWorkspace::RestorePalettes(file), 2);
+  QApplication::processEvents();
+  EXPECT_TRUE(dock->isFloating());
+  // Within the few pixels of the frame Qt reckons a floating dock's place by.
+  EXPECT_LE((dock->pos() - movedTo).manhattanLength(), 4) << dock->x() << "," << dock->y();
 }
 
 }  // namespace qt_dock_state_test

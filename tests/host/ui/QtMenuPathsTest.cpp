@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QHelpEvent>
+#include <QTest>
 #include <QToolTip>
 
 #include "CPMUnknown.h"
@@ -22,6 +23,7 @@
 #include "IActionComponent.h"
 #include "IActionManager.h"
 #include "QtBackend.h"
+#include "QtMnemonics.h"
 #include "TestSupport.h"
 
 namespace qt_menu_paths_test {
@@ -66,9 +68,11 @@ QMenu* SubMenu(QWidget* in, const QString& title) {
   return nullptr;
 }
 
+// The items' words, without the mark of the letter that chooses each.
 std::vector<std::string> Texts(QMenu* menu) {
   std::vector<std::string> texts;
-  for (QAction* a : menu->actions()) texts.push_back(a->text().toStdString() + (a->menu() ? ">" : ""));
+  for (QAction* a : menu->actions())
+    texts.push_back(QString(a->text()).remove('&').toStdString() + (a->menu() ? ">" : ""));
   return texts;
 }
 
@@ -198,7 +202,7 @@ TEST_F(QtMenuPathsTest, AGreyedMenuBarItemSaysWhyInItsTooltip) {
   ASSERT_NE(plug, nullptr);
   const auto itemNamed = [plug](const QString& text) -> QAction* {
     for (QAction* a : plug->actions())
-      if (a->text() == text) return a;
+      if (QString(a->text()).remove('&') == text) return a;
     return nullptr;
   };
   // What the person reads when the pointer rests on the item: the tooltip
@@ -263,6 +267,110 @@ TEST_F(QtMenuPathsTest, RebuildingTheMenuBarKeepsNoOldMenus) {
   QMenu* sub = SubMenu(SubMenu(window->menuBar(), "Plug"), "Sub");
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(Texts(sub), (std::vector<std::string>{"Refresh"}));
+  window->close();
+  delete window.data();
+}
+
+}  // namespace qt_menu_paths_test
+
+namespace qt_menu_paths_test {
+
+// The letter each entry of `entries` is chosen by, lower case; ' ' for none.
+std::vector<QChar> Letters(const QList<QAction*>& entries) {
+  std::vector<QChar> letters;
+  for (QAction* a : entries) {
+    if (a->isSeparator()) continue;
+    const int at = HostUIQt::MnemonicAt(a->text());
+    letters.push_back(at < 0 ? QChar(' ') : a->text()[at].toLower());
+  }
+  return letters;
+}
+
+// Every title of the menu bar and every item of its menus has a letter of
+// its own words that chooses it, none taken twice in one menu, given by the
+// host however the plug-in declared it (a title naming its letter keeps
+// it); Alt and the first title's letter opens the first menu.
+TEST_F(QtMenuPathsTest, EveryTitleAndItemHasALetterOfItsOwnInItsMenu) {
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  ASSERT_TRUE(actions && menus);
+  // Words whose first letters meet, one naming its own letter, and names
+  // from the server with an "&" that is no mark.
+  const struct {
+    ActionID id;
+    const char* name;
+    bool declared;  // the plug-in's own words, not a name from the server
+    const char* path;
+  } items[] = {
+      {0x7C0041, "Check Out", true, "Main:&Plug:Check Out"},
+      {0x7C0042, "Check In...", true, "Main:&Plug:Check In..."},
+      {0x7C0043, "Cancel Check-Out", true, "Main:&Plug:Cancel Check-Out"},
+      {0x7C0044, "Re&fresh", true, "Main:&Plug:Refresh"},
+      {0x7C0045, "Tenant B & Co", false, "Main:&Plug:Tenant"},
+      {0x7C0046, "R&D", false, "Main:&Plug:RD"},
+      {0x7C0047, "Pin", true, "Main:Pins:Pin"},
+  };
+  for (const auto& item : items) {
+    PMString name(item.name);
+    name.SetTranslatable(item.declared ? kTrue : kFalse);
+    actions->AddAction(kHostOutputActionComponentBoss, item.id, name, PMString("KBSCE Other"), 0, 1);
+    menus->AddMenuItem(item.id, PMString(item.path), 1.0 + (item.id & 0xF));
+  }
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  ASSERT_TRUE(window);
+  QApplication::processEvents();
+  std::vector<std::pair<std::string, QList<QAction*>>> all{{"the menu bar", window->menuBar()->actions()}};
+  for (QAction* top : window->menuBar()->actions())
+    if (top->menu()) all.emplace_back(top->text().toStdString(), top->menu()->actions());
+  ASSERT_GE(all.size(), 6u) << "the host's menus and the plug-in's";
+  for (const auto& [menu, entries] : all) {
+    SCOPED_TRACE(menu);
+    const std::vector<QChar> letters = Letters(entries);
+    for (size_t i = 0; i < letters.size(); ++i) {
+      EXPECT_NE(letters[i], QChar(' ')) << "entry " << i << " has no letter";
+      for (size_t j = i + 1; j < letters.size(); ++j)
+        EXPECT_NE(letters[i], letters[j]) << "entries " << i << " and " << j << " share "
+                                          << QString(letters[i]).toStdString();
+    }
+  }
+  QMenu* plug = SubMenu(window->menuBar(), "Plug");
+  ASSERT_NE(plug, nullptr);
+  const auto itemNamed = [plug](const QString& words) -> QAction* {
+    for (QAction* a : plug->actions())
+      if (HostUIQt::WithoutMnemonic(a->text()) == words) return a;
+    return nullptr;
+  };
+  const struct {
+    const char* words;  // as the menu holds them, "&&" an "&" shown
+    const char* marked;
+  } kept[] = {
+      {"Refresh", "Re&fresh"},
+      {"Tenant B && Co", nullptr},
+      {"R&&D", nullptr},
+  };
+  for (const auto& k : kept) {
+    SCOPED_TRACE(k.words);
+    QAction* item = itemNamed(k.words);
+    ASSERT_NE(item, nullptr) << ::testing::PrintToString(Texts(plug));
+    if (k.marked) {
+      EXPECT_EQ(item->text().toStdString(), k.marked) << "the letter the plug-in named";
+    }
+  }
+  QString plugTitle;
+  for (QAction* top : window->menuBar()->actions())
+    if (top->menu() == plug) plugTitle = top->text();
+  EXPECT_EQ(plugTitle.toStdString(), "&Plug") << "the title keeps the letter it names";
+
+  // Alt and the letter of the first title opens it.
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  QApplication::processEvents();
+  QMenu* file = SubMenu(window->menuBar(), "File");
+  ASSERT_NE(file, nullptr);
+  QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(file->isVisible()) << "Alt+F opens File";
+  file->hide();
   window->close();
   delete window.data();
 }

@@ -392,8 +392,9 @@ QAction* MenuAction(QMainWindow* window, const QString& menu, const QString& tex
   for (QAction* top : window->menuBar()->actions()) {
     // A title reads without the mark of the letter Alt opens it with.
     if (!top->menu() || QString(top->text()).remove('&') != menu) continue;
+    // An item reads without the mark of the letter that chooses it.
     for (QAction* item : top->menu()->actions())
-      if (item->text() == text) return item;
+      if (QString(item->text()).remove('&') == text) return item;
   }
   return nullptr;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "HostPaletteWorkspace.h"
 #include "CJobsPanelUtils.h"
 #include "IPanelMgr.h"
 #include "IQZJobGridColumnInfo.h"
@@ -189,6 +190,66 @@ TEST_F(JobsPanelPreferencesTest, NothingStoredGivesTheDefaultPanelAndStoredPanel
   QZUIUtils::SetActiveFilters();
   EXPECT_EQ(Title(kPanel3), "Quzara: Drafts");
   EXPECT_EQ(FilterOf(kPanel3), "Q-DRAFT");
+}
+
+// A desk whose workspace shows no jobs panel (a fresh one) logs in to a
+// server that keeps the user's panels from sessions elsewhere: the stored
+// panels show, titled and filtered; a record naming none (a session that
+// had no panel open, a script's) shows the first panel with the user's own
+// jobs. A desk that shows one of the user's panels keeps to what it shows,
+// and one whose workspace keeps them closed keeps them closed.
+TEST_F(JobsPanelPreferencesTest, ADeskShowingNoJobsPanelShowsTheUsersPanelsAtTheLogin) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> stored;  // the panels recorded on the server
+    WidgetID shownBefore;             // the panel the desk shows, 0 for none
+    std::vector<std::pair<WidgetID, const char*>> shown;
+    bool keptClosed = false;  // the desk's workspace file says they are closed
+  } const cases[] = {
+      {"a fresh desk, the user's panel recorded elsewhere", {"1791260,Drafts"}, 0, {{kPanel2, "Drafts"}}},
+      {"a fresh desk, two panels recorded", {"1791259,My Jobs", "1791261,Drafts"}, 0,
+       {{kPanel1, "My Jobs"}, {kPanel3, "Drafts"}}},
+      {"a fresh desk, a record naming no panel", {}, 0, {{kPanel1, "My Jobs"}}},
+      {"a desk showing a panel the record does not name", {"1791260,Drafts"}, kPanel3, {{kPanel2, "Drafts"}}},
+      {"a desk showing one of the user's panels", {"1791260,Drafts", "1791261,Free to check out"}, kPanel2,
+       {{kPanel2, "Drafts"}}},
+      // Last: the desk's workspace file, once read, stays read.
+      {"a desk whose workspace keeps the panels closed", {"1791260,Drafts"}, 0, {}, true},
+  };
+  // The user's first session, elsewhere, read the server's record.
+  QZUIUtils::LoadPanelPreferences();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CJobsPanelUtils::ResetPanelNames();
+    for (WidgetID widgetID : {kPanel1, kPanel2, kPanel3, WidgetID(0x1B551E), kPanel5}) {
+      panels_->HidePanel(widgetID);
+      panels_->SetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle, PMString("Filter"));
+    }
+    if (c.shownBefore) panels_->ShowPanel(c.shownBefore);
+    if (c.keptClosed) {
+      const qztest::TempDir desk;
+      const std::string file = (desk / "workspace.xml").string();
+      std::string text = "<workspace>";
+      for (WidgetID widgetID : {kPanel1, kPanel2, kPanel3, WidgetID(0x1B551E), kPanel5})
+        text += "<dock><palette id=\"" + std::to_string(widgetID) + "\" shown=\"false\"/></dock>";
+      qztest::WriteFile(file, text + "</workspace>");
+      ASSERT_EQ(HostWorkspace::RestorePalettes(file), 5);
+    }
+    // The record another desk's session left on the server.
+    K2Vector<PMString> stored;
+    for (const char* entry : c.stored) stored.push_back(PMString(entry));
+    QZUIUtils::SetActivePanels(stored);
+    // The login's restore of the panels, as PostLoginProcess runs it.
+    QZUIUtils::LoadPanelPreferences();
+    QZUIUtils::SetActiveFilters();
+    QZUIUtils::SettleRestoredPanels();
+    std::vector<std::string> shown, expected;
+    for (WidgetID widgetID : {kPanel1, kPanel2, kPanel3, WidgetID(0x1B551E), kPanel5})
+      if (QZUIUtils::IsPanelWithWidgetIDVisible(widgetID)) shown.push_back(Title(widgetID));
+    for (const auto& [panel, filter] : c.shown)
+      expected.push_back(std::string("Quzara: ") + filter);
+    EXPECT_EQ(shown, expected);
+  }
 }
 
 TEST_F(JobsPanelPreferencesTest, ShowingLeavesAShownPaletteWhereItLies) {

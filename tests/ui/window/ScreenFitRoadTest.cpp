@@ -1,6 +1,7 @@
 // The window used on a large screen and started again on a small one: the
 // window, its status bar, the jobs panel's list and every floating palette
-// come back within the small screen's room. Two starts, each on a real
+// come back within the small screen's room, and the docks' column, wide on
+// the large screen, leaves the document half of the window. Two starts, each on a real
 // display of its own: the first here (1600x1000), the second in this program
 // started again with a 1024x700 screen and the workspace file the first
 // wrote.
@@ -56,6 +57,16 @@ class ScreenFitRoadTest : public RealWindowRoadTest {
         EXPECT_TRUE(OnScreen(dock, dock->frameGeometry())) << dock->windowTitle().toStdString();
       }
     EXPECT_GE(floating, 1) << "the palette left floating floats again";
+    // The docks' column, left wide on the large screen, gives way: the
+    // document keeps at least half of the window, the column its least
+    // width (its controls in view) and its place inside the window.
+    QWidget* documents = Window()->centralWidget();
+    ASSERT_TRUE(documents);
+    EXPECT_GE(documents->width(), Window()->width() / 2)
+        << "the document area in a window " << Window()->width() << " wide, the jobs panel's dock "
+        << PanelDock()->width() << " wide";
+    EXPECT_GE(PanelDock()->width(), PanelDock()->minimumSizeHint().width());
+    EXPECT_TRUE(Window()->rect().contains(PanelDock()->geometry())) << ::testing::PrintToString(PanelDock()->geometry());
   }
 };
 
@@ -71,6 +82,9 @@ TEST_F(ScreenFitRoadTest, UsedOnALargeScreenTheWindowAndItsPalettesComeBackWithi
   ASSERT_GE(room.height(), 900) << "the first start needs a large screen";
   Window()->setGeometry(room.adjusted(20, 40, -20, -20));
   Window()->resizeDocks({PanelDock()}, {room.height() - 200}, Qt::Vertical);
+  // The docks' column as wide as a large screen lets a person make it.
+  Window()->resizeDocks({PanelDock()}, {620}, Qt::Horizontal);
+  ASSERT_TRUE(RunUntil([this] { return PanelDock()->width() >= 600; }, 5000)) << PanelDock()->width();
   QDockWidget* links = Window()->findChild<QDockWidget*>(QString("palette-%1").arg(kLinksPanelWidgetID, 0, 16));
   ASSERT_TRUE(links);
   links->setFloating(true);

@@ -46,8 +46,8 @@ QAction* MenuItem(QMainWindow* window, const std::vector<QString>& path) {
   for (size_t i = 0; i < path.size(); ++i) {
     QAction* found = nullptr;
     for (QAction* action : actions)
-      // A menu bar's title reads without the mark of its Alt letter.
-      if ((i == 0 ? QString(action->text()).remove('&') : action->text()) == path[i]) found = action;
+      // A title or item reads without the mark of the letter that opens it.
+      if (QString(action->text()).remove('&') == path[i]) found = action;
     if (!found || i + 1 == path.size()) return found;
     if (!found->menu()) return nullptr;
     // As the menu bar does before a menu shows: the states are asked for.
@@ -137,11 +137,13 @@ TEST_F(HostMenusQtRoadTest, OutputDisplayAndPDFExportItemsRunThroughThePlugInsCo
 }
 
 // The File menu's entries as a person reads them: a separator "-", a
-// sub-menu its title and ">".
+// sub-menu its title and ">" (without the mark of the letter that
+// chooses each).
 std::vector<std::string> Entries(QMenu* menu) {
   std::vector<std::string> entries;
   for (QAction* action : menu->actions())
-    entries.push_back(action->isSeparator() ? "-" : action->text().toStdString() + (action->menu() ? ">" : ""));
+    entries.push_back(action->isSeparator() ? "-"
+                                            : QString(action->text()).remove('&').toStdString() + (action->menu() ? ">" : ""));
   return entries;
 }
 // The same of a popped-up or pictured menu's items ("Sub:Item" is in the
