@@ -11,6 +11,7 @@
 #include <set>
 
 #include "HostPaletteWorkspace.h"
+#include "QZUIColumnHeaderIDs.h"
 #include "RealWindowRoad.h"
 
 // Compiled in one batch with other test files: its names stay its own.
