@@ -16,9 +16,18 @@
 # of them) and "joblist_1m_lean_peak_rss_vs_reply" (the huge row, 1,000,000
 # jobs unless the command line names another count; some 12 s and 0.5 GB),
 # and the huge row counted with the received reply,
-# "joblist_1m_lean_received_peak_rss_vs_reply".
+# "joblist_1m_lean_received_peak_rss_vs_reply"; then the whole road of a
+# list of full job records (every element the server writes of a job) as
+# the user's process meets it, from a stand-in server that sends it without
+# announcing its length, as a proxy forwards it: the peak resident growth of
+# the process from the request to the list built, over the reply's bytes,
+# "joblist_300k_full_road_peak_rss_vs_reply" and
+# "joblist_1m_full_road_peak_rss_vs_reply" (300,000 and 1,000,000 jobs
+# unless the command line names another count; some 3 GB of reply and up to
+# 12 GB of memory at the huge count).
 # Usage: bench/joblist/run.sh [BUILD_DIR] [jobs] [runs] [large jobs, 0: none]
 #                             [huge jobs, default 1000000, 0: none]
+#                             [full jobs, default 1000000, 0: none]
 set -euo pipefail
 build="${1:-$(dirname "$0")/../../build}"
 exec "$build/bin/bench_joblist" "${@:2}"
