@@ -474,8 +474,23 @@ bool GoesBefore(ValueReader& reader, bool descending, const CQZJobTO& a, const C
   return Compare3(ValueReader::NameOf(a), ValueReader::NameOf(b)) < 0;
 }
 
-// How many jobs ahead a sort asks for the memory it reads of each.
+// How many jobs ahead a sort asks for the memory it reads of each: the
+// record's body furthest ahead, what the body points at half as far, the
+// texts those point at a quarter as far.
 constexpr size_t kJobComparePrefetchAhead = 8;
+
+// Asks for the memory the sort reads of the jobs ahead of jobs[i], each
+// level once the level that points at it was asked for. `wanted` says which
+// jobs are read.
+template <class Wanted>
+void PrefetchAhead(const K2Vector<CQZJobTO>& jobs, size_t i, Wanted wanted) {
+  const size_t count = jobs.size();
+  const size_t far = i + 2 * kJobComparePrefetchAhead, near = i + kJobComparePrefetchAhead,
+               nearest = i + kJobComparePrefetchAhead / 2;
+  if (far < count && wanted(far)) jobs[far].PrefetchSortRecord();
+  if (near < count && wanted(near)) jobs[near].PrefetchSortKeys();
+  if (nearest < count && wanted(nearest)) jobs[nearest].PrefetchSortTexts();
+}
 
 template <Rule rule>
 void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending) {
@@ -483,7 +498,7 @@ void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending
   std::vector<typename ValueOf<rule>::Type> values;
   values.reserve(count);
   for (size_t i = 0; i < count; ++i) {
-    if (i + kJobComparePrefetchAhead < count) jobs[i + kJobComparePrefetchAhead].PrefetchSortKeys();
+    PrefetchAhead(jobs, i, [](size_t) { return true; });
     values.push_back(reader.Value<rule>(jobs[i]));
   }
   // Positions are sorted, not records: two integers move per step instead
@@ -510,8 +525,7 @@ void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending
     }
     std::vector<Name> names(count);
     for (size_t i = 0; i < count; ++i) {
-      if (i + kJobComparePrefetchAhead < count && tied[i + kJobComparePrefetchAhead])
-        jobs[i + kJobComparePrefetchAhead].PrefetchSortKeys();
+      PrefetchAhead(jobs, i, [&tied](size_t at) { return tied[at]; });
       if (tied[i]) names[i] = ValueReader::NameOf(jobs[i]);
     }
     for (const auto& [begin, end] : runs) {
