@@ -303,7 +303,9 @@ class CQZJobTO final {
   virtual void ClearNotes();
   // Sends the note (trimmed; a blank note sends nothing and answers "") to
   // the job `jobID`, and on success takes the server's note list over and
-  // tells every jobs panel. Answers the server's reply.
+  // tells every jobs panel. Answers the server's reply: a reply that parsed
+  // as its envelope alone (success, message, warning, error code), without
+  // the job, which may hold a note of megabytes.
   virtual PMString AddNoteToJob(const PMString& text, const PMString& jobID);
   virtual PMString RemoveNoteFromJob(const PMString& noteID);
   virtual void HandleNoteBroadcast(int32 unused, const PMString& reply);
