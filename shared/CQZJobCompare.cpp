@@ -107,11 +107,37 @@ inline char16_t JobCompareUnit(char16_t unit, bool fold) {
   return fold && static_cast<char16_t>(unit - u'A') < 26 ? static_cast<char16_t>(unit + 32) : unit;
 }
 
+// Four units packed in a word, each in 16 bits, with the capitals among
+// them lower-cased at once. Only for units below 0x80, which a text given
+// with `fold` holds alone (see CQZJobTO::GetSortName): then adding 0x3F sets
+// a lane's bit 7 from "A" on, adding 0x25 from past "Z" on, and a capital's
+// lower case is the capital with bit 5 set. Most comparisons of a sort
+// compare names that are read folded, and a unit at a time they took a
+// third of the sort's time.
+inline uint64 JobCompareFoldedLanes(uint64 lanes) {
+  constexpr uint64 kFromA = 0x003F003F003F003FULL, kPastZ = 0x0025002500250025ULL, kBit7 = 0x0080008000800080ULL;
+  return lanes | (((lanes + kFromA) & ~(lanes + kPastZ) & kBit7) >> 2);
+}
+
 // Two texts unit by unit as they read, then by length: what comparing the
-// lower-cased copies would give.
+// lower-cased copies would give. Four units at a time where the words of
+// memory hold them in reading order (little-endian: the first unit lowest).
 int JobCompareFolded(const char16_t* a, size_t aSize, bool aFold, const char16_t* b, size_t bSize, bool bFold) {
   const size_t common = std::min(aSize, bSize);
-  for (size_t i = 0; i < common; ++i) {
+  size_t i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  for (; i + 4 <= common; i += 4) {
+    uint64 x = 0, y = 0;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (aFold) x = JobCompareFoldedLanes(x);
+    if (bFold) y = JobCompareFoldedLanes(y);
+    if (x == y) continue;
+    const int shift = __builtin_ctzll(x ^ y) & ~15;
+    return static_cast<char16_t>(x >> shift) < static_cast<char16_t>(y >> shift) ? -1 : 1;
+  }
+#endif
+  for (; i < common; ++i) {
     const char16_t x = JobCompareUnit(a[i], aFold), y = JobCompareUnit(b[i], bFold);
     if (x != y) return x < y ? -1 : 1;
   }
@@ -123,8 +149,8 @@ JobCompareText JobCompareTextOf(const std::u16string& units, bool fold = false) 
   key.data = units.data();
   key.size = static_cast<uint32>(units.size());
   key.fold = fold;
-  for (size_t i = 0; i < 4; ++i)
-    key.head = (key.head << 16) | (i < key.size ? uint64{JobCompareUnit(units[i], fold)} : 0);
+  for (size_t i = 0; i < 4; ++i) key.head = (key.head << 16) | (i < key.size ? uint64{units[i]} : 0);
+  if (fold) key.head = JobCompareFoldedLanes(key.head);
   return key;
 }
 JobCompareText JobCompareTextOf(const PMString& text) { return JobCompareTextOf(text.GetUTF16()); }
