@@ -91,11 +91,14 @@
 // read and listed, sorted by name, the notification run; the peak resident
 // growth of the process from before the request, over the reply's bytes as
 // sent (goal <= 4):
-//   joblist_300k_full_road_peak_rss_vs_reply: F3  (three tenths of the count)
-//   joblist_1m_full_road_peak_rss_vs_reply: F     (1,000,000 jobs, some 3 GB)
+//   joblist_full_road_18k_peak_rss_vs_reply: F3  (three tenths of the count)
+//   joblist_full_road_60k_peak_rss_vs_reply: F   (60,000 jobs, some 280 MB:
+//                                  a full job takes some 4.7 KB, and the
+//                                  transport refuses a reply past 384 MB)
+//   joblist_1m_lean_road_peak_rss_vs_reply: FL  (the huge lean list's road)
 // Usage: bench_joblist [jobs, default 10000] [runs, default 7] [large jobs,
 //        default 100000; 0 leaves the large row out] [huge jobs, default
-//        1000000; 0 leaves the huge row out] [full jobs, default 1000000; 0
+//        1000000; 0 leaves the huge row out] [full jobs, default 60000; 0
 //        leaves the road rows out]
 //        bench_joblist --rss-road SERVER_URL  (one road row alone: the peak
 //                                 growth in KiB, records)
@@ -159,6 +162,10 @@ namespace {
 
 // The count of the huge lean row when the command line names none.
 constexpr int kHugeDefault = 1000000;
+// The count of the full road row when the command line names none: a full
+// job takes some 4.7 KB of reply, and the transport refuses a reply past
+// 384 MB, which 60,000 of them (280 MB) stay within.
+constexpr int kFullDefault = 60000;
 
 // --- a server's worth of jobs ------------------------------------------------
 
@@ -451,11 +458,12 @@ std::string HierarchyReply(int count) {
 // the client measured. Read in order only, as a connection sends it.
 class FullReplyStream {
  public:
-  explicit FullReplyStream(int count) : count_(count) {}
+  // `lean`: jobs of a name and an ID alone, as LeanReply's.
+  explicit FullReplyStream(int count, bool lean = false) : count_(count), lean_(lean) {}
 
   // The whole reply's bytes, counted by making it once.
-  static uint64_t Length(int count) {
-    FullReplyStream counter(count);
+  static uint64_t Length(int count, bool lean = false) {
+    FullReplyStream counter(count, lean);
     uint64_t bytes = 0;
     while (counter.Next()) bytes += counter.pending_.size();
     return bytes;
@@ -483,6 +491,12 @@ class FullReplyStream {
     if (!opened_) {
       OpenEnvelope(w);
       opened_ = true;
+    } else if (index_ < count_ && lean_) {
+      const int i = index_++;
+      w.Open("modelObjectTO");
+      w.Element("name", std::string(Pick(random_, kWords)) + " " + Pick(random_, kWords) + " " + std::to_string(i));
+      w.Element("uniqueIdentifier", "J" + std::to_string(1000000 + i));
+      w.Close("modelObjectTO");
     } else if (index_ < count_) {
       WriteJobStart(w, random_, index_++, kPath, false, true);
       w.Close("modelObjectTO");
@@ -498,6 +512,7 @@ class FullReplyStream {
   }
 
   const int count_;
+  const bool lean_;
   std::mt19937 random_{20240614};
   int index_ = 0;
   bool opened_ = false, closed_ = false;
@@ -772,15 +787,15 @@ int MeasureRoad(const std::string& url) {
 // against a stand-in server of this process that makes the reply as it
 // sends it: the peak growth over the reply's bytes as sent, the peak in MB
 // and the reply's MB; empty when it could not be measured.
-std::vector<double> RoadFigures(const char* self, int count) {
-  const uint64_t length = FullReplyStream::Length(count);
+std::vector<double> RoadFigures(const char* self, int count, bool lean = false) {
+  const uint64_t length = FullReplyStream::Length(count, lean);
   qzserver::StandInServer::Options options;
   options.threads = 2;
   options.compressReplies = false;
   qzserver::StandInServer server(options);
   const std::string path = "/home/rest/job/search.xml";
-  server.AddGet(path, [count, length](const qzserver::Request&, qzserver::Response& response) {
-    auto stream = std::make_shared<FullReplyStream>(count);
+  server.AddGet(path, [count, lean, length](const qzserver::Request&, qzserver::Response& response) {
+    auto stream = std::make_shared<FullReplyStream>(count, lean);
     response.streamLength = length;
     response.stream = [stream](uint64_t offset, char* buffer, size_t capacity) {
       return stream->Fill(offset, buffer, capacity);
@@ -986,7 +1001,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
   const int largeCount = argc > 3 ? std::max(0, std::atoi(argv[3])) : 100000;
   const int hugeCount = argc > 4 ? std::max(0, std::atoi(argv[4])) : kHugeDefault;
-  const int fullCount = argc > 5 ? std::max(0, std::atoi(argv[5])) : kHugeDefault;
+  const int fullCount = argc > 5 ? std::max(0, std::atoi(argv[5])) : kFullDefault;
   // Freed memory stays with the process (see above).
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
@@ -1077,12 +1092,12 @@ int main(int argc, char** argv) {
       worstLean = std::max(worstLean, memory[0]);
       if (leanCount == hugeCount) hugeMemory = memory[0], hugeReceived = memory[5];
     }
-    // The whole road of full lists, the huge count's and three tenths of it.
-    std::vector<std::pair<const char*, double>> roads;
+    // The whole road of full lists, the full count's and three tenths of it.
+    std::vector<std::pair<std::string, double>> roads;
     if (fullCount > 0) {
       std::printf("%-10s %10s %10s %8s %8s %6s\n", "road", "bytes", "records", "peak MB", "reply MB", "rss");
-      for (const auto& [row, jobs] : {std::make_pair("joblist_300k_full_road_peak_rss_vs_reply", fullCount * 3 / 10),
-                                      std::make_pair("joblist_1m_full_road_peak_rss_vs_reply", fullCount)}) {
+      for (const int jobs : {fullCount * 3 / 10, fullCount}) {
+        const std::string row = "joblist_full_road_" + std::to_string(jobs / 1000) + "k_peak_rss_vs_reply";
         std::vector<double> road = RoadFigures(argv[0], jobs);
         if (road.empty()) {
           status = 1;
@@ -1093,6 +1108,17 @@ int main(int argc, char** argv) {
         roads.emplace_back(row, road[0]);
       }
     }
+    // The same road for the huge lean list.
+    if (hugeCount > 0) {
+      std::vector<double> road = RoadFigures(argv[0], hugeCount, true);
+      if (road.empty()) {
+        status = 1;
+        road.assign(3, -1);
+      }
+      std::printf("%-10s %10.0f %10d %8.1f %8.1f %6.2f\n", "lean", road[2] * 1048576.0, hugeCount, road[1], road[2],
+                  road[0]);
+      roads.emplace_back("joblist_1m_lean_road_peak_rss_vs_reply", road[0]);
+    }
     std::printf("joblist_vs_bare_parse: %.3f\n", Median(ratios));
     std::printf("joblist_peak_rss_vs_reply: %.3f\n", worstMemory);
     std::printf("joblist_lean_peak_rss_vs_reply: %.3f\n", worstLean);
@@ -1100,7 +1126,7 @@ int main(int argc, char** argv) {
       std::printf("joblist_1m_lean_peak_rss_vs_reply: %.3f\n", hugeMemory);
       std::printf("joblist_1m_lean_received_peak_rss_vs_reply: %.3f\n", hugeReceived);
     }
-    for (const auto& [row, ratio] : roads) std::printf("%s: %.3f\n", row, ratio);
+    for (const auto& [row, ratio] : roads) std::printf("%s: %.3f\n", row.c_str(), ratio);
     std::printf("lookup_vs_index: %.3f\n", lookupRatio);
     if (largeCount > 0) {
       std::printf("joblist_100k_vs_bare_parse: %.3f\n", largeRatio);
