@@ -290,9 +290,14 @@ int main(int argc, char** argv) {
     }
   }
   const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
-  // A note of that many bytes as the reply carries it.
-  const size_t characters = CharactersForReplyBytes(megabytes << 20);
-  const std::string noteBytes = NoteText(characters).GetUTF8String();
+  // A note of that many bytes as the reply carries it, ending in a letter:
+  // blanks at its end would be trimmed from what the server keeps.
+  size_t characters = CharactersForReplyBytes(megabytes << 20);
+  std::string noteBytes = NoteText(characters).GetUTF8String();
+  while (!noteBytes.empty() && noteBytes.back() == ' ') {
+    noteBytes.pop_back();
+    --characters;
+  }
   qzserver::StandInServer::Options options;
   options.threads = 2;
   options.maxBodyBytes = characters * 4 + (16u << 20);
