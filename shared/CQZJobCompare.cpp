@@ -107,11 +107,37 @@ inline char16_t JobCompareUnit(char16_t unit, bool fold) {
   return fold && static_cast<char16_t>(unit - u'A') < 26 ? static_cast<char16_t>(unit + 32) : unit;
 }
 
+// Four units packed in a word, each in 16 bits, with the capitals among
+// them lower-cased at once. Only for units below 0x80, which a text given
+// with `fold` holds alone (see CQZJobTO::GetSortName): then adding 0x3F sets
+// a lane's bit 7 from "A" on, adding 0x25 from past "Z" on, and a capital's
+// lower case is the capital with bit 5 set. Most comparisons of a sort
+// compare names that are read folded, and a unit at a time they took a
+// third of the sort's time.
+inline uint64 JobCompareFoldedLanes(uint64 lanes) {
+  constexpr uint64 kFromA = 0x003F003F003F003FULL, kPastZ = 0x0025002500250025ULL, kBit7 = 0x0080008000800080ULL;
+  return lanes | (((lanes + kFromA) & ~(lanes + kPastZ) & kBit7) >> 2);
+}
+
 // Two texts unit by unit as they read, then by length: what comparing the
-// lower-cased copies would give.
+// lower-cased copies would give. Four units at a time where the words of
+// memory hold them in reading order (little-endian: the first unit lowest).
 int JobCompareFolded(const char16_t* a, size_t aSize, bool aFold, const char16_t* b, size_t bSize, bool bFold) {
   const size_t common = std::min(aSize, bSize);
-  for (size_t i = 0; i < common; ++i) {
+  size_t i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  for (; i + 4 <= common; i += 4) {
+    uint64 x = 0, y = 0;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (aFold) x = JobCompareFoldedLanes(x);
+    if (bFold) y = JobCompareFoldedLanes(y);
+    if (x == y) continue;
+    const int shift = __builtin_ctzll(x ^ y) & ~15;
+    return static_cast<char16_t>(x >> shift) < static_cast<char16_t>(y >> shift) ? -1 : 1;
+  }
+#endif
+  for (; i < common; ++i) {
     const char16_t x = JobCompareUnit(a[i], aFold), y = JobCompareUnit(b[i], bFold);
     if (x != y) return x < y ? -1 : 1;
   }
@@ -123,8 +149,8 @@ JobCompareText JobCompareTextOf(const std::u16string& units, bool fold = false) 
   key.data = units.data();
   key.size = static_cast<uint32>(units.size());
   key.fold = fold;
-  for (size_t i = 0; i < 4; ++i)
-    key.head = (key.head << 16) | (i < key.size ? uint64{JobCompareUnit(units[i], fold)} : 0);
+  for (size_t i = 0; i < 4; ++i) key.head = (key.head << 16) | (i < key.size ? uint64{units[i]} : 0);
+  if (fold) key.head = JobCompareFoldedLanes(key.head);
   return key;
 }
 JobCompareText JobCompareTextOf(const PMString& text) { return JobCompareTextOf(text.GetUTF16()); }
@@ -474,8 +500,23 @@ bool GoesBefore(ValueReader& reader, bool descending, const CQZJobTO& a, const C
   return Compare3(ValueReader::NameOf(a), ValueReader::NameOf(b)) < 0;
 }
 
-// How many jobs ahead a sort asks for the memory it reads of each.
+// How many jobs ahead a sort asks for the memory it reads of each: the
+// record's body furthest ahead, what the body points at half as far, the
+// texts those point at a quarter as far.
 constexpr size_t kJobComparePrefetchAhead = 8;
+
+// Asks for the memory the sort reads of the jobs ahead of jobs[i], each
+// level once the level that points at it was asked for. `wanted` says which
+// jobs are read.
+template <class Wanted>
+void PrefetchAhead(const K2Vector<CQZJobTO>& jobs, size_t i, Wanted wanted) {
+  const size_t count = jobs.size();
+  const size_t far = i + 2 * kJobComparePrefetchAhead, near = i + kJobComparePrefetchAhead,
+               nearest = i + kJobComparePrefetchAhead / 2;
+  if (far < count && wanted(far)) jobs[far].PrefetchSortRecord();
+  if (near < count && wanted(near)) jobs[near].PrefetchSortKeys();
+  if (nearest < count && wanted(nearest)) jobs[nearest].PrefetchSortTexts();
+}
 
 template <Rule rule>
 void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending) {
@@ -483,7 +524,7 @@ void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending
   std::vector<typename ValueOf<rule>::Type> values;
   values.reserve(count);
   for (size_t i = 0; i < count; ++i) {
-    if (i + kJobComparePrefetchAhead < count) jobs[i + kJobComparePrefetchAhead].PrefetchSortKeys();
+    PrefetchAhead(jobs, i, [](size_t) { return true; });
     values.push_back(reader.Value<rule>(jobs[i]));
   }
   // Positions are sorted, not records: two integers move per step instead
@@ -510,8 +551,7 @@ void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending
     }
     std::vector<Name> names(count);
     for (size_t i = 0; i < count; ++i) {
-      if (i + kJobComparePrefetchAhead < count && tied[i + kJobComparePrefetchAhead])
-        jobs[i + kJobComparePrefetchAhead].PrefetchSortKeys();
+      PrefetchAhead(jobs, i, [&tied](size_t at) { return tied[at]; });
       if (tied[i]) names[i] = ValueReader::NameOf(jobs[i]);
     }
     for (const auto& [begin, end] : runs) {

@@ -147,16 +147,12 @@ const std::u16string& CQZJobTO::GetSortName(bool& foldAscii) const {
     if (!flags.isOwn) {
       PMString lowered = GetJobName();
       lowered.ToLower();
-      Data::SortKeys::Kept& kept = fData->fSortKeys.Make();
-      if (kept.name)
-        *kept.name = lowered.GetUTF16();
-      else
-        kept.name = std::make_unique<std::u16string>(lowered.GetUTF16());
+      fData->fSortKeys.Make().name = lowered.GetUTF16();
     }
     flags.have = true;
   }
   foldAscii = flags.isOwn;
-  return flags.isOwn ? own : *fData->fSortKeys.kept->name;
+  return flags.isOwn ? own : fData->fSortKeys.kept->name;
 }
 
 PMString CQZJobTO::GetLoweredSortName() const {
@@ -169,12 +165,9 @@ PMString CQZJobTO::GetLoweredSortName() const {
 const PMString* CQZJobTO::KeepSortText(int16 column, PMString text) const {
   if (!fData) return nullptr;
   Data::SortKeys::Kept& kept = fData->fSortKeys.Make();
-  if (kept.text)
-    *kept.text = std::move(text);
-  else
-    kept.text = std::make_unique<PMString>(std::move(text));
+  kept.text = std::move(text);
   kept.textColumn = column;
-  return kept.text.get();
+  return &kept.text;
 }
 
 void CQZJobTO::KeepSortNumber(int16 key, int64 number) const {

@@ -94,7 +94,7 @@ class CQZJobTO final {
   // the text kept (null when a record that was never written cannot keep it).
   const PMString* PeekSortText(int16 column) const {
     const Data::SortKeys::Kept* kept = fData ? fData->fSortKeys.kept.get() : nullptr;
-    return kept && kept->textColumn == column && kept->text ? kept->text.get() : nullptr;
+    return kept && kept->textColumn == column ? &kept->text : nullptr;
   }
   const PMString* KeepSortText(int16 column, PMString text) const;
   // The same for a number a sort reads of the record alone (under a key of
@@ -107,12 +107,29 @@ class CQZJobTO final {
   void KeepSortNumber(int16 key, int64 number) const;
   // Sorts read the profile's ID and what they keep of every job of a list
   // in turn: they ask for that memory a few jobs ahead of reading it, so
-  // that the reads do not wait on memory job after job.
+  // that the reads do not wait on memory job after job. The kept keys and
+  // the details are reached through the record's body, which must be in
+  // the cache for their addresses to be read without a wait of their own:
+  // the body is asked for first (PrefetchSortRecord, furthest ahead), what
+  // it points at next (PrefetchSortKeys), then the texts those point at.
+  void PrefetchSortRecord() const {
+    if (fData) __builtin_prefetch(&fData->fSortName);
+  }
   void PrefetchSortKeys() const {
     if (!fData) return;
-    __builtin_prefetch(&fData->fSortName);
-    if (const Data::SortKeys::Kept* kept = fData->fSortKeys.kept.get()) __builtin_prefetch(kept);
+    if (const Data::SortKeys::Kept* kept = fData->fSortKeys.kept.get()) {
+      const char* block = reinterpret_cast<const char*>(kept);
+      for (size_t at = 0; at < sizeof(Data::SortKeys::Kept); at += 64) __builtin_prefetch(block + at);
+    }
     if (const Details* details = fData->fDetails.Get()) __builtin_prefetch(&details->fDnaRefTO);
+  }
+  // Last, the characters of the texts kept (the block asked for before).
+  void PrefetchSortTexts() const {
+    if (!fData) return;
+    if (const Data::SortKeys::Kept* kept = fData->fSortKeys.kept.get()) {
+      if (kept->textColumn != 0) __builtin_prefetch(kept->text.GetUTF16().data());
+      if (!kept->name.empty()) __builtin_prefetch(kept->name.data());
+    }
   }
   // The same for the sort key of the job's value of one custom-metadata
   // field (CQZCustomMetaDataValueListTO::GetSortKey), kept for the last
@@ -291,7 +308,9 @@ class CQZJobTO final {
   virtual void ClearNotes();
   // Sends the note (trimmed; a blank note sends nothing and answers "") to
   // the job `jobID`, and on success takes the server's note list over and
-  // tells every jobs panel. Answers the server's reply.
+  // tells every jobs panel. Answers the server's reply: a reply that parsed
+  // as its envelope alone (success, message, warning, error code), without
+  // the job, which may hold a note of megabytes.
   virtual PMString AddNoteToJob(const PMString& text, const PMString& jobID);
   virtual PMString RemoveNoteFromJob(const PMString& noteID);
   virtual void HandleNoteBroadcast(int32 unused, const PMString& reply);
@@ -1081,15 +1100,18 @@ class CQZJobTO final {
         kept->numberKey = 0;
         kept->haveField = false;
       }
+      // The texts are held in the block itself, not apart from it: a sort
+      // reads them job after job, and each pointer between the record and
+      // a text's characters is one more wait on memory per job.
       struct Kept {
         int64 number = 0;
         int16 textColumn = 0;  // 0: no column's text kept
         int16 numberKey = 0;   // 0: no number kept
         bool haveField = false;
-        // Made for a name that lowering or decoding changes otherwise.
-        std::unique_ptr<std::u16string> name;
+        // A name that lowering or decoding changes otherwise.
+        std::u16string name;
         // The text of the column textColumn names.
-        std::unique_ptr<PMString> text;
+        PMString text;
         // Made by the first sort by a custom-metadata field: few lists are.
         struct Field {
           PMString id;  // of the field whose value's key is kept

@@ -4,9 +4,11 @@
 // are the caller's to handle; a failure reply changes nothing here.
 #include "CQZJobTO.h"
 
+#include <algorithm>
 #include <string>
 
 #include "CQZJobListReader.h"
+#include "CQZMXmlUtils.h"
 #include "FileUtils.h"
 #include "HostClock.h"
 #include "IQZServerFacade.h"
@@ -31,6 +33,24 @@ PMString Post(IQZUtils& utils, const char* path, const PMString& query) {
   return PMString(facade->CallServlet(utils.GetBaseURL(), path, query, IQZServerFacade::kMethodPost));
 }
 
+// Blank as trimming a text takes it (PMString::StripWhiteSpace).
+bool IsTrimmedUnit(char16_t unit) {
+  PMString one(std::u16string(1, unit));
+  one.StripWhiteSpace(PMString::kStripBoth);
+  return one.IsEmpty();
+}
+
+// A reply's envelope as the server writes one: its fields, no list.
+PMString ReplyEnvelope(const CQZJobListReply& read) {
+  PMString envelope("<ServerResponse>");
+  envelope.Append(CQZMXmlUtils::CreateNode("success", read.success));
+  envelope.Append(CQZMXmlUtils::CreateNode("message", read.message));
+  if (!read.warning.IsEmpty()) envelope.Append(CQZMXmlUtils::CreateNode("warning", read.warning));
+  if (!read.errCode.IsEmpty()) envelope.Append(CQZMXmlUtils::CreateNode("errCode", read.errCode));
+  envelope.Append("</ServerResponse>");
+  return envelope;
+}
+
 }  // namespace
 
 void CQZJobTO::CreateNewNote(const PMString& text) {
@@ -48,16 +68,27 @@ PMString CQZJobTO::AddNoteToJob(const PMString& text, const PMString& jobID) {
   utils->Log("INFO", kCQZJobTONotesClassName, "AddNoteToJob", PMString());
   // The form is written as the bytes it is sent as: a note may be
   // megabytes, and each copy of it as a text takes twice its bytes.
+  // The note is trimmed and rid of what no XML may hold a piece at a time,
+  // as it is encoded: a copy of it whole, two bytes a character, and the
+  // stripped copy beside it would be held at once, more than the form.
+  const std::u16string& units = text.GetUTF16();
+  size_t begin = 0, end = units.size();
+  while (begin < end && IsTrimmedUnit(units[begin])) ++begin;
+  while (end > begin && IsTrimmedUnit(units[end - 1])) --end;
+  if (begin == end) return PMString();
   std::string body("jobIdentifier=");
   FileUtils::AppendURLEncoded(body, jobID);
-  {
-    PMString note = text;
-    note.StripWhiteSpace(PMString::kStripBoth);
-    if (note.IsEmpty()) return PMString();
-    note = utils->StripInvalidXMLCharacters(note);
-    body.reserve(body.size() + FileUtils::URLEncodedSizeBound(note) + 64);
-    body.append("&noteContents=");
-    FileUtils::AppendURLEncoded(body, note);
+  body.reserve(body.size() + FileUtils::URLEncodedSizeBound(text) + 64);
+  body.append("&noteContents=");
+  constexpr size_t kPiece = 1 << 16;
+  for (size_t at = begin; at < end;) {
+    size_t count = std::min(kPiece, end - at);
+    // Never between the two halves of a character beyond the first plane:
+    // each half alone is no character and would be dropped.
+    const char16_t last = units[at + count - 1];
+    if (at + count < end && last >= 0xD800 && last <= 0xDBFF) --count;
+    FileUtils::AppendURLEncoded(body, utils->StripInvalidXMLCharacters(PMString(units.substr(at, count))));
+    at += count;
   }
   body.append("&filterLinks=false");
   return PostNoteRequest("/home/rest/job/addNote.xml", std::move(body));
@@ -81,11 +112,17 @@ PMString CQZJobTO::PostNoteRequest(const char* path, std::string body) {
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   std::string reply = facade->PostFormBody(utils->GetBaseURL(), PMString(path), std::move(body));
-  {
-    CQZJobListReply read = CQZJobListReader::Read(reply);
-    if (read.IsSuccess()) TakeServerNotes(read.jobs);
-  }
-  return PMString(reply);
+  CQZJobListReply read = CQZJobListReader::Read(reply);
+  if (!read.parsed) return PMString(reply);
+  if (read.IsSuccess()) TakeServerNotes(read.jobs);
+  // The caller is answered the reply's envelope (what it says of the
+  // request), not the job it holds, whose notes are taken over already: a
+  // note of megabytes made a text again, two bytes a character, beside the
+  // notes taken over, and read again by the caller's check of success,
+  // would be held twice more at the peak.
+  read.jobs.clear();
+  std::string().swap(reply);
+  return ReplyEnvelope(read);
 }
 
 // The reply's first job is this job as the server now holds it: its notes

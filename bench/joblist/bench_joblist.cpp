@@ -83,14 +83,30 @@
 //   joblist_1m_lean_received_peak_rss_vs_reply: T  (the same counted from
 //                                          before the reply arrived, the
 //                                          received reply included; goal <= 4)
+//
+// Then the whole road of a flat list of full jobs (every element the server
+// writes of a job, see WriteJobStart), as the user's process meets it: the
+// search sent to a stand-in server, which makes the reply as it sends it and
+// announces no length (as a proxy forwards a reply), the reply received,
+// read and listed, sorted by name, the notification run; the peak resident
+// growth of the process from before the request, over the reply's bytes as
+// sent (goal <= 4):
+//   joblist_full_road_18k_peak_rss_vs_reply: F3  (three tenths of the count)
+//   joblist_full_road_60k_peak_rss_vs_reply: F   (60,000 jobs, some 280 MB:
+//                                  a full job takes some 4.7 KB, and the
+//                                  transport refuses a reply past 384 MB)
+//   joblist_1m_lean_road_peak_rss_vs_reply: FL  (the huge lean list's road)
 // Usage: bench_joblist [jobs, default 10000] [runs, default 7] [large jobs,
 //        default 100000; 0 leaves the large row out] [huge jobs, default
-//        1000000; 0 leaves the huge row out]
+//        1000000; 0 leaves the huge row out] [full jobs, default 60000; 0
+//        leaves the road rows out]
+//        bench_joblist --rss-road SERVER_URL  (one road row alone: the peak
+//                                 growth in KiB, records)
 //        bench_joblist --rss flat|hierarchy|lean JOBS  (one memory row alone:
 //                                 peak growth / reply, records, kept growth /
 //                                 reply, peak growth in MB, reply bytes, peak
 //                                 growth with the received reply / reply)
-//        bench_joblist --dump flat|hierarchy|lean JOBS   (writes the reply to stdout)
+//        bench_joblist --dump flat|hierarchy|lean|full JOBS  (writes the reply to stdout)
 //        bench_joblist --rss-receive buffer|string JOBS  (one receiving row alone)
 //        bench_joblist --profile flat|hierarchy RUNS (only our reading of
 //                                 10,000 jobs, run after run, each run's time
@@ -131,8 +147,12 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
+#include "IQZUtils.h"
+#include "ModelLog.h"
 #include "QZReplyBuffer.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
+#include "StandInServer.h"
 
 extern char** environ;
 
@@ -142,6 +162,10 @@ namespace {
 
 // The count of the huge lean row when the command line names none.
 constexpr int kHugeDefault = 1000000;
+// The count of the full road row when the command line names none: a full
+// job takes some 4.7 KB of reply, and the transport refuses a reply past
+// 384 MB, which 60,000 of them (280 MB) stay within.
+constexpr int kFullDefault = 60000;
 
 // --- a server's worth of jobs ------------------------------------------------
 
@@ -202,9 +226,12 @@ struct Ancestor {
 };
 
 // One job as the server writes it, without its "children" element and its
-// end tag (the caller adds them).
+// end tag (the caller adds them). `full`: every element the server writes of
+// a job is there (an assignee, notes, the holder and the check-out's context,
+// links and previews, the layouts that place it), the most a record holds;
+// otherwise each is there as often as in a working list.
 void WriteJobStart(ReplyWriter& w, std::mt19937& random, int index, const std::vector<Ancestor>& path,
-                   bool hasChildren) {
+                   bool hasChildren, bool full = false) {
   const std::string id = "J" + std::to_string(100000 + index);
   std::string name = std::string(Pick(random, kWords)) + " " + Pick(random, kWords) + " " + std::to_string(index);
   if (random() % 50 == 0) name += " &amp;amp; more";
@@ -231,9 +258,9 @@ void WriteJobStart(ReplyWriter& w, std::mt19937& random, int index, const std::v
     w.Close("revisionFiles");
   }
   const auto& assignee = Pick(random, kPeople);
-  if (random() % 5) w.Ref("assignedTo", assignee[1], assignee[0]);
+  if (full || random() % 5) w.Ref("assignedTo", assignee[1], assignee[0]);
   w.Element("hasSubJobs", hasChildren ? "true" : "false");
-  if (random() % 3 == 0) {
+  if (full || random() % 3 == 0) {
     w.Open("noteList");
     for (unsigned n = 0, count = 1 + random() % 2; n < count; ++n) {
       const auto& author = Pick(random, kPeople);
@@ -261,16 +288,17 @@ void WriteJobStart(ReplyWriter& w, std::mt19937& random, int index, const std::v
     w.Ref("ReferenceTO", medium[1], medium[0]);
   }
   w.Close("targetMediaRefTOs");
-  if (random() % 4 == 0) {
+  if (full || random() % 4 == 0) {
     const auto& holder = Pick(random, kPeople);
     w.Ref("checkOutBy", holder[1], holder[0]);
+    if (full) w.Ref("checkoutContext", "", "CTX-" + id);
   }
-  if (profile.id == std::string("P-LAY")) {
+  if (full || profile.id == std::string("P-LAY")) {
     w.Open("linkListTO");
     w.Element("name", "Links");
     w.Element("uniqueIdentifier", "LL-" + id);
     w.Open("linkTOs");
-    for (unsigned k = 0, count = random() % 5; k < count; ++k) {
+    for (unsigned k = 0, count = full ? 1 + random() % 4 : random() % 5; k < count; ++k) {
       const std::string linked = "J" + std::to_string(100000 + random() % 10000);
       const std::string link = std::to_string(k);
       w.Open("LinkTO");
@@ -295,7 +323,7 @@ void WriteJobStart(ReplyWriter& w, std::mt19937& random, int index, const std::v
     w.Close("fileInfos");
     w.Close("previews");
   }
-  if (random() % 4 == 0) {
+  if (full || random() % 4 == 0) {
     w.Open("jobsLinkedToThis");
     w.Ref("ReferenceTO", "Layout " + std::to_string(random() % 40), "J" + std::to_string(100000 + random() % 10000));
     w.Close("jobsLinkedToThis");
@@ -425,10 +453,86 @@ std::string HierarchyReply(int count) {
   return std::move(w.Text());
 }
 
+// A flat reply of full jobs (see WriteJobStart), made a job at a time as it
+// is sent: the server holds one job's text, not a reply of gigabytes beside
+// the client measured. Read in order only, as a connection sends it.
+class FullReplyStream {
+ public:
+  // `lean`: jobs of a name and an ID alone, as LeanReply's.
+  explicit FullReplyStream(int count, bool lean = false) : count_(count), lean_(lean) {}
+
+  // The whole reply's bytes, counted by making it once.
+  static uint64_t Length(int count, bool lean = false) {
+    FullReplyStream counter(count, lean);
+    uint64_t bytes = 0;
+    while (counter.Next()) bytes += counter.pending_.size();
+    return bytes;
+  }
+
+  size_t Fill(uint64_t offset, char* buffer, size_t capacity) {
+    if (offset != sent_) return 0;
+    size_t filled = 0;
+    while (filled < capacity) {
+      if (at_ == pending_.size() && !Next()) break;
+      const size_t taken = std::min(capacity - filled, pending_.size() - at_);
+      std::memcpy(buffer + filled, pending_.data() + at_, taken);
+      at_ += taken;
+      filled += taken;
+    }
+    sent_ += filled;
+    return filled;
+  }
+
+ private:
+  // The next piece (the envelope's head, a job, its tail) into pending_.
+  bool Next() {
+    static const std::vector<Ancestor> kPath = {{"J1", "Magazine 2027"}, {"J2", "Spring Issue"}, {"J3", "Features"}};
+    ReplyWriter w(8192);
+    if (!opened_) {
+      OpenEnvelope(w);
+      opened_ = true;
+    } else if (index_ < count_ && lean_) {
+      const int i = index_++;
+      w.Open("modelObjectTO");
+      w.Element("name", std::string(Pick(random_, kWords)) + " " + Pick(random_, kWords) + " " + std::to_string(i));
+      w.Element("uniqueIdentifier", "J" + std::to_string(1000000 + i));
+      w.Close("modelObjectTO");
+    } else if (index_ < count_) {
+      WriteJobStart(w, random_, index_++, kPath, false, true);
+      w.Close("modelObjectTO");
+    } else if (!closed_) {
+      CloseEnvelope(w);
+      closed_ = true;
+    } else {
+      return false;
+    }
+    pending_ = std::move(w.Text());
+    at_ = 0;
+    return true;
+  }
+
+  const int count_;
+  const bool lean_;
+  std::mt19937 random_{20240614};
+  int index_ = 0;
+  bool opened_ = false, closed_ = false;
+  std::string pending_;
+  size_t at_ = 0;
+  uint64_t sent_ = 0;
+};
+
+std::string FullReply(int count) {
+  FullReplyStream stream(count);
+  std::string reply(FullReplyStream::Length(count), '\0');
+  stream.Fill(0, reply.data(), reply.size());
+  return reply;
+}
+
 // The replies by the names the measuring processes are given.
 std::string ReplyNamed(const std::string& shape, int count) {
   if (shape == "hierarchy") return HierarchyReply(count);
   if (shape == "lean") return LeanReply(count);
+  if (shape == "full") return FullReply(count);
   return FlatReply(count);
 }
 
@@ -645,6 +749,69 @@ int MeasureMemory(int count, const std::string& shape) {
   return 0;
 }
 
+// In a process of its own, the whole road of a list as the user's process
+// meets it: the search sent to the server at `url`, its reply received (in
+// the pieces the connection gives, with no length announced, as a proxy
+// forwards it), read and listed by a jobs model sorted by name, the
+// notification run. Prints the peak resident growth from before the
+// request in KiB and the records listed.
+int MeasureRoad(const std::string& url) {
+  InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+  InterfacePtr<IQZJobGridColumnInfo> grid(workspace.get(), IID_IQZGRIDCOLUMNINFO);
+  grid->SetSortOrderColumnID("0x1a4f00kQZMColumnHeaderNameKey");
+  grid->SetSortedColumnDirection(0);
+  InterfacePtr<IQZMPrefData> prefs(workspace.get(), IID_IQZMODELPREFDATA);
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!prefs || !utils) return 1;
+  prefs->SetServerURL(PMString(url));
+  if (!utils->Login("demo", "demo", "")) {
+    std::fprintf(stderr, "bench_joblist: login failed\n");
+    return 1;
+  }
+  InterfacePtr<IQZJobsModel> model = NewJobsModel();
+  model->SetSearchString(PMString("photo"));
+  malloc_trim(0);
+  if (!ResetPeak()) {
+    std::printf("-1\n");
+    return 0;
+  }
+  const long before = StatusKiB("VmRSS:");
+  model->ListJobs(0, kFalse);
+  CmdUtils::ProcessScheduledCmds();
+  const long peak = StatusKiB("VmHWM:");
+  std::printf("%ld %d\n", peak - before, CountJobs(model->GetJobList()));
+  return 0;
+}
+
+// The whole road for `count` full jobs, the measuring process started
+// against a stand-in server of this process that makes the reply as it
+// sends it: the peak growth over the reply's bytes as sent, the peak in MB
+// and the reply's MB; empty when it could not be measured.
+std::vector<double> RoadFigures(const char* self, int count, bool lean = false) {
+  const uint64_t length = FullReplyStream::Length(count, lean);
+  qzserver::StandInServer::Options options;
+  options.threads = 2;
+  options.compressReplies = false;
+  qzserver::StandInServer server(options);
+  const std::string path = "/home/rest/job/search.xml";
+  server.AddGet(path, [count, lean, length](const qzserver::Request&, qzserver::Response& response) {
+    auto stream = std::make_shared<FullReplyStream>(count, lean);
+    response.streamLength = length;
+    response.stream = [stream](uint64_t offset, char* buffer, size_t capacity) {
+      return stream->Fill(offset, buffer, capacity);
+    };
+  });
+  qzserver::Fault unannounced;
+  unannounced.unannounced = true;
+  server.SetFault(path, unannounced);
+  server.Start();
+  const std::vector<double> child = qzbench::FiguresOfChild({self, "--rss-road", server.BaseURL()});
+  server.Stop();
+  if (child.size() < 2 || child[0] < 0 || child[1] != count) return {};
+  const double peak = child[0] * 1024.0;
+  return {peak / static_cast<double>(length), peak / 1048576.0, static_cast<double>(length) / 1048576.0};
+}
+
 // In a process of its own: the flat reply received as the transport
 // receives it, in libcurl's pieces, into the transport's reply buffer
 // ("buffer") or into a string grown as the pieces come ("string"), then
@@ -795,6 +962,19 @@ int main(int argc, char** argv) {
     fs::remove_all(folder, ec);
     return 0;
   }
+  if (argc == 3 && std::string(argv[1]) == "--rss-road") {
+    ::setenv("QZ_DOCUMENTS_DIR", folder.c_str(), 1);
+    fs::create_directories(folder);
+    int status = 0;
+    {
+      ScopedHostSession session;
+      status = MeasureRoad(argv[2]);
+    }
+    CloseModelLog();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return status;
+  }
   if (argc == 4 && std::string(argv[1]) == "--rss-receive") return MeasureReceiving(std::atoi(argv[3]), argv[2]);
   if (argc == 3 && std::string(argv[1]) == "--rss-panels") {
     int status = 0;
@@ -821,6 +1001,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
   const int largeCount = argc > 3 ? std::max(0, std::atoi(argv[3])) : 100000;
   const int hugeCount = argc > 4 ? std::max(0, std::atoi(argv[4])) : kHugeDefault;
+  const int fullCount = argc > 5 ? std::max(0, std::atoi(argv[5])) : kFullDefault;
   // Freed memory stays with the process (see above).
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
@@ -911,6 +1092,33 @@ int main(int argc, char** argv) {
       worstLean = std::max(worstLean, memory[0]);
       if (leanCount == hugeCount) hugeMemory = memory[0], hugeReceived = memory[5];
     }
+    // The whole road of full lists, the full count's and three tenths of it.
+    std::vector<std::pair<std::string, double>> roads;
+    if (fullCount > 0) {
+      std::printf("%-10s %10s %10s %8s %8s %6s\n", "road", "bytes", "records", "peak MB", "reply MB", "rss");
+      for (const int jobs : {fullCount * 3 / 10, fullCount}) {
+        const std::string row = "joblist_full_road_" + std::to_string(jobs / 1000) + "k_peak_rss_vs_reply";
+        std::vector<double> road = RoadFigures(argv[0], jobs);
+        if (road.empty()) {
+          status = 1;
+          road.assign(3, -1);
+        }
+        std::printf("%-10s %10.0f %10d %8.1f %8.1f %6.2f\n", "full", road[2] * 1048576.0, jobs, road[1], road[2],
+                    road[0]);
+        roads.emplace_back(row, road[0]);
+      }
+    }
+    // The same road for the huge lean list.
+    if (hugeCount > 0) {
+      std::vector<double> road = RoadFigures(argv[0], hugeCount, true);
+      if (road.empty()) {
+        status = 1;
+        road.assign(3, -1);
+      }
+      std::printf("%-10s %10.0f %10d %8.1f %8.1f %6.2f\n", "lean", road[2] * 1048576.0, hugeCount, road[1], road[2],
+                  road[0]);
+      roads.emplace_back("joblist_1m_lean_road_peak_rss_vs_reply", road[0]);
+    }
     std::printf("joblist_vs_bare_parse: %.3f\n", Median(ratios));
     std::printf("joblist_peak_rss_vs_reply: %.3f\n", worstMemory);
     std::printf("joblist_lean_peak_rss_vs_reply: %.3f\n", worstLean);
@@ -918,6 +1126,7 @@ int main(int argc, char** argv) {
       std::printf("joblist_1m_lean_peak_rss_vs_reply: %.3f\n", hugeMemory);
       std::printf("joblist_1m_lean_received_peak_rss_vs_reply: %.3f\n", hugeReceived);
     }
+    for (const auto& [row, ratio] : roads) std::printf("%s: %.3f\n", row.c_str(), ratio);
     std::printf("lookup_vs_index: %.3f\n", lookupRatio);
     if (largeCount > 0) {
       std::printf("joblist_100k_vs_bare_parse: %.3f\n", largeRatio);

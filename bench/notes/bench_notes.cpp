@@ -11,11 +11,19 @@
 //   - kept while another note of its job is removed: the server's reply
 //     holds the job with the long note, which the job takes over again.
 //
-// Each child measures the peak resident growth from before the note exists
-// (the note the user typed, held as the client holds text, is counted; for
-// the removal, from before the removal, the job holding the note already)
-// over the note's own size as the client holds it (two bytes a character),
-// in a process of its own so that no memory freed by earlier work is reused.
+// The note is 50 MB as the server's reply carries it (UTF-8, "&" escaped):
+// some 49 million characters, about 100 MB as the client holds text.
+//
+// Each child measures, in a process of its own so that no memory freed by
+// earlier work is reused, the peak resident growth
+//   - from before the note exists (the note the user typed, held as the
+//     client holds text, is counted; for the removal, from before the
+//     removal, the job holding the note already) over the note's own size
+//     as the client holds it (two bytes a character): the "_vs_note" rows;
+//   - of the road alone, as the user's process meets it (the note typed is
+//     held before the road starts: request, receive, parse, model), over
+//     the note's bytes as the reply carries them: the "_road_..._vs_reply"
+//     rows, for the roads whose reply holds the note (not the check-in's).
 //
 // Prints the figures and, each goal <= 4,
 //   note_50mb_peak_rss_vs_note: R
@@ -23,12 +31,17 @@
 //   new_job_assign_note_50mb_peak_rss_vs_note: R
 //   checkin_note_50mb_peak_rss_vs_note: R
 //   remove_note_beside_50mb_peak_rss_vs_note: R
+//   note_50mb_road_peak_rss_vs_reply: R
+//   assign_note_50mb_road_peak_rss_vs_reply: R
+//   new_job_assign_note_50mb_road_peak_rss_vs_reply: R
+//   remove_note_beside_50mb_road_peak_rss_vs_reply: R
 //
 // Usage: bench_notes [MB, default 50]
 //        bench_notes --rss-ROAD SERVER_URL CHARACTERS  (the measurement alone,
 //                    ROAD one of note, assign, new-job-assign, checkin,
 //                    remove: peak / note, peak MB, note MB, 1 when the road
-//                    did what it is for)
+//                    did what it is for, the road's peak / the note's
+//                    bytes in the reply)
 #include <malloc.h>
 #include <unistd.h>
 
@@ -93,15 +106,36 @@ struct RoadRow {
   Road road;
   const char* mode;
   const char* row;
+  // The row of the road alone over the reply's bytes; null where the reply
+  // does not carry the note.
+  const char* replyRow;
 };
 
 constexpr RoadRow kRoads[] = {
-    {Road::kAdd, "--rss-note", "note_50mb_peak_rss_vs_note"},
-    {Road::kAssign, "--rss-assign", "assign_note_50mb_peak_rss_vs_note"},
-    {Road::kNewJobAssign, "--rss-new-job-assign", "new_job_assign_note_50mb_peak_rss_vs_note"},
-    {Road::kCheckIn, "--rss-checkin", "checkin_note_50mb_peak_rss_vs_note"},
-    {Road::kRemove, "--rss-remove", "remove_note_beside_50mb_peak_rss_vs_note"},
+    {Road::kAdd, "--rss-note", "note_50mb_peak_rss_vs_note", "note_50mb_road_peak_rss_vs_reply"},
+    {Road::kAssign, "--rss-assign", "assign_note_50mb_peak_rss_vs_note", "assign_note_50mb_road_peak_rss_vs_reply"},
+    {Road::kNewJobAssign, "--rss-new-job-assign", "new_job_assign_note_50mb_peak_rss_vs_note",
+     "new_job_assign_note_50mb_road_peak_rss_vs_reply"},
+    {Road::kCheckIn, "--rss-checkin", "checkin_note_50mb_peak_rss_vs_note", nullptr},
+    {Road::kRemove, "--rss-remove", "remove_note_beside_50mb_peak_rss_vs_note",
+     "remove_note_beside_50mb_road_peak_rss_vs_reply"},
 };
+
+// The bytes of a text as a reply carries it: UTF-8, with "&", "<" and ">"
+// escaped.
+size_t ReplyBytesOf(const std::string& utf8) {
+  size_t bytes = utf8.size();
+  for (const char c : utf8) bytes += c == '&' ? 4 : c == '<' || c == '>' ? 3 : 0;
+  return bytes;
+}
+
+// How many characters a note of `bytes` as the reply carries it has.
+size_t CharactersForReplyBytes(size_t bytes) {
+  const size_t sample = 1 << 16;
+  const double perCharacter =
+      static_cast<double>(ReplyBytesOf(NoteText(sample).GetUTF8String())) / static_cast<double>(sample);
+  return static_cast<size_t>(static_cast<double>(bytes) / perCharacter);
+}
 
 std::string JobElement(const char* id) {
   return std::string("<modelObjectTO><name>Cover</name><uniqueIdentifier>") + id +
@@ -180,6 +214,7 @@ int Measure(Road road, const std::string& url, size_t characters) {
     return 0;
   }
   const long before = qzbench::StatusKiB("VmRSS:");
+  long held = before;
   long peak = 0;
   bool done = false;
   if (road == Road::kRemove) {
@@ -192,6 +227,7 @@ int Measure(Road road, const std::string& url, size_t characters) {
            job->GetNoteTOList()[0].GetNoteContent() == NoteText(characters);
   } else {
     const PMString note = NoteText(characters);
+    held = qzbench::StatusKiB("VmRSS:");
     done = Travel(road, *controller, *model, note);
     CmdUtils::ProcessScheduledCmds();
     peak = qzbench::StatusKiB("VmHWM:");
@@ -206,8 +242,9 @@ int Measure(Road road, const std::string& url, size_t characters) {
   }
   const double noteBytes = 2.0 * static_cast<double>(characters);
   const double peakBytes = static_cast<double>(peak - before) * 1024.0;
-  std::printf("%.3f %.1f %.1f %d\n", peakBytes / noteBytes, peakBytes / 1048576.0, noteBytes / 1048576.0,
-              done ? 1 : 0);
+  const double replyBytes = static_cast<double>(ReplyBytesOf(NoteText(characters).GetUTF8String()));
+  std::printf("%.3f %.1f %.1f %d %.3f\n", peakBytes / noteBytes, peakBytes / 1048576.0, noteBytes / 1048576.0,
+              done ? 1 : 0, static_cast<double>(peak - held) * 1024.0 / replyBytes);
   return 0;
 }
 
@@ -253,16 +290,21 @@ int main(int argc, char** argv) {
     }
   }
   const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
-  // A note of that many bytes as the client holds it.
-  const size_t characters = (megabytes << 20) / 2;
-  const std::string noteBytes = NoteText(characters).GetUTF8String();
+  // A note of that many bytes as the reply carries it, ending in a letter:
+  // blanks at its end would be trimmed from what the server keeps.
+  size_t characters = CharactersForReplyBytes(megabytes << 20);
+  std::string noteBytes = NoteText(characters).GetUTF8String();
+  while (!noteBytes.empty() && noteBytes.back() == ' ') {
+    noteBytes.pop_back();
+    --characters;
+  }
   qzserver::StandInServer::Options options;
   options.threads = 2;
   options.maxBodyBytes = characters * 4 + (16u << 20);
   // Only the last request's body is looked at; the others go.
   options.maxRecordedRequests = 4;
   int status = 0;
-  std::vector<std::string> rows;
+  std::vector<std::string> rows, replyRows;
   for (const RoadRow& road : kRoads) {
     // A server of its own for each road: each starts from the same jobs.
     qzserver::StandInServer server(options);
@@ -282,7 +324,7 @@ int main(int argc, char** argv) {
         qzbench::FiguresOfChild({argv[0], road.mode, server.BaseURL(), std::to_string(characters)});
     const bool arrived = ServerGotTheNote(road.road, server, noteBytes);
     server.Stop();
-    if (figures.size() < 4 || figures[0] < 0 || figures[3] != 1 || !arrived) {
+    if (figures.size() < 5 || figures[0] < 0 || figures[3] != 1 || !arrived) {
       std::fprintf(stderr, "bench_notes: %s: %s\n", road.row,
                    figures.size() < 4 || figures[0] < 0 ? "no figure was measured"
                    : !arrived                           ? "the server did not get the note whole"
@@ -294,8 +336,13 @@ int main(int argc, char** argv) {
     char row[160];
     std::snprintf(row, sizeof row, "%s: %.3f", road.row, figures[0]);
     rows.push_back(row);
+    if (road.replyRow) {
+      std::snprintf(row, sizeof row, "%s: %.3f", road.replyRow, figures[4]);
+      replyRows.push_back(row);
+    }
   }
   fs::remove_all(folder);
+  rows.insert(rows.end(), replyRows.begin(), replyRows.end());
   for (const std::string& row : rows) std::printf("%s\n", row.c_str());
   return status;
 }

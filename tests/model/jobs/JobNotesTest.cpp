@@ -270,6 +270,41 @@ TEST_F(JobNotesTest, RemovingANoteTakesTheLongNoteLeftBackIntact) {
   EXPECT_TRUE(Contents(job_)[0] == kept) << "the record took another text over";
 }
 
+// A note request is answered by what its reply says of the request, not by
+// the job it carries: the job's notes are the record's already, and the
+// reply made a text again (two bytes a character) would hold a long note
+// twice more, once more where the caller reads whether it succeeded.
+TEST_F(JobNotesTest, ANoteRequestAnswersTheRepliesWordsWithoutTheLongNote) {
+  const std::string kept = PMString(LongNote(200000)).GetUTF8String();
+  struct Case {
+    const char* name;
+    std::function<PMString()> send;
+  };
+  const Case cases[] = {
+      {"added", [this] { return job_.AddNoteToJob(PMString(LongNote(200000)), "J 1&2"); }},
+      {"another removed",
+       [this, &kept] {
+         server_->Jobs().Update("J 1&2", [&kept](qzserver::StoredJob& job) {
+           job.notes.push_back(qzserver::StoredNote{"N-short", "demo", "1", "short", 1767225600000LL});
+         });
+         return job_.RemoveNoteFromJob("N-short");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PMString reply = c.send();
+    EXPECT_TRUE(CQZMXmlUtils::IsSuccess(reply)) << reply.GetUTF8String().substr(0, 200);
+    EXPECT_LT(reply.GetUTF8String().size(), 1000u) << reply.GetUTF8String().substr(0, 200);
+    ASSERT_EQ(Contents(job_).size(), 1u);
+    EXPECT_TRUE(Contents(job_)[0] == kept) << "the record took another text over";
+  }
+  // A refusal is answered with the server's words.
+  const PMString refused = job_.RemoveNoteFromJob("N-unknown");
+  EXPECT_FALSE(CQZMXmlUtils::IsSuccess(refused));
+  EXPECT_EQ(CQZMXmlUtils::GetMessage(refused), PMString("No note N-unknown")) << refused.GetUTF8String();
+  EXPECT_EQ(CQZMXmlUtils::GetErrorCode(refused), 404) << refused.GetUTF8String();
+}
+
 // While a note's request is on its way, the client holds the note as the
 // user wrote it, the form as it is sent, and the transfer library's copy
 // of that form: nothing more of the note, which may be megabytes (each copy

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CJobsUIUtils.h"
+#include "CQZMXmlUtils.h"
 #include "CheckinRoutes.h"
 #include "CmdUtils.h"
 #include "HostUIUser.h"
@@ -140,7 +141,9 @@ TEST_F(UIJobOperationsTest, AssigningAndNotingReachTheServer) {
   EXPECT_EQ(Store().Get("A")->assigneeName, "Demo User");
 
   const PMString reply = CJobsUIUtils::AddNoteToJob(PMString("first note"), PMString("B"), none_);
-  EXPECT_NE(reply.GetUTF8String().find("first note"), std::string::npos) << reply.GetUTF8String();
+  EXPECT_TRUE(CQZMXmlUtils::IsSuccess(reply)) << reply.GetUTF8String();
+  ASSERT_FALSE(Store().Get("B")->notes.empty());
+  EXPECT_EQ(Store().Get("B")->notes.back().content, "first note");
   // The note ID first, the job last: the server is asked for that note.
   CJobsUIUtils::RemoveNoteFromJob(PMString("N1"), none_, PMString("B"));
   std::string removeBody;
