@@ -106,30 +106,15 @@ class PanelRoadsTest : public RealWindowRoadTest {
       if (label->text() == title || label->toolTip() == title) return Click(label);
     return false;
   }
-  // From the palette's menu button, the Filter sub-menu's entry.
+  // From the palette's menu button, the Filter sub-menu's entry; the
+  // entries ticked while it shows are kept.
   void ChooseFilter(const QString& filter) {
-    QWidget* button = nullptr;
-    for (QWidget* widget : window_->findChildren<QWidget*>(QString("palette-menu-%1").arg(kQZUIFilterPanel1WidgetID, 0, 16)))
-      if (widget->isVisible()) button = widget;
-    ASSERT_TRUE(button) << "the panel's menu button";
-    Chain({{"the palette's menu", [] { return OpenMenu() != nullptr; },
-            [] {
-              QAction* sub = nullptr;
-              for (QAction* action : OpenMenu()->actions())
-                if (action->menu() && action->text().remove('&').contains("Filter")) sub = action;
-              ASSERT_TRUE(sub) << "a Filter sub-menu";
-              OpenMenu()->setActiveAction(sub);
-            }},
-           {"the Filter sub-menu", [] { return OpenMenu() && OpenMenu()->title().remove('&').contains("Filter"); },
-            [this, filter] {
-              filterMarks_.clear();
-              for (QAction* action : OpenMenu()->actions())
-                if (action->isChecked()) filterMarks_.push_back(action->text().remove('&').toStdString());
-              Shot("filter-menu");
-              EXPECT_TRUE(ClickOpenMenuItem(filter));
-            }}});
-    ASSERT_TRUE(Click(button));
-    ASSERT_TRUE(RunUntil([] { return Pending().empty() && !OpenMenu(); })) << "waiting for " << Pending();
+    ChooseFilterOf(kQZUIFilterPanel1WidgetID, filter, [this](QMenu* menu) {
+      filterMarks_.clear();
+      for (QAction* action : menu->actions())
+        if (action->isChecked()) filterMarks_.push_back(action->text().remove('&').toStdString());
+      Shot("filter-menu");
+    });
   }
   // The person clicks the Profile title until its arrow points down.
   void SortByProfileDescending() {

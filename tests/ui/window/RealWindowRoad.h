@@ -829,12 +829,15 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     Chain(steps);
     QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at);
   }
-  // From the palette's menu button, the Filter sub-menu's entry.
-  void ChooseFilter(const QString& filter) {
+  // From the menu button of the panel `widgetID`, the Filter sub-menu's
+  // entry; `look` reads the sub-menu while it shows, before the click.
+  void ChooseFilterOf(int widgetID, const QString& filter, std::function<void(QMenu*)> look = {}) {
     QWidget* button = nullptr;
-    for (QWidget* widget : window_->findChildren<QWidget*>(QString("palette-menu-%1").arg(kQZUIFilterPanel1WidgetID, 0, 16)))
-      if (widget->isVisible()) button = widget;
-    ASSERT_TRUE(button) << "the panel's menu button";
+    ASSERT_TRUE(RunUntil([&] {
+      for (QWidget* widget : window_->findChildren<QWidget*>(QString("palette-menu-%1").arg(widgetID, 0, 16)))
+        if (widget->isVisible()) button = widget;
+      return button != nullptr;
+    })) << "the panel's menu button";
     Chain({{"the palette's menu", [] { return OpenMenu() != nullptr; },
             [] {
               QAction* sub = nullptr;
@@ -844,10 +847,15 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
               OpenMenu()->setActiveAction(sub);
             }},
            {"the Filter sub-menu", [] { return OpenMenu() && OpenMenu()->title().remove('&').contains("Filter"); },
-            [filter] { EXPECT_TRUE(ClickOpenMenuItem(filter)); }}});
+            [filter, look] {
+              if (look) look(OpenMenu());
+              EXPECT_TRUE(ClickOpenMenuItem(filter));
+            }}});
     ASSERT_TRUE(Click(button));
     ASSERT_TRUE(RunUntil([] { return Pending().empty() && !OpenMenu(); })) << "waiting for " << Pending();
   }
+  // The same in the first jobs panel.
+  void ChooseFilter(const QString& filter) { ChooseFilterOf(kQZUIFilterPanel1WidgetID, filter); }
   // The row's menu opened by a right-click, and what `read` finds in it
   // while it shows; the menu is then closed with nothing chosen.
   std::string ReadRowMenu(const std::function<std::string(QMenu*)>& read) {

@@ -245,27 +245,6 @@ class RecoveryRoadsTest : public RealWindowRoadTest {
 
   // From Quzara > Panels, the one "Filter" entry: an empty panel opens.
   void OpenAnEmptyPanel() { ChooseFromPanelsMenu("Filter"); }
-  // From the panel's menu button, the Filter sub-menu's entry.
-  void ChooseFilterOf(int widgetID, const QString& filter) {
-    QDockWidget* dock = DockOf(widgetID);
-    ASSERT_TRUE(RunUntil([dock] { return dock && dock->isVisible(); })) << "the panel shows";
-    QWidget* button = nullptr;
-    for (QWidget* widget : dock->findChildren<QWidget*>(QString("palette-menu-%1").arg(widgetID, 0, 16)))
-      if (widget->isVisible()) button = widget;
-    ASSERT_TRUE(button) << "the panel's menu button";
-    Chain({{"the palette's menu", [] { return OpenMenu() != nullptr; },
-            [] {
-              QAction* sub = nullptr;
-              for (QAction* action : OpenMenu()->actions())
-                if (action->menu() && action->text().remove('&').contains("Filter")) sub = action;
-              ASSERT_TRUE(sub) << "a Filter sub-menu";
-              OpenMenu()->setActiveAction(sub);
-            }},
-           {"the Filter sub-menu", [] { return OpenMenu() && OpenMenu()->title().remove('&').contains("Filter"); },
-            [filter] { EXPECT_TRUE(ClickOpenMenuItem(filter)); }}});
-    ASSERT_TRUE(Click(button));
-    ASSERT_TRUE(RunUntil([] { return Pending().empty() && !OpenMenu(); })) << "waiting for " << Pending();
-  }
 };
 
 // My Jobs and a second panel showing Drafts, the host killed: the next start
