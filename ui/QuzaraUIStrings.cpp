@@ -380,6 +380,7 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIViewVersionButtonKey", "View"},
       {"0x1aa100kQZUIRestoreVersionButtonKey", "Restore"},
       {"0x1aa100kQZUIWhyNotVersionPickedKey", "Pick a version to view or restore it."},
+      {"0x1aa100kQZUIWhyNotNoVersionsKey", "This job has no versions yet."},
       {"0x1aa100kQZUIWhyNotRestoreCurrentKey", "Restore: the version picked is the job's current one."},
       {"0x1aa100kQZUIWhyNotRestoreEditingKey", "Restore: the job's details are being edited."},
       {"0x1aa100kQZUIWhyNotRestoreHeldByYouKey", "Restore: you have the job checked out; check it in first."},
