@@ -45,6 +45,10 @@ class QZUISwitchTenantDialogController : public CDialogController {
       utils->GetTenantListFromServer();
       fTenants = BuildTenantList();
       PopulateTenantDropDownList(fTenants);
+      // The person opened the dialog to leave the tenant they are in: the
+      // first other one is offered, so OK switches at once.
+      const int32 other = FirstOtherTenant(fTenants, utils->GetTenantID());
+      if (other >= 0) SelectDropDownListElement(kQZUISwitchTenantDropDownWidgetID, other);
     });
   }
 
@@ -73,6 +77,12 @@ class QZUISwitchTenantDialogController : public CDialogController {
     CAlert::ErrorAlert(QZUIUtils::GetMessage(IID_IQZTENANTLISTRESPONSEDATA.Get()));
     utils->SetSessionID(PMString());
     utils->Broadcast(kQZMDeferredLoginMsg, PMString());
+  }
+
+  static int32 FirstOtherTenant(const TenantList& tenants, const PMString& currentID) {
+    for (size_t i = 0; i < tenants.size(); ++i)
+      if (tenants[i].Value() != currentID) return static_cast<int32>(i);
+    return -1;
   }
 
   TenantList BuildTenantList() {
@@ -109,7 +119,8 @@ class QZUISwitchTenantDialogObserver : public CDialogObserver {
   void AutoAttach() override {
     CDialogObserver::AutoAttach();
     AttachToWidget(kQZUISwitchTenantDropDownWidgetID, IID_IDROPDOWNLISTCONTROLLER);
-    EnableOK(kFalse);
+    // OK as the box opens: a tenant is offered unless the user has no other.
+    EnableOK(ChosenTenant().IsEmpty() ? kFalse : kTrue);
     fCloseWatch.Attach(this);
   }
 
@@ -125,14 +136,16 @@ class QZUISwitchTenantDialogObserver : public CDialogObserver {
       return;
     }
     if (protocol == IID_IDROPDOWNLISTCONTROLLER && WidgetOf(theSubject) == kQZUISwitchTenantDropDownWidgetID) {
-      IPanelControlData* panel = GetPanelControlData();
-      const PMString chosen =
-          QZUIUtils::GetDDSelectedName(panel ? panel->FindWidget(kQZUISwitchTenantDropDownWidgetID) : nullptr);
-      EnableOK(chosen.IsEmpty() ? kFalse : kTrue);
+      EnableOK(ChosenTenant().IsEmpty() ? kFalse : kTrue);
     }
   }
 
  private:
+  PMString ChosenTenant() {
+    IPanelControlData* panel = GetPanelControlData();
+    return QZUIUtils::GetDDSelectedName(panel ? panel->FindWidget(kQZUISwitchTenantDropDownWidgetID) : nullptr);
+  }
+
   void EnableOK(bool16 enable) {
     IPanelControlData* panel = GetPanelControlData();
     IControlView* ok = panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr;
