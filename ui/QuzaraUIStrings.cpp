@@ -26,6 +26,7 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIEditMetaDataTipKey", "Edit the job's metadata"},
       {"0x1aa100kQZUIJobCountManyKey", "jobs"},
       {"0x1aa100kQZUILogInToListJobsKey", "Log in from the Quzara menu to list your jobs"},
+      {"0x1aa100kQZUISwitchingTenantKey", "Switching to ^1\u2026"},
       {"0x1aa100kQZUIChooseAFilterKey", "Choose a filter from the panel's menu to list jobs"},
       {"0x1aa100kQZUINoJobMatchesKey", "No job matches"},
       {"0x1aa100kQZUINoJobInFilterKey", "0 jobs in this list: choose another filter from the panel's menu"},

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "QZCloseDialogWatch.h"
+#include "CJobsPanelUtils.h"
 #include "CDialogController.h"
 #include "CDialogObserver.h"
 #include "ComponentModel.h"
@@ -29,6 +30,20 @@ InterfacePtr<IWorkspace> Workspace() {
   ISession* session = GetExecutionContextSession();
   return InterfacePtr<IWorkspace>(session ? session->QueryWorkspace() : nullptr);
 }
+
+// The tenant a switch is under way to, for as long as it is: whichever way
+// the switch ends, the panels count again and say what holds then (the new
+// tenant's jobs, or that the person is logged out).
+class SwitchingScope {
+ public:
+  explicit SwitchingScope(const PMString& tenantName) { QZUIUtils::SetTenantSwitchingTo(tenantName); }
+  ~SwitchingScope() {
+    QZUIUtils::SetTenantSwitchingTo(PMString());
+    for (WidgetID panel : CJobsPanelUtils::GetPanelIDs()) CJobsPanelUtils::CountJobs(panel);
+  }
+  SwitchingScope(const SwitchingScope&) = delete;
+  SwitchingScope& operator=(const SwitchingScope&) = delete;
+};
 
 class QZUISwitchTenantDialogController : public CDialogController {
  public:
@@ -68,8 +83,15 @@ class QZUISwitchTenantDialogController : public CDialogController {
     if (index < 0 || index >= static_cast<int32>(fTenants.size())) return;
     const PMString tenantName = fTenants[index].Key();
     const PMString tenantID = fTenants[index].Value();
-    utils->Broadcast(kQZMTenantSwitchedMsg, PMString());
-    if (utils->SwitchTenant(tenantID)) {
+    bool16 switched = kFalse;
+    {
+      // Between the logout and the login of the switch the panels list
+      // nothing: they say where the switch goes while it goes.
+      SwitchingScope switching(tenantName);
+      utils->Broadcast(kQZMTenantSwitchedMsg, PMString());
+      switched = utils->SwitchTenant(tenantID);
+    }
+    if (switched) {
       utils->SetTenantName(tenantName);
       utils->SetTenantList(fTenants);
       return;
