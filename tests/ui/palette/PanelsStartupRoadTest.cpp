@@ -396,13 +396,7 @@ TEST_F(PanelsStartupRoadTest, ASwitchOfTenantSaysWhereItGoesNotHowToLogIn) {
       });
     });
     ASSERT_TRUE(utils_->Logout());
-    ASSERT_TRUE(utils_->Login("editor", "editor-Pass1", ""));
-    utils_->SetPassword("editor-Pass1");
-    utils_->SetUserDataCommand("editor", kTrue);
-    utils_->SetTenantName("Tenant A");
-    ASSERT_TRUE(utils_->SetTenant("11"));
-    utils_->SetTenantList(utils_->GetServerTenantList());
-    utils_->UpdateSessionInfo();
+    ASSERT_NO_FATAL_FAILURE(LogInAsEditorToTenantA());
     StartHost();
     QZUIUtils::PostLoginProcess();
     utils_->LoadFilters();
