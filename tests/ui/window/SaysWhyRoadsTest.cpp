@@ -3,6 +3,7 @@
 // that has none, and the switch of tenant (the box opens on the tenant to
 // switch to, and the panel never tells the person to log in meanwhile).
 #include <memory>
+#include <regex>
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -96,7 +97,9 @@ TEST_F(SaysWhyRoadsTest, SwitchTenantOpensOnTheOtherTenantAndReturnSwitches) {
       << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
   EXPECT_EQ(*offered, "Tenant A");
   EXPECT_TRUE(*okReady) << "OK is ready as the dialog opens";
-  ASSERT_TRUE(RunUntil([this] { return CountLine().find("job") != std::string::npos; })) << CountLine();
+  // The new tenant's list counted: "N jobs" (or "1 job").
+  const std::regex counted("[0-9]+ jobs?");
+  ASSERT_TRUE(RunUntil([this, &counted] { return std::regex_match(CountLine(), counted); })) << CountLine();
   Shot("3-switched");
   EXPECT_EQ(CountLine().find("Log in"), std::string::npos) << CountLine();
   EXPECT_EQ(strays_, std::vector<std::string>{});
