@@ -448,6 +448,7 @@ void RegisterQuzaraUIStrings() {
        "The job could not be read from the server, so nothing was saved. Your changes are still in the editor."},
       // --- the remarks panel, its tool, the links panel's drop and the column menu ---
       {"0x1aa100kQZUIEmptyRemarksKey", "Type the remark's text first."},
+      {"0x1aa100kQZUIPlacedStoryCheckOutKey", "This story is placed from Quzara: check it out to edit its text."},
       {"0x1aa100kQZUIConfirmDeleteRemarkKey", "Delete this remark and its replies?"},
       {"0x1aa100kQZUIRemarksToolStringKey", "Remarks Tool"},
       {"0x1aa100kQZUIRemarksToolLogInKey", "Remarks Tool: log in to Quzara to place remarks on a job's layout."},
