@@ -26,6 +26,7 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIEditMetaDataTipKey", "Edit the job's metadata"},
       {"0x1aa100kQZUIJobCountManyKey", "jobs"},
       {"0x1aa100kQZUILogInToListJobsKey", "Log in from the Quzara menu to list your jobs"},
+      {"0x1aa100kQZUISwitchingTenantKey", "Switching to ^1\u2026"},
       {"0x1aa100kQZUIChooseAFilterKey", "Choose a filter from the panel's menu to list jobs"},
       {"0x1aa100kQZUINoJobMatchesKey", "No job matches"},
       {"0x1aa100kQZUINoJobInFilterKey", "0 jobs in this list: choose another filter from the panel's menu"},
@@ -380,6 +381,7 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIViewVersionButtonKey", "View"},
       {"0x1aa100kQZUIRestoreVersionButtonKey", "Restore"},
       {"0x1aa100kQZUIWhyNotVersionPickedKey", "Pick a version to view or restore it."},
+      {"0x1aa100kQZUIWhyNotNoVersionsKey", "This job has no versions yet."},
       {"0x1aa100kQZUIWhyNotRestoreCurrentKey", "Restore: the version picked is the job's current one."},
       {"0x1aa100kQZUIWhyNotRestoreEditingKey", "Restore: the job's details are being edited."},
       {"0x1aa100kQZUIWhyNotRestoreHeldByYouKey", "Restore: you have the job checked out; check it in first."},
@@ -446,6 +448,7 @@ void RegisterQuzaraUIStrings() {
        "The job could not be read from the server, so nothing was saved. Your changes are still in the editor."},
       // --- the remarks panel, its tool, the links panel's drop and the column menu ---
       {"0x1aa100kQZUIEmptyRemarksKey", "Type the remark's text first."},
+      {"0x1aa100kQZUIPlacedStoryCheckOutKey", "This story is placed from Quzara: check it out to edit its text."},
       {"0x1aa100kQZUIConfirmDeleteRemarkKey", "Delete this remark and its replies?"},
       {"0x1aa100kQZUIRemarksToolStringKey", "Remarks Tool"},
       {"0x1aa100kQZUIRemarksToolLogInKey", "Remarks Tool: log in to Quzara to place remarks on a job's layout."},

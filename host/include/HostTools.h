@@ -16,6 +16,7 @@
 // once when first needed) install, else the host's own tracker of the tool.
 // Every event first goes to the event watchers of the dispatcher whose mask
 // takes it.
+#include <functional>
 #include <vector>
 
 #include "CPMUnknown.h"
@@ -198,4 +199,13 @@ bool16 MouseUp(const PMPoint& viewPoint);
 bool16 MouseMove(const PMPoint& viewPoint);
 // The active tool's cursor over the front view.
 CursorSpec GetCursor(const PMPoint& viewPoint, int32 modifiers = 0);
+
+// Who hears that the text tool was pressed in a frame whose content is a
+// linked file, which nobody can type into: the plug-in that placed the file
+// answers kTrue once it told the person why (HostUI::ShowStatusMessage).
+// Otherwise, or with nobody listening, the host's own status line says the
+// frame's text cannot be edited. One listener; an empty function takes it
+// off.
+using LinkedFramePressHandler = std::function<bool16(const UIDRef& frame)>;
+void SetLinkedFramePressHandler(LinkedFramePressHandler handler);
 }  // namespace HostTools

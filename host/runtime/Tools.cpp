@@ -21,6 +21,7 @@
 #include "IPlaceGun.h"
 #include "ISpread.h"
 #include "HostLayout.h"
+#include "HostUI.h"
 #include "IResponder.h"
 #include "IServiceRegistry.h"
 #include "IStory.h"
@@ -264,6 +265,17 @@ class PointerTracker : public CTracker {
 };
 CREATE_PMINTERFACE(PointerTracker, kPointerTrackerImpl)
 
+HostTools::LinkedFramePressHandler& LinkedFramePressed() {
+  static HostTools::LinkedFramePressHandler handler;
+  return handler;
+}
+
+void TellLinkedFramePressed(const UIDRef& frame) {
+  const HostTools::LinkedFramePressHandler handler = LinkedFramePressed();
+  if (handler && handler(frame)) return;
+  HostUI::ShowStatusMessage(PMString::Verbatim("This frame shows a placed file: its text cannot be edited here."));
+}
+
 class TextTracker : public CTracker {
   static bool IsLinkedFrame(const UIDRef& frame) {
     IDataBase* db = frame.GetDataBase();
@@ -287,6 +299,8 @@ class TextTracker : public CTracker {
     }
     if (content == kInvalidUID || hit.GetDataBase()->GetClass(content) != kStoryBoss) {
       HostSelection::DeselectAll();
+      // Typing would reach nothing: the person hears why.
+      if (item && IsLinkedFrame(hit)) TellLinkedFramePressed(hit);
       return kTrue;
     }
     const UIDRef story(hit.GetDataBase(), content);
@@ -409,6 +423,8 @@ bool16 MouseMove(const PMPoint& viewPoint) {
   Dispatch(&event);
   return kTrue;
 }
+
+void SetLinkedFramePressHandler(LinkedFramePressHandler handler) { LinkedFramePressed() = std::move(handler); }
 
 CursorSpec GetCursor(const PMPoint& viewPoint, int32 modifiers) {
   InterfacePtr<IToolBoxUtils> toolbox(UtilsBoss::Query<IToolBoxUtils>());

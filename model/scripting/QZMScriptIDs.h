@@ -74,6 +74,8 @@ enum : ErrorCode {
   kServerCode9994Error = 0x1A4F39,
   // Not a server's: a scheduled interval the timer cannot hold.
   kInvalidIntervalError = 0x1A4F3A,
+  // SetProfile refused by the server: the job keeps its profile.
+  kProfileNotChangedError = 0x1A4F3B,
 };
 
 }  // namespace qzscript

@@ -230,6 +230,7 @@ PMString QZMScriptProvider::GetErrorString(ErrorCode code) {
     case kServerCode9995Error: return Text("The layer does not exist.");
     case kServerCode9994Error: return Text("The job accepts no files.");
     case kInvalidIntervalError: return Text("The interval must be between 0 and 2147483 seconds.");
+    case kProfileNotChangedError: return Text("The server refused to change the job's profile.");
     default: return PMString();
   }
 }

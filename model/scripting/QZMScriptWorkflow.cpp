@@ -2,6 +2,7 @@
 // job and placement.
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "CIdleTaskThread.h"
 #include "CQZJobTO.h"
@@ -229,15 +230,18 @@ ErrorCode QZMScriptProvider::CheckIn(IScriptRequestData* request, IScript* targe
   bool16 isGroup = kFalse, notify = kFalse;
   const ErrorCode fileRead = ReadFileParameter(request, ID("qzPr"), file);
   if (fileRead != kSuccess) return fileRead;
-  ReadText(request, ID("qzPq"), name);
-  ReadText(request, ID("qzPo"), status);
-  ReadText(request, ID("qzQs"), assignee);
+  // Each text as a text: a number in the name's place would rename the job
+  // "42", a list in the status's would name a status "Draft,Final".
+  for (const auto& text : {std::make_pair(ID("qzPq"), &name), std::make_pair(ID("qzPo"), &status),
+                           std::make_pair(ID("qzQs"), &assignee), std::make_pair(ID("qzQw"), &note)}) {
+    const ErrorCode textRead = ReadTextParameter(request, text.first, *text.second);
+    if (textRead != kSuccess) return textRead;
+  }
   ReadBool(request, ID("qzQt"), isGroup);
   ReadBool(request, ID("qzQu"), notify);
   ScriptData listData;
   std::vector<ScriptData> list;
   if (request->ExtractRequestData(ID("qzQv"), listData) == kSuccess) listData.GetList(list);
-  ReadText(request, ID("qzQw"), note);
   const PMString mediaTypes = JoinStringList(list);
   const ErrorCode code = CanProcessCheckin(jobID, file, status, assignee, isGroup, mediaTypes);
   if (code != kSuccess) return code;
@@ -271,8 +275,15 @@ ErrorCode QZMScriptProvider::SetProfile(IScriptRequestData* request, IScript* ta
     if (profileID.IsEmpty()) {
       result = kSetProfileError;
     } else {
-      AppendBool(request, target, method, utils->SetProfile(GetScriptObjectJobID(target), profileID));
-      result = kSuccess;
+      try {
+        AppendBool(request, target, method, utils->SetProfile(GetScriptObjectJobID(target), profileID));
+        result = kSuccess;
+      } catch (const std::exception& e) {
+        // A lost connection keeps its own code; the server's refusal (no
+        // right in the job's status, say) is the profile left unchanged.
+        result = MapException(e, "SetProfile", false);
+        if (result == kFailure) result = kProfileNotChangedError;
+      }
     }
   }
   Debug("SetProfile", Text(result == kSuccess ? "Success" : "Failure!"));

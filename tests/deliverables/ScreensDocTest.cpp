@@ -192,6 +192,29 @@ Raster DecodePng(const std::string& bytes) {
 // Every picture of a view is a readable PNG that shows something: a picture
 // that came out as one flat colour (a view drawn before its widgets were, an
 // offscreen paint that failed) would pass for a picture everywhere else.
+// Every picture in docs/ui is one scripts/screens still makes: a picture of
+// a view the plug-ins declare (the view as it first shows, or a step of it
+// a test pictures), or one of the pictures of no view that scripts/screens
+// names (the application window, the host's menus). A view taken out of
+// the plug-ins, or a step the script no longer takes, leaves a picture
+// that would never be drawn again: it fails here, to be removed.
+TEST(ScreensDoc, EveryPictureInTheFolderIsOneTheScriptStillMakes) {
+  const auto loaded = PlugInLoader::LoadFolder(QZ_PLUGIN_DIR);
+  ASSERT_FALSE(loaded.empty()) << "no plug-in module in " << QZ_PLUGIN_DIR;
+  std::vector<std::string> stems;
+  for (const auto& [plugIn, rsrcID] : HostWidgets::ListViewResources()) stems.push_back(Stem(plugIn, rsrcID));
+  ASSERT_FALSE(stems.empty()) << "the plug-ins declared no view";
+  const std::string script = qztest::ReadFile(kDocs.parent_path() / "scripts" / "screens");
+  ASSERT_FALSE(script.empty());
+  for (const std::string& file : Pictures()) {
+    bool made = script.find(file) != std::string::npos;
+    for (const std::string& stem : stems) made = made || IsPictureOf(file, stem);
+    EXPECT_TRUE(made) << "docs/ui/" << file
+                      << " is of no view the plug-ins declare and scripts/screens does not name it: "
+                         "nothing draws it again";
+  }
+}
+
 TEST(ScreensDoc, EveryPictureIsAReadablePngThatIsNotOneFlatColour) {
   for (const std::string& file : Pictures()) {
     SCOPED_TRACE(file);

@@ -118,6 +118,19 @@ class LoggedInTest : public SessionTest {
     server_->ClearRequests();
   }
 
+  // "editor", a user of two tenants, logged in to "Tenant A" (11) on the
+  // server already started, as the login dialog leaves the session: the
+  // password kept, the tenant named, the tenant list read.
+  void LogInAsEditorToTenantA() {
+    ASSERT_TRUE(utils_->Login("editor", "editor-Pass1", ""));
+    utils_->SetPassword("editor-Pass1");
+    utils_->SetUserDataCommand("editor", kTrue);
+    utils_->SetTenantName("Tenant A");
+    ASSERT_TRUE(utils_->SetTenant("11"));
+    utils_->SetTenantList(utils_->GetServerTenantList());
+    utils_->UpdateSessionInfo();
+  }
+
   // The options LogInToNewServer starts its servers with; a fixture may
   // change them before it logs in (e.g. to serve TLS).
   qzserver::StandInServer::Options serverOptions_ = [] {

@@ -990,6 +990,67 @@ TEST(QzhostScriptTest, TheScriptingReferencesExamplesRunAgainstTheStandInServer)
 }
 
 
+// Under qzhost --script: CheckIn takes each of its texts (the new name, the
+// status, the assignee, the note) as a text only; a number, an object, a
+// boolean or a list there is refused as the wrong type and nothing is
+// checked in (once, 42 renamed the job "42"). A SetProfile the server
+// refuses throws its own listed code, not a bare 1, and the job keeps its
+// profile.
+TEST(QzhostScriptTest, CheckInRefusesANonTextAndARefusedSetProfileSaysSo) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
+  WriteFile(dir / "types.js",
+            "app.SetQuzaraServer(app.scriptArgs.getValue('server'));\n"
+            "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
+            "var path = '/Harbour Issue/Quay at Dusk';\n"
+            "var job = app.GetJobDetailsByPath(path);\n"
+            "job.CheckOut();\n"
+            "var wrong = [42, {}, true, ['Draft', 'Final']];\n"
+            "var calls = {\n"
+            "  name: function (v) { job.CheckIn(undefined, v); },\n"
+            "  status: function (v) { job.CheckIn(undefined, undefined, v); },\n"
+            "  assignee: function (v) { job.CheckIn(undefined, undefined, undefined, v); },\n"
+            "  note: function (v) { job.CheckIn(undefined, undefined, undefined, undefined, false, false, [], v); }\n"
+            "};\n"
+            "for (var which in calls)\n"
+            "  for (var i = 0; i < wrong.length; ++i) {\n"
+            "    try { calls[which](wrong[i]); print(which + ' ' + i + ' checked in'); }\n"
+            "    catch (e) { print(which + ' ' + i + ' ' + e.number); }\n"
+            "  }\n"
+            "var now = app.GetJobDetailsByPath(path);\n"
+            "print('held ' + now.isCheckedOutByCurrentUser);\n"
+            "try { print('profile set ' + now.SetProfile('Article')); }\n"
+            "catch (e) { print('profile refused ' + e.number + ' ' + e.message); }\n"
+            "print('profile ' + app.GetJobDetailsByPath(path).profileName);\n");
+  const ServerProgram program = StartServerProgram(dir);
+  StopOnExit stop{program.pid};
+  ASSERT_GT(program.port, 0);
+  const auto out = dir / "out.txt";
+  const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "types.js").string(),
+                            "server=http://127.0.0.1:" + std::to_string(program.port)},
+                           out.string(), true);
+  ASSERT_GT(host, 0);
+  EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
+  const std::string printed = ReadFile(out);
+  // The codes the scripting reference lists: a value of another type than
+  // asked (the host's), and the profile the server would not change.
+  const std::string wrongType = std::to_string(0xD003);
+  for (const char* which : {"name", "status", "assignee", "note"})
+    for (int i = 0; i < 4; ++i) {
+      const std::string line = std::string(which) + " " + std::to_string(i) + " ";
+      EXPECT_NE(printed.find(line + wrongType + "\n"), std::string::npos) << line << "\n" << printed;
+    }
+  // Read back from the server: the job kept its name and its file, and is
+  // still the user's; the editor has no right to change its profile.
+  EXPECT_NE(printed.find("held true\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("profile refused " + std::to_string(0x1A4F3B) +
+                         " The server refused to change the job's profile.\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("profile Image\n"), std::string::npos) << printed;
+}
+
 // A script's log-in under qzhost saves each preference the server keeps only
 // when it changes: the panels' layouts are read and written many times over
 // as the log-in sets them up, but what the server holds already is not sent

@@ -178,8 +178,11 @@ class CQZUIManageVersionsDialogObserver : public CDialogObserver {
     // Restore and View act on the row picked: neither before one is.
     EnableWidget(panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr, false);
     EnableWidget(panel ? panel->FindWidget(kQZUIViewVersionButtonWidgetID) : nullptr, false);
-    ShowReason(CQZUIManageVersionsDialogController::Words(
-        QZJobDialogRules::WhyNotRestoreKey(QZJobDialogRules::RestoreFacts())));
+    QZJobDialogRules::RestoreFacts none;
+    InterfacePtr<IViewListBoxControlData> rows(panel ? panel->FindWidget(kQZUIVersionsListBoxWidgetID) : nullptr,
+                                               IID_IVIEWLISTBOXCONTROLDATA);
+    none.noVersions = !rows || rows->Length() == 0;
+    ShowReason(CQZUIManageVersionsDialogController::Words(QZJobDialogRules::WhyNotRestoreKey(none)));
     fCloseWatch.Attach(this);
   }
 

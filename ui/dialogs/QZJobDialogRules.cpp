@@ -51,6 +51,8 @@ const char* WhyNotViewKey(const ViewVersionFacts& facts) {
 }
 
 const char* WhyNotRestoreKey(const RestoreFacts& facts) {
+  // Asking for a pick from an empty list sends the person looking for rows.
+  if (facts.noVersions) return "0x1aa100kQZUIWhyNotNoVersionsKey";
   if (facts.selectedRow < 0) return "0x1aa100kQZUIWhyNotVersionPickedKey";
   if (facts.selectedRow == 0) return "0x1aa100kQZUIWhyNotRestoreCurrentKey";
   if (facts.jobInEditMode) return "0x1aa100kQZUIWhyNotRestoreEditingKey";

@@ -51,9 +51,11 @@ struct RestoreFacts {
   bool heldByUser = false;
   bool heldByOther = false;           // the holder is named where the words say so
   bool statusAllowsRestore = true;
+  bool noVersions = false;            // the list is empty: nothing to pick
 };
 // The words key saying why Restore is greyed, nullptr when it may run
-// (CanRestoreRow of the same facts). Without a row, the key asking for one.
+// (CanRestoreRow of the same facts). Without a row, the key asking for one;
+// without any row to pick, the key saying the job has no versions yet.
 const char* WhyNotRestoreKey(const RestoreFacts& facts);
 // A row shows a version's number and its name in columns of their own: the
 // server's version name is the number, a space and the job's name then

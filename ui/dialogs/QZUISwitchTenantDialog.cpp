@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "QZCloseDialogWatch.h"
+#include "CJobsPanelUtils.h"
 #include "CDialogController.h"
 #include "CDialogObserver.h"
 #include "ComponentModel.h"
@@ -30,6 +31,20 @@ InterfacePtr<IWorkspace> Workspace() {
   return InterfacePtr<IWorkspace>(session ? session->QueryWorkspace() : nullptr);
 }
 
+// The tenant a switch is under way to, for as long as it is: whichever way
+// the switch ends, the panels count again and say what holds then (the new
+// tenant's jobs, or that the person is logged out).
+class SwitchingScope {
+ public:
+  explicit SwitchingScope(const PMString& tenantName) { QZUIUtils::SetTenantSwitchingTo(tenantName); }
+  ~SwitchingScope() {
+    QZUIUtils::SetTenantSwitchingTo(PMString());
+    for (WidgetID panel : CJobsPanelUtils::GetPanelIDs()) CJobsPanelUtils::CountJobs(panel);
+  }
+  SwitchingScope(const SwitchingScope&) = delete;
+  SwitchingScope& operator=(const SwitchingScope&) = delete;
+};
+
 class QZUISwitchTenantDialogController : public CDialogController {
  public:
   explicit QZUISwitchTenantDialogController(IPMUnknown* boss) : CDialogController(boss) {}
@@ -45,6 +60,10 @@ class QZUISwitchTenantDialogController : public CDialogController {
       utils->GetTenantListFromServer();
       fTenants = BuildTenantList();
       PopulateTenantDropDownList(fTenants);
+      // The person opened the dialog to leave the tenant they are in: the
+      // first other one is offered, so OK switches at once.
+      const int32 other = FirstOtherTenant(fTenants, utils->GetTenantID());
+      if (other >= 0) SelectDropDownListElement(kQZUISwitchTenantDropDownWidgetID, other);
     });
   }
 
@@ -64,8 +83,15 @@ class QZUISwitchTenantDialogController : public CDialogController {
     if (index < 0 || index >= static_cast<int32>(fTenants.size())) return;
     const PMString tenantName = fTenants[index].Key();
     const PMString tenantID = fTenants[index].Value();
-    utils->Broadcast(kQZMTenantSwitchedMsg, PMString());
-    if (utils->SwitchTenant(tenantID)) {
+    bool16 switched = kFalse;
+    {
+      // Between the logout and the login of the switch the panels list
+      // nothing: they say where the switch goes while it goes.
+      SwitchingScope switching(tenantName);
+      utils->Broadcast(kQZMTenantSwitchedMsg, PMString());
+      switched = utils->SwitchTenant(tenantID);
+    }
+    if (switched) {
       utils->SetTenantName(tenantName);
       utils->SetTenantList(fTenants);
       return;
@@ -73,6 +99,12 @@ class QZUISwitchTenantDialogController : public CDialogController {
     CAlert::ErrorAlert(QZUIUtils::GetMessage(IID_IQZTENANTLISTRESPONSEDATA.Get()));
     utils->SetSessionID(PMString());
     utils->Broadcast(kQZMDeferredLoginMsg, PMString());
+  }
+
+  static int32 FirstOtherTenant(const TenantList& tenants, const PMString& currentID) {
+    for (size_t i = 0; i < tenants.size(); ++i)
+      if (tenants[i].Value() != currentID) return static_cast<int32>(i);
+    return -1;
   }
 
   TenantList BuildTenantList() {
@@ -109,7 +141,8 @@ class QZUISwitchTenantDialogObserver : public CDialogObserver {
   void AutoAttach() override {
     CDialogObserver::AutoAttach();
     AttachToWidget(kQZUISwitchTenantDropDownWidgetID, IID_IDROPDOWNLISTCONTROLLER);
-    EnableOK(kFalse);
+    // OK as the box opens: a tenant is offered unless the user has no other.
+    EnableOK(ChosenTenant().IsEmpty() ? kFalse : kTrue);
     fCloseWatch.Attach(this);
   }
 
@@ -125,14 +158,16 @@ class QZUISwitchTenantDialogObserver : public CDialogObserver {
       return;
     }
     if (protocol == IID_IDROPDOWNLISTCONTROLLER && WidgetOf(theSubject) == kQZUISwitchTenantDropDownWidgetID) {
-      IPanelControlData* panel = GetPanelControlData();
-      const PMString chosen =
-          QZUIUtils::GetDDSelectedName(panel ? panel->FindWidget(kQZUISwitchTenantDropDownWidgetID) : nullptr);
-      EnableOK(chosen.IsEmpty() ? kFalse : kTrue);
+      EnableOK(ChosenTenant().IsEmpty() ? kFalse : kTrue);
     }
   }
 
  private:
+  PMString ChosenTenant() {
+    IPanelControlData* panel = GetPanelControlData();
+    return QZUIUtils::GetDDSelectedName(panel ? panel->FindWidget(kQZUISwitchTenantDropDownWidgetID) : nullptr);
+  }
+
   void EnableOK(bool16 enable) {
     IPanelControlData* panel = GetPanelControlData();
     IControlView* ok = panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr;

@@ -131,11 +131,10 @@ void CJobsPanelUtils::ListOneEmptyFilterPanel() {
     const PanelEntry& entry = kPanels[i];
     const ActionID actionID = panels->IsPanelRegistered(entry.widgetID) ? ActionOf(entry.widgetID) : 0;
     if (actionID == 0) continue;
-    // A panel showing a filter is listed under its filter's name (its title
-    // and its model take the filter one after the other: either will do).
+    // A panel showing a filter is listed under its filter's name (its menu
+    // name and its model take the filter one after the other: either will do).
     InterfacePtr<IQZJobsModel> model = GetJobsModel(entry.widgetID);
-    if (CanAddPanel(panels->GetPaletteLabel(entry.widgetID, IPanelMgr::kPaletteTitle)) ||
-        (model && !model->IsNoFilterSelected())) {
+    if (CanAddPanel(entry.widgetID) || (model && !model->IsNoFilterSelected())) {
       if (!IsListed(*menus, actionID)) RepositionMenuItem(actionID, model);
       continue;
     }
@@ -164,6 +163,7 @@ void CJobsPanelUtils::CreateFilterPanels() {
   CreateRemarksPanel(PMString(remarks.menuName), remarks.actionID, remarks.widgetID, PMString(kMenuPath),
                      remarks.position);
   ListOneEmptyFilterPanel();
+  TitleFirstEmptyPanel();
 }
 
 void CJobsPanelUtils::CreatePanel(const PMString& menuName, ActionID actionID, WidgetID widgetID,
@@ -266,7 +266,37 @@ bool16 CJobsPanelUtils::CanAddPanel(const PMString& label) {
 bool16 CJobsPanelUtils::CanAddPanel(WidgetID widgetID) {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   if (!panels || !panels->IsPanelRegistered(widgetID)) return kFalse;
-  return CanAddPanel(panels->GetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle));
+  // The menu name, not the palette's title: logged out the first panel is
+  // titled after the jobs it will show while its menu entry still reads
+  // "Filter".
+  const ActionID actionID = ActionOf(widgetID);
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  if (actionID == 0 || !actions || !actions->IsValidAction(actionID))
+    return CanAddPanel(panels->GetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle));
+  return CanAddPanel(CJobsPanelUtilsTranslated(actions->GetActionName(actionID).GetUTF8String().c_str()));
+}
+
+void CJobsPanelUtils::TitleFirstEmptyPanel() {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  const WidgetID first = kPanels[0].widgetID;
+  const ActionID actionID = panels && panels->IsPanelRegistered(first) ? ActionOf(first) : 0;
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  if (actionID == 0 || !actions || !actions->IsValidAction(actionID) || CanAddPanel(first)) return;
+  // The first panel is the one a login fills with the user's own jobs: it
+  // keeps that name while nobody is logged in; in a session an empty panel
+  // reads as its menu entry does.
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  PMString title;
+  if (utils && utils->IsLoggedIn()) {
+    title = CJobsPanelUtilsTranslated(actions->GetActionName(actionID).GetUTF8String().c_str());
+  } else {
+    title = CJobsPanelUtilsTranslated("0x1aa100kQuzaraPanelNamekey");
+    title.Append(CJobsPanelUtilsTranslated("0x1a4f00kQZMyJobsFilterKey"));
+  }
+  title.SetTranslatable(kFalse);
+  panels->SetPaletteLabel(first, IPanelMgr::kPaletteTitle, title);
+  panels->SetPaletteLabel(first, IPanelMgr::kPaletteTabLabel, title);
+  panels->InvalidateAllPalettes();
 }
 
 K2Vector<PMString> CJobsPanelUtils::GetActivePanels() {

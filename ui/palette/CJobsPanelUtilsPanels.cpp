@@ -108,7 +108,7 @@ bool16 CJobsPanelUtils::IsDocumentFilter(WidgetID widgetID) {
 bool16 CJobsPanelUtils::IsPanelWithWidgetIDVisible(WidgetID widgetID) {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   if (!panels || !panels->IsPanelRegistered(widgetID) || !panels->IsPanelShown(widgetID)) return kFalse;
-  return CanAddPanel(panels->GetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle));
+  return CanAddPanel(widgetID);
 }
 
 void CJobsPanelUtils::BringPanelToFront(WidgetID widgetID) {
@@ -152,6 +152,7 @@ void CJobsPanelUtils::ResetPanelNames() {
     model->Clear();
     SetPanelTitleAndMenuName(PanelOf(widgetID), CJobsPanelUtilsPanelsTranslated("0x1aa100kFilterMenuKey"));
   }
+  TitleFirstEmptyPanel();
 }
 
 void CJobsPanelUtils::RepositionMenuItem(WidgetID widgetID) {

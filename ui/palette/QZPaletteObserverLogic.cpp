@@ -6,6 +6,7 @@
 #include "QZMWithdrawIDs.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
+#include "QZUIWhyNot.h"
 
 #include <string>
 
@@ -273,7 +274,11 @@ void QZPaletteObserverLogic::SelectJobs(const PMString* jobIDs) {
 void QZPaletteObserverLogic::SetJobsCount() {
   PMString text;
   int32 count = 0;
-  if (!IsLoggedIn()) {
+  if (!IsLoggedIn() && !TenantSwitchingTo().IsEmpty()) {
+    // A switch of tenant logs out on its way: nothing for the person to do.
+    text = QZUIWhyNotWords([](const char* key) { return HostStrings::Translate(PMString(key)); },
+                           "0x1aa100kQZUISwitchingTenantKey", TenantSwitchingTo());
+  } else if (!IsLoggedIn()) {
     // Logged out the panel lists nothing: it says why, and where to begin.
     text = HostStrings::Translate(PMString("0x1aa100kQZUILogInToListJobsKey"));
   } else if (IsNoFilterSelected()) {

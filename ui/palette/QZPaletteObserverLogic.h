@@ -143,6 +143,8 @@ class QZPaletteObserverLogic {
   virtual void UpdateJobFromWorkSpace(const PMString& jobID) = 0;
   // --- the model's utilities ---
   virtual bool IsLoggedIn() = 0;
+  // The tenant a switch is under way to; empty when none is.
+  virtual PMString TenantSwitchingTo() { return PMString(); }
   virtual bool IsModalDialogOpen() = 0;
   virtual void ResetAutoRefreshTimer() = 0;
   virtual void UpdatePlacedICMLState() = 0;

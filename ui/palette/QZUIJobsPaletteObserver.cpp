@@ -214,6 +214,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     InterfacePtr<IQZUtils> u = Utils();
     return u && u->IsLoggedIn();
   }
+  PMString TenantSwitchingTo() override { return QZUIUtils::GetTenantSwitchingTo(); }
   bool IsModalDialogOpen() override {
     InterfacePtr<IQZUtils> u = Utils();
     return u && u->IsModalDialogOpen();

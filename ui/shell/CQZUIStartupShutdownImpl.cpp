@@ -10,6 +10,8 @@
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostTools.h"
+#include "HostUI.h"
+#include "IQZMDocumentUtils.h"
 #include "ICommand.h"
 #include "ICommandInterceptor.h"
 #include "IHostApplication.h"
@@ -67,6 +69,7 @@ class CQZUIStartupShutdownImpl : public CPMUnknown<IStartupShutdownService> {
   void Shutdown() override {
     SavePendingPanelLayouts();
     QZUIStartupShutdown::StartStopMouseWatcher(0);
+    QZUIStartupShutdown::ListenToLinkedFramePresses(0);
     // Nothing of the plug-in sees the host's commands once it has shut down.
     QZUICommandInterceptorInstall::Remove();
     // The notification observer the create-panels command made.
@@ -89,6 +92,7 @@ void QZUIStartupShutdown::Startup(IPMUnknown* serviceBoss) {
   // The session starts with the pointer tool.
   if (InterfacePtr<IHostTextEditing> editing = UtilsBoss::Query<IHostTextEditing>()) editing->ResetTool(nullptr);
   StartStopMouseWatcher(1);
+  ListenToLinkedFramePresses(1);
   QZColumnMenu::Install();
   QZUIMenus::Declare();
   if (SchedulePanelsCommand()) QZUIUtils::CopyMissingFiles();
@@ -119,6 +123,23 @@ void QZUIStartupShutdown::StartStopMouseWatcher(int16 start) {
     watcher->StartWatching();
   else
     watcher->StopWatching();
+}
+
+void QZUIStartupShutdown::ListenToLinkedFramePresses(int16 start) {
+  if (!start) {
+    HostTools::SetLinkedFramePressHandler(nullptr);
+    return;
+  }
+  HostTools::SetLinkedFramePressHandler([](const UIDRef& frame) -> bool16 {
+    InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    const PMString jobID = documents ? documents->GetItemLinkJobID(frame) : PMString();
+    // Only a story's text comes in with its check-out; a placed picture is
+    // left to the host's own words.
+    if (jobID.IsEmpty() || !utils || !(utils->IsTextJob(jobID) || utils->IsICMLJob(jobID))) return kFalse;
+    HostUI::ShowStatusMessage(PMString("0x1aa100kQZUIPlacedStoryCheckOutKey"));
+    return kTrue;
+  });
 }
 
 bool QZUIStartupShutdown::SchedulePanelsCommand() {

@@ -15,6 +15,9 @@ class QZUIStartupShutdown {
   // A new jobs model for script calls, handed to the model preference data.
   static void SetScriptModel();
   static void StartStopMouseWatcher(int16 start);
+  // The Type Tool pressed in a frame showing a placed story's file: the
+  // status bar says the story must be checked out. 0 stops listening.
+  static void ListenToLinkedFramePresses(int16 start);
   // Queues the create-panels command; false when it could not be made or
   // there is no workspace (start-up then ends there).
   static bool SchedulePanelsCommand();

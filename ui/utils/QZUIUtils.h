@@ -190,6 +190,11 @@ class QZUIUtils {
   static void CopyMissingFiles();
   // The ID of the tenant of that name in the session's tenant list; "".
   static PMString GetTenantID(PMString tenantName);
+  // The tenant a switch is under way to ("" when none). The switch logs out
+  // and in again: in between, the panels say it is switching, not that the
+  // person must log in.
+  static void SetTenantSwitchingTo(const PMString& tenantName);
+  static PMString GetTenantSwitchingTo();
   // Stores the panels' layouts and preferences on the server and tells the
   // model the session is ending; a failure to store them is thrown on, so
   // the logout that called stops before the session ends.

@@ -292,6 +292,16 @@ void QZUIUtils::HandleRedirectURL() {
 
 void QZUIUtils::CopyMissingFiles() { CJobFileManager::CopyMissingFiles(); }
 
+namespace {
+PMString& TenantSwitchingTo() {
+  static PMString tenant;
+  return tenant;
+}
+}  // namespace
+
+void QZUIUtils::SetTenantSwitchingTo(const PMString& tenantName) { TenantSwitchingTo() = tenantName; }
+PMString QZUIUtils::GetTenantSwitchingTo() { return TenantSwitchingTo(); }
+
 PMString QZUIUtils::GetTenantID(PMString tenantName) {
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils) return PMString();

@@ -234,6 +234,7 @@ void QZUIUtils::SettleRestoredPanels() {
     CJobsPanelUtils::RepositionMenuItem(widgetID);
     anyFiltered = true;
   }
+  CJobsPanelUtils::TitleFirstEmptyPanel();
   try {
     RecordOpenPanels();
   } catch (const std::exception& failure) {

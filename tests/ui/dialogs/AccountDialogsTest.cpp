@@ -64,13 +64,7 @@ class AccountDialogsTest : public qztest::LoggedInTest {
     if (install) install(*server_);
     server_->Start();
     prefs_->SetServerURL(PMString(server_->BaseURL()));
-    ASSERT_TRUE(utils_->Login("editor", "editor-Pass1", ""));
-    utils_->SetPassword("editor-Pass1");
-    utils_->SetUserDataCommand("editor", kTrue);
-    utils_->SetTenantName("Tenant A");
-    ASSERT_TRUE(utils_->SetTenant("11"));
-    utils_->SetTenantList(utils_->GetServerTenantList());
-    utils_->UpdateSessionInfo();
+    ASSERT_NO_FATAL_FAILURE(LogInAsEditorToTenantA());
     server_->ClearRequests();
   }
 
@@ -106,15 +100,13 @@ TEST_F(AccountDialogsTest, SwitchTenantBroadcastsFirstThenSwitchesToTheChosenRow
   recorder.Drain();
   recorder.Take();
   std::string current;
-  bool okBeforeChoice = true, okAfterChoice = false;
+  bool okAfterChoice = false;
   Run(kQZUISwitchTenantDialogRsrcID, [&] {
     current = TextOf(kQZUISwitchTenantCurrentWidgetID);
-    okBeforeChoice = Find(kOKButtonWidgetID)->IsEnabled();
     ASSERT_TRUE(HostUIUser::Choose(kQZUISwitchTenantDropDownWidgetID, PMString::Verbatim("Tenant B & Co")));
     okAfterChoice = Find(kOKButtonWidgetID)->IsEnabled();
   }, kOKButtonWidgetID);
   EXPECT_EQ(current, "Tenant A");
-  EXPECT_FALSE(okBeforeChoice) << "nothing chosen yet";
   EXPECT_TRUE(okAfterChoice);
   EXPECT_EQ(RecordsOf(kQZUISwitchTenantDialogRsrcID).at(0).result, IDialog::kClosedOK);
   EXPECT_TRUE(utils_->IsLoggedIn());
@@ -140,6 +132,43 @@ TEST_F(AccountDialogsTest, SwitchTenantBroadcastsFirstThenSwitchesToTheChosenRow
   EXPECT_EQ(RequestsTo(qzserver::StandInServer::kLoginPath).size(), 1u);
   EXPECT_EQ(qztest::U8(utils_->GetTenantID()), "22");
   EXPECT_TRUE(utils_->IsLoggedIn());
+}
+
+// The dialog opens on the tenant the person would switch to: the first of
+// the user's tenants that is not the current one, OK ready; Return alone
+// switches. With no other tenant nothing is offered and OK stays greyed.
+TEST_F(AccountDialogsTest, SwitchTenantOpensOnTheFirstOtherTenantWithOKReady) {
+  const struct {
+    const char* name;
+    std::vector<qzserver::TenantRecord> tenants;  // the editor's, on the server
+    const char* currentID;
+    const char* offered;  // "" for none
+  } cases[] = {
+      {"in the first of two", {{"Tenant A", "11"}, {"Tenant B & Co", "22"}}, "11", "Tenant B & Co"},
+      {"in the second of two", {{"Tenant A", "11"}, {"Tenant B & Co", "22"}}, "22", "Tenant A"},
+      {"in the first of three", {{"Tenant A", "11"}, {"Tenant B & Co", "22"}, {"Tenant C", "33"}}, "11",
+       "Tenant B & Co"},
+      {"in the middle of three", {{"Tenant A", "11"}, {"Tenant B & Co", "22"}, {"Tenant C", "33"}}, "22", "Tenant A"},
+      {"in the only one", {{"Tenant A", "11"}}, "11", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogInAsEditor([&](qzserver::StandInServer& server) {
+      for (qzserver::UserRecord& user : server.Data().users)
+        if (user.userName == "editor") user.tenants = c.tenants;
+    });
+    ASSERT_TRUE(utils_->SetTenant(PMString::Verbatim(c.currentID)));
+    HostUIUser::Reset();
+    std::string offered = "(the dialog did not open)";
+    bool ok = !*c.offered;
+    Run(kQZUISwitchTenantDialogRsrcID, [&] {
+      offered = QZUIUtils::GetDDSelectedName(Find(kQZUISwitchTenantDropDownWidgetID)).GetUTF8String();
+      ok = Find(kOKButtonWidgetID)->IsEnabled();
+    }, kCancelButtonWidgetID);
+    EXPECT_EQ(offered, c.offered);
+    EXPECT_EQ(ok, *c.offered != 0) << "OK is ready exactly when a tenant is offered";
+    EXPECT_EQ(qztest::U8(utils_->GetTenantID()), c.currentID) << "a cancelled dialog switches nothing";
+  }
 }
 
 TEST_F(AccountDialogsTest, AFailedSwitchDropsTheSessionAndAsksForALogin) {

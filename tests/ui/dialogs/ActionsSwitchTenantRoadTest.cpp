@@ -37,13 +37,7 @@ class ActionsSwitchTenantRoadTest : public qztest::LoggedInTest {
     server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
     server_->Start();
     prefs_->SetServerURL(PMString(server_->BaseURL()));
-    ASSERT_TRUE(utils_->Login("editor", "editor-Pass1", ""));
-    utils_->SetPassword("editor-Pass1");
-    utils_->SetUserDataCommand("editor", kTrue);
-    utils_->SetTenantName("Tenant A");
-    ASSERT_TRUE(utils_->SetTenant("11"));
-    utils_->SetTenantList(utils_->GetServerTenantList());
-    utils_->UpdateSessionInfo();
+    ASSERT_NO_FATAL_FAILURE(LogInAsEditorToTenantA());
   }
   void TearDown() override { HostUIUser::Reset(); }
 

@@ -94,6 +94,7 @@ TEST(JobDialogRulesTest, AGreyedVersionButtonSaysWhyAndAnEnabledOneDoesNot) {
     Restore facts;
     const char* key;
   } restores[] = {{Restore{-1, true, false, false, false, true}, "0x1aa100kQZUIWhyNotVersionPickedKey"},
+                  {Restore{-1, false, false, false, false, true, true}, "0x1aa100kQZUIWhyNotNoVersionsKey"},
                   {Restore{0, true, false, false, false, true}, "0x1aa100kQZUIWhyNotRestoreCurrentKey"},
                   {Restore{1, true, false, false, false, true}, nullptr},
                   {Restore{1, true, true, false, false, true}, "0x1aa100kQZUIWhyNotRestoreEditingKey"},

@@ -100,6 +100,46 @@ TEST_F(PanelRestoreRoadTest, TheFirstLoginShowsTheDefaultPanelAndTheNextRestores
   EXPECT_EQ(bound, int32(kPanel3));
 }
 
+// The panels made in a run without a session: the first, the one a login
+// fills with the user's jobs, is titled after them, while its menu entry
+// stays the one that opens an empty panel; the logout titles it so again,
+// and in a session an empty first panel reads as its menu entry.
+TEST_F(PanelRestoreRoadTest, TheFirstPanelKeepsTheMyJobsTitleWhileLoggedOut) {
+  ASSERT_FALSE(utils_->IsLoggedIn());
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  const auto menuName = [&](WidgetID widgetID) {
+    PMString name = actions->GetActionName(panels_->GetPanelMenuAction(widgetID));
+    name.Translate();
+    return name.GetUTF8String();
+  };
+  const auto expectLoggedOut = [&](const char* when) {
+    EXPECT_EQ(Title(kPanel1), "Quzara: My Jobs") << when;
+    EXPECT_EQ(panels_->GetPaletteLabel(kPanel1, IPanelMgr::kPaletteTabLabel).GetUTF8String(), "Quzara: My Jobs")
+        << when;
+    EXPECT_EQ(menuName(kPanel1), "Filter") << when;
+    PMString placeholder = panels_->GetPaletteLabel(kPanel3, IPanelMgr::kPaletteTitle);
+    placeholder.Translate();
+    EXPECT_EQ(placeholder.GetUTF8String(), "Filter") << when;
+    EXPECT_FALSE(CJobsPanelUtils::CanAddPanel(kPanel1)) << when << ": no filter to record";
+    EXPECT_TRUE(CJobsPanelUtils::GetActivePanels().empty()) << when;
+  };
+  expectLoggedOut("made logged out");
+
+  LogInThroughTheDialog();
+  EXPECT_EQ(Title(kPanel1), "Quzara: My Jobs");
+  EXPECT_EQ(FilterOf(kPanel1), "MyJobsFilterID");
+  ASSERT_TRUE(QZUIUtils::Logout());
+  expectLoggedOut("after the logout");
+
+  // In a session, a first panel that loses its filter reads as its menu
+  // entry.
+  LogInThroughTheDialog();
+  EXPECT_EQ(Title(kPanel1), "Quzara: My Jobs");
+  CJobsPanelUtils::ResetPanelNames();
+  EXPECT_EQ(FilterOf(kPanel1), "");
+  EXPECT_EQ(Title(kPanel1), "Filter");
+}
+
 TEST_F(PanelRestoreRoadTest, ATenantSwitchReadsTheToolboxIntoTheMenus) {
   const std::filesystem::path plugins = documents_.path() / "plugins";
   std::filesystem::create_directories(plugins / "toolbox");

@@ -293,6 +293,34 @@ TEST_F(WorldVersionsAssignRoadTest, TheReasonLineTellsWhyTheRowPickedCannotBeVie
   EXPECT_TRUE(Paths("restoreToVersion").empty()) << "a cancelled dialog restores nothing";
 }
 
+// A job the server holds no version of: the list is empty, and the line
+// under it says so, not "pick a version" from rows that are not there;
+// neither button can act.
+TEST_F(WorldVersionsAssignRoadTest, AJobWithoutVersionsSaysSoAndOffersNothingToPick) {
+  qzserver::Fault none;
+  none.status = 200;
+  none.body = "<ServerResponse><success>true</success><resultList></resultList></ServerResponse>";
+  server_->SetFault(qzserver::kJobVersionsPath, none);
+  std::string reason = "(the dialog did not open)";
+  bool restoreEnabled = true, viewEnabled = true;
+  int32 rowsShown = -1;
+  OpenManageVersions([&] {
+    InterfacePtr<IViewListBoxControlData> rows(qzuitest::Find(kQZUIVersionsListBoxWidgetID),
+                                               IID_IVIEWLISTBOXCONTROLDATA);
+    rowsShown = rows ? rows->Length() : -1;
+    InterfacePtr<ITextControlData> text(qzuitest::Find(kQZUIVersionsReasonWidgetID), IID_ITEXTCONTROLDATA);
+    reason = text ? text->GetString().GetUTF8String() : std::string("(no reason line)");
+    restoreEnabled = qzuitest::Find(kOKButtonWidgetID)->IsEnabled();
+    viewEnabled = qzuitest::Find(kQZUIViewVersionButtonWidgetID)->IsEnabled();
+    ASSERT_TRUE(HostUIUser::PressCancel());
+  });
+  EXPECT_EQ(rowsShown, 0);
+  EXPECT_EQ(reason, "This job has no versions yet.");
+  EXPECT_FALSE(restoreEnabled);
+  EXPECT_FALSE(viewEnabled);
+  EXPECT_TRUE(Paths("restoreToVersion").empty());
+}
+
 }  // namespace
 
 }  // namespace world_versions_assign_road_test

@@ -107,8 +107,19 @@ TEST_F(JobsPanelHelpersTest, ResetPanelNamesEmptiesEveryFilterPanel) {
     EXPECT_TRUE(ModelOf(widgetID)->GetFilterID().IsEmpty()) << std::hex << widgetID;
     PMString placeholder("0x1aa100kFilterMenuKey");
     placeholder.Translate();
-    EXPECT_EQ(panels_->GetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle).GetUTF8String(),
-              placeholder.GetUTF8String());
+    // Nobody is logged in: the first panel is titled after the jobs a login
+    // gives it, its menu entry keeps the placeholder like the others'.
+    PMString title = placeholder;
+    if (widgetID == kQZUIFilterPanel1WidgetID) {
+      title = PMString("0x1aa100kQuzaraPanelNamekey");
+      title.Translate();
+      PMString myJobs("0x1a4f00kQZMyJobsFilterKey");
+      myJobs.Translate();
+      title.Append(myJobs);
+    }
+    EXPECT_EQ(panels_->GetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle).GetUTF8String(), title.GetUTF8String())
+        << std::hex << widgetID;
+    EXPECT_FALSE(CJobsPanelUtils::CanAddPanel(widgetID)) << std::hex << widgetID;
   }
   EXPECT_TRUE(CJobsPanelUtils::GetActivePanels().empty());
 }

@@ -78,7 +78,11 @@ TEST_F(JobsPanelRegistryTest, MakesTheSevenPanelsOnceWithTheirMenus) {
     InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(widgetID));
     EXPECT_EQ(controller != nullptr, jobsPanel);
   }
-  EXPECT_EQ(panels_->GetPaletteLabel(kPanel1, IPanelMgr::kPaletteTitle), PMString("0x1aa100kFilterMenuKey"));
+  // Made with nobody logged in: the first panel is titled after the jobs a
+  // login gives it, the others with the placeholder.
+  EXPECT_EQ(panels_->GetPaletteLabel(kPanel1, IPanelMgr::kPaletteTitle).GetUTF8String(),
+            "Quzara: 0x1a4f00kQZMyJobsFilterKey");
+  EXPECT_EQ(panels_->GetPaletteLabel(kPanel2, IPanelMgr::kPaletteTitle), PMString("0x1aa100kFilterMenuKey"));
   EXPECT_EQ(panels_->GetPaletteLabel(kRemarksPanel, IPanelMgr::kPaletteTitle),
             PMString("0x1aa100kRemarksPanelTitleKey"));
 

@@ -46,6 +46,7 @@ class FakePanel : public QZPaletteObserverLogic {
   int64 assigneeTime = 5;
   int32 jobs = 6;  // what JobsCount answers
   PMString searched;  // what SearchedText answers
+  PMString switchingTo;  // what TenantSwitchingTo answers
   int failuresLeft = 0;        // HandleRefreshPanelAction throws this many times
   int selectFailuresLeft = 0;  // SelectJobIDs throws this many times
   bool retry = true;
@@ -113,6 +114,7 @@ class FakePanel : public QZPaletteObserverLogic {
   K2Vector<CQZJobTO> NewJobAssignments() override { return K2Vector<CQZJobTO>(); }
   void UpdateJobFromWorkSpace(const PMString& id) override { Add("UpdateJobFromWorkSpace " + id.GetUTF8String()); }
   bool IsLoggedIn() override { return loggedIn; }
+  PMString TenantSwitchingTo() override { return switchingTo; }
   bool IsModalDialogOpen() override { return modal; }
   void ResetAutoRefreshTimer() override { Add("ResetAutoRefreshTimer"); }
   void UpdatePlacedICMLState() override { Add("UpdatePlacedICMLState"); }
@@ -341,7 +343,8 @@ TEST(PaletteObserverLogicTest, OnlyAnotherFrontDocumentOrJobHasTheDocumentPanelF
 
 // The line above the columns names what it counts, and while it lists
 // nothing (nobody logged in, no filter, nothing in the filter or the
-// search) says why and how to fill the panel.
+// search) says why and how to fill the panel; logged out by a switch of
+// tenant under way, it says where the switch goes.
 TEST(PaletteObserverLogicTest, TheCountLineSaysWhatItCountsOrHowToLogIn) {
   qzuitest::RegisterUIStrings();
   struct Case {
@@ -350,10 +353,14 @@ TEST(PaletteObserverLogicTest, TheCountLineSaysWhatItCountsOrHowToLogIn) {
     const char* shown;
     bool noFilter = false;
     const char* searched = "";
+    const char* switchingTo = "";
   } const cases[] = {
       {true, 3, "3 jobs"},
       {true, 1, "1 job"},
       {false, 3, "Log in from the Quzara menu to list your jobs"},
+      {false, 3, "Switching to Tenant B & Co\u2026", false, "", "Tenant B & Co"},
+      // Logged in again in the new tenant: its jobs are counted.
+      {true, 3, "3 jobs", false, "", "Tenant B & Co"},
       // An empty list says why and what to do.
       {true, 0, "0 jobs in this list: choose another filter from the panel's menu"},
       {true, 0, "Choose a filter from the panel's menu to list jobs", true},
@@ -366,6 +373,7 @@ TEST(PaletteObserverLogicTest, TheCountLineSaysWhatItCountsOrHowToLogIn) {
     panel.jobs = c.jobs;
     panel.noFilter = c.noFilter;
     panel.searched = PMString(c.searched);
+    panel.switchingTo = PMString::Verbatim(c.switchingTo);
     panel.HandleSelectionUpdate(ClassID(kCountDone), PMIID(0x1001), nullptr);
     EXPECT_EQ(panel.calls, Calls({"Text " + std::to_string(kJobsCount) + " '" + c.shown + "'"})) << c.jobs;
   }

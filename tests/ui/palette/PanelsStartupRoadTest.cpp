@@ -7,10 +7,14 @@
 // breadcrumb line follows the selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "CJobsPanelUtils.h"
+#include "CJobsUIUtils.h"
+#include "QZUIUtils.h"
+#include "ServerEnvelope.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostUIUser.h"
@@ -357,6 +361,80 @@ TEST_F(PanelsStartupRoadTest, APanelOpenedLoggedOutSaysHowToLogInAtOnce) {
   EXPECT_EQ(line(), "Log in from the Quzara menu to list your jobs") << "as the panel first shows";
   ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
   EXPECT_EQ(line(), "Log in from the Quzara menu to list your jobs") << "once the count has run";
+}
+
+// Every text a widget's text takes, in order (the same text twice once).
+class TextsShown : public CPMUnknown<IObserver> {
+ public:
+  TextsShown() : CPMUnknown<IObserver>(nullptr) {}
+  void Update(ClassID, ISubject* subject, PMIID protocol, void*) override {
+    if (protocol != IID_ITEXTCONTROLDATA) return;
+    InterfacePtr<ITextControlData> data(subject, IID_ITEXTCONTROLDATA);
+    const std::string text = data ? U8(data->GetString()) : std::string();
+    if (texts.empty() || texts.back() != text) texts.push_back(text);
+  }
+  std::vector<std::string> texts;
+};
+
+// A switch of tenant logs out and in again: all the while the panel's line
+// says where the switch goes, never that the person must log in; then it
+// counts the new tenant's jobs. A switch the server refuses leaves the
+// person logged out, and the line says so.
+TEST_F(PanelsStartupRoadTest, ASwitchOfTenantSaysWhereItGoesNotHowToLogIn) {
+  const std::string during = "Switching to Tenant B & Co\u2026";
+  const std::string loggedOut = "Log in from the Quzara menu to list your jobs";
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "switched");
+    LogInToNewServer([refused](qzserver::StandInServer& server) {
+      qzserver::InstallWorld(server);
+      if (!refused) return;
+      server.AddGet("/home/tenant/rest/set.xml", [](const qzserver::Request& request, qzserver::Response& response) {
+        if (request.Param("tenantID") == "22")
+          response.SetEnvelope(qzserver::Envelope{false, "Tenant B is closed today.", "", "", "", 403});
+        else
+          response.SetEnvelope(qzserver::Envelope{});
+      });
+    });
+    ASSERT_TRUE(utils_->Logout());
+    ASSERT_NO_FATAL_FAILURE(LogInAsEditorToTenantA());
+    StartHost();
+    QZUIUtils::PostLoginProcess();
+    utils_->LoadFilters();
+    CJobsPanelUtils::SetDefaultPanel();
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    panels->ShowPanel(kPanel1);
+    InterfacePtr<IJobsPanelController> controller(Panel(kPanel1), IID_IJOBSPANELCONTROLLER);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+    TextsShown shown;
+    InterfacePtr<ISubject> line(controller->GetWidgetControlView(qzpalette::kJobsCountWidgetID), IID_ISUBJECT);
+    ASSERT_TRUE(line);
+    line->AttachObserver(&shown, IID_ITEXTCONTROLDATA);
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = kQZUISwitchTenantDialogRsrcID;
+    turn.actions = [] {
+      ASSERT_TRUE(HostUIUser::Choose(kQZUISwitchTenantDropDownWidgetID, PMString::Verbatim("Tenant B & Co")));
+    };
+    turn.end = kOKButtonWidgetID;
+    HostUIUser::QueueTurn(turn);
+    CJobsUIUtils::ShowDialog(kQZUISwitchTenantDialogRsrcID, nullptr, PMString(), 0);
+    ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+    line->DetachObserver(&shown, IID_ITEXTCONTROLDATA);
+    EXPECT_NE(std::find(shown.texts.begin(), shown.texts.end(), during), shown.texts.end())
+        << ::testing::PrintToString(shown.texts);
+    ASSERT_FALSE(shown.texts.empty());
+    if (refused) {
+      EXPECT_FALSE(utils_->IsLoggedIn());
+      EXPECT_EQ(shown.texts.back(), loggedOut) << ::testing::PrintToString(shown.texts);
+    } else {
+      EXPECT_EQ(U8(utils_->GetTenantID()), "22");
+      EXPECT_EQ(std::find(shown.texts.begin(), shown.texts.end(), loggedOut), shown.texts.end())
+          << ::testing::PrintToString(shown.texts);
+      EXPECT_NE(shown.texts.back(), during) << "the line ends counting the new tenant's jobs";
+    }
+    HostStartup::Shutdown();
+    HostUIUser::Reset();
+  }
 }
 
 TEST_F(PanelsStartupRoadTest, TheBreadcrumbLineFollowsTheSelection) {
