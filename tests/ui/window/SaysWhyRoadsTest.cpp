@@ -9,6 +9,7 @@
 #include <QDockWidget>
 #include <QLabel>
 
+#include "JobRoutes.h"
 #include "QZUIPaletteIDs.h"
 #include "RealWindowRoad.h"
 #include "WorldRoutes.h"
