@@ -318,22 +318,23 @@ void FitDockColumns(QMainWindow* main) {
 // window's own layout has taken the new size.
 class DockColumnsFit : public QObject {
  public:
-  explicit DockColumnsFit(QMainWindow* main) : QObject(main), main_(main) {
+  explicit DockColumnsFit(QMainWindow* main) : QObject(main) {
     setObjectName("qzDockColumnsFit");
     main->installEventFilter(this);
   }
+  // The window is this object's parent, which outlives it. It is compared as
+  // a plain object: the filter still sees events while the window is being
+  // destroyed, when it is no longer a main window to cast to.
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (object != main_ || event->type() != QEvent::Resize) return false;
+    if (object != parent() || event->type() != QEvent::Resize) return false;
     const auto* resize = static_cast<QResizeEvent*>(event);
     if (resize->oldSize().isValid() && resize->size().width() >= resize->oldSize().width()) return false;
     QTimer::singleShot(0, this, [this] {
-      if (main_ && main_->isVisible()) FitDockColumns(main_);
+      auto* main = qobject_cast<QMainWindow*>(parent());
+      if (main && main->isVisible()) FitDockColumns(main);
     });
     return false;
   }
-
- private:
-  QPointer<QMainWindow> main_;
 };
 
 }  // namespace
