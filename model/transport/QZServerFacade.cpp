@@ -27,6 +27,7 @@
 #include "QZServerCodes.h"
 #include "QZShareHandle.h"
 #include "QZTransportSettings.h"
+#include "QZUploadReply.h"
 #include "QZDownloadTemporaries.h"
 #include "QZServices.h"
 #include "QZVerboseSwitch.h"
@@ -290,7 +291,7 @@ std::string QZServerFacade::JudgeMultipartReply(const MultiPartServlet& servlet,
     // The server refuses a file it cannot take with code 5013, whatever the
     // status: the refusal goes to the caller in the server's own words, and
     // the caller tells the person (QZUploadReply.h).
-    if (!reply.empty() && reply[0] != '{' && CQZMXmlUtils::GetErrorCode(text) == QZServerCode::kFileRefused) {
+    if (QZUploadReply::IsFileRefusal(reply)) {
       const PMString jobID = job ? job->GetJobID() : PMString();
       ModelLogError(ClassName(), "CallMultipartServlet", PMString("File upload refused, jobIdentifier=") + jobID);
       return reply;
