@@ -18,6 +18,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZServices.h"
+#include "QZUploadReply.h"
 #include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
@@ -206,8 +207,9 @@ PMString CQZJobTO::UploadPreviews() {
     files.push_back(preview.GetFileParameterName() + PMString("=") + preview.GetLargePreviewFile());
   }
   try {
-    result = PMString(facade->CallMultipartServlet(utils->GetBaseURL(), "/home/rest/job/addPreviews.xml", fields,
-                                                   files, this));
+    result = PMString(QZUploadReply::Settle(
+        facade->CallMultipartServlet(utils->GetBaseURL(), "/home/rest/job/addPreviews.xml", fields, files, this),
+        GetJobID()));
     if (!CQZMXmlUtils::IsSuccess(result)) utils->Log("ERROR", typeid(*this).name(), "UploadPreviews", result);
   } catch (const std::exception& e) {
     // The revision that asked for the previews stands either way.

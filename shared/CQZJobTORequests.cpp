@@ -16,6 +16,7 @@
 #include "InterfacePtr.h"
 #include "QZMID.h"
 #include "QZServices.h"
+#include "QZUploadReply.h"
 
 namespace {
 
@@ -71,8 +72,9 @@ PMString CQZJobTO::CheckIn() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!facade || !utils) return PMString();
   IQZServerFacade::ParameterMap fields{{"filterLinks", "false"}, {"jobIdentifier", M().fJobID.GetUTF8String()}};
-  return PMString(facade->CallMultipartServlet(utils->GetBaseURL(), "/home/rest/job/checkInJob.xml", std::move(fields),
-                                               K2Vector<PMString>(), this));
+  return PMString(QZUploadReply::Settle(facade->CallMultipartServlet(utils->GetBaseURL(), "/home/rest/job/checkInJob.xml",
+                                                                     std::move(fields), K2Vector<PMString>(), this),
+                                        GetJobID()));
 }
 
 PMString CQZJobTO::GetJobPermissions() {

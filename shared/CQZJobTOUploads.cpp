@@ -20,6 +20,7 @@
 #include "QZWorkspaceData.h"
 #include "CQZJobTO.h"
 #include "QZServices.h"
+#include "QZUploadReply.h"
 
 namespace {
 
@@ -120,7 +121,9 @@ PMString CQZJobTO::SetRevisionForJob() {
   files.push_back(FileEntry(localPath));
   ExportPreview(0, localPath);
   SetPreviewTransferData();
-  const PMString reply(facade->CallMultipartServlet(utils->GetBaseURL(), kSetRevisionPath, fields, files, this));
+  const PMString reply(
+      QZUploadReply::Settle(facade->CallMultipartServlet(utils->GetBaseURL(), kSetRevisionPath, fields, files, this),
+                            GetJobID()));
   if (CQZMXmlUtils::IsSuccess(reply)) {
     CJobFileManager::RecordUploadedCopy(*this, localPath, reply);
     UploadPreviews();
@@ -143,7 +146,9 @@ PMString CQZJobTO::SetSimpleRevisionForJob(const PMString& jobID, const PMString
   const Fields fields = RevisionFields(jobID, path, *utils, &clear);
   K2Vector<PMString> files;
   files.push_back(FileEntry(path));
-  const PMString reply(facade->CallMultipartServlet(utils->GetBaseURL(), kSetRevisionPath, fields, files, this));
+  const PMString reply(
+      QZUploadReply::Settle(facade->CallMultipartServlet(utils->GetBaseURL(), kSetRevisionPath, fields, files, this),
+                            GetJobID()));
   CJobFileManager::RecordUploadedCopy(*this, path, reply);
   return reply;
 }
@@ -177,7 +182,8 @@ PMString CQZJobTO::UnifiedCheckin(const PMString& transitionID, int16 notify, co
   AddNoteField(note, *utils, fields);
   if (withFile && !localPath.IsEmpty()) AddFileFields(*this, localPath, *utils, fields, files);
   fields["filterLinks"] = "false";
-  const PMString reply(facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedCheckinPath, std::move(fields), files, this));
+  const PMString reply(QZUploadReply::Settle(
+      facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedCheckinPath, std::move(fields), files, this), GetJobID()));
   if (!files.empty()) CJobFileManager::RecordUploadedCopy(*this, localPath, reply);
   return reply;
 }
@@ -209,7 +215,8 @@ PMString CQZJobTO::SaveJobDetails(const PMString& transitionID, int16 notify, co
   fields["revisionCreatorVersion"] = U8(utils->GetAppVersionString());
   if (!filePath.IsEmpty()) AddFileFields(*this, filePath, *utils, fields, files);
   fields["filterLinks"] = "false";
-  const PMString reply(facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedSavePath, std::move(fields), files, this));
+  const PMString reply(QZUploadReply::Settle(
+      facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedSavePath, std::move(fields), files, this), GetJobID()));
   if (!files.empty()) CJobFileManager::RecordUploadedCopy(*this, filePath, reply);
   utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
   return reply;

@@ -30,6 +30,7 @@
 #include "QZOwnJobChanges.h"
 #include "QZProcessMakers.h"
 #include "QZServices.h"
+#include "QZUploadReply.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
@@ -393,8 +394,9 @@ PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 
     fields["utcDateString"] = utils->ConvertInt64ToString(utils->GetFileModifiedTime(workFile)).GetUTF8String();
     if (utils->CanCompress(IDFile(workFile).GetFileName())) fields["compressed"] = "gz";
   }
-  const PMString reply(
-      facade->CallMultipartServlet(utils->GetBaseURL(), "/home/rest/job/addWithDetails.xml", fields, files, nullptr));
+  const PMString reply(QZUploadReply::Settle(
+      facade->CallMultipartServlet(utils->GetBaseURL(), "/home/rest/job/addWithDetails.xml", fields, files, nullptr),
+      PMString()));
   ModelLogInfo(className, method, PMString("strResponse :") + reply);
   utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
   return reply;

@@ -27,6 +27,7 @@
 #include "QZServerCodes.h"
 #include "QZShareHandle.h"
 #include "QZTransportSettings.h"
+#include "QZUploadReply.h"
 #include "QZDownloadTemporaries.h"
 #include "QZServices.h"
 #include "QZVerboseSwitch.h"
@@ -283,17 +284,17 @@ std::string QZServerFacade::JudgeMultipartReply(const MultiPartServlet& servlet,
   const std::string& reply = servlet.GetReplyText();
   const CURLcode code = static_cast<CURLcode>(servlet.GetTransferResult());
   if (code == CURLE_OK) {
-    const PMString jobID = job ? job->GetJobID() : PMString();
     const PMString text(reply);
-    InterfacePtr<IQZUtils> utils(Utils());
-    // The server refuses a file it cannot take with code 5013: the service
-    // tells the user, and the caller gets an empty result.
-    const bool refused = (utils && utils->HandleFileUploadFailure(text, jobID)) ||
-                         (!reply.empty() && text.IndexOfString("{") != 0 &&
-                          CQZMXmlUtils::GetErrorCode(text) == QZServerCode::kFileRefused);
-    if (refused) {
+    // The session's record of the last error reply is filled from what the
+    // server said, whatever the status, as the readers of that record expect.
+    if (InterfacePtr<IQZUtils> utils = Utils()) utils->CreateServerResponseData(text, IID_IQZSERVERERRORRESPONSEDATA);
+    // The server refuses a file it cannot take with code 5013, whatever the
+    // status: the refusal goes to the caller in the server's own words, and
+    // the caller tells the person (QZUploadReply.h).
+    if (QZUploadReply::IsFileRefusal(reply)) {
+      const PMString jobID = job ? job->GetJobID() : PMString();
       ModelLogError(ClassName(), "CallMultipartServlet", PMString("File upload refused, jobIdentifier=") + jobID);
-      return std::string();
+      return reply;
     }
   } else {
     LogCurlError(code, "CallMultipartServlet", nullptr);

@@ -137,8 +137,9 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   struct AttemptsEnd;
   AttemptsEnd RunDownloadAttempts(DownloadTarget& target);
   DownloadResult JudgeDownload(const AttemptsEnd& end, int64 expectedBytes);
-  // The multipart outcome judged: empty when the server refused the file;
-  // failed transfers and HTTP errors throw the error reply requests throw.
+  // The multipart outcome judged: the server's refusal of the file (5013) as
+  // it came, whatever the status, told to nobody; failed transfers and HTTP
+  // errors throw the error reply requests throw.
   std::string JudgeMultipartReply(const MultiPartServlet& servlet, const CQZJobTO* job);
 
   static size_t writeStringResponse(char* data, size_t size, size_t count, void* buffer);

@@ -39,6 +39,9 @@ class IQZServerFacade : public IPMUnknown {
                                                  PMString body) = 0;
   // A multipart POST; fields as "name=value" items joined by "&", files as
   // "fieldName=localPath" items. `job` may be null; `unused` is not read.
+  // The server's refusal of an uploaded file (5013) is answered as the
+  // server's reply, whatever its status, and told to nobody: the caller
+  // tells the person (QZUploadReply::Settle).
   virtual std::string CallMultipartServlet(PMString server, PMString servletPath, PMString fields,
                                            K2Vector<PMString> files, const CQZJobTO* job, int32 unused) = 0;
   virtual std::string CallMultipartServlet(PMString server, PMString servletPath, ParameterMap fields,

@@ -169,6 +169,11 @@ TREE = {
         "  }",
         "}",
     ],
+    # A UI boss numbered past the UI's first blocks, and a widget of a row.
+    "ui/palette/QZUIJobRowIDs.h": ["constexpr ClassID kQZUIJobNodeIconBoss{0x1AA4D2};",
+                                   "constexpr WidgetID kQZUICMDAsteriskWidgetID = 0x1B55A2;"],
+    # Large decimal numbers outside the plug-ins' ranges are quantities.
+    "ui/palette/Rows.cpp": ["void Rows::Grow() { Reserve(2097152); Wait(1500000); }"],
     # Tests that take the IDs from their homes; a host test's plug-in numbers
     # its widgets for itself.
     "tests/model/CheckInTest.cpp": ["constexpr int32 kCheckedIn = kQZMJobsCheckedInMsg;",
@@ -298,6 +303,18 @@ SLIPS = [
     ("ui/palette/Observer.cpp", "bool W(ActionID actionID) { return actionID != 0x1AA101; }",
      "ui/palette/Observer.cpp:24: ID 0x1AA101"),
     ("ui/palette/Observer.cpp", "void W() { Touch(0x1A4F0A); }", "ui/palette/Observer.cpp:24: ID 0x1A4F0A"),
+    # A UI boss numbered from 0x1AA400 on, and a widget compared in decimal:
+    # the same IDs all the same.
+    ("ui/palette/Observer.cpp", "bool W(ClassID boss) { return boss.Get() == 0x1AA4D2; }",
+     "ui/palette/Observer.cpp:24: ID 0x1AA4D2 spelled by number; named at ui/palette/QZUIJobRowIDs.h:1 "
+     "kQZUIJobNodeIconBoss"),
+    ("ui/palette/Observer.cpp", "void W() { Make(0x1AA4F7); }",
+     "ui/palette/Observer.cpp:24: ID 0x1AA4F7 spelled by number has no name"),
+    ("ui/palette/Observer.cpp", "bool W(const WidgetID& widget) { return widget.Get() == 1791394; }",
+     "ui/palette/Observer.cpp:24: ID 0x1B55A2 (as 1791394) spelled by number; named at "
+     "ui/palette/QZUIJobRowIDs.h:2 kQZUICMDAsteriskWidgetID"),
+    ("ui/palette/Observer.cpp", "constexpr int32 kAsterisk = 1791394;",
+     "ui/palette/Observer.cpp:24: kAsterisk is given 0x1B55A2, a number of the plug-ins' ranges"),
     # Numbers of the plug-ins that nothing names, in a table and in a range test.
     ("ui/palette/Panels.cpp", "const PanelEntry kPanels[] = {{kQZUIFilterPanel1WidgetID, 0x1AA11F},\n"
      "                             {0x1B551C, 0x1AA120}};",

@@ -160,6 +160,18 @@ RUNTIME = [
     ("model/transport/Facade.h", '#include "QZUIDialogRsrcIDs.h"',
      'model/transport/Facade.h:2: includes "QZUIDialogRsrcIDs.h"'),
     ("model/jobs/QZJobCreation.cpp", "utils->ShowAlert(title, message, kQZUIMessageDialogRsrcID);", None),
+    # Operations of the utilities that tell the person though their names do
+    # not say so: the transport answers the refusal, its caller tells it.
+    ("model/transport/Facade.h", "if (utils && utils->HandleFileUploadFailure(text, jobID)) return {};",
+     "model/transport/Facade.h:2: calls HandleFileUploadFailure"),
+    ("model/transport/Facade.h", "utils->HandleServerError(PMString(reply));",
+     "model/transport/Facade.h:2: calls HandleServerError"),
+    ("model/transport/Facade.h", "if (!utils->HandleException(e)) throw;",
+     "model/transport/Facade.h:2: calls HandleException"),
+    ("model/transport/Facade.h", "// utils->HandleFileUploadFailure(text, jobID) is the caller's", None),
+    ("model/jobs/QZJobCreation.cpp", "utils->HandleFileUploadFailure(PMString(reply), jobID);", None),
+    # The session services the transport reads are no talk to the person.
+    ("model/transport/Facade.h", "utils->CreateServerResponseData(text, IID_IQZSERVERERRORRESPONSEDATA);", None),
 ]
 
 

@@ -410,6 +410,49 @@ TEST_F(JobUploadsTest, RefusedCheckInLeavesTheFileAndTheJobAsTheyWereAndTellsWhy
   }
 }
 
+// The server refuses the uploaded file (5013) in its own words; the transport
+// hands them up and tells nobody. Each upload of the record then tells the
+// person once, by the job's name, and answers the empty reply its callers
+// read as "refused, and told", whatever the status of the refusal.
+TEST_F(JobUploadsTest, EveryUploadTellsARefusedFileOnceByTheJobsName) {
+  using Upload = PMString (*)(CQZJobTO&, const std::string&);
+  const struct {
+    const char* what;
+    const char* path;
+    int status;
+    Upload upload;
+  } cases[] = {
+      {"a revision", qzserver::kSetRevisionPath, 200, [](CQZJobTO& job, const std::string&) { return job.SetRevisionForJob(); }},
+      {"a revision of a given file", qzserver::kSetRevisionPath, 413,
+       [](CQZJobTO& job, const std::string& path) { return job.SetSimpleRevisionForJob(PMString(path), -1, 0); }},
+      {"a check-in", qzserver::kUnifiedCheckinPath, 200,
+       [](CQZJobTO& job, const std::string&) { return job.UnifiedCheckin(PMString("to-DONE"), 0, PMString("done"), -1, 1); }},
+      {"a save with its file", qzserver::kUnifiedSavePath, 500,
+       [](CQZJobTO& job, const std::string& path) {
+         return job.SaveJobDetails(PMString(), 0, PMString(), PMString(path), CQZJobTO::kQZJobCheckIn, -1);
+       }},
+      {"the job given back", qzserver::kCheckInJobPath, 200, [](CQZJobTO& job, const std::string&) { return job.CheckIn(); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string id = "R" + std::to_string(++n);
+    CQZJobTO job = Seed(id, "story.txt", "server bytes");
+    const std::string path = WriteLocal(job, TextBytes(3000));
+    server_->SetFault(c.path, qzserver::Fault{c.status, qzserver::ErrorEnvelopeXml(5013, "Too large for this tenant")});
+    HostAlerts::Reset();
+
+    const PMString reply = c.upload(job, path);
+    CmdUtils::ProcessScheduledCmds();
+    server_->ClearFaults();
+
+    EXPECT_TRUE(reply.IsEmpty()) << U8(reply);
+    const auto alerts = HostAlerts::GetRecord();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(U8(alerts[0].message), "File of Story " + id + " refused.");
+  }
+}
+
 // A job with a value for the field "Desk" (F-desk) and one for the file
 // field "Photo" (F-photo), as the client holds it.
 CQZCustomMetaDataValueListTO DeskAndPhotoValues(const std::string& photoPath) {

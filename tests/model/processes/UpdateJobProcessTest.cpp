@@ -205,7 +205,7 @@ TEST_F(UpdateJobProcessTest, ARefusedUploadIsReportedAndNothingIsAnnounced) {
 }
 
 // An upload answered with no reply at all is told by the job's name, as the
-// server's refusal of the file (5013, whose reply the transport empties) is:
+// server's refusal of the file (5013, whose reply the upload's caller empties once it has told it) is:
 // never silently.
 TEST_F(UpdateJobProcessTest, AnUploadAnsweredWithNothingIsToldOnce) {
   const struct {

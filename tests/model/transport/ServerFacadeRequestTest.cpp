@@ -8,6 +8,7 @@
 #include <functional>
 #include <regex>
 
+#include "CmdUtils.h"
 #include "HostClock.h"
 #include "IQZCookieListData.h"
 #include "MainLoop.h"
@@ -655,17 +656,24 @@ TEST_F(RequestTest, MultipartUploadsAreSentOnceAndJudged) {
   ASSERT_FALSE(requests[0].parts.empty());
   EXPECT_EQ(requests[0].parts[0].content, "story text");
 
-  // A refused file (code 5013) gives an empty result; a failed upload is not sent again.
-  Server().SetFault(qzserver::kUploadPath,
-                    StatusFault(200, qzserver::ErrorEnvelopeXml(5013, "File refused")));
-  EXPECT_EQ(Facade()->CallMultipartServlet(Base(), qzserver::kUploadPath, IQZServerFacade::ParameterMap{}, files,
-                                           nullptr),
-            "");
+  // A refused file (code 5013) is answered in the server's words, whatever
+  // the status, and the transport tells nobody: no message is queued for
+  // the person. A failed upload is not sent again.
+  for (const int status : {200, 413, 500}) {
+    SCOPED_TRACE(status);
+    Server().SetFault(qzserver::kUploadPath, StatusFault(status, qzserver::ErrorEnvelopeXml(5013, "File refused")));
+    const int32 queued = CmdUtils::CountScheduledCmds();
+    const PMString refusal(Facade()->CallMultipartServlet(Base(), qzserver::kUploadPath,
+                                                          IQZServerFacade::ParameterMap{}, files, nullptr));
+    EXPECT_EQ(CQZMXmlUtils::GetErrorCode(refusal), 5013) << refusal.GetUTF8String();
+    EXPECT_EQ(CQZMXmlUtils::GetMessage(refusal).GetUTF8String(), "File refused");
+    EXPECT_EQ(CmdUtils::CountScheduledCmds(), queued);
+  }
   Server().SetFault(qzserver::kUploadPath, CutFault());
   ThrownText([&] {
     Facade()->CallMultipartServlet(Base(), qzserver::kUploadPath, IQZServerFacade::ParameterMap{}, files, nullptr);
   });
-  EXPECT_EQ(RequestsTo(qzserver::kUploadPath).size(), 3u);
+  EXPECT_EQ(RequestsTo(qzserver::kUploadPath).size(), 5u);
 }
 
 // An upload that fails at the transport answers what a request answers: the

@@ -1,0 +1,22 @@
+#pragma once
+// What the callers of an upload read of its reply. The transport answers the
+// server's refusal of an uploaded file (5013) in the server's own words and
+// tells nobody; the caller of the upload settles it here: the person is told,
+// once, by the job's name (the utilities' HandleFileUploadFailure, in the
+// jobs area's words), and the callers further up get the empty reply they
+// read as "refused, and told".
+#include <string>
+
+#include "PMString.h"
+
+namespace QZUploadReply {
+
+// True when `reply` is the server's refusal of the uploaded file (5013).
+bool IsFileRefusal(const std::string& reply);
+
+// `reply` as it came, or, when it is the server's refusal of the file of the
+// job `jobID` (empty for a job not made yet), empty once the person has been
+// told of it.
+std::string Settle(std::string reply, const PMString& jobID);
+
+}  // namespace QZUploadReply
