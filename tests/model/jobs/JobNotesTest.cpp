@@ -360,11 +360,12 @@ TEST_F(JobNotesTest, ANoteRequestAnswersTheRepliesWordsWithoutTheLongNote) {
 }
 
 // While a note's request is on its way, the client holds the note as the
-// user wrote it, the form as it is sent, and the transfer library's copy
-// of that form: nothing more of the note, which may be megabytes (each copy
-// of it as a text two bytes a character). Counted by the heap's bytes in
-// use (glibc's count) as the request's head reaches the server, from before
-// the note was made.
+// user wrote it and the form as it is sent (an encoded form is sent from
+// where it is held; a multipart form's fields are also copied into the
+// transfer library's parts): nothing more of the note, which may be
+// megabytes (each copy of it as a text two bytes a character). Counted by
+// the heap's bytes in use (glibc's count) as the request's head reaches the
+// server, from before the note was made.
 TEST_F(JobNotesTest, ANoteOnItsWayIsHeldOnlyAsWrittenAndAsTheFormSent) {
   const std::u16string text = u" \r\n" + LongNote(4 << 20) + u"\n ";
   // What the transport and the server hold for themselves at that moment
@@ -389,8 +390,9 @@ TEST_F(JobNotesTest, ANoteOnItsWayIsHeldOnlyAsWrittenAndAsTheFormSent) {
     ASSERT_FALSE(requests.empty());
     const double formBytes = static_cast<double>(requests.back().bodyBytes);
     const double noteBytes = 2.0 * static_cast<double>(text.size());
+    const double forms = road.formBefore ? 1 : 2;
     ASSERT_GT(atHead, 0) << "the request never reached the server";
-    EXPECT_LT(atHead - before, noteBytes + 2 * formBytes + kTransportRoom)
+    EXPECT_LT(atHead - before, noteBytes + forms * formBytes + kTransportRoom)
         << "held " << (atHead - before) / noteBytes << " times the note; the form is "
         << formBytes / noteBytes << " times it";
   }
