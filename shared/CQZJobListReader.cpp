@@ -277,6 +277,11 @@ CQZJobListReply CQZJobListReader::ReadText(const PMString& reply, Jobs jobs) {
   return Read(std::string_view(bytes), jobs);
 }
 
+CQZJobListReply CQZJobListReader::ReadTaking(std::string replyBytes, Jobs which) {
+  const std::string_view bytes(replyBytes);
+  return ReadInto(bytes, which, K2Vector<CQZJobTO>(), nullptr, &replyBytes);
+}
+
 CQZJobListReply CQZJobListReader::Read(std::string_view replyBytes, Jobs which, K2Vector<CQZJobTO> room) {
   room.clear();
   return ReadInto(replyBytes, which, std::move(room), nullptr);
@@ -288,7 +293,8 @@ CQZJobListReply CQZJobListReader::ReadGranted(std::string_view replyBytes, Jobs 
 }
 
 CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs which, K2Vector<CQZJobTO> room,
-                                           const std::function<void(K2Vector<CQZJobTO>&)>* lendRoom) {
+                                           const std::function<void(K2Vector<CQZJobTO>&)>* lendRoom,
+                                           std::string* owned) {
   CQZJobListReply reply;
   reply.jobs = std::move(room);
   if (replyBytes.empty() || replyBytes.front() != '<' || replyBytes.substr(0, 9) == "<!DOCTYPE") return reply;
@@ -311,7 +317,19 @@ CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs whi
     repaired = WithNonUTF8Replaced(replyBytes, nonUTF8);
     replyBytes = repaired;
   }
-  std::unique_ptr<XmlElementStream> stream = XmlElementStream::OverBuffer(replyBytes.data(), replyBytes.size());
+  // Only the length is asked of the bytes from here on: taken bytes move
+  // into the stream.
+  const size_t length = replyBytes.size();
+  std::unique_ptr<XmlElementStream> stream;
+  if (!owned) {
+    stream = XmlElementStream::OverBuffer(replyBytes.data(), length);
+  } else if (nonUTF8 == std::string_view::npos) {
+    stream = XmlElementStream::OverOwnedBuffer(std::move(*owned));
+  } else {
+    std::string().swap(*owned);
+    stream = XmlElementStream::OverOwnedBuffer(std::move(repaired));
+  }
+  replyBytes = std::string_view();
   if (!stream) return reply;
 
   // The root element, then everything below it in document order: the first
@@ -320,7 +338,7 @@ CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs whi
   // walked into, so a list or field at any depth is met as it comes.
   EnvelopeFields fields;
   Context context;
-  context.replaced = !repaired.empty();
+  context.replaced = nonUTF8 != std::string_view::npos;
   XmlDocumentWalk walk(*stream);
   while (walk.Next()) {
     const std::string_view name = stream->Name();
@@ -332,7 +350,7 @@ CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs whi
       }
       stream->Enter();
       if (which == Jobs::kResultList) {
-        reply.jobs.reserve(ExpectedJobs(replyBytes.size()));
+        reply.jobs.reserve(ExpectedJobs(length));
         ReadItems(*stream, context, reply.jobs);
         reply.listHasChildNodes = stream->LeftEmptyElement() ? kFalse : kTrue;
         continue;
@@ -343,7 +361,7 @@ CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs whi
         stream->Enter();
         while (stream->NextChild()) {
           if (stream->Name() != "children") continue;
-          reply.jobs.reserve(ExpectedJobs(replyBytes.size()));
+          reply.jobs.reserve(ExpectedJobs(length));
           stream->Enter();
           ReadItems(*stream, context, reply.jobs);
         }
@@ -368,7 +386,7 @@ CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs whi
     reply.listHasChildNodes = kFalse;
     reply.error = PMString(stream->Error().empty() ? std::string("the reply ends early") : stream->Error());
     reply.tooDeep = stream->TooDeep() ? kTrue : kFalse;
-    LogParseError(reply, replyBytes.size());
+    LogParseError(reply, length);
     return reply;
   }
   reply.parsed = kTrue;

@@ -4,6 +4,7 @@
 // freed before the next, so the reply is never held as a whole document and
 // the memory follows the records, not the reply.
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "CQZJobTO.h"
@@ -63,14 +64,21 @@ class CQZJobListReader {
   // never calls it, so the caller's list outlives a refusal.
   static CQZJobListReply ReadGranted(std::string_view replyBytes, Jobs jobs,
                                      const std::function<void(K2Vector<CQZJobTO>&)>& lendRoom);
+  // The same over a reply the caller gives up: the memory of its bytes
+  // goes back to the system as they are read, so that a reply of megabytes
+  // (a job's long note) is not held whole beside the records read from it.
+  static CQZJobListReply ReadTaking(std::string replyBytes, Jobs jobs = Jobs::kResultList);
   // The same for a reply held as text.
   static CQZJobListReply ReadText(const PMString& reply, Jobs jobs = Jobs::kResultList);
 
   struct Context;
 
  private:
+  // `owned`, when given, holds the bytes `replyBytes` views, which the
+  // reading takes.
   static CQZJobListReply ReadInto(std::string_view replyBytes, Jobs jobs, K2Vector<CQZJobTO> room,
-                                  const std::function<void(K2Vector<CQZJobTO>&)>* lendRoom);
+                                  const std::function<void(K2Vector<CQZJobTO>&)>* lendRoom,
+                                  std::string* owned = nullptr);
   // The job element the stream stands on into `job` (as constructed), read
   // as CQZJobTO(IIDXMLDOMNode*) reads it, but element by element: only
   // "children" is walked into.

@@ -23,6 +23,8 @@ const char kCQZJobTONotesClassName[] = "CQZJobTO";
 // How long the browser is given to use a one-time token before the caller
 // goes on (and, with it, may log out or store a new token).
 constexpr int64 kTokenHandOverMs = 5000;
+// The fields after the note and the transport's correlation stamp.
+constexpr size_t kFormRoomAfterNote = 256;
 
 using QZServices::Utils;
 
@@ -78,7 +80,10 @@ PMString CQZJobTO::AddNoteToJob(const PMString& text, const PMString& jobID) {
   if (begin == end) return PMString();
   std::string body("jobIdentifier=");
   FileUtils::AppendURLEncoded(body, jobID);
-  body.reserve(body.size() + FileUtils::URLEncodedSizeBound(text) + 64);
+  // Room as well for what follows the note and for the correlation stamp
+  // the transport adds: a form of megabytes grown by a few bytes more than
+  // its room is copied whole into room twice its size.
+  body.reserve(body.size() + FileUtils::URLEncodedSizeBound(text) + kFormRoomAfterNote);
   body.append("&noteContents=");
   constexpr size_t kPiece = 1 << 16;
   for (size_t at = begin; at < end;) {
@@ -106,14 +111,21 @@ PMString CQZJobTO::RemoveNoteFromJob(const PMString& noteID) {
 
 // The reply of a note request holds the job with every note it keeps, one
 // of them maybe megabytes long: it is read once, a job element at a time,
-// and never held as a text beside the notes it gives.
+// and never held as a text beside the notes it gives. The reading takes the
+// reply's bytes and gives their memory back as it passes them, so the
+// reply, the parser's text of the long note and the note as a text are
+// never all held at once.
 PMString CQZJobTO::PostNoteRequest(const char* path, std::string body) {
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   std::string reply = facade->PostFormBody(utils->GetBaseURL(), PMString(path), std::move(body));
-  CQZJobListReply read = CQZJobListReader::Read(reply);
-  if (!read.parsed) return PMString(reply);
+  // What is no XML (none, or a JSON refusal) is the caller's as it came.
+  if (reply.empty() || reply.front() != '<') return PMString(reply);
+  CQZJobListReply read = CQZJobListReader::ReadTaking(std::move(reply));
+  // A reply broken off or otherwise unreadable is a refusal with what it
+  // said before the fault; its bytes are gone with the reading.
+  if (!read.parsed) read.success = PMString("false");
   if (read.IsSuccess()) TakeServerNotes(read.jobs);
   // The caller is answered the reply's envelope (what it says of the
   // request), not the job it holds, whose notes are taken over already: a
@@ -121,7 +133,6 @@ PMString CQZJobTO::PostNoteRequest(const char* path, std::string body) {
   // notes taken over, and read again by the caller's check of success,
   // would be held twice more at the peak.
   read.jobs.clear();
-  std::string().swap(reply);
   return ReplyEnvelope(read);
 }
 

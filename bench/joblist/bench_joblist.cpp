@@ -86,22 +86,25 @@
 //
 // Then the whole road of a flat list of full jobs (every element the server
 // writes of a job, see WriteJobStart), as the user's process meets it: the
-// search sent to a stand-in server, which makes the reply as it sends it and
-// announces no length (as a proxy forwards a reply), the reply received,
-// read and listed, sorted by name, the notification run; the peak resident
+// search typed into an open jobs panel sent to a stand-in server, which
+// makes the reply as it sends it and announces no length (as a proxy
+// forwards a reply), the reply received, read and listed by the panel's
+// model, sorted by name, the notification run and the panel's tree given a
+// row for each job (and the search's hits selected); the peak resident
 // growth of the process from before the request, over the reply's bytes as
 // sent (goal <= 4):
-//   joblist_full_road_18k_peak_rss_vs_reply: F3  (three tenths of the count)
-//   joblist_full_road_60k_peak_rss_vs_reply: F   (60,000 jobs, some 280 MB:
-//                                  a full job takes some 4.7 KB, and the
-//                                  transport refuses a reply past 384 MB)
+//   joblist_full_road_25k_peak_rss_vs_reply: F3  (three tenths of the count)
+//   joblist_full_road_85k_peak_rss_vs_reply: F   (the most full jobs whose
+//                                  reply the transport takes: a full job
+//                                  takes some 4.7 KB, and the transport
+//                                  refuses a reply past 384 MiB)
 //   joblist_1m_lean_road_peak_rss_vs_reply: FL  (the huge lean list's road)
 // Usage: bench_joblist [jobs, default 10000] [runs, default 7] [large jobs,
 //        default 100000; 0 leaves the large row out] [huge jobs, default
-//        1000000; 0 leaves the huge row out] [full jobs, default 60000; 0
-//        leaves the road rows out]
+//        1000000; 0 leaves the huge row out] [full jobs, default the most
+//        the reply limit allows; 0 leaves the road rows out]
 //        bench_joblist --rss-road SERVER_URL  (one road row alone: the peak
-//                                 growth in KiB, records)
+//                                 growth in KiB, records, the panel's rows)
 //        bench_joblist --rss flat|hierarchy|lean JOBS  (one memory row alone:
 //                                 peak growth / reply, records, kept growth /
 //                                 reply, peak growth in MB, reply bytes, peak
@@ -137,7 +140,15 @@
 #include "ComponentModel.h"
 #include "CQZJobTO.h"
 #include "HostSession.h"
+#include "HostWidgets.h"
+#include "IControlView.h"
 #include "IDocumentList.h"
+#include "IJobsPanelController.h"
+#include "ISubject.h"
+#include "ITextControlData.h"
+#include "ITreeViewController.h"
+#include "MainLoop.h"
+#include "QZUIID.h"
 #include "IIDXMLDOMNode.h"
 #include "HostIDs.h"
 #include "IQZJobGridColumnInfo.h"
@@ -151,10 +162,13 @@
 #include "ModelLog.h"
 #include "QZReplyBuffer.h"
 #include "QZServices.h"
+#include "QZTransportSettings.h"
 #include "QZWorkspaceData.h"
 #include "StandInServer.h"
 
 extern char** environ;
+
+void RegisterQuzaraUIStrings();
 
 namespace fs = std::filesystem;
 
@@ -162,10 +176,10 @@ namespace {
 
 // The count of the huge lean row when the command line names none.
 constexpr int kHugeDefault = 1000000;
-// The count of the full road row when the command line names none: a full
-// job takes some 4.7 KB of reply, and the transport refuses a reply past
-// 384 MB, which 60,000 of them (280 MB) stay within.
-constexpr int kFullDefault = 60000;
+// The jobs panel's resource, its tree and its search box.
+constexpr int32 kJobsPanelRsrc = 301;
+constexpr WidgetID kJobsTreeWidget = 0x1AA129;
+constexpr WidgetID kSearchBoxWidget = 0x1AA153;
 
 // --- a server's worth of jobs ------------------------------------------------
 
@@ -750,11 +764,13 @@ int MeasureMemory(int count, const std::string& shape) {
 }
 
 // In a process of its own, the whole road of a list as the user's process
-// meets it: the search sent to the server at `url`, its reply received (in
-// the pieces the connection gives, with no length announced, as a proxy
-// forwards it), read and listed by a jobs model sorted by name, the
-// notification run. Prints the peak resident growth from before the
-// request in KiB and the records listed.
+// meets it: the search sent to the server at `url` by an open jobs panel
+// (made from its resource, its observer attached, as the palette has it),
+// its reply received (in the pieces the connection gives, with no length
+// announced, as a proxy forwards it), read and listed by the panel's jobs
+// model sorted by name, the notification run and the panel's tree given its
+// rows for the list. Prints the peak resident growth from before the
+// request in KiB, the records listed and the rows the panel's tree holds.
 int MeasureRoad(const std::string& url) {
   InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
   InterfacePtr<IQZJobGridColumnInfo> grid(workspace.get(), IID_IQZGRIDCOLUMNINFO);
@@ -768,7 +784,24 @@ int MeasureRoad(const std::string& url) {
     std::fprintf(stderr, "bench_joblist: login failed\n");
     return 1;
   }
-  InterfacePtr<IQZJobsModel> model = NewJobsModel();
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kQZUIPluginID, kJobsPanelRsrc));
+  InterfacePtr<IJobsPanelController> controller(panel.get(), IID_IJOBSPANELCONTROLLER);
+  InterfacePtr<IQZJobsModel> model(panel.get(), IID_IQZJOBSMODEL);
+  InterfacePtr<IObserver> observer(panel.get(), IID_IOBSERVER);
+  IControlView* treeView = controller ? controller->GetWidgetControlView(kJobsTreeWidget) : nullptr;
+  InterfacePtr<ITreeViewMgr> tree(treeView, IID_ITREEVIEWMGR);
+  if (!model || !observer || !tree) {
+    std::fprintf(stderr, "bench_joblist: no jobs panel\n");
+    return 1;
+  }
+  observer->AutoAttach();
+  HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 60000);
+  // A search typed into the panel's box (what the panel's own refreshes
+  // search for), not the saved query a new panel starts with.
+  InterfacePtr<ITextControlData> searchBox(controller->GetWidgetControlView(kSearchBoxWidget),
+                                           IID_ITEXTCONTROLDATA);
+  if (searchBox) searchBox->SetString(PMString("photo"));
+  model->SetFilterID(PMString());
   model->SetSearchString(PMString("photo"));
   malloc_trim(0);
   if (!ResetPeak()) {
@@ -777,9 +810,12 @@ int MeasureRoad(const std::string& url) {
   }
   const long before = StatusKiB("VmRSS:");
   model->ListJobs(0, kFalse);
-  CmdUtils::ProcessScheduledCmds();
+  const bool settled = HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 600000);
   const long peak = StatusKiB("VmHWM:");
-  std::printf("%ld %d\n", peak - before, CountJobs(model->GetJobList()));
+  const int32 rows = tree->GetShownRowCount();
+  observer->AutoDetach();
+  if (!settled) std::fprintf(stderr, "bench_joblist: the panel's notification did not settle\n");
+  std::printf("%ld %d %d\n", settled ? peak - before : -1, CountJobs(model->GetJobList()), rows);
   return 0;
 }
 
@@ -807,9 +843,26 @@ std::vector<double> RoadFigures(const char* self, int count, bool lean = false) 
   server.Start();
   const std::vector<double> child = qzbench::FiguresOfChild({self, "--rss-road", server.BaseURL()});
   server.Stop();
-  if (child.size() < 2 || child[0] < 0 || child[1] != count) return {};
+  // Every job listed, and a row of the panel's tree for each.
+  if (child.size() < 3 || child[0] < 0 || child[1] != count || child[2] != count) {
+    if (child.size() >= 3)
+      std::fprintf(stderr, "bench_joblist: %d jobs: %.0f listed, %.0f rows in the panel\n", count, child[1], child[2]);
+    return {};
+  }
   const double peak = child[0] * 1024.0;
   return {peak / static_cast<double>(length), peak / 1048576.0, static_cast<double>(length) / 1048576.0};
+}
+
+// The count of the full road row when the command line names none: the
+// most full jobs (some 4.7 KB of reply each) whose reply the transport
+// still takes, at most its reply limit.
+int LargestFullCount() {
+  const uint64_t limit = static_cast<uint64_t>(QZTransport::GetReplyLimitBytes());
+  constexpr int kSample = 2000;
+  const double perJob = static_cast<double>(FullReplyStream::Length(kSample)) / kSample;
+  int count = static_cast<int>(static_cast<double>(limit) / perJob);
+  while (count > 0 && FullReplyStream::Length(count) > limit) count -= std::max(1, count / 200);
+  return count;
 }
 
 // In a process of its own: the flat reply received as the transport
@@ -965,6 +1018,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--rss-road") {
     ::setenv("QZ_DOCUMENTS_DIR", folder.c_str(), 1);
     fs::create_directories(folder);
+    RegisterQuzaraUIStrings();
     int status = 0;
     {
       ScopedHostSession session;
@@ -1001,7 +1055,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
   const int largeCount = argc > 3 ? std::max(0, std::atoi(argv[3])) : 100000;
   const int hugeCount = argc > 4 ? std::max(0, std::atoi(argv[4])) : kHugeDefault;
-  const int fullCount = argc > 5 ? std::max(0, std::atoi(argv[5])) : kFullDefault;
+  const int fullCount = argc > 5 ? std::max(0, std::atoi(argv[5])) : LargestFullCount();
   // Freed memory stays with the process (see above).
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);

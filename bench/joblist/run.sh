@@ -18,18 +18,20 @@
 # and the huge row counted with the received reply,
 # "joblist_1m_lean_received_peak_rss_vs_reply"; then the whole road of a
 # list of full job records (every element the server writes of a job) as
-# the user's process meets it, from a stand-in server that sends it without
-# announcing its length, as a proxy forwards it: the peak resident growth of
-# the process from the request to the list built, over the reply's bytes,
-# "joblist_full_road_18k_peak_rss_vs_reply" and
-# "joblist_full_road_60k_peak_rss_vs_reply" (18,000 and 60,000 jobs unless
-# the command line names another count, the rows named by it; a full job
-# takes some 4.7 KB of reply and the transport refuses a reply past 384 MB),
+# the user's process meets it, searched from an open jobs panel, from a
+# stand-in server that sends it without announcing its length, as a proxy
+# forwards it: the peak resident growth of the process from the request to
+# the list built and the panel's tree given its rows, over the reply's bytes,
+# "joblist_full_road_25k_peak_rss_vs_reply" and
+# "joblist_full_road_85k_peak_rss_vs_reply" (85,000 full jobs, the most whose
+# reply stays within the transport's 384 MiB reply limit, and three tenths of
+# them, unless the command line names another count, the rows named by it),
 # and "joblist_1m_lean_road_peak_rss_vs_reply", the same road for the huge
 # lean list.
 # Usage: bench/joblist/run.sh [BUILD_DIR] [jobs] [runs] [large jobs, 0: none]
 #                             [huge jobs, default 1000000, 0: none]
-#                             [full jobs, default 60000, 0: none]
+#                             [full jobs, default the most the reply limit
+#                             allows, 0: none]
 set -euo pipefail
 build="${1:-$(dirname "$0")/../../build}"
 exec "$build/bin/bench_joblist" "${@:2}"

@@ -34,6 +34,12 @@ class XmlElementStream {
   // Over `length` bytes that stay alive and unchanged as long as the stream;
   // nothing is copied. nullptr for no bytes or more than libxml2 takes (2 GiB).
   static std::unique_ptr<XmlElementStream> OverBuffer(const char* bytes, size_t length);
+  // Over bytes the stream takes for its own: the memory of those the parser
+  // has read goes back to the system as it reads on (what a reply of
+  // megabytes holds is then not kept whole beside what is read from it).
+  // The SAX engine's only: a document read by the reader engine keeps its
+  // bytes to the stream's end. nullptr as for OverBuffer.
+  static std::unique_ptr<XmlElementStream> OverOwnedBuffer(std::string bytes);
   // Over a file, read as the stream goes; nullptr when it cannot be opened.
   static std::unique_ptr<XmlElementStream> OverFile(const std::string& path);
   ~XmlElementStream();
@@ -85,7 +91,12 @@ class XmlElementStream {
 
  private:
   explicit XmlElementStream(std::unique_ptr<Source> source);
+  // The engine over `length` bytes at `bytes`, which outlive it; with
+  // `giveBackRead`, the bytes are the stream's and are given back as read.
+  static std::unique_ptr<Source> NewSource(const char* bytes, size_t length, bool giveBackRead);
 
+  // The bytes of OverOwnedBuffer; the engine reads them and goes first.
+  std::string owned_;
   std::unique_ptr<Source> source_;
 };
 

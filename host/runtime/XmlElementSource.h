@@ -46,7 +46,9 @@ namespace hostxml {
 
 // The SAX engine over `length` bytes (1 to INT_MAX) that outlive it; nullptr
 // when the document declares a document type (before its root element), so
-// that the reader engine reads it instead.
-std::unique_ptr<XmlElementStream::Source> NewSaxSource(const char* bytes, size_t length);
+// that the reader engine reads it instead. With `giveBackRead` the bytes are
+// the engine's to spoil: the memory of those the parser has read goes back
+// to the system as it reads on.
+std::unique_ptr<XmlElementStream::Source> NewSaxSource(const char* bytes, size_t length, bool giveBackRead);
 
 }  // namespace hostxml

@@ -132,15 +132,28 @@ bool XmlElementStream::Finished() const { return source_->Finished(); }
 
 // A document in memory goes to the SAX engine unless it declares a document
 // type; the reader engine reads files and those documents.
-std::unique_ptr<XmlElementStream> XmlElementStream::OverBuffer(const char* bytes, size_t length) {
+std::unique_ptr<XmlElementStream::Source> XmlElementStream::NewSource(const char* bytes, size_t length,
+                                                                       bool giveBackRead) {
   if (!bytes || length == 0 || length > static_cast<size_t>(INT_MAX)) return nullptr;
   hostxml::EnsureLibxml2Ready();
-  if (std::unique_ptr<Source> sax = hostxml::NewSaxSource(bytes, length))
-    return std::unique_ptr<XmlElementStream>(new XmlElementStream(std::move(sax)));
+  if (std::unique_ptr<Source> sax = hostxml::NewSaxSource(bytes, length, giveBackRead)) return sax;
   xmlTextReaderPtr reader =
       xmlReaderForMemory(bytes, static_cast<int>(length), nullptr, nullptr, hostxml::kParseOptions);
   if (!reader) return nullptr;
-  return std::unique_ptr<XmlElementStream>(new XmlElementStream(std::make_unique<ReaderSource>(reader, -1)));
+  return std::make_unique<ReaderSource>(reader, -1);
+}
+
+std::unique_ptr<XmlElementStream> XmlElementStream::OverBuffer(const char* bytes, size_t length) {
+  std::unique_ptr<Source> source = NewSource(bytes, length, false);
+  return source ? std::unique_ptr<XmlElementStream>(new XmlElementStream(std::move(source))) : nullptr;
+}
+
+std::unique_ptr<XmlElementStream> XmlElementStream::OverOwnedBuffer(std::string bytes) {
+  std::unique_ptr<XmlElementStream> stream(new XmlElementStream(nullptr));
+  // Moved in first: the engine reads the bytes where the stream keeps them.
+  stream->owned_ = std::move(bytes);
+  stream->source_ = NewSource(stream->owned_.data(), stream->owned_.size(), true);
+  return stream->source_ ? std::move(stream) : nullptr;
 }
 
 std::unique_ptr<XmlElementStream> XmlElementStream::OverFile(const std::string& path) {

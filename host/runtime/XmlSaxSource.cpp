@@ -16,6 +16,8 @@
 #include <libxml/dict.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -123,7 +125,8 @@ struct ParserFault {
 
 class SaxSource final : public XmlElementStream::Source {
  public:
-  SaxSource(const char* bytes, size_t length) : bytes_(bytes), length_(length) {}
+  SaxSource(const char* bytes, size_t length, bool giveBackRead)
+      : bytes_(bytes), length_(length), giveBackRead_(giveBackRead) {}
   ~SaxSource() override {
     if (ctxt_) xmlFreeParserCtxt(ctxt_);
   }
@@ -207,6 +210,8 @@ class SaxSource final : public XmlElementStream::Source {
 
   // Hands the parser the next chunk; false on a fault or when all was read.
   bool Feed();
+  // Gives the memory of the bytes the parser has read back to the system.
+  void GiveBackRead();
   // The node at the cursor, reading on as needed.
   Peeked Peek();
   bool ContainerClosed() const {
@@ -228,6 +233,12 @@ class SaxSource final : public XmlElementStream::Source {
   const char* bytes_;
   size_t length_;
   size_t fed_ = 0;
+  // The bytes are ours to spoil (see GiveBackRead), once the root element
+  // is met: before, a document type may yet hand them to the reader engine.
+  // Those before `givenBack_` have been given back.
+  bool giveBackRead_;
+  bool givingBack_ = false;
+  size_t givenBack_ = 0;
   xmlParserCtxtPtr ctxt_ = nullptr;
   bool parseEnded_ = false;
   bool sawDocumentType_ = false;
@@ -366,6 +377,15 @@ Position SaxSource::AppendChild(Kind kind, std::string_view name) {
 }
 
 void SaxSource::AppendValue(Position index, const xmlChar* text, size_t length) {
+  // The text held grows past a chunk's worth only for an element of
+  // megabytes in hand (a job's long note). Doubled step by step, it would
+  // leave each smaller room it outgrew with the heap, most of the text's
+  // size again in memory the process keeps: past a megabyte it is given
+  // room for the rest of the document at once, which no text read from it
+  // can outgrow by more than what the parser holds back.
+  constexpr size_t kLargeText = 1u << 20;
+  if (text_.size() + length > text_.capacity() && text_.capacity() >= kLargeText)
+    text_.reserve(std::max(text_.capacity() + text_.capacity() / 2, text_.size() + length + (length_ - fed_)));
   text_.append(reinterpret_cast<const char*>(text), length);
   At(index)->valueLength += static_cast<Position>(length);
 }
@@ -535,6 +555,7 @@ bool SaxSource::Start() {
   fed_ = first;
   while (open_.empty() && !sawDocumentType_ && Feed()) {
   }
+  givingBack_ = giveBackRead_ && !sawDocumentType_;
   return !sawDocumentType_;
 }
 
@@ -555,6 +576,7 @@ bool SaxSource::Feed() {
     const size_t count = std::min(kChunk, length_ - fed_);
     xmlParseChunk(ctxt_, bytes_ + fed_, static_cast<int>(count), 0);
     fed_ += count;
+    if (givingBack_) GiveBackRead();
   } else {
     xmlParseChunk(ctxt_, nullptr, 0, 1);
     parseEnded_ = true;
@@ -565,6 +587,22 @@ bool SaxSource::Feed() {
     return false;
   }
   return true;
+}
+
+// The parser keeps a copy of what it has not used yet of each chunk it is
+// handed, so the bytes fed are never read again: their whole pages are given
+// back, a megabyte or more at a time. The memory stays the owner's (the
+// pages read as zeros if touched again) and is freed with it as ever.
+void SaxSource::GiveBackRead() {
+#if defined(__linux__)
+  constexpr size_t kStep = 1u << 20;
+  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<uintptr_t>(bytes_);
+  const uintptr_t from = (start + givenBack_ + page - 1) / page * page;
+  const uintptr_t to = (start + fed_) / page * page;
+  if (to <= from || to - from < kStep) return;
+  if (::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0) givenBack_ = to - start;
+#endif
 }
 
 SaxSource::Peeked SaxSource::Peek() {
@@ -680,9 +718,9 @@ IIDXMLDOMNode* SaxSource::Expand() {
 
 }  // namespace
 
-std::unique_ptr<XmlElementStream::Source> NewSaxSource(const char* bytes, size_t length) {
+std::unique_ptr<XmlElementStream::Source> NewSaxSource(const char* bytes, size_t length, bool giveBackRead) {
   if (!bytes || length == 0 || length > static_cast<size_t>(INT_MAX)) return nullptr;
-  auto source = std::make_unique<SaxSource>(bytes, length);
+  auto source = std::make_unique<SaxSource>(bytes, length, giveBackRead);
   if (!source->Start()) return nullptr;
   return source;
 }

@@ -52,11 +52,13 @@ PMString CQZJobsController::AssignJobs(const PMString& assignee, const K2Vector<
     }
   }
   body.append("&filterLinks=false");
-  const std::string reply =
+  std::string reply =
       facade->PostFormBody(utils->GetBaseURL(), PMString("/home/rest/job/assignAndAddNote.xml"), std::move(body));
   // Read once, a job element at a time: the assigned jobs come back with
-  // their notes, the new one too.
-  CQZJobListReply read = CQZJobListReader::Read(reply);
+  // their notes, the new one too. The reading takes the reply and gives its
+  // memory back as it goes: the reply, the parser's text of a long note and
+  // the note as a text are never all held at once.
+  CQZJobListReply read = CQZJobListReader::ReadTaking(std::move(reply));
   if (!read.parsed) return PMString();
   if (read.IsSuccess()) utils->UpdateAssignedJobs(read.jobs);
   // The warning of a success, or of a refusal without a message; else the

@@ -241,9 +241,11 @@ QZServerFacade::CurlOutcome QZServerFacade::Exchange(const std::string& url, con
     if (body) {
       QZCurl::SetOption(request.get(), CURLOPT_POST, 1L);
       // The body's bytes with their length: a zero byte or a character
-      // outside ASCII must not cut the body short.
+      // outside ASCII must not cut the body short. Sent from where the
+      // caller holds it, which outlives the handle: a copy of a form of
+      // megabytes (a long note) would be held beside it and the reply.
       QZCurl::SetOption(request.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
-      QZCurl::SetOption(request.get(), CURLOPT_COPYPOSTFIELDS, body->data());
+      QZCurl::SetOption(request.get(), CURLOPT_POSTFIELDS, body->data());
     } else if (std::strcmp(method, "DELETE") == 0) {
       QZCurl::SetOption(request.get(), CURLOPT_CUSTOMREQUEST, "DELETE");
     } else {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -476,5 +477,43 @@ TEST(XmlElementStream, BothEnginesReadADocumentAlike) {
   // Not an empty comparison: the walk reads the jobs.
   Over first(cases[0]);
   EXPECT_NE(WalkAll(*first).find("A & B <c> \xC3\xA9\xE2\x82\xAC"), std::string::npos);
+}
+// A stream over bytes it takes gives back the memory of those the parser
+// has read: what it reads must be what a stream over borrowed bytes reads,
+// each character whole, wherever the chunks the parser is fed and the pages
+// given back cut the text (letters of two, three and four bytes astride
+// them), and elements after a text of megabytes still read; a document type
+// declared after a prolog of megabytes hands the bytes to the reader engine
+// untouched.
+TEST(XmlElementStream, AStreamOverBytesItTakesReadsWhatOneOverBorrowedBytesReads) {
+  std::string longText;
+  while (longText.size() < (3u << 20)) longText += "caf\xC3\xA9 \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80 &amp; x";
+  const std::string longComment = "<!--" + std::string(3u << 20, 'c') + "-->";
+  const std::string list = "<list><job><note>" + longText + "</note><id>J1</id></job><job><id>J2</id></job></list>";
+  const struct {
+    const char* name;
+    std::string xml;
+  } cases[] = {
+      {"a long text", "<r>" + list + "</r>"},
+      {"a long attribute", "<r><list><job a='" + longText + "'><id>J1</id></job><job><id>J2</id></job></list></r>"},
+      {"a long prolog", longComment + "<r>" + list + "</r>"},
+      {"a document type after a long prolog", longComment + "<!DOCTYPE r><r>" + list + "</r>"},
+      {"a long text broken off", "<r>" + list.substr(0, list.size() - 20)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Over borrowed(c.xml);
+    Stream taken = XmlElementStream::OverOwnedBuffer(c.xml);
+    ASSERT_TRUE(borrowed);
+    ASSERT_TRUE(taken);
+    const std::string expected = WalkAll(*borrowed);
+    const std::string walk = WalkAll(*taken);
+    EXPECT_TRUE(walk == expected) << "read otherwise from byte "
+                                  << std::mismatch(walk.begin(), walk.end(), expected.begin(), expected.end()).first -
+                                         walk.begin();
+    // Not an empty comparison: the element after the long text is read.
+    EXPECT_NE(expected.find("J1"), std::string::npos);
+  }
+  EXPECT_EQ(XmlElementStream::OverOwnedBuffer(std::string()), nullptr);
 }
 }  // namespace

@@ -270,6 +270,60 @@ TEST_F(JobNotesTest, RemovingANoteTakesTheLongNoteLeftBackIntact) {
   EXPECT_TRUE(Contents(job_)[0] == kept) << "the record took another text over";
 }
 
+// A note of megabytes comes back to the record whole, each letter of it,
+// on the roads whose reply carries it: the reply's memory is given back as
+// it is read, and its letters of two, three and four bytes lie astride
+// every piece the reading is cut into.
+TEST_F(JobNotesTest, ANoteOfMegabytesComesBackWholeFromTheReply) {
+  const std::u16string note = LongNote(3 << 20);
+  const std::string kept = PMString(note).GetUTF8String();
+  struct Case {
+    const char* name;
+    std::function<PMString()> send;
+  };
+  const Case cases[] = {
+      {"added", [this, &note] { return job_.AddNoteToJob(PMString(note), "J 1&2"); }},
+      {"another removed",
+       [this, &kept] {
+         server_->Jobs().Update("J 1&2", [&kept](qzserver::StoredJob& job) {
+           job.notes.push_back(qzserver::StoredNote{"N1", "demo", "1", kept, 1767225600000LL});
+           job.notes.push_back(qzserver::StoredNote{"N2", "demo", "1", "short", 1767225600000LL});
+         });
+         return job_.RemoveNoteFromJob("N2");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoreJobAfresh("J 1&2");
+    job_.ClearNotes();
+    ASSERT_TRUE(CQZMXmlUtils::IsSuccess(c.send()));
+    ASSERT_EQ(Contents(job_).size(), 1u);
+    EXPECT_TRUE(Contents(job_)[0] == kept) << "the record took another text over";
+  }
+}
+
+// A reply broken off, where the server said it succeeded or within the
+// long note, is a refusal: the record keeps its notes and no panel is told.
+TEST_F(JobNotesTest, ANoteReplyBrokenOffIsARefusalThatChangesNothing) {
+  const std::u16string note = LongNote(200000);
+  for (const long cut : {100L, 200000L}) {
+    SCOPED_TRACE(cut);
+    StoreJobAfresh("J 1&2");
+    job_.ClearNotes();
+    job_.CreateNewNote("local");
+    qzserver::Fault shortened;
+    shortened.shortenTo = cut;
+    server_->SetFault(qzserver::kAddNotePath, shortened);
+    qztest::BroadcastRecorder broadcasts;
+    const PMString reply = job_.AddNoteToJob(PMString(note), "J 1&2");
+    server_->ClearFaults();
+    EXPECT_FALSE(CQZMXmlUtils::IsSuccess(reply)) << reply.GetUTF8String().substr(0, 200);
+    EXPECT_EQ(Contents(job_), (std::vector<std::string>{"local"}));
+    qztest::BroadcastRecorder::Drain();
+    for (const auto& delivery : broadcasts.Delivered()) EXPECT_NE(delivery.messageID, kQZMNotesChangedMsg);
+  }
+}
+
 // A note request is answered by what its reply says of the request, not by
 // the job it carries: the job's notes are the record's already, and the
 // reply made a text again (two bytes a character) would hold a long note
@@ -306,11 +360,12 @@ TEST_F(JobNotesTest, ANoteRequestAnswersTheRepliesWordsWithoutTheLongNote) {
 }
 
 // While a note's request is on its way, the client holds the note as the
-// user wrote it, the form as it is sent, and the transfer library's copy
-// of that form: nothing more of the note, which may be megabytes (each copy
-// of it as a text two bytes a character). Counted by the heap's bytes in
-// use (glibc's count) as the request's head reaches the server, from before
-// the note was made.
+// user wrote it and the form as it is sent (an encoded form is sent from
+// where it is held; a multipart form's fields are also copied into the
+// transfer library's parts): nothing more of the note, which may be
+// megabytes (each copy of it as a text two bytes a character). Counted by
+// the heap's bytes in use (glibc's count) as the request's head reaches the
+// server, from before the note was made.
 TEST_F(JobNotesTest, ANoteOnItsWayIsHeldOnlyAsWrittenAndAsTheFormSent) {
   const std::u16string text = u" \r\n" + LongNote(4 << 20) + u"\n ";
   // What the transport and the server hold for themselves at that moment
@@ -335,8 +390,9 @@ TEST_F(JobNotesTest, ANoteOnItsWayIsHeldOnlyAsWrittenAndAsTheFormSent) {
     ASSERT_FALSE(requests.empty());
     const double formBytes = static_cast<double>(requests.back().bodyBytes);
     const double noteBytes = 2.0 * static_cast<double>(text.size());
+    const double forms = road.formBefore ? 1 : 2;
     ASSERT_GT(atHead, 0) << "the request never reached the server";
-    EXPECT_LT(atHead - before, noteBytes + 2 * formBytes + kTransportRoom)
+    EXPECT_LT(atHead - before, noteBytes + forms * formBytes + kTransportRoom)
         << "held " << (atHead - before) / noteBytes << " times the note; the form is "
         << formBytes / noteBytes << " times it";
   }
