@@ -2,9 +2,10 @@
 // go and reaches every menu entry by its letter: each Tab stop of the
 // check-in's details dialog, and the jobs tree tabbed into, is marked along
 // its edge; every entry of the menu bar's plug-in menu, the jobs row's menu
-// and the panel's menu has a letter of its own in its menu, and Alt and the
-// letters open the plug-in's menu and choose its Log In..., the row menu's
-// letter checks the job out (the server then holds it for the user).
+// and the panel's menu, greyed or not, has a letter of its own in its menu,
+// and Alt and the letters open the plug-in's menu and choose its Log In...,
+// the row menu's letter checks the job out (the server then holds it for
+// the user).
 #include <QImage>
 #include <QPushButton>
 #include <map>
@@ -47,10 +48,9 @@ class FocusAndMnemonicRoadsTest : public RealWindowRoadTest {
   static std::string NameOf(const QWidget* widget) {
     return widget ? std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString() : "nothing";
   }
-  // Each entry of the open menu (and of the menus under it) has a letter;
-  // entries share one only where one of them had no letter of its words
-  // left (a menu longer than the letters its words offer), and never an
-  // enabled entry's. "" when so, else what is wrong.
+  // Each entry of the open menu (and of the menus under it) has a letter no
+  // other entry of its menu has, enabled or greyed. "" when so, else what
+  // is wrong.
   static std::string LettersOf(QMenu* menu) {
     std::string wrong;
     std::map<QChar, std::vector<QAction*>> users;
@@ -64,19 +64,12 @@ class FocusAndMnemonicRoadsTest : public RealWindowRoadTest {
       users[entry->text()[at].toLower()].push_back(entry);
       if (entry->menu()) wrong += LettersOf(entry->menu());
     }
-    for (const auto& [letter, sharing] : users) {
-      if (sharing.size() < 2) continue;
-      bool forced = false;
-      for (QAction* entry : sharing) {
-        bool allTaken = true;
-        for (QChar c : HostUIQt::WithoutMnemonic(entry->text()))
-          if (c.isLetterOrNumber() && !users.count(c.toLower())) allTaken = false;
-        forced = forced || allTaken;
-        if (entry->isEnabled())
-          wrong += "the enabled \"" + entry->text().toStdString() + "\" shares its letter; ";
+    for (const auto& [letter, sharing] : users)
+      if (sharing.size() > 1) {
+        wrong += "\"" + QString(letter).toStdString() + "\" is shared by";
+        for (QAction* entry : sharing) wrong += " \"" + entry->text().toStdString() + "\"";
+        wrong += "; ";
       }
-      if (!forced) wrong += "\"" + QString(letter).toStdString() + "\" is shared with letters left free; ";
-    }
     return wrong;
   }
   // The key of the letter that chooses the entry with these words.
