@@ -100,10 +100,26 @@ ActionID ActionOf(WidgetID widgetID) {
   return panels ? panels->GetPanelMenuAction(widgetID) : 0;
 }
 
+// What the first panel reads while nobody is logged in: the jobs a login
+// gives it.
+PMString LoggedOutFirstPanelName() {
+  PMString name = CJobsPanelUtilsTranslated("0x1aa100kQuzaraPanelNamekey");
+  name.Append(CJobsPanelUtilsTranslated("0x1a4f00kQZMyJobsFilterKey"));
+  name.SetTranslatable(kFalse);
+  return name;
+}
+
 void SetTitleAndMenuName(WidgetID widgetID, const PMString& name) {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   if (!panels || !panels->IsPanelRegistered(widgetID)) return;
-  PMString label(name);
+  // Emptied while nobody is logged in (its filter taken off as it is
+  // shown, a filter deleted), the first panel keeps the name of the jobs a
+  // login gives it: its title and its entry alike.
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  const bool emptied = !CJobsPanelUtils::CanAddPanel(name);
+  PMString label(widgetID == kPanels[0].widgetID && emptied && !(utils && utils->IsLoggedIn())
+                     ? LoggedOutFirstPanelName()
+                     : name);
   label.SetTranslatable(kFalse);
   panels->SetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle, label);
   panels->SetPaletteLabel(widgetID, IPanelMgr::kPaletteTabLabel, label);
@@ -118,15 +134,6 @@ bool IsListed(const IMenuManager& menus, ActionID actionID) {
   for (const IMenuManager::MenuItem& item : menus.GetMenuItems())
     if (item.actionID == actionID) return true;
   return false;
-}
-
-// What the first panel reads while nobody is logged in: the jobs a login
-// gives it.
-PMString LoggedOutFirstPanelName() {
-  PMString name = CJobsPanelUtilsTranslated("0x1aa100kQuzaraPanelNamekey");
-  name.Append(CJobsPanelUtilsTranslated("0x1a4f00kQZMyJobsFilterKey"));
-  name.SetTranslatable(kFalse);
-  return name;
 }
 
 // Whether the first panel, read as `name`, is its logged-out name on a panel

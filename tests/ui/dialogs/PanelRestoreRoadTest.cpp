@@ -159,6 +159,11 @@ TEST_F(PanelRestoreRoadTest, TheFirstPanelKeepsTheMyJobsTitleWhileLoggedOut) {
   EXPECT_EQ(FilterOf(kPanel1), "MyJobsFilterID");
   ASSERT_TRUE(QZUIUtils::Logout());
   expectLoggedOut("after the logout");
+  // Shown while nobody is logged in, a panel takes its filter off as it
+  // opens: the first one keeps its name.
+  panels_->HidePanel(kPanel1);
+  panels_->ShowPanel(kPanel1);
+  expectLoggedOut("shown again logged out");
 
   // In a session, a first panel that loses its filter reads "Filter".
   LogInThroughTheDialog();

@@ -48,30 +48,6 @@ class FocusAndMnemonicRoadsTest : public RealWindowRoadTest {
   static std::string NameOf(const QWidget* widget) {
     return widget ? std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString() : "nothing";
   }
-  // Each entry of the open menu (and of the menus under it) has a letter no
-  // other entry of its menu has, enabled or greyed. "" when so, else what
-  // is wrong.
-  static std::string LettersOf(QMenu* menu) {
-    std::string wrong;
-    std::map<QChar, std::vector<QAction*>> users;
-    for (QAction* entry : menu->actions()) {
-      if (entry->isSeparator() || !entry->isVisible()) continue;
-      const int at = HostUIQt::MnemonicAt(entry->text());
-      if (at < 0) {
-        wrong += "\"" + entry->text().toStdString() + "\" has no letter; ";
-        continue;
-      }
-      users[entry->text()[at].toLower()].push_back(entry);
-      if (entry->menu()) wrong += LettersOf(entry->menu());
-    }
-    for (const auto& [letter, sharing] : users)
-      if (sharing.size() > 1) {
-        wrong += "\"" + QString(letter).toStdString() + "\" is shared by";
-        for (QAction* entry : sharing) wrong += " \"" + entry->text().toStdString() + "\"";
-        wrong += "; ";
-      }
-    return wrong;
-  }
   // The key of the letter that chooses the entry with these words.
   static Qt::Key LetterKey(QMenu* menu, const QString& words) {
     const QAction* item = MenuItem(menu, words);
@@ -188,7 +164,7 @@ TEST_F(FocusAndMnemonicRoadsTest, TheMenusEntriesAreChosenByTheirLetters) {
   ASSERT_TRUE(Key(static_cast<Qt::Key>(quzara->text()[at].toUpper().unicode()), Qt::AltModifier));
   ASSERT_TRUE(RunUntil([] { return OpenMenu() && OpenMenu()->title().remove('&') == "Quzara"; }, 3000))
       << "Alt and its letter open the plug-in's menu";
-  EXPECT_EQ(LettersOf(OpenMenu()), "") << "the plug-in's menu";
+  EXPECT_EQ(MenuLetterFaults(OpenMenu()), "") << "the plug-in's menu";
   Shot("1-plug-in-menu");
   const Qt::Key logIn = LetterKey(OpenMenu(), "Log In...");
   ASSERT_NE(logIn, Qt::Key_unknown);
@@ -214,7 +190,7 @@ TEST_F(FocusAndMnemonicRoadsTest, TheMenusEntriesAreChosenByTheirLetters) {
   auto panelLetters = std::make_shared<std::string>("(not opened)");
   Chain({{"the panel's menu", [] { return OpenMenu() != nullptr; },
           [this, panelLetters] {
-            *panelLetters = LettersOf(OpenMenu());
+            *panelLetters = MenuLetterFaults(OpenMenu());
             Shot("3-panel-menu");
             Key(Qt::Key_Escape);
           }}});
@@ -234,7 +210,7 @@ TEST_F(FocusAndMnemonicRoadsTest, TheMenusEntriesAreChosenByTheirLetters) {
           [this, rowLetters, released, window, place] {
             *released = true;
             QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, place);
-            *rowLetters = LettersOf(OpenMenu());
+            *rowLetters = MenuLetterFaults(OpenMenu());
             Shot("4-row-menu");
             const Qt::Key checkOut = LetterKey(OpenMenu(), "Check Out");
             if (checkOut == Qt::Key_unknown) {
