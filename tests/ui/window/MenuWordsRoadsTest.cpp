@@ -3,9 +3,14 @@
 // out, logged in and after the log-out; and every entry of the plug-in's
 // menu, greyed or not, is chosen by a letter of its own in the session, the
 // last entries too.
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QDockWidget>
+
+#include "QtMnemonics.h"
 
 #include "RealWindowRoad.h"
 

@@ -3,13 +3,19 @@
 // jobs panel says where the switch goes ("Switching to Tenant A…"), never
 // that the person should log in; once the server answers, it counts the new
 // tenant's jobs and the server holds the session in that tenant.
+#include <algorithm>
 #include <memory>
 #include <regex>
-#include <set>
+#include <string>
+#include <vector>
 
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QTimer>
+
+#include "HostUI.h"
+#include "MainLoop.h"
 
 #include "QZUIPaletteIDs.h"
 #include "RealWindowRoad.h"
