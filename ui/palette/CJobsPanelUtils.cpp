@@ -296,8 +296,8 @@ bool16 CJobsPanelUtils::CanAddPanel(WidgetID widgetID) {
   const PMString name = actionID == 0 || !actions || !actions->IsValidAction(actionID)
                             ? panels->GetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle)
                             : CJobsPanelUtilsTranslated(actions->GetActionName(actionID).GetUTF8String().c_str());
-  // Logged out, the first panel reads as the jobs a login gives it while it
-  // shows none: it is still the empty one.
+  // The first panel keeps the name of the jobs a login gives it until it
+  // shows them: till then it is still the empty one.
   if (IsFirstPanelWithoutJobsYet(widgetID, name)) return kFalse;
   return CanAddPanel(name);
 }

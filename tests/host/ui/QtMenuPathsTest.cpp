@@ -290,6 +290,16 @@ std::vector<QChar> Letters(const QList<QAction*>& entries) {
   return letters;
 }
 
+// Each entry has a letter and no two share one.
+void ExpectEachHasALetterOfItsOwn(const std::vector<QChar>& letters) {
+  for (size_t i = 0; i < letters.size(); ++i) {
+    EXPECT_NE(letters[i], QChar(' ')) << "entry " << i << " has no letter";
+    for (size_t j = i + 1; j < letters.size(); ++j)
+      EXPECT_NE(letters[i], letters[j]) << "entries " << i << " and " << j << " share "
+                                        << QString(letters[i]).toStdString();
+  }
+}
+
 // Every title of the menu bar and every item of its menus has a letter of
 // its own words that chooses it, none taken twice in one menu, given by the
 // host however the plug-in declared it (a title naming its letter keeps
@@ -342,12 +352,7 @@ TEST_F(QtMenuPathsTest, EveryTitleAndItemHasALetterOfItsOwnInItsMenu) {
   for (const auto& [menu, entries] : all) {
     SCOPED_TRACE(menu);
     const std::vector<QChar> letters = Letters(entries);
-    for (size_t i = 0; i < letters.size(); ++i) {
-      EXPECT_NE(letters[i], QChar(' ')) << "entry " << i << " has no letter";
-      for (size_t j = i + 1; j < letters.size(); ++j)
-        EXPECT_NE(letters[i], letters[j]) << "entries " << i << " and " << j << " share "
-                                          << QString(letters[i]).toStdString();
-    }
+    ExpectEachHasALetterOfItsOwn(letters);
   }
   // Shown, with some entries greyed, and again once they can all run: each
   // entry of the longer menu keeps a letter of its own, the same either
@@ -367,12 +372,7 @@ TEST_F(QtMenuPathsTest, EveryTitleAndItemHasALetterOfItsOwnInItsMenu) {
     for (QAction* entry : entries) greyedNow += entry->isEnabled() ? 0 : 1;
     EXPECT_EQ(greyedNow, greyed ? 5 : 0);
     const std::vector<QChar> letters = Letters(entries);
-    for (size_t i = 0; i < letters.size(); ++i) {
-      EXPECT_NE(letters[i], QChar(' ')) << "entry " << i << " has no letter";
-      for (size_t j = i + 1; j < letters.size(); ++j)
-        EXPECT_NE(letters[i], letters[j]) << "entries " << i << " and " << j << " share "
-                                          << QString(letters[i]).toStdString();
-    }
+    ExpectEachHasALetterOfItsOwn(letters);
     std::set<QChar> ofWords, digits;
     for (int i = 0; i < 12; ++i) {
       const QString text = entries[i]->text();

@@ -25,15 +25,7 @@ namespace real_window_road_test {
 
 namespace {
 
-class TenantSwitchRoadsTest : public RealWindowRoadTest {
- protected:
-  // The line above the jobs panel's columns, as shown.
-  std::string CountLine() const {
-    QDockWidget* dock = PanelDock();
-    auto* label = dock ? qobject_cast<QLabel*>(Shown(qzpalette::kJobsCountWidgetID, dock)) : nullptr;
-    return label ? label->text().toStdString() : std::string("(no line)");
-  }
-};
+class TenantSwitchRoadsTest : public RealWindowRoadTest {};
 
 // Quzara > Switch Tenant..., Return on the other tenant; the server holds
 // the switch's sign-in back. Every line the panel showed from the Return
@@ -58,7 +50,7 @@ TEST_F(TenantSwitchRoadsTest, MidSwitchThePanelSaysWhereTheSwitchGoesNeverToLogI
   auto heldShown = std::make_shared<bool>(false);
   auto reader = std::make_unique<QTimer>();
   QObject::connect(reader.get(), &QTimer::timeout, [this, lines, heldShown, switching] {
-    const std::string line = CountLine();
+    const std::string line = CountLine(PanelDock());
     if (lines->empty() || lines->back() != line) lines->push_back(line);
     // Pictured once, while the host waits for the held sign-in.
     if (!*heldShown && line == switching && HostMainLoop::IsWaiting()) {
@@ -85,10 +77,10 @@ TEST_F(TenantSwitchRoadsTest, MidSwitchThePanelSaysWhereTheSwitchGoesNeverToLogI
   ASSERT_TRUE(RunUntil(
       [this, &counted] {
         return Pending().empty() && utils_->IsLoggedIn() && qztest::U8(utils_->GetTenantID()) == "11" &&
-               ShownWindows<QDialog>().empty() && std::regex_match(CountLine(), counted);
+               ShownWindows<QDialog>().empty() && std::regex_match(CountLine(PanelDock()), counted);
       },
       kServerWorkMs))
-      << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs()) << "; the line reads " << CountLine();
+      << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs()) << "; the line reads " << CountLine(PanelDock());
   reader.reset();
   server_->ClearFaults();
   Shot("3-switched");
