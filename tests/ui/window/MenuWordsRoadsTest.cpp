@@ -82,6 +82,8 @@ TEST_F(MenuWordsRoadsTest, TheFirstPanelsEntryReadsAsThePanelItOpens) {
   ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Log Out"));
   ASSERT_TRUE(RunUntil([this] { return !utils_->IsLoggedIn() && Pending().empty() && RowTexts().empty(); }))
       << "waiting for " << Pending();
+  EXPECT_TRUE(RunUntil([this] { return CountLine(PanelDock()).find("Log in") == 0; }, 5000))
+      << "logged out, the panel says where to begin: " << CountLine(PanelDock());
   Shot("2-logged-out-again");
   EXPECT_EQ(PanelDock()->windowTitle().toStdString(), myJobs) << "after the log-out";
   offered = QuzaraMenuWords();
