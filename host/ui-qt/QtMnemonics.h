@@ -16,7 +16,8 @@ namespace HostUIQt {
 // ("&&" is an "&" shown, no mark).
 int MnemonicAt(const QString& words);
 
-// The words without the mark of their letter ("&&" kept as it is).
+// The words without the mark of their letter ("&&" kept as it is), and
+// without a digit given after them (" (&1)").
 QString WithoutMnemonic(const QString& words);
 
 // The words a menu shows for `name`: a plug-in's own words (a translatable
@@ -30,11 +31,12 @@ QString MenuWords(const PMString& name);
 void SetMenuWords(QAction* entry, const QString& words);
 
 // Each entry of one menu that names no letter takes one no other entry of
-// that menu has: the first letter of one of its words where it can, else
-// any letter or digit of them; only an entry whose every letter another
-// entry has already (a menu longer than the letters of its words) shares
-// one, the least shared. A letter an entry names itself is kept;
-// separators and entries without words are passed over.
+// that menu has, enabled or greyed: the first letter of one of its words
+// where it can, else any letter or digit of them, another entry moving to a
+// letter of its own where that frees one. Only where the menu is longer than
+// the letters its words offer does an entry take a digit, shown after its
+// words (" (&1)"). A letter an entry names itself is kept; separators and
+// entries without words are passed over.
 void GiveMnemonics(const QList<QAction*>& entries);
 
 }  // namespace HostUIQt

@@ -58,9 +58,9 @@ class CJobsPanelUtils {
   static void SetDefaultPanel();
   static void SetFilter(WidgetID widgetID, const PMString& filterName);
   static void ResetPanelNames();
-  // Titles the first filter panel, while its menu entry reads the
-  // placeholder: after the user's own jobs when nobody is logged in, as its
-  // menu entry in a session.
+  // Names the first filter panel while it shows no filter, its title and its
+  // menu entry alike: after the user's own jobs when nobody is logged in,
+  // "Filter" as the other empty panels in a session.
   static void TitleFirstEmptyPanel();
   static void ResetClosedFilterPanel(const PMString& filterID);
 

@@ -100,10 +100,26 @@ ActionID ActionOf(WidgetID widgetID) {
   return panels ? panels->GetPanelMenuAction(widgetID) : 0;
 }
 
+// What the first panel reads while nobody is logged in: the jobs a login
+// gives it.
+PMString LoggedOutFirstPanelName() {
+  PMString name = CJobsPanelUtilsTranslated("0x1aa100kQuzaraPanelNamekey");
+  name.Append(CJobsPanelUtilsTranslated("0x1a4f00kQZMyJobsFilterKey"));
+  name.SetTranslatable(kFalse);
+  return name;
+}
+
 void SetTitleAndMenuName(WidgetID widgetID, const PMString& name) {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   if (!panels || !panels->IsPanelRegistered(widgetID)) return;
-  PMString label(name);
+  // Emptied while nobody is logged in (its filter taken off as it is
+  // shown, a filter deleted), the first panel keeps the name of the jobs a
+  // login gives it: its title and its entry alike.
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  const bool emptied = !CJobsPanelUtils::CanAddPanel(name);
+  PMString label(widgetID == kPanels[0].widgetID && emptied && !(utils && utils->IsLoggedIn())
+                     ? LoggedOutFirstPanelName()
+                     : name);
   label.SetTranslatable(kFalse);
   panels->SetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle, label);
   panels->SetPaletteLabel(widgetID, IPanelMgr::kPaletteTabLabel, label);
@@ -118,6 +134,15 @@ bool IsListed(const IMenuManager& menus, ActionID actionID) {
   for (const IMenuManager::MenuItem& item : menus.GetMenuItems())
     if (item.actionID == actionID) return true;
   return false;
+}
+
+// Whether the first panel, read as `name`, is its logged-out name on a panel
+// that shows no filter: the empty panel still (a login that has not yet
+// given it the user's jobs finds it so), not one showing My Jobs.
+bool IsFirstPanelWithoutJobsYet(WidgetID widgetID, const PMString& name) {
+  if (widgetID != kPanels[0].widgetID || name != LoggedOutFirstPanelName()) return false;
+  InterfacePtr<IQZJobsModel> model = GetJobsModel(widgetID);
+  return !model || model->IsNoFilterSelected();
 }
 
 }  // namespace
@@ -266,14 +291,15 @@ bool16 CJobsPanelUtils::CanAddPanel(const PMString& label) {
 bool16 CJobsPanelUtils::CanAddPanel(WidgetID widgetID) {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   if (!panels || !panels->IsPanelRegistered(widgetID)) return kFalse;
-  // The menu name, not the palette's title: logged out the first panel is
-  // titled after the jobs it will show while its menu entry still reads
-  // "Filter".
   const ActionID actionID = ActionOf(widgetID);
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
-  if (actionID == 0 || !actions || !actions->IsValidAction(actionID))
-    return CanAddPanel(panels->GetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle));
-  return CanAddPanel(CJobsPanelUtilsTranslated(actions->GetActionName(actionID).GetUTF8String().c_str()));
+  const PMString name = actionID == 0 || !actions || !actions->IsValidAction(actionID)
+                            ? panels->GetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle)
+                            : CJobsPanelUtilsTranslated(actions->GetActionName(actionID).GetUTF8String().c_str());
+  // The first panel keeps the name of the jobs a login gives it until it
+  // shows them: till then it is still the empty one.
+  if (IsFirstPanelWithoutJobsYet(widgetID, name)) return kFalse;
+  return CanAddPanel(name);
 }
 
 void CJobsPanelUtils::TitleFirstEmptyPanel() {
@@ -281,22 +307,24 @@ void CJobsPanelUtils::TitleFirstEmptyPanel() {
   const WidgetID first = kPanels[0].widgetID;
   const ActionID actionID = panels && panels->IsPanelRegistered(first) ? ActionOf(first) : 0;
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
-  if (actionID == 0 || !actions || !actions->IsValidAction(actionID) || CanAddPanel(first)) return;
+  if (actionID == 0 || !actions || !actions->IsValidAction(actionID)) return;
+  InterfacePtr<IQZJobsModel> model = GetJobsModel(first);
+  if (model && !model->IsNoFilterSelected()) return;
+  const PMString name = CJobsPanelUtilsTranslated(actions->GetActionName(actionID).GetUTF8String().c_str());
+  const bool loggedOutName = name == LoggedOutFirstPanelName();
+  if (CanAddPanel(name) && !loggedOutName) return;
   // The first panel is the one a login fills with the user's own jobs: it
   // keeps that name while nobody is logged in; in a session an empty panel
-  // reads as its menu entry does.
+  // reads "Filter" as the others do. Its title and its menu entry (the
+  // action's name) always say the same.
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  PMString title;
-  if (utils && utils->IsLoggedIn()) {
-    title = CJobsPanelUtilsTranslated(actions->GetActionName(actionID).GetUTF8String().c_str());
-  } else {
-    title = CJobsPanelUtilsTranslated("0x1aa100kQuzaraPanelNamekey");
-    title.Append(CJobsPanelUtilsTranslated("0x1a4f00kQZMyJobsFilterKey"));
-  }
-  title.SetTranslatable(kFalse);
-  panels->SetPaletteLabel(first, IPanelMgr::kPaletteTitle, title);
-  panels->SetPaletteLabel(first, IPanelMgr::kPaletteTabLabel, title);
-  panels->InvalidateAllPalettes();
+  const bool loggedIn = utils && utils->IsLoggedIn();
+  PMString words = name;
+  if (!loggedIn) words = LoggedOutFirstPanelName();
+  else if (loggedOutName) words = CJobsPanelUtilsTranslated("0x1aa100kFilterMenuKey");
+  if (words == name && panels->GetPaletteLabel(first, IPanelMgr::kPaletteTitle) == name) return;
+  SetTitleAndMenuName(first, words);
+  ListOneEmptyFilterPanel();
 }
 
 K2Vector<PMString> CJobsPanelUtils::GetActivePanels() {

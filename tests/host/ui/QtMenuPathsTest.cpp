@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,16 @@ constexpr ActionID kTipCheckOut = 0x7C0102;
 constexpr ActionID kTipAbout = 0x7C0103;
 // Whether Check Out can run now; greyed, its component says why.
 bool gTipCheckOutEnabled = false;
+// Other items the component greys now.
+std::set<ActionID> gGreyed;
 
 class TipActions : public CActionComponent {
  public:
   using CActionComponent::CActionComponent;
   void UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint, IPMUnknown*) override {
     for (int32 i = 0; i < list->Length(); ++i) {
-      const bool enabled = list->GetNthAction(i) != kTipCheckOut || gTipCheckOutEnabled;
+      const bool enabled =
+          (list->GetNthAction(i) != kTipCheckOut || gTipCheckOutEnabled) && !gGreyed.count(list->GetNthAction(i));
       list->SetNthActionState(i, enabled ? IActionStateList::kEnabledAction : IActionStateList::kDisabled_Unselected);
       if (!enabled) list->SetNthActionTip(i, PMString::Verbatim("Log in to check jobs out."));
     }
@@ -286,6 +290,16 @@ std::vector<QChar> Letters(const QList<QAction*>& entries) {
   return letters;
 }
 
+// Each entry has a letter and no two share one.
+void ExpectEachHasALetterOfItsOwn(const std::vector<QChar>& letters) {
+  for (size_t i = 0; i < letters.size(); ++i) {
+    EXPECT_NE(letters[i], QChar(' ')) << "entry " << i << " has no letter";
+    for (size_t j = i + 1; j < letters.size(); ++j)
+      EXPECT_NE(letters[i], letters[j]) << "entries " << i << " and " << j << " share "
+                                        << QString(letters[i]).toStdString();
+  }
+}
+
 // Every title of the menu bar and every item of its menus has a letter of
 // its own words that chooses it, none taken twice in one menu, given by the
 // host however the plug-in declared it (a title naming its letter keeps
@@ -316,6 +330,18 @@ TEST_F(QtMenuPathsTest, EveryTitleAndItemHasALetterOfItsOwnInItsMenu) {
     actions->AddAction(kHostOutputActionComponentBoss, item.id, name, PMString("KBSCE Other"), 0, 1);
     menus->AddMenuItem(item.id, PMString(item.path), 1.0 + (item.id & 0xF));
   }
+  // A menu longer than the letters its words offer (twelve entries, nine
+  // letters among them), some greyed. The first entries take the first
+  // letters of words the later ones need: only moving them gives the later
+  // ones a letter of their own.
+  const char* const longer[] = {"Check Out", "Check In", "Out", "In",   "Ouch", "Kitchen",
+                                "Note",      "Tone",     "Once", "Neck", "Echo", "Check"};
+  constexpr ActionID kLonger = 0x7C0050;
+  for (int i = 0; i < 12; ++i) {
+    actions->AddAction(kTipActionsBoss, kLonger + i, PMString::Verbatim(longer[i]), PMString("KBSCE Other"), 0, 1);
+    menus->AddMenuItem(kLonger + i, PMString((std::string("Main:Longer:") + longer[i]).c_str()), 1.0 + i);
+  }
+  gGreyed = {kLonger, kLonger + 3, kLonger + 4, kLonger + 9, kLonger + 11};
   QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
   ASSERT_TRUE(window);
   QApplication::processEvents();
@@ -326,13 +352,46 @@ TEST_F(QtMenuPathsTest, EveryTitleAndItemHasALetterOfItsOwnInItsMenu) {
   for (const auto& [menu, entries] : all) {
     SCOPED_TRACE(menu);
     const std::vector<QChar> letters = Letters(entries);
-    for (size_t i = 0; i < letters.size(); ++i) {
-      EXPECT_NE(letters[i], QChar(' ')) << "entry " << i << " has no letter";
-      for (size_t j = i + 1; j < letters.size(); ++j)
-        EXPECT_NE(letters[i], letters[j]) << "entries " << i << " and " << j << " share "
-                                          << QString(letters[i]).toStdString();
-    }
+    ExpectEachHasALetterOfItsOwn(letters);
   }
+  // Shown, with some entries greyed, and again once they can all run: each
+  // entry of the longer menu keeps a letter of its own, the same either
+  // way; the nine letters of its words all choose one, and only the three
+  // entries left over take a digit, after their words.
+  QMenu* longerMenu = SubMenu(window->menuBar(), "Longer");
+  ASSERT_NE(longerMenu, nullptr);
+  std::vector<QChar> greyedLetters;
+  for (const bool greyed : {true, false}) {
+    SCOPED_TRACE(greyed ? "some greyed" : "all enabled");
+    if (!greyed) gGreyed.clear();
+    longerMenu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    const QList<QAction*> entries = longerMenu->actions();
+    ASSERT_EQ(entries.size(), 12);
+    int greyedNow = 0;
+    for (QAction* entry : entries) greyedNow += entry->isEnabled() ? 0 : 1;
+    EXPECT_EQ(greyedNow, greyed ? 5 : 0);
+    const std::vector<QChar> letters = Letters(entries);
+    ExpectEachHasALetterOfItsOwn(letters);
+    std::set<QChar> ofWords, digits;
+    for (int i = 0; i < 12; ++i) {
+      const QString text = entries[i]->text();
+      EXPECT_EQ(HostUIQt::WithoutMnemonic(text).toStdString(), longer[i]) << "the words read as they are";
+      if (letters[i].isDigit()) {
+        digits.insert(letters[i]);
+        EXPECT_TRUE(text.endsWith(QStringLiteral(" (&") + letters[i] + ")")) << text.toStdString();
+      } else {
+        ofWords.insert(letters[i]);
+      }
+    }
+    EXPECT_EQ(ofWords, (std::set<QChar>{'c', 'h', 'e', 'k', 'o', 'u', 't', 'i', 'n'}));
+    EXPECT_EQ(digits, (std::set<QChar>{'1', '2', '3'}));
+    if (greyed) greyedLetters = letters;
+    else EXPECT_EQ(letters, greyedLetters) << "a letter stays with its entry as it is enabled";
+    longerMenu->hide();
+  }
+  gGreyed.clear();
+
   QMenu* plug = SubMenu(window->menuBar(), "Plug");
   ASSERT_NE(plug, nullptr);
   const auto itemNamed = [plug](const QString& words) -> QAction* {

@@ -7,7 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include "CJobsPanelUtils.h"
@@ -101,22 +104,48 @@ TEST_F(PanelRestoreRoadTest, TheFirstLoginShowsTheDefaultPanelAndTheNextRestores
 }
 
 // The panels made in a run without a session: the first, the one a login
-// fills with the user's jobs, is titled after them, while its menu entry
-// stays the one that opens an empty panel; the logout titles it so again,
-// and in a session an empty first panel reads as its menu entry.
+// fills with the user's jobs, is titled after them, and its menu entry says
+// the same (a person choosing "Quzara: My Jobs" gets the panel of that
+// name); the logout names it so again, and in a session an empty first
+// panel reads "Filter" as the others do, title and entry alike. No two
+// entries of a menu read the same in any of these states.
 TEST_F(PanelRestoreRoadTest, TheFirstPanelKeepsTheMyJobsTitleWhileLoggedOut) {
   ASSERT_FALSE(utils_->IsLoggedIn());
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
-  const auto menuName = [&](WidgetID widgetID) {
-    PMString name = actions->GetActionName(panels_->GetPanelMenuAction(widgetID));
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  ASSERT_TRUE(actions && menus);
+  const auto menuName = [&](ActionID actionID) {
+    PMString name = actions->GetActionName(actionID);
     name.Translate();
     return name.GetUTF8String();
   };
+  // The words of the filter panels' entries, by the path they were put
+  // under less its last part (the entries of one menu share it).
+  const auto entries = [&] {
+    std::map<std::string, std::vector<std::string>> listed;
+    for (const IMenuManager::MenuItem& item : menus->GetMenuItems())
+      for (WidgetID widgetID : CJobsPanelUtils::GetPanelIDs())
+        if (widgetID != kQZUIActiveDocumentPanelWidgetID && item.actionID == panels_->GetPanelMenuAction(widgetID)) {
+          const std::string path = item.path.GetUTF8String();
+          listed[path.substr(0, path.rfind(':'))].push_back(menuName(item.actionID));
+        }
+    return listed;
+  };
+  const auto expectNamed = [&](const char* when, const char* words) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(Title(kPanel1), words);
+    EXPECT_EQ(panels_->GetPaletteLabel(kPanel1, IPanelMgr::kPaletteTabLabel).GetUTF8String(), words);
+    EXPECT_EQ(menuName(panels_->GetPanelMenuAction(kPanel1)), words) << "its menu entry reads as its title";
+    int listings = 0;
+    for (const auto& [menu, names] : entries()) {
+      listings += static_cast<int>(std::count(names.begin(), names.end(), std::string(words)));
+      EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size())
+          << menu << ": two entries read the same";
+    }
+    EXPECT_GE(listings, 1) << "a menu lists it";
+  };
   const auto expectLoggedOut = [&](const char* when) {
-    EXPECT_EQ(Title(kPanel1), "Quzara: My Jobs") << when;
-    EXPECT_EQ(panels_->GetPaletteLabel(kPanel1, IPanelMgr::kPaletteTabLabel).GetUTF8String(), "Quzara: My Jobs")
-        << when;
-    EXPECT_EQ(menuName(kPanel1), "Filter") << when;
+    expectNamed(when, "Quzara: My Jobs");
     PMString placeholder = panels_->GetPaletteLabel(kPanel3, IPanelMgr::kPaletteTitle);
     placeholder.Translate();
     EXPECT_EQ(placeholder.GetUTF8String(), "Filter") << when;
@@ -126,18 +155,24 @@ TEST_F(PanelRestoreRoadTest, TheFirstPanelKeepsTheMyJobsTitleWhileLoggedOut) {
   expectLoggedOut("made logged out");
 
   LogInThroughTheDialog();
-  EXPECT_EQ(Title(kPanel1), "Quzara: My Jobs");
+  expectNamed("logged in", "Quzara: My Jobs");
   EXPECT_EQ(FilterOf(kPanel1), "MyJobsFilterID");
   ASSERT_TRUE(QZUIUtils::Logout());
   expectLoggedOut("after the logout");
+  // Shown while nobody is logged in, a panel takes its filter off as it
+  // opens: the first one keeps its name.
+  panels_->HidePanel(kPanel1);
+  panels_->ShowPanel(kPanel1);
+  expectLoggedOut("shown again logged out");
 
-  // In a session, a first panel that loses its filter reads as its menu
-  // entry.
+  // In a session, a first panel that loses its filter reads "Filter".
   LogInThroughTheDialog();
-  EXPECT_EQ(Title(kPanel1), "Quzara: My Jobs");
+  expectNamed("logged in again", "Quzara: My Jobs");
   CJobsPanelUtils::ResetPanelNames();
   EXPECT_EQ(FilterOf(kPanel1), "");
-  EXPECT_EQ(Title(kPanel1), "Filter");
+  expectNamed("its filter taken off in a session", "Filter");
+  ASSERT_TRUE(QZUIUtils::Logout());
+  expectLoggedOut("logged out from there");
 }
 
 TEST_F(PanelRestoreRoadTest, ATenantSwitchReadsTheToolboxIntoTheMenus) {

@@ -157,10 +157,6 @@ class DocumentPanelRoadsTest : public RealWindowRoadTest {
       if (title->isVisible() && !title->text().isEmpty()) widths[title->text().toStdString()] = title->width();
     return widths;
   }
-  static std::string CountLine(QDockWidget* dock) {
-    auto* label = dock ? qobject_cast<QLabel*>(Shown(qzpalette::kJobsCountWidgetID, dock)) : nullptr;
-    return label ? label->text().toStdString() : std::string("(no count)");
-  }
   // Whether the dock's tree shows a row with the job's name.
   static bool ListsJob(QDockWidget* dock, const QString& name) {
     QTreeView* tree = dock ? dock->findChild<QTreeView*>() : nullptr;

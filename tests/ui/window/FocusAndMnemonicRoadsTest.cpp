@@ -2,9 +2,10 @@
 // go and reaches every menu entry by its letter: each Tab stop of the
 // check-in's details dialog, and the jobs tree tabbed into, is marked along
 // its edge; every entry of the menu bar's plug-in menu, the jobs row's menu
-// and the panel's menu has a letter of its own in its menu, and Alt and the
-// letters open the plug-in's menu and choose its Log In..., the row menu's
-// letter checks the job out (the server then holds it for the user).
+// and the panel's menu, greyed or not, has a letter of its own in its menu,
+// and Alt and the letters open the plug-in's menu and choose its Log In...,
+// the row menu's letter checks the job out (the server then holds it for
+// the user).
 #include <QImage>
 #include <QPushButton>
 #include <map>
@@ -46,38 +47,6 @@ class FocusAndMnemonicRoadsTest : public RealWindowRoadTest {
   }
   static std::string NameOf(const QWidget* widget) {
     return widget ? std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString() : "nothing";
-  }
-  // Each entry of the open menu (and of the menus under it) has a letter;
-  // entries share one only where one of them had no letter of its words
-  // left (a menu longer than the letters its words offer), and never an
-  // enabled entry's. "" when so, else what is wrong.
-  static std::string LettersOf(QMenu* menu) {
-    std::string wrong;
-    std::map<QChar, std::vector<QAction*>> users;
-    for (QAction* entry : menu->actions()) {
-      if (entry->isSeparator() || !entry->isVisible()) continue;
-      const int at = HostUIQt::MnemonicAt(entry->text());
-      if (at < 0) {
-        wrong += "\"" + entry->text().toStdString() + "\" has no letter; ";
-        continue;
-      }
-      users[entry->text()[at].toLower()].push_back(entry);
-      if (entry->menu()) wrong += LettersOf(entry->menu());
-    }
-    for (const auto& [letter, sharing] : users) {
-      if (sharing.size() < 2) continue;
-      bool forced = false;
-      for (QAction* entry : sharing) {
-        bool allTaken = true;
-        for (QChar c : HostUIQt::WithoutMnemonic(entry->text()))
-          if (c.isLetterOrNumber() && !users.count(c.toLower())) allTaken = false;
-        forced = forced || allTaken;
-        if (entry->isEnabled())
-          wrong += "the enabled \"" + entry->text().toStdString() + "\" shares its letter; ";
-      }
-      if (!forced) wrong += "\"" + QString(letter).toStdString() + "\" is shared with letters left free; ";
-    }
-    return wrong;
   }
   // The key of the letter that chooses the entry with these words.
   static Qt::Key LetterKey(QMenu* menu, const QString& words) {
@@ -195,7 +164,7 @@ TEST_F(FocusAndMnemonicRoadsTest, TheMenusEntriesAreChosenByTheirLetters) {
   ASSERT_TRUE(Key(static_cast<Qt::Key>(quzara->text()[at].toUpper().unicode()), Qt::AltModifier));
   ASSERT_TRUE(RunUntil([] { return OpenMenu() && OpenMenu()->title().remove('&') == "Quzara"; }, 3000))
       << "Alt and its letter open the plug-in's menu";
-  EXPECT_EQ(LettersOf(OpenMenu()), "") << "the plug-in's menu";
+  EXPECT_EQ(MenuLetterFaults(OpenMenu()), "") << "the plug-in's menu";
   Shot("1-plug-in-menu");
   const Qt::Key logIn = LetterKey(OpenMenu(), "Log In...");
   ASSERT_NE(logIn, Qt::Key_unknown);
@@ -221,7 +190,7 @@ TEST_F(FocusAndMnemonicRoadsTest, TheMenusEntriesAreChosenByTheirLetters) {
   auto panelLetters = std::make_shared<std::string>("(not opened)");
   Chain({{"the panel's menu", [] { return OpenMenu() != nullptr; },
           [this, panelLetters] {
-            *panelLetters = LettersOf(OpenMenu());
+            *panelLetters = MenuLetterFaults(OpenMenu());
             Shot("3-panel-menu");
             Key(Qt::Key_Escape);
           }}});
@@ -241,7 +210,7 @@ TEST_F(FocusAndMnemonicRoadsTest, TheMenusEntriesAreChosenByTheirLetters) {
           [this, rowLetters, released, window, place] {
             *released = true;
             QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, place);
-            *rowLetters = LettersOf(OpenMenu());
+            *rowLetters = MenuLetterFaults(OpenMenu());
             Shot("4-row-menu");
             const Qt::Key checkOut = LetterKey(OpenMenu(), "Check Out");
             if (checkOut == Qt::Key_unknown) {

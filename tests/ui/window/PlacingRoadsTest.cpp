@@ -125,18 +125,7 @@ TEST_F(PlacingRoadsTest, AnArticlePlacedIntoAFrameShowsItsTextThere) {
       {UID(7), "7312", "Tide Notes", "tide notes.icml", StoryFile("Tides turn" + longText)},
   };
   for (const auto& article : articles) PutUsersDraft(article.id, article.name, "P-ART", "Article", article.file, article.content);
-  // The layout with a second empty frame, below the first.
-  std::string layout = kLayout;
-  const std::string second =
-      "  <item uid=\"7\" page=\"3\" layer=\"Layer 1\" left=\"72\" top=\"400\" right=\"372\" bottom=\"600\" "
-      "content=\"0\" grey=\"200\"><labels/></item>\n";
-  layout.insert(layout.find(" </items>"), second);
-  layout.replace(layout.find("nextuid=\"7\""), 11, "nextuid=\"8\"");
-  PutUsersDraft(kJobID, kJobName, "P-LAY", "Layout", kFileName, layout);
-  ASSERT_NO_FATAL_FAILURE(StartHost());
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  ASSERT_TRUE(RunUntil([this] { return RowOf(kJobName).isValid(); })) << ::testing::PrintToString(RowTexts());
-  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  ASSERT_NO_FATAL_FAILURE(StartWithTheTwoFrameLayoutCheckedOut());
   for (const auto& article : articles) {
     SCOPED_TRACE(article.name);
     ASSERT_TRUE(RunUntil([this, &article] { return RowOf(article.name).isValid(); })) << ::testing::PrintToString(RowTexts());

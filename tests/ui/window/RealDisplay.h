@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "MainLoop.h"
+#include "QtMnemonics.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
@@ -741,9 +742,33 @@ inline bool Key(Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier) {
 // whose words are `text` (without its mnemonic's "&"); null when none.
 inline QAction* MenuItem(QMenu* menu, const QString& text) {
   if (!menu) return nullptr;
+  // An entry read without its letter's mark (a digit after its words too).
   for (QAction* action : menu->actions())
-    if (QString(action->text()).remove('&') == text) return action;
+    if (HostUIQt::WithoutMnemonic(action->text()).remove('&') == text) return action;
   return nullptr;
+}
+// Each entry of the menu (and of the menus under it) has a letter no other
+// entry of its menu has, enabled or greyed. "" when so, else what is wrong.
+inline std::string MenuLetterFaults(QMenu* menu) {
+  std::string wrong;
+  std::map<QChar, std::vector<QAction*>> users;
+  for (QAction* entry : menu->actions()) {
+    if (entry->isSeparator() || !entry->isVisible()) continue;
+    const int at = HostUIQt::MnemonicAt(entry->text());
+    if (at < 0) {
+      wrong += "\"" + entry->text().toStdString() + "\" has no letter; ";
+      continue;
+    }
+    users[entry->text()[at].toLower()].push_back(entry);
+    if (entry->menu()) wrong += MenuLetterFaults(entry->menu());
+  }
+  for (const auto& [letter, sharing] : users)
+    if (sharing.size() > 1) {
+      wrong += "\"" + QString(letter).toStdString() + "\" is shared by";
+      for (QAction* entry : sharing) wrong += " \"" + entry->text().toStdString() + "\"";
+      wrong += "; ";
+    }
+  return wrong;
 }
 inline QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 // Clicks the open menu's item; false when it is not there or disabled.

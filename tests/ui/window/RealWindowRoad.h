@@ -569,6 +569,27 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     return std::string();
   }
   qzserver::StoredJob Stored() const { return *server_->Jobs().Get(kJobID); }
+  // The line above a jobs panel's columns, as shown.
+  static std::string CountLine(QDockWidget* dock) {
+    auto* label = dock ? qobject_cast<QLabel*>(Shown(qzpalette::kJobsCountWidgetID, dock)) : nullptr;
+    return label ? label->text().toStdString() : std::string("(no line)");
+  }
+  // The road's layout, with a second empty frame (UID 7) below the first,
+  // checked out by the user: the host started, logged in, the layout's row
+  // shown and checked out from its menu.
+  void StartWithTheTwoFrameLayoutCheckedOut() {
+    std::string layout = kLayout;
+    const std::string second =
+        "  <item uid=\"7\" page=\"3\" layer=\"Layer 1\" left=\"72\" top=\"400\" right=\"372\" bottom=\"600\" "
+        "content=\"0\" grey=\"200\"><labels/></item>\n";
+    layout.insert(layout.find(" </items>"), second);
+    layout.replace(layout.find("nextuid=\"7\""), 11, "nextuid=\"8\"");
+    PutUsersDraft(kJobID, kJobName, "P-LAY", "Layout", kFileName, layout);
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_TRUE(RunUntil([this] { return RowOf(kJobName).isValid(); })) << ::testing::PrintToString(RowTexts());
+    ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  }
   // A Draft job of the road's user on the server, with its file (the
   // user's work: its version names the user as who made it).
   void PutUsersDraft(const char* id, const char* name, const char* profileID, const char* profileName,

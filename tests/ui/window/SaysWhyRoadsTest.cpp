@@ -19,16 +19,7 @@ namespace real_window_road_test {
 
 namespace {
 
-class SaysWhyRoadsTest : public RealWindowRoadTest {
- protected:
-  // The line above the jobs panel's columns, as shown.
-  std::string CountLine() const {
-    QWidget* at = Tree();
-    while (at && !qobject_cast<QDockWidget*>(at)) at = at->parentWidget();
-    auto* label = at ? qobject_cast<QLabel*>(Shown(qzpalette::kJobsCountWidgetID, at)) : nullptr;
-    return label ? label->text().toStdString() : std::string("(no line)");
-  }
-};
+class SaysWhyRoadsTest : public RealWindowRoadTest {};
 
 // The layout job's versions, the server holding none: the dialog's line
 // says the job has none yet, both buttons greyed; Escape closes it and
@@ -100,9 +91,9 @@ TEST_F(SaysWhyRoadsTest, SwitchTenantOpensOnTheOtherTenantAndReturnSwitches) {
   EXPECT_TRUE(*okReady) << "OK is ready as the dialog opens";
   // The new tenant's list counted: "N jobs" (or "1 job").
   const std::regex counted("[0-9]+ jobs?");
-  ASSERT_TRUE(RunUntil([this, &counted] { return std::regex_match(CountLine(), counted); })) << CountLine();
+  ASSERT_TRUE(RunUntil([this, &counted] { return std::regex_match(CountLine(PanelDock()), counted); })) << CountLine(PanelDock());
   Shot("3-switched");
-  EXPECT_EQ(CountLine().find("Log in"), std::string::npos) << CountLine();
+  EXPECT_EQ(CountLine(PanelDock()).find("Log in"), std::string::npos) << CountLine(PanelDock());
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
