@@ -207,8 +207,17 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
     EXPECT_EQ(read->ok, "Save Version");
     EXPECT_EQ(read->cancel, "Don't Save");
     if (version) {
-      EXPECT_TRUE(RunUntil([this, revisions] { return Stored().revisions.size() == revisions + 1; }, kServerWorkMs))
+      // Waited for as "at least one more", then counted once the window
+      // settled: a count that went past one more is told with what the
+      // server holds, not taken for a version that never came.
+      EXPECT_TRUE(RunUntil([this, revisions] { return Stored().revisions.size() > revisions; }, kServerWorkMs))
           << "the server holds a new version of the layout: " << Stored().revisions.size();
+      EXPECT_TRUE(RunUntil([] { return Pending().empty() && !HostMainLoop::IsWaiting(); }));
+      std::string held;
+      for (const qzserver::StoredRevision& revision : Stored().revisions)
+        held += " #" + std::to_string(revision.number) + " " + revision.fileName + " (" +
+                std::to_string(revision.bytes.size()) + " bytes, \"" + revision.note + "\")";
+      EXPECT_EQ(Stored().revisions.size(), revisions + 1) << "one version for the one answer; the server holds" << held;
     } else {
       EXPECT_EQ(Stored().revisions.size(), revisions) << "no version is saved";
     }
