@@ -32,12 +32,20 @@ bool QZJobsTreeObserverLogic::IsForNoteUpdate(const void* data) {
 }
 
 void QZJobsTreeObserverLogic::Update(uint32 change, const void* data) {
-  if (change == kSelectionChanged) {
-    if (IsForNoteUpdate(data)) UpdateNotes();
-    else HandleSelectionChanged();
-  } else if (change == kRefreshJobDetailsChange) {
-    RefreshJobDetails(true);
+  if (change != kSelectionChanged && change != kRefreshJobDetailsChange) return;
+  // The pane shown again while a note is written for a job no longer
+  // selected (another row clicked, the question about the note not asked
+  // yet; the notes the server sent for the note added just before come a
+  // turn later, and on a busy machine after the click) would show the other
+  // job's notes, or none, in the note's place and so end the note unasked:
+  // the question comes first, and the pane follows its answer.
+  if (change == kRefreshJobDetailsChange || IsForNoteUpdate(data)) {
+    if (NoteLeft()) HandleSelectionChanged();
+    else if (change == kRefreshJobDetailsChange) RefreshJobDetails(true);
+    else UpdateNotes();
+    return;
   }
+  HandleSelectionChanged();
 }
 
 void QZJobsTreeObserverLogic::HandleSelectionChanged() {

@@ -21,7 +21,9 @@ class QZJobsTreeObserverLogic {
   virtual ~QZJobsTreeObserverLogic() = default;
 
   // A change told on the tree: selection changed (with or without the
-  // "Update notes" text) or the detail pane to refresh.
+  // "Update notes" text) or the detail pane to refresh. The notes or the
+  // pane told again while a note is written for a job no longer selected
+  // ask about the note first, as the selection change does.
   void Update(uint32 change, const void* data);
   // A row was expanded or collapsed.
   void NodeExpanded(const PMString& jobID, const PMString& nodePath);

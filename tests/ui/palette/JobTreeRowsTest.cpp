@@ -17,6 +17,7 @@
 #include "HostLayoutView.h"
 #include "HostSaveCommands.h"
 #include "PNGArt.h"
+#include "HostUI.h"
 #include "HostWidgets.h"
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
@@ -31,6 +32,7 @@
 #include "QZUIJobRowIDs.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIPreviewIDs.h"
+#include "../../host/SilentBackend.h"
 #include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -121,6 +123,35 @@ class TreeRowsPanelTest : public qztest::LoggedInTest {
   InterfacePtr<ITreeViewMgr> rows_;
   InterfacePtr<ITreeViewWidgetMgr> manager_;
 };
+
+// A job's row redrawn by the job's ID alone: the panel finds the row the job
+// is listed in and asks the window for that row again, and for nothing else;
+// a job the panel does not list asks for nothing.
+TEST_F(TreeRowsPanelTest, AJobsRowIsRedrawnByItsJobID) {
+  struct Redraws : qztest::SilentBackend {
+    std::vector<IControlView*> asked;
+    void WidgetChanged(IControlView* view, WidgetAspect aspect) override {
+      if (aspect == WidgetAspect::kValue) asked.push_back(view);
+    }
+  } window;
+  HostUIBackend* const before = HostUI::GetBackend();
+  HostUI::SetBackend(&window);
+  const struct {
+    const char* jobID;
+    const char* row;  // its node path; "" for none
+  } cases[] = {{"101", "101"}, {"103", "103"}, {"105", "105"}, {"999", ""}, {"", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("job \"") + c.jobID + "\"");
+    IControlView* const row = *c.row ? RowOf(c.row) : nullptr;
+    if (*c.row) {
+      ASSERT_TRUE(row) << "the panel lists it";
+    }
+    window.asked.clear();
+    controller_->InvalidateJobNode(PMString(c.jobID));
+    EXPECT_EQ(window.asked, row ? std::vector<IControlView*>{row} : std::vector<IControlView*>{});
+  }
+  HostUI::SetBackend(before);
+}
 
 TEST_F(TreeRowsPanelTest, CellsSitByColumnWidthAndShowTheJobsValues) {
   ShowColumns({{"0x1a4f00kQZMColumnHeaderCheckoutStateKey", 20},

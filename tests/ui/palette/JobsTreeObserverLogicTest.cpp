@@ -177,6 +177,47 @@ TEST(JobsTreeObserverLogicTest, ANoteIsAskedAboutOnlyWhenItsJobIsLeftAndOnce) {
   }
 }
 
+// A note half-typed on job 5 and another row clicked: the question waits
+// for the main loop. What the panel is told meanwhile (the notes the server
+// sent for the note added just before, a refresh of the pane, the selection
+// emptied) would show another job's notes, or none, in the note's place,
+// which ends the note without a word: the person is asked first, and the
+// pane follows the answer.
+TEST(JobsTreeObserverLogicTest, APaneRefreshToldBeforeTheQuestionAsksAboutTheNoteFirst) {
+  const PMString updateNotes("Update notes");
+  struct Case {
+    const char* name;
+    std::vector<const char*> selected;  // when the refresh is told
+    uint32 change;
+    const void* data;
+  } const cases[] = {
+      {"the notes told after the click", {"7@1"}, QZJobsTreeObserverLogic::kSelectionChanged, &updateNotes},
+      {"the pane refreshed after the click", {"7@1"}, QZJobsTreeObserverLogic::kRefreshJobDetailsChange, nullptr},
+      {"the pane refreshed with no row selected", {}, QZJobsTreeObserverLogic::kRefreshJobDetailsChange, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const bool clickedFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (clickedFirst ? ", the click told first" : ", told alone"));
+      FakeTree tree;
+      tree.texts[kQZUINoteEditWidgetID] = "half a note";
+      tree.texts[kQZUINoteJobIDWidgetID] = "5";
+      tree.texts[kQZUISelectedNodeIDsWidgetID] = "5";
+      tree.confirm = false;
+      for (const char* node : c.selected) tree.nodes.push_back(PMString(node));
+      if (clickedFirst) tree.Update(QZJobsTreeObserverLogic::kSelectionChanged, nullptr);
+      tree.Update(c.change, c.data);
+      for (const std::string& shown : tree.calls)
+        EXPECT_TRUE(shown.rfind("SetNotes", 0) != 0 && shown.rfind("SetJobDetails", 0) != 0 &&
+                    shown != "ClearJobsDetailPanel")
+            << "the pane left the note's job before the question: " << shown;
+      EXPECT_EQ(tree.deferred.size(), 1u) << "one question, asked once the main loop turns";
+      tree.RunDeferred();
+      EXPECT_EQ(std::count(tree.calls.begin(), tree.calls.end(), "Ask 61400"), 1);
+      EXPECT_EQ(tree.calls.back(), "FocusNoteEditor") << "kept: the note's row chosen again, the note in its box";
+    }
+  }
+}
+
 // The question waits for the main loop; a tree that went meanwhile (its
 // panel closed) asks nothing.
 TEST(JobsTreeObserverLogicTest, AQuestionLeftForATreeThatWentIsNotAsked) {

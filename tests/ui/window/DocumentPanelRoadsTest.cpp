@@ -4,6 +4,7 @@
 // document is open, and Save Version of Front Document ends with a line the
 // person can read while the server holds the new version. A check-out whose
 // file the server is slow to send shows its line meanwhile.
+#include <cstdlib>
 #include <map>
 
 #include "RealWindowRoad.h"
@@ -365,7 +366,12 @@ TEST_F(DocumentPanelRoadsTest, KeysTypedWithTheDocumentPanelShownAllReachTheFram
   const bool finished = RunUntil(typistDone, 20000);
   if (!finished) StopChild(&typist);
   ASSERT_TRUE(finished) << "xdotool ended";
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) GTEST_SKIP() << "xdotool is not installed";
+  // scripts/setup installs xdotool: CI, which must walk every road, fails
+  // without it; a developer's machine that lacks it only skips the keys.
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+    if (std::getenv("QZ_REQUIRE_REAL_WINDOW")) FAIL() << "xdotool is not installed (scripts/setup installs it)";
+    GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+  }
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
   const auto holdsAll = [&] { return FrameText().size() >= before.size() + typed.size(); };
   RunUntil([&] { return holdsAll() && Pending().empty() && !HostMainLoop::IsWaiting(); }, 10000);

@@ -55,6 +55,24 @@ class EditedCopyRoadsTest : public RealWindowRoadTest {
     const size_t to = told.find('"', from);
     return to == std::string::npos ? std::filesystem::path() : std::filesystem::path(told.substr(from, to - from));
   }
+  // The person quits with Ctrl+Q and answers the quit's check-in box with
+  // Keep Checked Out; the window goes.
+  void QuitKeepingItCheckedOut() {
+    ASSERT_TRUE(Window());
+    Window()->activateWindow();
+    ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); }, kKeyboardMs)) << "the window has the keyboard";
+    const auto box = [] { return FrontDialogWith(kQZUISaveOnExitListBoxWidgetID); };
+    Chain({{"the quit's check-in box", [box] { return box() != nullptr; },
+            [this, box] {
+              Shot("2-quit-box");
+              ASSERT_TRUE(Click(Button(box(), "Keep Checked Out")));
+            }}});
+    ASSERT_TRUE(Key(Qt::Key_Q, Qt::ControlModifier));
+    ASSERT_TRUE(RunUntil([this] { return Pending().empty() && !Window(); }))
+        << "Keep Checked Out quits; waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+    EXPECT_TRUE(HostCommands::HasQuit());
+    CloseWindow();
+  }
   // The job's working file in the work tree (not a copy kept aside).
   std::filesystem::path WorkingPath() const {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(documents_.path()))
@@ -73,7 +91,7 @@ std::string OtherDesksLayout() {
 }
 
 // This computer checks the layout out at revision 1, adds a page, saves and
-// quits, the job still checked out. The same user's other computer checks
+// quits with Ctrl+Q, answering Keep Checked Out. The same user's other computer checks
 // revision 2 in from its own copy. Checked out here again, the edited copy
 // is kept aside and told as changes never checked in, made on revision 1,
 // not as an older copy; revision 2 opens.
@@ -86,7 +104,14 @@ TEST_F(EditedCopyRoadsTest, ChangesSavedHereAreToldAsSuchAfterAnotherComputerChe
   ASSERT_TRUE(ChooseFromMenuBar("File", "Save"));
   const std::string edited = WorkingFile();
   ASSERT_NE(edited, kLayout) << "the page added is saved";
-  ASSERT_NO_FATAL_FAILURE(RestartHost());
+  ASSERT_NO_FATAL_FAILURE(QuitKeepingItCheckedOut());
+  EXPECT_EQ(WorkingFile(), edited) << "the quit leaves the saved edit on disk";
+  EXPECT_EQ(Stored().checkedOutByName, kUserName) << "kept checked out";
+  EXPECT_EQ(Stored().revisions.size(), 1u) << "nothing checked in";
+  // The host's process ends with the quit; the next start is a new one.
+  EndSession();
+  BeginSession();
+  ASSERT_NO_FATAL_FAILURE(StartHost());
 
   // The other computer: revision 2 checked in, the job free again.
   server_->Jobs().AddRevision(kJobID, kFileName, OtherDesksLayout(), 1767225600000LL + 3600000LL, std::string(), "2");

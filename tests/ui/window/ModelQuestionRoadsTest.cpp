@@ -197,6 +197,7 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
     EXPECT_TRUE(RunUntil([this] { return LinkRows().size() == 2; }, 5000)) << ::testing::PrintToString(LinkRows());
     Shot("1-placed");
     const size_t revisions = Stored().revisions.size();
+    const std::string layoutBefore = Stored().revisions.back().bytes;
     auto read = std::make_shared<Read>();
     ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(
         "Check Out", {Answer("the window asks to version the layout first", "Save a version of the layout first",
@@ -207,8 +208,19 @@ class ModelQuestionRoadsTest : public RealWindowRoadTest {
     EXPECT_EQ(read->ok, "Save Version");
     EXPECT_EQ(read->cancel, "Don't Save");
     if (version) {
-      EXPECT_TRUE(RunUntil([this, revisions] { return Stored().revisions.size() == revisions + 1; }, kServerWorkMs))
-          << "the server holds a new version of the layout: " << Stored().revisions.size();
+      // A version is two requests, each of which the server keeps as a
+      // revision: the file sent, then the version made of it (as the first
+      // Save Version above left revisions 2 and 3). The version is done once
+      // both are held; a count of one more held only between the two.
+      const auto versioned = [this, revisions] { return Stored().revisions.size() >= revisions + 2; };
+      EXPECT_TRUE(RunUntil(versioned, kServerWorkMs)) << "the server holds a new version of the layout: "
+                                                      << Stored().revisions.size() << " revisions, " << revisions
+                                                      << " before";
+      EXPECT_TRUE(RunUntil([] { return Pending().empty() && !HostMainLoop::IsWaiting(); }));
+      const std::vector<qzserver::StoredRevision> held = Stored().revisions;
+      ASSERT_EQ(held.size(), revisions + 2) << "one version for the one answer";
+      EXPECT_EQ(held[revisions].bytes, held[revisions + 1].bytes) << "the version is the file sent";
+      EXPECT_NE(held.back().bytes, layoutBefore) << "it holds the layout as placed since";
     } else {
       EXPECT_EQ(Stored().revisions.size(), revisions) << "no version is saved";
     }

@@ -10,7 +10,11 @@
 
 #include <mutex>
 
+#include "CJobsPanelUtils.h"
+#include "IPanelControlData.h"
+#include "ISubject.h"
 #include "JobStoreFile.h"
+#include "QZJobsTreeObserverLogic.h"
 #include "QZUIPaletteIDs.h"
 #include "RealWindowRoad.h"
 
@@ -21,6 +25,16 @@ namespace {
 
 class NoteRoadsTest : public RealWindowRoadTest {
  protected:
+  // The jobs panel told that the selected job's notes changed, as the
+  // panel's observer tells its tree when the model broadcasts new notes.
+  static void TellTheNotesAgain() {
+    IControlView* panel = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
+    InterfacePtr<IPanelControlData> parts(panel, IID_IPANELCONTROLDATA);
+    InterfacePtr<ISubject> tree(parts ? parts->FindWidget(kQZUIJobsTreeWidgetID) : nullptr, IID_ISUBJECT);
+    ASSERT_TRUE(tree) << "the panel's tree";
+    PMString updateNotes("Update notes");
+    tree->Change(ClassID(QZJobsTreeObserverLogic::kSelectionChanged), PMIID(IID_ITREEVIEWCONTROLLER), &updateNotes);
+  }
   // The stand-in keeps its jobs in a state file after each request that
   // changes them, as the server program does with --state.
   void SetUp() override {
@@ -303,9 +317,13 @@ TEST_F(NoteRoadsTest, ANoteBeingWrittenIsAskedAboutBeforeAClickOrARefreshDropsIt
   ASSERT_EQ(Stored().notes.size(), 1u);
   EXPECT_EQ(Stored().notes.back().content, kAdded);
 
-  // Another row clicked, the note kept.
+  // Another row clicked, the note kept. The notes the server sent for the
+  // added note are told to the panel a turn after the Return, which on a
+  // busy machine is after this click and before the question: they are
+  // told here, at that moment, so that the road walks that order each time.
   Chain({answer("Note", kCancelButtonWidgetID, "1-note-question")});
   ASSERT_TRUE(ClickRow(RowStarting(other)));
+  TellTheNotesAgain();
   ASSERT_TRUE(RunUntil([] { return Pending().empty() && Dialogs().empty(); })) << "waiting for " << Pending();
   const auto showsTheNotesRow = [&selectedRows] {
     const std::vector<std::string> rows = selectedRows();

@@ -514,10 +514,16 @@ class Trace : public QObject, public QAbstractNativeEventFilter {
 // for its window) is stretched by this; a wait still ends as soon as what it
 // waits for holds.
 inline constexpr int kWaitStretch = qztest::kUnderSanitizer ? 5 : 1;
+// How long the window manager may take to hand a window the keyboard. A
+// step of When or Chain waits for its window to be the active one, a key
+// for its modal window, and a plain wait often for a Chain's steps, so each
+// is given this bound: on a loaded machine activation takes seconds, and a
+// shorter bound there gave up on a window that was on its way.
+inline constexpr int kWindowManagerMs = 30000;
 
 // Handles the toolkit's events (and, through the window's pump, the host's
 // loop) until `done` holds or `ms` pass.
-inline bool RunUntil(const std::function<bool()>& done, int ms = 10000) {
+inline bool RunUntil(const std::function<bool()>& done, int ms = kWindowManagerMs) {
   QElapsedTimer clock;
   clock.start();
   const qint64 bound = qint64(ms) * kWaitStretch;
@@ -532,7 +538,7 @@ inline bool RunUntil(const std::function<bool()>& done, int ms = 10000) {
 // loop runs it then: a menu's or a modal dialog's own, which an action of the
 // test waits inside. Given up after `ms` (the step that waited for it then
 // fails on what it finds).
-inline void When(std::function<bool()> ready, std::function<void()> action, int ms = 10000) {
+inline void When(std::function<bool()> ready, std::function<void()> action, int ms = kWindowManagerMs) {
   auto* timer = new QTimer;
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
@@ -587,7 +593,7 @@ inline void CloseEverythingOpen() {
 // then (a step's hand may open a menu or a modal dialog whose own loop runs
 // the next steps). A step not ready within `ms` ends the chain, telling
 // where the host stood.
-inline void Chain(std::vector<Step> steps, int ms = 10000) {
+inline void Chain(std::vector<Step> steps, int ms = kWindowManagerMs) {
   GaveUp() = false;
   GaveUpWhere().clear();
   if (steps.empty()) {
@@ -731,7 +737,7 @@ inline bool Key(Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier) {
   const QPointer<QWidget> modal = QApplication::activeModalWidget();
   if (modal && modal->isVisible() && !QApplication::activePopupWidget())
     (void)QTest::qWaitFor([modal] { return !modal || !modal->isVisible() || modal->isActiveWindow(); },
-                          10000 * kWaitStretch);
+                          kWindowManagerMs * kWaitStretch);
   QWidget* top = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeWindow();
   if (!top || !top->windowHandle()) return false;
   QTest::keyClick(top->windowHandle(), key, keys);

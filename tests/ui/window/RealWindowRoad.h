@@ -110,7 +110,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   // How long the window manager may take to hand a window the keyboard (at
   // the start, after a dialog, after a click). On a loaded machine that is
   // seconds, not a step's wait; a wait ends as soon as the keyboard is there.
-  static constexpr int kKeyboardMs = 30000;
+  static constexpr int kKeyboardMs = kWindowManagerMs;
   // How long the server's side of a step may take once the person has
   // answered (an upload and a version on a loaded machine): the wait ends as
   // soon as the server holds it.
