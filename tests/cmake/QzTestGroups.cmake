@@ -21,9 +21,9 @@
 # a program whose cases take seconds each is cut finer, so that its groups
 # spread over the processors rather than one of them running on last.
 #
-# The cases are listed when CTest starts (as gtest_discover_tests does in its
-# PRE_TEST mode), from the built program, and the list is kept until the
-# program, or the way it is cut (QzTestGroupsAdd.cmake), changes.
+# The cases are listed from the built program when it is linked, and again
+# when CTest starts if the program, or the way it is cut
+# (QzTestGroupsAdd.cmake), changed since.
 set(QZ_TEST_GROUP_SIZE 12 CACHE STRING "Most cases of one test suite run in one test process")
 # Small suites of one program (at most QZ_TEST_GROUP_SIZE cases each) share a
 # test process, up to this many cases in all: their cases take milliseconds,
@@ -64,17 +64,26 @@ function(qz_discover_test_groups target)
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups")
   set(size_property "$<TARGET_PROPERTY:${target},QZ_TEST_GROUP_SIZE>")
   set(group_size "$<IF:$<BOOL:${size_property}>,${size_property},${QZ_TEST_GROUP_SIZE}>")
+  # The writing of the groups, a script of its own: run when the program is
+  # linked (beside the rest of the build, where at CTest's start the
+  # programs were listed one after another before any test ran), and by
+  # CTest again when what it wrote is older than the program or the way of
+  # cutting.
+  string(CONCAT write
+    "include([==[${QZ_TEST_GROUPS_SCRIPT}]==])\n"
+    "qz_test_groups_write([==[$<TARGET_FILE:${target}>]==] [==[${base}.cmake]==]\n"
+    "  [==[${G_PREFIX}]==] ${group_size} ${group_timeout} [==[${environment}]==]\n"
+    "  [==[${alone}]==] ${QZ_TEST_PACK_SIZE} [==[${own}]==] [==[${QZ_TEST_OWN_SUITES_PATTERN}]==]\n"
+    "  [==[$<TARGET_PROPERTY:${target},QZ_TEST_COST>]==])\n")
+  file(GENERATE OUTPUT "${base}_write.cmake" CONTENT "${write}")
+  add_custom_command(TARGET ${target} POST_BUILD COMMAND ${CMAKE_COMMAND} -P "${base}_write.cmake" VERBATIM)
   string(CONCAT content
     "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
     "  if(NOT EXISTS [==[${base}.cmake]==] OR\n"
     "     NOT [==[${base}.cmake]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR\n"
-    "     NOT [==[${base}.cmake]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
+    "     NOT [==[${base}.cmake]==] IS_NEWER_THAN [==[${base}_write.cmake]==] OR\n"
     "     NOT [==[${base}.cmake]==] IS_NEWER_THAN [==[${QZ_TEST_GROUPS_SCRIPT}]==])\n"
-    "    include([==[${QZ_TEST_GROUPS_SCRIPT}]==])\n"
-    "    qz_test_groups_write([==[$<TARGET_FILE:${target}>]==] [==[${base}.cmake]==]\n"
-    "      [==[${G_PREFIX}]==] ${group_size} ${group_timeout} [==[${environment}]==]\n"
-    "      [==[${alone}]==] ${QZ_TEST_PACK_SIZE} [==[${own}]==] [==[${QZ_TEST_OWN_SUITES_PATTERN}]==]\n"
-    "      [==[$<TARGET_PROPERTY:${target},QZ_TEST_COST>]==])\n"
+    "    include([==[${base}_write.cmake]==])\n"
     "  endif()\n"
     "  include([==[${base}.cmake]==])\n"
     "else()\n"
