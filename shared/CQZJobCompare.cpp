@@ -271,7 +271,7 @@ class ValueReader {
 
   static Name NameOf(const CQZJobTO& job) {
     bool fold = false;
-    const std::u16string& name = job.GetSortName(fold);
+    const std::u16string& name = job.GetKeptSortName(fold);
     return JobCompareTextOf(name, fold);
   }
 
@@ -455,8 +455,10 @@ class ValueReader {
     const int32 layouts = static_cast<int32>(facts / 2);
     const bool16 active =
         layouts > 0 && !fActiveJobID.IsEmpty() && job.GetJobsLinkedToThis().DoesRefExist(fActiveJobID) ? kTrue : kFalse;
-    const char* state = CQZListOfJobsLinkedToThis::PlacementStateKey(layouts, facts % 2 != 0 ? kTrue : kFalse,
-                                                                     ProfileOf(job).containerOnly, active);
+    // The profile tells only of a job placed nowhere.
+    const bool16 containerOnly = layouts == 0 ? ProfileOf(job).containerOnly : kFalse;
+    const char* state =
+        CQZListOfJobsLinkedToThis::PlacementStateKey(layouts, facts % 2 != 0 ? kTrue : kFalse, containerOnly, active);
     for (const auto& [key, order] : fPlacementOrders)
       if (key == state) return order;
     fPlacementOrders.emplace_back(state, PlacementOrder(state));
@@ -502,8 +504,10 @@ bool GoesBefore(ValueReader& reader, bool descending, const CQZJobTO& a, const C
 
 // How many jobs ahead a sort asks for the memory it reads of each: the
 // record's body furthest ahead, what the body points at half as far, the
-// texts those point at a quarter as far.
-constexpr size_t kJobComparePrefetchAhead = 8;
+// texts those point at a quarter as far. A job whose memory is at hand
+// takes a few nanoseconds, a wait on memory some hundreds on a busy machine:
+// eight jobs ahead left the sort waiting on the record's body and block.
+constexpr size_t kJobComparePrefetchAhead = 16;
 
 // Asks for the memory the sort reads of the jobs ahead of jobs[i], each
 // level once the level that points at it was asked for. `wanted` says which

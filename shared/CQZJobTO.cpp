@@ -147,12 +147,29 @@ const std::u16string& CQZJobTO::GetSortName(bool& foldAscii) const {
     if (!flags.isOwn) {
       PMString lowered = GetJobName();
       lowered.ToLower();
-      fData->fSortKeys.Make().name = lowered.GetUTF16();
+      Data::SortKeys::Kept& kept = fData->fSortKeys.Make();
+      kept.name = lowered.GetUTF16();
+      kept.nameLowered = true;
     }
     flags.have = true;
   }
   foldAscii = flags.isOwn;
   return flags.isOwn ? own : fData->fSortKeys.kept->name;
+}
+
+const std::u16string& CQZJobTO::GetKeptSortName(bool& foldAscii) const {
+  const std::u16string& name = GetSortName(foldAscii);
+  Data::SortKeys::Kept* kept = fData ? fData->fSortKeys.kept.get() : nullptr;
+  if (!foldAscii || !kept) return name;
+  if (!kept->nameLowered) {
+    // ASCII: lowering folds A-Z alone.
+    kept->name.assign(name);
+    for (char16_t& unit : kept->name)
+      if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit + (u'a' - u'A'));
+    kept->nameLowered = true;
+  }
+  foldAscii = false;
+  return kept->name;
 }
 
 PMString CQZJobTO::GetLoweredSortName() const {

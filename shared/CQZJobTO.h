@@ -86,6 +86,13 @@ class CQZJobTO final {
   // lower-cased copy is kept: in a long list of lean jobs it would be a
   // fifth of each record.
   const std::u16string& GetSortName(bool& foldAscii) const;
+  // The sort name as the sorts by another column read it for their ties:
+  // lower-cased in the block of kept keys (see Data::SortKeys) when the
+  // record has one, so `foldAscii` is false then. Such a sort reads the
+  // jobs' blocks, made in the order it first read the jobs, and the names
+  // kept there beside them, where the record's own name lies wherever the
+  // list was read into, a wait on memory for every job.
+  const std::u16string& GetKeptSortName(bool& foldAscii) const;
   // The sort name as a text of its own, lower-cased.
   PMString GetLoweredSortName() const;
   // The same for one column's text, kept under a key the sort makes (never
@@ -1099,6 +1106,7 @@ class CQZJobTO final {
         kept->textColumn = 0;
         kept->numberKey = 0;
         kept->haveField = false;
+        kept->nameLowered = false;
       }
       // The texts are held in the block itself, not apart from it: a sort
       // reads them job after job, and each pointer between the record and
@@ -1108,7 +1116,10 @@ class CQZJobTO final {
         int16 textColumn = 0;  // 0: no column's text kept
         int16 numberKey = 0;   // 0: no number kept
         bool haveField = false;
-        // A name that lowering or decoding changes otherwise.
+        // Whether `name` holds the sort name lower-cased.
+        bool nameLowered = false;
+        // A name that lowering or decoding changes otherwise, or a sort
+        // name of ASCII lower-cased for ties (GetKeptSortName).
         std::u16string name;
         // The text of the column textColumn names.
         PMString text;

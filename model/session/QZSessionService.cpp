@@ -637,7 +637,10 @@ PMString QZSessionService::GetDomainName() {
   std::string url = BaseURL().GetUTF8String();
   const size_t slashes = url.find("//");
   if (url.find("http") != std::string::npos && slashes != std::string::npos) url.erase(0, slashes + 2);
-  LogInfo("GetDomainName", PMString(url));
+  // Every path into the work folder asks for the domain, a weblink's at
+  // each resolution, and the work path logs itself: a line of its own here
+  // is written only with verbose logging on.
+  if (GetVerboseLoggingEnabled()) LogInfo("GetDomainName", PMString(url));
   return PMString(url);
 }
 

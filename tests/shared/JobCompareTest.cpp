@@ -500,6 +500,15 @@ TEST_F(JobSortTest, KeptSortKeysFollowChangesOfTheRecord) {
   } cases[] = {
       {"a renamed job sorts by its new name", "0x1a4f00kQZMColumnHeaderNameKey", "J15",
        [](CQZJobTO& job) { job.SetJobName("Aardvark"); }, "J15..J06", "J01..J06"},
+      // Ties of another column read the names kept lower-cased beside its
+      // keys: a name of ASCII ("sports") renamed to another, a name that
+      // lowering changes ("Q&amp;A") renamed to one of ASCII, and back.
+      {"a renamed job ties by its new name", "0x1a4f00kQZMColumnHeaderStatusKey", "J13",
+       [](CQZJobTO& job) { job.SetJobName("Aardvark"); }, "J07..J05", "J07..J13"},
+      {"a job renamed to ASCII ties by its new name", "0x1a4f00kQZMColumnHeaderStatusKey", "J05",
+       [](CQZJobTO& job) { job.SetJobName("Zulu"); }, "J07..J05", "J07..J13"},
+      {"a job renamed from ASCII ties by its new name", "0x1a4f00kQZMColumnHeaderStatusKey", "J01",
+       [](CQZJobTO& job) { job.SetJobName(PMString(u"\u00c5ngstr\u00f6m")); }, "J07..J01", "J07..J13"},
       {"a job of a new status sorts by it", "0x1a4f00kQZMColumnHeaderStatusKey", "J07",
        [](CQZJobTO& job) {
          CQZWorkflowStatusRef status;
