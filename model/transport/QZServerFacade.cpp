@@ -82,12 +82,12 @@ bool IsUnsentTransportError(CURLcode code) {
 }
 
 // An XML reply that answers success false: the server's refusal in its own
-// words. Read only as far as the success field, and looked for only when
-// that field is not true, so that a long list reply is not parsed twice.
+// words. Parsed only where it holds a success field, and only as far as
+// that field: a long reply is neither parsed whole nor twice.
 bool IsRefusalEnvelope(const std::string& reply) {
   const size_t first = reply.find_first_not_of(" \t\r\n");
   if (first == std::string::npos || reply[first] != '<') return false;
-  return !CQZMXmlUtils::IsSuccessAsFarAsItsField(reply) && reply.find("<success>") != std::string::npos;
+  return reply.find("<success>", first) != std::string::npos && !CQZMXmlUtils::IsSuccessAsFarAsItsField(reply);
 }
 
 }  // namespace
