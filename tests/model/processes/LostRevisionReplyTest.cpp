@@ -369,6 +369,37 @@ TEST_F(LostRevisionReplyTest, AnUploadThatNeverReachedTheServerIsNotReadBack) {
   }
 }
 
+// The layout's check-in whose upload of the file could not reach the
+// server (the server gone once the check-in started) stops with the job
+// held and says why; it does not read the job back, nor tell the person
+// that the upload's fate is unknown.
+TEST_F(LostRevisionReplyTest, ALayoutsCheckInWhoseUploadWasNotSentSaysWhyWithoutReadingBack) {
+  const std::string unknown = Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "");
+  const std::string id = "9760";
+  const std::string work = CheckedOutLayout(id);
+  const CQZJobTO job = StoredRecord(id);
+  CQZMCreateOrUpdateJobData data;
+  data.AddJobTO(job);
+  data.SetWorkFile(job.GetLocalFile());
+  HostAlerts::Reset();
+  server_->ClearRequests();
+  ASSERT_TRUE(model_->CheckIn(data));
+  bool stopped = false;
+  const ProcessRun run = Pump([&] {
+    if (!stopped) server_->Stop();
+    stopped = true;
+  });
+  server_->Start();
+  InterfacePtr<IQZServerFacade>(QZServices::ServerFacade())->SetConnected();
+  ASSERT_TRUE(run.ended);
+  const std::string told = Told(run);
+  EXPECT_EQ(told.find(unknown), std::string::npos) << told;
+  EXPECT_NE(told.find("0x1a4f00kCouldNotConnectToServerErrorKey"), std::string::npos) << told;
+  EXPECT_EQ(Holder(id), "1");
+  EXPECT_EQ(Revisions(id), 1u);
+  EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 1);
+}
+
 // Every other road that sends a working file as the job's next revision,
 // with the upload's reply coming, lost the same three ways, and a gateway's
 // error page after the server stored it. The copy's record follows what the
