@@ -1,6 +1,8 @@
 // The record's uploads: a working file as a new revision, the unified
 // check-in, saving the job's details, and the files of custom metadata
-// fields, each one multipart form through the server facade.
+// fields, each one multipart form through the server facade. Each reads
+// the upload's outcome (QZUploadReply::Answer): one that never reached the
+// server fails as not sent.
 //
 // Form values travel as multipart fields, one part per field, so a job ID or
 // note holding "&", "=" or "+" reaches the server as it is. Plain requests
@@ -122,7 +124,7 @@ PMString CQZJobTO::SetRevisionForJob() {
   ExportPreview(0, localPath);
   SetPreviewTransferData();
   const PMString reply(
-      QZUploadReply::Settle(facade->CallMultipartServlet(utils->GetBaseURL(), kSetRevisionPath, fields, files, this),
+      QZUploadReply::Answer(facade->MultipartReply(utils->GetBaseURL(), kSetRevisionPath, fields, files, this),
                             GetJobID()));
   if (CQZMXmlUtils::IsSuccess(reply)) {
     CJobFileManager::RecordUploadedCopy(*this, localPath, reply);
@@ -147,7 +149,7 @@ PMString CQZJobTO::SetSimpleRevisionForJob(const PMString& jobID, const PMString
   K2Vector<PMString> files;
   files.push_back(FileEntry(path));
   const PMString reply(
-      QZUploadReply::Settle(facade->CallMultipartServlet(utils->GetBaseURL(), kSetRevisionPath, fields, files, this),
+      QZUploadReply::Answer(facade->MultipartReply(utils->GetBaseURL(), kSetRevisionPath, fields, files, this),
                             GetJobID()));
   CJobFileManager::RecordUploadedCopy(*this, path, reply);
   return reply;
@@ -182,8 +184,8 @@ PMString CQZJobTO::UnifiedCheckin(const PMString& transitionID, int16 notify, co
   AddNoteField(note, *utils, fields);
   if (withFile && !localPath.IsEmpty()) AddFileFields(*this, localPath, *utils, fields, files);
   fields["filterLinks"] = "false";
-  const PMString reply(QZUploadReply::Settle(
-      facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedCheckinPath, std::move(fields), files, this), GetJobID()));
+  const PMString reply(QZUploadReply::Answer(
+      facade->MultipartReply(utils->GetBaseURL(), kUnifiedCheckinPath, std::move(fields), files, this), GetJobID()));
   if (!files.empty()) CJobFileManager::RecordUploadedCopy(*this, localPath, reply);
   return reply;
 }
@@ -215,8 +217,8 @@ PMString CQZJobTO::SaveJobDetails(const PMString& transitionID, int16 notify, co
   fields["revisionCreatorVersion"] = U8(utils->GetAppVersionString());
   if (!filePath.IsEmpty()) AddFileFields(*this, filePath, *utils, fields, files);
   fields["filterLinks"] = "false";
-  const PMString reply(QZUploadReply::Settle(
-      facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedSavePath, std::move(fields), files, this), GetJobID()));
+  const PMString reply(QZUploadReply::Answer(
+      facade->MultipartReply(utils->GetBaseURL(), kUnifiedSavePath, std::move(fields), files, this), GetJobID()));
   if (!files.empty()) CJobFileManager::RecordUploadedCopy(*this, filePath, reply);
   utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
   return reply;

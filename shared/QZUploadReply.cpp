@@ -21,4 +21,10 @@ std::string Settle(std::string reply, const PMString& jobID) {
   return std::string();
 }
 
+std::string Answer(QZServerReply reply, const PMString& jobID) {
+  if (reply.thrown && reply.NotSent()) throw QZNotSentException(std::move(reply.text));
+  if (reply.thrown) throw QuzaraException(std::move(reply.text));
+  return Settle(std::move(reply.text), jobID);
+}
+
 }  // namespace QZUploadReply

@@ -12,6 +12,7 @@
 #include "ModelLog.h"
 #include "QZMessageText.h"
 #include "QZProcessBudget.h"
+#include "QZServerReply.h"
 #include "QZServices.h"
 #include "QZUIDialogRsrcIDs.h"
 
@@ -117,6 +118,11 @@ RevisionUpload Upload(const CQZJobTO& sent, const PMString& path, const std::fun
   PMString reason;
   try {
     upload.reply = send();
+  } catch (const QZNotSentException& e) {
+    // Nothing of the upload reached the server: there is nothing there to
+    // read back, and its fate is known. The failure goes on as it came.
+    ModelLogInfo(kLostUploadClass, "UploadRevision", PMString("The upload of ") + sent.GetJobID() + " was not sent");
+    throw;
   } catch (const std::exception& e) {
     failure = std::current_exception();
     // The transport's failures are error envelopes: their message is the

@@ -51,7 +51,8 @@ LostUpload SettleLostUpload(const CQZJobTO& sent, const PMString& path, const PM
 // lost reply settled as above. The server's own refusal and an empty reply
 // (a file the transport refused, told already) come back as they are. A
 // failed exchange the server did not take is thrown again as it came, so
-// that the caller tells it as before.
+// that the caller tells it as before; so is one known never to have reached
+// the server (QZNotSentException), without reading the job back.
 RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const std::function<PMString()>& send);
 
 // The job as a stored upload left it on the server: the one read back, or

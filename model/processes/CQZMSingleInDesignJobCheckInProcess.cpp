@@ -10,6 +10,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZLostUpload.h"
+#include "QZServerReply.h"
 #include "QZMID.h"
 #include "QZMProcessIDs.h"
 #include "UtilsBoss.h"
@@ -104,9 +105,12 @@ int16 CQZMSingleInDesignJobCheckInProcess::CheckInIDJob(CQZJobTO job, K2Vector<C
   // job still held and the document open.
   PMString reply;
   PMString reason;
+  // Nothing of the upload reached the server: there is nothing to read back.
+  bool notSent = false;
   try {
     reply = job.SetSimpleRevisionForJob(job.GetJobID(), job.GetLocalFile(), -1, nullptr, kFalse);
   } catch (const std::exception& e) {
+    notSent = dynamic_cast<const QZNotSentException*>(&e) != nullptr;
     reason = qzcheckin::ReasonOf(PMString(e.what()));
     if (reason.IsEmpty()) reason = PMString(e.what());
   }
@@ -118,7 +122,7 @@ int16 CQZMSingleInDesignJobCheckInProcess::CheckInIDJob(CQZJobTO job, K2Vector<C
     // server's. The check-in itself stops here either way, the job held.
     const bool refused = CQZMXmlUtils::IsValidXML(reply) && CQZMXmlUtils::GetErrorCode(reply) >= 1;
     // Not known: the person has been told so, and what to do.
-    if (!refused && qzjobs::SettleLostUpload(job, job.GetLocalFile(), reason) == qzjobs::LostUpload::kUnknown)
+    if (!refused && !notSent && qzjobs::SettleLostUpload(job, job.GetLocalFile(), reason) == qzjobs::LostUpload::kUnknown)
       return kFalse;
     ReportUnreported(job, reply, reason);
     return kFalse;

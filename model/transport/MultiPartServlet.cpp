@@ -239,8 +239,12 @@ void MultiPartServlet::AddFileInformation() {
   }
 }
 
+std::string MultiPartServlet::RefusalOfForm() const {
+  return fFormError.IsEmpty() ? std::string() : FileErrorReply(fFormError);
+}
+
 void MultiPartServlet::Perform() {
-  if (!fFormError.IsEmpty()) throw QuzaraException(FileErrorReply(fFormError));
+  if (!fFormError.IsEmpty()) throw QuzaraException(RefusalOfForm());
   if (!fHandles) return;  // the handle could not be made: fTransferResult tells why
   CURL* transfer = fHandles->transfer.get();
   CURLM* multi = fHandles->multi.get();

@@ -51,6 +51,9 @@ class MultiPartServlet {
   // Sends the form and waits for the whole reply. Throws QuzaraException
   // (nothing sent) when a file of the list could not be opened.
   void Perform();
+  // The error reply Perform throws for a form that cannot be sent (a file of
+  // the list could not be opened); empty when the form can go.
+  std::string RefusalOfForm() const;
 
   // The reply body as it arrived (UTF-8 bytes); read after Perform.
   const std::string& GetReplyText() const { return fReplyText; }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 
@@ -80,6 +81,15 @@ bool IsUnsentTransportError(CURLcode code) {
   }
 }
 
+// An XML reply that answers success false: the server's refusal in its own
+// words. Parsed only where it holds a success field, and only as far as
+// that field: a long reply is neither parsed whole nor twice.
+bool IsRefusalEnvelope(const std::string& reply) {
+  const size_t first = reply.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || reply[first] != '<') return false;
+  return reply.find("<success>", first) != std::string::npos && !CQZMXmlUtils::IsSuccessAsFarAsItsField(reply);
+}
+
 }  // namespace
 
 QZServerFacade::QZServerFacade(IPMUnknown* boss) : CPMUnknown<IQZServerFacade>(boss) {
@@ -100,65 +110,94 @@ QZServerFacade::~QZServerFacade() {
 PMString QZServerFacade::ClassName() const { return PMString(typeid(*this).name()); }
 
 // --- request operations ---
+//
+// Each operation that answers reply text is its typed operation's reply
+// read by QZServerReply::Answer: the same reply returned, or the same error
+// reply thrown, as the one judge (Judge) made of the exchange.
 
 std::string QZServerFacade::CallServlet(PMString server, PMString servletPath, PMString query, int32 method) {
-  const bool check = IsReplyCheckRequired(servletPath);
-  ModelLogInfo(ClassName(), "CallServlet",
-               PMString("strServletPath = ") + servletPath + " " + GetJobIdentifierText(query));
-  AppendCorrelationId(query);
-
-  std::string reply;
-  if (fConnected) {
-    if (method == kMethodPost) {
-      reply = CallPostServlet(server, servletPath, query);
-    } else {
-      const std::string url = (server + servletPath + "?" + query).GetPlatformString();
-      reply = Send(url, method == kMethodDelete ? "DELETE" : "GET", nullptr, false);
-    }
-  }
-  InterfacePtr<IQZUtils> utils(Utils());
-  return utils ? utils->ProcessServerResponse(std::move(reply), check ? kTrue : kFalse) : std::move(reply);
+  return ServletReply(std::move(server), std::move(servletPath), std::move(query), method).Answer();
 }
 
 std::string QZServerFacade::CallServlet(PMString server, PMString servletPath, ParameterMap parameters,
                                         int32 method) {
-  ModelLogInfo(ClassName(), "CallServlet",
-               PMString("strServletPath = ") + servletPath + " " + GetJobIdentifierText(parameters));
-  const bool check = IsReplyCheckRequired(servletPath);
-  std::string reply;
-  if (fConnected) {
-    K2Vector<PMString> items;
-    for (const auto& parameter : parameters) {
-      items.push_back(PMString::Verbatim(EscapeURLComponent(parameter.first) + "=" + EscapeURLComponent(parameter.second)));
-    }
-    PMString query;
-    InterfacePtr<IQZUtils> utils(Utils());
-    if (utils) {
-      query = utils->BuildStringFromList(items, "&");
-    } else {
-      for (size_t i = 0; i < items.size(); ++i) query.Append(i ? "&" : "").Append(items[i]);
-    }
-    utils.reset();
-    reply = CallServlet(server, servletPath, query, method);
-  }
-  InterfacePtr<IQZUtils> utils(Utils());
-  return utils ? utils->ProcessServerResponse(std::move(reply), check ? kTrue : kFalse) : std::move(reply);
+  return ServletReply(std::move(server), std::move(servletPath), std::move(parameters), method).Answer();
 }
 
 std::string QZServerFacade::CallPostServlet(PMString server, PMString servletPath, PMString body) {
-  ModelLogInfo(ClassName(), "CallPostServlet",
-               PMString("strServletPath = ") + servletPath + " " + GetJobIdentifierText(body));
-  std::string reply;
-  if (fConnected) {
-    reply = PostBody((server + servletPath).GetPlatformString(), body.GetUTF8String(), false);
-    InterfacePtr<IQZUtils> utils(Utils());
-    if (utils) utils->LogServerResponse(PMString(reply));
-  }
-  InterfacePtr<IQZUtils> utils(Utils());
-  return utils ? utils->ProcessServerResponse(std::move(reply), kTrue) : std::move(reply);
+  return PostServletReply(std::move(server), std::move(servletPath), std::move(body)).Answer();
 }
 
 std::string QZServerFacade::PostFormBody(PMString server, PMString servletPath, std::string body) {
+  return PostFormReply(std::move(server), std::move(servletPath), std::move(body)).Answer();
+}
+
+std::string QZServerFacade::CallServletWithRequestBody(PMString server, PMString servletPath, PMString body) {
+  return BodyReply(std::move(server), std::move(servletPath), std::move(body)).Answer();
+}
+
+std::string QZServerFacade::CallServletWithRequestBody(PMString server, PMString servletPath, PMString query,
+                                                       PMString body) {
+  return BodyReply(std::move(server), std::move(servletPath), std::move(query), std::move(body)).Answer();
+}
+
+std::string QZServerFacade::CallMultipartServlet(PMString server, PMString servletPath, PMString fields,
+                                                 K2Vector<PMString> files, const CQZJobTO* job, int32) {
+  return MultipartReply(std::move(server), std::move(servletPath), std::move(fields), std::move(files), job).Answer();
+}
+
+std::string QZServerFacade::CallMultipartServlet(PMString server, PMString servletPath, ParameterMap fields,
+                                                 K2Vector<PMString> files, const CQZJobTO* job) {
+  return MultipartReply(std::move(server), std::move(servletPath), std::move(fields), std::move(files), job).Answer();
+}
+
+// While not connected nothing is sent, and the reply-text form answers an
+// empty reply, as its callers have always read it.
+QZServerReply QZServerFacade::NotConnected() { return QZServerReply::Make(QZServerReply::Outcome::kNotSent, "", false); }
+
+QZServerReply QZServerFacade::ServletReply(PMString server, PMString servletPath, PMString query, int32 method) {
+  const bool check = IsReplyCheckRequired(servletPath);
+  ModelLogInfo(ClassName(), "CallServlet",
+               PMString("strServletPath = ") + servletPath + " " + GetJobIdentifierText(query));
+  AppendCorrelationId(query);
+  if (!fConnected) return NotConnected();
+  if (method == kMethodPost) return PostServletReply(server, servletPath, query);
+  const std::string url = (server + servletPath + "?" + query).GetPlatformString();
+  JudgeRules rules;
+  rules.checkForm = check;
+  return Judge(Exchange(url, method == kMethodDelete ? "DELETE" : "GET", nullptr, false), rules);
+}
+
+QZServerReply QZServerFacade::ServletReply(PMString server, PMString servletPath, ParameterMap parameters,
+                                           int32 method) {
+  ModelLogInfo(ClassName(), "CallServlet",
+               PMString("strServletPath = ") + servletPath + " " + GetJobIdentifierText(parameters));
+  if (!fConnected) return NotConnected();
+  return ServletReply(server, servletPath, JoinQuery(parameters), method);
+}
+
+PMString QZServerFacade::JoinQuery(const ParameterMap& parameters) {
+  K2Vector<PMString> items;
+  for (const auto& parameter : parameters) {
+    items.push_back(PMString::Verbatim(EscapeURLComponent(parameter.first) + "=" + EscapeURLComponent(parameter.second)));
+  }
+  PMString query;
+  if (InterfacePtr<IQZUtils> utils = Utils()) return utils->BuildStringFromList(items, "&");
+  for (size_t i = 0; i < items.size(); ++i) query.Append(i ? "&" : "").Append(items[i]);
+  return query;
+}
+
+QZServerReply QZServerFacade::PostServletReply(PMString server, PMString servletPath, PMString body) {
+  ModelLogInfo(ClassName(), "CallPostServlet",
+               PMString("strServletPath = ") + servletPath + " " + GetJobIdentifierText(body));
+  if (!fConnected) return NotConnected();
+  const std::string bytes = body.GetUTF8String();
+  JudgeRules rules;
+  rules.log = ReplyLog::kWhole;
+  return Judge(Exchange((server + servletPath).GetPlatformString(), "POST", &bytes, false), rules);
+}
+
+QZServerReply QZServerFacade::PostFormReply(PMString server, PMString servletPath, std::string body) {
   // The log lines of CallServlet's POST; the job's ID is read from the head
   // of the body, where callers put it.
   const size_t at = body.find("jobIdentifier");
@@ -168,15 +207,13 @@ std::string QZServerFacade::PostFormBody(PMString server, PMString servletPath, 
   ModelLogInfo(ClassName(), "CallPostServlet", PMString("strServletPath = ") + servletPath + " " + jobText);
   body += body.empty() ? "correlationId=" : "&correlationId=";
   if (InterfacePtr<IQZUtils> utils = Utils()) body += utils->GetUniqueStamp().GetUTF8String();
-  std::string reply;
-  if (fConnected) {
-    reply = PostBody((server + servletPath).GetPlatformString(), body, false);
-    // Gone before the reply is read: a body of megabytes is not kept beside it.
-    std::string().swap(body);
-    LogReplySuccess(reply);
-  }
-  InterfacePtr<IQZUtils> utils(Utils());
-  return utils ? utils->ProcessServerResponse(std::move(reply), kTrue) : std::move(reply);
+  if (!fConnected) return NotConnected();
+  CurlOutcome outcome = Exchange((server + servletPath).GetPlatformString(), "POST", &body, false);
+  // Gone before the reply is read: a body of megabytes is not kept beside it.
+  std::string().swap(body);
+  JudgeRules rules;
+  rules.log = ReplyLog::kSuccessField;
+  return Judge(std::move(outcome), rules);
 }
 
 // IQZUtils::LogServerResponse's line, read from the reply's bytes as far as
@@ -189,41 +226,26 @@ void QZServerFacade::LogReplySuccess(const std::string& reply) {
                CQZMXmlUtils::IsSuccessAsFarAsItsField(reply) ? "Server response True" : "Server response False");
 }
 
-std::string QZServerFacade::CallServletWithRequestBody(PMString server, PMString servletPath, PMString body) {
+QZServerReply QZServerFacade::BodyReply(PMString server, PMString servletPath, PMString body) {
   ModelLogInfo(ClassName(), "CallServletWithRequestBody", PMString("strServletPath = ") + servletPath);
-  std::string reply;
-  if (fConnected) {
-    InterfacePtr<IQZUtils> utils(Utils());
-    const PMString stamp = utils ? utils->GetUniqueStamp() : PMString();
-    utils.reset();
-    servletPath.Append(servletPath.IndexOfString("?") > 0 ? "&correlationId=" : "?correlationId=");
-    servletPath.Append(stamp);
-    reply = PostBody((server + servletPath).GetPlatformString(), body.GetUTF8String(), true);
-  }
+  if (!fConnected) return NotConnected();
   InterfacePtr<IQZUtils> utils(Utils());
-  return utils ? utils->ProcessServerResponse(std::move(reply), kTrue) : std::move(reply);
+  const PMString stamp = utils ? utils->GetUniqueStamp() : PMString();
+  utils.reset();
+  servletPath.Append(servletPath.IndexOfString("?") > 0 ? "&correlationId=" : "?correlationId=");
+  servletPath.Append(stamp);
+  const std::string bytes = body.GetUTF8String();
+  return Judge(Exchange((server + servletPath).GetPlatformString(), "POST", &bytes, true), JudgeRules());
 }
 
-std::string QZServerFacade::CallServletWithRequestBody(PMString server, PMString servletPath, PMString query,
-                                                       PMString body) {
+QZServerReply QZServerFacade::BodyReply(PMString server, PMString servletPath, PMString query, PMString body) {
   ModelLogInfo(ClassName(), "CallServletWithRequestBody",
                PMString("strServletPath = ") + servletPath + " " + GetJobIdentifierText(query));
-  std::string reply;
-  if (fConnected) {
-    AppendCorrelationId(query);
-    reply = PostBody((server + servletPath + "?" + query).GetPlatformString(), body.GetUTF8String(), true);
-  }
-  InterfacePtr<IQZUtils> utils(Utils());
-  return utils ? utils->ProcessServerResponse(std::move(reply), kTrue) : std::move(reply);
-}
-
-std::string QZServerFacade::PostBody(const std::string& url, const std::string& body, bool xmlBody) {
-  return Send(url, "POST", &body, xmlBody);
-}
-
-std::string QZServerFacade::Send(const std::string& url, const char* method, const std::string* body, bool xmlBody) {
-  CurlOutcome outcome = Exchange(url, method, body, xmlBody);
-  return HandleResponse(outcome.code, outcome.status, std::move(outcome.reply));
+  if (!fConnected) return NotConnected();
+  AppendCorrelationId(query);
+  const std::string bytes = body.GetUTF8String();
+  return Judge(Exchange((server + servletPath + "?" + query).GetPlatformString(), "POST", &bytes, true),
+               JudgeRules());
 }
 
 QZServerFacade::CurlOutcome QZServerFacade::Exchange(const std::string& url, const char* method,
@@ -263,49 +285,87 @@ QZServerFacade::CurlOutcome QZServerFacade::RefusedOutcome(const QZCurl::OptionE
   ModelLogError(ClassName(), "CreateEasyHandle", PMString::Verbatim(error.what()));
   CurlOutcome outcome;
   outcome.code = error.code();
+  outcome.unsent = true;
   return outcome;
 }
 
-std::string QZServerFacade::CallMultipartServlet(PMString server, PMString servletPath, PMString fields,
-                                                 K2Vector<PMString> files, const CQZJobTO* job, int32) {
+QZServerReply QZServerFacade::MultipartReply(PMString server, PMString servletPath, PMString fields,
+                                             K2Vector<PMString> files, const CQZJobTO* job) {
   ModelLogInfo(ClassName(), "CallMultipartServlet",
                PMString("strServletPath = ") + servletPath + " " + GetJobIdentifierText(fields));
   MultiPartServlet servlet(fShareHandle ? fShareHandle->Get() : nullptr, server, servletPath, fields, files);
-  servlet.Perform();
-  return JudgeMultipartReply(servlet, job);
+  return RunUpload(servlet, job);
 }
 
-std::string QZServerFacade::CallMultipartServlet(PMString server, PMString servletPath, ParameterMap fields,
-                                                 K2Vector<PMString> files, const CQZJobTO* job) {
+QZServerReply QZServerFacade::MultipartReply(PMString server, PMString servletPath, ParameterMap fields,
+                                             K2Vector<PMString> files, const CQZJobTO* job) {
   MultiPartServlet servlet(fShareHandle ? fShareHandle->Get() : nullptr, server, servletPath, std::move(fields), files);
-  servlet.Perform();
-  return JudgeMultipartReply(servlet, job);
+  return RunUpload(servlet, job);
 }
 
-std::string QZServerFacade::JudgeMultipartReply(const MultiPartServlet& servlet, const CQZJobTO* job) {
-  const std::string& reply = servlet.GetReplyText();
-  const CURLcode code = static_cast<CURLcode>(servlet.GetTransferResult());
-  if (code == CURLE_OK) {
-    const PMString text(reply);
-    // The session's record of the last error reply is filled from what the
-    // server said, whatever the status, as the readers of that record expect.
-    if (InterfacePtr<IQZUtils> utils = Utils()) utils->CreateServerResponseData(text, IID_IQZSERVERERRORRESPONSEDATA);
-    // The server refuses a file it cannot take with code 5013, whatever the
-    // status: the refusal goes to the caller in the server's own words, and
-    // the caller tells the person (QZUploadReply.h).
-    if (QZUploadReply::IsFileRefusal(reply)) {
-      const PMString jobID = job ? job->GetJobID() : PMString();
-      ModelLogError(ClassName(), "CallMultipartServlet", PMString("File upload refused, jobIdentifier=") + jobID);
-      return reply;
-    }
-  } else {
-    LogCurlError(code, "CallMultipartServlet", nullptr);
+QZServerReply QZServerFacade::RunUpload(MultiPartServlet& servlet, const CQZJobTO* job) {
+  // A file of the form that cannot be read sends nothing at all.
+  std::string refusal = servlet.RefusalOfForm();
+  if (!refusal.empty()) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, std::move(refusal), true);
+  servlet.Perform();
+  CurlOutcome outcome;
+  outcome.code = static_cast<CURLcode>(servlet.GetTransferResult());
+  outcome.status = servlet.GetHTTPStatus();
+  outcome.reply = servlet.GetReplyText();
+  JudgeRules rules;
+  rules.upload = true;
+  rules.job = job;
+  return Judge(std::move(outcome), rules);
+}
+
+// --- judging what came back ---
+
+QZServerReply QZServerFacade::Judge(CurlOutcome outcome, const JudgeRules& rules) {
+  if (rules.upload) {
+    if (std::optional<QZServerReply> refusal = JudgeUploadFirst(outcome, rules.job)) return std::move(*refusal);
   }
-  // Failed transfers and HTTP errors answer the error reply every request
-  // answers: a cut or empty text would pass for the server's reply.
-  std::string mapped = HandleResponse(code, servlet.GetHTTPStatus(), reply);
-  InterfacePtr<IQZUtils> utils(Utils());
-  return utils ? utils->ProcessServerResponse(std::move(mapped), kTrue) : std::move(mapped);
+  QZServerReply judged = JudgeExchange(outcome.code, outcome.status, std::move(outcome.reply), outcome.unsent);
+  if (judged.thrown) return judged;
+  if (rules.log == ReplyLog::kWhole) {
+    if (InterfacePtr<IQZUtils> utils = Utils()) utils->LogServerResponse(PMString(judged.text));
+  } else if (rules.log == ReplyLog::kSuccessField) {
+    LogReplySuccess(judged.text);
+  }
+  return JudgeForm(std::move(judged), rules.checkForm);
+}
+
+// An upload's reply is read before the rest: the session's record of the
+// last error reply is filled from what the server said, whatever the status,
+// as the readers of that record expect; and the server's refusal of a file
+// it cannot take (code 5013, whatever the status) goes to the caller in its
+// own words, told to nobody: the caller tells the person (QZUploadReply.h).
+std::optional<QZServerReply> QZServerFacade::JudgeUploadFirst(const CurlOutcome& outcome, const CQZJobTO* job) {
+  if (outcome.code != CURLE_OK) {
+    LogCurlError(outcome.code, "CallMultipartServlet", nullptr);
+    return std::nullopt;
+  }
+  if (InterfacePtr<IQZUtils> utils = Utils())
+    utils->CreateServerResponseData(PMString(outcome.reply), IID_IQZSERVERERRORRESPONSEDATA);
+  if (!QZUploadReply::IsFileRefusal(outcome.reply)) return std::nullopt;
+  const PMString jobID = job ? job->GetJobID() : PMString();
+  ModelLogError(ClassName(), "CallMultipartServlet", PMString("File upload refused, jobIdentifier=") + jobID);
+  return QZServerReply::Make(QZServerReply::Outcome::kRefused, outcome.reply, false);
+}
+
+// A reply the server's API gives is XML or JSON: any other (an HTML page, a
+// line of text) becomes the uniform error reply, and what the server did is
+// not known. An XML reply that answers success false is the server's
+// refusal in its own words.
+QZServerReply QZServerFacade::JudgeForm(QZServerReply judged, bool checkForm) {
+  if (InterfacePtr<IQZUtils> utils = Utils()) {
+    try {
+      judged.text = utils->ProcessServerResponse(std::move(judged.text), checkForm ? kTrue : kFalse);
+    } catch (const QuzaraException& e) {
+      return QZServerReply::Make(QZServerReply::Outcome::kNotKnown, e.what(), true);
+    }
+  }
+  if (judged.Done() && IsRefusalEnvelope(judged.text)) judged.outcome = QZServerReply::Outcome::kRefused;
+  return judged;
 }
 
 // --- state ---
@@ -579,60 +639,77 @@ void QZServerFacade::ExportCookies(CURL* handle) {
 
 // --- mapping failures ---
 
-std::string QZServerFacade::HandleResponse(CURLcode code, long status, std::string reply) {
+QZServerReply QZServerFacade::JudgeExchange(CURLcode code, long status, std::string reply, bool unsent) {
   ModelLogDebug(ClassName(), "HandleResponse", PMString());
-  std::string result = std::move(reply);
-  if (code != CURLE_OK) {
-    const PMString message = MapTransportError(code);
-    if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT) {
-      InterfacePtr<IQZUtils> utils(Utils());
-      if (utils) utils->SetSessionID(PMString());
-      fConnected = kFalse;
-      const std::string errorReply = ErrorReply(message, CodeOf(QZServerCode::kUnreachable));
-      ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
-      throw QuzaraException(errorReply);
-    }
-    // Whatever arrived before the failure is not the server's reply. The
-    // code says the cause for callers that act on it (a spent budget, which
-    // the words tell, is neither cause).
-    int32 errorCode = kQZMTransportFailedErrorCode;
-    if (!QZProcessBudget::CurrentSpent() && code == CURLE_FILESIZE_EXCEEDED) errorCode = kQZMReplyTooLargeErrorCode;
-    if (!QZProcessBudget::CurrentSpent() && code == CURLE_OPERATION_TIMEDOUT) errorCode = kQZMTimedOutErrorCode;
-    const std::string errorReply = ErrorReply(message, errorCode);
+  if (code != CURLE_OK) return JudgeTransportFailure(code, unsent);
+  if (status == 403 || status == 409 || status == 412) return JudgeRefusalStatus(status, reply);
+  if (status < 400 || status > 599) return QZServerReply::Make(QZServerReply::Outcome::kDone, std::move(reply), false);
+  return JudgeErrorStatus(status, std::move(reply));
+}
+
+// Whatever arrived before a transport failure is not the server's reply.
+// Only a failure that ends the exchange before a byte of it left (or a
+// request that could not be composed) proves the server never saw it.
+QZServerReply QZServerFacade::JudgeTransportFailure(CURLcode code, bool unsent) {
+  const PMString message = MapTransportError(code);
+  const QZServerReply::Outcome outcome = unsent || IsUnsentTransportError(code) ? QZServerReply::Outcome::kNotSent
+                                                                               : QZServerReply::Outcome::kNotKnown;
+  if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT) {
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (utils) utils->SetSessionID(PMString());
+    fConnected = kFalse;
+    const std::string errorReply = ErrorReply(message, CodeOf(QZServerCode::kUnreachable));
     ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
-    throw QuzaraException(errorReply);
+    return QZServerReply::Make(outcome, errorReply, true);
   }
+  // The code says the cause for callers that act on it (a spent budget,
+  // which the words tell, is neither cause).
+  int32 errorCode = kQZMTransportFailedErrorCode;
+  if (!QZProcessBudget::CurrentSpent() && code == CURLE_FILESIZE_EXCEEDED) errorCode = kQZMReplyTooLargeErrorCode;
+  if (!QZProcessBudget::CurrentSpent() && code == CURLE_OPERATION_TIMEDOUT) errorCode = kQZMTimedOutErrorCode;
+  const std::string errorReply = ErrorReply(message, errorCode);
+  ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
+  return QZServerReply::Make(outcome, errorReply, true);
+}
+
+// Forbidden, a conflict and a failed precondition: the server refused, in
+// its words where it gave them.
+QZServerReply QZServerFacade::JudgeRefusalStatus(long status, const std::string& reply) {
+  std::string errorReply;
   if (status == 403) {
     const std::string fallback = ErrorReply(Key("0x1a4f00kQZMHTTPForbiddenErrorKey"), 403);
-    const std::string errorReply = GetForbiddenErrorResponse(fallback, result);
-    ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
-    throw QuzaraException(errorReply);
-  }
-  if (status == 409 || status == 412) {
+    errorReply = GetForbiddenErrorResponse(fallback, reply);
+  } else {
     InterfacePtr<IQZUtils> utils(Utils());
-    PMString message = utils ? utils->GetErrorMessage(PMString::Verbatim(result)) : PMString();
+    PMString message = utils ? utils->GetErrorMessage(PMString::Verbatim(reply)) : PMString();
     utils.reset();
     if (status == 409 && message.IsEmpty()) message = Key("0x1a4f00kQZMHTTPConflictErrorKey");
-    const std::string errorReply = ErrorReply(message, static_cast<int32>(status));
-    ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
-    throw QuzaraException(errorReply);
+    errorReply = ErrorReply(message, static_cast<int32>(status));
   }
-  if (status < 400 || status > 599) return result;
+  ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
+  return QZServerReply::Make(QZServerReply::Outcome::kRefused, errorReply, true);
+}
 
+// Any other HTTP error: with the server's own reply it is its refusal; an
+// empty body, or a page that is not the server's reply (a proxy's or the
+// server's own HTML error page, a line of text), says nothing of what the
+// server did, and is shown to nobody: the user reads the plain message with
+// the status, the page stays in the log.
+QZServerReply QZServerFacade::JudgeErrorStatus(long status, std::string reply) {
   ModelLogInfo(ClassName(), "HandleResponse", PMString("http_code = ") + NumberText(status));
   ModelLogInfo(ClassName(), "HandleResponse",
-               PMString("strResponse = ") + PMString::Verbatim(QZLogRedaction::RedactBody(result)));
-  // An empty body, or a page that is not the server's reply (a proxy's or the
-  // server's own HTML error page, a line of text), is shown to nobody: the
-  // user reads the plain message with the status, the page stays in the log.
-  if (!IsServerReplyBody(result)) {
+               PMString("strResponse = ") + PMString::Verbatim(QZLogRedaction::RedactBody(reply)));
+  QZServerReply::Outcome outcome = QZServerReply::Outcome::kRefused;
+  if (!IsServerReplyBody(reply)) {
     PMString message = Key("0x1a4f00kHTTPServerErrorKey");
     message.Append(NumberText(status));
-    result = ErrorReply(message, static_cast<int32>(status));
+    reply = ErrorReply(message, static_cast<int32>(status));
+    outcome = QZServerReply::Outcome::kNotKnown;
   }
-  ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(QZLogRedaction::RedactBody(result)));
-  if (result.find('{') == 0) return result;  // the server's JSON error reply
-  throw QuzaraException(result);
+  ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(QZLogRedaction::RedactBody(reply)));
+  // The server's JSON error reply is answered as it came.
+  const bool json = reply.find('{') == 0;
+  return QZServerReply::Make(outcome, std::move(reply), !json);
 }
 
 // The user reads the cause in plain words; the error code stays what the

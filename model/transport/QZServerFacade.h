@@ -7,11 +7,13 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CPMUnknown.h"
 #include "IQZServerFacade.h"
+#include "QZServerReply.h"
 #include "QZCurlHandles.h"
 #include "TransferQueue.h"
 
@@ -36,6 +38,19 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
                                    K2Vector<PMString> files, const CQZJobTO* job, int32 unused) override;
   std::string CallMultipartServlet(PMString server, PMString servletPath, ParameterMap fields,
                                    K2Vector<PMString> files, const CQZJobTO* job) override;
+  // The typed operations: what each request or upload came to, judged once
+  // (Judge). The reply-text operations above answer them (Answer).
+  QZServerReply ServletReply(PMString server, PMString servletPath, PMString query, int32 method) override;
+  QZServerReply ServletReply(PMString server, PMString servletPath, ParameterMap parameters, int32 method);
+  // The POST branch of ServletReply: the query sent as a form body.
+  QZServerReply PostServletReply(PMString server, PMString servletPath, PMString body);
+  QZServerReply PostFormReply(PMString server, PMString servletPath, std::string body);
+  QZServerReply BodyReply(PMString server, PMString servletPath, PMString body);
+  QZServerReply BodyReply(PMString server, PMString servletPath, PMString query, PMString body);
+  QZServerReply MultipartReply(PMString server, PMString servletPath, PMString fields, K2Vector<PMString> files,
+                               const CQZJobTO* job);
+  QZServerReply MultipartReply(PMString server, PMString servletPath, ParameterMap fields,
+                               K2Vector<PMString> files, const CQZJobTO* job) override;
   void SetConnected() override;
   bool16 DownloadFile(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state) override;
   bool16 DownloadFileOfSize(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state,
@@ -75,7 +90,8 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   // The job identifier part of a request, for log lines only.
   virtual PMString GetJobIdentifierText(const PMString& query);
   virtual PMString GetJobIdentifierText(const ParameterMap& parameters);
-  // The POST branch of CallServlet: the query is sent as a form body.
+  // The POST branch of CallServlet: the query is sent as a form body
+  // (PostServletReply, answered).
   virtual std::string CallPostServlet(PMString server, PMString servletPath, PMString body);
 
   // False for the plain-text and JSON resources whose replies are not judged.
@@ -91,6 +107,8 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
     CURLcode code = CURLE_OK;
     long status = 0;
     std::string reply;
+    // Known never sent: the request could not be composed.
+    bool unsent = false;
   };
   // The exchange with the server of one request ("GET", "DELETE", or a POST
   // of `body`) with its retries: what its last attempt ended with, before
@@ -117,16 +135,33 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   // the user's cancel ends the attempt with CURLE_ABORTED_BY_CALLBACK.
   CURLcode PerformWaiting(CURL* handle);
   static constexpr int kWaitTurnMs = 50;
-  // One POST of `body` (XML or form) to `url`; the outcome mapped.
-  std::string PostBody(const std::string& url, const std::string& body, bool xmlBody);
-  // One request ("GET", "DELETE", or a POST of `body`): its Exchange, the
-  // outcome mapped by HandleResponse.
-  std::string Send(const std::string& url, const char* method, const std::string* body, bool xmlBody);
   static bool ShouldRetry(int32 attempt, CURLcode code, long status, RetryPolicy policy);
   void ExportCookies(CURL* handle);
-  // The reply is taken over: a list reply of a hundred megabytes is never
-  // held twice on its way to the caller.
-  std::string HandleResponse(CURLcode code, long status, std::string reply);
+  // How a judged reply is logged before its form is judged: not, whole
+  // (IQZUtils::LogServerResponse), or as far as its success field.
+  enum class ReplyLog { kNone, kWhole, kSuccessField };
+  struct JudgeRules {
+    bool checkForm = true;  // the reply must be XML or JSON (IsReplyCheckRequired)
+    ReplyLog log = ReplyLog::kNone;
+    bool upload = false;    // a multipart upload's, of `job` (may be null)
+    const CQZJobTO* job = nullptr;
+  };
+  // The one judge of what an exchange came to, by steps: an upload's reply
+  // read first (JudgeUploadFirst), the transport's result and the HTTP
+  // status (JudgeExchange), then the reply's form (JudgeForm). The reply is
+  // taken over: a list reply of a hundred megabytes is never held twice on
+  // its way to the caller.
+  QZServerReply Judge(CurlOutcome outcome, const JudgeRules& rules);
+  std::optional<QZServerReply> JudgeUploadFirst(const CurlOutcome& outcome, const CQZJobTO* job);
+  QZServerReply JudgeExchange(CURLcode code, long status, std::string reply, bool unsent = false);
+  QZServerReply JudgeTransportFailure(CURLcode code, bool unsent);
+  QZServerReply JudgeRefusalStatus(long status, const std::string& reply);
+  QZServerReply JudgeErrorStatus(long status, std::string reply);
+  QZServerReply JudgeForm(QZServerReply judged, bool checkForm);
+  static QZServerReply NotConnected();
+  static PMString JoinQuery(const ParameterMap& parameters);
+  // Sends a composed upload and judges it.
+  QZServerReply RunUpload(MultiPartServlet& servlet, const CQZJobTO* job);
   PMString MapTransportError(CURLcode code);
   std::string GetForbiddenErrorResponse(const std::string& defaultReply, const std::string& reply);
   void LogCurlError(CURLcode code, const PMString& method, const char* errorBuffer);
@@ -137,11 +172,6 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   struct AttemptsEnd;
   AttemptsEnd RunDownloadAttempts(DownloadTarget& target);
   DownloadResult JudgeDownload(const AttemptsEnd& end, int64 expectedBytes);
-  // The multipart outcome judged: the server's refusal of the file (5013) as
-  // it came, whatever the status, told to nobody; failed transfers and HTTP
-  // errors throw the error reply requests throw.
-  std::string JudgeMultipartReply(const MultiPartServlet& servlet, const CQZJobTO* job);
-
   static size_t writeStringResponse(char* data, size_t size, size_t count, void* buffer);
   static int VerboseLoggingCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* unused);
 

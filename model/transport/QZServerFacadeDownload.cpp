@@ -319,11 +319,11 @@ QZServerFacade::DownloadResult QZServerFacade::JudgeDownload(const AttemptsEnd& 
   }
   // Transport failures and HTTP errors are judged as for every request: the
   // error reply names the cause.
-  try {
-    judged.reply = HandleResponse(static_cast<CURLcode>(end.result), static_cast<long>(end.status), end.responseText);
-  } catch (const QuzaraException& e) {
+  QZServerReply exchange =
+      JudgeExchange(static_cast<CURLcode>(end.result), static_cast<long>(end.status), end.responseText);
+  judged.reply = std::move(exchange.text);
+  if (exchange.thrown) {
     judged.outcome = end.result != 0 ? DownloadResult::Outcome::kNotKnown : DownloadResult::Outcome::kRefused;
-    judged.reply = e.what();
     return judged;
   }
   if (end.done) {

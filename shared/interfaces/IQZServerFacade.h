@@ -5,6 +5,9 @@
 //
 // The request operations return the server's reply as UTF-8 bytes and throw
 // QuzaraException whose text is an error reply in the server's envelope.
+// They are read from what the typed operations (ServletReply,
+// MultipartReply) tell: done, refused, not sent, not known (QZServerReply.h);
+// a caller that acts on which of these it was asks the typed operation.
 // Arguments are taken by value: the facade's own appends (the correlation
 // identifier) never reach the caller's strings. The order of the operations
 // is binding: both plug-ins call them through this interface.
@@ -15,6 +18,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "QZMID.h"
+#include "QZServerReply.h"
 
 class CQZJobTO;
 
@@ -66,5 +70,27 @@ class IQZServerFacade : public IPMUnknown {
   // it is, never copied into a text and back. The reply as CallServlet's.
   virtual std::string PostFormBody(PMString server, PMString servletPath, std::string body) {
     return CallServlet(server, servletPath, PMString::Verbatim(body), kMethodPost);
+  }
+  // CallServlet's request, told as its outcome; CallServlet answers the
+  // outcome's reply text or throws it. A facade that does not judge its
+  // exchanges itself tells a reply as done and a failure as not known.
+  virtual QZServerReply ServletReply(PMString server, PMString servletPath, PMString query, int32 method) {
+    try {
+      return QZServerReply::Make(QZServerReply::Outcome::kDone, CallServlet(server, servletPath, query, method), false);
+    } catch (const QuzaraException& e) {
+      return QZServerReply::Make(QZServerReply::Outcome::kNotKnown, e.what(), true);
+    }
+  }
+  // CallMultipartServlet's upload, told as its outcome, as ServletReply.
+  // Not sent: nothing of the form reached the server (no connection was
+  // made, or a file of the list could not be read).
+  virtual QZServerReply MultipartReply(PMString server, PMString servletPath, ParameterMap fields,
+                                       K2Vector<PMString> files, const CQZJobTO* job) {
+    try {
+      return QZServerReply::Make(QZServerReply::Outcome::kDone,
+                                 CallMultipartServlet(server, servletPath, fields, files, job), false);
+    } catch (const QuzaraException& e) {
+      return QZServerReply::Make(QZServerReply::Outcome::kNotKnown, e.what(), true);
+    }
   }
 };

@@ -38,6 +38,9 @@
 #include "ProcessHarness.h"
 #include "QZServices.h"
 #include "ServerEnvelope.h"
+#include "QZServerReply.h"
+#include "IQZServerFacade.h"
+#include "CQZMXmlUtils.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace lost_revision_reply_test {
@@ -313,6 +316,88 @@ TEST_F(LostRevisionReplyTest, AnUploadsFateIsOneOutcome) {
     const bool stored = !c.thrown && (c.outcome == Outcome::kStored || c.outcome == Outcome::kStoredReadBack);
     EXPECT_EQ(CJobFileManager::ReadCopyRevision(path).number, stored ? 2 : 1);
   }
+}
+
+// An upload that never reached the server (no connection could be made, or
+// the file could not be read) has a known fate: the job is not read back,
+// the person is not told that its fate is unknown, the failure goes on in
+// words that name its cause, and the copy and its record stay as they were.
+TEST_F(LostRevisionReplyTest, AnUploadThatNeverReachedTheServerIsNotReadBack) {
+  const std::string unknown = Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "");
+  struct Case {
+    const char* name;
+    bool serverDown;
+    bool fileGone;
+    int32 errCode;  // of the failure that goes on
+  };
+  const Case cases[] = {
+      {"connection refused", true, false, 100},
+      {"the file cannot be read", false, true, 26},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(9750 + n++);
+    const std::string work = CheckedOutLayout(id);
+    const std::string bytes = qztest::ReadFile(work);
+    const PMString path(c.fileGone ? work + ".gone" : work);
+    CQZJobTO job = StoredRecord(id);
+    server_->ClearRequests();
+    HostAlerts::Reset();
+    if (c.serverDown) server_->Stop();
+    bool notSent = false;
+    std::string failure;
+    try {
+      qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, -1, 0); });
+    } catch (const QZNotSentException& e) {
+      notSent = true;
+      failure = e.what();
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    const qztest::ProcessRun run = Pump();
+    if (c.serverDown) server_->Start();
+    InterfacePtr<IQZServerFacade>(QZServices::ServerFacade())->SetConnected();
+
+    EXPECT_TRUE(notSent) << failure;
+    EXPECT_EQ(CQZMXmlUtils::GetErrorCode(PMString(failure)), c.errCode) << failure;
+    EXPECT_TRUE(run.To(qzserver::kCanCheckInPath).empty());
+    EXPECT_EQ(run.Told().find(unknown), std::string::npos) << run.Told();
+    EXPECT_EQ(Revisions(id), 1u);
+    EXPECT_EQ(qztest::ReadFile(work), bytes);
+    EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 1);
+  }
+}
+
+// The layout's check-in whose upload of the file could not reach the
+// server (the server gone once the check-in started) stops with the job
+// held and says why; it does not read the job back, nor tell the person
+// that the upload's fate is unknown.
+TEST_F(LostRevisionReplyTest, ALayoutsCheckInWhoseUploadWasNotSentSaysWhyWithoutReadingBack) {
+  const std::string unknown = Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "");
+  const std::string id = "9760";
+  const std::string work = CheckedOutLayout(id);
+  const CQZJobTO job = StoredRecord(id);
+  CQZMCreateOrUpdateJobData data;
+  data.AddJobTO(job);
+  data.SetWorkFile(job.GetLocalFile());
+  HostAlerts::Reset();
+  server_->ClearRequests();
+  ASSERT_TRUE(model_->CheckIn(data));
+  bool stopped = false;
+  const ProcessRun run = Pump([&] {
+    if (!stopped) server_->Stop();
+    stopped = true;
+  });
+  server_->Start();
+  InterfacePtr<IQZServerFacade>(QZServices::ServerFacade())->SetConnected();
+  ASSERT_TRUE(run.ended);
+  const std::string told = Told(run);
+  EXPECT_EQ(told.find(unknown), std::string::npos) << told;
+  EXPECT_NE(told.find("0x1a4f00kCouldNotConnectToServerErrorKey"), std::string::npos) << told;
+  EXPECT_EQ(Holder(id), "1");
+  EXPECT_EQ(Revisions(id), 1u);
+  EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 1);
 }
 
 // Every other road that sends a working file as the job's next revision,

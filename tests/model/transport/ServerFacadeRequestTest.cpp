@@ -16,6 +16,8 @@
 #include "FaultSchedule.h"
 #include "QZMID.h"
 #include "QZCurlHandles.h"
+#include "QZServerFacade.h"
+#include "MultiPartServlet.h"
 #include "UploadRoutes.h"
 #include "TransportTestSupport.h"
 
@@ -719,6 +721,144 @@ TEST_F(RequestTest, FailedUploadsThrowTheErrorReplyRequestsThrow) {
     if (c.serverDown) Server().Start();
     Facade()->SetConnected();
   }
+}
+
+// Every request and upload comes to one outcome, told one way, and the
+// reply-text form of the same operation answers exactly that outcome's
+// text: returned, or thrown. Not sent is told only where nothing reached
+// the server; a cut after the body went is not known.
+TEST_F(RequestTest, EachOperationComesToOneOutcomeItsReplyTextFormAnswers) {
+  using Outcome = QZServerReply::Outcome;
+  auto* facade = dynamic_cast<QZServerFacade*>(Facade().get());
+  ASSERT_NE(facade, nullptr);
+  const auto file = documents_.path() / "story.txt";
+  WriteFile(file, "story text");
+  K2Vector<PMString> files;
+  files.push_back(PMString("file=" + file.string()));
+  struct Operation {
+    const char* name;
+    const char* path;
+    std::function<QZServerReply(const PMString&)> typed;
+    std::function<std::string(const PMString&)> text;
+  };
+  const std::string echo = kEchoPath;
+  const std::string upload = qzserver::kUploadPath;
+  const Operation operations[] = {
+      {"GET", kEchoPath, [&](const PMString& base) { return facade->ServletReply(base, echo, "jobIdentifier=J1", 0); },
+       [&](const PMString& base) { return facade->CallServlet(base, echo, "jobIdentifier=J1", 0); }},
+      {"POST form", kEchoPath,
+       [&](const PMString& base) { return facade->ServletReply(base, echo, "a=1", IQZServerFacade::kMethodPost); },
+       [&](const PMString& base) { return facade->CallServlet(base, echo, "a=1", IQZServerFacade::kMethodPost); }},
+      {"parameters", kEchoPath,
+       [&](const PMString& base) {
+         return facade->ServletReply(base, echo, IQZServerFacade::ParameterMap{{"a", "1"}}, IQZServerFacade::kMethodDelete);
+       },
+       [&](const PMString& base) {
+         return facade->CallServlet(base, echo, IQZServerFacade::ParameterMap{{"a", "1"}}, IQZServerFacade::kMethodDelete);
+       }},
+      {"XML body", kEchoPath, [&](const PMString& base) { return facade->BodyReply(base, echo, "q=1", "<a/>"); },
+       [&](const PMString& base) { return facade->CallServletWithRequestBody(base, echo, "q=1", "<a/>"); }},
+      {"form body", kEchoPath, [&](const PMString& base) { return facade->PostFormReply(base, echo, "note=n"); },
+       [&](const PMString& base) { return facade->PostFormBody(base, echo, "note=n"); }},
+      {"upload", qzserver::kUploadPath,
+       [&](const PMString& base) {
+         return facade->MultipartReply(base, upload, IQZServerFacade::ParameterMap{{"jobIdentifier", "J3"}}, files, nullptr);
+       },
+       [&](const PMString& base) {
+         return facade->CallMultipartServlet(base, upload, IQZServerFacade::ParameterMap{{"jobIdentifier", "J3"}}, files,
+                                             nullptr);
+       }},
+  };
+  enum class Road { kFault, kServerDown, kNotConnected };
+  struct Case {
+    const char* name;
+    Road road;
+    qzserver::Fault fault;
+    Outcome outcome;
+    bool thrown;
+    int32 errCode;       // of the text; 0: not read
+    bool reachedServer;  // the request was received
+  };
+  const Case cases[] = {
+      {"done", Road::kFault, {}, Outcome::kDone, false, 0, true},
+      {"refused at 200 in its words", Road::kFault, StatusFault(200, qzserver::ErrorEnvelopeXml(3012, "Job is locked")),
+       Outcome::kRefused, false, 3012, true},
+      {"refused with an HTTP error", Road::kFault, StatusFault(500, qzserver::ErrorEnvelopeXml(77, "Own reply")),
+       Outcome::kRefused, true, 77, true},
+      {"refused as a conflict", Road::kFault, StatusFault(409, qzserver::ErrorEnvelopeXml(1, "Changed")),
+       Outcome::kRefused, true, 409, true},
+      {"a gateway's page", Road::kFault, StatusFault(502, qzserver::HtmlErrorPage(502)), Outcome::kNotKnown, true, 502,
+       true},
+      {"cut after the body was sent", Road::kFault, CutFault(), Outcome::kNotKnown, true, -1, true},
+      {"connection refused", Road::kServerDown, {}, Outcome::kNotSent, true, 100, false},
+      {"not connected", Road::kNotConnected, {}, Outcome::kNotSent, false, 0, false},
+  };
+  for (const Operation& op : operations) {
+    for (const Case& c : cases) {
+      // An upload goes whatever an earlier request found: the person's file
+      // is tried, and a refused connection says why.
+      if (c.road == Road::kNotConnected && std::string(op.name) == "upload") continue;
+      SCOPED_TRACE(std::string(op.name) + ": " + c.name);
+      // The typed form first, then the text form, each on a fresh fault.
+      for (int form = 0; form < 2; ++form) {
+        Server().ClearFaults();
+        Server().ClearRequests();
+        facade->SetConnected();
+        const PMString base = Base();
+        if (c.road == Road::kServerDown) Server().Stop();
+        if (c.road == Road::kFault && (c.fault.status || c.fault.closeConnection)) Server().SetFault(op.path, c.fault);
+        if (c.road == Road::kNotConnected) {
+          Server().Stop();
+          ThrownText([&] { facade->CallServlet(base, echo, "", 0); });
+          ASSERT_FALSE(facade->IsConnected());
+          Server().Start();
+        }
+        if (form == 0) {
+          const QZServerReply reply = op.typed(base);
+          EXPECT_EQ(reply.outcome, c.outcome) << reply.text;
+          EXPECT_EQ(reply.thrown, c.thrown) << reply.text;
+          if (c.errCode != 0) {
+            EXPECT_EQ(ErrorCodeOf(reply.text), c.errCode) << reply.text;
+          }
+          if (c.outcome == Outcome::kDone) {
+            EXPECT_TRUE(CQZMXmlUtils::IsSuccess(PMString(reply.text))) << reply.text;
+          }
+        } else if (c.thrown) {
+          const std::string thrown = ThrownText([&] { op.text(base); });
+          if (c.errCode != 0) {
+            EXPECT_EQ(ErrorCodeOf(thrown), c.errCode) << thrown;
+          }
+        } else {
+          std::string text;
+          EXPECT_NO_THROW(text = op.text(base));
+          if (c.road == Road::kNotConnected) {
+            EXPECT_EQ(text, "");
+          } else if (c.errCode != 0) {
+            EXPECT_EQ(ErrorCodeOf(text), c.errCode) << text;
+          }
+        }
+        if (c.road == Road::kServerDown) Server().Start();
+        EXPECT_EQ(!RequestsTo(op.path).empty(), c.reachedServer);
+      }
+    }
+  }
+  facade->SetConnected();
+}
+
+// A file of the form that cannot be read sends nothing: the upload was not
+// sent, and its error reply names the file.
+TEST_F(RequestTest, AnUploadOfAFileThatCannotBeReadIsNotSent) {
+  auto* facade = dynamic_cast<QZServerFacade*>(Facade().get());
+  ASSERT_NE(facade, nullptr);
+  K2Vector<PMString> files;
+  files.push_back(PMString("file=" + (documents_.path() / "gone.txt").string()));
+  const QZServerReply reply =
+      facade->MultipartReply(Base(), qzserver::kUploadPath, IQZServerFacade::ParameterMap{}, files, nullptr);
+  EXPECT_EQ(reply.outcome, QZServerReply::Outcome::kNotSent);
+  EXPECT_TRUE(reply.thrown);
+  EXPECT_EQ(ErrorCodeOf(reply.text), MultiPartServlet::kFileUnreadableErrorCode) << reply.text;
+  EXPECT_NE(MessageOf(reply.text).find("gone.txt"), std::string::npos) << reply.text;
+  EXPECT_TRUE(RequestsTo(qzserver::kUploadPath).empty());
 }
 
 // --- the rules every handle follows ---

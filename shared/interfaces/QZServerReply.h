@@ -1,0 +1,67 @@
+#pragma once
+// What one request or upload to the server came to, told one way: the
+// server's answer taken (done), its refusal in its own words (refused),
+// nothing of it reaching the server (not sent), or a fate that cannot be
+// told (not known). The facade judges every exchange into this once; its
+// operations that answer reply text are read from it (Answer), and callers
+// that act on the difference (the uploads, which read a job back only when
+// the server may hold what was sent) ask for it straight.
+#include <string>
+#include <utility>
+
+#include "QuzaraException.h"
+
+struct QZServerReply {
+  enum class Outcome {
+    // The server answered and took the request: `text` is its reply.
+    kDone,
+    // The server answered with a refusal: its error envelope at any status,
+    // its error code (5013 for a file it cannot take) or an HTTP error with
+    // its own reply. `text` holds its words.
+    kRefused,
+    // Known never to have reached the server: not connected (nothing tried,
+    // `text` empty), no connection made (host not found, connection
+    // refused, the secure channel not set up), a request that could not be
+    // composed, or a file of the form that could not be read. `text` names
+    // the cause when there is one.
+    kNotSent,
+    // Sent, or partly, with no answer that says what the server did: cut,
+    // timed out, cancelled, a reply too large or not the server's. `text`
+    // is the error reply naming the cause.
+    kNotKnown,
+  };
+  Outcome outcome = Outcome::kNotKnown;
+  std::string text;
+  // How the operations that answer reply text tell this outcome: `text`
+  // thrown as QuzaraException (true) or returned (false).
+  bool thrown = false;
+
+  bool Done() const { return outcome == Outcome::kDone; }
+  bool Refused() const { return outcome == Outcome::kRefused; }
+  bool NotSent() const { return outcome == Outcome::kNotSent; }
+  bool NotKnown() const { return outcome == Outcome::kNotKnown; }
+
+  // The reply-text form: `text` returned, or thrown.
+  std::string Answer() && {
+    if (thrown) throw QuzaraException(std::move(text));
+    return std::move(text);
+  }
+
+  static QZServerReply Make(Outcome outcome, std::string text, bool thrown) {
+    QZServerReply reply;
+    reply.outcome = outcome;
+    reply.text = std::move(text);
+    reply.thrown = thrown;
+    return reply;
+  }
+};
+
+// Thrown, where a caller's reply-text form must fail, for a request known
+// never to have reached the server: the same error reply as any failure's,
+// so that every catch of QuzaraException reads it as before, while a caller
+// that would read the server back to learn what it did knows there is
+// nothing to learn.
+class QZNotSentException : public QuzaraException {
+ public:
+  using QuzaraException::QuzaraException;
+};
