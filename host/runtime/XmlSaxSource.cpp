@@ -202,6 +202,8 @@ class SaxSource final : public XmlElementStream::Source {
   // itself outside the root).
   Position AppendChild(Kind kind, std::string_view name);
   void AppendValue(Position index, const xmlChar* text, size_t length);
+  // Room in text_ for `length` more bytes.
+  [[gnu::noinline, gnu::cold]] void GrowText(size_t length);
   void AddText(Kind kind, const xmlChar* text, int length);
 
   // --- the walk's side ---
@@ -376,18 +378,28 @@ Position SaxSource::AppendChild(Kind kind, std::string_view name) {
   return index;
 }
 
-void SaxSource::AppendValue(Position index, const xmlChar* text, size_t length) {
-  // The text held grows past a chunk's worth only for an element of
-  // megabytes in hand (a job's long note). Doubled step by step, it would
-  // leave each smaller room it outgrew with the heap, most of the text's
-  // size again in memory the process keeps: past a megabyte it is given
-  // room for the rest of the document at once, which no text read from it
-  // can outgrow by more than what the parser holds back.
-  constexpr size_t kLargeText = 1u << 20;
-  if (text_.size() + length > text_.capacity() && text_.capacity() >= kLargeText)
-    text_.reserve(std::max(text_.capacity() + text_.capacity() / 2, text_.size() + length + (length_ - fed_)));
+// Every piece of text the parser reports passes here, millions for a long
+// list: the room rarely runs out, and the growth is kept apart (GrowText)
+// so that this stays small enough to be inlined into its callers.
+inline void SaxSource::AppendValue(Position index, const xmlChar* text, size_t length) {
+  if (text_.capacity() - text_.size() < length) GrowText(length);
   text_.append(reinterpret_cast<const char*>(text), length);
   At(index)->valueLength += static_cast<Position>(length);
+}
+
+// The text held grows past a chunk's worth only for an element of
+// megabytes in hand (a job's long note). Doubled step by step, it would
+// leave each smaller room it outgrew with the heap, most of the text's size
+// again in memory the process keeps: past a megabyte it is given room for
+// the rest of the document at once, which no text read from it can outgrow
+// by more than what the parser holds back. Below that it doubles.
+void SaxSource::GrowText(size_t length) {
+  constexpr size_t kLargeText = 1u << 20;
+  const size_t needed = text_.size() + length;
+  if (text_.capacity() < kLargeText)
+    text_.reserve(std::max(needed, 2 * text_.capacity()));
+  else
+    text_.reserve(std::max(text_.capacity() + text_.capacity() / 2, needed + (length_ - fed_)));
 }
 
 void SaxSource::OnStartElement(void* self, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
