@@ -15,6 +15,7 @@
 #include "QZProcessBudget.h"
 #include "QZLostUpload.h"
 #include "QZReadBack.h"
+#include "QZServerReply.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "QuzaraException.h"
 
@@ -42,14 +43,23 @@ Outcome Settle(IQZJobsModel* model, const PMString& jobID, const CQZJobTO* sent,
   Outcome outcome;
   bool exchangeFailed = false;
   PMString failure;
+  const auto reasonOf = [](const std::exception& e) {
+    const PMString serverReason = ReasonOf(PMString(e.what()));
+    return serverReason.IsEmpty() ? PMString(e.what()) : serverReason;
+  };
   try {
     outcome.reply = send();
+  } catch (const QZNotSentException& e) {
+    // Nothing of the request reached the server: the job is as it was,
+    // still the user's, and there is nothing there to read back. The
+    // failure is told with its cause, as a refusal is.
+    ModelLogInfo(kClass, "CheckIn", PMString("The check-in of ") + jobID + " was not sent");
+    outcome.reason = reasonOf(e);
+    return outcome;
   } catch (const std::exception& e) {
     exchangeFailed = true;
     failure = PMString::Verbatim(e.what());
-    outcome.reason = PMString(e.what());
-    const PMString serverReason = ReasonOf(outcome.reason);
-    if (!serverReason.IsEmpty()) outcome.reason = serverReason;
+    outcome.reason = reasonOf(e);
   }
   if (!exchangeFailed && CQZMXmlUtils::IsSuccess(outcome.reply)) {
     outcome.checkedIn = true;

@@ -5,7 +5,8 @@
 // the user no longer holds was checked in, a job still held was not (and
 // stays checked out); a job that cannot be read back has an outcome not
 // known yet. A clean refusal (the server's error code) needs no
-// reading back.
+// reading back, nor does a request that never reached the server
+// (QZNotSentException): the job is as it was, and the failure says why.
 #include <functional>
 
 #include "CQZJobTO.h"
