@@ -280,6 +280,34 @@ TEST_F(CheckInProcessTest, AServerOutOfReachEndsTheListWithTheAbortedMessage) {
   EXPECT_EQ(alerts.find(Text("0x1a4f00kQZMCheckInFailedJobsMsgKey")), std::string::npos) << alerts;
 }
 
+// The server gone before the list's first check-in: nothing was sent, so
+// nothing is read back and nothing is told as not known; the list ends at
+// once, the first job named with the cause, every job still the user's.
+TEST_F(CheckInProcessTest, AServerGoneBeforeTheListEndsItWithoutReadingBack) {
+  const CQZJobTO a = Edited("7311", "a.txt", "edited a");
+  const CQZJobTO b = Edited("7312", "b.txt", "edited b");
+  qztest::HoldJobs(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL).get(), K2Vector<CQZJobTO>{a, b});
+  HostAlerts::Reset();
+  server_->Stop();
+  const ProcessRun run = RunMulti({a, b});
+  server_->Start();
+  InterfacePtr<IQZServerFacade>(QZServices::ServerFacade())->SetConnected();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(Holder("7311"), "1");
+  EXPECT_EQ(Holder("7312"), "1");
+  EXPECT_EQ(qztest::ReadFile(a.GetLocalFile().GetUTF8String()), "edited a");
+  EXPECT_FALSE(utils_->IsCheckinInProcess("7311"));
+  EXPECT_FALSE(utils_->IsCheckinInProcess("7312"));
+  EXPECT_EQ(RunningProcesses(), 0);
+  const std::string told = HandedText(run);
+  EXPECT_EQ(told.rfind("Job 7311: " + Text("0x1a4f00kCouldNotConnectToServerErrorKey"), 0), 0u) << told;
+  // Known not checked in, the first job is named among those left out.
+  EXPECT_NE(told.find("\n" + Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7311, Job 7312\n"), std::string::npos)
+      << told;
+  const std::string alerts = AlertText(run);
+  EXPECT_EQ(alerts.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey")), std::string::npos) << alerts;
+}
+
 // The server goes out of reach after the first job of the list went in: that
 // job ends as on a list that ran through (its placed items re-adorned and
 // relinked, announced), the one left out stays the user's, and no job of the
