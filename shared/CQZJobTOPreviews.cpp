@@ -207,8 +207,8 @@ PMString CQZJobTO::UploadPreviews() {
     files.push_back(preview.GetFileParameterName() + PMString("=") + preview.GetLargePreviewFile());
   }
   try {
-    result = PMString(QZUploadReply::Settle(
-        facade->CallMultipartServlet(utils->GetBaseURL(), "/home/rest/job/addPreviews.xml", fields, files, this),
+    result = PMString(QZUploadReply::Answer(
+        facade->MultipartReply(utils->GetBaseURL(), "/home/rest/job/addPreviews.xml", fields, files, this),
         GetJobID()));
     if (!CQZMXmlUtils::IsSuccess(result)) utils->Log("ERROR", typeid(*this).name(), "UploadPreviews", result);
   } catch (const std::exception& e) {

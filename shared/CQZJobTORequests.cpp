@@ -47,7 +47,10 @@ PMString CQZJobTO::SendJobRequest(const char* operation, const char* servletPath
   utils->Log("DEBUG", className, operation, PMString(" - strBaseUrl :") + baseURL);
   utils->Log("DEBUG", className, operation, PMString(" - strServletpath :") + servletPath);
   utils->Log("DEBUG", className, operation, PMString(" - strParams :") + query);
-  return PMString(facade->CallServlet(baseURL, servletPath, query, method));
+  // Told as its outcome: a request that never reached the server fails as
+  // not sent, so that a caller that would read the job back knows there is
+  // nothing there to learn.
+  return PMString(QZUploadReply::Reply(facade->ServletReply(baseURL, servletPath, query, method)));
 }
 
 PMString CQZJobTO::CheckOut() {
@@ -72,8 +75,8 @@ PMString CQZJobTO::CheckIn() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!facade || !utils) return PMString();
   IQZServerFacade::ParameterMap fields{{"filterLinks", "false"}, {"jobIdentifier", M().fJobID.GetUTF8String()}};
-  return PMString(QZUploadReply::Settle(facade->CallMultipartServlet(utils->GetBaseURL(), "/home/rest/job/checkInJob.xml",
-                                                                     std::move(fields), K2Vector<PMString>(), this),
+  return PMString(QZUploadReply::Answer(facade->MultipartReply(utils->GetBaseURL(), "/home/rest/job/checkInJob.xml",
+                                                                std::move(fields), K2Vector<PMString>(), this),
                                         GetJobID()));
 }
 

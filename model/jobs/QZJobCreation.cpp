@@ -394,8 +394,8 @@ PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 
     fields["utcDateString"] = utils->ConvertInt64ToString(utils->GetFileModifiedTime(workFile)).GetUTF8String();
     if (utils->CanCompress(IDFile(workFile).GetFileName())) fields["compressed"] = "gz";
   }
-  const PMString reply(QZUploadReply::Settle(
-      facade->CallMultipartServlet(utils->GetBaseURL(), "/home/rest/job/addWithDetails.xml", fields, files, nullptr),
+  const PMString reply(QZUploadReply::Answer(
+      facade->MultipartReply(utils->GetBaseURL(), "/home/rest/job/addWithDetails.xml", fields, files, nullptr),
       PMString()));
   ModelLogInfo(className, method, PMString("strResponse :") + reply);
   utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);

@@ -15,6 +15,8 @@
 #include "QZProcessBudget.h"
 #include "QZLostUpload.h"
 #include "QZReadBack.h"
+#include "QZServerCodes.h"
+#include "QZServerReply.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "QuzaraException.h"
 
@@ -42,14 +44,25 @@ Outcome Settle(IQZJobsModel* model, const PMString& jobID, const CQZJobTO* sent,
   Outcome outcome;
   bool exchangeFailed = false;
   PMString failure;
+  const auto reasonOf = [](const std::exception& e) {
+    const PMString serverReason = ReasonOf(PMString(e.what()));
+    return serverReason.IsEmpty() ? PMString(e.what()) : serverReason;
+  };
   try {
     outcome.reply = send();
+  } catch (const QZNotSentException& e) {
+    // Nothing of the request reached the server: the job is as it was,
+    // still the user's, and there is nothing there to read back. The
+    // failure is told with its cause, as a refusal is; a server that could
+    // not be reached is out of reach for the rest of a list too.
+    ModelLogInfo(kClass, "CheckIn", PMString("The check-in of ") + jobID + " was not sent");
+    outcome.reason = reasonOf(e);
+    outcome.unreachable = CQZMXmlUtils::GetErrorCode(PMString(e.what())) == QZServerCode::kUnreachable;
+    return outcome;
   } catch (const std::exception& e) {
     exchangeFailed = true;
     failure = PMString::Verbatim(e.what());
-    outcome.reason = PMString(e.what());
-    const PMString serverReason = ReasonOf(outcome.reason);
-    if (!serverReason.IsEmpty()) outcome.reason = serverReason;
+    outcome.reason = reasonOf(e);
   }
   if (!exchangeFailed && CQZMXmlUtils::IsSuccess(outcome.reply)) {
     outcome.checkedIn = true;

@@ -5,7 +5,8 @@
 // the user no longer holds was checked in, a job still held was not (and
 // stays checked out); a job that cannot be read back has an outcome not
 // known yet. A clean refusal (the server's error code) needs no
-// reading back.
+// reading back, nor does a request that never reached the server
+// (QZNotSentException): the job is as it was, and the failure says why.
 #include <functional>
 
 #include "CQZJobTO.h"
@@ -24,8 +25,10 @@ struct Outcome {
   K2Vector<CQZJobTO> jobs;
   // Why it failed, for the user: the server's message or the transport's.
   PMString reason;
-  // The exchange failed and the job's state could not be read back either:
-  // the server is out of reach (and `unknown` is set: it may have committed).
+  // The server is out of reach: the exchange failed and the job's state
+  // could not be read back either (and `unknown` is set: it may have
+  // committed), or no connection could be made for the request (not sent:
+  // `unknown` stays unset, the job is as it was).
   bool unreachable = false;
   // Whether the server checks the job in is not known: it did not answer in
   // time and still held the job when last asked, or neither its reply nor

@@ -20,6 +20,11 @@
 #include "CQZMXmlUtils.h"
 #include "CheckinRoutes.h"
 #include "JobStateRoutes.h"
+#include "JobCreateRoutes.h"
+#include "IQZServerFacade.h"
+#include "QZJobCreation.h"
+#include "QZServerReply.h"
+#include "QZServices.h"
 #include "CmdUtils.h"
 #include "HostAlerts.h"
 #include "IQZConfigurationData.h"
@@ -450,6 +455,60 @@ TEST_F(JobUploadsTest, EveryUploadTellsARefusedFileOnceByTheJobsName) {
     const auto alerts = HostAlerts::GetRecord();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(U8(alerts[0].message), "File of Story " + id + " refused.");
+  }
+}
+
+// A request of the record known never to have reached the server (the
+// server gone) fails as not sent, so that a caller that would read the job
+// back to learn what the server did knows there is nothing to learn; one cut
+// off once sent fails as any failure, its fate not known.
+TEST_F(JobUploadsTest, ARequestThatNeverReachedTheServerFailsAsNotSent) {
+  using Send = PMString (*)(CQZJobTO&, const std::string&);
+  const struct {
+    const char* what;
+    const char* path;
+    Send send;
+  } cases[] = {
+      {"the job given back", qzserver::kCheckInJobPath, [](CQZJobTO& job, const std::string&) { return job.CheckIn(); }},
+      {"a version", qzserver::kSaveRevisionPath, [](CQZJobTO& job, const std::string&) { return job.SaveRevision(); }},
+      {"a job made with its file", qzserver::kAddWithDetailsPath,
+       [](CQZJobTO& job, const std::string& path) {
+         CQZJobTO made(job);
+         return qzjobs::CreateJobWithDetails(made, PMString(), 1, 0, PMString(path), PMString());
+       }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    for (const bool gone : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (gone ? ", the server gone" : ", the connection closed"));
+      const std::string id = "NS" + std::to_string(++n);
+      CQZJobTO job = Seed(id, "story.txt", "server bytes");
+      const std::string path = WriteLocal(job, "edited " + id);
+      qzserver::Fault closed;
+      closed.closeConnection = true;
+      if (gone) {
+        server_->Stop();
+      } else {
+        server_->SetFault(c.path, closed);
+      }
+      bool notSent = false;
+      std::string failure;
+      try {
+        c.send(job, path);
+      } catch (const QZNotSentException& e) {
+        notSent = true;
+        failure = e.what();
+      } catch (const QuzaraException& e) {
+        failure = e.what();
+      }
+      if (gone) server_->Start();
+      InterfacePtr<IQZServerFacade>(QZServices::ServerFacade())->SetConnected();
+      server_->ClearFaults();
+
+      EXPECT_EQ(notSent, gone) << failure;
+      EXPECT_EQ(CQZMXmlUtils::GetErrorCode(PMString(failure)), gone ? 100 : -1) << failure;
+      EXPECT_EQ(Store().Get(id)->revisions.size(), 1u);
+    }
   }
 }
 

@@ -21,6 +21,8 @@
 #include "IQZJobsModel.h"
 #include "IQZMProcessTask.h"
 #include "IQZMUploadProcess.h"
+#include "IQZServerFacade.h"
+#include "QZServices.h"
 #include "JobTreeRoutes.h"
 #include "JobStateRoutes.h"
 #include "PreviewRoutes.h"
@@ -276,6 +278,34 @@ TEST_F(CheckInProcessTest, AServerOutOfReachEndsTheListWithTheAbortedMessage) {
   const std::string alerts = AlertText(run);
   EXPECT_EQ(alerts.rfind(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\n\nJob 7301", 0), 0u) << alerts;
   EXPECT_EQ(alerts.find(Text("0x1a4f00kQZMCheckInFailedJobsMsgKey")), std::string::npos) << alerts;
+}
+
+// The server gone before the list's first check-in: nothing was sent, so
+// nothing is read back and nothing is told as not known; the list ends at
+// once, the first job named with the cause, every job still the user's.
+TEST_F(CheckInProcessTest, AServerGoneBeforeTheListEndsItWithoutReadingBack) {
+  const CQZJobTO a = Edited("7311", "a.txt", "edited a");
+  const CQZJobTO b = Edited("7312", "b.txt", "edited b");
+  qztest::HoldJobs(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL).get(), K2Vector<CQZJobTO>{a, b});
+  HostAlerts::Reset();
+  server_->Stop();
+  const ProcessRun run = RunMulti({a, b});
+  server_->Start();
+  InterfacePtr<IQZServerFacade>(QZServices::ServerFacade())->SetConnected();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(Holder("7311"), "1");
+  EXPECT_EQ(Holder("7312"), "1");
+  EXPECT_EQ(qztest::ReadFile(a.GetLocalFile().GetUTF8String()), "edited a");
+  EXPECT_FALSE(utils_->IsCheckinInProcess("7311"));
+  EXPECT_FALSE(utils_->IsCheckinInProcess("7312"));
+  EXPECT_EQ(RunningProcesses(), 0);
+  const std::string told = HandedText(run);
+  EXPECT_EQ(told.rfind("Job 7311: " + Text("0x1a4f00kCouldNotConnectToServerErrorKey"), 0), 0u) << told;
+  // Known not checked in, the first job is named among those left out.
+  EXPECT_NE(told.find("\n" + Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7311, Job 7312\n"), std::string::npos)
+      << told;
+  const std::string alerts = AlertText(run);
+  EXPECT_EQ(alerts.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey")), std::string::npos) << alerts;
 }
 
 // The server goes out of reach after the first job of the list went in: that
@@ -698,6 +728,62 @@ TEST_F(CheckInProcessTest, ASingleCheckInSendsDetailsAndFileInOneRequestOrKeepsT
     EXPECT_EQ(run.reopenedDialogs.size(), c.dialogReopened ? 1u : 0u);
     EXPECT_EQ(run.alerts.size(), c.messages) << AlertText(run);
     EXPECT_EQ(run.Broadcast(kJobsCheckedInMsg), c.faultStatus == 0);
+    EXPECT_FALSE(utils_->IsCheckinInProcess(PMString(id)));
+    EXPECT_EQ(RunningProcesses(), 0);
+  }
+}
+
+// A check-in that never reached the server (it was gone before the request)
+// has a known fate: the job is not read back, the person is not told that
+// the outcome is unknown, and the failure names the cause. A check-in cut
+// off once sent is read back as before.
+TEST_F(CheckInProcessTest, ASingleCheckInNotSentIsNotReadBackAndOneCutOffIs) {
+  struct Case {
+    const char* name;
+    bool serverGone;  // stopped before the request; else the connection is closed on it
+    bool readBack;
+    const char* why;  // in the failure's line
+  };
+  const Case cases[] = {
+      {"the server gone before the request", true, false, "0x1a4f00kCouldNotConnectToServerErrorKey"},
+      {"the connection closed on the request", false, true, ""},
+  };
+  const std::string unknown = Text("0x1aad00kQZMCheckInOutcomeLostMsgKey");
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(7450 + n++);
+    const CQZJobTO job = Edited(id, "story.txt", "edited " + id);
+    // Known here, as a job the user checked out is: the request is made
+    // without asking the server anything first.
+    qztest::HoldJobs(model.get(), K2Vector<CQZJobTO>{job});
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(job);
+    data.SetWorkFile(job.GetLocalFile());
+    qzserver::Fault closed;
+    closed.closeConnection = true;
+    closed.times = 1;
+    if (!c.serverGone) server_->SetFault(qzserver::kUnifiedSavePath, closed);
+    HostAlerts::Reset();
+    qztest::TestUI() = qztest::TestUIState();
+    server_->ClearRequests();
+    if (c.serverGone) server_->Stop();
+    const ProcessRun run = Run(kQZMSingleJobCheckInProcessBoss, data);
+    if (c.serverGone) server_->Start();
+    InterfacePtr<IQZServerFacade>(QZServices::ServerFacade())->SetConnected();
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.To(qzserver::kUnifiedSavePath).size(), c.serverGone ? 0u : 1u);
+    EXPECT_EQ(!run.To(qzserver::kCanCheckInPath).empty(), c.readBack);
+    EXPECT_EQ(Holder(id), "1") << "still checked out to the user";
+    EXPECT_EQ(ServerBytes(id), "server copy of " + id);
+    EXPECT_EQ(qztest::ReadFile(job.GetLocalFile().GetUTF8String()), "edited " + id);
+    const std::string alerts = AlertText(run);
+    EXPECT_EQ(alerts.find(unknown), std::string::npos) << alerts;
+    EXPECT_EQ(alerts.rfind(Text("0x1a4f00kQZMCheckInFailedJobsMsgKey"), 0), 0u) << alerts;
+    EXPECT_NE(alerts.find("Job " + id + ": " + Text(c.why)), std::string::npos) << alerts;
+    EXPECT_FALSE(run.Broadcast(kJobsCheckedInMsg));
     EXPECT_FALSE(utils_->IsCheckinInProcess(PMString(id)));
     EXPECT_EQ(RunningProcesses(), 0);
   }

@@ -322,17 +322,21 @@ TEST_F(LostRevisionReplyTest, AnUploadsFateIsOneOutcome) {
 // the file could not be read) has a known fate: the job is not read back,
 // the person is not told that its fate is unknown, the failure goes on in
 // words that name its cause, and the copy and its record stay as they were.
+// So has a version of the uploaded file that never reached it.
 TEST_F(LostRevisionReplyTest, AnUploadThatNeverReachedTheServerIsNotReadBack) {
   const std::string unknown = Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "");
+  const std::string versionUnknown = Text("0x1aad00kQZMVersionOutcomeLostMsgKey", "");
   struct Case {
     const char* name;
     bool serverDown;
     bool fileGone;
     int32 errCode;  // of the failure that goes on
+    bool version;   // the version after the upload, not the upload
   };
   const Case cases[] = {
-      {"connection refused", true, false, 100},
-      {"the file cannot be read", false, true, 26},
+      {"connection refused", true, false, 100, false},
+      {"the file cannot be read", false, true, 26, false},
+      {"a version, connection refused", true, false, 100, true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -348,7 +352,11 @@ TEST_F(LostRevisionReplyTest, AnUploadThatNeverReachedTheServerIsNotReadBack) {
     bool notSent = false;
     std::string failure;
     try {
-      qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, -1, 0); });
+      if (c.version) {
+        qzjobs::SaveVersion(job, path, [&] { return job.SaveRevision(); });
+      } else {
+        qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, -1, 0); });
+      }
     } catch (const QZNotSentException& e) {
       notSent = true;
       failure = e.what();
@@ -363,6 +371,7 @@ TEST_F(LostRevisionReplyTest, AnUploadThatNeverReachedTheServerIsNotReadBack) {
     EXPECT_EQ(CQZMXmlUtils::GetErrorCode(PMString(failure)), c.errCode) << failure;
     EXPECT_TRUE(run.To(qzserver::kCanCheckInPath).empty());
     EXPECT_EQ(run.Told().find(unknown), std::string::npos) << run.Told();
+    EXPECT_EQ(run.Told().find(versionUnknown), std::string::npos) << run.Told();
     EXPECT_EQ(Revisions(id), 1u);
     EXPECT_EQ(qztest::ReadFile(work), bytes);
     EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 1);
