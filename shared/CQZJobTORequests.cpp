@@ -47,10 +47,10 @@ PMString CQZJobTO::SendJobRequest(const char* operation, const char* servletPath
   utils->Log("DEBUG", className, operation, PMString(" - strBaseUrl :") + baseURL);
   utils->Log("DEBUG", className, operation, PMString(" - strServletpath :") + servletPath);
   utils->Log("DEBUG", className, operation, PMString(" - strParams :") + query);
-  // Told as its outcome: a request that never reached the server fails as
-  // not sent, so that a caller that would read the job back knows there is
-  // nothing there to learn.
-  return PMString(QZUploadReply::Reply(facade->ServletReply(baseURL, servletPath, query, method)));
+  // A request that never reached the server fails as QZNotSentException,
+  // so that a caller that would read the job back knows there is nothing
+  // there to learn.
+  return PMString(facade->CallServlet(baseURL, servletPath, query, method));
 }
 
 PMString CQZJobTO::CheckOut() {

@@ -21,12 +21,6 @@ std::string Settle(std::string reply, const PMString& jobID) {
   return std::string();
 }
 
-std::string Reply(QZServerReply reply) {
-  if (reply.thrown && reply.NotSent()) throw QZNotSentException(std::move(reply.text));
-  if (reply.thrown) throw QuzaraException(std::move(reply.text));
-  return std::move(reply.text);
-}
-
-std::string Answer(QZServerReply reply, const PMString& jobID) { return Settle(Reply(std::move(reply)), jobID); }
+std::string Answer(QZServerReply reply, const PMString& jobID) { return Settle(std::move(reply).Answer(), jobID); }
 
 }  // namespace QZUploadReply

@@ -27,9 +27,4 @@ std::string Settle(std::string reply, const PMString& jobID);
 // did knows there is nothing to learn.
 std::string Answer(QZServerReply reply, const PMString& jobID);
 
-// A request's outcome (IQZServerFacade::ServletReply) in the reply-text
-// form, failures thrown as Answer throws them; the reply as it came, as a
-// request that sends no file has no refusal of a file to settle.
-std::string Reply(QZServerReply reply);
-
 }  // namespace QZUploadReply

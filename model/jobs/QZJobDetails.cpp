@@ -101,6 +101,12 @@ K2Vector<CQZJobTO> GetJobDetails(const K2Vector<PMString>& jobIDs, const PMStrin
       const size_t before = jobs.size();
       for (CQZJobTO& job : JobsOfListReply(reply, ListShape::kFlat).jobs) jobs.push_back(std::move(job));
       RememberUnanswered(asked, batch, jobs, before);
+    } catch (const QuzaraException& failure) {
+      // Passed on as it came: a request that never reached the server stays
+      // told as such to whoever would read the server back.
+      ++gFailedBatches;
+      ModelLogError(className, "GetJobDetails", PMString(failure.what()));
+      throw;
     } catch (const std::exception& failure) {
       ++gFailedBatches;
       ModelLogError(className, "GetJobDetails", PMString(failure.what()));

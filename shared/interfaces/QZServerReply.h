@@ -11,6 +11,16 @@
 
 #include "QuzaraException.h"
 
+// Thrown, where a caller's reply-text form must fail, for a request known
+// never to have reached the server: the same error reply as any failure's,
+// so that every catch of QuzaraException reads it as before, while a caller
+// that would read the server back to learn what it did knows there is
+// nothing to learn.
+class QZNotSentException : public QuzaraException {
+ public:
+  using QuzaraException::QuzaraException;
+};
+
 struct QZServerReply {
   enum class Outcome {
     // The server answered and took the request: `text` is its reply.
@@ -41,8 +51,10 @@ struct QZServerReply {
   bool NotSent() const { return outcome == Outcome::kNotSent; }
   bool NotKnown() const { return outcome == Outcome::kNotKnown; }
 
-  // The reply-text form: `text` returned, or thrown.
+  // The reply-text form: `text` returned, or thrown (as QZNotSentException
+  // when nothing reached the server).
   std::string Answer() && {
+    if (thrown && NotSent()) throw QZNotSentException(std::move(text));
     if (thrown) throw QuzaraException(std::move(text));
     return std::move(text);
   }
@@ -54,14 +66,4 @@ struct QZServerReply {
     reply.thrown = thrown;
     return reply;
   }
-};
-
-// Thrown, where a caller's reply-text form must fail, for a request known
-// never to have reached the server: the same error reply as any failure's,
-// so that every catch of QuzaraException reads it as before, while a caller
-// that would read the server back to learn what it did knows there is
-// nothing to learn.
-class QZNotSentException : public QuzaraException {
- public:
-  using QuzaraException::QuzaraException;
 };

@@ -24,6 +24,7 @@
 #include "IQZServerFacade.h"
 #include "QZJobCreation.h"
 #include "QZServerReply.h"
+#include "QZJobDetails.h"
 #include "QZServices.h"
 #include "CmdUtils.h"
 #include "HostAlerts.h"
@@ -475,6 +476,15 @@ TEST_F(JobUploadsTest, ARequestThatNeverReachedTheServerFailsAsNotSent) {
        [](CQZJobTO& job, const std::string& path) {
          CQZJobTO made(job);
          return qzjobs::CreateJobWithDetails(made, PMString(), 1, 0, PMString(path), PMString());
+       }},
+      // Asked while a check-in's request is made for a job the model does
+      // not hold: its failure reaches the check-in's settling as it came.
+      {"a job's details", qzserver::kJobDetailsPath,
+       [](CQZJobTO& job, const std::string&) {
+         K2Vector<PMString> ids;
+         ids.push_back(job.GetJobID());
+         qzjobs::GetJobDetails(ids, PMString("JobUploadsTest"));
+         return PMString();
        }},
   };
   int n = 0;
