@@ -568,44 +568,37 @@ TEST_F(JobsModelTest, IDsWhoseHashesMeetAreToldApartByEveryLookup) {
 // stand now. (The list is kept sorted by name.)
 TEST_F(JobsModelTest, AJobListedTwiceIsFoundAtItsFirstPlaceAndARemovedJobNoMore) {
   InterfacePtr<IQZJobsModel> model = NewModel();
-  model->Create(PMString(ListReply(ListItem("P1", "Folder One", ListItem("X", "Shared First") + ListItem("Y", "Own")) +
-                                   ListItem("P2", "Folder Two", ListItem("Z", "Other") + ListItem("X", "Shared Second")) +
-                                   ListItem("X", "Shared Top"))));
+  const std::string first = ListItem("P1", "Folder One", ListItem("X", "Shared First") + ListItem("Y", "Own"));
+  const std::string second = ListItem("P2", "Folder Two", ListItem("Z", "Other") + ListItem("X", "Shared Second"));
+  model->Create(PMString(ListReply(first + second + ListItem("X", "Shared Top"))));
   ASSERT_EQ(model->GetJobList().size(), 3u);
   ASSERT_EQ(model->GetJobList()[0].GetChildCount(), 2);
-  const struct {
+  struct Place {
     const char* id;
     const char* name;
     const char* parent;
     int32 index;
-  } before[] = {{"X", "Shared First", "P1", 1}, {"Y", "Own", "P1", 0}, {"Z", "Other", "P2", 0}, {"P2", "Folder Two", "", 1}};
-  for (const auto& job : before) {
-    SCOPED_TRACE(job.id);
-    const CQZJobTO* found = model->PeekJob(job.id);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(U8(found->GetJobName()), job.name);
-    EXPECT_EQ(U8(model->GetParentByID(job.id)), job.parent);
-    EXPECT_EQ(model->GetJobIndex(job.id), job.index);
-  }
+  };
+  const auto expectFound = [&model](const std::vector<Place>& places) {
+    for (const Place& job : places) {
+      SCOPED_TRACE(job.id);
+      const CQZJobTO* found = model->PeekJob(job.id);
+      ASSERT_TRUE(found);
+      EXPECT_EQ(U8(found->GetJobName()), job.name);
+      EXPECT_EQ(U8(model->GetParentByID(job.id)), job.parent);
+      EXPECT_EQ(model->GetJobIndex(job.id), job.index);
+    }
+  };
+  expectFound({{"X", "Shared First", "P1", 1},
+               {"Y", "Own", "P1", 0},
+               {"Z", "Other", "P2", 0},
+               {"P2", "Folder Two", "", 1}});
   EXPECT_EQ(model->GetChildIndex("P2", "X"), 1) << "asked under a parent, the parent's own child";
 
   model->RemoveJobFromRoot("P1");
   EXPECT_EQ(model->GetJobIndex("P1"), -1);
   EXPECT_EQ(model->GetJobIndex("Y"), -1);
-  const struct {
-    const char* id;
-    const char* name;
-    const char* parent;
-    int32 index;
-  } after[] = {{"X", "Shared Second", "P2", 1}, {"Z", "Other", "P2", 0}, {"P2", "Folder Two", "", 0}};
-  for (const auto& job : after) {
-    SCOPED_TRACE(job.id);
-    const CQZJobTO* found = model->PeekJob(job.id);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(U8(found->GetJobName()), job.name);
-    EXPECT_EQ(U8(model->GetParentByID(job.id)), job.parent);
-    EXPECT_EQ(model->GetJobIndex(job.id), job.index);
-  }
+  expectFound({{"X", "Shared Second", "P2", 1}, {"Z", "Other", "P2", 0}, {"P2", "Folder Two", "", 0}});
 }
 
 class GeneratedJobsTest : public JobsModelTest {
