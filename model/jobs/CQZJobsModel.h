@@ -693,8 +693,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     uint32_t hash = 0;  // 0 while empty, else the upper half of the ID's hash (never 0)
     // A top-level job: its position in fJobList, with kIndexPathIsID when its
     // node path is its ID (no "~" suffix to cut, no ancestors: its node is
-    // made without more reading). A job below a root (kIndexBelowRoot): the
-    // place of its entry in fIndexEntries.
+    // made without more reading). A job below a root (kIndexBelowRoot): where
+    // its entry starts in fIndexPaths, its root and its step count there
+    // ahead of its steps, read with them.
     uint32_t ref = 0;
   };
   static constexpr uint32_t kIndexBelowRoot = 0x80000000u;
@@ -711,9 +712,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   const CQZJobTO* IndexRecord(const IndexEntry& entry) const;
   const IndexEntry* FindExtraIndexEntry(const PMString& jobID);
   // False, and nothing stored, when the ID has a slot already.
-  bool AddIndexEntry(const std::u16string& id, const IndexEntry& entry, bool pathIsID);
+  bool AddIndexEntry(const std::u16string& id, uint32_t root, const std::vector<uint32_t>& path, bool pathIsID);
   std::vector<IndexSlot> fIndex;
-  std::vector<IndexEntry> fIndexEntries;
   std::vector<uint32_t> fIndexPaths;
   bool fIndexValid = false;
   // The extra list's own index, apart from the list's: a lookup that finds a

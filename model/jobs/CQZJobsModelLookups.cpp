@@ -488,7 +488,10 @@ bool IsOwnNodePath(const std::u16string& id) {
 }  // namespace
 
 CQZJobsModel::IndexEntry CQZJobsModel::IndexEntryOf(uint32_t ref) const {
-  if (ref & kIndexBelowRoot) return fIndexEntries[ref & ~kIndexBelowRoot];
+  if (ref & kIndexBelowRoot) {
+    const uint32_t at = ref & ~kIndexBelowRoot;
+    return IndexEntry{fIndexPaths[at], at + 2, fIndexPaths[at + 1]};
+  }
   return IndexEntry{ref & ~kIndexPathIsID, 0, 0};
 }
 
@@ -528,7 +531,8 @@ CQZJobsModel::IndexHit CQZJobsModel::FindIndexHit(const std::u16string& id) cons
   }
 }
 
-bool CQZJobsModel::AddIndexEntry(const std::u16string& id, const IndexEntry& entry, bool pathIsID) {
+bool CQZJobsModel::AddIndexEntry(const std::u16string& id, uint32_t root, const std::vector<uint32_t>& path,
+                                 bool pathIsID) {
   const size_t hash = std::hash<std::u16string>()(id);
   const uint32_t kept = SlotHash(hash);
   const size_t mask = fIndex.size() - 1;
@@ -538,11 +542,13 @@ bool CQZJobsModel::AddIndexEntry(const std::u16string& id, const IndexEntry& ent
       slot.hash = kept;
       // A top-level job is its position alone; the one past what the bits
       // hold (a list of a billion jobs) is kept as the jobs below a root are.
-      if (entry.length == 0 && entry.root < kIndexPathIsID) {
-        slot.ref = entry.root | (pathIsID ? kIndexPathIsID : 0u);
+      if (path.empty() && root < kIndexPathIsID) {
+        slot.ref = root | (pathIsID ? kIndexPathIsID : 0u);
       } else {
-        slot.ref = static_cast<uint32_t>(fIndexEntries.size()) | kIndexBelowRoot;
-        fIndexEntries.push_back(entry);
+        slot.ref = static_cast<uint32_t>(fIndexPaths.size()) | kIndexBelowRoot;
+        fIndexPaths.push_back(root);
+        fIndexPaths.push_back(static_cast<uint32_t>(path.size()));
+        fIndexPaths.insert(fIndexPaths.end(), path.begin(), path.end());
       }
       return true;
     }
@@ -554,7 +560,6 @@ bool CQZJobsModel::AddIndexEntry(const std::u16string& id, const IndexEntry& ent
 
 void CQZJobsModel::BuildIndex() {
   fIndexPaths.clear();
-  fIndexEntries.clear();
   size_t records = 0;
   for (const CQZJobTO& root : fJobList) records += CountRecords(root);
   // A power of two, at least a quarter more slots than records, so that every
@@ -562,7 +567,6 @@ void CQZJobsModel::BuildIndex() {
   size_t slots = 16;
   while (slots < records + records / 4 + 1) slots *= 2;
   fIndex.assign(slots, IndexSlot());
-  fIndexEntries.reserve(records - std::min(records, fJobList.size()));
   std::vector<uint32_t> path;
   for (size_t root = 0; root < fJobList.size(); ++root) IndexTree(fJobList[root], static_cast<uint32_t>(root), path);
   fIndexValid = true;
@@ -571,11 +575,9 @@ void CQZJobsModel::BuildIndex() {
 }
 
 void CQZJobsModel::IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uint32_t>& path) {
-  IndexEntry entry{root, static_cast<uint32_t>(fIndexPaths.size()), static_cast<uint32_t>(path.size())};
   const PMString& id = job.PeekJobID();
   const bool pathIsID = path.empty() && !job.HasParent() && IsOwnNodePath(id.GetUTF16());
-  if (AddIndexEntry(id.GetUTF16(), entry, pathIsID))
-    fIndexPaths.insert(fIndexPaths.end(), path.begin(), path.end());
+  AddIndexEntry(id.GetUTF16(), root, path, pathIsID);
   const K2Vector<CQZJobTO>& children = job.GetChildJobs();
   for (size_t i = 0; i < children.size(); ++i) {
     path.push_back(static_cast<uint32_t>(i));
@@ -587,7 +589,6 @@ void CQZJobsModel::IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uin
 void CQZJobsModel::InvalidateIndex() {
   fIndexValid = false;
   fIndex.clear();
-  fIndexEntries.clear();
   fIndexPaths.clear();
   fExtraIndexValid = false;
   fExtraIndex.clear();
