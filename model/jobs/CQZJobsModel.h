@@ -675,7 +675,6 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   int64 fAssigneeLastResultTime = 0;
   std::string fJobListXML;  // the reply's UTF-8 bytes
   CQZJobTO fJobTO;
-  // Keyed by the IDs' own text, so that a look-up converts nothing.
   // Where each job first stands: its root, and its child indexes below it
   // (`length` of them from `start` in fIndexPaths).
   struct IndexEntry {
@@ -684,31 +683,37 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     uint32_t length;
   };
   // The index's slots: open addressing, probed one after the other, never
-  // more than four fifths full, each slot holding its ID's text. The probe
-  // runs along fIndexHashes, a compact array beside the slots (sixteen to a
-  // cache line, small enough to stay cached), and reads a slot only where
-  // the hash matches: a look-up misses the cache once, for the slot it
-  // finds, where a node-based map reads a bucket and two nodes (a selection
-  // of thousands of jobs looks up every one).
+  // more than four fifths full. A slot keeps no copy of its ID (a million
+  // jobs' IDs copied cost as much as the reply that brought them): it keeps
+  // the upper half of the ID's hash and where the job stands, and the ID is
+  // compared with the job's own where the hash matches, so that a look-up
+  // reads the slot and the record it would read anyway. Eight bytes, eight to
+  // a cache line.
   struct IndexSlot {
-    IndexEntry entry{kNoIndexEntry, 0, 0};
-    // A top-level job whose node path is its ID (no "~" suffix to cut, no
-    // ancestors): its node is made without reading its record.
-    bool pathIsID = false;
-    std::u16string id;
+    uint32_t hash = 0;  // 0 while empty, else the upper half of the ID's hash (never 0)
+    // A top-level job: its position in fJobList, with kIndexPathIsID when its
+    // node path is its ID (no "~" suffix to cut, no ancestors: its node is
+    // made without more reading). A job below a root (kIndexBelowRoot): where
+    // its entry starts in fIndexPaths, its root and its step count there
+    // ahead of its steps, read with them.
+    uint32_t ref = 0;
   };
-  static constexpr uint32_t kNoIndexEntry = 0xFFFFFFFFu;  // an empty slot's root
-  const IndexSlot* FindIndexSlot(const std::u16string& id) const;
-  const IndexEntry* FindIndexEntry(const std::u16string& id) const {
-    const IndexSlot* slot = FindIndexSlot(id);
-    return slot ? &slot->entry : nullptr;
-  }
+  static constexpr uint32_t kIndexBelowRoot = 0x80000000u;
+  static constexpr uint32_t kIndexPathIsID = 0x40000000u;
+  // A job the index found: where it stands, and its record (null: not found).
+  struct IndexHit {
+    IndexEntry entry{0, 0, 0};
+    bool pathIsID = false;
+    const CQZJobTO* job = nullptr;
+  };
+  IndexHit FindIndexHit(const std::u16string& id) const;
+  IndexEntry IndexEntryOf(uint32_t ref) const;
+  // The record at `entry`; null when the list no longer has it.
+  const CQZJobTO* IndexRecord(const IndexEntry& entry) const;
   const IndexEntry* FindExtraIndexEntry(const PMString& jobID);
   // False, and nothing stored, when the ID has a slot already.
-  bool AddIndexEntry(const std::u16string& id, const IndexEntry& entry, bool pathIsID);
+  bool AddIndexEntry(const std::u16string& id, uint32_t root, const std::vector<uint32_t>& path, bool pathIsID);
   std::vector<IndexSlot> fIndex;
-  // Per slot: 0 while empty, else the upper half of its ID's hash (never 0).
-  std::vector<uint32_t> fIndexHashes;
   std::vector<uint32_t> fIndexPaths;
   bool fIndexValid = false;
   // The extra list's own index, apart from the list's: a lookup that finds a

@@ -124,20 +124,21 @@ PMString CQZJobsModel::GetJobID(int32 index, const PMString& parentID) {
 // a walk per row would make a big list's rows cost the square of its size.
 PMString CQZJobsModel::GetParentByID(const PMString& jobID) {
   if (!fIndexValid) BuildIndex();
-  const IndexEntry* found = FindIndexEntry(jobID.GetUTF16());
+  const IndexHit found = FindIndexHit(jobID.GetUTF16());
   // A top-level job's parent is the list itself, which has no ID.
-  if (!found || found->length == 0) return PMString();
-  const CQZJobTO* parent = &fJobList[found->root];
-  for (uint32_t step = 0; step + 1 < found->length; ++step)
-    parent = &parent->GetChildJobs()[fIndexPaths[found->start + step]];
-  return parent->GetJobID();
+  if (!found.job || found.entry.length == 0) return PMString();
+  IndexEntry above = found.entry;
+  --above.length;
+  const CQZJobTO* parent = IndexRecord(above);
+  return parent ? parent->GetJobID() : PMString();
 }
 
 int32 CQZJobsModel::GetJobIndex(const PMString& jobID) {
   if (!fIndexValid) BuildIndex();
-  const IndexEntry* found = FindIndexEntry(jobID.GetUTF16());
-  if (!found) return -1;
-  return static_cast<int32>(found->length == 0 ? found->root : fIndexPaths[found->start + found->length - 1]);
+  const IndexHit found = FindIndexHit(jobID.GetUTF16());
+  if (!found.job) return -1;
+  const IndexEntry& entry = found.entry;
+  return static_cast<int32>(entry.length == 0 ? entry.root : fIndexPaths[entry.start + entry.length - 1]);
 }
 
 int32 CQZJobsModel::GetChildIndex(const PMString& parentID, const PMString& childID) {
@@ -148,12 +149,11 @@ int32 CQZJobsModel::GetChildIndex(const PMString& parentID, const PMString& chil
   // A top-level job is found through the index alone: the index holds each
   // ID's first record in list order, so an entry with no steps below its
   // root is a top-level record, the first match, and its root is its
-  // position (the record itself is not read: a selection of thousands asks
-  // this for each). An ID whose first record is a child job is looked for
-  // along the list.
+  // position (a selection of thousands asks this for each). An ID whose
+  // first record is a child job is looked for along the list.
   if (!fIndexValid) BuildIndex();
-  if (const IndexEntry* found = FindIndexEntry(childID.GetUTF16()); found && found->length == 0)
-    return static_cast<int32>(found->root);
+  if (const IndexHit found = FindIndexHit(childID.GetUTF16()); found.job && found.entry.length == 0)
+    return static_cast<int32>(found.entry.root);
   for (size_t i = 0; i < fJobList.size(); ++i)
     if (fJobList[i].GetJobID() == childID) return static_cast<int32>(i);
   return -1;
@@ -346,18 +346,17 @@ PMString CQZJobsModel::GenerateTreeNodeIDAt(const PMString& jobID, int32& topLev
   // found there is the one ReadJob gives, and its position is the entry's.
   if (!jobID.IsEmpty()) {
     if (!fIndexValid) BuildIndex();
-    if (const IndexSlot* found = FindIndexSlot(jobID.GetUTF16())) {
-      // The slot's ID is the one asked, and has no "@": its path is that ID.
-      if (found->pathIsID) {
-        topLevelIndex = static_cast<int32>(found->entry.root);
+    if (const IndexHit found = FindIndexHit(jobID.GetUTF16()); found.job) {
+      // The job's ID is the one asked, and has no "@": its path is that ID.
+      if (found.pathIsID) {
+        topLevelIndex = static_cast<int32>(found.entry.root);
         indexVersion = fIndexVersion;
-        return PMString(found->id);
+        return found.job->PeekJobID();
       }
       // A path other than the ID (a version suffix cut, or ancestors) is
       // looked for anew by whoever asks where it stands, so no position goes
       // with it.
-      if (found->entry.length == 0 && jobID.IndexOfCharacter(u'@') < 0)
-        return fJobList[found->entry.root].GenerateTreeNodeID();
+      if (found.entry.length == 0 && jobID.IndexOfCharacter(u'@') < 0) return found.job->GenerateTreeNodeID();
     }
   }
   return GenerateTreeNodeID(jobID);
@@ -438,19 +437,14 @@ void CQZJobsModel::CollectDescendantIDs(const PMString& jobID, K2Vector<PMString
 // which moves the records below them.
 const CQZJobTO* CQZJobsModel::ReadInIndex(const PMString& jobID) {
   if (!fIndexValid) BuildIndex();
-  const IndexEntry* found = FindIndexEntry(jobID.GetUTF16());
-  if (!found) return nullptr;
-  const IndexEntry& entry = *found;
-  const CQZJobTO* job = &fJobList[entry.root];
-  for (uint32_t step = 0; step < entry.length; ++step) job = &job->GetChildJobs()[fIndexPaths[entry.start + step]];
-  return job;
+  return FindIndexHit(jobID.GetUTF16()).job;
 }
 
 CQZJobTO* CQZJobsModel::FindInIndex(const PMString& jobID) {
   if (!fIndexValid) BuildIndex();
-  const IndexEntry* found = FindIndexEntry(jobID.GetUTF16());
-  if (!found) return nullptr;
-  const IndexEntry& entry = *found;
+  const IndexHit found = FindIndexHit(jobID.GetUTF16());
+  if (!found.job) return nullptr;
+  const IndexEntry& entry = found.entry;
   CQZJobTO& root = fJobList[entry.root];
   if (entry.length == 0) return &root;
   const std::vector<size_t> path(fIndexPaths.begin() + entry.start, fIndexPaths.begin() + entry.start + entry.length);
@@ -493,32 +487,74 @@ bool IsOwnNodePath(const std::u16string& id) {
 }
 }  // namespace
 
-const CQZJobsModel::IndexSlot* CQZJobsModel::FindIndexSlot(const std::u16string& id) const {
-  if (fIndex.empty()) return nullptr;
+CQZJobsModel::IndexEntry CQZJobsModel::IndexEntryOf(uint32_t ref) const {
+  if (ref & kIndexBelowRoot) {
+    const uint32_t at = ref & ~kIndexBelowRoot;
+    return IndexEntry{fIndexPaths[at], at + 2, fIndexPaths[at + 1]};
+  }
+  return IndexEntry{ref & ~kIndexPathIsID, 0, 0};
+}
+
+// Bounds are checked at every step: an index read while the list changed
+// under it answers "not found", never a record past the list's end.
+const CQZJobTO* CQZJobsModel::IndexRecord(const IndexEntry& entry) const {
+  if (entry.root >= fJobList.size()) return nullptr;
+  const CQZJobTO* job = &fJobList[entry.root];
+  for (uint32_t step = 0; step < entry.length; ++step) {
+    const K2Vector<CQZJobTO>& children = job->GetChildJobs();
+    const uint32_t at = fIndexPaths[entry.start + step];
+    if (at >= children.size()) return nullptr;
+    job = &children[at];
+  }
+  return job;
+}
+
+CQZJobsModel::IndexHit CQZJobsModel::FindIndexHit(const std::u16string& id) const {
+  IndexHit hit;
+  if (fIndex.empty()) return hit;
   const size_t hash = std::hash<std::u16string>()(id);
   const uint32_t kept = SlotHash(hash);
   const size_t mask = fIndex.size() - 1;
-  const uint32_t* hashes = fIndexHashes.data();
+  const IndexSlot* slots = fIndex.data();
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    if (hashes[at] == 0) return nullptr;
-    if (hashes[at] == kept && SameID(fIndex[at].id, id)) return &fIndex[at];
+    if (slots[at].hash == 0) return hit;
+    if (slots[at].hash != kept) continue;
+    const uint32_t ref = slots[at].ref;
+    const IndexEntry entry = IndexEntryOf(ref);
+    const CQZJobTO* job = IndexRecord(entry);
+    if (job && SameID(job->PeekJobID().GetUTF16(), id)) {
+      hit.entry = entry;
+      hit.pathIsID = (ref & (kIndexBelowRoot | kIndexPathIsID)) == kIndexPathIsID;
+      hit.job = job;
+      return hit;
+    }
   }
 }
 
-bool CQZJobsModel::AddIndexEntry(const std::u16string& id, const IndexEntry& entry, bool pathIsID) {
+bool CQZJobsModel::AddIndexEntry(const std::u16string& id, uint32_t root, const std::vector<uint32_t>& path,
+                                 bool pathIsID) {
   const size_t hash = std::hash<std::u16string>()(id);
   const uint32_t kept = SlotHash(hash);
   const size_t mask = fIndex.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    if (fIndexHashes[at] == 0) {
-      fIndexHashes[at] = kept;
-      IndexSlot& slot = fIndex[at];
-      slot.id = id;
-      slot.entry = entry;
-      slot.pathIsID = pathIsID;
+    IndexSlot& slot = fIndex[at];
+    if (slot.hash == 0) {
+      slot.hash = kept;
+      // A top-level job is its position alone; the one past what the bits
+      // hold (a list of a billion jobs) is kept as the jobs below a root are.
+      if (path.empty() && root < kIndexPathIsID) {
+        slot.ref = root | (pathIsID ? kIndexPathIsID : 0u);
+      } else {
+        slot.ref = static_cast<uint32_t>(fIndexPaths.size()) | kIndexBelowRoot;
+        fIndexPaths.push_back(root);
+        fIndexPaths.push_back(static_cast<uint32_t>(path.size()));
+        fIndexPaths.insert(fIndexPaths.end(), path.begin(), path.end());
+      }
       return true;
     }
-    if (fIndexHashes[at] == kept && fIndex[at].id == id) return false;
+    if (slot.hash != kept) continue;
+    const CQZJobTO* held = IndexRecord(IndexEntryOf(slot.ref));
+    if (held && SameID(held->PeekJobID().GetUTF16(), id)) return false;
   }
 }
 
@@ -531,7 +567,6 @@ void CQZJobsModel::BuildIndex() {
   size_t slots = 16;
   while (slots < records + records / 4 + 1) slots *= 2;
   fIndex.assign(slots, IndexSlot());
-  fIndexHashes.assign(slots, 0);
   std::vector<uint32_t> path;
   for (size_t root = 0; root < fJobList.size(); ++root) IndexTree(fJobList[root], static_cast<uint32_t>(root), path);
   fIndexValid = true;
@@ -540,11 +575,9 @@ void CQZJobsModel::BuildIndex() {
 }
 
 void CQZJobsModel::IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uint32_t>& path) {
-  IndexEntry entry{root, static_cast<uint32_t>(fIndexPaths.size()), static_cast<uint32_t>(path.size())};
-  const PMString id = job.GetJobID();
+  const PMString& id = job.PeekJobID();
   const bool pathIsID = path.empty() && !job.HasParent() && IsOwnNodePath(id.GetUTF16());
-  if (AddIndexEntry(id.GetUTF16(), entry, pathIsID))
-    fIndexPaths.insert(fIndexPaths.end(), path.begin(), path.end());
+  AddIndexEntry(id.GetUTF16(), root, path, pathIsID);
   const K2Vector<CQZJobTO>& children = job.GetChildJobs();
   for (size_t i = 0; i < children.size(); ++i) {
     path.push_back(static_cast<uint32_t>(i));
@@ -556,7 +589,6 @@ void CQZJobsModel::IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uin
 void CQZJobsModel::InvalidateIndex() {
   fIndexValid = false;
   fIndex.clear();
-  fIndexHashes.clear();
   fIndexPaths.clear();
   fExtraIndexValid = false;
   fExtraIndex.clear();

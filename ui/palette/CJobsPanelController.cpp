@@ -183,15 +183,21 @@ void CJobsPanelController::DropHeldSelection() {
 K2Vector<PMString> CJobsPanelController::ReadSelectedJobs(int16 withChildren, int16 bareIds) {
   InterfacePtr<ITreeViewController> tree(QueryTreeController());
   if (!tree) return K2Vector<PMString>();
-  const NodeIDList selected = tree->GetSelectedItems();
-  // By job ID, two selected rows of one job are that job once (the Home ›
-  // Multiple values of two jobs, and the one-job actions greyed, otherwise);
-  // node paths tell the rows apart.
-  const NodeIDList nodes = bareIds ? QZJobSelection::OnePerJob(selected) : selected;
-  return BuildJobs(K2Vector<NodeID>(nodes.begin(), nodes.end()), withChildren, bareIds);
+  // The rows are moved on, never copied: a search selects thousands, each
+  // row a block of its own. By job ID, two selected rows of one job are that
+  // job once (the Home › Multiple values of two jobs, and the one-job
+  // actions greyed, otherwise); node paths tell the rows apart.
+  NodeIDList nodes = tree->GetSelectedItems();
+  if (bareIds) nodes = QZJobSelection::OnePerJob(std::move(nodes));
+  return JobsOfNodes(nodes, withChildren, bareIds);
 }
 
 K2Vector<PMString> CJobsPanelController::BuildJobs(const K2Vector<NodeID>& nodes, int16 withChildren, int16 bareIds) {
+  return JobsOfNodes(nodes, withChildren, bareIds);
+}
+
+K2Vector<PMString> CJobsPanelController::JobsOfNodes(const std::vector<NodeID>& nodes, int16 withChildren,
+                                                    int16 bareIds) {
   InterfacePtr<IControlView> panel(this, IID_ICONTROLVIEW);
   return QZJobSelection::BuildJobs(nodes, withChildren != 0, bareIds != 0, [&panel](const PMString& jobID) {
     return CJobsUIUtils::GetChildrenJobIDs(jobID, panel.get());

@@ -457,6 +457,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   InterfacePtr<ITreeViewController> QueryTreeController();
   // The selected jobs as the tree has them now (GetSelectedJobs without a hold).
   K2Vector<PMString> ReadSelectedJobs(int16 withChildren, int16 bareIds);
+  // The jobs of those rows, as BuildJobs gives them.
+  K2Vector<PMString> JobsOfNodes(const std::vector<NodeID>& nodes, int16 withChildren, int16 bareIds);
   // The held reading goes; the next question within the hold reads again.
   void DropHeldSelection();
   // Shows, hides or turns the pane as `act` says; nothing without the splitter.

@@ -26,7 +26,7 @@ K2Vector<PMString> BuildJobs(const std::vector<NodeID>& nodes, bool withChildren
   return jobs;
 }
 
-std::vector<NodeID> OnePerJob(const std::vector<NodeID>& nodes) {
+std::vector<NodeID> OnePerJob(std::vector<NodeID> nodes) {
   // The selection is asked for many times whenever a menu's items are
   // enabled, and mostly lists each job once: the IDs' hashes are compared
   // first, and the IDs themselves only when two hashes meet.
@@ -40,9 +40,9 @@ std::vector<NodeID> OnePerJob(const std::vector<NodeID>& nodes) {
   std::vector<NodeID> kept;
   kept.reserve(nodes.size());
   std::unordered_set<std::u16string> jobs;
-  for (const NodeID& node : nodes) {
+  for (NodeID& node : nodes) {
     const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
-    if (!job || jobs.insert(job->GetJobID(kTrue).GetUTF16()).second) kept.push_back(node);
+    if (!job || jobs.insert(job->GetJobID(kTrue).GetUTF16()).second) kept.push_back(std::move(node));
   }
   return kept;
 }
@@ -72,8 +72,12 @@ void SelectPaths(ITreeViewController& tree, const K2Vector<PMString>& paths, boo
   // allocator sweep them all first.
   std::vector<NodeID> nodes;
   nodes.reserve(paths.size());
-  tree.DeselectAll(notify ? kTrue : kFalse, kTrue);
   for (const PMString& path : paths) nodes.push_back(QZJobsTONodeID::Create(path));
+  SelectNodes(tree, std::move(nodes), notify);
+}
+
+void SelectNodes(ITreeViewController& tree, std::vector<NodeID>&& nodes, bool notify) {
+  tree.DeselectAll(notify ? kTrue : kFalse, kTrue);
   tree.SelectNodes(std::move(nodes), notify ? kTrue : kFalse);
 }
 

@@ -24,14 +24,19 @@ K2Vector<PMString> BuildJobs(const std::vector<NodeID>& nodes, bool withChildren
                              const ChildrenOf& children);
 // The nodes with each job's first row only: a job the panel lists twice (at
 // the top and inside its open folder) is one job however many of its rows
-// are selected.
-std::vector<NodeID> OnePerJob(const std::vector<NodeID>& nodes);
+// are selected. Taken and given back by value: a search selects thousands
+// of rows, each a block of its own, and a list with no job twice is handed
+// back as it came, not copied.
+std::vector<NodeID> OnePerJob(std::vector<NodeID> nodes);
 // The jobs' names in the panel's model (the workspace's without one).
 K2Vector<PMString> BuildJobNames(const std::vector<NodeID>& nodes, InterfacePtr<IQZJobsModel>& model);
 // Whether a job's name holds the searched words, whatever their case.
 bool NameMatches(const PMString& name, const PMString& searched);
 // Replaces the tree's selection with the rows of those node paths.
 void SelectPaths(ITreeViewController& tree, const K2Vector<PMString>& paths, bool notify);
+// Replaces the tree's selection with those rows, made by the caller before
+// the old selection is freed (see SelectPaths).
+void SelectNodes(ITreeViewController& tree, std::vector<NodeID>&& nodes, bool notify);
 // Replaces the tree's selection with the rows of those jobs, each found in
 // the model by its ID.
 void SelectJobIDs(ITreeViewController& tree, IQZJobsModel& model, const K2Vector<PMString>& jobIDs, bool notify);

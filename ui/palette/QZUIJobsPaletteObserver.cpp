@@ -6,6 +6,7 @@
 #include "QZUIJobsPaletteObserver.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "CJobsPanelUtils.h"
@@ -56,11 +57,15 @@ namespace {
 // lists the hits with the jobs above them, and a hit inside a closed row is
 // a hit nobody sees. Only what the result holds is walked (nothing is
 // fetched); the depth bound keeps a looped parent chain from running away.
+// Each hit's row is made here, once, and handed on to be selected: a search
+// of a big list hits thousands, and a list of their paths beside the rows
+// made of them would hold each path twice.
 void QZUIJobsPaletteObserverOpenRowsAbove(IQZJobsModel* model, ITreeViewMgr* tree, const PMString& jobID,
                                           const PMString& nodePath, int32 depth, const PMString& searched,
-                                          K2Vector<PMString>* hits) {
+                                          std::vector<NodeID>* hits) {
   if (depth > 64) return;
-  if (!searched.IsEmpty() && QZJobSelection::NameMatches(model->GetJobName(jobID), searched)) hits->push_back(nodePath);
+  if (!searched.IsEmpty() && QZJobSelection::NameMatches(model->GetJobName(jobID), searched))
+    hits->push_back(QZJobsTONodeID::Create(nodePath));
   const int32 children = model->GetJobCount(jobID, kFalse);
   if (children <= 0) return;
   tree->ExpandNode(QZJobsTONodeID::Create(nodePath), kTrue);
@@ -264,7 +269,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
       return;
     }
     const int32 topLevel = model->GetJobCount(PMString(), kFalse);
-    K2Vector<PMString> hits;
+    std::vector<NodeID> hits;
     for (int32 i = 0; i < topLevel; ++i) {
       const PMString jobID = model->GetJobID(i, PMString());
       if (!jobID.IsEmpty()) QZUIJobsPaletteObserverOpenRowsAbove(model.get(), rows.get(), jobID, jobID, 0, searched, &hits);
@@ -276,7 +281,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     InterfacePtr<ITreeViewController> selection(tree, IID_ITREEVIEWCONTROLLER);
     if (searched == selectedHitsOf_ || hits.empty() || !selection) return;
     selectedHitsOf_ = searched;
-    QZJobSelection::SelectPaths(*selection, hits, true);
+    QZJobSelection::SelectNodes(*selection, std::move(hits), true);
   }
   // What left the list (assigned away, deleted, filtered or searched out)
   // leaves the selection: the breadcrumb and the pane name only jobs the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <unordered_map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "CQZMXmlUtils.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
+#include "IQZJobTreePlaces.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "ISubject.h"
@@ -495,6 +497,108 @@ TEST_F(JobsModelTest, PositionsAndParentsAreReadFromTheTreeWithoutRunningOffItsE
   EXPECT_EQ(model->GetJobIndex(roots[1].GetJobID()), 1);
   EXPECT_EQ(model->GetJobIndex("nobody"), -1);
   EXPECT_TRUE(server_->Requests().empty());
+}
+
+namespace {
+std::string ListItem(const std::string& id, const std::string& name, const std::string& children = "") {
+  std::string xml = "<modelObjectTO><name>" + name + "</name><uniqueIdentifier>" + id + "</uniqueIdentifier>";
+  if (!children.empty()) xml += "<details><hasSubJobs>true</hasSubJobs></details><children>" + children + "</children>";
+  return xml + "</modelObjectTO>";
+}
+
+std::string ListReply(const std::string& items) {
+  return "<ServerResponse><success>true</success><resultList>" + items + "</resultList></ServerResponse>";
+}
+
+// Two IDs whose hashes meet where the model's index keeps them apart: the
+// same upper half (what a slot keeps of the hash) and the same low bits
+// (where a probe starts in a table of a few jobs), found by trying numbered
+// IDs. Only the job's own ID then tells which job a slot stands for.
+std::pair<std::string, std::string> IDsWhoseHashesMeet() {
+  std::unordered_map<uint64_t, uint32_t> seen;
+  for (uint32_t i = 0;; ++i) {
+    const std::string id = "C" + std::to_string(i);
+    const uint64_t hash = std::hash<std::u16string>()(std::u16string(id.begin(), id.end()));
+    const uint64_t key = (hash >> 32) << 4 | (hash & 0xF);
+    const auto [at, added] = seen.emplace(key, i);
+    if (!added) return {"C" + std::to_string(at->second), id};
+  }
+}
+}  // namespace
+
+TEST_F(JobsModelTest, IDsWhoseHashesMeetAreToldApartByEveryLookup) {
+  const auto [first, second] = IDsWhoseHashesMeet();
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  InterfacePtr<IQZJobTreePlaces> places(model.get(), IID_IQZJOBTREEPLACES);
+  ASSERT_TRUE(places);
+  model->Create(PMString(ListReply(ListItem(first, "First") + ListItem(second, "Second"))));
+  const struct {
+    std::string id;
+    const char* name;
+    int32 index;
+  } held[] = {{first, "First", 0}, {second, "Second", 1}};
+  for (const auto& job : held) {
+    SCOPED_TRACE(job.id);
+    const CQZJobTO* found = model->PeekJob(PMString(job.id));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(U8(found->GetJobName()), job.name);
+    EXPECT_EQ(model->GetJobIndex(PMString(job.id)), job.index);
+    EXPECT_EQ(model->GetChildIndex(PMString(), PMString(job.id)), job.index);
+    int32 topLevel = -1;
+    uint64 version = 0;
+    EXPECT_EQ(U8(places->GenerateTreeNodeID(PMString(job.id), topLevel, version)), job.id);
+    EXPECT_EQ(topLevel, job.index);
+  }
+
+  // The list without the first: its ID, whose hash the second's slot keeps,
+  // is no job of the list.
+  model->Create(PMString(ListReply(ListItem(second, "Second"))));
+  EXPECT_EQ(model->GetJobIndex(PMString(second)), 0);
+  EXPECT_EQ(model->GetJobIndex(PMString(first)), -1);
+  EXPECT_EQ(model->GetChildIndex(PMString(), PMString(first)), -1);
+  EXPECT_TRUE(model->GetParentByID(PMString(first)).IsEmpty());
+  int32 topLevel = -1;
+  uint64 version = 0;
+  places->GenerateTreeNodeID(PMString(first), topLevel, version);
+  EXPECT_EQ(topLevel, -1);
+}
+
+// A child listed under two parents is found where it first stands; a job
+// taken out of the list is found no more, and the jobs after it where they
+// stand now. (The list is kept sorted by name.)
+TEST_F(JobsModelTest, AJobListedTwiceIsFoundAtItsFirstPlaceAndARemovedJobNoMore) {
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  const std::string first = ListItem("P1", "Folder One", ListItem("X", "Shared First") + ListItem("Y", "Own"));
+  const std::string second = ListItem("P2", "Folder Two", ListItem("Z", "Other") + ListItem("X", "Shared Second"));
+  model->Create(PMString(ListReply(first + second + ListItem("X", "Shared Top"))));
+  ASSERT_EQ(model->GetJobList().size(), 3u);
+  ASSERT_EQ(model->GetJobList()[0].GetChildCount(), 2);
+  struct Place {
+    const char* id;
+    const char* name;
+    const char* parent;
+    int32 index;
+  };
+  const auto expectFound = [&model](const std::vector<Place>& places) {
+    for (const Place& job : places) {
+      SCOPED_TRACE(job.id);
+      const CQZJobTO* found = model->PeekJob(job.id);
+      ASSERT_TRUE(found);
+      EXPECT_EQ(U8(found->GetJobName()), job.name);
+      EXPECT_EQ(U8(model->GetParentByID(job.id)), job.parent);
+      EXPECT_EQ(model->GetJobIndex(job.id), job.index);
+    }
+  };
+  expectFound({{"X", "Shared First", "P1", 1},
+               {"Y", "Own", "P1", 0},
+               {"Z", "Other", "P2", 0},
+               {"P2", "Folder Two", "", 1}});
+  EXPECT_EQ(model->GetChildIndex("P2", "X"), 1) << "asked under a parent, the parent's own child";
+
+  model->RemoveJobFromRoot("P1");
+  EXPECT_EQ(model->GetJobIndex("P1"), -1);
+  EXPECT_EQ(model->GetJobIndex("Y"), -1);
+  expectFound({{"X", "Shared Second", "P2", 1}, {"Z", "Other", "P2", 0}, {"P2", "Folder Two", "", 0}});
 }
 
 class GeneratedJobsTest : public JobsModelTest {

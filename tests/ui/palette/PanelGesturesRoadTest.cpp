@@ -468,7 +468,7 @@ TEST_F(PanelGesturesRoadTest, TheSearchBoxSearchesOnReturnClearsOnEscapeAndItsBu
 }
 
 // A search's hit deep in the tree shows: the rows above it open, not
-// only the closed top row that holds it.
+// only the closed top row that holds it, and the hit's row is selected.
 TEST_F(PanelGesturesRoadTest, ASearchOpensTheRowsAboveItsHits) {
   // The hit, three rows down, is the user's (the panel searches their jobs).
   std::optional<qzserver::StoredJob> hit = server_->Jobs().Get("H1111");
@@ -488,6 +488,11 @@ TEST_F(PanelGesturesRoadTest, ASearchOpensTheRowsAboveItsHits) {
       },
       5000))
       << "the hit's row is not shown";
+  // The new search selects its hit's row, by its path, and nothing else.
+  const K2Vector<PMString> selected = controller_->GetSelectedJobs(0, 0);
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(selected[0].GetUTF8String(), "H1111@H111@H11@H1");
+  EXPECT_EQ(controller_->GetSelectedJobs(0, 1), K2Vector<PMString>{PMString("H1111")}) << "by its bare ID";
 }
 
 // The panel's toolbar: each button shows its own text as tooltip; refresh
