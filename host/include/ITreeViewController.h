@@ -3,6 +3,7 @@
 // which its subject tells of kListSelectionChangedMessage) and its rows and
 // expansion (ITreeViewMgr, IID_ITREEVIEWMGR; kNodeExpandedMessage and
 // kNodeCollapsedMessage with the NodeID* as changedBy).
+#include <functional>
 #include <vector>
 
 #include "IPMUnknown.h"
@@ -29,6 +30,11 @@ class ITreeViewController : public IPMUnknown {
   virtual bool16 IsSelected(const NodeID& node) const = 0;
   // The selected nodes in the order they were selected.
   virtual NodeIDList GetSelectedItems() const = 0;
+  // Hands the selected nodes to `visit` in the order they were selected,
+  // until it answers false. A question about the first rows (is anything
+  // selected, one job or several) reads them where they are, not a copy of
+  // a selection of thousands.
+  virtual void VisitSelectedItems(const std::function<bool(const NodeID&)>& visit) const = 0;
   // The selected nodes in the order the rows are shown.
   virtual NodeIDList GetSelectedItemsDisplayOrder() const = 0;
 };

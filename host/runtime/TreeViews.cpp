@@ -255,6 +255,10 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
     for (const NodeID* node : selected_) items.push_back(*node);
     return items;
   }
+  void VisitSelectedItems(const std::function<bool(const NodeID&)>& visit) const override {
+    for (const NodeID* node : selected_)
+      if (!visit(*node)) return;
+  }
   NodeIDList GetSelectedItemsDisplayOrder() const override {
     auto adapter = AdapterOf(this);
     std::vector<std::pair<std::vector<int32>, size_t>> rows;

@@ -139,6 +139,10 @@ class IJobsPanelController : public IPMUnknown {
   virtual int32 GetPanelID() = 0;
   // the selected jobs in selection order
   virtual K2Vector<PMString> GetSelectedJobs(int16 withChildren, int16 bareIds) = 0;
+  // The first `most` of GetSelectedJobs(0, 1), the rest of the selection
+  // left unread: whether one job or several are selected, asked whenever the
+  // selection changes, costs the same for a search's thousands of hits.
+  virtual K2Vector<PMString> GetFirstSelectedJobs(int32 most) = 0;
   // While held, GetSelectedJobs(0, 1) answers the selection as it was first
   // read in the hold: a menu's or the toolbox's update asks for it once per
   // item and per test, and with thousands of jobs selected each reading costs

@@ -5,6 +5,9 @@
 // info and its widgets, found by ID over the panel's whole widget tree.
 #include "CJobsPanelController.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "ComponentModel.h"
 #include "IQZJobGridColumnInfo.h"
 #include "IQZJobsController.h"
@@ -166,6 +169,18 @@ K2Vector<PMString> CJobsPanelController::GetSelectedJobs(int16 withChildren, int
   return fHeldSelection;
 }
 
+K2Vector<PMString> CJobsPanelController::GetFirstSelectedJobs(int32 most) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils || !utils->IsLoggedIn() || most <= 0) return K2Vector<PMString>();
+  // Within a hold the answer is the held reading's, as GetSelectedJobs'.
+  if (fSelectionHolds > 0 && fHeldSelectionRead) {
+    const size_t count = std::min(fHeldSelection.size(), static_cast<size_t>(most));
+    return K2Vector<PMString>(fHeldSelection.begin(), fHeldSelection.begin() + static_cast<std::ptrdiff_t>(count));
+  }
+  InterfacePtr<ITreeViewController> tree(QueryTreeController());
+  return tree ? QZJobSelection::FirstJobs(*tree, static_cast<size_t>(most)) : K2Vector<PMString>();
+}
+
 void CJobsPanelController::HoldSelection() { ++fSelectionHolds; }
 
 void CJobsPanelController::ReleaseSelection() {
@@ -204,7 +219,7 @@ K2Vector<PMString> CJobsPanelController::JobsOfNodes(const std::vector<NodeID>& 
   });
 }
 
-bool16 CJobsPanelController::AnyJobSelected() { return GetSelectedJobs(0, 1).empty() ? kFalse : kTrue; }
+bool16 CJobsPanelController::AnyJobSelected() { return GetFirstSelectedJobs(1).empty() ? kFalse : kTrue; }
 
 K2Vector<PMString> CJobsPanelController::GetSelectedJobNames() {
   InterfacePtr<ITreeViewController> tree(QueryTreeController());

@@ -50,6 +50,7 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
 
   // --- the selection ---
   K2Vector<PMString> GetSelectedJobs(int16 withChildren, int16 bareIds) override;
+  K2Vector<PMString> GetFirstSelectedJobs(int32 most) override;
   void HoldSelection() override;
   void ReleaseSelection() override;
   K2Vector<PMString> BuildJobs(const K2Vector<NodeID>& nodes, int16 withChildren, int16 bareIds) override;
@@ -453,6 +454,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
 
  private:
   static void LogInfo(const char* method, const PMString& text);
+  // How many selected jobs a question about all of them reads at a time.
+  static constexpr size_t kSelectionSlice = 4096;
   // The jobs tree's selection; nullptr without the tree or its controller.
   InterfacePtr<ITreeViewController> QueryTreeController();
   // The selected jobs as the tree has them now (GetSelectedJobs without a hold).

@@ -7,10 +7,13 @@
 
 #include "IPanelControlData.h"
 #include "IQZJobsController.h"
+#include "IQZUtils.h"
 #include "ISplitterPanelControlData.h"
 #include "ISubject.h"
 #include "QZDetailPaneIDs.h"
 #include "QZDetailPaneLayout.h"
+#include "QZJobSelection.h"
+#include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
@@ -124,8 +127,21 @@ bool16 CJobsPanelController::CanEdit() {
   LogInfo("CanEdit", PMString());
   InterfacePtr<IQZJobsController> controller(this, IID_IQZJOBSCONTROLLER);
   if (!controller) return kFalse;
-  const K2Vector<PMString> selected = GetSelectedJobs(0, 1);
-  return selected.empty() || controller->CanEdit(selected) ? kTrue : kFalse;
+  if (fSelectionHolds > 0) {
+    const K2Vector<PMString> selected = GetSelectedJobs(0, 1);
+    return selected.empty() || controller->CanEdit(selected) ? kTrue : kFalse;
+  }
+  // One job that may be edited is enough: the selection is asked about a
+  // slice at a time, not copied whole (a search selects thousands).
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<ITreeViewController> tree(QueryTreeController());
+  if (!utils || !utils->IsLoggedIn() || !tree) return kTrue;
+  bool any = false;
+  const bool editable = QZJobSelection::AnySlice(*tree, kSelectionSlice, [&](const K2Vector<PMString>& jobs) {
+    any = true;
+    return controller->CanEdit(jobs) != kFalse;
+  });
+  return !any || editable ? kTrue : kFalse;
 }
 
 void CJobsPanelController::ManageEditControlWidgets(int16 show) {
@@ -137,7 +153,7 @@ void CJobsPanelController::ManageEditControlWidgets(int16 show) {
 }
 
 void CJobsPanelController::ManageNameEditControlWidgets() {
-  const bool editable = GetSelectedJobs(0, 1).size() == 1 && CanEdit();
+  const bool editable = GetFirstSelectedJobs(2).size() == 1 && CanEdit();
   ShowOrHideWidget(qzdetail::kEditNameWidgetID, editable);
   EnableOrDisableWidget(qzdetail::kEditNameWidgetID, editable);
   ShowOrHideWidget(qzdetail::kSaveNameWidgetID, 0);

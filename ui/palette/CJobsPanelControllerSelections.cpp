@@ -121,15 +121,18 @@ void CJobsPanelController::ShowBreadcrumb() {
     ShowBreadcrumbWithText(transfer->GetProgressText());
     return;
   }
-  const K2Vector<PMString> selected = GetSelectedJobs(0, 1);
   // An outcome stays until the person chooses other rows: the model change
   // that follows the action it tells of came some milliseconds after it and
-  // put the path back before anyone could read it.
-  if (fHasOutcome && selected == fOutcomeSelection) {
+  // put the path back before anyone could read it. Only then is the whole
+  // selection compared; the line itself needs no more than two jobs (one
+  // job's path, or several), and a search selects thousands.
+  if (fHasOutcome && GetSelectedJobs(0, 1) == fOutcomeSelection) {
     ShowLine(fOutcome);
     return;
   }
   fHasOutcome = false;
+  fOutcomeSelection.clear();
+  const K2Vector<PMString> selected = GetFirstSelectedJobs(2);
   ShowOrHideWidget(qzpalette::kJobsCountWidgetID, selected.empty() ? 1 : 0);
   ShowOrHideWidget(kBreadcrumbWidgetID, selected.empty() ? 0 : 1);
   if (selected.empty()) return;

@@ -443,7 +443,8 @@ void QZDetailPaneActions::EnableOrDisableToolBarWidgets() {
   InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
   if (!c) return;
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  const K2Vector<PMString> selected = c->GetSelectedJobs(0, 1);
+  // Two jobs are enough to tell one from several.
+  const K2Vector<PMString> selected = c->GetFirstSelectedJobs(2);
   InterfacePtr<IQZJobsController> controller(boss_, IID_IQZJOBSCONTROLLER);
   const bool loggedIn = utils && utils->IsLoggedIn();
   // Refresh asks the server for the panel's jobs: without a session there

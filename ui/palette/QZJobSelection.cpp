@@ -47,6 +47,35 @@ std::vector<NodeID> OnePerJob(std::vector<NodeID> nodes) {
   return kept;
 }
 
+K2Vector<PMString> FirstJobs(const ITreeViewController& tree, size_t most) {
+  K2Vector<PMString> jobs;
+  if (most == 0) return jobs;
+  tree.VisitSelectedItems([&jobs, most](const NodeID& node) {
+    const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
+    if (!job) return true;
+    PMString id = job->GetJobID(kTrue);
+    if (std::find(jobs.begin(), jobs.end(), id) == jobs.end()) jobs.push_back(std::move(id));
+    return jobs.size() < most;
+  });
+  return jobs;
+}
+
+bool AnySlice(const ITreeViewController& tree, size_t slice,
+              const std::function<bool(const K2Vector<PMString>& jobIDs)>& ask) {
+  const size_t most = std::max<size_t>(slice, 1);
+  K2Vector<PMString> jobs;
+  bool answered = false;
+  tree.VisitSelectedItems([&](const NodeID& node) {
+    if (const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node)) jobs.push_back(job->GetJobID(kTrue));
+    if (jobs.size() < most) return true;
+    answered = ask(jobs);
+    jobs.clear();
+    return !answered;
+  });
+  if (!answered && !jobs.empty()) answered = ask(jobs);
+  return answered;
+}
+
 K2Vector<PMString> BuildJobNames(const std::vector<NodeID>& nodes, InterfacePtr<IQZJobsModel>& model) {
   K2Vector<PMString> names;
   for (const NodeID& node : nodes)

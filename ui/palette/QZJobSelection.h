@@ -28,6 +28,17 @@ K2Vector<PMString> BuildJobs(const std::vector<NodeID>& nodes, bool withChildren
 // of rows, each a block of its own, and a list with no job twice is handed
 // back as it came, not copied.
 std::vector<NodeID> OnePerJob(std::vector<NodeID> nodes);
+// The bare IDs of the first `most` jobs the tree has selected, in selection
+// order and each job once, as OnePerJob then BuildJobs give them: enough to
+// tell none, one job and several apart (two rows of one job are one job)
+// without reading the rest of a selection of thousands.
+K2Vector<PMString> FirstJobs(const ITreeViewController& tree, size_t most);
+// Hands the selected jobs' bare IDs to `ask` in selection order, in slices
+// of at most `slice`, until it answers true; whether one did. A job whose
+// rows fall in two slices comes in both. Nothing is asked without a
+// selection.
+bool AnySlice(const ITreeViewController& tree, size_t slice,
+              const std::function<bool(const K2Vector<PMString>& jobIDs)>& ask);
 // The jobs' names in the panel's model (the workspace's without one).
 K2Vector<PMString> BuildJobNames(const std::vector<NodeID>& nodes, InterfacePtr<IQZJobsModel>& model);
 // Whether a job's name holds the searched words, whatever their case.

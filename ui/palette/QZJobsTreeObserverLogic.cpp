@@ -128,12 +128,16 @@ bool QZJobsTreeObserverLogic::SaveJobDetails() {
 
 void QZJobsTreeObserverLogic::RefreshJobDetails(bool withDetails) {
   if (!HasController()) return;
-  const K2Vector<PMString> nodes = SelectedNodes();
-  EnableOrDisableToolBarWidgets(nodes);
+  // The rows' paths are listed only for the pane, which keeps them: the
+  // rest asks whether there are any, and a search selects thousands.
+  const bool details = withDetails && IsWidgetVisible(kQZUIDetailPaneWidgetID);
+  const K2Vector<PMString> nodes = details ? SelectedNodes() : K2Vector<PMString>();
+  const bool any = details ? !nodes.empty() : AnyNodeSelected();
+  EnableOrDisableToolBarWidgets(any);
   NotifyRefreshPreviews();
   ShowBreadcrumb();
-  if (!nodes.empty()) {
-    if (withDetails && IsWidgetVisible(kQZUIDetailPaneWidgetID)) SetJobDetails(nodes);
+  if (any) {
+    if (details) SetJobDetails(nodes);
   } else {
     ClearJobsDetailPanel();
     DisableSectionWidgets();

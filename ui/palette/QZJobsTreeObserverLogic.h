@@ -70,7 +70,10 @@ class QZJobsTreeObserverLogic {
   virtual void SelectJobsByNodeIDs(const K2Vector<PMString>& nodeIDs) = 0;
   // The node paths the tree has selected, in selection order.
   virtual K2Vector<PMString> SelectedNodes() = 0;
-  virtual void EnableOrDisableToolBarWidgets(const K2Vector<PMString>& nodes) = 0;
+  // Whether any row is selected; a tree that can tell without listing every
+  // row's path answers that way.
+  virtual bool AnyNodeSelected() { return !SelectedNodes().empty(); }
+  virtual void EnableOrDisableToolBarWidgets(bool anySelected) = 0;
   virtual void NotifyRefreshPreviews() = 0;
   virtual void ShowBreadcrumb() = 0;
   // Fills the pane from the selected jobs' records (the names, metadata and

@@ -487,14 +487,18 @@ class PanelTreeLogic : public QZJobsTreeObserverLogic {
     auto c = Controller();
     return c ? c->GetSelectedJobs(0, 0) : K2Vector<PMString>();
   }
-  void EnableOrDisableToolBarWidgets(const K2Vector<PMString>& nodes) override {
+  bool AnyNodeSelected() override {
+    auto c = Controller();
+    return c && c->AnyJobSelected();
+  }
+  void EnableOrDisableToolBarWidgets(bool anySelected) override {
     // The new-job button: logged in, and no job selected or exactly one that
     // may have children.
     auto c = Controller();
     if (!c) return;
     bool enable = IsLoggedIn();
-    if (enable && !nodes.empty()) {
-      const K2Vector<PMString> jobs = c->GetSelectedJobs(0, 1);
+    if (enable && anySelected) {
+      const K2Vector<PMString> jobs = c->GetFirstSelectedJobs(2);
       InterfacePtr<IQZJobsController> jobsController = JobsController();
       enable = jobs.size() == 1 && jobsController && jobsController->CanHaveNewChildren(jobs[0]) > 0;
     }

@@ -16,6 +16,7 @@
 #include "JobRoutes.h"
 #include "QZJobsTONodeID.h"
 #include "QZUIID.h"
+#include "ITextControlData.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUISelectionHold.h"
 #include "UITestSupport.h"
@@ -45,10 +46,10 @@ class JobSelectionTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
     qzuitest::RegisterUIStrings();
-    LogInToNewServer([](qzserver::StandInServer& server) {
-      server.AddGet(qzserver::kJobChildrenPath, [](const qzserver::Request&, qzserver::Response& response) {
+    LogInToNewServer([children = ChildrenXml()](qzserver::StandInServer& server) {
+      server.AddGet(qzserver::kJobChildrenPath, [children](const qzserver::Request&, qzserver::Response& response) {
         qzserver::Envelope envelope;
-        envelope.resultList = Child("201") + Child("202");
+        envelope.resultList = children;
         response.SetEnvelope(envelope);
       });
     });
@@ -63,8 +64,15 @@ class JobSelectionTest : public qztest::LoggedInTest {
                            qztest::JobXml("102", "", "S-draft") + "</resultList></ServerResponse>"));
     model->GetJobCount(PMString("101"), kTrue);  // the row of 101 was opened
   }
+  virtual std::string ChildrenXml() const { return Child("201") + Child("202"); }
   InterfacePtr<IControlView> panel_;
   InterfacePtr<IJobsPanelController> controller_;
+};
+
+// 102 is listed twice: at the top and inside 101 ("102@101").
+class JobListedTwiceTest : public JobSelectionTest {
+ protected:
+  std::string ChildrenXml() const override { return Child("201") + Child("102"); }
 };
 
 TEST_F(JobSelectionTest, SelectionAsIDsAndPathsWithAndWithoutChildren) {
@@ -292,6 +300,62 @@ TEST_F(JobSelectionTest, AMenuUpdateLetsTheSelectionGoWhenItEnds) {
     tree->Select(QZJobsTONodeID::Create(PMString("102")), kFalse);
     EXPECT_EQ(controller_->GetSelectedJobs(0, 1), Texts({"101", "102"}));
   }
+}
+
+// The breadcrumb and the toolbar ask only for the first jobs of the
+// selection: rows of one job are that job once, whichever rows they are,
+// and a second job makes several; an outcome line stays over the selection
+// it was shown for and goes when the rows change.
+TEST_F(JobListedTwiceTest, TheFirstJobsOfTheSelectionCountEachJobOnce) {
+  InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
+  ASSERT_TRUE(model);
+  const auto line = [this] {
+    InterfacePtr<ITextControlData> data(controller_->GetWidgetControlView(qzpalette::kBreadcrumbWidgetID),
+                                        IID_ITEXTCONTROLDATA);
+    return controller_->IsWidgetVisible(qzpalette::kBreadcrumbWidgetID) && data ? data->GetString().GetUTF8String()
+                                                                                : std::string("(count)");
+  };
+  const std::string name102 = model->GetJobName(PMString("102")).GetUTF8String();
+  const std::string several = "Home \u203A Multiple values";
+  struct Case {
+    const char* name;
+    K2Vector<PMString> rows;
+    K2Vector<PMString> firstTwo;
+    std::string line;
+  } const cases[] = {
+      {"nothing", Texts({}), Texts({}), "(count)"},
+      {"both rows of 102", Texts({"102", "102@101"}), Texts({"102"}), name102},
+      {"the folder's row first", Texts({"102@101", "102"}), Texts({"102"}), name102},
+      {"both rows of 102, then 101", Texts({"102", "102@101", "101"}), Texts({"102", "101"}), several},
+      {"101 between 102's rows", Texts({"102", "101", "102@101"}), Texts({"102", "101"}), several},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.rows.empty()) {
+      InterfacePtr<ITreeViewController> tree(controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID),
+                                             IID_ITREEVIEWCONTROLLER);
+      ASSERT_TRUE(tree);
+      tree->DeselectAll(kFalse);
+    } else {
+      controller_->SelectJobsByNodeIDs(c.rows, 0);
+    }
+    ASSERT_EQ(controller_->GetSelectedJobs(0, 0), c.rows) << "every row is selected";
+    EXPECT_EQ(controller_->GetFirstSelectedJobs(2), c.firstTwo);
+    EXPECT_EQ(controller_->GetFirstSelectedJobs(1).size(), c.firstTwo.empty() ? 0u : 1u);
+    EXPECT_EQ(controller_->AnyJobSelected() != kFalse, !c.firstTwo.empty());
+    controller_->ShowBreadcrumb();
+    EXPECT_EQ(line(), c.line);
+  }
+
+  controller_->SelectJobsByNodeIDs(Texts({"102", "102@101"}), 0);
+  controller_->ShowOutcomeLine(PMString::Verbatim("Checked in"));
+  controller_->ShowBreadcrumb();
+  EXPECT_EQ(line(), "Checked in") << "the same rows keep the outcome";
+  controller_->SelectJobsByNodeIDs(Texts({"102", "102@101", "101"}), 0);
+  controller_->ShowBreadcrumb();
+  EXPECT_EQ(line(), several) << "other rows end it";
+  controller_->ShowBreadcrumb();
+  EXPECT_EQ(line(), several);
 }
 
 }  // namespace

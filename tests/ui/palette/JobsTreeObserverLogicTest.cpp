@@ -70,7 +70,7 @@ class FakeTree : public QZJobsTreeObserverLogic {
   void ClearCustomMetaData() override { Add("ClearCustomMetaData"); }
   void SelectJobsByNodeIDs(const K2Vector<PMString>& ids) override { Add("SelectJobsByNodeIDs " + Joined(ids)); }
   K2Vector<PMString> SelectedNodes() override { return nodes; }
-  void EnableOrDisableToolBarWidgets(const K2Vector<PMString>&) override { Add("Toolbar"); }
+  void EnableOrDisableToolBarWidgets(bool) override { Add("Toolbar"); }
   void NotifyRefreshPreviews() override { Add("Previews"); }
   void ShowBreadcrumb() override { Add("Breadcrumb"); }
   void SetJobDetails(const K2Vector<PMString>& ids) override { Add("SetJobDetails " + Joined(ids)); }
