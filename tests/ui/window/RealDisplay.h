@@ -59,17 +59,49 @@
 
 namespace real_display {
 
+// The program `name` as execve takes it: found on PATH unless it names a
+// path itself; `name` unchanged when not found (execve then fails).
+inline std::string FindProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    const size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string folder = end > start ? folders.substr(start, end - start) : std::string(".");
+    const std::string candidate = folder + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return name;
+}
+
 // Starts `argv` with `display` in its environment (when not empty); it dies
 // with this process. Its output goes to the file `output` when given. -1
 // when it cannot be started.
+//
+// Everything the child needs is made before the fork: the test program has
+// threads (the toolkit's, the stand-in server's), and one of them may hold
+// the allocator's lock at the fork, so a child that allocated (a setenv, a
+// vector) could wait on it for ever and the display would never come. The
+// child only makes system calls until it runs the program.
 inline pid_t StartChild(const std::vector<std::string>& argv, const std::string& display, int keepFd = -1,
                         const std::string& output = std::string()) {
+  const std::string program = FindProgram(argv.at(0));
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  const std::string displayEntry = "DISPLAY=" + display;
+  std::vector<char*> env;
+  for (char** entry = environ; *entry; ++entry)
+    if (display.empty() || std::strncmp(*entry, "DISPLAY=", 8) != 0) env.push_back(*entry);
+  if (!display.empty()) env.push_back(const_cast<char*>(displayEntry.c_str()));
+  env.push_back(nullptr);
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (getppid() != parent) _exit(127);
-  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   const int null = open("/dev/null", O_RDWR);
   const int out = output.empty() ? -1 : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   dup2(null, 0);
@@ -77,10 +109,7 @@ inline pid_t StartChild(const std::vector<std::string>& argv, const std::string&
   dup2(out >= 0 ? out : null, 2);
   for (int fd = 3; fd < 256; ++fd)
     if (fd != keepFd) close(fd);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
+  execve(program.c_str(), args.data(), env.data());
   _exit(127);
 }
 
