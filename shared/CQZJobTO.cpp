@@ -55,6 +55,10 @@ static_assert(std::is_nothrow_move_assignable<CQZJobTO>::value, "records must mo
 CQZJobTO::CQZJobTO() = default;
 
 const CQZJobTO::Data& CQZJobTO::Initial() {
+  // With the control block of make_shared, values of up to 128 bytes take an
+  // allocation of 160 bytes: one member more, and each record of a list
+  // costs 16 bytes more.
+  static_assert(sizeof(void*) != 8 || sizeof(Data) <= 128, "a record's values outgrew their allocation");
   static const Data kInitial;
   return kInitial;
 }
@@ -324,7 +328,7 @@ bool16 CQZJobTO::IsJobDeleted() const {
 void CQZJobTO::SetJobLock(int16 locked) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "SetJobLock", utils->GetBoolAsString(locked));
-  M().fJobLocked = locked;
+  M().fJobLocked = locked != 0;
 }
 
 bool16 CQZJobTO::IsJobLocked() const {

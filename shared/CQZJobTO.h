@@ -166,7 +166,7 @@ class CQZJobTO final {
   virtual void SetDeletedOn(const PMString& deletedOn) { SetRare(&RareMembers::fDeletedOn, deletedOn); }
   virtual CQZDeletedBy GetDeletedBy() const { return Rare().fDeletedBy; }
   virtual void SetDeletedBy(CQZDeletedBy deletedBy) { EditRare().fDeletedBy = std::move(deletedBy); }
-  virtual void SetUpdateDesignFlag(int16 flag) { M().fUpdateDesignFlag = flag; }
+  virtual void SetUpdateDesignFlag(int16 flag) { M().fUpdateDesignFlag = flag != 0; }
   virtual int16 IsUpdateDesignFlagSet() const { return M().fUpdateDesignFlag; }
   // The links need to be interrogated again.
   virtual void SetDirty() { M().fDirty = 1; }
@@ -1055,25 +1055,41 @@ class CQZJobTO final {
   // every record has is held here; the rest is made as it is written.
   struct Data {
     // The values are those Initialize gives.
+    Data()
+        : fHasSubJobs(0),
+          fDirty(0),
+          fRelinkChildren(0),
+          fStoryHandedToHost(0),
+          fCanEditPermissions(0),
+          fConverted(0),
+          fChildrenFetched(0),
+          fCanCloseOnCheckin(1),
+          fCanConfirmForClose(1),
+          fJobLocked(0),
+          fUpdateDesignFlag(0),
+          fJobOpened(0) {}
     PMString fJobName;
     PMString fJobID;
     K2Vector<CQZJobTO> fChildJobs;
     int32 fRevisionNumber = 0;
-    // The small members sit together, where they fill what would be padding.
-    int16 fHasSubJobs = 0;
-    int16 fDirty = 0;
-    int16 fRelinkChildren = 0;
+    // The flags are yes or no (their setters store 0 or 1), a bit each:
+    // with them in two bytes the values fit an allocation of 160 bytes
+    // where one of 176 held them, and a list of a million jobs is 16 MB
+    // smaller for it.
+    uint16 fHasSubJobs : 1;
+    uint16 fDirty : 1;
+    uint16 fRelinkChildren : 1;
     // The host's side of the story's check-in ran for this record and the
     // check-in request that follows must not run it again.
-    int16 fStoryHandedToHost = 0;
-    int16 fCanEditPermissions = 0;
-    int16 fConverted = 0;
-    int16 fChildrenFetched = 0;
-    int16 fCanCloseOnCheckin = 1;
-    int16 fCanConfirmForClose = 1;
-    int16 fJobLocked = 0;
-    int16 fUpdateDesignFlag = 0;
-    int16 fJobOpened = 0;
+    uint16 fStoryHandedToHost : 1;
+    uint16 fCanEditPermissions : 1;
+    uint16 fConverted : 1;
+    uint16 fChildrenFetched : 1;
+    uint16 fCanCloseOnCheckin : 1;
+    uint16 fCanConfirmForClose : 1;
+    uint16 fJobLocked : 1;
+    uint16 fUpdateDesignFlag : 1;
+    uint16 fJobOpened : 1;
     // Whether the sort name was read since the values were last written,
     // and whether it is the name itself (see GetSortName): what a sort by
     // the name, the usual sort, reads first. Never copied: values are copied

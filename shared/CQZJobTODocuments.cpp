@@ -228,7 +228,7 @@ void CQZJobTO::PrepareForEditing() {
 void CQZJobTO::SetConverted(int16 converted) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "SetConverted", utils->GetBoolAsString(converted));
-  M().fConverted = converted;
+  M().fConverted = converted != 0;
 }
 
 int16 CQZJobTO::IsConverted() const {
@@ -240,13 +240,13 @@ int16 CQZJobTO::IsConverted() const {
 void CQZJobTO::SetCanCloseOnCheckin(int16 canClose) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "SetCanCloseOnCheckin", utils->GetBoolAsString(canClose));
-  M().fCanCloseOnCheckin = canClose;
+  M().fCanCloseOnCheckin = canClose != 0;
 }
 
 void CQZJobTO::SetCanConfirmForClose(int16 canConfirm) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "SetCanConfirmForClose", utils->GetBoolAsString(canConfirm));
-  M().fCanConfirmForClose = canConfirm;
+  M().fCanConfirmForClose = canConfirm != 0;
 }
 
 int16 CQZJobTO::CanConfirmForClose() const {
@@ -259,7 +259,7 @@ int16 CQZJobTO::CanConfirmForClose() const {
 void CQZJobTO::SetJobOpened(int16 opened) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "SetJobOpened", PMString());
-  M().fJobOpened = opened;
+  M().fJobOpened = opened != 0;
 }
 
 PMString CQZJobTO::GetJobContent() const {

@@ -108,7 +108,7 @@ int16 CQZJobTO::Lock() {
       locked = 0;
     }
   }
-  M().fJobLocked = locked;
+  M().fJobLocked = locked != 0;
   BroadcastLockEvent(PMString());
   if (utils) LogRequest("Lock", "INFO", PMString("bLocked : ") + utils->GetBoolAsString(locked));
   return locked;
@@ -131,7 +131,7 @@ int16 CQZJobTO::UnLock() {
       result = 0;
     }
   }
-  M().fJobLocked = lockFlag;
+  M().fJobLocked = lockFlag != 0;
   BroadcastLockEvent(reply);
   if (utils) LogRequest("UnLock", "INFO", PMString("bUnLocked : ") + utils->GetBoolAsString(result));
   return result;

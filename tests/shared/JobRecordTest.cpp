@@ -34,10 +34,10 @@ CQZJobTO FullJob() {
   A::SetProfile(job, "P-LAY");
   A::DeletedLinksJobs(job).push_back("H1111");
   A::DocRef(job) = UIDRef(reinterpret_cast<IDataBase*>(0x10), UID(7));
-  A::Flag(job, "converted") = 1;
-  A::Flag(job, "canCloseOnCheckin") = 0;
-  A::Flag(job, "canConfirmForClose") = 0;
-  A::Flag(job, "jobOpened") = 1;
+  A::SetFlag(job, "converted", true);
+  A::SetFlag(job, "canCloseOnCheckin", false);
+  A::SetFlag(job, "canConfirmForClose", false);
+  A::SetFlag(job, "jobOpened", true);
   job.SetGeneratedPreviewFile("/tmp/large.jpg");
   job.SetSmallPreviewFile("/tmp/small.jpg");
   job.SetJobLock(1);
@@ -95,6 +95,38 @@ TEST_F(JobRecordTest, InitializeResetsOwnValuesAndKeepsWhatTheServerSent) {
   EXPECT_EQ(job.GetLinkListTO().GetLinksCount(), 3);
   EXPECT_EQ(A::GeneratedPreviews(job).size(), 1u);
   EXPECT_NE(before, after);
+}
+
+// A record holds its flags as yes or no. Callers pass them as numbers, and
+// any number but 0 is yes: 2 or -1 must not read back as no.
+TEST_F(JobRecordTest, AFlagSetToAnyNumberButZeroReadsBackAsSet) {
+  struct Case {
+    const char* flag;
+    std::function<void(CQZJobTO&, int16)> set;
+    std::function<int16(const CQZJobTO&)> get;
+  };
+  const std::vector<Case> cases = {
+      {"locked", [](CQZJobTO& j, int16 v) { j.SetJobLock(v); }, [](const CQZJobTO& j) { return A::Locked(j); }},
+      {"converted", [](CQZJobTO& j, int16 v) { j.SetConverted(v); },
+       [](const CQZJobTO& j) { return A::Flag(j, "converted"); }},
+      {"canCloseOnCheckin", [](CQZJobTO& j, int16 v) { j.SetCanCloseOnCheckin(v); },
+       [](const CQZJobTO& j) { return A::Flag(j, "canCloseOnCheckin"); }},
+      {"canConfirmForClose", [](CQZJobTO& j, int16 v) { j.SetCanConfirmForClose(v); },
+       [](const CQZJobTO& j) { return A::Flag(j, "canConfirmForClose"); }},
+      {"jobOpened", [](CQZJobTO& j, int16 v) { j.SetJobOpened(v); },
+       [](const CQZJobTO& j) { return A::Flag(j, "jobOpened"); }},
+      {"updateDesign", [](CQZJobTO& j, int16 v) { j.SetUpdateDesignFlag(v); },
+       [](const CQZJobTO& j) { return j.IsUpdateDesignFlagSet(); }},
+  };
+  for (const Case& c : cases) {
+    for (const int16 value : {int16(1), int16(2), int16(-1), int16(256)}) {
+      CQZJobTO job = Job("J1", "One");
+      c.set(job, value);
+      EXPECT_EQ(c.get(job), 1) << c.flag << " set to " << value;
+      c.set(job, 0);
+      EXPECT_EQ(c.get(job), 0) << c.flag << " set to 0 after " << value;
+    }
+  }
 }
 
 TEST_F(JobRecordTest, TheCopyConstructorAndAssignmentCopyEveryMember) {

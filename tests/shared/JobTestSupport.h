@@ -32,16 +32,26 @@ struct CQZJobTOTestAccess {
   }
   static int64& AssigneeLastModified(CQZJobTO& job) { return job.MD().fAssigneeLastModified; }
   static UIDRef& DocRef(CQZJobTO& job) { return job.MD().fDocRef; }
-  static int16& Flag(CQZJobTO& job, const std::string& name) {
-    if (name == "relinkChildren") return job.M().fRelinkChildren;
-    if (name == "canEditPermissions") return job.M().fCanEditPermissions;
-    if (name == "converted") return job.M().fConverted;
-    if (name == "childrenFetched") return job.M().fChildrenFetched;
-    if (name == "canCloseOnCheckin") return job.M().fCanCloseOnCheckin;
-    if (name == "canConfirmForClose") return job.M().fCanConfirmForClose;
-    if (name == "dirty") return job.M().fDirty;
-    if (name == "jobOpened") return job.M().fJobOpened;
-    return job.M().fHasSubJobs;
+  static int16 Flag(const CQZJobTO& job, const std::string& name) {
+    const CQZJobTO::Data& m = job.M();
+    if (name == "relinkChildren") return m.fRelinkChildren;
+    if (name == "canEditPermissions") return m.fCanEditPermissions;
+    if (name == "converted") return m.fConverted;
+    if (name == "childrenFetched") return m.fChildrenFetched;
+    if (name == "canCloseOnCheckin") return m.fCanCloseOnCheckin;
+    if (name == "canConfirmForClose") return m.fCanConfirmForClose;
+    if (name == "dirty") return m.fDirty;
+    if (name == "jobOpened") return m.fJobOpened;
+    return m.fHasSubJobs;
+  }
+  // The flags are bits: set one through its name, as Flag reads it.
+  static void SetFlag(CQZJobTO& job, const std::string& name, bool on) {
+    CQZJobTO::Data& m = job.M();
+    if (name == "converted") m.fConverted = on;
+    else if (name == "canCloseOnCheckin") m.fCanCloseOnCheckin = on;
+    else if (name == "canConfirmForClose") m.fCanConfirmForClose = on;
+    else if (name == "jobOpened") m.fJobOpened = on;
+    else ADD_FAILURE() << "no flag " << name;
   }
   static const CQZJobOutputLinks& OutputLinks(const CQZJobTO& job) { return job.Rare().fJobOutputLinks; }
   static const CQZPreviewFiles& Previews(const CQZJobTO& job) { return job.MD().fPreviewFiles; }

@@ -68,9 +68,12 @@ class QZJobsTONodeID : public NodeIDClass {
   }
 
  private:
+  // The flag last, in what the index leaves of the last eight bytes: a
+  // node is then 72 bytes and an allocation of 80, where a search may
+  // select a hundred thousand of them.
   PMString fPath;
   mutable uint64 fHash = 0;
-  mutable bool fHashed = false;  // fHash is the hash of fPath
   uint64 fPlaceVersion = 0;  // 0: no position kept
   int32 fPlaceIndex = -1;
+  mutable bool fHashed = false;  // fHash is the hash of fPath
 };
