@@ -1,5 +1,7 @@
 #include "QZUploadReply.h"
 
+#include <utility>
+
 #include "CQZMXmlUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
@@ -15,12 +17,11 @@ bool IsFileRefusal(const std::string& reply) {
   return CQZMXmlUtils::GetErrorCode(PMString(reply)) == QZServerCode::kFileRefused;
 }
 
-std::string Settle(std::string reply, const PMString& jobID) {
-  if (!IsFileRefusal(reply)) return reply;
-  if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->HandleFileUploadFailure(PMString(reply), jobID);
+std::string Answer(QZServerReply reply, const PMString& jobID) {
+  std::string text = std::move(reply).Answer();
+  if (!IsFileRefusal(text)) return text;
+  if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->HandleFileUploadFailure(PMString(text), jobID);
   return std::string();
 }
-
-std::string Answer(QZServerReply reply, const PMString& jobID) { return Settle(std::move(reply).Answer(), jobID); }
 
 }  // namespace QZUploadReply

@@ -15,16 +15,13 @@ namespace QZUploadReply {
 // True when `reply` is the server's refusal of the uploaded file (5013).
 bool IsFileRefusal(const std::string& reply);
 
-// `reply` as it came, or, when it is the server's refusal of the file of the
-// job `jobID` (empty for a job not made yet), empty once the person has been
-// told of it.
-std::string Settle(std::string reply, const PMString& jobID);
-
 // An upload's outcome (IQZServerFacade::MultipartReply) in the form its
-// callers read: a reply settled as above; a failure thrown as its error
-// reply, as QZNotSentException when nothing of the form reached the server,
-// so that a caller that would read the job back to learn what the server
-// did knows there is nothing to learn.
+// callers read: the reply as it came, or, when it is the server's refusal of
+// the file of the job `jobID` (empty for a job not made yet), empty once the
+// person has been told of it; a failure thrown as its error reply, as
+// QZNotSentException when nothing of the form reached the server, so that a
+// caller that would read the job back to learn what the server did knows
+// there is nothing to learn.
 std::string Answer(QZServerReply reply, const PMString& jobID);
 
 }  // namespace QZUploadReply

@@ -710,6 +710,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   IndexEntry IndexEntryOf(uint32_t ref) const;
   // The record at `entry`; null when the list no longer has it.
   const CQZJobTO* IndexRecord(const IndexEntry& entry) const;
+  // The record the slot reference `ref` leads to (and its place, in
+  // `entry`) when its ID is `id`; null otherwise.
+  const CQZJobTO* IndexRecordWithID(uint32_t ref, const std::u16string& id, IndexEntry& entry) const;
   const IndexEntry* FindExtraIndexEntry(const PMString& jobID);
   // False, and nothing stored, when the ID has a slot already.
   bool AddIndexEntry(const std::u16string& id, uint32_t root, const std::vector<uint32_t>& path, bool pathIsID);

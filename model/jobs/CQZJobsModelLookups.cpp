@@ -509,6 +509,13 @@ const CQZJobTO* CQZJobsModel::IndexRecord(const IndexEntry& entry) const {
   return job;
 }
 
+// A slot's hash may meet another ID's: the ID is told by the record itself.
+const CQZJobTO* CQZJobsModel::IndexRecordWithID(uint32_t ref, const std::u16string& id, IndexEntry& entry) const {
+  entry = IndexEntryOf(ref);
+  const CQZJobTO* job = IndexRecord(entry);
+  return job && SameID(job->PeekJobID().GetUTF16(), id) ? job : nullptr;
+}
+
 CQZJobsModel::IndexHit CQZJobsModel::FindIndexHit(const std::u16string& id) const {
   IndexHit hit;
   if (fIndex.empty()) return hit;
@@ -520,9 +527,8 @@ CQZJobsModel::IndexHit CQZJobsModel::FindIndexHit(const std::u16string& id) cons
     if (slots[at].hash == 0) return hit;
     if (slots[at].hash != kept) continue;
     const uint32_t ref = slots[at].ref;
-    const IndexEntry entry = IndexEntryOf(ref);
-    const CQZJobTO* job = IndexRecord(entry);
-    if (job && SameID(job->PeekJobID().GetUTF16(), id)) {
+    IndexEntry entry;
+    if (const CQZJobTO* job = IndexRecordWithID(ref, id, entry)) {
       hit.entry = entry;
       hit.pathIsID = (ref & (kIndexBelowRoot | kIndexPathIsID)) == kIndexPathIsID;
       hit.job = job;
@@ -552,9 +558,8 @@ bool CQZJobsModel::AddIndexEntry(const std::u16string& id, uint32_t root, const 
       }
       return true;
     }
-    if (slot.hash != kept) continue;
-    const CQZJobTO* held = IndexRecord(IndexEntryOf(slot.ref));
-    if (held && SameID(held->PeekJobID().GetUTF16(), id)) return false;
+    IndexEntry entry;
+    if (slot.hash == kept && IndexRecordWithID(slot.ref, id, entry)) return false;
   }
 }
 

@@ -181,8 +181,8 @@ PMString QZServerFacade::JoinQuery(const ParameterMap& parameters) {
   for (const auto& parameter : parameters) {
     items.push_back(PMString::Verbatim(EscapeURLComponent(parameter.first) + "=" + EscapeURLComponent(parameter.second)));
   }
-  PMString query;
   if (InterfacePtr<IQZUtils> utils = Utils()) return utils->BuildStringFromList(items, "&");
+  PMString query;
   for (size_t i = 0; i < items.size(); ++i) query.Append(i ? "&" : "").Append(items[i]);
   return query;
 }

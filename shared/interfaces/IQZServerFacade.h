@@ -45,7 +45,7 @@ class IQZServerFacade : public IPMUnknown {
   // "fieldName=localPath" items. `job` may be null; `unused` is not read.
   // The server's refusal of an uploaded file (5013) is answered as the
   // server's reply, whatever its status, and told to nobody: the caller
-  // tells the person (QZUploadReply::Settle).
+  // tells the person (QZUploadReply::Answer).
   virtual std::string CallMultipartServlet(PMString server, PMString servletPath, PMString fields,
                                            K2Vector<PMString> files, const CQZJobTO* job, int32 unused) = 0;
   virtual std::string CallMultipartServlet(PMString server, PMString servletPath, ParameterMap fields,

@@ -94,8 +94,7 @@ K2Vector<PMString> CJobsPanelController::GetSelectedJobsByDisplayOrder(int16 wit
   if (!utils || !utils->IsLoggedIn()) return K2Vector<PMString>();
   InterfacePtr<ITreeViewController> tree(QueryTreeController());
   if (!tree) return K2Vector<PMString>();
-  const NodeIDList selected = tree->GetSelectedItemsDisplayOrder();
-  return BuildJobs(K2Vector<NodeID>(selected.begin(), selected.end()), withChildren, 1);
+  return JobsOfNodes(tree->GetSelectedItemsDisplayOrder(), withChildren, 1);
 }
 
 void CJobsPanelController::ProcessMagnifyPreview() {
