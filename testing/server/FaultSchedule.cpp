@@ -90,6 +90,18 @@ bool ParseFaultEntry(const std::string& entry, ScheduledFault* out, std::string*
       fault.status = static_cast<int>(number);
       fault.body = HtmlErrorPage(fault.status);
       fault.contentType = "text/html";
+    } else if (name == "redirect") {
+      const size_t colon = value.find(':');
+      if (!hasValue || colon == std::string::npos || colon + 1 == value.size() ||
+          !ParseNumber(value.substr(0, colon), 300, 399, &number)) {
+        *error = "bad value for redirect: '" + value + "'";
+        return false;
+      }
+      fault.status = static_cast<int>(number);
+      fault.location = value.substr(colon + 1);
+      fault.body.clear();
+    } else if (name == "acted" && !hasValue) {
+      fault.acted = true;
     } else if (name == "envelope") {
       const size_t colon = value.find(':');
       const std::string code = value.substr(0, colon);
@@ -145,6 +157,10 @@ bool ParseFaultEntry(const std::string& entry, ScheduledFault* out, std::string*
       *error = "unknown fault item '" + item + "'";
       return false;
     }
+  }
+  if (fault.acted && fault.status == 0) {
+    *error = "acted needs a status to answer in the route's place (status=, html=, redirect=, envelope=)";
+    return false;
   }
   *out = std::move(scheduled);
   return true;

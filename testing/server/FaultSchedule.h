@@ -4,6 +4,10 @@
 //   status=N        reply with HTTP status N and an empty body (the route does not run)
 //   html=N          reply with HTTP status N and a proxy's HTML error page
 //   envelope=C[:M]  HTTP 200 with a failed envelope of error code C (message M)
+//   redirect=N:URL  reply with redirect status N (300-399) and Location URL, no body
+//   acted           with a status (status=, html=, redirect=, envelope=): the route runs and
+//                   commits first, and the status answers in its place (a server that acted,
+//                   then a gateway's page or a redirect came back instead of its reply)
 //   notxml          HTTP 200 with a body that is no XML
 //   delay=MS        wait MS milliseconds before answering
 //   cut=N           send N bytes of the (announced) reply, then close

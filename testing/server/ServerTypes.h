@@ -137,6 +137,10 @@ struct Fault {
                              // has changed since this reply)
   std::vector<std::pair<std::string, std::string>> rewrites{};  // the route runs; each first text of its
                              // reply becomes the second (a reply that names what it should not)
+  std::string location{};    // non-empty with a status: the reply's Location header (a redirect)
+  bool acted = false;        // with a status: the route runs and commits first, its own reply dropped
+                             // for the status (a server that acted, then a gateway or a redirect
+                             // answered in its place)
 };
 
 }  // namespace qzserver

@@ -769,8 +769,14 @@ void StandInServer::Impl::Serve(const httplib::Request& in, httplib::Response& o
   }
 
   Response response;
+  if (faulted && fault.status != 0 && fault.acted) {
+    Response dropped;
+    Route(request, dropped);
+    if (options.afterWrite && request.method != "GET" && request.method != "HEAD") options.afterWrite();
+  }
   if (faulted && fault.status != 0) {
     response.status = fault.status;
+    if (!fault.location.empty()) response.headers.emplace_back("Location", fault.location);
     response.body = fault.body;
     response.contentType = fault.contentType;
     if (fault.applyLate > 0) {

@@ -114,6 +114,37 @@ TEST_F(FaultScheduleTest, AShortenedReplyLooksWholeAndALateRequestActsLater) {
   EXPECT_EQ(Server().Sessions().Size(), 1u) << "applied before the second request that followed";
 }
 
+// "acted" lets the route run and commit before the fault's status answers
+// in its place: a write the server took whose reply a gateway's page or a
+// redirect replaced. Without it, the same status stops the route.
+TEST_F(FaultScheduleTest, AnActedFaultCommitsTheWriteBeforeItsStatusAnswers) {
+  const std::string signIn = qzserver::StandInServer::kLoginPath;
+  const std::string form = "clientType=ROLE_INDESIGN_PI_USER&j_password=demo&j_username=demo";
+  const struct {
+    const char* items;
+    long status;
+    size_t sessions;
+  } cases[] = {
+      {"html=502,times=1", 502, 0},
+      {"acted,html=502,times=1", 502, 1},
+      {"acted,redirect=307:http://127.0.0.1:1/gone,times=1", 307, 1},
+      {"redirect=302:http://127.0.0.1:1/gone,times=1", 302, 0},
+  };
+  for (const auto& c : cases) {
+    qzserver::ScheduledFault scheduled;
+    std::string error;
+    ASSERT_TRUE(qzserver::ParseFaultEntry(signIn + "=" + c.items, &scheduled, &error)) << error;
+    const size_t before = Server().Sessions().Size();
+    Server().SetFault(scheduled.path, scheduled.fault);
+    CurlClient client;
+    const CurlReply reply = client.Post(Url(signIn), form, "application/x-www-form-urlencoded");
+    Server().ClearFaults();
+    EXPECT_EQ(reply.code, CURLE_OK) << c.items;
+    EXPECT_EQ(reply.status, c.status) << c.items;
+    EXPECT_EQ(Server().Sessions().Size() - before, c.sessions) << c.items;
+  }
+}
+
 TEST_F(FaultScheduleTest, ABodyStallHoldsTheRequestHalfReadAndUnanswered) {
   // A body larger than the socket buffers stops where the fault says; a
   // shorter one is read whole and held all the same. Either way no route
@@ -165,6 +196,9 @@ TEST(FaultScheduleParse, MalformedEntriesAreRefusedWithTheReason) {
       {"/a=envelope=", "bad value for envelope"},
       {"/a=status=500,teapot", "unknown fault item"},
       {"/a=notxml=1", "unknown fault item"},
+      {"/a=acted", "acted needs a status"},
+      {"/a=redirect=200:http://x/", "bad value for redirect"},
+      {"/a=redirect=307", "bad value for redirect"},
   };
   for (const auto& c : cases) {
     qzserver::ScheduledFault scheduled;
