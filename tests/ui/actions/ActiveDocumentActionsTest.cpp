@@ -141,6 +141,10 @@ class FakeActiveDocActions : public QZActiveDocumentActions {
     calls.push_back("HandleException");
     return loginAgain;
   }
+  bool ReportCheckInNotMade(const std::exception&, const PMString& id, int32 attempt) override {
+    calls.push_back("CheckInNotMade " + id.GetUTF8String() + " " + std::to_string(attempt));
+    return false;
+  }
 };
 
 const char* const kGuard = "Ask 40400 0x1aa100kQZUIQuzaraWarningDialogTitleKey";
