@@ -42,6 +42,7 @@
 #include "IQZServerFacade.h"
 #include "CQZMXmlUtils.h"
 #include "FaultSchedule.h"
+#include "QZTransportSettings.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace lost_revision_reply_test {
@@ -1008,18 +1009,27 @@ TEST_F(LostRevisionReplyTest, AReadBackIsTakenAsTheUploadOnlyWhenItIsTheNextRevi
 }
 
 // A layout's check-in whose upload of the file reached the server and
-// committed, with the reply lost behind it (cut short, or a gateway's page
-// in its place): the job is read back, and the person hears that the
+// committed, with the reply lost behind it (cut short, held, or a gateway's
+// page in its place): the job is read back, and the person hears that the
 // server saved the file as the job's new revision, while the job stays
 // checked out to them, not that the connection was cut. The copy's record
-// says revision 2, so the next check-in of the same copy goes through.
+// says revision 2, so the next check-in of the same copy goes through, and
+// leaves the record at the server's revision 3.
 TEST_F(LostRevisionReplyTest, ALayoutsRevisionSavedBehindALostReplyIsToldAsSaved) {
+  // A held reply's first bytes are no movement for a second: on loopback
+  // every other exchange is over at once. The defaults come back however
+  // the case ends.
+  struct SpeedFloor {
+    SpeedFloor() { QZTransport::SetLowSpeedLimit(1000000, 1); }
+    ~SpeedFloor() { QZTransport::SetLowSpeedLimit(0, 0); }
+  } floor;
   struct Case {
     const char* name;
     const char* fault;  // on the upload's path
   };
   const Case cases[] = {
       {"reply cut after a few bytes", "cut=40"},
+      {"reply held after a few bytes", "stall=40"},
       {"a gateway's page after the server acted", "acted,html=502"},
   };
   int n = 0;
@@ -1059,6 +1069,7 @@ TEST_F(LostRevisionReplyTest, ALayoutsRevisionSavedBehindALostReplyIsToldAsSaved
     EXPECT_TRUE(started);
     EXPECT_EQ(Holder(id), "") << Told(second);
     EXPECT_EQ(Revisions(id), 3u);
+    EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 3);
     while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
   }
 }
@@ -1080,6 +1091,7 @@ TEST_F(LostRevisionReplyTest, ALayoutsRefusedCheckInNamesTheJobAndTheServersReas
       {"the upload, refused in XML", qzserver::kSetRevisionPath, false, 1},
       {"the upload, refused in JSON", qzserver::kSetRevisionPath, true, 1},
       {"the check-in, refused in XML", qzserver::kUnifiedCheckinPath, false, 2},
+      {"the check-in, refused in JSON", qzserver::kUnifiedCheckinPath, true, 2},
   };
   int n = 0;
   for (const Case& c : cases) {
