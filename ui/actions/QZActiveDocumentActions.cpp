@@ -39,9 +39,7 @@ void QZActiveDocumentActions::CheckInActiveDocument() {
       // can no longer be checked in.
       if (!CanProcessCheckin(jobID)) return;
       if (records.size() != 1) return;
-      DiscardJobEdits(One(jobID));
-      OpenJobDetailsDlg(kCheckInFunction, jobID, ParentJobID(jobID), kInvalidUIDRef, true);
-      return;
+      break;
     } catch (const std::exception& error) {
       // The questions put to the server before the check-in failed: the
       // failure alone would not tell the person that their check-in was
@@ -49,6 +47,9 @@ void QZActiveDocumentActions::CheckInActiveDocument() {
       if (!ReportCheckInNotMade(error, jobID, attempt)) return;
     }
   }
+  // The dialog tells its own failures (the check-in sent or not).
+  DiscardJobEdits(One(jobID));
+  OpenJobDetailsDlg(kCheckInFunction, jobID, ParentJobID(jobID), kInvalidUIDRef, true);
 }
 
 void QZActiveDocumentActions::SaveVersionActiveDocument() {
