@@ -129,6 +129,10 @@ void RegisterQuzaraModelStrings() {
        "not be told. They were not checked in: they stay checked out to you and your files are kept. Check them "
        "in again; if that is refused as an older copy, open the job: the server's revision is downloaded and "
        "your copy is kept aside, to compare with it. The layouts:"},
+      {"0x1aad00kQZMRevisionSavedNotCheckedInMsgKey",
+       "The server's answer to the upload of this layout was lost, but the server holds your file now: it was "
+       "saved as the job's new revision. The job was not checked in: it stays checked out to you and your file "
+       "is kept. Check it in again to finish. The layout:"},
       {"0x1aad00kQZMVersionOutcomeLostMsgKey",
        "The server's answer to saving a version of these jobs was lost, and whether it saved the version could "
        "not be told: the version may not have been saved. The jobs stay checked out to you and your files are "

@@ -85,6 +85,9 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUICheckInNotSentMsgKey",
        "The check-in of \"%job%\" was not sent: the job stays checked out to you, and its document is kept with "
        "your changes."},
+      {"0x1aa100kQZUICheckInNotMadeMsgKey",
+       "The check-in of \"%job%\" was not made: the job is still checked out to you, and your edits are kept on "
+       "this computer."},
       {"0x1aa100kQZUILostConnectionLogoutMsgKey",
        "You have been logged out: your session cannot go on without the server. Log in again from the Quzara menu "
        "once the server can be reached; your panels come back as you left them."},

@@ -11,6 +11,8 @@
 #include "ModelLog.h"
 #include "QZLostUpload.h"
 #include "QZServerReply.h"
+#include "QZMessageText.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZMID.h"
 #include "QZMProcessIDs.h"
 #include "UtilsBoss.h"
@@ -121,9 +123,19 @@ int16 CQZMSingleInDesignJobCheckInProcess::CheckInIDJob(CQZJobTO job, K2Vector<C
     // and the next check-in of the copy would be refused as older than the
     // server's. The check-in itself stops here either way, the job held.
     const bool refused = CQZMXmlUtils::IsValidXML(reply) && CQZMXmlUtils::GetErrorCode(reply) >= 1;
-    // Not known: the person has been told so, and what to do.
-    if (!refused && !notSent && qzjobs::SettleLostUpload(job, job.GetLocalFile(), reason) == qzjobs::LostUpload::kUnknown)
-      return kFalse;
+    switch (refused || notSent ? qzjobs::LostUpload::kNotStored
+                               : qzjobs::SettleLostUpload(job, job.GetLocalFile(), reason)) {
+      case qzjobs::LostUpload::kUnknown:
+        // Not known: the person has been told so, and what to do.
+        return kFalse;
+      case qzjobs::LostUpload::kStored:
+        // The server holds the edits: "not checked in" with the cut
+        // connection as its reason would have the person believe them lost.
+        ReportRevisionSaved(job);
+        return kFalse;
+      case qzjobs::LostUpload::kNotStored:
+        break;
+    }
     ReportUnreported(job, reply, reason);
     return kFalse;
   }
@@ -162,14 +174,26 @@ int16 CQZMSingleInDesignJobCheckInProcess::CheckInIDJob(CQZJobTO job, K2Vector<C
 
 void CQZMSingleInDesignJobCheckInProcess::ReportUnreported(const CQZJobTO& job, const PMString& reply,
                                                            const PMString& reason) {
+  // The server's own refusal reopens the check-in's dialog, for the person
+  // to change what it refused.
   HandleFailure(reply);
-  // The server's error report reopened the dialog with its message; any
-  // other failure (a reply cut short, not the server's) is told here.
-  const bool told = CQZMXmlUtils::IsValidXML(reply) && CQZMXmlUtils::GetErrorCode(reply) >= 1;
-  if (told) return;
+  // Every failure is told the one way, by the job's name and why: the
+  // server's words (in XML or JSON) when it gave a reply, else the
+  // transport's.
+  const PMString why = reason.IsEmpty() ? qzcheckin::RefusalReason(reply) : reason;
   K2Vector<PMString> lines;
-  lines.push_back(qzcheckin::FailureLine(job, reason));
+  lines.push_back(qzcheckin::FailureLine(job, why));
   qzcheckin::ReportFailures(lines);
+}
+
+void CQZMSingleInDesignJobCheckInProcess::ReportRevisionSaved(const CQZJobTO& job) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  PMString message = HostStrings::Translate("0x1aad00kQZMRevisionSavedNotCheckedInMsgKey");
+  qzmessage::AppendParagraph(message, job.GetJobName().IsEmpty() ? job.GetJobID() : job.GetJobName());
+  message.SetTranslatable(kFalse);
+  ModelLogError(ClassName(), "ReportRevisionSaved", message);
+  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kQZUIMessageDialogRsrcID);
 }
 
 PMString CQZMSingleInDesignJobCheckInProcess::CallUnifiedCheckin(CQZJobTO job) {

@@ -31,8 +31,12 @@ class CQZMSingleInDesignJobCheckInProcess : public CQZMCreateInDesignJobProcess 
   PMString CallUnifiedCheckin(CQZJobTO job);
 
  protected:
-  // The user hears of a failure the server's error report did not tell.
+  // The user hears that the job was not checked in, and why.
   void ReportUnreported(const CQZJobTO& job, const PMString& reply, const PMString& reason);
+  // The user hears that the layout's file was saved on the server as the
+  // job's new revision (its reply was lost, the job read back), though the
+  // job was not checked in.
+  void ReportRevisionSaved(const CQZJobTO& job);
   // The story check-ins that failed, for the summary.
   K2Vector<PMString> fFailureLines;
 };

@@ -1,7 +1,6 @@
 #include "QZServices.h"
 #include "CQZMSingleJobCheckInProcess.h"
 
-#include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
 #include "IQZJobsModel.h"
 #include "IQZUtils.h"
@@ -63,12 +62,13 @@ void CQZMSingleJobCheckInProcess::ProcessJob() {
       qzcheckin::CheckIn(model.get(), jobs[0], fJobData.GetWorkFile(), [&] { return MakeServerCall(); });
   if (!outcome.checkedIn) {
     ModelLogError(ClassName(), "ProcessJob", PMString(" - strResponse : ") + outcome.reply);
+    // The server's own refusal reopens the check-in's dialog; the person
+    // reads why under the job's name, as every other failure is told.
     HandleFailure(outcome.reply);
-    const bool told = outcome.unknown ||
-                      (CQZMXmlUtils::IsValidXML(outcome.reply) && CQZMXmlUtils::GetErrorCode(outcome.reply) >= 1);
-    if (!told) {
+    if (!outcome.unknown) {
+      const PMString why = outcome.reason.IsEmpty() ? qzcheckin::RefusalReason(outcome.reply) : outcome.reason;
       K2Vector<PMString> lines;
-      lines.push_back(qzcheckin::FailureLine(jobs[0], outcome.reason));
+      lines.push_back(qzcheckin::FailureLine(jobs[0], why));
       qzcheckin::ReportFailures(lines);
     }
     return;

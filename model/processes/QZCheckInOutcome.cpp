@@ -33,7 +33,22 @@ PMString ReasonOf(const PMString& reply) {
   // The transport's failures are envelopes without an XML declaration, so
   // the message is read whenever the text parses as a reply.
   if (reply.IsEmpty()) return PMString();
+  // The server refuses some requests in JSON: its words are the person's
+  // only clue to why, and would be lost by reading the reply as XML.
+  if (reply.IndexOfString("{") == 0) {
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    return utils ? utils->GetErrorMessage(reply) : PMString();
+  }
   return CQZMXmlUtils::GetMessage(reply);
+}
+
+PMString RefusalReason(const PMString& reply) {
+  PMString reason = ReasonOf(reply);
+  if (!reason.IsEmpty() || !CQZMXmlUtils::IsValidXML(reply)) return reason;
+  // A code without a message still has a text of its own in the UI's table.
+  reason = PMString("0x1aa100kUndefinedMessageKey");
+  reason.AppendNumber(CQZMXmlUtils::GetErrorCode(reply));
+  return reason;
 }
 
 namespace {
@@ -128,6 +143,8 @@ Outcome Settle(IQZJobsModel* model, const PMString& jobID, const CQZJobTO* sent,
       return outcome;
     }
   }
+  // Still the user's: a reply that was the server's refusal in JSON says why.
+  if (outcome.reason.IsEmpty()) outcome.reason = ReasonOf(outcome.reply);
   if (!now.IsJobDeleted() && !now.IsJobCheckedOutBycurrentUser()) {
     ModelLogInfo(kClass, "CheckIn", PMString("The server committed the check-in of ") + jobID);
     // The file went with it: the copy is the revision the server made of it

@@ -45,8 +45,11 @@ Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<
 // would have.
 Outcome CheckIn(IQZJobsModel* model, const CQZJobTO& sent, const PMString& file, const std::function<PMString()>& send);
 
-// The server's message of a reply, "" when it has none.
+// The server's message of a reply (XML or JSON), "" when it has none.
 PMString ReasonOf(const PMString& reply);
+// Why the server refused, for the person: its message, or the text its
+// error code has when it gave none.
+PMString RefusalReason(const PMString& reply);
 
 }  // namespace qzcheckin
 

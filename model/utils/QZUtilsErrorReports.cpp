@@ -67,11 +67,13 @@ void QZUtils::HandleErrorResponse(const PMString& reply, const CQZMCreateOrUpdat
   ShowServerErrorMessage();
 }
 
+// The check-in tells the refusal itself, by the job's name under its title,
+// as it tells its other failures: the server's message alone named no job.
 void QZUtils::HandleUploadErrorResponse(const PMString& reply, const CQZMCreateOrUpdateJobData& data) {
   CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
   if (GetServerErrorCode(IID_IQZSERVERERRORRESPONSEDATA) < 1) return;
   QZModelCommands::ReopenJobDialog(data, kCheckInFunction);
-  ShowServerErrorMessage();
+  ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
 }
 
 void QZUtils::ShowErrorAlert(const std::string& reply) {

@@ -32,11 +32,22 @@ void QZActiveDocumentActions::CheckInActiveDocument() {
   LogInfo("CheckInActiveDocument", PMString());
   if (!PassesEditingGuard()) return;
   const PMString jobID = FrontDocJobID();
-  const K2Vector<PMString> records = JobsForCheckIn(One(jobID));
-  // The placed jobs of the layout are dealt with even when the job itself
-  // can no longer be checked in.
-  if (!CanProcessCheckin(jobID)) return;
-  if (records.size() != 1) return;
+  for (int32 attempt = 0;; ++attempt) {
+    try {
+      const K2Vector<PMString> records = JobsForCheckIn(One(jobID));
+      // The placed jobs of the layout are dealt with even when the job itself
+      // can no longer be checked in.
+      if (!CanProcessCheckin(jobID)) return;
+      if (records.size() != 1) return;
+      break;
+    } catch (const std::exception& error) {
+      // The questions put to the server before the check-in failed: the
+      // failure alone would not tell the person that their check-in was
+      // never made, nor what became of the job and their edits.
+      if (!ReportCheckInNotMade(error, jobID, attempt)) return;
+    }
+  }
+  // The dialog tells its own failures (the check-in sent or not).
   DiscardJobEdits(One(jobID));
   OpenJobDetailsDlg(kCheckInFunction, jobID, ParentJobID(jobID), kInvalidUIDRef, true);
 }

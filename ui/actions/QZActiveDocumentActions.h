@@ -114,6 +114,11 @@ class QZActiveDocumentActions {
   virtual void WithdrawDocument(const UIDRef& doc, const PMString& jobID, bool readOnly, bool readOnlyPrevVersion) = 0;
   // Whether the user logged in again.
   virtual bool HandleException(const std::exception& error) = 0;
+  // The failure of the front document's check-in before anything of it was
+  // sent (`attempt`: the runs that failed before), told with the job's name
+  // as a check-in not made whose job and edits are kept. True when the user
+  // logged in again and the check-in is to run again.
+  virtual bool ReportCheckInNotMade(const std::exception& error, const PMString& jobID, int32 attempt) = 0;
   // A failure of the run that followed a renewal: told to the user, never
   // offered for renewal again.
   virtual void ReportRepeatedFailure(const std::exception& error);

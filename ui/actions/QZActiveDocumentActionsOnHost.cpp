@@ -160,6 +160,17 @@ class HostActiveDocumentActions : public QZActiveDocumentActions {
   bool HandleException(const std::exception& error) override {
     return utils_ && utils_->HandleException(error);
   }
+  bool ReportCheckInNotMade(const std::exception& error, const PMString& jobID, int32 attempt) override {
+    PMString name = utils_ ? utils_->GetJobName(jobID) : PMString();
+    if (name.IsEmpty()) name = jobID;
+    PMString note =
+        QZUIUtils::TextReplace(HostStrings::Translate("0x1aa100kQZUICheckInNotMadeMsgKey"), "%job%", name);
+    note.SetTranslatable(kFalse);
+    // Told at once, in the failure's own message: the model's report of it
+    // would come from the command queue, after the note is gone.
+    const QZUIUtils::UnsentWorkScope unsent(note);
+    return QZUIUtils::HandleExceptionOnce(error, attempt) != kFalse;
+  }
 
  private:
   IControlView* view_;

@@ -41,6 +41,8 @@
 #include "QZServerReply.h"
 #include "IQZServerFacade.h"
 #include "CQZMXmlUtils.h"
+#include "FaultSchedule.h"
+#include "QZTransportSettings.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace lost_revision_reply_test {
@@ -1003,6 +1005,126 @@ TEST_F(LostRevisionReplyTest, AReadBackIsTakenAsTheUploadOnlyWhenItIsTheNextRevi
     EXPECT_EQ(CJobFileManager::RecordUploadReadBack(sent, StoredRecord(id), PMString(work)) != kFalse, c.recorded);
     EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, c.recorded ? c.revisionsAfter : 1);
     EXPECT_EQ(qztest::ReadFile(work), copy);
+  }
+}
+
+// A layout's check-in whose upload of the file reached the server and
+// committed, with the reply lost behind it (cut short, held, or a gateway's
+// page in its place): the job is read back, and the person hears that the
+// server saved the file as the job's new revision, while the job stays
+// checked out to them, not that the connection was cut. The copy's record
+// says revision 2, so the next check-in of the same copy goes through, and
+// leaves the record at the server's revision 3.
+TEST_F(LostRevisionReplyTest, ALayoutsRevisionSavedBehindALostReplyIsToldAsSaved) {
+  // A held reply's first bytes are no movement for a second: on loopback
+  // every other exchange is over at once. The defaults come back however
+  // the case ends.
+  struct SpeedFloor {
+    SpeedFloor() { QZTransport::SetLowSpeedLimit(1000000, 1); }
+    ~SpeedFloor() { QZTransport::SetLowSpeedLimit(0, 0); }
+  } floor;
+  struct Case {
+    const char* name;
+    const char* fault;  // on the upload's path
+  };
+  const Case cases[] = {
+      {"reply cut after a few bytes", "cut=40"},
+      {"reply held after a few bytes", "stall=40"},
+      {"a gateway's page after the server acted", "acted,html=502"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(9800 + n++);
+    const std::string work = CheckedOutLayout(id);
+    Edit(id, "first edit");
+    qzserver::ScheduledFault lost;
+    std::string error;
+    ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(qzserver::kSetRevisionPath) + "=" + c.fault + ",times=1",
+                                          &lost, &error))
+        << error;
+    server_->SetFault(lost.path, lost.fault);
+    bool started = false;
+    const ProcessRun first = CheckIn(id, &started);
+    server_->ClearFaults();
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(first.ended);
+    const std::string sent = qztest::ReadFile(work);
+    EXPECT_EQ(first.To(qzserver::kSetRevisionPath).size(), 1u) << "the write is sent once";
+    EXPECT_TRUE(first.To(qzserver::kUnifiedCheckinPath).empty());
+    EXPECT_EQ(Holder(id), "1") << "still checked out to the user";
+    EXPECT_EQ(Revisions(id), 2u);
+    EXPECT_EQ(ServerBytes(id), sent);
+    EXPECT_NE(sent.find("value=\"first edit\""), std::string::npos) << "the copy is kept";
+    EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 2);
+    ASSERT_EQ(first.alerts.size(), 1u) << Told(first);
+    const HostAlerts::Record& told = first.alerts[0];
+    EXPECT_EQ(U8(told.title), Text("0x1a4f00kQZMErrorOccurredDlgTitleKey", ""));
+    EXPECT_EQ(U8(told.message), Text("0x1aad00kQZMRevisionSavedNotCheckedInMsgKey", "") + "\n\nJob " + id);
+    EXPECT_EQ(U8(told.message).find(U8(HostStrings::Translate("0x1a4f00kQZMConnectionCutErrorKey"))), std::string::npos)
+        << "a saved revision is not told as a cut connection";
+
+    const ProcessRun second = CheckIn(id, &started);
+    ASSERT_TRUE(second.ended);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(Holder(id), "") << Told(second);
+    EXPECT_EQ(Revisions(id), 3u);
+    EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 3);
+    while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
+  }
+}
+
+// A layout's check-in the server refuses in its own words, at its upload
+// of the file (in XML or in JSON) or at the check-in after it: the person
+// reads one message with its title that names the job and gives the
+// server's reason. Nothing more is stored than the server took, the job
+// stays checked out, and the copy's record follows what the server holds.
+TEST_F(LostRevisionReplyTest, ALayoutsRefusedCheckInNamesTheJobAndTheServersReason) {
+  const std::string reason = "The layout is locked for printing.";
+  struct Case {
+    const char* name;
+    const char* path;  // the request the server refuses
+    bool json;
+    size_t revisions;  // on the server afterwards
+  };
+  const Case cases[] = {
+      {"the upload, refused in XML", qzserver::kSetRevisionPath, false, 1},
+      {"the upload, refused in JSON", qzserver::kSetRevisionPath, true, 1},
+      {"the check-in, refused in XML", qzserver::kUnifiedCheckinPath, false, 2},
+      {"the check-in, refused in JSON", qzserver::kUnifiedCheckinPath, true, 2},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(9820 + n++);
+    const std::string work = CheckedOutLayout(id);
+    Edit(id, "first edit");
+    qzserver::Fault refused;
+    refused.times = 1;
+    refused.status = 200;
+    if (c.json) {
+      refused.body = R"({"serverResponse":{"success":false,"message":")" + reason + R"(","errCode":5002}})";
+      refused.contentType = "application/json; charset=UTF-8";
+    } else {
+      refused.body = qzserver::ErrorEnvelopeXml(5002, reason);
+    }
+    server_->SetFault(c.path, refused);
+    bool started = false;
+    const ProcessRun run = CheckIn(id, &started);
+    server_->ClearFaults();
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.To(qzserver::kSetRevisionPath).size(), 1u);
+    EXPECT_EQ(run.To(qzserver::kUnifiedCheckinPath).size(), c.revisions == 1 ? 0u : 1u);
+    EXPECT_EQ(Holder(id), "1");
+    EXPECT_EQ(Revisions(id), c.revisions);
+    EXPECT_NE(qztest::ReadFile(work).find("value=\"first edit\""), std::string::npos) << "the copy is kept";
+    EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, static_cast<int>(c.revisions));
+    ASSERT_EQ(run.alerts.size(), 1u) << Told(run);
+    EXPECT_EQ(U8(run.alerts[0].title), Text("0x1a4f00kQZMErrorOccurredDlgTitleKey", ""));
+    EXPECT_EQ(U8(run.alerts[0].message),
+              Text("0x1a4f00kQZMCheckInFailedJobsMsgKey", "") + "\n\nJob " + id + ": " + reason);
+    while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
   }
 }
 

@@ -50,6 +50,8 @@ class ErrorReportsTest : public qztest::ScopedTestUIPlugIn, public qztest::Logge
   int32 JobErrorCode() { return utils_->GetServerErrorCode(IID_IQZSERVERERRORRESPONSEDATA); }
 };
 
+// A check-in's refusal only reopens its dialog: the check-in itself tells
+// the person why, under the job's name.
 TEST_F(ErrorReportsTest, ARefusedCreationOrCheckInReopensItsDialogBeforeTheServersMessage) {
   const std::string refusal = RefusedUploadCheck();
   ASSERT_NE(refusal.find("<errCode>4010</errCode>"), std::string::npos) << refusal;
@@ -59,24 +61,26 @@ TEST_F(ErrorReportsTest, ARefusedCreationOrCheckInReopensItsDialogBeforeTheServe
     Report report;
     const char* parent;
     int32 mode;
+    bool told;  // the server's message is shown here
   } cases[] = {
-      {"a new job", &IQZUtils::HandleErrorResponse, "", 2},
-      {"a new child job", &IQZUtils::HandleErrorResponse, "P-1", 5},
-      {"a check-in", &IQZUtils::HandleUploadErrorResponse, "", 9},
-      {"a check-in below a parent", &IQZUtils::HandleUploadErrorResponse, "P-1", 9},
+      {"a new job", &IQZUtils::HandleErrorResponse, "", 2, true},
+      {"a new child job", &IQZUtils::HandleErrorResponse, "P-1", 5, true},
+      {"a check-in", &IQZUtils::HandleUploadErrorResponse, "", 9, false},
+      {"a check-in below a parent", &IQZUtils::HandleUploadErrorResponse, "P-1", 9, false},
   };
   for (const auto& c : cases) {
     qztest::TestUI().jobDetailsDialogs.clear();
     HostAlerts::ClearRecord();
     (utils_.get()->*c.report)(PMString(refusal), Data(c.parent));
     EXPECT_EQ(JobErrorCode(), -1) << c.what << ": the record is reset before anything is shown";
-    ASSERT_EQ(CmdUtils::CountScheduledCmds(), 2) << c.what << ": both wait for the command queue";
+    ASSERT_EQ(CmdUtils::CountScheduledCmds(), c.told ? 2 : 1) << c.what << ": each waits for the command queue";
 
     ASSERT_TRUE(CmdUtils::ProcessNextScheduledCmd());
     ASSERT_EQ(qztest::TestUI().jobDetailsDialogs.size(), 1u) << c.what;
     EXPECT_EQ(qztest::TestUI().jobDetailsDialogs[0].functionType, c.mode) << c.what;
     EXPECT_EQ(U8(qztest::TestUI().jobDetailsDialogs[0].parentJobID), c.parent) << c.what;
     EXPECT_TRUE(HostAlerts::GetRecord().empty()) << c.what << ": the dialog comes first";
+    if (!c.told) continue;
 
     ASSERT_TRUE(CmdUtils::ProcessNextScheduledCmd());
     const auto alerts = HostAlerts::GetRecord();
@@ -172,8 +176,8 @@ TEST_F(ErrorReportsWithoutUITest, WithoutTheUIPlugInARefusalIsStillShownButNoDia
   LogInToNewServer();
   CmdUtils::ProcessScheduledCmds();
   HostAlerts::ClearRecord();
-  utils_->HandleUploadErrorResponse(PMString(qzserver::ErrorEnvelopeXml(4010, "No file size.")),
-                                    CQZMCreateOrUpdateJobData());
+  utils_->HandleErrorResponse(PMString(qzserver::ErrorEnvelopeXml(4010, "No file size.")),
+                              CQZMCreateOrUpdateJobData());
   utils_->ShowErrorMessage("Disk full");
   utils_->ShowOutputPlacementWarning(1);
   CmdUtils::ProcessScheduledCmds();

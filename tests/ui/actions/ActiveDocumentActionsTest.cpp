@@ -37,6 +37,7 @@ class FakeActiveDocActions : public QZActiveDocumentActions {
   int16 dialogResult = 0;
   bool dialogThrows = false;
   int withdrawFailures = 0;
+  int checkInQuestionFailures = 0;
   bool loginAgain = true;
   PMString frontJobID{"L1"};
   FrontDocument front;
@@ -90,6 +91,10 @@ class FakeActiveDocActions : public QZActiveDocumentActions {
   }
   K2Vector<PMString> JobsForCheckIn(const K2Vector<PMString>& ids) override {
     calls.push_back("JobsForCheckIn " + Joined(ids));
+    if (checkInQuestionFailures > 0) {
+      --checkInQuestionFailures;
+      throw std::runtime_error("<errorCode>100</errorCode>");
+    }
     return records;
   }
   PMString ParentJobID(const PMString&) override { return PMString("P"); }
@@ -141,6 +146,11 @@ class FakeActiveDocActions : public QZActiveDocumentActions {
     calls.push_back("HandleException");
     return loginAgain;
   }
+  bool ReportCheckInNotMade(const std::exception&, const PMString& id, int32 attempt) override {
+    calls.push_back("CheckInNotMade " + id.GetUTF8String() + " " + std::to_string(attempt));
+    // As the host's: only the first failure is offered for a renewal.
+    return loginAgain && attempt == 0;
+  }
 };
 
 const char* const kGuard = "Ask 40400 0x1aa100kQZUIQuzaraWarningDialogTitleKey";
@@ -169,6 +179,35 @@ TEST(ActiveDocumentActionsTest, CheckInAsksThePlacedJobsEvenWhenNothingIsLeftToC
     actions.editing = c.editing;
     actions.canCheckin = c.canCheckin;
     if (c.records == 0) actions.records.clear();
+    actions.CheckInActiveDocument();
+    EXPECT_EQ(actions.calls, c.expected) << c.name;
+  }
+}
+
+// The questions before the check-in's dialog fail (the server gone): the
+// failure is told as a check-in not made and no dialog opens; a person who
+// logs in again is asked the questions once more, and a second failure is
+// told without another renewal.
+TEST(ActiveDocumentActionsTest, CheckInWhoseQuestionsFailIsToldAsNotMadeAndOpensNoDialog) {
+  struct Case {
+    const char* name;
+    int failures;
+    bool loginAgain;
+    Calls expected;
+  } const cases[] = {
+      {"not logged in again", 1, false,
+       {"Log CheckInActiveDocument", "JobsForCheckIn L1", "CheckInNotMade L1 0"}},
+      {"logged in again", 1, true,
+       {"Log CheckInActiveDocument", "JobsForCheckIn L1", "CheckInNotMade L1 0", "JobsForCheckIn L1",
+        "CanProcessCheckin L1", "Discard L1", "Dialog 8 'L1' 'P' noframe widget"}},
+      {"failing again after logging in", 2, true,
+       {"Log CheckInActiveDocument", "JobsForCheckIn L1", "CheckInNotMade L1 0", "JobsForCheckIn L1",
+        "CheckInNotMade L1 1"}},
+  };
+  for (const Case& c : cases) {
+    FakeActiveDocActions actions;
+    actions.checkInQuestionFailures = c.failures;
+    actions.loginAgain = c.loginAgain;
     actions.CheckInActiveDocument();
     EXPECT_EQ(actions.calls, c.expected) << c.name;
   }

@@ -240,6 +240,58 @@ TEST_F(CheckInRoadsTest, AServerLostDuringACheckInSaysTheCheckInWasNotSentAndKee
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
+// The person types into the checked-out layout and saves it with Ctrl+S;
+// the server goes away; then Quzara > Check In Front Document... is chosen.
+// The questions put to the server before the check-in's dialog fail: the
+// person is told, in a message in front that has the keyboard, that the
+// check-in of the job was not made, that the job is still checked out to
+// them and that the edit is kept on this computer, as well as that they
+// were logged out. The server still holds the job for the user with no new
+// revision; the working file holds the edit, and the layout stays open.
+TEST_F(CheckInRoadsTest, ACheckInWithTheServerGoneSaysItWasNotMadeAndTheEditIsKept) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  ASSERT_TRUE(RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000)) << "the check-out's work is done";
+  ASSERT_TRUE(ChooseTool("Type Tool"));
+  ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
+  ASSERT_TRUE(RunUntil([this] { return LayoutView()->hasFocus(); }, kKeyboardMs));
+  ASSERT_TRUE(Type("Ferry"));
+  ASSERT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
+  ASSERT_TRUE(RunUntil([this] { return WorkingFile().find("Ferry") != std::string::npos; }, 5000))
+      << "the save writes the edit";
+  const std::string edited = WorkingFile();
+  const size_t revisions = Stored().revisions.size();
+  server_->Stop();
+  auto told = std::make_shared<std::string>();
+  const auto message = []() -> QDialog* {
+    for (QDialog* dialog : ShownWindows<QDialog>())
+      if (dialog->isActiveWindow()) return dialog;
+    return nullptr;
+  };
+  Chain({{"the person is told, in front and with the keyboard", [message] { return message() != nullptr; },
+          [this, told, message] {
+            *told = message()->windowTitle().toStdString() + " " + DialogText(message());
+            Shot("2-told");
+            Key(Qt::Key_Return);
+          }}},
+        30000);
+  ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Check In Front Document..."));
+  EXPECT_TRUE(RunUntil([] { return Pending().empty() && ShownWindows<QDialog>().empty(); }, 30000))
+      << "waiting for " << Pending() << "; dialogs " << Titles(ShownWindows<QDialog>());
+  EXPECT_NE(told->find(std::string("The check-in of \"") + kJobName + "\" was not made"), std::string::npos) << *told;
+  EXPECT_NE(told->find("still checked out to you"), std::string::npos) << *told;
+  EXPECT_NE(told->find("your edits are kept on this computer"), std::string::npos) << *told;
+  EXPECT_NE(told->find("logged out"), std::string::npos) << *told;
+  EXPECT_EQ(Stored().checkedOutByName, kUserName) << "the job stays checked out to the user";
+  EXPECT_EQ(Stored().revisions.size(), revisions) << "nothing reached the server";
+  EXPECT_EQ(WorkingFile(), edited) << "the edit is kept on disk";
+  EXPECT_EQ(DocCount(), 1) << "the layout stays open";
+  Shot("3-after");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
 }  // namespace
 
 }  // namespace real_window_road_test
