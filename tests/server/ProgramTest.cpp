@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -863,6 +864,82 @@ TEST(QzhostScriptTest, AFoldersChildrenAreAllTheServerHoldsUnderIt) {
     EXPECT_NE(ReadFile(out).find("children: Harbour & Mayor|Harbour Column|Harbour Spread|" + quay + "\n"),
               std::string::npos)
         << ReadFile(out);
+  }
+  server.Stop();
+}
+
+// A script under qzhost against the in-process server: its exit status (-1
+// when it did not end in time) and what it printed on either stream. The
+// wait bounds the run, not the host's ten seconds for a script.
+struct HostRun {
+  int exitCode;
+  std::string printed;
+};
+
+HostRun RunHostScript(const TempDir& dir, const std::string& source, const std::vector<std::string>& args) {
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
+  WriteFile(dir / "script.js", source);
+  std::vector<std::string> command = {QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "script.js").string()};
+  command.insert(command.end(), args.begin(), args.end());
+  const auto out = dir / "out.txt";
+  const pid_t host = Spawn(command, out.string(), true);
+  if (host <= 0) return {-1, "qzhost did not start"};
+  const int exitCode = WaitForExit(host, std::chrono::seconds(60));
+  return {exitCode, ReadFile(out)};
+}
+
+// A job named by its first part alone is found inside the tree ("/Harbour
+// Column" inside "/Harbour Issue"), and the editor's list holds it a second
+// time at the top, as a copy of its own ("7040~1"). The script must get the
+// job itself, by the ID the server knows: under the copy's ID the check-in
+// was refused (0x1A4F2C) and a revision answered true, stored nothing and
+// failed the run with "No such job.", the check-out left on the server. A
+// copy's ID handed to CreateNewRevision names the job itself too.
+TEST(QzhostScriptTest, AJobFoundByItsNameAloneIsTheJobTheServerKnows) {
+  TempDir dir;
+  qzserver::StandInServer::Options options;
+  options.requireSession = true;
+  qzserver::StandInServer server{options};
+  server.Start();
+  const struct {
+    const char* path;
+    const char* id;
+    const char* copyID;  // its copy's at the top of the editor's list
+  } cases[] = {{"/Harbour Column", "7040", "7040~1"}, {"/Harbour & Mayor", "7001", "7001~0"}};
+  std::map<std::string, size_t> revisionsBefore;
+  for (const auto& c : cases) revisionsBefore[c.id] = server.Jobs().Get(c.id)->revisions.size();
+  WriteFile(dir / "revision.txt", "a revision from the script");
+  const HostRun run = RunHostScript(
+      dir,
+      "var args = app.scriptArgs;\n"
+      "app.SetQuzaraServer(args.getValue('server'));\n"
+      "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
+      "var file = new File(args.getValue('file'));\n"
+      "var cases = [['/Harbour Column', '7040~1'], ['/Harbour & Mayor', '7001~0']];\n"
+      "for (var i = 0; i < cases.length; ++i) {\n"
+      "  var job = app.GetJobDetailsByPath(cases[i][0]);\n"
+      "  print(cases[i][0] + ' is ' + job.jobID);\n"
+      "  job.CheckOut();\n"
+      "  try { job.CheckIn(undefined, undefined, 'Approved'); print(cases[i][0] + ' checked in'); }\n"
+      "  catch (e) { print(cases[i][0] + ' check-in failed ' + e.number); }\n"
+      "  print(cases[i][0] + ' revision ' + app.CreateNewRevision(job.jobID, file));\n"
+      "  print(cases[i][0] + ' copy revision ' + app.CreateNewRevision(cases[i][1], file));\n"
+      "}\n",
+      {"server=" + server.BaseURL(), "file=" + (dir / "revision.txt").string()});
+  EXPECT_EQ(run.exitCode, 0) << "every upload stored\n" << run.printed;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string path = c.path;
+    EXPECT_NE(run.printed.find(path + " is " + c.id + "\n"), std::string::npos) << run.printed;
+    EXPECT_NE(run.printed.find(path + " checked in\n"), std::string::npos) << run.printed;
+    EXPECT_NE(run.printed.find(path + " revision true\n"), std::string::npos) << run.printed;
+    EXPECT_NE(run.printed.find(path + " copy revision true\n"), std::string::npos) << run.printed;
+    const std::optional<qzserver::StoredJob> job = server.Jobs().Get(c.id);
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(job->statusName, "Approved");
+    EXPECT_TRUE(job->checkedOutByID.empty()) << "no check-out left on the server";
+    EXPECT_EQ(job->revisions.size(), revisionsBefore[c.id] + 2) << "both revisions stored";
   }
   server.Stop();
 }
