@@ -944,6 +944,61 @@ TEST(QzhostScriptTest, AJobFoundByItsNameAloneIsTheJobTheServerKnows) {
   server.Stop();
 }
 
+// SetTenant moves the script into the other tenant's jobs: the jobs of the
+// tenant left are found no more (they once were, and every action on them
+// failed as "deleted on the server"), and a job of the new tenant is found by
+// its name alone, as after a login into it. A login that names a tenant the
+// user does not have is refused, as SetTenant refuses one, and the session
+// the server opened for it is ended.
+TEST(QzhostScriptTest, AfterATenantSwitchOnlyTheNewTenantsJobsAreFound) {
+  TempDir dir;
+  qzserver::StandInServer::Options options;
+  options.requireSession = true;
+  qzserver::StandInServer server{options};
+  server.Start();
+  const HostRun run = RunHostScript(
+      dir,
+      "app.SetQuzaraServer(app.scriptArgs.getValue('server'));\n"
+      "try { app.Login('editor', 'editor-Pass1', 'Tenant Z'); print('logged in to ' + app.GetTenant()); }\n"
+      "catch (e) { print('login refused ' + e.number + ', logged in: ' + app.IsLoggedIn()); }\n"
+      "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
+      "function find(path) {\n"
+      "  try { print(path + ': ' + app.GetJobDetailsByPath(path).jobID); }\n"
+      "  catch (e) { print(path + ': not found ' + e.number); }\n"
+      "}\n"
+      "var paths = ['/Harbour Issue/Harbour & Mayor', '/Harbour Column', '/City Desk/Council Vote', '/Bridge Column'];\n"
+      "for (var turn = 0; turn < 3; ++turn) {\n"
+      "  print('in ' + app.GetTenant());\n"
+      "  for (var i = 0; i < paths.length; ++i) find(paths[i]);\n"
+      "  app.SetTenant(turn % 2 ? '22' : '11');\n"
+      "}\n"
+      "var job = app.GetJobDetailsByPath('/Bridge Column');\n"
+      "print('checked out: ' + job.CheckOut());\n"
+      "job.CheckIn();\n"
+      "print('checked in: ' + !job.isCheckedOutByCurrentUser);\n",
+      {"server=" + server.BaseURL()});
+  EXPECT_EQ(run.exitCode, 0) << run.printed;
+  const std::string notFound = " not found " + std::to_string(0x1A4F01) + "\n";
+  const std::string harbourJobs = "/Harbour Issue/Harbour & Mayor: 7001\n/Harbour Column: 7040\n"
+                                  "/City Desk/Council Vote:" + notFound + "/Bridge Column:" + notFound;
+  const std::string cityJobs = "/Harbour Issue/Harbour & Mayor:" + notFound + "/Harbour Column:" + notFound +
+                               "/City Desk/Council Vote: 7401\n/Bridge Column: 7403\n";
+  EXPECT_NE(run.printed.find("login refused " + std::to_string(0x1A4F27) + ", logged in: false\n"),
+            std::string::npos)
+      << run.printed;
+  EXPECT_NE(run.printed.find("in Tenant B & Co\n" + harbourJobs + "in Tenant A\n" + cityJobs + "in Tenant B & Co\n" +
+                             harbourJobs),
+            std::string::npos)
+      << run.printed;
+  EXPECT_NE(run.printed.find("checked out: true\nchecked in: true\n"), std::string::npos) << run.printed;
+  // The refused login's session is ended: one logout, before the second sign-in.
+  std::vector<std::string> sessionRequests;
+  for (const auto& request : server.Requests())
+    if (request.path == "/home/signIn" || request.path == "/home/logout") sessionRequests.push_back(request.path);
+  EXPECT_EQ(sessionRequests, (std::vector<std::string>{"/home/signIn", "/home/logout", "/home/signIn"}));
+  server.Stop();
+}
+
 // scripts/run --help says what it does and does nothing else: no build, no
 // server.
 TEST(ScriptsRunTest, HelpPrintsWhatItDoesInsteadOfRunning) {
