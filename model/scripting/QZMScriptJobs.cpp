@@ -409,7 +409,9 @@ ErrorCode QZMScriptProvider::SetFilterContext(IScriptRequestData* request, IScri
   if (!utils->IsFilterAvailable(name)) return kFilterError;
   const ErrorCode set = SetScriptFilterContext(name);
   if (set != kSuccess) return set;
-  AppendBool(request, target, method, kFalse);
+  // A filter that could not be set has thrown above: what comes back is
+  // that it was set.
+  AppendBool(request, target, method, kTrue);
   return kSuccess;
 }
 

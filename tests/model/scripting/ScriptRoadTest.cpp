@@ -10,6 +10,7 @@
 #include <set>
 
 #include "CIdleTaskThread.h"
+#include "ComponentModel.h"
 #include "FilterRoutes.h"
 #include "CheckinRoutes.h"
 #include "ServerEnvelope.h"
@@ -21,6 +22,8 @@
 #include "IDocumentCommands.h"
 #include "IPageItem.h"
 #include "IPageList.h"
+#include "IQZJobsModel.h"
+#include "IQZMPrefData.h"
 #include "IQuzaraFilterData.h"
 #include "UtilsBoss.h"
 #include "WorldRoutes.h"
@@ -574,6 +577,30 @@ TEST_F(ExecuteFilterTest, TheFiltersJobsComeBackAsJobObjects) {
 }  // namespace
 
 namespace {
+
+// SetFilterContext answers true once the filter is set and has run in the
+// scripts' list (it once answered false for that); a filter it cannot set
+// throws, and runs nothing.
+TEST_F(ExecuteFilterTest, SetFilterContextAnswersTrueOnceTheFilterRan) {
+  // The scripts' list, as the UI plug-in's start-up gives it to the host.
+  InterfacePtr<IQZJobsModel> scriptList(
+      static_cast<IQZJobsModel*>(::CreateObject(kQZMScriptJobsModelBoss, IID_IQZJOBSMODEL)));
+  ASSERT_TRUE(scriptList);
+  prefs_->SetScriptJobsModel(scriptList.get());
+  server_->ClearRequests();
+  const ScriptRun run = RunScript(
+      "print(app.SetFilterContext('Seventies'));\n"
+      "try { print(app.SetFilterContext('Broken')); } catch (e) { print(e.number); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "true\n" + std::to_string(kFilterError) + "\n");
+  size_t queries = 0;
+  for (const auto& request : server_->Requests()) queries += request.path.find("query") != std::string::npos;
+  EXPECT_EQ(queries, 1u) << "the set filter ran, the other did not";
+  std::string listed;
+  for (const CQZJobTO& job : scriptList->GetJobList()) listed += job.GetJobID().GetUTF8String() + ";";
+  EXPECT_EQ(listed, "71;72;") << "the filter's jobs are the scripts' list";
+  prefs_->SetScriptJobsModel(nullptr);
+}
 
 TEST_F(ExecuteFilterTest, AFilterTheModelCannotSetRunsNothing) {
   server_->ClearRequests();
