@@ -177,6 +177,40 @@ TEST_F(ScriptRoadTest, GetLocalizedStringTakesTheNamesTheReferenceGives) {
   EXPECT_EQ(documentedCode, kToolboxNoDocumentError);
 }
 
+// GetTenantFlag answers each flag from the tenant's record in the
+// configuration the login reads: two records, each flag on in one and off in
+// the other, so that a flag answered from another's field, or not at all,
+// shows. Logged out it throws the not-logged-in code.
+TEST_F(ScriptRoadTest, GetTenantFlagAnswersEachFlagOfTheTenant) {
+  const struct {
+    const char* record;  // the flags' elements in the tenant's record
+    const char* answers;  // qzna, qznb, qzne, qznf
+  } cases[] = {
+      {"<DPSEnabled>true</DPSEnabled><HTMLEditorEnabled>false</HTMLEditorEnabled>"
+       "<toolboxExportEnabled>true</toolboxExportEnabled><toolboxTaggingEnabled>false</toolboxTaggingEnabled>",
+       "true,false,true,false"},
+      {"<DPSEnabled>false</DPSEnabled><HTMLEditorEnabled>true</HTMLEditorEnabled>"
+       "<toolboxExportEnabled>false</toolboxExportEnabled><toolboxTaggingEnabled>true</toolboxTaggingEnabled>",
+       "false,true,false,true"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    qzserver::Fault withTenant;
+    withTenant.rewrites = {{"<dnaList>", std::string("<tenantInfo><name>Default</name>") + c.record +
+                                             "</tenantInfo><dnaList>"}};
+    server_->SetFault("/home/rest/updatedConfigurationData.xml", withTenant);
+    const ScriptRun run = RunScript(
+        "app.Logout();\n"
+        "try { app.GetTenantFlag('qzna'); print('answered'); } catch (e) { print('logged out ' + e.number); }\n"
+        "app.Login('demo', 'demo');\n"
+        "var flags = ['qzna', 'qznb', 'qzne', 'qznf'], answers = [];\n"
+        "for (var i = 0; i < flags.length; ++i) answers.push(app.GetTenantFlag(flags[i]));\n"
+        "print(answers.join(','));\n");
+    ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+    EXPECT_EQ(run.Out(), "logged out " + std::to_string(kNotLoggedInError) + "\n" + c.answers + "\n");
+  }
+}
+
 TEST_F(ScriptRoadTest, AnUncaughtErrorCarriesTheCodeTextAndTheScriptsLine) {
   const ScriptRun run = RunScript("var a = 1;\n\napp.SetFilterContext('All Jobs');\n");
   EXPECT_EQ(run.result.error, kFilterError);
