@@ -587,6 +587,8 @@ class ExecuteFilterTest : public ScriptRoadTest {
   void SetUp() override {
     auto queries = std::make_shared<qzserver::SavedQueryReplies>();
     queries->Put("Q-7", qzserver::SavedQueryReply(qztest::JobXml("71", "", "S-draft") + qztest::JobXml("72", "", "S-draft")));
+    // A flattened list may hold a job deep in the tree as its copy at the top.
+    queries->Put("Q-8", qzserver::SavedQueryReply(qztest::JobXml("72~0", "", "S-draft")));
     LogInToNewServer([&](qzserver::StandInServer& server) { qzserver::InstallFilterRoutes(server, queries); });
     InterfacePtr<IQuzaraFilterData> filters(qztest::WorkspaceData<IQuzaraFilterData>(IID_IQZSAVEDFILTERS));
     ASSERT_TRUE(filters);
@@ -594,6 +596,7 @@ class ExecuteFilterTest : public ScriptRoadTest {
         "<ServerResponse><success>true</success><resultList>"
         "<QueryTO><name>Seventies</name><uniqueIdentifier>Q-7</uniqueIdentifier><isGlobal>false</isGlobal></QueryTO>"
         "<QueryTO><name>Broken</name><uniqueIdentifier></uniqueIdentifier><isGlobal>false</isGlobal></QueryTO>"
+        "<QueryTO><name>Copies</name><uniqueIdentifier>Q-8</uniqueIdentifier><isGlobal>false</isGlobal></QueryTO>"
         "</resultList></ServerResponse>"));
   }
 };
@@ -634,6 +637,14 @@ TEST_F(ExecuteFilterTest, SetFilterContextAnswersTrueOnceTheFilterRan) {
   for (const CQZJobTO& job : scriptList->GetJobList()) listed += job.GetJobID().GetUTF8String() + ";";
   EXPECT_EQ(listed, "71;72;") << "the filter's jobs are the scripts' list";
   prefs_->SetScriptJobsModel(nullptr);
+}
+
+// A filter's copy of a job ("72~0") is the job itself: its object carries the
+// ID the server knows, which a check-in or a revision can be sent under.
+TEST_F(ExecuteFilterTest, AFiltersCopyOfAJobComesBackAsTheJobItself) {
+  const ScriptRun run = RunScript("print(app.ExecuteFilter('Copies')[0].jobID);\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "72\n");
 }
 
 TEST_F(ExecuteFilterTest, AFilterTheModelCannotSetRunsNothing) {
