@@ -73,7 +73,8 @@ PMString CQZJobsModel::GetJobIDByPath(const PMString& path) {
 PMString CQZJobsModel::GetJobIDByName(const PMString& name) {
   for (const bool copies : {false, true})
     for (CQZJobTO& root : fJobList) {
-      if (root.GetJobID().Contains("~") != copies) continue;
+      const bool copy = root.GetJobID().Contains("~") != kFalse;
+      if (copy != copies) continue;
       if (const CQZJobTO* hit = root.GetJobByName(name)) return hit->GetTrueJobID();
     }
   return PMString();
