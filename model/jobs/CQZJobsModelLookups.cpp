@@ -66,9 +66,17 @@ PMString CQZJobsModel::GetJobIDByPath(const PMString& path) {
   return id;
 }
 
+// The jobs of the tree first, in its order: a "~" copy at the top stands for
+// a job deeper in the tree, and naming it would hand out an ID the server
+// does not know (a check-in or a revision of it fails). A job only a copy
+// holds is found through the copy, by its true ID.
 PMString CQZJobsModel::GetJobIDByName(const PMString& name) {
-  for (CQZJobTO& root : fJobList)
-    if (const CQZJobTO* hit = root.GetJobByName(name)) return hit->GetJobID();
+  for (const bool copies : {false, true})
+    for (CQZJobTO& root : fJobList) {
+      const bool copy = root.GetJobID().Contains("~") != kFalse;
+      if (copy != copies) continue;
+      if (const CQZJobTO* hit = root.GetJobByName(name)) return hit->GetTrueJobID();
+    }
   return PMString();
 }
 

@@ -29,6 +29,19 @@ PMString BoolText(bool16 b) { return Text(b ? "true" : "false"); }
 // A job name as scripts pass it: URL-encoded UTF-8.
 PMString DecodeJobName(const PMString& name) { return FileUtils::URLToPMString(name); }
 
+// The ID the server knows a job by. A list holds a job assigned deep in the
+// tree a second time, as a copy at the top whose ID carries "~" ("7040~1"):
+// that copy is the job "7040" itself, and a check-in or a revision sent
+// under the copy's ID finds no job on the server. Any other text (a path of
+// names among them) is left as it is.
+PMString ServerJobID(const PMString& id) {
+  const int32 tilde = id.IndexOfCharacter(u'~');
+  if (tilde <= 0) return id;
+  const PMString head = id.Substring(0, tilde);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  return utils && utils->IsNumeric(head) ? head : id;
+}
+
 }  // namespace
 
 // --- the jobs of script objects ---------------------------------------------------
@@ -87,7 +100,7 @@ CQZJobTO* QZMScriptProvider::FindJobByID(const PMString& jobID) {
 IScript* QZMScriptProvider::CreateJobObject(const PMString& jobID) {
   IScript* app = HostScripting::QueryApplicationObject();
   IScript* proxy = app ? HostScripting::CreateProxyScriptObject(kJobObject, app) : nullptr;
-  if (proxy) proxy->SetStringData(IID_JOBIDDATA, jobID);
+  if (proxy) proxy->SetStringData(IID_JOBIDDATA, ServerJobID(jobID));
   if (app) app->Release();
   return proxy;
 }
@@ -348,6 +361,9 @@ ErrorCode QZMScriptProvider::CreateNewRevision(IScriptRequestData* request, IScr
     PMString jobID;
     IDFile file;
     ReadText(request, ID("qzng"), jobID);
+    // Under a copy's ID the upload would start, answer true, and store
+    // nothing: the server refuses the ID once the upload is under way.
+    jobID = ServerJobID(jobID);
     result = ReadFileParameter(request, ID("qzPr"), file);
     if (result == kSuccess) result = CanProcessCreateRevision(file);
     if (result == kSuccess) {
@@ -393,7 +409,9 @@ ErrorCode QZMScriptProvider::SetFilterContext(IScriptRequestData* request, IScri
   if (!utils->IsFilterAvailable(name)) return kFilterError;
   const ErrorCode set = SetScriptFilterContext(name);
   if (set != kSuccess) return set;
-  AppendBool(request, target, method, kFalse);
+  // A filter that could not be set has thrown above: what comes back is
+  // that it was set.
+  AppendBool(request, target, method, kTrue);
   return kSuccess;
 }
 

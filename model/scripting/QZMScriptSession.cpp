@@ -8,6 +8,31 @@
 
 using namespace qzscript;
 
+namespace {
+
+// Ends the session through the UI when it is loaded, so that its panels and
+// documents hear of it; the saved filters were the session's.
+bool16 EndSession(IQZUtils& utils) {
+  const bool16 ended = utils.IsUIPluginLoaded() ? utils.LogoutThroughUI() : utils.Logout();
+  if (ended) utils.ClearFilterData();
+  return ended;
+}
+
+// Puts the session into the tenant of that name, as the server lists the
+// user's tenants; false for a name the user has no tenant of, or a tenant
+// the server would not set.
+bool16 EnterNamedTenant(IQZUtils& utils, const PMString& tenantName) {
+  for (const auto& offered : utils.GetServerTenantList()) {
+    if (offered.Key() != tenantName) continue;
+    if (!utils.SetTenant(offered.Value())) return kFalse;
+    utils.UpdateSessionInfo();
+    return kTrue;
+  }
+  return kFalse;
+}
+
+}  // namespace
+
 ErrorCode QZMScriptProvider::Login(IScriptRequestData* request, IScript* target, ScriptID method) {
   Info("Login");
   PMString user, password, tenant;
@@ -16,24 +41,28 @@ ErrorCode QZMScriptProvider::Login(IScriptRequestData* request, IScript* target,
   ReadText(request, ID("qzQq"), tenant);
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   // The password goes to the model's login only; no line here carries it.
-  const bool16 ok = utils ? utils->LoginScriptCall(user, password, tenant) : kFalse;
+  bool16 ok = utils ? utils->LoginScriptCall(user, password, tenant) : kFalse;
   PMString line = Text(" - strResponse :");
   line.Append(GetServerMessage(IID_IQZLOGINRESPONSEDATA));
   Debug("Login", line);
-  // Every failed login is the one code, whether the password was refused or
-  // the server not reached: scripts test for it. Why it failed is in the
-  // line above, in the log.
+  // A user with several tenants names the one to work in: the session is
+  // put into it, so that GetTenant and the jobs are that tenant's. The
+  // server signs in whatever the name, into no tenant for a name it does
+  // not know; a script that went on would work in a session of no tenant
+  // (or of another) believing it in the one named. That login is refused,
+  // as SetTenant refuses an unknown tenant, and its session ended.
+  if (ok && !tenant.IsEmpty() && !EnterNamedTenant(*utils, tenant)) {
+    PMString refused = Text("The user has no tenant of the name given at login: ");
+    refused.Append(tenant);
+    ModelLogError(ClassName(), Text("Login"), refused);
+    EndSession(*utils);
+    ok = kFalse;
+  }
+  // Every failed login is the one code, whether the password was refused,
+  // the tenant unknown or the server not reached: scripts test for it. Why
+  // it failed is in the lines above, in the log.
   ErrorCode result = kLoginFailedError;
   if (ok) {
-    // A user with several tenants names the one to work in: the session is
-    // put into it, so that GetTenant and the jobs are that tenant's.
-    if (!tenant.IsEmpty()) {
-      for (const auto& offered : utils->GetServerTenantList()) {
-        if (offered.Key() != tenant) continue;
-        if (utils->SetTenant(offered.Value())) utils->UpdateSessionInfo();
-        break;
-      }
-    }
     AppendBool(request, target, method, kTrue);
     result = kSuccess;
   }
@@ -44,11 +73,9 @@ ErrorCode QZMScriptProvider::Login(IScriptRequestData* request, IScript* target,
 ErrorCode QZMScriptProvider::Logout(IScriptRequestData* request, IScript* target, ScriptID method) {
   Info("Logout");
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
-  bool16 ok = kFalse;
-  if (utils) ok = utils->IsUIPluginLoaded() ? utils->LogoutThroughUI() : utils->Logout();
+  const bool16 ok = utils ? EndSession(*utils) : kFalse;
   ErrorCode result = kLogoutFailedError;
   if (ok) {
-    utils->ClearFilterData();
     AppendBool(request, target, method, kTrue);
     result = kSuccess;
   }

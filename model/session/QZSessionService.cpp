@@ -66,10 +66,15 @@ void Broadcast(int32 messageID) {
 
 // The jobs of a session that ends are no one's to see: the workspace's list,
 // every jobs panel's list and the scripts' list are emptied, each through the
-// controller of its own boss where there is one.
-void ClearEveryJobList(IQZUtils* utils) {
-  const auto clear = [](IPMUnknown* boss) {
+// controller of its own boss where there is one. With `onlyListed` a list
+// that holds no jobs is left alone, its panel told of no change.
+void ClearEveryJobList(IQZUtils* utils, bool onlyListed = false) {
+  const auto clear = [onlyListed](IPMUnknown* boss) {
     if (!boss) return;
+    if (onlyListed) {
+      InterfacePtr<IQZJobsModel> model{boss, IID_IQZJOBSMODEL};
+      if (!model || model->GetJobCount(PMString(), kFalse) == 0) return;
+    }
     if (InterfacePtr<IQZJobsController> controller{boss, IID_IQZJOBSCONTROLLER}) return controller->ClearJobs();
     if (InterfacePtr<IQZJobsModel> model{boss, IID_IQZJOBSMODEL}) model->Clear();
   };
@@ -79,6 +84,20 @@ void ClearEveryJobList(IQZUtils* utils) {
     for (int32 widgetID : ui->GetPanelIDs()) clear(utils->GetPanelByWidgetID(widgetID));
   InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
   if (IQZJobsModel* scriptModel = prefs ? prefs->GetScriptJobsModel() : nullptr) clear(scriptModel);
+}
+
+// The lists still hold the jobs of the tenant the session left: a path or an
+// ID would find them, and every action on one fail on the server as a job
+// deleted. They go. A workspace list that was read is read anew, in the
+// tenant now in use, so that a path's first part is again matched in the
+// user's jobs; lists not yet read (the tenant is chosen at login, before the
+// list, or after the logout of a switch emptied them) are left to the login
+// that reads them.
+void MoveJobListsToTenant(IQZUtils* utils) {
+  InterfacePtr<IQZJobsModel> workspaceModel = Workspace<IQZJobsModel>(IID_IQZJOBSMODEL);
+  const bool listed = workspaceModel && workspaceModel->GetJobCount(PMString(), kFalse) > 0;
+  ClearEveryJobList(utils, true);
+  if (listed && utils) utils->ListJobs();
 }
 
 PMString BaseURL() {
@@ -274,15 +293,18 @@ bool16 QZSessionService::SetTenant(const PMString& tenantID) {
     record->SetXMLResponse(reply);
     success = record->IsSuccess();
   }
+  InterfacePtr<IQZUtils> utils(Utils());
   if (success) {
+    InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+    const bool16 moved = prefs && prefs->GetTenantID() != tenantID ? kTrue : kFalse;
     SetTenantID(tenantID);
     // Profiles are the tenant's own: another tenant may use the same IDs.
     InterfacePtr<IQZProfileDetails> profiles(Workspace<IQZProfileDetails>(IID_IQZPROFILEDETAILS));
     if (profiles) profiles->ClearProfileDetails();
+    if (moved) MoveJobListsToTenant(utils.get());
   }
   // Whatever the answer, the jobs grid shows the custom-metadata columns of
   // the tenant the session is in now.
-  InterfacePtr<IQZUtils> utils(Utils());
   if (utils) utils->AddCustomMetaDataColumnInfo(utils->GetCustomMetaDataFields(0));
   return success;
 }

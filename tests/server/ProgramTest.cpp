@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -864,6 +865,137 @@ TEST(QzhostScriptTest, AFoldersChildrenAreAllTheServerHoldsUnderIt) {
               std::string::npos)
         << ReadFile(out);
   }
+  server.Stop();
+}
+
+// A script under qzhost against the in-process server: its exit status (-1
+// when it did not end in time) and what it printed on either stream. The
+// wait bounds the run, not the host's ten seconds for a script.
+struct HostRun {
+  int exitCode;
+  std::string printed;
+};
+
+HostRun RunHostScript(const TempDir& dir, const std::string& source, const std::vector<std::string>& args) {
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
+  WriteFile(dir / "script.js", source);
+  std::vector<std::string> command = {QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "script.js").string()};
+  command.insert(command.end(), args.begin(), args.end());
+  const auto out = dir / "out.txt";
+  const pid_t host = Spawn(command, out.string(), true);
+  if (host <= 0) return {-1, "qzhost did not start"};
+  const int exitCode = WaitForExit(host, std::chrono::seconds(60));
+  return {exitCode, ReadFile(out)};
+}
+
+// A job named by its first part alone is found inside the tree ("/Harbour
+// Column" inside "/Harbour Issue"), and the editor's list holds it a second
+// time at the top, as a copy of its own ("7040~1"). The script must get the
+// job itself, by the ID the server knows: under the copy's ID the check-in
+// was refused (0x1A4F2C) and a revision answered true, stored nothing and
+// failed the run with "No such job.", the check-out left on the server. A
+// copy's ID handed to CreateNewRevision names the job itself too.
+TEST(QzhostScriptTest, AJobFoundByItsNameAloneIsTheJobTheServerKnows) {
+  TempDir dir;
+  qzserver::StandInServer::Options options;
+  options.requireSession = true;
+  qzserver::StandInServer server{options};
+  server.Start();
+  const struct {
+    const char* path;
+    const char* id;
+    const char* copyID;  // its copy's at the top of the editor's list
+  } cases[] = {{"/Harbour Column", "7040", "7040~1"}, {"/Harbour & Mayor", "7001", "7001~0"}};
+  std::map<std::string, size_t> revisionsBefore;
+  for (const auto& c : cases) revisionsBefore[c.id] = server.Jobs().Get(c.id)->revisions.size();
+  WriteFile(dir / "revision.txt", "a revision from the script");
+  const HostRun run = RunHostScript(
+      dir,
+      "var args = app.scriptArgs;\n"
+      "app.SetQuzaraServer(args.getValue('server'));\n"
+      "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
+      "var file = new File(args.getValue('file'));\n"
+      "var cases = [['/Harbour Column', '7040~1'], ['/Harbour & Mayor', '7001~0']];\n"
+      "for (var i = 0; i < cases.length; ++i) {\n"
+      "  var job = app.GetJobDetailsByPath(cases[i][0]);\n"
+      "  print(cases[i][0] + ' is ' + job.jobID);\n"
+      "  job.CheckOut();\n"
+      "  try { job.CheckIn(undefined, undefined, 'Approved'); print(cases[i][0] + ' checked in'); }\n"
+      "  catch (e) { print(cases[i][0] + ' check-in failed ' + e.number); }\n"
+      "  print(cases[i][0] + ' revision ' + app.CreateNewRevision(job.jobID, file));\n"
+      "  print(cases[i][0] + ' copy revision ' + app.CreateNewRevision(cases[i][1], file));\n"
+      "}\n",
+      {"server=" + server.BaseURL(), "file=" + (dir / "revision.txt").string()});
+  EXPECT_EQ(run.exitCode, 0) << "every upload stored\n" << run.printed;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string path = c.path;
+    EXPECT_NE(run.printed.find(path + " is " + c.id + "\n"), std::string::npos) << run.printed;
+    EXPECT_NE(run.printed.find(path + " checked in\n"), std::string::npos) << run.printed;
+    EXPECT_NE(run.printed.find(path + " revision true\n"), std::string::npos) << run.printed;
+    EXPECT_NE(run.printed.find(path + " copy revision true\n"), std::string::npos) << run.printed;
+    const std::optional<qzserver::StoredJob> job = server.Jobs().Get(c.id);
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(job->statusName, "Approved");
+    EXPECT_TRUE(job->checkedOutByID.empty()) << "no check-out left on the server";
+    EXPECT_EQ(job->revisions.size(), revisionsBefore[c.id] + 2) << "both revisions stored";
+  }
+  server.Stop();
+}
+
+// SetTenant moves the script into the other tenant's jobs: the jobs of the
+// tenant left are found no more (they once were, and every action on them
+// failed as "deleted on the server"), and a job of the new tenant is found by
+// its name alone, as after a login into it. A login that names a tenant the
+// user does not have is refused, as SetTenant refuses one, and the session
+// the server opened for it is ended.
+TEST(QzhostScriptTest, AfterATenantSwitchOnlyTheNewTenantsJobsAreFound) {
+  TempDir dir;
+  qzserver::StandInServer::Options options;
+  options.requireSession = true;
+  qzserver::StandInServer server{options};
+  server.Start();
+  const HostRun run = RunHostScript(
+      dir,
+      "app.SetQuzaraServer(app.scriptArgs.getValue('server'));\n"
+      "try { app.Login('editor', 'editor-Pass1', 'Tenant Z'); print('logged in to ' + app.GetTenant()); }\n"
+      "catch (e) { print('login refused ' + e.number + ', logged in: ' + app.IsLoggedIn()); }\n"
+      "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
+      "function find(path) {\n"
+      "  try { print(path + ': ' + app.GetJobDetailsByPath(path).jobID); }\n"
+      "  catch (e) { print(path + ': not found ' + e.number); }\n"
+      "}\n"
+      "var paths = ['/Harbour Issue/Harbour & Mayor', '/Harbour Column', '/City Desk/Council Vote', '/Bridge Column'];\n"
+      "for (var turn = 0; turn < 3; ++turn) {\n"
+      "  print('in ' + app.GetTenant());\n"
+      "  for (var i = 0; i < paths.length; ++i) find(paths[i]);\n"
+      "  app.SetTenant(turn % 2 ? '22' : '11');\n"
+      "}\n"
+      "var job = app.GetJobDetailsByPath('/Bridge Column');\n"
+      "print('checked out: ' + job.CheckOut());\n"
+      "job.CheckIn();\n"
+      "print('checked in: ' + !job.isCheckedOutByCurrentUser);\n",
+      {"server=" + server.BaseURL()});
+  EXPECT_EQ(run.exitCode, 0) << run.printed;
+  const std::string notFound = " not found " + std::to_string(0x1A4F01) + "\n";
+  const std::string harbourJobs = "/Harbour Issue/Harbour & Mayor: 7001\n/Harbour Column: 7040\n"
+                                  "/City Desk/Council Vote:" + notFound + "/Bridge Column:" + notFound;
+  const std::string cityJobs = "/Harbour Issue/Harbour & Mayor:" + notFound + "/Harbour Column:" + notFound +
+                               "/City Desk/Council Vote: 7401\n/Bridge Column: 7403\n";
+  EXPECT_NE(run.printed.find("login refused " + std::to_string(0x1A4F27) + ", logged in: false\n"),
+            std::string::npos)
+      << run.printed;
+  EXPECT_NE(run.printed.find("in Tenant B & Co\n" + harbourJobs + "in Tenant A\n" + cityJobs + "in Tenant B & Co\n" +
+                             harbourJobs),
+            std::string::npos)
+      << run.printed;
+  EXPECT_NE(run.printed.find("checked out: true\nchecked in: true\n"), std::string::npos) << run.printed;
+  // The refused login's session is ended: one logout, before the second sign-in.
+  std::vector<std::string> sessionRequests;
+  for (const auto& request : server.Requests())
+    if (request.path == "/home/signIn" || request.path == "/home/logout") sessionRequests.push_back(request.path);
+  EXPECT_EQ(sessionRequests, (std::vector<std::string>{"/home/signIn", "/home/logout", "/home/signIn"}));
   server.Stop();
 }
 

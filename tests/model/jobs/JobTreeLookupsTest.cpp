@@ -151,9 +151,9 @@ TEST_F(JobTreeLookupsTest, LookupsOfTheTree) {
       {"no node ID for a job nobody has", [](IQZJobsModel& m) { return U8(m.GenerateTreeNodeID("777")); }, ""},
       {"the parent of a nested job", [](IQZJobsModel& m) { return U8(m.GetParentJobID("111")); }, "110"},
       {"no parent for a root job", [](IQZJobsModel& m) { return U8(m.GetParentJobID("100")); }, ""},
-      {"the first job of a name, however deep",
+      {"the first job of a name, however deep, by the ID the server knows: not its copy's at the top",
        [](IQZJobsModel& m) { return U8(m.GetJobIDByName("Child")) + "," + U8(m.GetJobIDByName("Grandchild")); },
-       "110,111~0"},
+       "110,111"},
       {"a copy of a nested job, found in the tree before the root copy",
        [](IQZJobsModel& m) { return IDOf(std::unique_ptr<CQZJobTO>(m.FindJob("111")).get()); }, "111"},
       {"an empty record, not null, for a job nobody has",
@@ -283,6 +283,8 @@ TEST_F(JobTreeLookupsTest, PathsAndChildrenByName) {
     int32 error;
   } cases[] = {
       {"a path of names", [](IQZJobsModel& m) { return m.GetJobByPath("/Root/Child/Grandchild"); }, "111", 0},
+      {"a first part matched anywhere: the job itself, not its copy at the top",
+       [](IQZJobsModel& m) { return m.GetJobByPath("/Grandchild"); }, "111", 0},
       {"an unknown path", [](IQZJobsModel& m) { return m.GetJobByPath("/Root/Nowhere"); }, "<none>", 1001},
       {"a child by name", [](IQZJobsModel& m) { return m.GetChildJobByName("Grandchild", "110"); }, "111", 0},
       {"no such child", [](IQZJobsModel& m) { return m.GetChildJobByName("Nobody", "110"); }, "<none>", 1001},
@@ -387,6 +389,7 @@ TEST_F(JobTreeLookupsTest, RemovingTheRootWithTheNestedJobLeavesTheCopy) {
   const K2Vector<CQZJobTO*> matched = model_->GetMatchedJobs("111");
   ASSERT_EQ(matched.size(), 1u);
   EXPECT_EQ(IDOf(matched[0]), "111~0");
+  EXPECT_EQ(U8(model_->GetJobIDByName("Grandchild")), "111") << "the job only its copy holds, by its true ID";
 }
 
 // The per-job answers by ID: the model's record answers for a job it finds,

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "CIdleTaskThread.h"
+#include "ComponentModel.h"
 #include "FilterRoutes.h"
 #include "CheckinRoutes.h"
 #include "ServerEnvelope.h"
@@ -21,6 +22,8 @@
 #include "IDocumentCommands.h"
 #include "IPageItem.h"
 #include "IPageList.h"
+#include "IQZJobsModel.h"
+#include "IQZMPrefData.h"
 #include "IQuzaraFilterData.h"
 #include "UtilsBoss.h"
 #include "WorldRoutes.h"
@@ -172,6 +175,40 @@ TEST_F(ScriptRoadTest, GetLocalizedStringTakesTheNamesTheReferenceGives) {
   for (size_t i = 0; i < names.size(); ++i) expected += "true\n";
   EXPECT_EQ(run.Out(), expected + std::to_string(documentedCode) + "\n");
   EXPECT_EQ(documentedCode, kToolboxNoDocumentError);
+}
+
+// GetTenantFlag answers each flag from the tenant's record in the
+// configuration the login reads: two records, each flag on in one and off in
+// the other, so that a flag answered from another's field, or not at all,
+// shows. Logged out it throws the not-logged-in code.
+TEST_F(ScriptRoadTest, GetTenantFlagAnswersEachFlagOfTheTenant) {
+  const struct {
+    const char* record;  // the flags' elements in the tenant's record
+    const char* answers;  // qzna, qznb, qzne, qznf
+  } cases[] = {
+      {"<DPSEnabled>true</DPSEnabled><HTMLEditorEnabled>false</HTMLEditorEnabled>"
+       "<toolboxExportEnabled>true</toolboxExportEnabled><toolboxTaggingEnabled>false</toolboxTaggingEnabled>",
+       "true,false,true,false"},
+      {"<DPSEnabled>false</DPSEnabled><HTMLEditorEnabled>true</HTMLEditorEnabled>"
+       "<toolboxExportEnabled>false</toolboxExportEnabled><toolboxTaggingEnabled>true</toolboxTaggingEnabled>",
+       "false,true,false,true"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    qzserver::Fault withTenant;
+    withTenant.rewrites = {{"<dnaList>", std::string("<tenantInfo><name>Default</name>") + c.record +
+                                             "</tenantInfo><dnaList>"}};
+    server_->SetFault("/home/rest/updatedConfigurationData.xml", withTenant);
+    const ScriptRun run = RunScript(
+        "app.Logout();\n"
+        "try { app.GetTenantFlag('qzna'); print('answered'); } catch (e) { print('logged out ' + e.number); }\n"
+        "app.Login('demo', 'demo');\n"
+        "var flags = ['qzna', 'qznb', 'qzne', 'qznf'], answers = [];\n"
+        "for (var i = 0; i < flags.length; ++i) answers.push(app.GetTenantFlag(flags[i]));\n"
+        "print(answers.join(','));\n");
+    ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+    EXPECT_EQ(run.Out(), "logged out " + std::to_string(kNotLoggedInError) + "\n" + c.answers + "\n");
+  }
 }
 
 TEST_F(ScriptRoadTest, AnUncaughtErrorCarriesTheCodeTextAndTheScriptsLine) {
@@ -550,6 +587,8 @@ class ExecuteFilterTest : public ScriptRoadTest {
   void SetUp() override {
     auto queries = std::make_shared<qzserver::SavedQueryReplies>();
     queries->Put("Q-7", qzserver::SavedQueryReply(qztest::JobXml("71", "", "S-draft") + qztest::JobXml("72", "", "S-draft")));
+    // A flattened list may hold a job deep in the tree as its copy at the top.
+    queries->Put("Q-8", qzserver::SavedQueryReply(qztest::JobXml("72~0", "", "S-draft")));
     LogInToNewServer([&](qzserver::StandInServer& server) { qzserver::InstallFilterRoutes(server, queries); });
     InterfacePtr<IQuzaraFilterData> filters(qztest::WorkspaceData<IQuzaraFilterData>(IID_IQZSAVEDFILTERS));
     ASSERT_TRUE(filters);
@@ -557,6 +596,7 @@ class ExecuteFilterTest : public ScriptRoadTest {
         "<ServerResponse><success>true</success><resultList>"
         "<QueryTO><name>Seventies</name><uniqueIdentifier>Q-7</uniqueIdentifier><isGlobal>false</isGlobal></QueryTO>"
         "<QueryTO><name>Broken</name><uniqueIdentifier></uniqueIdentifier><isGlobal>false</isGlobal></QueryTO>"
+        "<QueryTO><name>Copies</name><uniqueIdentifier>Q-8</uniqueIdentifier><isGlobal>false</isGlobal></QueryTO>"
         "</resultList></ServerResponse>"));
   }
 };
@@ -574,6 +614,38 @@ TEST_F(ExecuteFilterTest, TheFiltersJobsComeBackAsJobObjects) {
 }  // namespace
 
 namespace {
+
+// SetFilterContext answers true once the filter is set and has run in the
+// scripts' list (it once answered false for that); a filter it cannot set
+// throws, and runs nothing.
+TEST_F(ExecuteFilterTest, SetFilterContextAnswersTrueOnceTheFilterRan) {
+  // The scripts' list, as the UI plug-in's start-up gives it to the host.
+  InterfacePtr<IQZJobsModel> scriptList(
+      static_cast<IQZJobsModel*>(::CreateObject(kQZMScriptJobsModelBoss, IID_IQZJOBSMODEL)));
+  ASSERT_TRUE(scriptList);
+  prefs_->SetScriptJobsModel(scriptList.get());
+  server_->ClearRequests();
+  const ScriptRun run = RunScript(
+      "print(app.SetFilterContext('Seventies'));\n"
+      "try { print(app.SetFilterContext('Broken')); } catch (e) { print(e.number); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "true\n" + std::to_string(kFilterError) + "\n");
+  size_t queries = 0;
+  for (const auto& request : server_->Requests()) queries += request.path.find("query") != std::string::npos;
+  EXPECT_EQ(queries, 1u) << "the set filter ran, the other did not";
+  std::string listed;
+  for (const CQZJobTO& job : scriptList->GetJobList()) listed += job.GetJobID().GetUTF8String() + ";";
+  EXPECT_EQ(listed, "71;72;") << "the filter's jobs are the scripts' list";
+  prefs_->SetScriptJobsModel(nullptr);
+}
+
+// A filter's copy of a job ("72~0") is the job itself: its object carries the
+// ID the server knows, which a check-in or a revision can be sent under.
+TEST_F(ExecuteFilterTest, AFiltersCopyOfAJobComesBackAsTheJobItself) {
+  const ScriptRun run = RunScript("print(app.ExecuteFilter('Copies')[0].jobID);\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "72\n");
+}
 
 TEST_F(ExecuteFilterTest, AFilterTheModelCannotSetRunsNothing) {
   server_->ClearRequests();
