@@ -6,6 +6,7 @@
 #include <memory>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IQZJobsModel.h"
@@ -102,6 +103,28 @@ inline int64 UtcMillis(int year, int month, int day, int hour, int minute, int s
   utc.tm_sec = second;
   return static_cast<int64>(timegm(&utc)) * 1000;
 }
+
+// Words of a test's own for message keys while it lives, so that a message
+// is compared as the person reads it, with its numbers and names put in.
+// The keys read as themselves again afterwards: the cases that run after it
+// in the same process compare keys.
+class ScopedWords {
+ public:
+  explicit ScopedWords(std::initializer_list<std::pair<const char*, const char*>> words) {
+    for (const auto& word : words) {
+      HostStrings::AddTranslation(word.first, word.second);
+      keys_.push_back(word.first);
+    }
+  }
+  ~ScopedWords() {
+    for (const std::string& key : keys_) HostStrings::AddTranslation(key, key);
+  }
+  ScopedWords(const ScopedWords&) = delete;
+  ScopedWords& operator=(const ScopedWords&) = delete;
+
+ private:
+  std::vector<std::string> keys_;
+};
 
 // A session logged in as "demo" on a stand-in server of its own, whose request
 // log starts empty. `install` adds routes before the server starts.

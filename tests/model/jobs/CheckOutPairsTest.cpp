@@ -348,20 +348,30 @@ TEST_F(CheckOutPairsTest, EveryNewerLocalCopyGetsABackupOfItsOwn) {
 
 // Edits saved after a check-in that the next check-out moves aside are told:
 // where they went, on which revision they were made when the copy's record
-// says. A copy that still holds the bytes it was recorded with (only its
-// date moved) holds nothing of the person's: the download replaces it, and
-// nothing is said.
+// says, and which revision the server holds now. The list the check-out was
+// chosen from is older than the server: someone checked revision 2 in since,
+// so the revision the edits were made on and the one that takes their place
+// differ, and the words name each. A copy that still holds the bytes it was
+// recorded with (only its date moved) holds nothing of the person's: the
+// download replaces it, and nothing is said.
 TEST_F(CheckOutPairsTest, EditsSetAsideAtACheckOutAreTold) {
+  // Words of the test's own that hold every number the message is given.
+  const ScopedWords words{
+      {"0x1aad00kQZMEditedCopyKeptMsgKey",
+       "%job%: changes made on revision %made% kept in \"%kept%\". The server now holds revision %revision%."},
+      {"0x1aad00kQZMEditedCopyOfUnknownRevisionKeptMsgKey",
+       "%job%: changes kept in \"%kept%\". The server now holds revision %revision%."}};
   struct Case {
     const char* name;
     bool recorded;  // the copy has a record of the revision it was
     bool edited;    // changed since
-    const char* told;
+    const char* told;  // the words, the kept copy's path where %kept% stands
   };
   const Case cases[] = {
-      {"edited after the check-in", true, true, "0x1aad00kQZMEditedCopyKeptMsgKey"},
+      {"edited after the check-in", true, true,
+       "Job 331: changes made on revision 1 kept in \"%kept%\". The server now holds revision 2.\n"},
       {"edited, from an earlier version (no record)", false, true,
-       "0x1aad00kQZMEditedCopyOfUnknownRevisionKeptMsgKey"},
+       "Job 332: changes kept in \"%kept%\". The server now holds revision 2.\n"},
       {"unchanged, only its date later", true, false, nullptr},
   };
   int n = 0;
@@ -371,6 +381,7 @@ TEST_F(CheckOutPairsTest, EditsSetAsideAtACheckOutAreTold) {
     const std::string id = "33" + std::to_string(++n);
     Seed(id, "", "story.txt", "checked in words");
     const CQZJobTO job = Record(id);
+    ASSERT_EQ(job.GetRevisionNumber(), 1);
     const std::string local = U8(job.GetLocalFile());
     WriteFile(local, "checked in words");
     if (c.recorded) {
@@ -378,6 +389,7 @@ TEST_F(CheckOutPairsTest, EditsSetAsideAtACheckOutAreTold) {
     }
     if (c.edited) WriteFile(local, "words saved after the check-in");
     CJobFileManager::SetTime(PMString(local), static_cast<uint64>(kServerFileTimeMs + 60000));
+    Store().AddRevision(id, "story.txt", "revision 2 from elsewhere", kServerFileTimeMs + 30000);
     K2Vector<CQZJobTO> jobs;
     jobs.push_back(job);
     K2Vector<CQZJobTO> out;
@@ -391,7 +403,9 @@ TEST_F(CheckOutPairsTest, EditsSetAsideAtACheckOutAreTold) {
       continue;
     }
     EXPECT_EQ(ReadFile(backup), "words saved after the check-in");
-    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    std::string expected = c.told;
+    expected.replace(expected.find("%kept%"), 6, backup.string());
+    EXPECT_EQ(told, expected);
   }
 }
 

@@ -447,6 +447,42 @@ TEST_F(JobCreationTest, ASuccessWithoutAJobIsNoCreatedJob) {
   EXPECT_EQ(errors, 2);
 }
 
+// The created job is read back from the server's reply: bytes that are no
+// UTF-8 in its name (a byte no character begins with, an overlong sequence,
+// one cut short) are read as U+FFFD, and the job stands, its file handed to
+// the process that uploads it.
+TEST_F(JobCreationTest, ACreatedJobWhoseReplyHoldsBytesThatAreNoUtf8IsReadWithReplacements) {
+  const struct {
+    const char* name;  // as the user gave it and the server stored it
+    const char* sent;  // as the reply writes it
+    const char* read;  // as the model reads it
+  } cases[] = {
+      {"Harbour Notes", "Harbour\xFF Notes", "Harbour\xEF\xBF\xBD Notes"},
+      {"Quay Notes", "Quay\xC0\xA0Notes", "Quay\xEF\xBF\xBD\xEF\xBF\xBDNotes"},
+      {"Ferry Notes", "Ferry Notes\xE2\x82", "Ferry Notes\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gStarted.clear();
+    qzserver::Fault fault;
+    fault.rewrites = {{c.name, c.sent}};
+    server_->SetFault(qzserver::kAddWithDetailsPath, fault);
+    const PMString file = UserFile("notes.txt", "notes");
+
+    ASSERT_TRUE(workspace_->CreateNewJob(NewJob(c.name, file)));
+    server_->ClearFaults();
+
+    const CQZJobTO created = workspace_->GetJobTO();
+    EXPECT_EQ(U8(created.GetJobName()), c.read);
+    const std::string id = U8(created.GetJobID());
+    ASSERT_TRUE(Store().Get(id)) << "the job the server made: " << id;
+    EXPECT_EQ(Store().Get(id)->name, c.name);
+    ASSERT_EQ(gStarted.size(), 1u);
+    ASSERT_EQ(gStarted[0].data.GetJobTOs().size(), 1u);
+    EXPECT_EQ(U8(gStarted[0].data.GetJobTOs()[0].GetJobID()), id) << "the process uploads to the created job";
+  }
+}
+
 TEST_F(JobCreationTest, DataWithoutAJobAsksNothing) {
   CQZMCreateOrUpdateJobData data;
   data.SetWorkFile(UserFile("story.txt", "x"));

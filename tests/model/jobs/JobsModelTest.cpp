@@ -342,6 +342,47 @@ TEST_F(JobsModelTest, BytesThatAreNoUtf8AreReadAsReplacementsAndTheRestOfTheList
   }
 }
 
+// A folder's children are read when first asked for, from a reply of their
+// own: bytes that are no UTF-8 in one child's name cost that name its bytes,
+// read as U+FFFD, never the folder its children. Each child is there, the
+// others' names as the server wrote them.
+TEST_F(JobsModelTest, AFoldersChildrenReadLaterTakeBytesThatAreNoUtf8AsReplacements) {
+  const struct {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* read;  // the name of H111, "Features" on the server
+  } cases[] = {
+      {"a byte no character begins with", "Features", "Feat\xFFures", "Feat\xEF\xBF\xBDures"},
+      {"a sequence cut short at the name's end", "Features<", "Features\xC3<", "Features\xEF\xBF\xBD"},
+      {"a surrogate", "Features", "Feat\xED\xA0\x80ures", "Feat\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDures"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InterfacePtr<IQZJobsModel> model = NewModel();
+    model->SetFilterID("AllJobsFilterID");
+    model->ListJobs(1, kFalse);
+    qzserver::Fault fault;
+    fault.rewrites = {{c.from, c.to}};
+    server_->SetFault(qzserver::kJobChildrenPath, fault);
+    server_->ClearRequests();
+    K2Vector<PMString> children;
+    for (const char* folder : {"H1", "H11"}) children = model->GetChildrenJobIDs(PMString(folder));
+    server_->ClearFaults();
+    size_t asked = 0;
+    for (const auto& request : JobRequests()) asked += request.path == qzserver::kJobChildrenPath;
+    ASSERT_GT(asked, 0u) << "the children were read from the server";
+    std::vector<std::string> ids;
+    for (const PMString& id : children) ids.push_back(U8(id));
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::string>{"H111", "H112", "H113"})) << "every child is read";
+    EXPECT_EQ(U8(model->GetJobName(PMString("H111"))), c.read);
+    EXPECT_EQ(U8(model->GetJobName(PMString("H112"))), "News");
+    EXPECT_EQ(U8(model->GetJobName(PMString("H113"))), "Spring Layout");
+    EXPECT_EQ(U8(model->GetJobName(PMString("H1111"))), "Interview with the Mayor") << "a grandchild too";
+  }
+}
+
 TEST_F(JobsModelTest, MyJobsPanelsCopyTheWorkspaceListWithoutARequest) {
   workspaceModel_->ListJobs(1, kTrue);
   InterfacePtr<IQZJobsModel> panel = NewModel();

@@ -73,12 +73,18 @@ class StaleWorkingCopyTest : public ProcessTest {
     EXPECT_EQ(ReadFile(work), bytes) << "restored from the cache";
     return work;
   }
-  // The files the user keeps for the job outside the work tree.
-  std::vector<std::string> KeptCopies(const std::string& id) {
+  // The files the user keeps for the job outside the work tree: where they
+  // are, and what they hold.
+  std::vector<std::string> KeptPaths(const std::string& id) {
     std::vector<std::string> kept;
     const fs::path folder = fs::path(U8(Record(id).GetSavedJobsPath())).parent_path();
     std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(folder, ignored)) kept.push_back(ReadFile(entry.path()));
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) kept.push_back(entry.path().string());
+    return kept;
+  }
+  std::vector<std::string> KeptCopies(const std::string& id) {
+    std::vector<std::string> kept;
+    for (const std::string& path : KeptPaths(id)) kept.push_back(ReadFile(path));
     return kept;
   }
   static std::string Told(const ProcessRun& run) {
@@ -273,19 +279,38 @@ TEST_F(StaleWorkingCopyTest, ADamagedRevisionRecordNeverKeepsEditsFromTheCheckIn
 // in: a check-in sends nothing and says so, the open keeps it aside and
 // tells it as such, never as an older copy. The unedited copy of revision 5
 // is an older copy; so is a copy whose record was written before records
-// kept the copy's bytes (which cannot tell).
+// kept the copy's bytes (which cannot tell). The words name the revision
+// the changes were made on (the copy's, 5) and the one the server holds (6),
+// each where it belongs.
 TEST_F(StaleWorkingCopyTest, AnEditedCopyOfAnEarlierRevisionIsToldAsChangesNotCheckedIn) {
+  const ScopedWords words{
+      {"0x1aad00kQZMEditedCopyNotCheckedInMsgKey",
+       "%job% was not checked in: changes made on revision %made%; the server now holds revision %revision%."},
+      {"0x1aad00kQZMStaleCopyNotCheckedInMsgKey",
+       "%job% was not checked in: the copy is older than revision %revision%."},
+      {"0x1aad00kQZMEditedCopyKeptMsgKey",
+       "%job%: changes made on revision %made% kept in \"%kept%\". The server now holds revision %revision%."},
+      {"0x1aad00kQZMStaleCopyReplacedMsgKey", "%job%: older than revision %revision%, kept as \"%kept%\"."}};
   const struct {
     const char* name;
     bool edited;
     bool recordOfAnEarlierVersion;
-    const char* refused;
-    const char* told;
+    const char* refused;  // the words, "%id%" for the job's ID
+    const char* told;     // the same, the kept copy's path for "%kept%"
   } cases[] = {
-      {"edited", true, false, "0x1aad00kQZMEditedCopyNotCheckedInMsgKey", "0x1aad00kQZMEditedCopyKeptMsgKey"},
-      {"unedited", false, false, "0x1aad00kQZMStaleCopyNotCheckedInMsgKey", "0x1aad00kQZMStaleCopyReplacedMsgKey"},
-      {"edited, the record without the copy's bytes", true, true, "0x1aad00kQZMStaleCopyNotCheckedInMsgKey",
-       "0x1aad00kQZMStaleCopyReplacedMsgKey"},
+      {"edited", true, false,
+       "Job %id% was not checked in: changes made on revision 5; the server now holds revision 6.\n",
+       "Job %id%: changes made on revision 5 kept in \"%kept%\". The server now holds revision 6.\n"},
+      {"unedited", false, false, "Job %id% was not checked in: the copy is older than revision 6.\n",
+       "Job %id%: older than revision 6, kept as \"%kept%\".\n"},
+      {"edited, the record without the copy's bytes", true, true,
+       "Job %id% was not checked in: the copy is older than revision 6.\n",
+       "Job %id%: older than revision 6, kept as \"%kept%\".\n"},
+  };
+  const auto filled = [](std::string words, const std::string& placeholder, const std::string& value) {
+    for (size_t at = words.find(placeholder); at != std::string::npos; at = words.find(placeholder, at + value.size()))
+      words.replace(at, placeholder.size(), value);
+    return words;
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -306,7 +331,7 @@ TEST_F(StaleWorkingCopyTest, AnEditedCopyOfAnEarlierRevisionIsToldAsChangesNotCh
     model_->CheckIn(ids, -1, PMString());
     const ProcessRun checkIn = Pump();
     ASSERT_TRUE(checkIn.ended);
-    EXPECT_NE(Told(checkIn).find(c.refused), std::string::npos) << Told(checkIn);
+    EXPECT_EQ(Told(checkIn), filled(c.refused, "%id%", id));
     EXPECT_EQ(ReadFile(work), copy) << "the copy is left as it was";
 
     HostAlerts::Reset();
@@ -314,8 +339,10 @@ TEST_F(StaleWorkingCopyTest, AnEditedCopyOfAnEarlierRevisionIsToldAsChangesNotCh
     const ProcessRun open = Pump();
     ASSERT_TRUE(open.ended);
     EXPECT_EQ(ReadFile(work), Bytes("city spread.indd", 6)) << "the held revision's bytes";
-    EXPECT_EQ(KeptCopies(id), std::vector<std::string>{copy}) << "the copy is kept aside";
-    EXPECT_NE(Told(open).find(c.told), std::string::npos) << Told(open);
+    const std::vector<std::string> kept = KeptPaths(id);
+    ASSERT_EQ(kept.size(), 1u) << "the copy is kept aside";
+    EXPECT_EQ(ReadFile(kept[0]), copy);
+    EXPECT_EQ(Told(open), filled(filled(c.told, "%id%", id), "%kept%", kept[0]));
     EXPECT_EQ(Store().Get(id)->revisions.size(), 6u);
   }
 }

@@ -37,6 +37,7 @@
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
+#include "TransportRoutes.h"
 #include "UITestSupport.h"
 #include "WorldRoutes.h"
 
@@ -316,6 +317,97 @@ TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenTakesTheFreeDirectChildrenOfEver
   for (const char* id : {"9043", "9053"}) EXPECT_EQ(HolderOf(id), "Erin Editor") << id;
   for (const char* id : {"9044", "9054"}) EXPECT_EQ(HolderOf(id), "") << id << ": a grandchild";
   EXPECT_TRUE(Messages().empty()) << Messages().front();
+}
+
+
+// A child that cannot be checked out is left where it is: check-out with
+// children neither checks it out nor opens it, as the check-out of a
+// selected job the user holds would. A layout the user holds already keeps
+// its working copy with the edits on it and stays closed, and a job another
+// user holds is not downloaded here.
+TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenLeavesTheChildrenItCannotTakeAlone) {
+  const struct {
+    const char* what;
+    const char* parent;
+    const char* free;
+    const char* held;      // the child, held by...
+    const char* holderID;  // ...this user ("1" is the session's)
+    const char* holder;
+    bool layout;  // its working file a layout, else text
+  } cases[] = {
+      {"a layout the user holds with edits", "9061", "9062", "9063", "1", "Demo User", true},
+      {"a job another user holds", "9071", "9072", "9073", "2", "Erin Editor", false},
+  };
+  auto xmlOf = [&](const char* id) { return qzserver::JobStore::JobXml(*server_->Jobs().Get(id)); };
+  std::string edited = kLayout;
+  edited.replace(edited.find("grey=\"200\""), 10, "grey=\"140\"");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutJob(c.parent, "");
+    PutJob(c.free, c.parent);
+    PutJob(c.held, c.parent);
+    server_->Jobs().Update(c.held, [&](qzserver::StoredJob& job) {
+      job.checkedOutByID = c.holderID;
+      job.checkedOutByName = c.holder;
+      if (c.layout) job.revisions.clear();
+    });
+    if (c.layout) server_->Jobs().AddRevision(c.held, "quay.indd", kLayout, 1767225600000LL);
+    std::string tree = xmlOf(c.parent);
+    tree.insert(tree.rfind("</modelObjectTO>"), "<children>" + xmlOf(c.free) + xmlOf(c.held) + "</children>");
+    model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + tree +
+                            "</resultList></ServerResponse>"));
+    ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+    // The user's own copy of the held layout, edited since it was checked out.
+    const std::filesystem::path copy = qztest::U8(model_->GetLocalFile(PMString(c.held)));
+    ASSERT_FALSE(copy.empty());
+    const bool ownCopy = std::string(c.holderID) == "1";
+    if (ownCopy) qztest::WriteFile(copy, edited);
+    const std::filesystem::path folder = copy.parent_path();
+    const K2Vector<PMString> parent{PMString(c.parent)};
+    controller_->SelectJobs(parent, 0);
+    ASSERT_EQ(controller_->GetSelectedJobs(0, 1), parent);
+    server_->ClearRequests();
+    HostUIUser::Reset();
+
+    Run(kQZUICheckoutWithChildrenActionID);
+    ASSERT_TRUE(HostMainLoop::RunUntil(
+        [&] {
+          return HolderOf(c.free) == "Demo User" && utils_->GetRunningThreadCount() == 0 &&
+                 CmdUtils::CountScheduledCmds() == 0;
+        },
+        5000))
+        << "the free child was checked out with its parent";
+    const auto checkouts = RequestsTo(kCheckOutPath);
+    ASSERT_EQ(checkouts.size(), 1u);
+    std::string pairs;
+    for (const auto& item : checkouts[0].formItems)
+      if (item.first == "jobContextPair") pairs = item.second;
+    EXPECT_EQ(pairs, std::string(c.parent) + ":," + c.free + ":");
+    EXPECT_EQ(HolderOf(c.held), c.holder);
+    // The held child's file was not fetched, nor anything written here.
+    const std::string heldFile = qzserver::JobStore::FileIDFor(c.held, 1);
+    size_t fetched = 0;
+    for (const auto& request : server_->Requests()) {
+      if (request.path.rfind(qzserver::kFileStreamPath, 0) != 0) continue;
+      ++fetched;
+      EXPECT_EQ(request.path.find(heldFile), std::string::npos) << request.path;
+    }
+    EXPECT_EQ(fetched, 2u) << "the files of the two jobs checked out";
+    std::vector<std::string> files;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+      files.push_back(entry.path().filename().string());
+    if (ownCopy) {
+      EXPECT_EQ(qztest::ReadFile(copy), edited);
+      EXPECT_EQ(files, std::vector<std::string>{copy.filename().string()}) << "nothing set aside or beside";
+    } else {
+      EXPECT_EQ(files, std::vector<std::string>{}) << "no copy of another user's job";
+    }
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+    InterfacePtr<IDocumentList> documents(QueryDocumentList());
+    ASSERT_TRUE(documents);
+    EXPECT_EQ(documents->GetDocCount(), 0) << "nothing was opened";
+  }
 }
 
 
