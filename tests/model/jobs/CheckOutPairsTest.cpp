@@ -25,6 +25,7 @@
 #include "IQZQuzaraPreference.h"
 #include "IScriptLabel.h"
 #include "JobStateRoutes.h"
+#include "MainLoop.h"
 #include "JobStateTestSupport.h"
 #include "QZLabelKeys.h"
 #include "QZTransportSettings.h"
@@ -485,6 +486,32 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
   HostClock::UseRealClock();
   QZTransport::SetLowSpeedLimit(0, 0);  // the defaults
   preferences->SetTransferStallSeconds(0);
+}
+
+// A check-out whose fate a gateway left open reads the jobs back for some
+// seconds; the main loop turns for its wait-safe work all that time (the
+// window painted, the user's cancel heard), as it does while a request waits.
+TEST_F(CheckOutPairsTest, TheReadBackAfterAGatewaysTimeOutWaitsWithTheLoopTurning) {
+  HostClock::UseVirtualClock();
+  Seed("4901", "");
+  qzserver::Fault gateway = qzserver::HtmlErrorFault(504);
+  gateway.times = 1;
+  server_->SetFault(qzserver::kCheckOutJobsPath, gateway);
+  int turns = 0;
+  const HostMainLoop::TimerID beat = HostMainLoop::StartWaitSafeTimer(100, 100, [&] { ++turns; });
+  const int64 start = HostClock::NowMs();
+  K2Vector<CQZJobTO> out;
+  PMString refusal;
+  // Never held in the end: not known yet, behind a gateway.
+  EXPECT_EQ(model_->CheckOutAtOnce(Record("4901"), out, refusal), -2);
+  const int64 waited = HostClock::NowMs() - start;
+  HostMainLoop::CancelTimer(beat);
+  EXPECT_EQ(Holder("4901"), "");
+  // The read-back's waits, 1, 2 and 4 seconds, passed with a turn at least
+  // every beat or two, never in one block.
+  EXPECT_GE(waited, 7000);
+  EXPECT_GE(turns, static_cast<int>(waited / 200)) << "over " << waited << " ms";
+  HostClock::UseRealClock();
 }
 
 // A list's second entry of a job carries an ID of the list's own ("4801~0"):
