@@ -750,7 +750,12 @@ QZServerReply QZServerFacade::JudgeRefusalStatus(long status, const std::string&
     errorReply = ErrorReply(message, static_cast<int32>(status));
   }
   ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
-  return QZServerReply::Make(QZServerReply::Outcome::kRefused, errorReply, true);
+  // A page in the server's place (a proxy's "forbidden") says nothing of
+  // what the server did with the request: it may have acted before the page
+  // came back instead of its reply.
+  const bool page = !reply.empty() && !IsServerReplyBody(reply);
+  return QZServerReply::Make(page ? QZServerReply::Outcome::kNotKnown : QZServerReply::Outcome::kRefused, errorReply,
+                             true);
 }
 
 // Any other HTTP error: with the server's own reply it is its refusal; an

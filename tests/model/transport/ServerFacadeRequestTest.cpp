@@ -817,6 +817,8 @@ TEST_F(RequestTest, EachOperationComesToOneOutcomeItsReplyTextFormAnswers) {
        Outcome::kRefused, true, 409, true},
       {"a gateway's page", Road::kFault, StatusFault(502, qzserver::HtmlErrorPage(502)), Outcome::kNotKnown, true, 502,
        true},
+      {"a proxy's forbidden page", Road::kFault, StatusFault(403, qzserver::HtmlErrorPage(403)), Outcome::kNotKnown,
+       true, 403, true},
       {"cut after the body was sent", Road::kFault, CutFault(), Outcome::kNotKnown, true, -1, true},
       // Acted on, then answered elsewhere: reached, whatever the place the
       // answer pointed to came to (followed by a read only).
