@@ -191,6 +191,7 @@ TEST_F(WriteAnsweredInItsPlaceRoadTest, ACheckInTheServerCarriedOutIsToldAsCheck
         // own request, with the job still held and the copy recorded as the
         // revision the server made of it.
         EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 2) << told;
+        EXPECT_EQ(Holder(id), "1") << told;
       }
       EXPECT_EQ(told.find(notCheckedIn), std::string::npos) << told;
       InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
