@@ -141,6 +141,7 @@ struct QZServerFacade::AttemptsEnd {
   bool diskFull = false;
   int64 status = 0;
   int32 result = 0;
+  bool redirected = false;  // the last attempt failed after following a redirect
   std::string responseText;
 };
 
@@ -286,6 +287,7 @@ QZServerFacade::AttemptsEnd QZServerFacade::RunDownloadAttempts(DownloadTarget& 
     end.status = record->httpStatus();
     end.result = record->transferResult();
     end.responseText = record->responseText();
+    end.redirected = record->redirected();
     end.diskFull = record->diskFull();
     resume.Learn(*record, target.temporaryPath);
     record.reset();
@@ -338,8 +340,10 @@ QZServerFacade::DownloadResult QZServerFacade::JudgeDownload(const AttemptsEnd& 
   }
   // Transport failures and HTTP errors are judged as for every request: the
   // error reply names the cause.
-  QZServerReply exchange =
-      JudgeExchange(static_cast<CURLcode>(end.result), static_cast<long>(end.status), end.responseText);
+  // A failure after a redirect was followed is the place pointed to's: the
+  // server answered, and is not taken for gone.
+  QZServerReply exchange = JudgeExchange(static_cast<CURLcode>(end.result), static_cast<long>(end.status),
+                                         end.responseText, false, end.redirected, end.redirected);
   judged.reply = std::move(exchange.text);
   if (exchange.thrown) {
     judged.outcome = end.result != 0 ? DownloadResult::Outcome::kNotKnown : DownloadResult::Outcome::kRefused;

@@ -158,6 +158,16 @@ TEST_F(DownloadTest, EachEndIsOneOutcomeWithTheReplyThatNamesIt) {
       {"refused", true, StatusFault(409, qzserver::ErrorEnvelopeXml(409, "Held by Ann")), Outcome::kRefused, 409,
        "kQZMHTTPConflictErrorKey", false, 1},
       {"server away", true, StatusFault(503), Outcome::kRefused, 503, "", true, 1},
+      // Sent on by the server to where nothing answers: not known, and the
+      // server is not taken for gone.
+      {"sent on to a closed port", true,
+       [] {
+         qzserver::Fault fault;
+         fault.status = 307;
+         fault.location = "http://127.0.0.1:1/gone";
+         return fault;
+       }(),
+       Outcome::kNotKnown, kQZMTransportFailedErrorCode, "", false, 1},
       // The server saying it has no such file: no lost connection.
       {"no such file", true, StatusFault(404), Outcome::kRefused, 404, "", false, 1},
       // Refused in JSON: its words and code go on in the error reply.
@@ -181,6 +191,7 @@ TEST_F(DownloadTest, EachEndIsOneOutcomeWithTheReplyThatNamesIt) {
     EXPECT_EQ(result.reply.empty(), c.errCode == 0) << result.reply;
     EXPECT_NE(MessageOf(result.reply).find(c.words), std::string::npos) << result.reply;
     EXPECT_EQ(result.lostConnection, c.lostConnection);
+    EXPECT_TRUE(facade->IsConnected());
     EXPECT_GE(RequestsTo(kFileStreamPath + id).size(), c.attempts);
     EXPECT_EQ(fs::exists(Destination()), c.outcome == Outcome::kDone);
     EXPECT_EQ(FolderNames().size(), c.outcome == Outcome::kDone ? 1u : 0u) << "no temporary file is left";
