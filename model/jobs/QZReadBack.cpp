@@ -1,5 +1,6 @@
 #include "QZReadBack.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "CQZMXmlUtils.h"
@@ -7,6 +8,7 @@
 #include "IQZJobsController.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "MainLoop.h"
 #include "ModelLog.h"
 #include "QZMID.h"
 #include "QZServices.h"
@@ -18,6 +20,24 @@ namespace qzjobs {
 namespace {
 
 const char kClass[] = "QZReadBack";
+
+// How long the wait between two readings holds the main loop at most.
+constexpr int64 kWaitStepMs = 50;
+
+// Waits `ms` on the host clock as a request's wait does: the main loop turns
+// for its wait-safe work meanwhile (the windows kept painted, progress and
+// the user's cancel), where a sleep would freeze the window for seconds.
+// False when the user cancelled the wait.
+bool WaitTurning(int64 ms) {
+  HostMainLoop::Wait wait(HostMainLoop::Wait::OnTaskThread::kMainThreadTurns);
+  for (int64 left = ms; left > 0; left -= kWaitStepMs) {
+    wait.Turn(0);
+    if (wait.Turns() && wait.Cancelled()) return false;
+    HostClock::Sleep(std::min(left, kWaitStepMs));
+  }
+  wait.Turn(0);
+  return !(wait.Turns() && wait.Cancelled());
+}
 
 // The server's own word on the jobs of a request that failed on the way.
 // After a gateway's time-out the server may still be working on the request
@@ -38,7 +58,12 @@ void ReadBackHeldJobs(const K2Vector<PMString>& jobIDs, bool mayStillComeAbout, 
       if (mayStillComeAbout) result.undecided = undecided;
       return;
     }
-    HostClock::Sleep(kReadBackDelaysMs[round]);
+    // Cancelled, the jobs read last stay undecided.
+    if (!WaitTurning(kReadBackDelaysMs[round])) {
+      ModelLogInfo(PMString(kClass), "SettleCheckOut", "The user cancelled the wait for the server");
+      result.undecided = undecided;
+      return;
+    }
     ids = undecided;
   }
 }

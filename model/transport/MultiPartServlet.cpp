@@ -157,6 +157,11 @@ void MultiPartServlet::Init() {
     QZCurl::SetOption(transfer, CURLOPT_NOPROGRESS, 0L);
     QZCurl::SetOption(transfer, CURLOPT_XFERINFOFUNCTION, &XferInfoThunk);
     QZCurl::SetOption(transfer, CURLOPT_XFERINFODATA, this);
+    // An upload is a write: a 307 or 308 followed would send the form again
+    // to another place, a 301, 302 or 303 would turn it into a GET there,
+    // after the server may have taken it. The redirect is answered as it
+    // came (the facade judges it).
+    QZCurl::SetOption(transfer, CURLOPT_FOLLOWLOCATION, 0L);
     QZCurl::SetMultiOption(fHandles->multi.get(), CURLMOPT_MAXCONNECTS, kMaxCachedConnections);
   } catch (const QZCurl::OptionError& e) {
     ModelLogError(PMString(typeid(*this).name()), "Init", PMString(e.what()));
@@ -329,6 +334,16 @@ void MultiPartServlet::Perform() {
   }
   if (fReplyTooLarge) fTransferResult = CURLE_FILESIZE_EXCEEDED;
   curl_easy_getinfo(transfer, CURLINFO_RESPONSE_CODE, &fHTTPStatus);
+  // Any byte of the form on its way, or an answer, reached the server: the
+  // transfer's libcurl code alone does not tell (a connection refused after
+  // a redirect was followed).
+  long redirects = 0;
+  curl_off_t uploadedBytes = 0;
+  curl_easy_getinfo(transfer, CURLINFO_REDIRECT_COUNT, &redirects);
+  curl_easy_getinfo(transfer, CURLINFO_SIZE_UPLOAD_T, &uploadedBytes);
+  long requestBytes = 0;
+  curl_easy_getinfo(transfer, CURLINFO_REQUEST_SIZE, &requestBytes);
+  fReachedServer = fHTTPStatus != 0 || redirects > 0 || uploadedBytes > 0 || requestBytes > 0;
   fHandles->membership.Reset();
   // The gzip copies have been sent (or never will be): they are not kept
   // beside the user's files, whatever happened.

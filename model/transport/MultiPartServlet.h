@@ -63,6 +63,9 @@ class MultiPartServlet {
   // nothing.
   int32 GetTransferResult() const { return fTransferResult; }
   long GetHTTPStatus() const { return fHTTPStatus; }
+  // Whether any of it reached a server (an answer came, a byte of the
+  // request went out, a redirect was followed); read after Perform.
+  bool ReachedServer() const { return fReachedServer; }
 
   // The server address followed by the servlet path.
   const PMString& GetURL() const { return fURL; }
@@ -108,6 +111,7 @@ class MultiPartServlet {
   bool fReplyTooLarge = false;
   int32 fTransferResult = 0;
   long fHTTPStatus = 0;
+  bool fReachedServer = false;
 
   // Paths of gzip copies made for the form; deleted with the servlet.
   std::vector<std::string> fTemporaryFiles;

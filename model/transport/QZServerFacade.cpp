@@ -30,6 +30,7 @@
 #include "QZTransportSettings.h"
 #include "QZUploadReply.h"
 #include "QZDownloadTemporaries.h"
+#include "QZJson.h"
 #include "QZServices.h"
 #include "QZVerboseSwitch.h"
 #include "QuzaraException.h"
@@ -79,6 +80,36 @@ bool IsUnsentTransportError(CURLcode code) {
     default:
       return false;
   }
+}
+
+// A JSON reply's envelope: its root, or the "serverResponse" it wraps, as
+// the session's reader of such replies takes it. Null when there is none.
+const rapidjson::Value* JsonEnvelope(const rapidjson::Document& document) {
+  if (!document.IsObject()) return nullptr;
+  const auto wrapped = document.FindMember("serverResponse");
+  const rapidjson::Value* envelope = wrapped != document.MemberEnd() ? &wrapped->value : &document;
+  return envelope->IsObject() ? envelope : nullptr;
+}
+
+// One member of a JSON envelope as text ("" when it has none).
+std::string JsonMemberText(const rapidjson::Value& envelope, const char* name) {
+  const auto member = envelope.FindMember(name);
+  if (member == envelope.MemberEnd()) return std::string();
+  if (member->value.IsString()) return std::string(member->value.GetString(), member->value.GetStringLength());
+  if (member->value.IsInt64()) return std::to_string(member->value.GetInt64());
+  return std::string();
+}
+
+// The error code of the server's own envelope, XML or JSON; -1 for any
+// other reply, or one that names none.
+int32 EnvelopeErrorCode(const std::string& reply) {
+  if (!IsServerReplyBody(reply)) return -1;
+  if (reply[0] != '{') return CQZMXmlUtils::GetErrorCode(PMString::Verbatim(reply));
+  rapidjson::Document document;
+  if (!qzjson::Parse(document, reply)) return -1;
+  const rapidjson::Value* envelope = JsonEnvelope(document);
+  const std::string code = envelope ? JsonMemberText(*envelope, "errCode") : std::string();
+  return code.empty() ? -1 : PMString::Verbatim(code).GetAsNumber();
 }
 
 // An XML reply that answers success false: the server's refusal in its own
@@ -260,6 +291,11 @@ QZServerFacade::CurlOutcome QZServerFacade::Exchange(const std::string& url, con
     QZCurl::SetOption(request.get(), CURLOPT_HTTPHEADER, headers.get());
     QZCurl::SetOption(request.get(), CURLOPT_URL, url.c_str());
     RetryPolicy policy = RetryPolicy::kOnlyUnsent;
+    // A write is not followed where a redirect points: a 307 or 308 would
+    // send its body again to another place, a 301, 302 or 303 would turn it
+    // into a GET of that place, and the server may well have acted on it
+    // already. The redirect itself is judged (JudgeExchange).
+    if (body || std::strcmp(method, "DELETE") == 0) QZCurl::SetOption(request.get(), CURLOPT_FOLLOWLOCATION, 0L);
     if (body) {
       QZCurl::SetOption(request.get(), CURLOPT_POST, 1L);
       // The body's bytes with their length: a zero byte or a character
@@ -312,6 +348,7 @@ QZServerReply QZServerFacade::RunUpload(MultiPartServlet& servlet, const CQZJobT
   outcome.code = static_cast<CURLcode>(servlet.GetTransferResult());
   outcome.status = servlet.GetHTTPStatus();
   outcome.reply = servlet.GetReplyText();
+  outcome.reached = servlet.ReachedServer();
   JudgeRules rules;
   rules.upload = true;
   rules.job = job;
@@ -324,7 +361,8 @@ QZServerReply QZServerFacade::Judge(CurlOutcome outcome, const JudgeRules& rules
   if (rules.upload) {
     if (std::optional<QZServerReply> refusal = JudgeUploadFirst(outcome, rules.job)) return std::move(*refusal);
   }
-  QZServerReply judged = JudgeExchange(outcome.code, outcome.status, std::move(outcome.reply), outcome.unsent);
+  QZServerReply judged = JudgeExchange(outcome.code, outcome.status, std::move(outcome.reply), outcome.unsent,
+                                       outcome.reached, outcome.redirected);
   if (judged.thrown) return judged;
   if (rules.log == ReplyLog::kWhole) {
     if (InterfacePtr<IQZUtils> utils = Utils()) utils->LogServerResponse(PMString(judged.text));
@@ -430,12 +468,14 @@ QZCurl::EasyHandle QZServerFacade::NewRequestHandle() {
   return QZCurl::CreateEasyHandle(options);
 }
 
-bool QZServerFacade::ShouldRetry(int32 attempt, CURLcode code, long status, RetryPolicy policy) {
+bool QZServerFacade::ShouldRetry(int32 attempt, CURLcode code, long status, bool reached, RetryPolicy policy) {
   if (attempt >= kMaxTransferAttempts) return false;
-  if (code != CURLE_OK) {
-    return policy == RetryPolicy::kResend ? IsTransientTransportError(code) : IsUnsentTransportError(code);
-  }
-  // Neither status means the server acted on the request.
+  // A write goes again only when no byte of it reached a server: any
+  // answer, a gateway's or a proxy's 403 page among them, may stand where
+  // the server's own reply to what it did was lost.
+  if (policy == RetryPolicy::kOnlyUnsent) return !reached && code != CURLE_OK && IsUnsentTransportError(code);
+  if (code != CURLE_OK) return IsTransientTransportError(code);
+  // A read asked again changes nothing on the server.
   return status == 408 || (status == 403 && attempt == 1);
 }
 
@@ -525,10 +565,17 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     ModelLogInfo(ClassName(), "ExecuteCurl", PMString("nTotalTimeTaken = ") + NumberText(end - start) + "ms");
     ExportCookies(handle);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
+    // The attempt's libcurl code tells of its last transfer alone: an
+    // answer, a redirect followed before that transfer, or an earlier
+    // attempt reached a server all the same.
+    long redirects = 0;
+    curl_easy_getinfo(handle, CURLINFO_REDIRECT_COUNT, &redirects);
+    if (redirects > 0 || outcome.status != 0 || !IsUnsentTransportError(outcome.code)) outcome.reached = true;
+    outcome.redirected = redirects > 0;
     // The user's cancel is never tried again, nor a request of a process
     // out of time.
     if (outcome.code == CURLE_ABORTED_BY_CALLBACK || QZProcessBudget::CurrentSpent()) break;
-    if (!ShouldRetry(attempt, outcome.code, outcome.status, policy)) break;
+    if (!ShouldRetry(attempt, outcome.code, outcome.status, outcome.reached, policy)) break;
     // A server that stalls gets its attempts only within the stall budget; a
     // request's attempt that timed out counts as stalled throughout.
     if (outcome.code == CURLE_OPERATION_TIMEDOUT) {
@@ -639,9 +686,11 @@ void QZServerFacade::ExportCookies(CURL* handle) {
 
 // --- mapping failures ---
 
-QZServerReply QZServerFacade::JudgeExchange(CURLcode code, long status, std::string reply, bool unsent) {
+QZServerReply QZServerFacade::JudgeExchange(CURLcode code, long status, std::string reply, bool unsent,
+                                            bool reached, bool redirected) {
   ModelLogDebug(ClassName(), "HandleResponse", PMString());
-  if (code != CURLE_OK) return JudgeTransportFailure(code, unsent);
+  if (code != CURLE_OK) return JudgeTransportFailure(code, unsent, reached, redirected);
+  if (status >= 300 && status <= 399) return JudgeRedirect(status);
   if (status == 403 || status == 409 || status == 412) return JudgeRefusalStatus(status, reply);
   if (status < 400 || status > 599) return QZServerReply::Make(QZServerReply::Outcome::kDone, std::move(reply), false);
   return JudgeErrorStatus(status, std::move(reply));
@@ -649,12 +698,17 @@ QZServerReply QZServerFacade::JudgeExchange(CURLcode code, long status, std::str
 
 // Whatever arrived before a transport failure is not the server's reply.
 // Only a failure that ends the exchange before a byte of it left (or a
-// request that could not be composed) proves the server never saw it.
-QZServerReply QZServerFacade::JudgeTransportFailure(CURLcode code, bool unsent) {
+// request that could not be composed) proves the server never saw it; a
+// request that reached a server before (an earlier attempt, a redirect it
+// followed) may have been acted on, whatever its last transfer ended with.
+QZServerReply QZServerFacade::JudgeTransportFailure(CURLcode code, bool unsent, bool reached, bool redirected) {
   const PMString message = MapTransportError(code);
-  const QZServerReply::Outcome outcome = unsent || IsUnsentTransportError(code) ? QZServerReply::Outcome::kNotSent
-                                                                               : QZServerReply::Outcome::kNotKnown;
-  if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT) {
+  const QZServerReply::Outcome outcome = !reached && (unsent || IsUnsentTransportError(code))
+                                             ? QZServerReply::Outcome::kNotSent
+                                             : QZServerReply::Outcome::kNotKnown;
+  // The server itself is gone only when it could not be reached: a place a
+  // redirect pointed to says nothing of it.
+  if (!redirected && (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT)) {
     InterfacePtr<IQZUtils> utils(Utils());
     if (utils) utils->SetSessionID(PMString());
     fConnected = kFalse;
@@ -672,6 +726,15 @@ QZServerReply QZServerFacade::JudgeTransportFailure(CURLcode code, bool unsent) 
   return QZServerReply::Make(outcome, errorReply, true);
 }
 
+// A redirect that was not followed (a write's, or one past where libcurl
+// follows): the request reached a server, and what it did is not known.
+// Whatever came with it is no reply of the server's API.
+QZServerReply QZServerFacade::JudgeRedirect(long status) {
+  ModelLogError(ClassName(), "HandleResponse", PMString("Redirected, http_code = ") + NumberText(status));
+  const std::string errorReply = ErrorReply(Key("0x1aad00kQZMRedirectNotFollowedErrorKey"), static_cast<int32>(status));
+  return QZServerReply::Make(QZServerReply::Outcome::kNotKnown, errorReply, true);
+}
+
 // Forbidden, a conflict and a failed precondition: the server refused, in
 // its words where it gave them.
 QZServerReply QZServerFacade::JudgeRefusalStatus(long status, const std::string& reply) {
@@ -687,7 +750,12 @@ QZServerReply QZServerFacade::JudgeRefusalStatus(long status, const std::string&
     errorReply = ErrorReply(message, static_cast<int32>(status));
   }
   ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
-  return QZServerReply::Make(QZServerReply::Outcome::kRefused, errorReply, true);
+  // A page in the server's place (a proxy's "forbidden") says nothing of
+  // what the server did with the request: it may have acted before the page
+  // came back instead of its reply.
+  const bool page = !reply.empty() && !IsServerReplyBody(reply);
+  return QZServerReply::Make(page ? QZServerReply::Outcome::kNotKnown : QZServerReply::Outcome::kRefused, errorReply,
+                             true);
 }
 
 // Any other HTTP error: with the server's own reply it is its refusal; an
@@ -742,18 +810,29 @@ PMString QZServerFacade::MapTransportError(CURLcode code) {
 }
 
 std::string QZServerFacade::GetForbiddenErrorResponse(const std::string& defaultReply, const std::string& reply) {
-  int32 code = 0;
-  if (reply.find(std::to_string(CodeOf(QZServerCode::kAccessRefused))) != std::string::npos) {
-    code = CodeOf(QZServerCode::kAccessRefused);
-  } else if (reply.find(std::to_string(CodeOf(QZServerCode::kAccessNotAllowed))) != std::string::npos) {
-    code = CodeOf(QZServerCode::kAccessNotAllowed);
-  } else {
+  // The code the envelope gives, not the digits anywhere in the body: a
+  // job's name or a proxy's page may hold them.
+  const int32 code = EnvelopeErrorCode(reply);
+  if (code != CodeOf(QZServerCode::kAccessRefused) && code != CodeOf(QZServerCode::kAccessNotAllowed))
     return defaultReply;
-  }
   InterfacePtr<IQZUtils> utils(Utils());
   const PMString message = utils ? utils->GetErrorMessage(PMString::Verbatim(reply)) : PMString();
   utils.reset();
   return ErrorReply(message, code);
+}
+
+std::string QZServerFacade::JsonRefusalReply(const std::string& reply, int32 status) {
+  rapidjson::Document document;
+  const rapidjson::Value* envelope = qzjson::Parse(document, reply) ? JsonEnvelope(document) : nullptr;
+  PMString message = envelope ? PMString::Verbatim(JsonMemberText(*envelope, "message")) : PMString();
+  if (message.IsEmpty()) {
+    message = Key("0x1a4f00kHTTPServerErrorKey");
+    message.Append(NumberText(status));
+  } else {
+    message.SetTranslatable(kFalse);
+  }
+  const int32 code = EnvelopeErrorCode(reply);
+  return ErrorReply(message, code == -1 ? status : code);
 }
 
 void QZServerFacade::LogCurlError(CURLcode code, const PMString& method, const char* errorBuffer) {

@@ -67,7 +67,8 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
     };
     Outcome outcome = Outcome::kStopped;
     std::string reply;            // the error reply, "" where there is nothing to tell
-    bool lostConnection = false;  // the server answered 503 or 404
+    bool lostConnection = false;  // the server answered 503
+    bool fileNotFound = false;    // the server answered 404: it has no such file
   };
   DownloadResult Download(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state,
                           int64 expectedBytes);
@@ -109,6 +110,13 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
     std::string reply;
     // Known never sent: the request could not be composed.
     bool unsent = false;
+    // Some byte of it reached a server: an attempt was answered or cut on
+    // its way, or a redirect was followed, whatever the last transfer ended
+    // with.
+    bool reached = false;
+    // The last attempt followed a redirect: its transport failure is the
+    // place pointed to's, not the server's.
+    bool redirected = false;
   };
   // The exchange with the server of one request ("GET", "DELETE", or a POST
   // of `body`) with its retries: what its last attempt ended with, before
@@ -135,7 +143,7 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   // the user's cancel ends the attempt with CURLE_ABORTED_BY_CALLBACK.
   CURLcode PerformWaiting(CURL* handle);
   static constexpr int kWaitTurnMs = 50;
-  static bool ShouldRetry(int32 attempt, CURLcode code, long status, RetryPolicy policy);
+  static bool ShouldRetry(int32 attempt, CURLcode code, long status, bool reached, RetryPolicy policy);
   void ExportCookies(CURL* handle);
   // How a judged reply is logged before its form is judged: not, whole
   // (IQZUtils::LogServerResponse), or as far as its success field.
@@ -153,8 +161,10 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   // its way to the caller.
   QZServerReply Judge(CurlOutcome outcome, const JudgeRules& rules);
   std::optional<QZServerReply> JudgeUploadFirst(const CurlOutcome& outcome, const CQZJobTO* job);
-  QZServerReply JudgeExchange(CURLcode code, long status, std::string reply, bool unsent = false);
-  QZServerReply JudgeTransportFailure(CURLcode code, bool unsent);
+  QZServerReply JudgeExchange(CURLcode code, long status, std::string reply, bool unsent = false,
+                              bool reached = false, bool redirected = false);
+  QZServerReply JudgeTransportFailure(CURLcode code, bool unsent, bool reached, bool redirected);
+  QZServerReply JudgeRedirect(long status);
   QZServerReply JudgeRefusalStatus(long status, const std::string& reply);
   QZServerReply JudgeErrorStatus(long status, std::string reply);
   QZServerReply JudgeForm(QZServerReply judged, bool checkForm);
@@ -164,6 +174,9 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   QZServerReply RunUpload(MultiPartServlet& servlet, const CQZJobTO* job);
   PMString MapTransportError(CURLcode code);
   std::string GetForbiddenErrorResponse(const std::string& defaultReply, const std::string& reply);
+  // The server's JSON refusal at HTTP `status` as the error reply, in its
+  // words and with its code (the status where it names none).
+  std::string JsonRefusalReply(const std::string& reply, int32 status);
   void LogCurlError(CURLcode code, const PMString& method, const char* errorBuffer);
   void DeleteDestinationFile(const std::string& path);
   // The steps of Download: what one download works with, its attempts, and

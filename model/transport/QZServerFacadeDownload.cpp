@@ -74,6 +74,22 @@ class AbandonedTransferScope {
   std::shared_ptr<TransferInfo> record_;
 };
 
+// The body of a refused download went to its temporary file. A JSON reply
+// is the server's refusal in its own words, which the person is to read; any
+// other body (its XML envelope, a proxy's page) is told by the status, as
+// callers key on it (a 404 fetches the job's newer file). A body past the
+// bound is no refusal of the server's.
+std::string JsonRefusalBody(const std::string& temporaryPath) {
+  constexpr size_t kMostRefusalBytes = 64 * 1024;
+  std::FILE* file = std::fopen(temporaryPath.c_str(), "rb");
+  if (!file) return std::string();
+  std::string body(kMostRefusalBytes + 1, '\0');
+  body.resize(std::fread(body.data(), 1, body.size(), file));
+  std::fclose(file);
+  if (body.size() > kMostRefusalBytes || body.compare(0, 1, "{") != 0) return std::string();
+  return body;
+}
+
 }  // namespace
 
 bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state) {
@@ -83,8 +99,11 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
 bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destination, PMString jobIdentifier,
                                           int32 state, int64 expectedBytes) {
   const DownloadResult result = Download(sourceURL, destination, jobIdentifier, state, expectedBytes);
-  if (result.lostConnection) {
-    if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->SetErrorCode(kLostConnectionErrorCode);
+  // What a script reads as the cause: a server away is a lost connection,
+  // a 404 the server saying the file is not there.
+  if (result.lostConnection || result.fileNotFound) {
+    if (InterfacePtr<IQZUtils> utils = QZServices::Utils())
+      utils->SetErrorCode(result.lostConnection ? kLostConnectionErrorCode : CodeOf(QZServerCode::kRevisionFileNotFound));
   }
   switch (result.outcome) {
     case DownloadResult::Outcome::kDone:
@@ -93,9 +112,6 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
       if (result.reply.empty()) return kFalse;
       break;
     case DownloadResult::Outcome::kRefused:
-      // The server's JSON error reply is answered as false, as every
-      // request answers it rather than throwing.
-      if (result.reply.compare(0, 1, "{") == 0) return kFalse;
       break;
     case DownloadResult::Outcome::kNotKnown:
       break;
@@ -125,6 +141,7 @@ struct QZServerFacade::AttemptsEnd {
   bool diskFull = false;
   int64 status = 0;
   int32 result = 0;
+  bool redirected = false;  // the last attempt failed after following a redirect
   std::string responseText;
 };
 
@@ -189,6 +206,8 @@ QZServerFacade::DownloadResult QZServerFacade::Download(PMString sourceURL, PMSt
                   PMString("Cannot move the download to '") + PMString::Verbatim(destinationPath) + "'");
     end.done = false;
   }
+  if (!end.done && end.result == 0 && end.status >= 400 && end.responseText.empty())
+    end.responseText = JsonRefusalBody(temporaryPath);
   if (!end.done) DeleteDestinationFile(temporaryPath);
   return JudgeDownload(end, expectedBytes);
 }
@@ -268,6 +287,7 @@ QZServerFacade::AttemptsEnd QZServerFacade::RunDownloadAttempts(DownloadTarget& 
     end.status = record->httpStatus();
     end.result = record->transferResult();
     end.responseText = record->responseText();
+    end.redirected = record->redirected();
     end.diskFull = record->diskFull();
     resume.Learn(*record, target.temporaryPath);
     record.reset();
@@ -297,7 +317,8 @@ QZServerFacade::AttemptsEnd QZServerFacade::RunDownloadAttempts(DownloadTarget& 
 
 QZServerFacade::DownloadResult QZServerFacade::JudgeDownload(const AttemptsEnd& end, int64 expectedBytes) {
   DownloadResult judged;
-  judged.lostConnection = end.status == 503 || end.status == 404;
+  judged.lostConnection = end.status == 503;
+  judged.fileNotFound = end.status == 404;
   // The bounds a download stopped at are told as what they are: the disk
   // running full, or a file of no known size going past the bound for such.
   auto stoppedWith = [&](const char* key, int32 code) {
@@ -319,8 +340,10 @@ QZServerFacade::DownloadResult QZServerFacade::JudgeDownload(const AttemptsEnd& 
   }
   // Transport failures and HTTP errors are judged as for every request: the
   // error reply names the cause.
-  QZServerReply exchange =
-      JudgeExchange(static_cast<CURLcode>(end.result), static_cast<long>(end.status), end.responseText);
+  // A failure after a redirect was followed is the place pointed to's: the
+  // server answered, and is not taken for gone.
+  QZServerReply exchange = JudgeExchange(static_cast<CURLcode>(end.result), static_cast<long>(end.status),
+                                         end.responseText, false, end.redirected, end.redirected);
   judged.reply = std::move(exchange.text);
   if (exchange.thrown) {
     judged.outcome = end.result != 0 ? DownloadResult::Outcome::kNotKnown : DownloadResult::Outcome::kRefused;
@@ -330,7 +353,11 @@ QZServerFacade::DownloadResult QZServerFacade::JudgeDownload(const AttemptsEnd& 
     judged.outcome = DownloadResult::Outcome::kDone;
     judged.reply.clear();
   } else if (end.status >= 400 && end.result == 0) {
-    judged.outcome = DownloadResult::Outcome::kRefused;  // the server's JSON error reply
+    // The server's JSON error reply: its words go on in the error reply
+    // every refusal of a download is told with, where a bare false left
+    // its caller nothing to tell.
+    judged.outcome = DownloadResult::Outcome::kRefused;
+    judged.reply = JsonRefusalReply(judged.reply, static_cast<int32>(end.status));
   } else {
     judged.outcome = DownloadResult::Outcome::kStopped;
     judged.reply.clear();

@@ -117,6 +117,10 @@ class TransferInfo {
   // (the transfer fails with CURLE_WRITE_ERROR).
   void setDiskFull() { fDiskFull.store(true, std::memory_order_relaxed); }
   bool diskFull() const { return fDiskFull.load(std::memory_order_relaxed); }
+  // The failed transfer had followed a redirect: its failure is the place
+  // pointed to's, not the server's (set before the final state).
+  void setRedirected() { fRedirected.store(true, std::memory_order_relaxed); }
+  bool redirected() const { return fRedirected.load(std::memory_order_relaxed); }
   int64 httpStatus() const { return fHTTPStatus.load(std::memory_order_relaxed); }
 
   // Poller only: compares state and byte counts with the last poll, reports
@@ -148,6 +152,7 @@ class TransferInfo {
   std::atomic<int32> fTransferResult{0};
   std::atomic<int64> fHTTPStatus{0};
   std::atomic<bool> fCancelled{false};
+  std::atomic<bool> fRedirected{false};
   std::atomic<bool> fDiskFull{false};
   int64 fResumeFrom = 0;
   std::string fResumeValidator;

@@ -251,6 +251,9 @@ void TransferWorker::fail(CURLcode code) {
   if (fResumeRefused) code = CURLE_RANGE_ERROR;
   if (failOnCaughtException(code)) return;
   TransferDiagnostic("Worker: Transfer to/from \"%s\" failed: %d.\n", fRecord->url().c_str(), code);
+  long redirects = 0;
+  if (fEasy) curl_easy_getinfo(fEasy.get(), CURLINFO_REDIRECT_COUNT, &redirects);
+  if (redirects > 0) fRecord->setRedirected();
   const bool opened = fFile != nullptr;
   release();
   fFinished = true;

@@ -31,13 +31,15 @@ struct QZServerReply {
     kRefused,
     // Known never to have reached the server: not connected (nothing tried,
     // `text` empty), no connection made (host not found, connection
-    // refused, the secure channel not set up), a request that could not be
-    // composed, or a file of the form that could not be read. `text` names
-    // the cause when there is one.
+    // refused, the secure channel not set up) by any attempt nor after a
+    // redirect, a request that could not be composed, or a file of the form
+    // that could not be read. `text` names the cause when there is one.
     kNotSent,
     // Sent, or partly, with no answer that says what the server did: cut,
-    // timed out, cancelled, a reply too large or not the server's. `text`
-    // is the error reply naming the cause.
+    // timed out, cancelled, a reply too large or not the server's (a page
+    // in its place, a redirect answered to a write), or a failure after an
+    // earlier attempt or a redirect reached a server. `text` is the error
+    // reply naming the cause.
     kNotKnown,
   };
   Outcome outcome = Outcome::kNotKnown;

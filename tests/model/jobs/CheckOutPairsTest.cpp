@@ -25,6 +25,7 @@
 #include "IQZQuzaraPreference.h"
 #include "IScriptLabel.h"
 #include "JobStateRoutes.h"
+#include "MainLoop.h"
 #include "JobStateTestSupport.h"
 #include "QZLabelKeys.h"
 #include "QZTransportSettings.h"
@@ -460,6 +461,17 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
   qzserver::Fault cutSuccess;
   cutSuccess.status = 200;
   cutSuccess.body = "<ServerResponse><success>true</success><resultList><modelObjectTO class=\"JobTO\"><na";
+  // The server checks the jobs out, then something else answers in its
+  // reply's place: a redirect to where nothing can be reached, a page.
+  const auto actedThen = [](qzserver::Fault fault, const std::string& location) {
+    fault.location = location;
+    fault.acted = true;
+    return fault;
+  };
+  qzserver::Fault redirect307;
+  redirect307.status = 307;
+  qzserver::Fault redirect302;
+  redirect302.status = 302;
   const Case cases[] = {
       {"a JSON error envelope", json, false, "The job is locked for maintenance."},
       {"a cut 200 reply, nothing done", cutSuccess, false, "0x1aad00kQZMCheckOutReplyUnreadableMsgKey"},
@@ -471,6 +483,10 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
       {"bad gateway at once, the server never applies it", badGateway, false, atGateway},
       {"no answer in time, the server never applies it", silent, false, "0x1a4f00kQZMCheckOutNotKnownYetMsgKey"},
       {"server error", error, false, "0x1a4f00kHTTPServerErrorKey500"},
+      {"acted, then a 307 to a closed port", actedThen(redirect307, "http://127.0.0.1:1/gone"), true, ""},
+      {"acted, then a 302 to a host that does not resolve", actedThen(redirect302, "http://qz-nowhere.invalid/"),
+       true, ""},
+      {"acted, then a 403 page", actedThen(qzserver::HtmlErrorFault(403), ""), true, ""},
   };
   int n = 0;
   for (Case c : cases) {
@@ -480,8 +496,12 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
     const K2Vector<CQZJobTO> jobs = FreeJobs(id + "0", 1);
     c.fault.times = 1;
     server_->SetFault(qzserver::kCheckOutPairsPath, c.fault);
+    server_->ClearRequests();
     K2Vector<CQZJobTO> out;
     const bool16 ok = model_->CheckoutJobs(jobs, out);
+    // Whatever came back, the write went once: a second check-out of jobs
+    // the server may hold already is never sent.
+    EXPECT_EQ(Bodies().size(), 1u);
     const std::string jobID = id + "01";
     EXPECT_EQ(Holder(jobID), c.granted ? "1" : "");
     EXPECT_EQ(ok, c.granted ? kTrue : kFalse);
@@ -499,6 +519,32 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
   HostClock::UseRealClock();
   QZTransport::SetLowSpeedLimit(0, 0);  // the defaults
   preferences->SetTransferStallSeconds(0);
+}
+
+// A check-out whose fate a gateway left open reads the jobs back for some
+// seconds; the main loop turns for its wait-safe work all that time (the
+// window painted, the user's cancel heard), as it does while a request waits.
+TEST_F(CheckOutPairsTest, TheReadBackAfterAGatewaysTimeOutWaitsWithTheLoopTurning) {
+  HostClock::UseVirtualClock();
+  Seed("4901", "");
+  qzserver::Fault gateway = qzserver::HtmlErrorFault(504);
+  gateway.times = 1;
+  server_->SetFault(qzserver::kCheckOutJobsPath, gateway);
+  int turns = 0;
+  const HostMainLoop::TimerID beat = HostMainLoop::StartWaitSafeTimer(100, 100, [&] { ++turns; });
+  const int64 start = HostClock::NowMs();
+  K2Vector<CQZJobTO> out;
+  PMString refusal;
+  // Never held in the end: not known yet, behind a gateway.
+  EXPECT_EQ(model_->CheckOutAtOnce(Record("4901"), out, refusal), -2);
+  const int64 waited = HostClock::NowMs() - start;
+  HostMainLoop::CancelTimer(beat);
+  EXPECT_EQ(Holder("4901"), "");
+  // The read-back's waits, 1, 2 and 4 seconds, passed with a turn at least
+  // every beat or two, never in one block.
+  EXPECT_GE(waited, 7000);
+  EXPECT_GE(turns, static_cast<int>(waited / 200)) << "over " << waited << " ms";
+  HostClock::UseRealClock();
 }
 
 // A list's second entry of a job carries an ID of the list's own ("4801~0"):

@@ -16,6 +16,7 @@
 #include "QZCurlHandles.h"
 #include "QZMID.h"
 #include "QZServerFacade.h"
+#include "QZServerCodes.h"
 #include "ServerEnvelope.h"
 #include "TransportTestSupport.h"
 
@@ -157,6 +158,22 @@ TEST_F(DownloadTest, EachEndIsOneOutcomeWithTheReplyThatNamesIt) {
       {"refused", true, StatusFault(409, qzserver::ErrorEnvelopeXml(409, "Held by Ann")), Outcome::kRefused, 409,
        "kQZMHTTPConflictErrorKey", false, 1},
       {"server away", true, StatusFault(503), Outcome::kRefused, 503, "", true, 1},
+      // Sent on by the server to where nothing answers: not known, and the
+      // server is not taken for gone.
+      {"sent on to a closed port", true,
+       [] {
+         qzserver::Fault fault;
+         fault.status = 307;
+         fault.location = "http://127.0.0.1:1/gone";
+         return fault;
+       }(),
+       Outcome::kNotKnown, kQZMTransportFailedErrorCode, "", false, 1},
+      // The server saying it has no such file: no lost connection.
+      {"no such file", true, StatusFault(404), Outcome::kRefused, 404, "", false, 1},
+      // Refused in JSON: its words and code go on in the error reply.
+      {"refused in JSON", true,
+       StatusFault(500, "{\"success\":false,\"message\":\"Held by Ann\",\"errCode\":5007}"), Outcome::kRefused,
+       5007, "Held by Ann", false, 1},
       {"connection cut", true, CutFault(), Outcome::kNotKnown, kQZMTransportFailedErrorCode, "", false, 4},
       {"body cut short", true, cutBody, Outcome::kNotKnown, kQZMTransportFailedErrorCode, "", false, 4},
   };
@@ -174,10 +191,24 @@ TEST_F(DownloadTest, EachEndIsOneOutcomeWithTheReplyThatNamesIt) {
     EXPECT_EQ(result.reply.empty(), c.errCode == 0) << result.reply;
     EXPECT_NE(MessageOf(result.reply).find(c.words), std::string::npos) << result.reply;
     EXPECT_EQ(result.lostConnection, c.lostConnection);
+    EXPECT_TRUE(facade->IsConnected());
     EXPECT_GE(RequestsTo(kFileStreamPath + id).size(), c.attempts);
     EXPECT_EQ(fs::exists(Destination()), c.outcome == Outcome::kDone);
     EXPECT_EQ(FolderNames().size(), c.outcome == Outcome::kDone ? 1u : 0u) << "no temporary file is left";
   }
+
+  // The callers' channel: the JSON refusal thrown in its words, where a
+  // bare false left nothing to tell; a missing file recorded for a script
+  // as a missing file, not as a lost connection.
+  Server().ClearFaults();
+  Server().SetFault(kFileStreamPath + id,
+                    StatusFault(500, "{\"success\":false,\"message\":\"Held by Ann\",\"errCode\":5007}"));
+  const std::string refused =
+      ThrownText([&] { Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J1", 3); });
+  EXPECT_EQ(MessageOf(refused), "Held by Ann") << refused;
+  Server().SetFault(kFileStreamPath + id, StatusFault(404));
+  ThrownText([&] { Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J1", 3); });
+  EXPECT_EQ(Utils()->GetServerErrorCode(IID_IQZSERVERERRORRESPONSEDATA), CodeOf(QZServerCode::kRevisionFileNotFound));
 
   // Given up by the download process: stopped, nothing to tell, no file.
   Server().ClearFaults();

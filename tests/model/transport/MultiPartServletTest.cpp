@@ -302,20 +302,24 @@ TEST_F(MultiPartServletTest, AProgressObserverThatThrowsEndsTheUploadAndReachesT
   EXPECT_TRUE(CQZMXmlUtils::IsSuccess(PMString(next.GetReplyText())));
 }
 
-// A 307 loop sends the whole form again on every hop: only up to the cap.
-TEST_F(MultiPartServletTest, AnUploadIntoARedirectLoopStopsAtTheCap) {
+// An upload is a write: a redirect (a 307 would send the whole form again,
+// a 302 turn it into a GET) is answered as it came, the form sent once.
+TEST_F(MultiPartServletTest, AnUploadIsSentOnceAndARedirectIsNotFollowed) {
   const size_t size = 200 * 1024;
   WriteFile(work_ / "a.indd", PatternBytes(size, 8));
-  const std::string path = std::string(qzserver::kRedirectLoopPath) + "307";
-  MultiPartServlet servlet(nullptr, Base(), PMString(path), PMString(), Files({{"file", work_ / "a.indd"}}));
-  servlet.Perform();
-  EXPECT_EQ(servlet.GetTransferResult(), CURLE_TOO_MANY_REDIRECTS);
-  const auto requests = RequestsTo(path);
-  EXPECT_EQ(requests.size(), static_cast<size_t>(QZCurl::kMaxRedirects + 1));
-  size_t sent = 0;
-  for (const auto& request : requests) sent += request.bodyBytes;
-  EXPECT_GE(sent, size);
-  EXPECT_LE(sent, (QZCurl::kMaxRedirects + 1) * (size + 4096));
+  for (const char* status : {"307", "302"}) {
+    SCOPED_TRACE(status);
+    const std::string path = std::string(qzserver::kRedirectLoopPath) + status;
+    MultiPartServlet servlet(nullptr, Base(), PMString(path), PMString(), Files({{"file", work_ / "a.indd"}}));
+    servlet.Perform();
+    EXPECT_EQ(servlet.GetTransferResult(), CURLE_OK);
+    EXPECT_EQ(servlet.GetHTTPStatus(), std::stol(status));
+    EXPECT_TRUE(servlet.ReachedServer());
+    const auto requests = RequestsTo(path);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_GE(requests[0].bodyBytes, size);
+    EXPECT_LE(requests[0].bodyBytes, size + 4096);
+  }
 }
 
 TEST_F(MultiPartServletTest, KeepsFormValuesOutOfTheLogsEvenWhenVerbose) {

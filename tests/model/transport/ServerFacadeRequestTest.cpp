@@ -133,6 +133,17 @@ TEST_F(RequestTest, PlainResourcesAreReturnedUnjudgedOthersAreJudged) {
 
 enum class Kind { kGet, kDelete, kPost, kXmlBody };
 
+// The route runs, then a redirect to `location` answers in its reply's place.
+qzserver::Fault ActedThenRedirect(int status, const std::string& location) {
+  qzserver::Fault fault;
+  fault.status = status;
+  fault.location = location;
+  fault.acted = true;
+  return fault;
+}
+const std::string kClosedPort = "http://127.0.0.1:1/gone";
+const std::string kNowhere = "http://qz-nowhere.invalid/";
+
 std::string Send(IQZServerFacade* facade, const PMString& base, Kind kind, const char* path) {
   switch (kind) {
     case Kind::kGet: return facade->CallServlet(base, path, "x=1", IQZServerFacade::kMethodGet);
@@ -164,15 +175,26 @@ TEST_F(RequestTest, RetriesFollowTheFaultAndTheMethod) {
       {"timeout GET", slow, Kind::kGet, 4, kQZMTimedOutErrorCode},
       {"timeout POST", slow, Kind::kPost, 1, kQZMTimedOutErrorCode},
       {"truncated GET", truncated, Kind::kGet, 1, -1},
-      // 408 and a first 403 prove nothing was done: every method is sent again.
+      // A read is asked again after a 408 and a first 403; a write that got
+      // any answer reached a server, which may have acted on it: never.
       {"408 GET", StatusFault(408), Kind::kGet, 4, 408},
-      {"408 POST", StatusFault(408), Kind::kPost, 4, 408},
+      {"408 POST", StatusFault(408), Kind::kPost, 1, 408},
       {"403 GET", StatusFault(403), Kind::kGet, 2, 403},
-      {"403 XML", StatusFault(403), Kind::kXmlBody, 2, 403},
+      {"403 POST", StatusFault(403), Kind::kPost, 1, 403},
+      {"403 DELETE", StatusFault(403), Kind::kDelete, 1, 403},
+      {"403 XML", StatusFault(403), Kind::kXmlBody, 1, 403},
       {"503 GET", StatusFault(503), Kind::kGet, 1, 503},
+      // A write's redirect is not followed: the server may have acted, and
+      // following would send it again (307) or turn it into a GET (302). A
+      // read follows it and is asked again when what it points to fails.
+      {"307 to a closed port, POST", ActedThenRedirect(307, kClosedPort), Kind::kPost, 1, 307},
+      {"307 to a closed port, XML", ActedThenRedirect(307, kClosedPort), Kind::kXmlBody, 1, 307},
+      {"302 to no host, DELETE", ActedThenRedirect(302, kNowhere), Kind::kDelete, 1, 302},
+      {"302 to no host, POST", ActedThenRedirect(302, kNowhere), Kind::kPost, 1, 302},
+      {"307 to a closed port, GET", ActedThenRedirect(307, kClosedPort), Kind::kGet, 4, -1},
       // A retry that succeeds returns the second reply.
       {"one cut GET", CutFault(1), Kind::kGet, 2, 0},
-      {"one 408 POST", StatusFault(408, "", 1), Kind::kPost, 2, 0},
+      {"one 403 GET", StatusFault(403, "", 1), Kind::kGet, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,6 +255,12 @@ TEST_F(RequestTest, HttpErrorsBecomeErrorRepliesAsMapped) {
       {403, "", 403, "0x1a4f00kQZMHTTPForbiddenErrorKey"},
       {403, envelope3012, 3012, "Job is locked"},
       {403, envelope4002, 4002, "Licence used up"},
+      // The code is the envelope's, not digits anywhere in the body.
+      {403, qzserver::ErrorEnvelopeXml(77, "Job 3012 is held"), 403, "0x1a4f00kQZMHTTPForbiddenErrorKey"},
+      {403, "<html><body>Request 4002 denied</body></html>", 403, "0x1a4f00kQZMHTTPForbiddenErrorKey"},
+      {403, "{\"success\":false,\"message\":\"Locked out\",\"errCode\":3012}", 3012, "Locked out"},
+      {403, "{\"serverResponse\":{\"success\":false,\"message\":\"Not yours\",\"errCode\":\"4002\"}}", 4002,
+       "Not yours"},
       {409, conflict, 409, "Changed meanwhile"},
       {409, "", 409, "0x1a4f00kQZMHTTPConflictErrorKey"},
       {412, conflict, 412, "Changed meanwhile"},
@@ -789,7 +817,15 @@ TEST_F(RequestTest, EachOperationComesToOneOutcomeItsReplyTextFormAnswers) {
        Outcome::kRefused, true, 409, true},
       {"a gateway's page", Road::kFault, StatusFault(502, qzserver::HtmlErrorPage(502)), Outcome::kNotKnown, true, 502,
        true},
+      {"a proxy's forbidden page", Road::kFault, StatusFault(403, qzserver::HtmlErrorPage(403)), Outcome::kNotKnown,
+       true, 403, true},
       {"cut after the body was sent", Road::kFault, CutFault(), Outcome::kNotKnown, true, -1, true},
+      // Acted on, then answered elsewhere: reached, whatever the place the
+      // answer pointed to came to (followed by a read only).
+      {"acted, then a 307 to a closed port", Road::kFault, ActedThenRedirect(307, kClosedPort), Outcome::kNotKnown,
+       true, 0, true},
+      {"acted, then a 302 to a host that does not resolve", Road::kFault, ActedThenRedirect(302, kNowhere),
+       Outcome::kNotKnown, true, 0, true},
       {"connection refused", Road::kServerDown, {}, Outcome::kNotSent, true, 100, false},
       {"not connected", Road::kNotConnected, {}, Outcome::kNotSent, false, 0, false},
   };
@@ -882,22 +918,27 @@ TEST_F(RequestTest, AnOptionLibcurlRefusesFailsTheRequestWithTheErrorReply) {
   EXPECT_TRUE(Server().Requests().empty());
 }
 
-// A redirect loop ends at the cap; a body is never sent beyond it.
-TEST_F(RequestTest, ARedirectLoopEndsAtTheCapWithTheBodySentAtMostOncePerHop) {
+// A write's redirect is not followed: its body goes once, and the person
+// hears that it may have been carried out. A read follows a redirect loop
+// up to the cap.
+TEST_F(RequestTest, AWriteIsSentOnceIntoARedirectLoopAReadEndsAtTheCap) {
   const std::string form = "note=" + std::string(20000, 'n');
   for (const char* status : {"307", "302"}) {
     SCOPED_TRACE(status);
-    Server().ClearRequests();
     const std::string path = std::string(qzserver::kRedirectLoopPath) + status;
+    Server().ClearRequests();
     const std::string thrown =
         ThrownText([&] { Facade()->CallServlet(Base(), path.c_str(), PMString(form), IQZServerFacade::kMethodPost); });
-    EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
+    EXPECT_EQ(ErrorCodeOf(thrown), std::stoi(status)) << thrown;
+    EXPECT_EQ(MessageOf(thrown), "0x1aad00kQZMRedirectNotFollowedErrorKey") << thrown;
     const auto requests = RequestsTo(path);
-    EXPECT_EQ(requests.size(), static_cast<size_t>(QZCurl::kMaxRedirects + 1));
-    size_t bodies = 0;
-    for (const auto& request : requests) bodies += request.bodyBytes >= form.size();
-    EXPECT_GE(bodies, 1u);
-    EXPECT_LE(bodies, static_cast<size_t>(QZCurl::kMaxRedirects + 1));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_GT(requests[0].bodyBytes, form.size());
+
+    Server().ClearRequests();
+    const std::string read = ThrownText([&] { Facade()->CallServlet(Base(), path.c_str(), "", 0); });
+    EXPECT_EQ(ErrorCodeOf(read), -1) << read;
+    EXPECT_EQ(RequestsTo(path).size(), static_cast<size_t>(QZCurl::kMaxRedirects + 1));
   }
 }
 
