@@ -286,7 +286,12 @@ class TextTracker : public CTracker {
  public:
   using CTracker::CTracker;
   bool16 BeginTracking(IEvent* event) override {
-    const UIDRef hit = HitAt(GlobalToPasteboard(event->GlobalWhere()));
+    const PMPoint point = GlobalToPasteboard(event->GlobalWhere());
+    // A loaded place gun places under this tool as under the Selection
+    // Tool: the person loaded it to place, and a click that did neither
+    // placed nor told anything.
+    if (!event->ShiftKeyDown() && PlaceFromGun(point)) return kFalse;
+    const UIDRef hit = HitAt(point);
     InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(hit);
     UID content = item ? item->GetContentUID() : kInvalidUID;
     // An empty frame clicked with the Type Tool becomes a text frame: it is

@@ -39,6 +39,7 @@
 #include "HostLayoutView.h"
 #include "HostLinksPanel.h"
 #include "IPanelMgr.h"
+#include "HostSession.h"
 #include "HostShell.h"
 #include "HostTools.h"
 #include "HostUI.h"
@@ -100,6 +101,21 @@ bool IsStoryDocument(const UIDRef& doc) {
 PMString DocName(const UIDRef& doc) {
   InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
   return document ? document->GetName() : PMString();
+}
+
+// What a person calls the application the window is: the layout editor or
+// its companion story editor, never the program's file name or the key the
+// session keeps for it.
+QString ApplicationName() {
+  return HostSession::GetApplication() == HostSession::Application::kTextEditor ? QString("Quzara Story Editor")
+                                                                                : QString("Quzara Layout");
+}
+
+// The title bar names the front document first, then the application, as
+// a desktop's own applications do; with no document, the application.
+QString WindowTitle(const UIDRef& front) {
+  const QString name = front.GetDataBase() ? ToQString(DocName(front)) : QString();
+  return name.isEmpty() ? ApplicationName() : name + QString::fromUtf8(" \u2014 ") + ApplicationName();
 }
 
 // The item's state as its component tells it now: enabled, checked, its
@@ -321,6 +337,9 @@ class AppWindow : public QMainWindow {
         syncing_ = false;
       }
     }
+    // Only a document shown in the window names it.
+    const QString title = WindowTitle(ViewOf(front) ? front : kInvalidUIDRef);
+    if (windowTitle() != title) setWindowTitle(title);
     SyncLinks(front);
     SyncToolbox();
     const QString line = ToQString(HostUI::GetSessionLine());
@@ -640,7 +659,9 @@ class AppWindowFitOnceFramed : public QObject {
 void AppWindowFitPalette(QWidget* palette) { new AppWindowFitOnceFramed(palette, true); }
 }  // namespace
 
-QMainWindow* HostUIQt::OpenApplicationWindow(const PMString& title, const PMString& text) {
+// The window names itself (the application and its front document) as it
+// keeps in step with the host: a caller's title is not shown.
+QMainWindow* HostUIQt::OpenApplicationWindow(const PMString& /*title*/, const PMString& text) {
   EnsureApplication();
   HostShell::InstallFileMenu();
   // This host hands no file to another application: before a person, an
@@ -649,7 +670,6 @@ QMainWindow* HostUIQt::OpenApplicationWindow(const PMString& title, const PMStri
   HostDesktop::SetDefaultApplicationResult(kFailure);
   auto* window = new AppWindow(QString::fromStdString(text.GetUTF8String()).trimmed().replace('\n', "  "));
   window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setWindowTitle(ToQString(title));
   PlaceOnScreen(window);
   // The window manager's frame is known once it framed the window, on a
   // loaded machine well after the window showed: a window that then reaches

@@ -55,7 +55,8 @@ constexpr const char* kDocksScrollProperty = "qzDocksScroll";
 void KeepPaletteWithinScreen(QWidget* window, const QRect& available);
 // Makes and shows the application window (not running the event loop);
 // tests drive it offscreen. SyncApplicationWindow brings it in step with
-// the host at once (as each turn of its event loop does).
+// the host at once (as each turn of its event loop does). The window names
+// itself (the application and its front document): `title` is not shown.
 QMainWindow* OpenApplicationWindow(const PMString& title, const PMString& text);
 void SyncApplicationWindow();
 int RunApplicationWindow(const PMString& title, const PMString& text, const std::string& screenshotPath);

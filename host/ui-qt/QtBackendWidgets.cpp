@@ -138,6 +138,27 @@ class Disclosure : public QObject {
   QPoint pressedAt_;
 };
 
+// Return and Enter press the button that has the keyboard, as on the
+// desktop's own dialogs: the buttons are not the toolkit's auto-default
+// ones (a dialog's default button stays the one drawn as such), so without
+// this a focused View or Open answered Return with nothing, or with the
+// dialog's default button when that was enabled.
+class ReturnPressesFocused : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* button = qobject_cast<QPushButton*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!button || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    if (button->isDefault() || !button->hasFocus() || !button->isEnabled()) return false;
+    button->click();
+    return true;
+  }
+};
+
 }  // namespace
 
 // Makes the Qt widget of a model widget and its children.
@@ -220,6 +241,8 @@ QWidget* QtBackend::Realise(IControlView* view) {
       if (IsDisclosureFace(view)) {
         button->setFlat(true);
         button->installEventFilter(new Disclosure(button, [button] { button->click(); }));
+      } else {
+        button->installEventFilter(new ReturnPressesFocused(button));
       }
       QObject::connect(button, &QPushButton::clicked, [this, view] {
         if (!syncing_) Guarded([&] { HostUI::UserPressed(view); });

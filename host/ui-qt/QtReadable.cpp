@@ -200,6 +200,10 @@ class QtReadableCheck {
   }
 
   void CheckTitle() {
+    // The title is the first thing a person reads of a window: a key there
+    // names nothing (the window's children are checked in Walk, the window
+    // itself only here).
+    if (QtReadableIsKey(window_->windowTitle())) Add(window_, "title shows a key", "");
     const int needed = TitleBarWidth(window_);
     if (window_->width() < needed)
       Add(window_, "window title is cut", ": needs " + std::to_string(needed) + " px, the window is " +

@@ -8,13 +8,20 @@ void QZPanelVersions::RevertToPrevious() {
     // Known before anything is asked: a question whose yes can do nothing
     // would leave the person waiting for a change that never comes.
     const K2Vector<PMString> versions = VersionNames(id);
+    // A job the server holds no version of has nothing to go back to: the
+    // person hears it in the words Manage Versions uses, not silence.
+    if (versions.empty()) {
+      PMString told = Translate("0x1aa100kQZUIWhyNotNoVersionsKey");
+      told.SetTranslatable(kFalse);
+      InformUser(told);
+      continue;
+    }
     if (versions.size() == 1) {
       PMString told = QZUIReplaceEvery(Translate("0x1aa100kQZUINoEarlierVersionMsgKey"), PMString("%JobName%"), JobName(id));
       told.SetTranslatable(kFalse);
       InformUser(told);
       continue;
     }
-    if (versions.size() < 2) continue;
     PMString message =
         QZUIReplaceEvery(Translate("0x1aa100kQZUIRevertToPreviousConfirmationMsgKey"), PMString("%JobName%"), JobName(id));
     message.SetTranslatable(kFalse);

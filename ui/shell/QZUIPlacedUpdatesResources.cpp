@@ -14,8 +14,12 @@ const bool gQZUIPlacedUpdatesResourcesDeclared = [] {
   WidgetSpec longMessage = Widget(WidgetKind::kMultiLineEdit, kQZUIMessageTextWidgetID);
   longMessage.frame = PMRect(0, 0, 380, 260);
   longMessage.enabled = kFalse;
+  // The question stands above the list it asks about: in the list's box
+  // it scrolled away with the jobs' names. The box holds the names alone.
   DeclareDialog(kQZUIUpdatePlacedJobsLongDialogRsrcID, kQZUIMessageDialogBoss,
-                "0x1aa100kQZUICheckForUpdatesPlacedJobsMessageTitle", {longMessage, OKCancel()});
+                "0x1aa100kQZUICheckForUpdatesPlacedJobsMessageTitle",
+                {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUICheckForUpdatesPlacedJobsMessageBody"),
+                 longMessage, OKCancel()});
   DeclareDialog(kQZUIUpdatedPlacedJobsLongDialogRsrcID, kQZUIMessageDialogBoss,
                 "0x1aa100kQZUIUpdatedPlacedJobsMessageTitle", {longMessage, OKCancel(kInvalidWidgetID)});
   DeclareDialog(kQZUIDownloadPlacedAssetsDialogRsrcID, kQZUICustomMessageDialogBoss,

@@ -47,12 +47,17 @@ bool16 CJobsUIUtils::HandleModifiedJobs(const PMString& layoutJobID, K2Vector<CQ
   if (!controller) return kFalse;
   const K2Vector<PMString> names = controller->BuildJobNames(jobs);
   if (ask) {
-    PMString message("0x1aa100kQZUICheckForUpdatesPlacedJobsMessageBody");
-    message.Translate();
+    // A short list goes under the question in one text; a long one's dialog
+    // asks its question above the box that scrolls the names alone.
+    const bool shortList = names.size() <= kShortListNames;
+    PMString message;
+    if (shortList) {
+      message = PMString("0x1aa100kQZUICheckForUpdatesPlacedJobsMessageBody");
+      message.Translate();
+    }
     qzmessage::AppendParagraph(message, QZUIUtils::BuildUpdatedPlacedJobsMessage(names));
     message.SetTranslatable(kFalse);
-    const int32 dialog = names.size() <= kShortListNames ? kQZUIQuestionDialogRsrcID
-                                                          : kQZUIUpdatePlacedJobsLongDialogRsrcID;
+    const int32 dialog = shortList ? kQZUIQuestionDialogRsrcID : kQZUIUpdatePlacedJobsLongDialogRsrcID;
     if (!QZUIUtils::ShowMessageDialog("0x1aa100kQZUICheckForUpdatesPlacedJobsMessageTitle", message, dialog)) {
       controller->SetCurrentJob(jobs, layoutJobID);
       SetUpdatesCancelledFlag(kTrue);

@@ -282,6 +282,9 @@ const Case kCases[] = {
        bar->addMenu("0x1aa100kQZUIMenuKey")->addAction("Preferences...");
      },
      "hh QMenuBar: menu title shows a key"},
+    {"a window titled with a string table's key",
+     [](QWidget* w) { w->setWindowTitle("0x1aa100kQZUIWarningStringKey"); },
+     "w QWidget \"0x1aa100kQZUIWarningStringKey\": title shows a key"},
     {"a window larger than its screen",
      [](QWidget* w) {
        const QSize screen = w->screen()->availableGeometry().size();

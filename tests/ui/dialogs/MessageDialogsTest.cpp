@@ -410,8 +410,9 @@ TEST_F(MessageDialogsTest, EachMessageBoxShowsTheWordsItIsOpenedWith) {
        translated("0x1aa100kQZUIAPIVersionNewerMsgKey")},
       {kQZUIQuestionDialogRsrcID, "several-jobs", false, "0x1aa100kQZUIWarningStringKey",
        translated("0x1aa100kQZUIMulipleEditWarningMsgKey")},
+      // The question is the dialog's own line above the list: the box holds the names.
       {kQZUIUpdatePlacedJobsLongDialogRsrcID, "jobs", false, "0x1aa100kQZUICheckForUpdatesPlacedJobsMessageTitle",
-       translated("0x1aa100kQZUICheckForUpdatesPlacedJobsMessageBody") + "\n" + names},
+       names},
       {kQZUIUpdatedPlacedJobsLongDialogRsrcID, "jobs", false, "0x1aa100kQZUIUpdatedPlacedJobsMessageTitle", names},
       {kQZUIDownloadPlacedAssetsDialogRsrcID, "job", true, "", translated("0x1aa100kQZUIDownloadPlacedJobPromptKey")},
       {kQZUIVerifyCheckoutStateDialogRsrcID, "checked-in", true, "", checkedIn},

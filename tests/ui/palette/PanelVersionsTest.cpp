@@ -98,9 +98,9 @@ TEST_F(PanelVersionsTest, RevertingAsksOncePerJobNamingItAndADeclineSkipsOnlyTha
 }
 
 // A job the server lists one version of is said to have no earlier one, and
-// nothing is asked of it; one whose versions the server did not list is
-// left alone; the others are asked about and go back to the version before
-// their current one.
+// nothing is asked of it; one the server lists no version of is said to
+// have none yet, in the words Manage Versions shows; the others are asked
+// about and go back to the version before their current one.
 TEST_F(PanelVersionsTest, RevertingAJobWithoutAnEarlierVersionSaysSoWithoutAsking) {
   TablePanelVersions panel;
   panel.selection = {PMString("1"), PMString("2"), PMString("3")};
@@ -110,7 +110,7 @@ TEST_F(PanelVersionsTest, RevertingAJobWithoutAnEarlierVersionSaysSoWithoutAskin
   ASSERT_EQ(panel.asked.size(), 1u);
   EXPECT_NE(panel.asked[0].find("\"Job 3\""), std::string::npos) << panel.asked[0];
   EXPECT_EQ(panel.calls, (std::vector<std::string>{"inform \"Job 1\" has no earlier version to go back to.",
-                                                   "revert 3 to v2"}));
+                                                   "inform This job has no versions yet.", "revert 3 to v2"}));
 }
 
 TEST_F(PanelVersionsTest, AConvertedDocumentIsPreparedWhenConfirmedAndItsCheckoutCancelledWhenDeclined) {

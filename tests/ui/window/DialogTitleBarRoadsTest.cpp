@@ -66,6 +66,17 @@ class XProperties {
     std::free(reply);
     return values;
   }
+  // A text property (UTF-8 or Latin-1) as the window manager reads it.
+  std::string Text(xcb_window_t window, const char* property) {
+    std::string text;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        x_, xcb_get_property(x_, 0, window, Atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+    if (reply && reply->format == 8)
+      text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                  static_cast<size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return text;
+  }
   std::vector<std::string> AtomNames(xcb_window_t window, const char* property) {
     std::vector<std::string> names;
     for (uint32_t atom : Values(window, property)) names.push_back(AtomName(atom));
@@ -193,6 +204,24 @@ TEST_F(DialogTitleBarRoadsTest, DialogsAskForATitleBarWithCloseOnlyInFrontOfTheA
   HostAlerts::ShowAlert(PMString::Verbatim("Save Changes"), PMString::Verbatim("Save the changes?"), 0,
                         {PMString::Verbatim("Save"), PMString::Verbatim("Cancel")}, 0);
   EXPECT_TRUE(Pending().empty()) << "waiting for " << Pending();
+}
+
+// The application window's title bar, as the window manager is given it,
+// names the application and, once a layout is open, the document in front
+// first: never the program's file name or the key the host keeps for the
+// application.
+TEST_F(DialogTitleBarRoadsTest, TheApplicationWindowsTitleNamesTheApplicationAndTheFrontDocument) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  XProperties x;
+  ASSERT_TRUE(x.Connected());
+  const auto title = [this, &x] { return x.Text(static_cast<xcb_window_t>(Window()->winId()), "_NET_WM_NAME"); };
+  EXPECT_TRUE(RunUntil([&] { return title() == "Quzara Layout"; }, 5000)) << title();
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  EXPECT_TRUE(RunUntil([&] { return title() == std::string(kFileName) + " \u2014 Quzara Layout"; }, 5000)) << title();
+  EXPECT_EQ(title().find("qzhost"), std::string::npos) << title();
+  EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
 }  // namespace

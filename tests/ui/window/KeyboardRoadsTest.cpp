@@ -501,32 +501,51 @@ TEST_F(KeyboardRoadsTest, ADoubleClickOnAFinalJobSaysWhyNothingHappens) {
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
-// Revert to Previous Version on a job with one version only says that it
-// has no earlier one, before anything is asked, and the job stays as it
-// was on the server.
+// Revert to Previous Version on a job with no earlier version says so,
+// before anything is asked, and the job stays as it was on the server: with
+// one version, that it has no earlier one; with none (the server lists
+// none), in the words Manage Versions uses.
 TEST_F(KeyboardRoadsTest, RevertingAJobWithoutAnEarlierVersionSaysSo) {
+  const struct {
+    const char* name;
+    bool none;  // the server lists no version of the job
+    const char* told;
+  } cases[] = {
+      {"one version", false, "no earlier version"},
+      {"no version", true, "This job has no versions yet."},
+  };
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
-  const qzserver::StoredJob before = Stored();
-  ASSERT_EQ(before.revisions.size(), 1u);
-  auto told = std::make_shared<std::string>();
-  ChooseFromRowMenu("Revert to Previous Version",
-                    {{"a message says so", [] { return !ShownWindows<QMessageBox>().empty() || !Dialogs().empty(); },
-                      [this, told] {
-                        *told = ShownWindows<QMessageBox>().empty() ? "asked: " + DialogText(Dialogs().front())
-                                                                    : MessageText();
-                        Shot("1-told");
-                        if (ShownWindows<QMessageBox>().empty()) PressOK();
-                        else AnswerMessage();
-                      }}});
-  EXPECT_TRUE(RunUntil([] { return Pending().empty(); }, 15000)) << "nothing is told";
-  EXPECT_NE(told->find("no earlier version"), std::string::npos) << *told;
-  EXPECT_TRUE(RunUntil([] { return ShownWindows<QMessageBox>().empty() && Dialogs().empty(); }))
-      << "nothing more is asked: " << Titles(Dialogs()) << MessageText();
-  EXPECT_EQ(Stored().revisions.size(), 1u);
-  EXPECT_EQ(Stored().checkedOutByName, "");
-  EXPECT_EQ(strays_, std::vector<std::string>{});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.none) {
+      qzserver::Fault none;
+      none.status = 200;
+      none.body = "<ServerResponse><success>true</success><resultList></resultList></ServerResponse>";
+      server_->SetFault(qzserver::kJobVersionsPath, none);
+    }
+    const qzserver::StoredJob before = Stored();
+    ASSERT_EQ(before.revisions.size(), 1u);
+    auto told = std::make_shared<std::string>();
+    ChooseFromRowMenu("Revert to Previous Version",
+                      {{"a message says so", [] { return !ShownWindows<QMessageBox>().empty() || !Dialogs().empty(); },
+                        [this, told, shot = std::string(c.none ? "2-no-version" : "1-one-version")] {
+                          *told = ShownWindows<QMessageBox>().empty() ? "asked: " + DialogText(Dialogs().front())
+                                                                      : MessageText();
+                          Shot(shot);
+                          if (ShownWindows<QMessageBox>().empty()) PressOK();
+                          else AnswerMessage();
+                        }}});
+    EXPECT_TRUE(RunUntil([] { return Pending().empty(); }, 15000)) << "nothing is told";
+    server_->ClearFaults();
+    EXPECT_NE(told->find(c.told), std::string::npos) << *told;
+    EXPECT_TRUE(RunUntil([] { return ShownWindows<QMessageBox>().empty() && Dialogs().empty(); }))
+        << "nothing more is asked: " << Titles(Dialogs()) << MessageText();
+    EXPECT_EQ(Stored().revisions.size(), 1u);
+    EXPECT_EQ(Stored().checkedOutByName, "");
+    EXPECT_EQ(strays_, std::vector<std::string>{});
+  }
 }
 
 // A greyed Delete in a row's menu says why, as a greyed Check Out does.

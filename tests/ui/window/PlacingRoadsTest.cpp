@@ -107,6 +107,34 @@ TEST_F(PlacingRoadsTest, AJobDraggedOntoAFrameAndOntoThePasteboardIsPlacedAndLin
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
+// The article dragged onto the pasteboard loads the place gun; with the
+// Type Tool chosen, a click on the page below the frame places it there in a
+// frame of its own, as a loaded gun does under any tool, and the gun is
+// empty again.
+TEST_F(PlacingRoadsTest, TheLoadedPlaceGunPlacesWithTheTypeToolToo) {
+  constexpr const char* kArticle = "Harbour & Mayor";
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  ASSERT_TRUE(DragRowOnto(kArticle, LayoutView(), ViewPoint(PMPoint(680, 300))));
+  const auto gunLine = [this] {
+    for (QLabel* label : window_->findChildren<QLabel*>())
+      if (label->isVisible() && label->text().startsWith("Place gun")) return label->text().toStdString();
+    return std::string();
+  };
+  ASSERT_TRUE(RunUntil([gunLine] { return !gunLine().empty(); }, 5000)) << "the place gun is loaded";
+  ASSERT_TRUE(ChooseTool("Type Tool"));
+  Shot("1-gun-loaded-type-tool");
+  // On the page (612 by 792 points), below its one frame.
+  ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, ViewPoint(PMPoint(200, 500))));
+  EXPECT_TRUE(RunUntil([this] { return LinkRows() == std::vector<std::string>{"harbour story.txt"}; }, 5000))
+      << "placed: " << ::testing::PrintToString(LinkRows());
+  EXPECT_TRUE(RunUntil([gunLine] { return gunLine().empty(); }, 5000)) << gunLine();
+  Shot("2-placed");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
 // Articles dragged from the panel onto the checked-out layout's empty
 // frames, a plain text one and a story file: each frame shows its article's
 // text, its first words at the frame's top left, and nothing of a text too

@@ -198,6 +198,63 @@ TEST_F(VersionRoadsTest, EachVersionNamesWhoMadeIt) {
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
+// With the keyboard on the View button (reached with Tab), Return views
+// the version picked, as a click does: whether Restore, the dialog's
+// default, is greyed (the current version picked) or not (the first one).
+// The version opens read-only and nothing is restored.
+TEST_F(VersionRoadsTest, ReturnOnTheFocusedViewButtonViewsTheVersion) {
+  const std::string first = Stored().revisions.front().bytes;
+  std::string second = first;
+  second.replace(second.find("grey=\"200\""), 10, "grey=\"120\"");
+  server_->Jobs().AddRevision(kJobID, kFileName, second, 1767312000000LL, "Greyer", "2");
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  const struct {
+    const char* name;
+    int row;
+    const char* buttons;
+  } cases[] = {
+      {"the current version, Restore greyed", 0, "View enabled, Restore greyed"},
+      {"the first version, Restore ready", 1, "View enabled, Restore enabled"},
+  };
+  int opened = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto buttons = std::make_shared<std::string>("(the dialog did not open)");
+    auto focused = std::make_shared<std::string>();
+    ChooseFromRowMenu(
+        "Manage Versions...",
+        {{"the versions dialog", [] { return VersionsDialog() && VersionRows() == 2; },
+          [this, c, buttons, focused] {
+            ASSERT_TRUE(ClickVersionRow(c.row));
+            *buttons = VersionButtons();
+            QWidget* view = Shown(kQZUIViewVersionButtonWidgetID, VersionsDialog());
+            ASSERT_TRUE(view);
+            for (int tabs = 0; tabs < 20 && QApplication::focusWidget() != view; ++tabs) Key(Qt::Key_Tab);
+            *focused = QApplication::focusWidget() == view ? "View" : "not View";
+            Shot(std::string("1-view-focused-row-") + std::to_string(c.row));
+            ASSERT_EQ(*focused, "View");
+            ASSERT_TRUE(Key(Qt::Key_Return));
+          }},
+         {"the notice that the version opens read-only", [] { return ReadOnlyNotice() != nullptr; },
+          [this, c] {
+            QDialog* notice = ReadOnlyNotice();
+            Shot(std::string("2-read-only-notice-row-") + std::to_string(c.row));
+            QAbstractButton* ok = Button(notice, "OK");
+            ASSERT_TRUE(ok ? Click(ok) : Click(Shown(kOKButtonWidgetID, notice)));
+          }}});
+    ++opened;
+    EXPECT_TRUE(RunUntil([opened] { return Pending().empty() && Dialogs().empty() && DocCount() == opened; }))
+        << "the version opens read-only; waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+    EXPECT_EQ(*buttons, c.buttons);
+    EXPECT_EQ(*focused, "View");
+    EXPECT_EQ(Stored().revisions.size(), 2u) << "nothing is restored";
+    EXPECT_EQ(Stored().checkedOutByName, "");
+  }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
 }  // namespace
 
 }  // namespace real_window_road_test
