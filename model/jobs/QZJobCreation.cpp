@@ -364,12 +364,17 @@ bool16 CheckUploadSize(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& dat
   return model.CanUpload(GetUploadSize(data), jobs[0].GetJobID()) ? kTrue : kFalse;
 }
 
-PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob, int16 notifyAssignee,
-                              const PMString& workFile, const PMString& parentJobPath) {
+namespace {
+
+// The creation request, told as its outcome (done, refused, not sent, not
+// known): a caller that reads the server back when the reply was lost acts
+// on the difference before the outcome becomes reply text.
+QZServerReply SendJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob,
+                                 int16 notifyAssignee, const PMString& workFile, const PMString& parentJobPath) {
   job.ClearNotes();
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!utils || !facade) return PMString();
+  if (!utils || !facade) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, std::string(), false);
   const PMString className("12CQZJobsModel");
   const char* const method = "CreateJobWithDetails";
   ModelLogInfo(className, method, PMString("strParentJobID :") + parentJobID);
@@ -394,13 +399,131 @@ PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 
     fields["utcDateString"] = utils->ConvertInt64ToString(utils->GetFileModifiedTime(workFile)).GetUTF8String();
     if (utils->CanCompress(IDFile(workFile).GetFileName())) fields["compressed"] = "gz";
   }
-  const PMString reply(QZUploadReply::Answer(
-      facade->MultipartReply(utils->GetBaseURL(), "/home/rest/job/addWithDetails.xml", fields, files, nullptr),
-      PMString()));
-  ModelLogInfo(className, method, PMString("strResponse :") + reply);
-  utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+  return facade->MultipartReply(utils->GetBaseURL(), "/home/rest/job/addWithDetails.xml", fields, files, nullptr);
+}
+
+// The outcome as CreateJobWithDetails answers it: the reply, or a failure
+// thrown; the reply goes into the server error response data.
+PMString AnswerOfCreation(QZServerReply sent) {
+  const PMString reply(QZUploadReply::Answer(std::move(sent), PMString()));
+  ModelLogInfo("12CQZJobsModel", "CreateJobWithDetails", PMString("strResponse :") + reply);
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
   return reply;
 }
+
+}  // namespace
+
+PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob, int16 notifyAssignee,
+                              const PMString& workFile, const PMString& parentJobPath) {
+  return AnswerOfCreation(SendJobWithDetails(job, parentJobID, checkOutJob, notifyAssignee, workFile, parentJobPath));
+}
+
+namespace {
+
+// Whether `name` is the name a creation asked for, as the server may have
+// made it unique: "Note" or "Note (2)", "Note (3)", ...
+bool IsNameOfCreation(const PMString& name, const PMString& asked) {
+  const std::string made = name.GetUTF8String();
+  const std::string base = asked.GetUTF8String() + " (";
+  if (made == asked.GetUTF8String()) return true;
+  if (made.size() <= base.size() + 1 || made.compare(0, base.size(), base) != 0 || made.back() != ')') return false;
+  const std::string number = made.substr(base.size(), made.size() - base.size() - 1);
+  return number.find_first_not_of("0123456789") == std::string::npos && number[0] != '0';
+}
+
+// The children of the parent a creation went to, as the server holds them
+// now; empty when the parent is not known or the list cannot be read.
+K2Vector<CQZJobTO> ChildrenOfCreationParent(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data) {
+  PMString parentID = data.GetParentJobID();
+  if (parentID.IsEmpty() && !data.GetParentJobPath().IsEmpty()) parentID = model.GetJobIDFromPath(data.GetParentJobPath());
+  if (parentID.IsEmpty()) return K2Vector<CQZJobTO>();
+  CQZJobTO parent;
+  parent.SetJobID(parentID);
+  try {
+    CQZJobListReply list = CQZJobListReader::ReadText(parent.GetChildren());
+    return list.parsed ? std::move(list.jobs) : K2Vector<CQZJobTO>();
+  } catch (const std::exception& e) {
+    ModelLogError(ClassNameOf(model), "ChildrenOfCreationParent", PMString(e.what()));
+    return K2Vector<CQZJobTO>();
+  }
+}
+
+// One line naming a job a lost creation may have made, by its ID, and its
+// state (every such job is held by the user, without a file).
+PMString JobStateLine(IQZUtils& utils, const CQZJobTO& job) {
+  const PMString line = HostStrings::Translate("0x1a4f00kQZMCreatedJobStateLineKey");
+  return utils.ReplaceFirst(utils.ReplaceFirst(line, "%id%", job.GetJobID()), "%name%", job.GetJobName());
+}
+
+enum class LostCreation { kNone, kFound, kUnsure };
+
+// What a creation request whose reply was lost made: the job held by the
+// user, without a file, of the name asked (or the name the server made
+// unique of it) among the parent's children. A server that acted before the
+// reply was lost holds it; one that did not holds none, and the request
+// failed as its failure says. More than one such job cannot be told apart:
+// none is taken over, and the person hears which they are.
+LostCreation FindLostCreation(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data, CQZJobTO& found) {
+  const CQZJobTO asked = data.GetJobTOs()[0];
+  K2Vector<CQZJobTO> candidates;
+  for (const CQZJobTO& child : ChildrenOfCreationParent(model, data)) {
+    if (!IsNameOfCreation(child.GetJobName(), asked.GetJobName())) continue;
+    if (!child.IsJobCheckedOutBycurrentUser() || child.GetRevisionNumber() > 0) continue;
+    if (!asked.GetDNARefID().IsEmpty() && child.GetDNARefID() != asked.GetDNARefID()) continue;
+    candidates.push_back(child);
+  }
+  if (candidates.empty()) return LostCreation::kNone;
+  if (candidates.size() == 1) {
+    // The list's record of a child is a summary: the creation goes on
+    // with the job's whole record.
+    if (!ReadBackJob(candidates[0].GetJobID(), found)) found = candidates[0];
+    ModelLogWarn(ClassNameOf(model), "CreateNewJob",
+                 PMString("The creation's reply was lost; the server made job ") + found.GetJobID());
+    return LostCreation::kFound;
+  }
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return LostCreation::kUnsure;
+  PMString lines;
+  for (const CQZJobTO& candidate : candidates) qzmessage::AppendLine(lines, JobStateLine(*utils, candidate));
+  PMString message =
+      utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMCreateJobNotKnownMsgKey"), "%job%", asked.GetJobName());
+  qzmessage::AppendParagraph(message, lines);
+  message.SetTranslatable(kFalse);
+  ModelLogError(ClassNameOf(model), "CreateNewJob", message);
+  // A script reads the same words as its error's.
+  utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
+  utils->SetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA, message);
+  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kMessageDialogID);
+  return LostCreation::kUnsure;
+}
+
+// The data's job made on the server, held by the user and without its file
+// (the create process uploads that). A reply lost on the way (its outcome
+// not known: cut, a gateway's page, ...) is no proof that nothing was made:
+// the parent's children are read back, and the job the request made goes on
+// as if its reply had come. Sending it again would make a second job.
+bool CreateHeldJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data, K2Vector<CQZJobTO>& created) {
+  CQZJobTO job = data.GetJobTOs()[0];
+  QZServerReply sent = SendJobWithDetails(job, data.GetParentJobID(), kTrue, kFalse, PMString(), data.GetParentJobPath());
+  if (sent.NotKnown()) {
+    CQZJobTO found;
+    switch (FindLostCreation(model, data, found)) {
+      case LostCreation::kFound:
+        created.clear();
+        created.push_back(found);
+        return true;
+      case LostCreation::kUnsure:
+        return false;
+      case LostCreation::kNone:
+        break;
+    }
+  }
+  const PMString reply = AnswerOfCreation(std::move(sent));
+  if (!CQZMXmlUtils::IsSuccess(reply)) return false;
+  return CreatedJobs(model, "CreateNewJob", reply, created);
+}
+
+}  // namespace
 
 bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& request) {
   const PMString className = ClassNameOf(model);
@@ -419,12 +542,8 @@ bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& reques
   }
   if (!CheckUploadSize(model, data)) return kFalse;
   if (!data.GetWorkFile().IsEmpty()) {
-    CQZJobTO job = data.GetJobTOs()[0];
-    const PMString reply =
-        CreateJobWithDetails(job, data.GetParentJobID(), kTrue, kFalse, PMString(), data.GetParentJobPath());
-    if (!CQZMXmlUtils::IsSuccess(reply)) return kFalse;
     K2Vector<CQZJobTO> created;
-    if (!CreatedJobs(model, "CreateNewJob", reply, created)) return kFalse;
+    if (!CreateHeldJob(model, data, created)) return kFalse;
     data.SetJobTOs(created);
     AttachWorkFileToCreatedJob(model, data);
     model.SetJobTO(created[0]);

@@ -16,10 +16,12 @@
 
 #include "CheckinRoutes.h"
 #include "CurlClient.h"
+#include "FaultSchedule.h"
 #include "JobRoutes.h"
 #include "JobStateRoutes.h"
 #include "NoteRoutes.h"
 #include "PreviewRoutes.h"
+#include "ServerEnvelope.h"
 #include "StandInServer.h"
 #include "TransportRoutes.h"
 #include "TestSupport.h"
@@ -865,6 +867,85 @@ TEST(QzhostScriptTest, AFoldersChildrenAreAllTheServerHoldsUnderIt) {
         << ReadFile(out);
   }
   server.Stop();
+}
+
+// A script's job creation whose reply never came back as the server's: the
+// server made the job, held by the user and without its file, and then the
+// reply was cut, a gateway's page stood in for it, or a redirect to nowhere
+// did. The creation is read back: the one job the server made is finished
+// (its file uploaded, checked in) and handed to the script; nothing is sent
+// twice. A refusal in the server's words (its envelope at 200 or at 500)
+// reaches the script as an error whose message holds those words.
+TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsToldInTheServersWords) {
+  struct Case {
+    const char* name;
+    const char* fault;  // on the creation's route, as the server program takes it
+    int status;         // with the fault's envelope, the refusal answered at this status (0: as it is)
+    bool made;          // the server holds the job afterwards
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"no fault", nullptr, 0, true, "created: Probe note\n"},
+      {"reply cut after the server acted", "cut=0,times=1", 0, true, "created: Probe note\n"},
+      {"a gateway's page after the server acted", "acted,html=502,times=1", 0, true, "created: Probe note\n"},
+      {"a redirect to nowhere after the server acted", "acted,redirect=307:http://127.0.0.1:1/gone,times=1", 0, true,
+       "created: Probe note\n"},
+      {"refused in an envelope at 200", "envelope=5001:Name already taken", 0, false,
+       "error 1: Name already taken\n"},
+      {"refused in an envelope at 500", "envelope=5001:Name already taken", 500, false,
+       "error 1: Name already taken\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+    ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
+    qzserver::StandInServer server{qzserver::StandInServer::Options()};
+    server.Start();
+    if (c.fault) {
+      qzserver::ScheduledFault scheduled;
+      std::string error;
+      ASSERT_TRUE(qzserver::ParseFaultEntry(std::string("/home/rest/job/addWithDetails.xml=") + c.fault, &scheduled,
+                                            &error))
+          << error;
+      if (c.status) scheduled.fault.status = c.status;
+      server.SetFault(scheduled.path, scheduled.fault);
+    }
+    std::string parentID;
+    for (const qzserver::StoredJob& job : server.Jobs().All())
+      if (job.name == "Harbour Issue") parentID = job.id;
+    ASSERT_FALSE(parentID.empty());
+    WriteFile(dir / "probe.txt", "probe text\n");
+    WriteFile(dir / "create.js",
+              "var args = app.scriptArgs;\n"
+              "app.SetQuzaraServer(args.getValue('server'));\n"
+              "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
+              "try {\n"
+              "  var job = app.CreateJob('/Harbour Issue', 'Probe%20note', 'Article', args.getValue('file'));\n"
+              "  print('created: ' + job.jobName);\n"
+              "} catch (e) { print('error ' + e.number + ': ' + e.message); }\n");
+    const auto out = dir / "out.txt";
+    const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "create.js").string(),
+                              "server=" + server.BaseURL(), "file=" + (dir / "probe.txt").string()},
+                             out.string(), true);
+    ASSERT_GT(host, 0);
+    EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
+    EXPECT_NE(ReadFile(out).find(c.printed), std::string::npos) << ReadFile(out);
+    size_t sent = 0;
+    for (const auto& request : server.Requests()) sent += request.path == "/home/rest/job/addWithDetails.xml" ? 1 : 0;
+    EXPECT_EQ(sent, 1u) << "the creation reached the server once";
+    std::vector<qzserver::StoredJob> made;
+    for (const qzserver::StoredJob& job : server.Jobs().All())
+      if (job.parentID == parentID && job.name.rfind("Probe note", 0) == 0 && !job.deleted) made.push_back(job);
+    ASSERT_EQ(made.size(), c.made ? 1u : 0u) << "one job for one creation";
+    if (c.made) {
+      EXPECT_EQ(made[0].name, "Probe note");
+      ASSERT_NE(made[0].Current(), nullptr) << "the job has its file";
+      EXPECT_EQ(made[0].Current()->fileName, "probe.txt");
+      EXPECT_TRUE(made[0].checkedOutByID.empty()) << "checked in, as the creation leaves it";
+    }
+    server.Stop();
+  }
 }
 
 // scripts/run --help says what it does and does nothing else: no build, no
