@@ -937,11 +937,10 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
     std::vector<qzserver::StoredJob> made;
     for (const qzserver::StoredJob& job : server.Jobs().All())
       if (job.parentID == parentID && job.name.rfind("Probe note", 0) == 0 && !job.deleted) made.push_back(job);
-    ASSERT_EQ(made.size(), c.made ? 1u : 0u) << "one job for one creation";
-    if (c.made) {
+    EXPECT_EQ(made.size(), c.made ? 1u : 0u) << "one job for one creation";
+    if (c.made && made.size() == 1) {
       EXPECT_EQ(made[0].name, "Probe note");
-      ASSERT_NE(made[0].Current(), nullptr) << "the job has its file";
-      EXPECT_EQ(made[0].Current()->fileName, "probe.txt");
+      EXPECT_EQ(made[0].Current() ? made[0].Current()->fileName : std::string(), "probe.txt") << "the job has its file";
       EXPECT_TRUE(made[0].checkedOutByID.empty()) << "checked in, as the creation leaves it";
     }
     server.Stop();
