@@ -103,7 +103,10 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMCreateJobNotKnownMsgKey",
        "The server's answer to the creation of \"%job%\" was lost, and it now holds more than one job that may "
        "be the one made, so none of them was changed and no other was made. Check these jobs in the job list:"},
-      {"0x1a4f00kQZMCreatedJobStateLineKey", "Job %id%, \"%name%\": checked out to you, without a file"},
+      {"0x1a4f00kQZMCreatedJobHeldLineKey", "Job %id%, \"%name%\": checked out to you, without a file"},
+      {"0x1a4f00kQZMCreatedJobHeldWithFileLineKey", "Job %id%, \"%name%\": checked out to you, with its file"},
+      {"0x1a4f00kQZMCreatedJobFreeLineKey", "Job %id%, \"%name%\": not checked out, without a file"},
+      {"0x1a4f00kQZMCreatedJobFreeWithFileLineKey", "Job %id%, \"%name%\": not checked out, with its file"},
       {"0x1a4f00kQZMCheckOutNotKnownYetMsgKey",
        "The server did not answer in time, so whether these jobs were checked out to you is not known yet. "
        "Refresh the job list in a moment to see:"},

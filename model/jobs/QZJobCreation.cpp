@@ -431,11 +431,22 @@ bool IsNameOfCreation(const PMString& name, const PMString& asked) {
   return number.find_first_not_of("0123456789") == std::string::npos && number[0] != '0';
 }
 
+// What one creation request asked of the server, to know its job by when
+// its reply was lost.
+struct CreationRequest {
+  CQZJobTO job;          // as sent: its name and profile
+  PMString parentID;     // the parent as sent: by ID, else by its path
+  PMString parentPath;
+  bool held = false;     // checked out to the user as it is made
+  PMString workFile;     // sent along; empty for none
+  bool notify = false;
+};
+
 // The children of the parent a creation went to, as the server holds them
 // now; empty when the parent is not known or the list cannot be read.
-K2Vector<CQZJobTO> ChildrenOfCreationParent(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data) {
-  PMString parentID = data.GetParentJobID();
-  if (parentID.IsEmpty() && !data.GetParentJobPath().IsEmpty()) parentID = model.GetJobIDFromPath(data.GetParentJobPath());
+K2Vector<CQZJobTO> ChildrenOfCreationParent(IQZJobsModel& model, const CreationRequest& request) {
+  PMString parentID = request.parentID;
+  if (parentID.IsEmpty() && !request.parentPath.IsEmpty()) parentID = model.GetJobIDFromPath(request.parentPath);
   if (parentID.IsEmpty()) return K2Vector<CQZJobTO>();
   CQZJobTO parent;
   parent.SetJobID(parentID);
@@ -449,26 +460,32 @@ K2Vector<CQZJobTO> ChildrenOfCreationParent(IQZJobsModel& model, const CQZMCreat
 }
 
 // One line naming a job a lost creation may have made, by its ID, and its
-// state (every such job is held by the user, without a file).
+// state.
 PMString JobStateLine(IQZUtils& utils, const CQZJobTO& job) {
-  const PMString line = HostStrings::Translate("0x1a4f00kQZMCreatedJobStateLineKey");
+  const bool held = job.IsJobCheckedOutBycurrentUser() != kFalse;
+  const bool withFile = job.GetRevisionNumber() > 0;
+  const char* key = held ? (withFile ? "0x1a4f00kQZMCreatedJobHeldWithFileLineKey" : "0x1a4f00kQZMCreatedJobHeldLineKey")
+                         : (withFile ? "0x1a4f00kQZMCreatedJobFreeWithFileLineKey" : "0x1a4f00kQZMCreatedJobFreeLineKey");
+  const PMString line = HostStrings::Translate(key);
   return utils.ReplaceFirst(utils.ReplaceFirst(line, "%id%", job.GetJobID()), "%name%", job.GetJobName());
 }
 
 enum class LostCreation { kNone, kFound, kUnsure };
 
-// What a creation request whose reply was lost made: the job held by the
-// user, without a file, of the name asked (or the name the server made
-// unique of it) among the parent's children. A server that acted before the
-// reply was lost holds it; one that did not holds none, and the request
-// failed as its failure says. More than one such job cannot be told apart:
-// none is taken over, and the person hears which they are.
-LostCreation FindLostCreation(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data, CQZJobTO& found) {
-  const CQZJobTO asked = data.GetJobTOs()[0];
+// What a creation request whose reply was lost made: among the parent's
+// children, the job of the name asked (or the name the server made unique
+// of it) and the profile asked, held by the user or not and with a file or
+// not as the request asked. A server that acted before the reply was lost
+// holds it; one that did not holds none, and the request failed as its
+// failure says. More than one such job cannot be told apart: none is taken
+// over, and the person hears which they are.
+LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& request, CQZJobTO& found) {
+  const CQZJobTO& asked = request.job;
   K2Vector<CQZJobTO> candidates;
-  for (const CQZJobTO& child : ChildrenOfCreationParent(model, data)) {
+  for (const CQZJobTO& child : ChildrenOfCreationParent(model, request)) {
     if (!IsNameOfCreation(child.GetJobName(), asked.GetJobName())) continue;
-    if (!child.IsJobCheckedOutBycurrentUser() || child.GetRevisionNumber() > 0) continue;
+    if ((child.IsJobCheckedOutBycurrentUser() != kFalse) != request.held) continue;
+    if ((child.GetRevisionNumber() > 0) != !request.workFile.IsEmpty()) continue;
     if (!asked.GetDNARefID().IsEmpty() && child.GetDNARefID() != asked.GetDNARefID()) continue;
     candidates.push_back(child);
   }
@@ -497,17 +514,20 @@ LostCreation FindLostCreation(IQZJobsModel& model, const CQZMCreateOrUpdateJobDa
   return LostCreation::kUnsure;
 }
 
-// The data's job made on the server, held by the user and without its file
-// (the create process uploads that). A reply lost on the way (its outcome
-// not known: cut, a gateway's page, ...) is no proof that nothing was made:
-// the parent's children are read back, and the job the request made goes on
-// as if its reply had come. Sending it again would make a second job.
-bool CreateHeldJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data, K2Vector<CQZJobTO>& created) {
-  CQZJobTO job = data.GetJobTOs()[0];
-  QZServerReply sent = SendJobWithDetails(job, data.GetParentJobID(), kTrue, kFalse, PMString(), data.GetParentJobPath());
+// The requested job made on the server: `created` takes the reply's record.
+// A reply lost on the way (its outcome not known: cut, a gateway's page,
+// ...) is no proof that nothing was made: the parent's children are read
+// back, and the job the request made goes on as if its reply had come.
+// Sending it again would make a second job. False for a refusal or a job
+// that cannot be told; a failure of the exchange is thrown as it came.
+bool CreateOnServer(IQZJobsModel& model, const char* method, const CreationRequest& request,
+                    K2Vector<CQZJobTO>& created) {
+  CQZJobTO job = request.job;
+  QZServerReply sent = SendJobWithDetails(job, request.parentID, request.held ? kTrue : kFalse,
+                                          request.notify ? kTrue : kFalse, request.workFile, request.parentPath);
   if (sent.NotKnown()) {
     CQZJobTO found;
-    switch (FindLostCreation(model, data, found)) {
+    switch (FindLostCreation(model, request, found)) {
       case LostCreation::kFound:
         created.clear();
         created.push_back(found);
@@ -520,7 +540,7 @@ bool CreateHeldJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data, K
   }
   const PMString reply = AnswerOfCreation(std::move(sent));
   if (!CQZMXmlUtils::IsSuccess(reply)) return false;
-  return CreatedJobs(model, "CreateNewJob", reply, created);
+  return CreatedJobs(model, method, reply, created);
 }
 
 }  // namespace
@@ -542,8 +562,14 @@ bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& reques
   }
   if (!CheckUploadSize(model, data)) return kFalse;
   if (!data.GetWorkFile().IsEmpty()) {
+    // Made held by the user and without its file: the process uploads it.
+    CreationRequest asked;
+    asked.job = data.GetJobTOs()[0];
+    asked.parentID = data.GetParentJobID();
+    asked.parentPath = data.GetParentJobPath();
+    asked.held = true;
     K2Vector<CQZJobTO> created;
-    if (!CreateHeldJob(model, data, created)) return kFalse;
+    if (!CreateOnServer(model, "CreateNewJob", asked, created)) return kFalse;
     data.SetJobTOs(created);
     AttachWorkFileToCreatedJob(model, data);
     model.SetJobTO(created[0]);
@@ -567,13 +593,15 @@ bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& dat
     ReportProcessNotCreated(className, "CreateNewJob", ProcessKind::kSetRevision);
     return kFalse;
   }
-  CQZJobTO job = data.GetJobTOs()[0];
-  const PMString parent = parentJobID.IsEmpty() ? data.GetParentJobID() : parentJobID;
-  const PMString reply = CreateJobWithDetails(job, parent, data.ShouldCheckOutJob(), data.ShouldNotifyAssignee(),
-                                              layout ? PMString() : workFile, data.GetParentJobPath());
-  if (!CQZMXmlUtils::IsSuccess(reply)) return kFalse;
+  CreationRequest asked;
+  asked.job = data.GetJobTOs()[0];
+  asked.parentID = parentJobID.IsEmpty() ? data.GetParentJobID() : parentJobID;
+  asked.parentPath = data.GetParentJobPath();
+  asked.held = data.ShouldCheckOutJob() != kFalse;
+  asked.workFile = layout ? PMString() : workFile;
+  asked.notify = data.ShouldNotifyAssignee() != kFalse;
   K2Vector<CQZJobTO> jobs;
-  if (!CreatedJobs(model, "CreateNewJob", reply, jobs)) return kFalse;
+  if (!CreateOnServer(model, "CreateNewJob", asked, jobs)) return kFalse;
   // A job the user made, assigned to themselves or not, is no news to them.
   QZOwnJobChanges::Record(jobs);
   CQZJobTO created = jobs[0];

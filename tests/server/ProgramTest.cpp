@@ -883,6 +883,7 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
     int status;         // with the fault's envelope, the refusal answered at this status (0: as it is)
     bool made;          // the server holds the job afterwards
     const char* printed;
+    bool withFile = true;
   };
   const Case cases[] = {
       {"no fault", nullptr, 0, true, "created: Probe note\n"},
@@ -894,6 +895,7 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
        "error 1: Name already taken\n"},
       {"refused in an envelope at 500", "envelope=5001:Name already taken", 500, false,
        "error 1: Name already taken\n"},
+      {"without a file, reply cut after the server acted", "cut=0,times=1", 0, true, "created: Probe note\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -921,12 +923,14 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
               "app.SetQuzaraServer(args.getValue('server'));\n"
               "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
               "try {\n"
-              "  var job = app.CreateJob('/Harbour Issue', 'Probe%20note', 'Article', args.getValue('file'));\n"
+              "  var file = args.getValue('file');\n"
+              "  var job = file ? app.CreateJob('/Harbour Issue', 'Probe%20note', 'Article', file)\n"
+              "                 : app.CreateJob('/Harbour Issue', 'Probe%20note', 'Article');\n"
               "  print('created: ' + job.jobName);\n"
               "} catch (e) { print('error ' + e.number + ': ' + e.message); }\n");
     const auto out = dir / "out.txt";
     const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "create.js").string(),
-                              "server=" + server.BaseURL(), "file=" + (dir / "probe.txt").string()},
+                              "server=" + server.BaseURL(), "file=" + (c.withFile ? (dir / "probe.txt").string() : "")},
                              out.string(), true);
     ASSERT_GT(host, 0);
     EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
@@ -940,7 +944,8 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
     EXPECT_EQ(made.size(), c.made ? 1u : 0u) << "one job for one creation";
     if (c.made && made.size() == 1) {
       EXPECT_EQ(made[0].name, "Probe note");
-      EXPECT_EQ(made[0].Current() ? made[0].Current()->fileName : std::string(), "probe.txt") << "the job has its file";
+      EXPECT_EQ(made[0].Current() ? made[0].Current()->fileName : std::string(), c.withFile ? "probe.txt" : "")
+          << "the job has its file, or none when none was given";
       EXPECT_TRUE(made[0].checkedOutByID.empty()) << "checked in, as the creation leaves it";
     }
     server.Stop();
