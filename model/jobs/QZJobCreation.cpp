@@ -521,7 +521,7 @@ LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& reques
 // Sending it again would make a second job. False for a refusal or a job
 // that cannot be told; a failure of the exchange is thrown as it came.
 bool CreateOnServer(IQZJobsModel& model, const char* method, const CreationRequest& request,
-                    K2Vector<CQZJobTO>& created) {
+                    K2Vector<CQZJobTO>& created, PMString* refusal = nullptr) {
   CQZJobTO job = request.job;
   QZServerReply sent = SendJobWithDetails(job, request.parentID, request.held ? kTrue : kFalse,
                                           request.notify ? kTrue : kFalse, request.workFile, request.parentPath);
@@ -539,7 +539,10 @@ bool CreateOnServer(IQZJobsModel& model, const char* method, const CreationReque
     }
   }
   const PMString reply = AnswerOfCreation(std::move(sent));
-  if (!CQZMXmlUtils::IsSuccess(reply)) return false;
+  if (!CQZMXmlUtils::IsSuccess(reply)) {
+    if (refusal) *refusal = reply;
+    return false;
+  }
   return CreatedJobs(model, method, reply, created);
 }
 
@@ -633,6 +636,20 @@ bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& dat
     model.Checkout(ids, -1);
   }
   return kTrue;
+}
+
+bool CreateJobForProcess(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data, K2Vector<CQZJobTO>& created,
+                         PMString& refusal) {
+  refusal = PMString();
+  if (data.GetJobTOs().empty()) return LogNoJob(ClassNameOf(model), "CreateJobForProcess", "The data holds no job");
+  CreationRequest asked;
+  asked.job = data.GetJobTOs()[0];
+  asked.parentID = data.GetParentJobID();
+  asked.parentPath = data.GetParentJobPath();
+  asked.held = data.ShouldCheckOutJob() != kFalse;
+  asked.workFile = data.GetWorkFile();
+  asked.notify = data.ShouldNotifyAssignee() != kFalse;
+  return CreateOnServer(model, "GetNewJob", asked, created, &refusal);
 }
 
 bool16 SaveJobDetails(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& request, int32 checkInState) {

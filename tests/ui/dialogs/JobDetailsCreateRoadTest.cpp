@@ -151,7 +151,7 @@ TEST_F(JobDetailsCreateRoadTest, AJobCreatedThroughTheDialogShowsInTheJobsPanels
       << "the jobs panel's tree shows the new job " << created->id;
 }
 
-// The user makes a child job with a working file through the dialog, and the
+// The user makes a child job through the dialog, and the
 // server makes it but its reply never reaches the user as its own: cut after
 // the server acted, a gateway's page in its place, or a redirect to nowhere.
 // The creation reads the parent's children back and finishes the one job the
@@ -162,11 +162,14 @@ TEST_F(JobDetailsCreateRoadTest, AChildJobWhoseCreationReplyWasLostIsFinishedOnc
   const struct {
     const char* name;
     const char* fault;
+    bool withFile;  // else the create process makes the job, with nothing to upload
   } cases[] = {
-      {"no fault", nullptr},
-      {"reply cut after the server acted", "cut=0,times=1"},
-      {"a gateway's page after the server acted", "acted,html=502,times=1"},
-      {"a redirect to nowhere after the server acted", "acted,redirect=307:http://127.0.0.1:1/gone,times=1"},
+      {"no fault", nullptr, true},
+      {"reply cut after the server acted", "cut=0,times=1", true},
+      {"a gateway's page after the server acted", "acted,html=502,times=1", true},
+      {"without a file, reply cut after the server acted", "cut=0,times=1", false},
+      // Last: a failure here logs the user out.
+      {"a redirect to nowhere after the server acted", "acted,redirect=307:http://127.0.0.1:1/gone,times=1", true},
   };
   HostStartup::Startup();
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
@@ -196,7 +199,7 @@ TEST_F(JobDetailsCreateRoadTest, AChildJobWhoseCreationReplyWasLostIsFinishedOnc
                              ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Article")));
                            }});
     CJobsUIUtils::OpenJobDetailsDlg(IQZUIJobDetailsDlgData::kNewChildJobFunction, panel, PMString(), PMString("7050"),
-                                    kInvalidUIDRef, PMString(path.c_str()));
+                                    kInvalidUIDRef, c.withFile ? PMString(path.c_str()) : PMString());
     std::vector<qzserver::StoredJob> made;
     const auto madeUnderTheDesk = [&] {
       made.clear();
@@ -205,8 +208,12 @@ TEST_F(JobDetailsCreateRoadTest, AChildJobWhoseCreationReplyWasLostIsFinishedOnc
       return made;
     };
     EXPECT_TRUE(HostMainLoop::RunUntil(
-        [&] { return madeUnderTheDesk().size() == 1 && made[0].Current() && made[0].checkedOutByID.empty(); }, 10000))
-        << "the job the server made is finished: its file up, checked in";
+        [&] {
+          return madeUnderTheDesk().size() == 1 && (made[0].Current() != nullptr) == c.withFile &&
+                 made[0].checkedOutByID.empty();
+        },
+        10000))
+        << "the job the server made is finished: its file up (when it has one), checked in";
     for (int i = 0; i < 100 && HostMainLoop::RunOnce(0) > 0; ++i) {
     }
     EXPECT_EQ(madeUnderTheDesk().size(), 1u) << "one job for one creation";
