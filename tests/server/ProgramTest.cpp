@@ -884,6 +884,10 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
     bool made;          // the server holds the job afterwards
     const char* printed;
     bool withFile = true;
+    // A job an earlier lost creation left under the parent: held by the
+    // user, without a file, of the name asked, which the next one cannot be
+    // told from.
+    bool leftover = false;
   };
   const Case cases[] = {
       {"no fault", nullptr, 0, true, "created: Probe note\n"},
@@ -896,6 +900,10 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
       {"refused in an envelope at 500", "envelope=5001:Name already taken", 500, false,
        "error 1: Name already taken\n"},
       {"without a file, reply cut after the server acted", "cut=0,times=1", 0, true, "created: Probe note\n", false},
+      {"reply cut after the server acted beside a job it cannot be told from", "cut=0,times=1", 0, true,
+       "Job 9001, \"Probe note\": checked out to you, without a file\nJob 9002, \"Probe note (2)\": checked out to "
+       "you, without a file",
+       true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -917,6 +925,16 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
     for (const qzserver::StoredJob& job : server.Jobs().All())
       if (job.name == "Harbour Issue") parentID = job.id;
     ASSERT_FALSE(parentID.empty());
+    if (c.leftover) {
+      qzserver::StoredJob leftover;
+      leftover.id = "9001";
+      leftover.name = "Probe note";
+      leftover.parentID = parentID;
+      leftover.tenantID = server.Jobs().Get(parentID)->tenantID;
+      leftover.checkedOutByID = "2";
+      leftover.checkedOutByName = "Erin Editor";
+      server.Jobs().Put(leftover);
+    }
     WriteFile(dir / "probe.txt", "probe text\n");
     WriteFile(dir / "create.js",
               "var args = app.scriptArgs;\n"
@@ -933,7 +951,8 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
                               "server=" + server.BaseURL(), "file=" + (c.withFile ? (dir / "probe.txt").string() : "")},
                              out.string(), true);
     ASSERT_GT(host, 0);
-    EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
+    // A creation that cannot be told is reported by the plug-ins too.
+    EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), c.leftover ? 1 : 0) << ReadFile(out);
     EXPECT_NE(ReadFile(out).find(c.printed), std::string::npos) << ReadFile(out);
     size_t sent = 0;
     for (const auto& request : server.Requests()) sent += request.path == "/home/rest/job/addWithDetails.xml" ? 1 : 0;
@@ -941,8 +960,8 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
     std::vector<qzserver::StoredJob> made;
     for (const qzserver::StoredJob& job : server.Jobs().All())
       if (job.parentID == parentID && job.name.rfind("Probe note", 0) == 0 && !job.deleted) made.push_back(job);
-    EXPECT_EQ(made.size(), c.made ? 1u : 0u) << "one job for one creation";
-    if (c.made && made.size() == 1) {
+    EXPECT_EQ(made.size(), (c.made ? 1u : 0u) + (c.leftover ? 1u : 0u)) << "one job for one creation";
+    if (c.made && !c.leftover && made.size() == 1) {
       EXPECT_EQ(made[0].name, "Probe note");
       EXPECT_EQ(made[0].Current() ? made[0].Current()->fileName : std::string(), c.withFile ? "probe.txt" : "")
           << "the job has its file, or none when none was given";
