@@ -22,6 +22,7 @@
 #include "IQZServerFacade.h"
 #include "IQZTransferData.h"
 #include "FileUtils.h"
+#include "HostClock.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
@@ -29,6 +30,7 @@
 #include "QZMessageText.h"
 #include "QZOwnJobChanges.h"
 #include "QZProcessMakers.h"
+#include "QZReadBack.h"
 #include "QZServices.h"
 #include "QZUploadReply.h"
 #include "QZUIDialogRsrcIDs.h"
@@ -472,24 +474,63 @@ PMString JobStateLine(IQZUtils& utils, const CQZJobTO& job) {
 
 enum class LostCreation { kNone, kFound, kUnsure };
 
-// What a creation request whose reply was lost made: among the parent's
-// children, the job of the name asked (or the name the server made unique
-// of it) and the profile asked, held by the user or not and with a file or
-// not as the request asked. A server that acted before the reply was lost
-// holds it; one that did not holds none, and the request failed as its
-// failure says. More than one such job cannot be told apart: none is taken
-// over, and the person hears which they are.
-LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& request, CQZJobTO& found) {
+// The jobs among the parent's children that fit what the request asked:
+// the name asked (or the name the server made unique of it), the profile
+// asked, held by the user or not and with a file or not as asked.
+K2Vector<CQZJobTO> JobsOfCreation(IQZJobsModel& model, const CreationRequest& request) {
   const CQZJobTO& asked = request.job;
-  K2Vector<CQZJobTO> candidates;
+  K2Vector<CQZJobTO> fitting;
   for (const CQZJobTO& child : ChildrenOfCreationParent(model, request)) {
     if (!IsNameOfCreation(child.GetJobName(), asked.GetJobName())) continue;
     if ((child.IsJobCheckedOutBycurrentUser() != kFalse) != request.held) continue;
     if ((child.GetRevisionNumber() > 0) != !request.workFile.IsEmpty()) continue;
     if (!asked.GetDNARefID().IsEmpty() && child.GetDNARefID() != asked.GetDNARefID()) continue;
-    candidates.push_back(child);
+    fitting.push_back(child);
   }
-  if (candidates.empty()) return LostCreation::kNone;
+  return fitting;
+}
+
+// Tells the person, and a script as its error's words, what became of a
+// creation that cannot be settled.
+void ReportUnsettledCreation(IQZJobsModel& model, const PMString& message) {
+  ModelLogError(ClassNameOf(model), "CreateNewJob", message);
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
+  utils->SetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA, message);
+  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kMessageDialogID);
+}
+
+// What a creation request whose reply was lost (`failure`, its error
+// reply) made: the one job among the parent's children that fits what it
+// asked. A server that acted before the reply was lost holds it; one that
+// did not holds none, and the request failed as its failure says. After a
+// gateway's error or a time-out the server may still be working on it: the
+// children are read again a few times over a few seconds, and a job still
+// not there is told as not known yet, never as not made. More than one
+// fitting job cannot be told apart: none is taken over, and the person
+// hears which they are.
+LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& request, const PMString& failure,
+                              CQZJobTO& found) {
+  const CQZJobTO& asked = request.job;
+  const bool mayStillComeAbout = MayStillComeAbout(failure);
+  K2Vector<CQZJobTO> candidates;
+  for (size_t round = 0;; ++round) {
+    candidates = JobsOfCreation(model, request);
+    if (!candidates.empty() || !mayStillComeAbout || round >= kReadBackDelaysMs.size()) break;
+    HostClock::Sleep(kReadBackDelaysMs[round]);
+  }
+  if (candidates.empty()) {
+    if (!mayStillComeAbout) return LostCreation::kNone;
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!utils) return LostCreation::kUnsure;
+    const char* key = GatewayAnswered(failure) ? "0x1aad00kQZMCreateJobGatewayNotKnownYetMsgKey"
+                                               : "0x1a4f00kQZMCreateJobNotKnownYetMsgKey";
+    PMString message = utils->ReplaceFirst(HostStrings::Translate(key), "%job%", asked.GetJobName());
+    message.SetTranslatable(kFalse);
+    ReportUnsettledCreation(model, message);
+    return LostCreation::kUnsure;
+  }
   if (candidates.size() == 1) {
     // The list's record of a child is a summary: the creation goes on
     // with the job's whole record.
@@ -506,11 +547,7 @@ LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& reques
       utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMCreateJobNotKnownMsgKey"), "%job%", asked.GetJobName());
   qzmessage::AppendParagraph(message, lines);
   message.SetTranslatable(kFalse);
-  ModelLogError(ClassNameOf(model), "CreateNewJob", message);
-  // A script reads the same words as its error's.
-  utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
-  utils->SetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA, message);
-  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kMessageDialogID);
+  ReportUnsettledCreation(model, message);
   return LostCreation::kUnsure;
 }
 
@@ -527,7 +564,7 @@ bool CreateOnServer(IQZJobsModel& model, const char* method, const CreationReque
                                           request.notify ? kTrue : kFalse, request.workFile, request.parentPath);
   if (sent.NotKnown()) {
     CQZJobTO found;
-    switch (FindLostCreation(model, request, found)) {
+    switch (FindLostCreation(model, request, PMString(sent.text), found)) {
       case LostCreation::kFound:
         created.clear();
         created.push_back(found);
