@@ -442,6 +442,10 @@ struct CreationRequest {
   bool held = false;     // checked out to the user as it is made
   PMString workFile;     // sent along; empty for none
   bool notify = false;
+  // Whether a creation that cannot be settled is shown to the person here:
+  // the dialog shows the recorded words as its save's failure, and a
+  // script reads them as its error's, but a process has no one else to.
+  bool tellHere = false;
 };
 
 // The children of the parent a creation went to, as the server holds them
@@ -490,15 +494,16 @@ K2Vector<CQZJobTO> JobsOfCreation(IQZJobsModel& model, const CreationRequest& re
   return fitting;
 }
 
-// Tells the person, and a script as its error's words, what became of a
-// creation that cannot be settled.
-void ReportUnsettledCreation(IQZJobsModel& model, const PMString& message) {
+// Records what became of a creation that cannot be settled as the failure
+// of the request, where the dialog and scripts read it, and tells the
+// person when the caller does not.
+void ReportUnsettledCreation(IQZJobsModel& model, const CreationRequest& request, const PMString& message) {
   ModelLogError(ClassNameOf(model), "CreateNewJob", message);
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
   utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
   utils->SetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA, message);
-  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kMessageDialogID);
+  if (request.tellHere) utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kMessageDialogID);
 }
 
 // What a creation request whose reply was lost (`failure`, its error
@@ -528,7 +533,7 @@ LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& reques
                                                : "0x1a4f00kQZMCreateJobNotKnownYetMsgKey";
     PMString message = utils->ReplaceFirst(HostStrings::Translate(key), "%job%", asked.GetJobName());
     message.SetTranslatable(kFalse);
-    ReportUnsettledCreation(model, message);
+    ReportUnsettledCreation(model, request, message);
     return LostCreation::kUnsure;
   }
   if (candidates.size() == 1) {
@@ -547,7 +552,7 @@ LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& reques
       utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMCreateJobNotKnownMsgKey"), "%job%", asked.GetJobName());
   qzmessage::AppendParagraph(message, lines);
   message.SetTranslatable(kFalse);
-  ReportUnsettledCreation(model, message);
+  ReportUnsettledCreation(model, request, message);
   return LostCreation::kUnsure;
 }
 
@@ -686,6 +691,7 @@ bool CreateJobForProcess(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& d
   asked.held = data.ShouldCheckOutJob() != kFalse;
   asked.workFile = data.GetWorkFile();
   asked.notify = data.ShouldNotifyAssignee() != kFalse;
+  asked.tellHere = true;
   return CreateOnServer(model, "GetNewJob", asked, created, &refusal);
 }
 

@@ -888,7 +888,6 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
     // user, without a file, of the name asked, which the next one cannot be
     // told from.
     bool leftover = false;
-    bool told = false;  // the plug-ins reported the creation too (qzhost exits with 1)
   };
   const Case cases[] = {
       {"no fault", nullptr, 0, true, "created: Probe note\n"},
@@ -904,13 +903,12 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
       {"reply cut after the server acted beside a job it cannot be told from", "cut=0,times=1", 0, true,
        "Job 9001, \"Probe note\": checked out to you, without a file\nJob 9002, \"Probe note (2)\": checked out to "
        "you, without a file",
-       true, true, true},
+       true, true},
       {"a gateway gave up and the server acted a little later", "html=504,late=4,times=1", 0, true,
        "created: Probe note\n"},
       {"a gateway gave up and the server never acted", "html=504,times=1", 0, false,
        "error 1: A gateway in front of the server answered with an error in place of the server, so whether "
-       "\"Probe note\" was created is not known yet.",
-       true, false, true},
+       "\"Probe note\" was created is not known yet."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -958,8 +956,7 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
                               "server=" + server.BaseURL(), "file=" + (c.withFile ? (dir / "probe.txt").string() : "")},
                              out.string(), true);
     ASSERT_GT(host, 0);
-    // A creation that cannot be told is reported by the plug-ins too.
-    EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), c.told ? 1 : 0) << ReadFile(out);
+    EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
     EXPECT_NE(ReadFile(out).find(c.printed), std::string::npos) << ReadFile(out);
     size_t sent = 0;
     for (const auto& request : server.Requests()) sent += request.path == "/home/rest/job/addWithDetails.xml" ? 1 : 0;
