@@ -451,12 +451,12 @@ struct CreationRequest {
 // The children of the parent a creation went to, as the server holds them
 // now; empty when the parent is not known or the list cannot be read.
 K2Vector<CQZJobTO> ChildrenOfCreationParent(IQZJobsModel& model, const CreationRequest& request) {
-  PMString parentID = request.parentID;
-  if (parentID.IsEmpty() && !request.parentPath.IsEmpty()) parentID = model.GetJobIDFromPath(request.parentPath);
-  if (parentID.IsEmpty()) return K2Vector<CQZJobTO>();
-  CQZJobTO parent;
-  parent.SetJobID(parentID);
   try {
+    PMString parentID = request.parentID;
+    if (parentID.IsEmpty() && !request.parentPath.IsEmpty()) parentID = model.GetJobIDFromPath(request.parentPath);
+    if (parentID.IsEmpty()) return K2Vector<CQZJobTO>();
+    CQZJobTO parent;
+    parent.SetJobID(parentID);
     CQZJobListReply list = CQZJobListReader::ReadText(parent.GetChildren());
     return list.parsed ? std::move(list.jobs) : K2Vector<CQZJobTO>();
   } catch (const std::exception& e) {
@@ -470,8 +470,8 @@ K2Vector<CQZJobTO> ChildrenOfCreationParent(IQZJobsModel& model, const CreationR
 PMString JobStateLine(IQZUtils& utils, const CQZJobTO& job) {
   const bool held = job.IsJobCheckedOutBycurrentUser() != kFalse;
   const bool withFile = job.GetRevisionNumber() > 0;
-  const char* key = held ? (withFile ? "0x1a4f00kQZMCreatedJobHeldWithFileLineKey" : "0x1a4f00kQZMCreatedJobHeldLineKey")
-                         : (withFile ? "0x1a4f00kQZMCreatedJobFreeWithFileLineKey" : "0x1a4f00kQZMCreatedJobFreeLineKey");
+  const char* key = withFile ? "0x1a4f00kQZMCreatedJobFreeWithFileLineKey" : "0x1a4f00kQZMCreatedJobFreeLineKey";
+  if (held) key = withFile ? "0x1a4f00kQZMCreatedJobHeldWithFileLineKey" : "0x1a4f00kQZMCreatedJobHeldLineKey";
   const PMString line = HostStrings::Translate(key);
   return utils.ReplaceFirst(utils.ReplaceFirst(line, "%id%", job.GetJobID()), "%name%", job.GetJobName());
 }
