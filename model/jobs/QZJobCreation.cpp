@@ -22,6 +22,7 @@
 #include "IQZServerFacade.h"
 #include "IQZTransferData.h"
 #include "FileUtils.h"
+#include "HostClock.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
@@ -29,6 +30,7 @@
 #include "QZMessageText.h"
 #include "QZOwnJobChanges.h"
 #include "QZProcessMakers.h"
+#include "QZReadBack.h"
 #include "QZServices.h"
 #include "QZUploadReply.h"
 #include "QZUIDialogRsrcIDs.h"
@@ -364,12 +366,17 @@ bool16 CheckUploadSize(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& dat
   return model.CanUpload(GetUploadSize(data), jobs[0].GetJobID()) ? kTrue : kFalse;
 }
 
-PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob, int16 notifyAssignee,
-                              const PMString& workFile, const PMString& parentJobPath) {
+namespace {
+
+// The creation request, told as its outcome (done, refused, not sent, not
+// known): a caller that reads the server back when the reply was lost acts
+// on the difference before the outcome becomes reply text.
+QZServerReply SendJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob,
+                                 int16 notifyAssignee, const PMString& workFile, const PMString& parentJobPath) {
   job.ClearNotes();
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!utils || !facade) return PMString();
+  if (!utils || !facade) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, std::string(), false);
   const PMString className("12CQZJobsModel");
   const char* const method = "CreateJobWithDetails";
   ModelLogInfo(className, method, PMString("strParentJobID :") + parentJobID);
@@ -394,13 +401,194 @@ PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 
     fields["utcDateString"] = utils->ConvertInt64ToString(utils->GetFileModifiedTime(workFile)).GetUTF8String();
     if (utils->CanCompress(IDFile(workFile).GetFileName())) fields["compressed"] = "gz";
   }
-  const PMString reply(QZUploadReply::Answer(
-      facade->MultipartReply(utils->GetBaseURL(), "/home/rest/job/addWithDetails.xml", fields, files, nullptr),
-      PMString()));
-  ModelLogInfo(className, method, PMString("strResponse :") + reply);
-  utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+  return facade->MultipartReply(utils->GetBaseURL(), "/home/rest/job/addWithDetails.xml", fields, files, nullptr);
+}
+
+// The outcome as CreateJobWithDetails answers it: the reply, or a failure
+// thrown; the reply goes into the server error response data.
+PMString AnswerOfCreation(QZServerReply sent) {
+  const PMString reply(QZUploadReply::Answer(std::move(sent), PMString()));
+  ModelLogInfo("12CQZJobsModel", "CreateJobWithDetails", PMString("strResponse :") + reply);
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
   return reply;
 }
+
+}  // namespace
+
+PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob, int16 notifyAssignee,
+                              const PMString& workFile, const PMString& parentJobPath) {
+  return AnswerOfCreation(SendJobWithDetails(job, parentJobID, checkOutJob, notifyAssignee, workFile, parentJobPath));
+}
+
+namespace {
+
+// Whether `name` is the name a creation asked for, as the server may have
+// made it unique: "Note" or "Note (2)", "Note (3)", ...
+bool IsNameOfCreation(const PMString& name, const PMString& asked) {
+  const std::string made = name.GetUTF8String();
+  const std::string base = asked.GetUTF8String() + " (";
+  if (made == asked.GetUTF8String()) return true;
+  if (made.size() <= base.size() + 1 || made.compare(0, base.size(), base) != 0 || made.back() != ')') return false;
+  const std::string number = made.substr(base.size(), made.size() - base.size() - 1);
+  return number.find_first_not_of("0123456789") == std::string::npos && number[0] != '0';
+}
+
+// What one creation request asked of the server, to know its job by when
+// its reply was lost.
+struct CreationRequest {
+  CQZJobTO job;          // as sent: its name and profile
+  PMString parentID;     // the parent as sent: by ID, else by its path
+  PMString parentPath;
+  bool held = false;     // checked out to the user as it is made
+  PMString workFile;     // sent along; empty for none
+  bool notify = false;
+  // Whether a creation that cannot be settled is shown to the person here:
+  // the dialog shows the recorded words as its save's failure, and a
+  // script reads them as its error's, but a process has no one else to.
+  bool tellHere = false;
+};
+
+// The children of the parent a creation went to, as the server holds them
+// now; empty when the parent is not known or the list cannot be read.
+K2Vector<CQZJobTO> ChildrenOfCreationParent(IQZJobsModel& model, const CreationRequest& request) {
+  try {
+    PMString parentID = request.parentID;
+    if (parentID.IsEmpty() && !request.parentPath.IsEmpty()) parentID = model.GetJobIDFromPath(request.parentPath);
+    if (parentID.IsEmpty()) return K2Vector<CQZJobTO>();
+    CQZJobTO parent;
+    parent.SetJobID(parentID);
+    CQZJobListReply list = CQZJobListReader::ReadText(parent.GetChildren());
+    return list.parsed ? std::move(list.jobs) : K2Vector<CQZJobTO>();
+  } catch (const std::exception& e) {
+    ModelLogError(ClassNameOf(model), "ChildrenOfCreationParent", PMString(e.what()));
+    return K2Vector<CQZJobTO>();
+  }
+}
+
+// One line naming a job a lost creation may have made, by its ID, and its
+// state.
+PMString JobStateLine(IQZUtils& utils, const CQZJobTO& job) {
+  const bool held = job.IsJobCheckedOutBycurrentUser() != kFalse;
+  const bool withFile = job.GetRevisionNumber() > 0;
+  const char* key = withFile ? "0x1a4f00kQZMCreatedJobFreeWithFileLineKey" : "0x1a4f00kQZMCreatedJobFreeLineKey";
+  if (held) key = withFile ? "0x1a4f00kQZMCreatedJobHeldWithFileLineKey" : "0x1a4f00kQZMCreatedJobHeldLineKey";
+  const PMString line = HostStrings::Translate(key);
+  return utils.ReplaceFirst(utils.ReplaceFirst(line, "%id%", job.GetJobID()), "%name%", job.GetJobName());
+}
+
+enum class LostCreation { kNone, kFound, kUnsure };
+
+// The jobs among the parent's children that fit what the request asked:
+// the name asked (or the name the server made unique of it), the profile
+// asked, held by the user or not and with a file or not as asked.
+K2Vector<CQZJobTO> JobsOfCreation(IQZJobsModel& model, const CreationRequest& request) {
+  const CQZJobTO& asked = request.job;
+  K2Vector<CQZJobTO> fitting;
+  for (const CQZJobTO& child : ChildrenOfCreationParent(model, request)) {
+    if (!IsNameOfCreation(child.GetJobName(), asked.GetJobName())) continue;
+    if ((child.IsJobCheckedOutBycurrentUser() != kFalse) != request.held) continue;
+    if ((child.GetRevisionNumber() > 0) != !request.workFile.IsEmpty()) continue;
+    if (!asked.GetDNARefID().IsEmpty() && child.GetDNARefID() != asked.GetDNARefID()) continue;
+    fitting.push_back(child);
+  }
+  return fitting;
+}
+
+// Records what became of a creation that cannot be settled as the failure
+// of the request, where the dialog and scripts read it, and tells the
+// person when the caller does not.
+void ReportUnsettledCreation(IQZJobsModel& model, const CreationRequest& request, const PMString& message) {
+  ModelLogError(ClassNameOf(model), "CreateNewJob", message);
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
+  utils->SetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA, message);
+  if (request.tellHere) utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kMessageDialogID);
+}
+
+// What a creation request whose reply was lost (`failure`, its error
+// reply) made: the one job among the parent's children that fits what it
+// asked. A server that acted before the reply was lost holds it; one that
+// did not holds none, and the request failed as its failure says. After a
+// gateway's error or a time-out the server may still be working on it: the
+// children are read again a few times over a few seconds, and a job still
+// not there is told as not known yet, never as not made. More than one
+// fitting job cannot be told apart: none is taken over, and the person
+// hears which they are.
+LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& request, const PMString& failure,
+                              CQZJobTO& found) {
+  const CQZJobTO& asked = request.job;
+  const bool mayStillComeAbout = MayStillComeAbout(failure);
+  K2Vector<CQZJobTO> candidates;
+  for (size_t round = 0;; ++round) {
+    candidates = JobsOfCreation(model, request);
+    if (!candidates.empty() || !mayStillComeAbout || round >= kReadBackDelaysMs.size()) break;
+    HostClock::Sleep(kReadBackDelaysMs[round]);
+  }
+  if (candidates.empty()) {
+    if (!mayStillComeAbout) return LostCreation::kNone;
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!utils) return LostCreation::kUnsure;
+    const char* key = GatewayAnswered(failure) ? "0x1aad00kQZMCreateJobGatewayNotKnownYetMsgKey"
+                                               : "0x1a4f00kQZMCreateJobNotKnownYetMsgKey";
+    PMString message = utils->ReplaceFirst(HostStrings::Translate(key), "%job%", asked.GetJobName());
+    message.SetTranslatable(kFalse);
+    ReportUnsettledCreation(model, request, message);
+    return LostCreation::kUnsure;
+  }
+  if (candidates.size() == 1) {
+    // The list's record of a child is a summary: the creation goes on
+    // with the job's whole record.
+    if (!ReadBackJob(candidates[0].GetJobID(), found)) found = candidates[0];
+    ModelLogWarn(ClassNameOf(model), "CreateNewJob",
+                 PMString("The creation's reply was lost; the server made job ") + found.GetJobID());
+    return LostCreation::kFound;
+  }
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return LostCreation::kUnsure;
+  PMString lines;
+  for (const CQZJobTO& candidate : candidates) qzmessage::AppendLine(lines, JobStateLine(*utils, candidate));
+  PMString message =
+      utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMCreateJobNotKnownMsgKey"), "%job%", asked.GetJobName());
+  qzmessage::AppendParagraph(message, lines);
+  message.SetTranslatable(kFalse);
+  ReportUnsettledCreation(model, request, message);
+  return LostCreation::kUnsure;
+}
+
+// The requested job made on the server: `created` takes the reply's record.
+// A reply lost on the way (its outcome not known: cut, a gateway's page,
+// ...) is no proof that nothing was made: the parent's children are read
+// back, and the job the request made goes on as if its reply had come.
+// Sending it again would make a second job. False for a refusal or a job
+// that cannot be told; a failure of the exchange is thrown as it came.
+bool CreateOnServer(IQZJobsModel& model, const char* method, const CreationRequest& request,
+                    K2Vector<CQZJobTO>& created, PMString* refusal = nullptr) {
+  CQZJobTO job = request.job;
+  QZServerReply sent = SendJobWithDetails(job, request.parentID, request.held ? kTrue : kFalse,
+                                          request.notify ? kTrue : kFalse, request.workFile, request.parentPath);
+  if (sent.NotKnown()) {
+    CQZJobTO found;
+    switch (FindLostCreation(model, request, PMString(sent.text), found)) {
+      case LostCreation::kFound:
+        created.clear();
+        created.push_back(found);
+        return true;
+      case LostCreation::kUnsure:
+        return false;
+      case LostCreation::kNone:
+        break;
+    }
+  }
+  const PMString reply = AnswerOfCreation(std::move(sent));
+  if (!CQZMXmlUtils::IsSuccess(reply)) {
+    if (refusal) *refusal = reply;
+    return false;
+  }
+  return CreatedJobs(model, method, reply, created);
+}
+
+}  // namespace
 
 bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& request) {
   const PMString className = ClassNameOf(model);
@@ -419,12 +607,14 @@ bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& reques
   }
   if (!CheckUploadSize(model, data)) return kFalse;
   if (!data.GetWorkFile().IsEmpty()) {
-    CQZJobTO job = data.GetJobTOs()[0];
-    const PMString reply =
-        CreateJobWithDetails(job, data.GetParentJobID(), kTrue, kFalse, PMString(), data.GetParentJobPath());
-    if (!CQZMXmlUtils::IsSuccess(reply)) return kFalse;
+    // Made held by the user and without its file: the process uploads it.
+    CreationRequest asked;
+    asked.job = data.GetJobTOs()[0];
+    asked.parentID = data.GetParentJobID();
+    asked.parentPath = data.GetParentJobPath();
+    asked.held = true;
     K2Vector<CQZJobTO> created;
-    if (!CreatedJobs(model, "CreateNewJob", reply, created)) return kFalse;
+    if (!CreateOnServer(model, "CreateNewJob", asked, created)) return kFalse;
     data.SetJobTOs(created);
     AttachWorkFileToCreatedJob(model, data);
     model.SetJobTO(created[0]);
@@ -448,13 +638,15 @@ bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& dat
     ReportProcessNotCreated(className, "CreateNewJob", ProcessKind::kSetRevision);
     return kFalse;
   }
-  CQZJobTO job = data.GetJobTOs()[0];
-  const PMString parent = parentJobID.IsEmpty() ? data.GetParentJobID() : parentJobID;
-  const PMString reply = CreateJobWithDetails(job, parent, data.ShouldCheckOutJob(), data.ShouldNotifyAssignee(),
-                                              layout ? PMString() : workFile, data.GetParentJobPath());
-  if (!CQZMXmlUtils::IsSuccess(reply)) return kFalse;
+  CreationRequest asked;
+  asked.job = data.GetJobTOs()[0];
+  asked.parentID = parentJobID.IsEmpty() ? data.GetParentJobID() : parentJobID;
+  asked.parentPath = data.GetParentJobPath();
+  asked.held = data.ShouldCheckOutJob() != kFalse;
+  asked.workFile = layout ? PMString() : workFile;
+  asked.notify = data.ShouldNotifyAssignee() != kFalse;
   K2Vector<CQZJobTO> jobs;
-  if (!CreatedJobs(model, "CreateNewJob", reply, jobs)) return kFalse;
+  if (!CreateOnServer(model, "CreateNewJob", asked, jobs)) return kFalse;
   // A job the user made, assigned to themselves or not, is no news to them.
   QZOwnJobChanges::Record(jobs);
   CQZJobTO created = jobs[0];
@@ -486,6 +678,21 @@ bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& dat
     model.Checkout(ids, -1);
   }
   return kTrue;
+}
+
+bool CreateJobForProcess(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data, K2Vector<CQZJobTO>& created,
+                         PMString& refusal) {
+  refusal = PMString();
+  if (data.GetJobTOs().empty()) return LogNoJob(ClassNameOf(model), "CreateJobForProcess", "The data holds no job");
+  CreationRequest asked;
+  asked.job = data.GetJobTOs()[0];
+  asked.parentID = data.GetParentJobID();
+  asked.parentPath = data.GetParentJobPath();
+  asked.held = data.ShouldCheckOutJob() != kFalse;
+  asked.workFile = data.GetWorkFile();
+  asked.notify = data.ShouldNotifyAssignee() != kFalse;
+  asked.tellHere = true;
+  return CreateOnServer(model, "GetNewJob", asked, created, &refusal);
 }
 
 bool16 SaveJobDetails(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& request, int32 checkInState) {

@@ -41,6 +41,15 @@ bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data);
 // record (GetJobTO). True when the server created it.
 bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data, const PMString& parentJobID);
 
+// The create process's creation of the data's first job (held when the
+// data checks it out, its working file sent along). A lost reply is read
+// back from the parent's children, as CreateNewJob's is. True with
+// `created` holding the job; false with `refusal` the server's reply to
+// show, empty when there is none or the person was told already. A failure
+// of the exchange is thrown.
+bool CreateJobForProcess(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data, K2Vector<CQZJobTO>& created,
+                         PMString& refusal);
+
 // Saves the details of the data's jobs that still exist and are held, then
 // starts the update process that uploads the working file. Deleted jobs are
 // named in one alert and left out.

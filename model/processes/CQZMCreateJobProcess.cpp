@@ -87,10 +87,16 @@ CQZJobTO CQZMCreateJobProcess::GetNewJob(K2Vector<CQZJobTO>& replied) {
   const K2Vector<CQZJobTO> jobs = fJobData.GetJobTOs();
   CQZJobTO job = jobs.empty() ? CQZJobTO() : jobs[0];
   if (!job.GetJobID().IsEmpty()) return job;
-  const PMString reply = MakeServerCall();
-  CQZJobTO created;
-  if (qzjobs::JobOfReply(ClassName(), "GetNewJob", reply, created, &replied)) return created;
-  HandleFailure(reply);
+  // A creation whose reply was lost is read back: the job the server made
+  // goes on to its file, assignment and check-in, and no second one is made.
+  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  K2Vector<CQZJobTO> created;
+  PMString refusal;
+  if (model && qzjobs::CreateJobForProcess(*model, fJobData, created, refusal)) {
+    replied = created;
+    return created[0];
+  }
+  if (!refusal.IsEmpty()) HandleFailure(refusal);
   job.SetJobID(PMString());
   return job;
 }

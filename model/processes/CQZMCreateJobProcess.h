@@ -29,6 +29,8 @@ class CQZMCreateJobProcess : public CQZMUploadProcess {
   virtual CQZJobTO GetNewJob(K2Vector<CQZJobTO>& replied);
   // The server's refusal to the user, with the details dialog reopened.
   virtual void HandleFailure(const PMString& reply);
+  // The process's request to the server: here the creation's, as sent
+  // without reading a lost reply back; the check-in processes send theirs.
   virtual PMString MakeServerCall();
   virtual void ProcessJob();
   virtual void SetupTransferData(CQZJobTO& job, const PMString& workFile,

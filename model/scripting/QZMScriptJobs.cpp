@@ -227,11 +227,28 @@ ErrorCode QZMScriptProvider::CreateJob(IScriptRequestData* request, IScript* tar
     result = file.IsEmpty() ? CanProcessCreateJob(file, parentPath, profile)
                             : CanProcessCreateJobWithFile(file, parentPath, profile);
     if (result == kSuccess) {
-      const bool16 ok = utils->CreateJob(name, profile, file, PMString(), parentPath);
+      // The creation's own failure is read, not an earlier request's.
+      utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
+      bool16 ok = kFalse;
+      try {
+        ok = utils->CreateJob(name, profile, file, PMString(), parentPath);
+      } catch (const std::exception& e) {
+        // Thrown: the server's refusal at an HTTP error, or a failed
+        // exchange; its error reply holds the words.
+        fFailureWords = utils->GetErrorMessage(Text(e.what()));
+        result = MapException(e, "CreateJob", false);
+      }
       line = Text("bSuccess :");
       line.Append(BoolText(ok));
       Info("CreateJob", line);
-      result = ok ? AppendNewJob(request, target, method) : GetErrorResponse();
+      if (ok) {
+        result = AppendNewJob(request, target, method);
+      } else if (result == kSuccess) {
+        // The server's refusal in its envelope, or what became of a
+        // creation whose reply was lost, as the creation recorded it.
+        fFailureWords = utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA);
+        result = GetErrorResponse();
+      }
     }
   }
   LogScriptResult(result, Text("CreateJob"));

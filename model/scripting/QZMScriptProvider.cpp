@@ -172,6 +172,12 @@ void QZMScriptProvider::LogScriptResult(ErrorCode code, const PMString& method) 
 }
 
 PMString QZMScriptProvider::GetErrorString(ErrorCode code) {
+  if (!fFailureWords.IsEmpty()) {
+    // Told once, with the error of the method that gave them.
+    const PMString words = fFailureWords;
+    fFailureWords = PMString();
+    return words;
+  }
   if ((code & ~0xFF) != kQZMPrefix) return PMString();
   const char* key = ErrorKey(code);
   if (*key) {
@@ -250,6 +256,7 @@ ErrorCode QZMScriptProvider::MapException(const std::exception& e, const char* w
 
 ErrorCode QZMScriptProvider::HandleMethod(ScriptID method, IScriptRequestData* request, IScript* target) {
   Info("HandleMethod");
+  fFailureWords = PMString();
   ErrorCode result = kSuccess;
   try {
     result = Dispatch(method, request, target);

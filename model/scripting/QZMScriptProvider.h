@@ -156,6 +156,11 @@ class QZMScriptProvider : public CScriptProvider {
   ErrorCode PlaceJobOnPageItem(IScriptRequestData*, IScript*, ScriptID);
   ErrorCode PlaceJobOnPage(IScriptRequestData*, IScript*, ScriptID);
   ErrorCode GetSelectedJobIDs(IScriptRequestData*, IScript*, ScriptID);
+
+  // The words of the failure the last method gave, when it has them (the
+  // server's refusal, or what became of a creation whose reply was lost):
+  // the message of the script's error in place of the code's text.
+  PMString fFailureWords;
 };
 
 // Helpers the handlers share.

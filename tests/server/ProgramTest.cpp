@@ -17,10 +17,12 @@
 
 #include "CheckinRoutes.h"
 #include "CurlClient.h"
+#include "FaultSchedule.h"
 #include "JobRoutes.h"
 #include "JobStateRoutes.h"
 #include "NoteRoutes.h"
 #include "PreviewRoutes.h"
+#include "ServerEnvelope.h"
 #include "StandInServer.h"
 #include "TransportRoutes.h"
 #include "TestSupport.h"
@@ -997,6 +999,112 @@ TEST(QzhostScriptTest, AfterATenantSwitchOnlyTheNewTenantsJobsAreFound) {
     if (request.path == "/home/signIn" || request.path == "/home/logout") sessionRequests.push_back(request.path);
   EXPECT_EQ(sessionRequests, (std::vector<std::string>{"/home/signIn", "/home/logout", "/home/signIn"}));
   server.Stop();
+}
+
+// A script's job creation whose reply never came back as the server's: the
+// server made the job, held by the user and without its file, and then the
+// reply was cut, a gateway's page stood in for it, or a redirect to nowhere
+// did. The creation is read back: the one job the server made is finished
+// (its file uploaded, checked in) and handed to the script; nothing is sent
+// twice. A refusal in the server's words (its envelope at 200 or at 500)
+// reaches the script as an error whose message holds those words.
+TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsToldInTheServersWords) {
+  struct Case {
+    const char* name;
+    const char* fault;  // on the creation's route, as the server program takes it
+    int status;         // with the fault's envelope, the refusal answered at this status (0: as it is)
+    bool made;          // the server holds the job afterwards
+    const char* printed;
+    bool withFile = true;
+    // A job an earlier lost creation left under the parent: held by the
+    // user, without a file, of the name asked, which the next one cannot be
+    // told from.
+    bool leftover = false;
+  };
+  const Case cases[] = {
+      {"no fault", nullptr, 0, true, "created: Probe note\n"},
+      {"reply cut after the server acted", "cut=0,times=1", 0, true, "created: Probe note\n"},
+      {"a gateway's page after the server acted", "acted,html=502,times=1", 0, true, "created: Probe note\n"},
+      {"a redirect to nowhere after the server acted", "acted,redirect=307:http://127.0.0.1:1/gone,times=1", 0, true,
+       "created: Probe note\n"},
+      {"refused in an envelope at 200", "envelope=5001:Name already taken", 0, false,
+       "error 1: Name already taken\n"},
+      {"refused in an envelope at 500", "envelope=5001:Name already taken", 500, false,
+       "error 1: Name already taken\n"},
+      {"without a file, reply cut after the server acted", "cut=0,times=1", 0, true, "created: Probe note\n", false},
+      {"reply cut after the server acted beside a job it cannot be told from", "cut=0,times=1", 0, true,
+       "Job 9001, \"Probe note\": checked out to you, without a file\nJob 9002, \"Probe note (2)\": checked out to "
+       "you, without a file",
+       true, true},
+      {"a gateway gave up and the server acted a little later", "html=504,late=4,times=1", 0, true,
+       "created: Probe note\n"},
+      {"a gateway gave up and the server never acted", "html=504,times=1", 0, false,
+       "error 1: A gateway in front of the server answered with an error in place of the server, so whether "
+       "\"Probe note\" was created is not known yet."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+    ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
+    qzserver::StandInServer server{qzserver::StandInServer::Options()};
+    server.Start();
+    if (c.fault) {
+      qzserver::ScheduledFault scheduled;
+      std::string error;
+      ASSERT_TRUE(qzserver::ParseFaultEntry(std::string("/home/rest/job/addWithDetails.xml=") + c.fault, &scheduled,
+                                            &error))
+          << error;
+      if (c.status) scheduled.fault.status = c.status;
+      server.SetFault(scheduled.path, scheduled.fault);
+    }
+    std::string parentID;
+    for (const qzserver::StoredJob& job : server.Jobs().All())
+      if (job.name == "Harbour Issue") parentID = job.id;
+    ASSERT_FALSE(parentID.empty());
+    if (c.leftover) {
+      qzserver::StoredJob leftover;
+      leftover.id = "9001";
+      leftover.name = "Probe note";
+      leftover.parentID = parentID;
+      leftover.tenantID = server.Jobs().Get(parentID)->tenantID;
+      leftover.checkedOutByID = "2";
+      leftover.checkedOutByName = "Erin Editor";
+      server.Jobs().Put(leftover);
+    }
+    WriteFile(dir / "probe.txt", "probe text\n");
+    WriteFile(dir / "create.js",
+              "var args = app.scriptArgs;\n"
+              "app.SetQuzaraServer(args.getValue('server'));\n"
+              "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
+              "try {\n"
+              "  var file = args.getValue('file');\n"
+              "  var job = file ? app.CreateJob('/Harbour Issue', 'Probe%20note', 'Article', file)\n"
+              "                 : app.CreateJob('/Harbour Issue', 'Probe%20note', 'Article');\n"
+              "  print('created: ' + job.jobName);\n"
+              "} catch (e) { print('error ' + e.number + ': ' + e.message); }\n");
+    const auto out = dir / "out.txt";
+    const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "create.js").string(),
+                              "server=" + server.BaseURL(), "file=" + (c.withFile ? (dir / "probe.txt").string() : "")},
+                             out.string(), true);
+    ASSERT_GT(host, 0);
+    EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
+    EXPECT_NE(ReadFile(out).find(c.printed), std::string::npos) << ReadFile(out);
+    size_t sent = 0;
+    for (const auto& request : server.Requests()) sent += request.path == "/home/rest/job/addWithDetails.xml" ? 1 : 0;
+    EXPECT_EQ(sent, 1u) << "the creation reached the server once";
+    std::vector<qzserver::StoredJob> made;
+    for (const qzserver::StoredJob& job : server.Jobs().All())
+      if (job.parentID == parentID && job.name.rfind("Probe note", 0) == 0 && !job.deleted) made.push_back(job);
+    EXPECT_EQ(made.size(), (c.made ? 1u : 0u) + (c.leftover ? 1u : 0u)) << "one job for one creation";
+    if (c.made && !c.leftover && made.size() == 1) {
+      EXPECT_EQ(made[0].name, "Probe note");
+      EXPECT_EQ(made[0].Current() ? made[0].Current()->fileName : std::string(), c.withFile ? "probe.txt" : "")
+          << "the job has its file, or none when none was given";
+      EXPECT_TRUE(made[0].checkedOutByID.empty()) << "checked in, as the creation leaves it";
+    }
+    server.Stop();
+  }
 }
 
 // scripts/run --help says what it does and does nothing else: no build, no

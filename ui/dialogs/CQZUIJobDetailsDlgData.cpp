@@ -279,6 +279,7 @@ bool16 CQZUIJobDetailsDlgData::IsSameJobName(const PMString& name) const {
 }
 
 int16 CQZUIJobDetailsDlgData::IsValidJobName(const PMString& name) {
+  if (!fCreatedName.IsEmpty() && name == fCreatedName) return kTrue;
   if (!fParentJobID.IsEmpty()) return IsChildNameFree(name);
   // A top-level job: no root job of any active jobs panel may have the name,
   // but an edited job may keep its own.

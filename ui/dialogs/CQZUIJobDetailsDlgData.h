@@ -157,6 +157,10 @@ class CQZUIJobDetailsDlgData : public CPMUnknown<IQZUIJobDetailsDlgData> {
   // a name is checked at every keystroke.
   PMString fChildNamesParent;
   bool fChildNamesKnown = false;
+  // The name of the job this dialog created: the host asks the panels to
+  // validate after the dialog's own check saved, and the job just made must
+  // not be taken for another of that name.
+  PMString fCreatedName;
   std::vector<std::string> fChildNames;
   // The root job names of each jobs panel's list, counted once per list: a
   // name is checked at every keystroke, and walking every root of five

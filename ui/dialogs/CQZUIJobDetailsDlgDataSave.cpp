@@ -82,7 +82,10 @@ int16 CQZUIJobDetailsDlgData::Save() {
       switch (GetRoute()) {
         case kUpdateRoute: saved = UpdateJob(); break;
         case kCheckInRoute: saved = CheckInJob(); break;
-        case kCreateRoute: saved = CreateNewJob(); break;
+        case kCreateRoute:
+          saved = CreateNewJob();
+          if (saved) fCreatedName = fJob.GetJobName();
+          break;
       }
       // The parent's children may have changed with this save.
       fChildNamesKnown = false;

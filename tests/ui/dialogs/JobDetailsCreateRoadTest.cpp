@@ -10,6 +10,9 @@
 
 #include "BroadcastRecorder.h"
 #include "CJobsPanelUtils.h"
+#include "CJobsUIUtils.h"
+#include "FaultSchedule.h"
+#include "HostAlerts.h"
 #include "HostClock.h"
 #include "HostUIUser.h"
 #include "IDFile.h"
@@ -29,6 +32,7 @@
 #include "QZUIID.h"
 #include "QZJobDetailsConfirmation.h"
 #include "QZUIJobDetailsDialog.h"
+#include "QZUIDialogRsrcIDs.h"
 #include "QZUIJobDetailsDialogIDs.h"
 #include "QZUIMenus.h"
 #include "QZUIPaletteIDs.h"
@@ -145,6 +149,88 @@ TEST_F(JobDetailsCreateRoadTest, AJobCreatedThroughTheDialogShowsInTheJobsPanels
       },
       5000))
       << "the jobs panel's tree shows the new job " << created->id;
+}
+
+// The user makes a child job through the dialog, and the
+// server makes it but its reply never reaches the user as its own: cut after
+// the server acted, a gateway's page in its place, or a redirect to nowhere.
+// The creation reads the parent's children back and finishes the one job the
+// server made (its file, its check-in) as if the reply had come: the user is
+// told of no failure that did not happen (nor that the job's name is taken,
+// by the job just made), the dialog closes, and nothing is sent twice.
+TEST_F(JobDetailsCreateRoadTest, AChildJobWhoseCreationReplyWasLostIsFinishedOnce) {
+  const struct {
+    const char* name;
+    const char* fault;
+    bool withFile;  // else the create process makes the job, with nothing to upload
+  } cases[] = {
+      {"no fault", nullptr, true},
+      {"reply cut after the server acted", "cut=0,times=1", true},
+      {"a gateway's page after the server acted", "acted,html=502,times=1", true},
+      {"without a file, reply cut after the server acted", "cut=0,times=1", false},
+      // Last: a failure here logs the user out.
+      {"a redirect to nowhere after the server acted", "acted,redirect=307:http://127.0.0.1:1/gone,times=1", true},
+  };
+  HostStartup::Startup();
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
+  qzuitest::LogInThroughTheLoginDialog();
+  IControlView* panel = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
+  ASSERT_TRUE(panel);
+  const std::string path = (folder_.path() / "quay.txt").string();
+  qztest::WriteFile(folder_.path() / "quay.txt", "quay notes\n");
+  int turn = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "Quay notes " + std::to_string(++turn);
+    if (c.fault) {
+      qzserver::ScheduledFault scheduled;
+      std::string error;
+      ASSERT_TRUE(qzserver::ParseFaultEntry(std::string("/home/rest/job/addWithDetails.xml=") + c.fault, &scheduled,
+                                            &error))
+          << error;
+      server_->SetFault(scheduled.path, scheduled.fault);
+    }
+    server_->ClearRequests();
+    HostAlerts::Reset();
+    HostUIUser::ClearRecord();
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                             ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString(name.c_str())));
+                             ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Article")));
+                           }});
+    CJobsUIUtils::OpenJobDetailsDlg(IQZUIJobDetailsDlgData::kNewChildJobFunction, panel, PMString(), PMString("7050"),
+                                    kInvalidUIDRef, c.withFile ? PMString(path.c_str()) : PMString());
+    std::vector<qzserver::StoredJob> made;
+    const auto madeUnderTheDesk = [&] {
+      made.clear();
+      for (const qzserver::StoredJob& job : server_->Jobs().All())
+        if (job.parentID == "7050" && job.name.rfind(name, 0) == 0 && !job.deleted) made.push_back(job);
+      return made;
+    };
+    EXPECT_TRUE(HostMainLoop::RunUntil(
+        [&] {
+          return madeUnderTheDesk().size() == 1 && (made[0].Current() != nullptr) == c.withFile &&
+                 made[0].checkedOutByID.empty();
+        },
+        10000))
+        << "the job the server made is finished: its file up (when it has one), checked in";
+    for (int i = 0; i < 100 && HostMainLoop::RunOnce(0) > 0; ++i) {
+    }
+    EXPECT_EQ(madeUnderTheDesk().size(), 1u) << "one job for one creation";
+    size_t sent = 0;
+    for (const auto& request : server_->Requests()) sent += request.path == "/home/rest/job/addWithDetails.xml" ? 1 : 0;
+    EXPECT_EQ(sent, 1u) << "the creation reached the server once";
+    for (const auto& alert : HostAlerts::GetRecord()) ADD_FAILURE() << "told: " << alert.message.GetUTF8String();
+    for (const auto& dialog : HostUIUser::GetRecord()) {
+      if (dialog.rsrcID == kQZUIJobDetailsDialogRsrcID) {
+        EXPECT_EQ(dialog.result, IDialog::kClosedOK) << "the dialog closes on the job it made";
+      }
+    }
+    for (const auto& dialog : HostUIUser::GetRecord())
+      EXPECT_NE(dialog.rsrcID, kQZUIMessageDialogRsrcID) << "a message: " << dialog.title.GetUTF8String() << "\n"
+                                                         << dialog.dumpWhenOpened;
+    server_->ClearFaults();
+  }
 }
 
 }  // namespace job_details_create_road_test
