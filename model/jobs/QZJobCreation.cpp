@@ -22,7 +22,6 @@
 #include "IQZServerFacade.h"
 #include "IQZTransferData.h"
 #include "FileUtils.h"
-#include "HostClock.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
@@ -523,7 +522,8 @@ LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& reques
   for (size_t round = 0;; ++round) {
     candidates = JobsOfCreation(model, request);
     if (!candidates.empty() || !mayStillComeAbout || round >= kReadBackDelaysMs.size()) break;
-    HostClock::Sleep(kReadBackDelaysMs[round]);
+    // The user who cancels the wait hears that the outcome is not known yet.
+    if (!WaitTurning(kReadBackDelaysMs[round])) break;
   }
   if (candidates.empty()) {
     if (!mayStillComeAbout) return LostCreation::kNone;

@@ -24,21 +24,6 @@ const char kClass[] = "QZReadBack";
 // How long the wait between two readings holds the main loop at most.
 constexpr int64 kWaitStepMs = 50;
 
-// Waits `ms` on the host clock as a request's wait does: the main loop turns
-// for its wait-safe work meanwhile (the windows kept painted, progress and
-// the user's cancel), where a sleep would freeze the window for seconds.
-// False when the user cancelled the wait.
-bool WaitTurning(int64 ms) {
-  HostMainLoop::Wait wait(HostMainLoop::Wait::OnTaskThread::kMainThreadTurns);
-  for (int64 left = ms; left > 0; left -= kWaitStepMs) {
-    wait.Turn(0);
-    if (wait.Turns() && wait.Cancelled()) return false;
-    HostClock::Sleep(std::min(left, kWaitStepMs));
-  }
-  wait.Turn(0);
-  return !(wait.Turns() && wait.Cancelled());
-}
-
 // The server's own word on the jobs of a request that failed on the way.
 // After a gateway's time-out the server may still be working on the request
 // (frozen, queued): a job nobody holds yet is then asked about again, a few
@@ -94,6 +79,17 @@ void SettleFromServer(const K2Vector<PMString>& jobIDs, bool mayStillComeAbout, 
 }
 
 }  // namespace
+
+bool WaitTurning(int64 ms) {
+  HostMainLoop::Wait wait(HostMainLoop::Wait::OnTaskThread::kMainThreadTurns);
+  for (int64 left = ms; left > 0; left -= kWaitStepMs) {
+    wait.Turn(0);
+    if (wait.Turns() && wait.Cancelled()) return false;
+    HostClock::Sleep(std::min(left, kWaitStepMs));
+  }
+  wait.Turn(0);
+  return !(wait.Turns() && wait.Cancelled());
+}
 
 bool GatewayAnswered(const PMString& failure) {
   const int32 code = CQZMXmlUtils::GetErrorCode(failure);

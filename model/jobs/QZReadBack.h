@@ -21,6 +21,12 @@ namespace qzjobs {
 // seven seconds (on the host clock, so tests wait for nothing).
 constexpr std::array<int64, 3> kReadBackDelaysMs{1000, 2000, 4000};
 
+// Waits `ms` on the host clock as a request's wait does: the main loop turns
+// for its wait-safe work meanwhile (the windows kept painted, progress and
+// the user's cancel), where a sleep would freeze the window for seconds.
+// False when the user cancelled the wait.
+bool WaitTurning(int64 ms);
+
 // Whether the failure (the error reply a failed exchange threw) may be a
 // request the server has not applied yet but still may: a gateway that gave
 // up on it (HTTP 502, 503, 504) or a request that timed out.

@@ -6,7 +6,6 @@
 
 #include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
-#include "HostClock.h"
 #include "IQZJobsModel.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
@@ -129,7 +128,8 @@ Outcome Settle(IQZJobsModel* model, const PMString& jobID, const CQZJobTO* sent,
     for (size_t round = 0; round < qzjobs::kReadBackDelaysMs.size() && !now.IsJobDeleted() &&
                            now.IsJobCheckedOutBycurrentUser() && !QZProcessBudget::CurrentSpent();
          ++round) {
-      HostClock::Sleep(qzjobs::kReadBackDelaysMs[round]);
+      // The window keeps turning meanwhile; a cancel ends the looks.
+      if (!qzjobs::WaitTurning(qzjobs::kReadBackDelaysMs[round])) break;
       if (!qzjobs::ReadBackJob(jobID, now)) break;
     }
     if (!now.IsJobDeleted() && now.IsJobCheckedOutBycurrentUser()) {
