@@ -609,6 +609,23 @@ inline std::string& GaveUpWhere() {
   static std::string where;
   return where;
 }
+// The windows shown as each step now at work began, the step that started
+// first first: its hand is in them until its act returns (typing a path
+// into a file dialog on a loaded machine takes seconds), so none of them is
+// left over from a step, though Pending() is "" once the last step began.
+// A step's act may open a modal window whose loop runs the next step: so
+// one list a step.
+inline std::vector<std::vector<QPointer<QWidget>>>& InHand() {
+  static std::vector<std::vector<QPointer<QWidget>>> inHand;
+  return inHand;
+}
+// Whether a step still at work began with `window` shown.
+inline bool IsInHand(const QWidget* window) {
+  for (const std::vector<QPointer<QWidget>>& step : InHand())
+    for (const QPointer<QWidget>& held : step)
+      if (held == window) return true;
+  return false;
+}
 // Gives up: every popup and dialog shown is closed, so that the loops of
 // the menus and modal dialogs the test waits in end, and the case fails on
 // what it finds instead of hanging.
@@ -660,6 +677,17 @@ inline void Chain(std::vector<Step> steps, int ms = kWindowManagerMs) {
     const Step step = all->front();
     Trace::Get().Note("step \"" + step.name + "\"");
     Chain(std::vector<Step>(all->begin() + 1, all->end()), ms);
+    struct AtWork {
+      AtWork() {
+        std::vector<QPointer<QWidget>> shown;
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (top->isVisible()) shown.emplace_back(top);
+        InHand().push_back(std::move(shown));
+      }
+      ~AtWork() { InHand().pop_back(); }
+      AtWork(const AtWork&) = delete;
+      AtWork& operator=(const AtWork&) = delete;
+    } atWork;
     step.act();
   });
   timer->start(20);
