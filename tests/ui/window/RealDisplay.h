@@ -610,12 +610,11 @@ inline std::string& GaveUpWhere() {
   static std::string where;
   return where;
 }
-// The windows shown as each step now at work began, the step that started
-// first first: its hand is in them until its act returns (typing a path
-// into a file dialog on a loaded machine takes seconds), so none of them is
-// left over from a step, though Pending() is "" once the last step began.
-// A step's act may open a modal window whose loop runs the next step: so
-// one list a step.
+// The windows shown as each step still at work began, one list a step (a
+// step's act may open a modal window whose loop runs the next step's): its
+// hand is in them until its act returns, typing a path into a file dialog
+// for seconds on a loaded machine, so none of them is left over by a step,
+// though Pending() is "" once the last step has begun.
 inline std::vector<std::vector<QPointer<QWidget>>>& InHand() {
   static std::vector<std::vector<QPointer<QWidget>>> inHand;
   return inHand;
