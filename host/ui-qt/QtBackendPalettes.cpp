@@ -283,14 +283,22 @@ int DocksRoom(const QMainWindow* main) {
 // alone (down to its least size), and a dock arrangement put back from a
 // larger screen restores its docks' widths as they were: on a 1024 px
 // screen a 620 px column left the document a 265 px strip.
+// With docks on both sides, the second side's separator from the document
+// comes off the room too, and a side held at its least width leaves the
+// rest of the room to the other: else the document lost those pixels (a
+// left column fitted as if a narrow right one could give up its share left
+// the document 455 px of a 1000 px window).
 void FitDockColumns(QMainWindow* main) {
   struct Side {
     Qt::DockWidgetArea area;
     QList<QDockWidget*> docks;
     int width = 0;
     int least = 0;
+    int fitted = 0;
+    bool held = false;  // at its least width, out of the sharing
   } sides[] = {{Qt::LeftDockWidgetArea, {}}, {Qt::RightDockWidgetArea, {}}};
   int taken = 0;
+  int used = 0;
   for (Side& side : sides) {
     QRect column;
     for (QDockWidget* dock : main->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -301,12 +309,30 @@ void FitDockColumns(QMainWindow* main) {
     }
     side.width = column.width();
     taken += side.width;
+    if (!side.docks.isEmpty()) ++used;
   }
-  const int room = DocksRoom(main);
+  const int separator = main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main);
+  const int room = DocksRoom(main) - separator * std::max(0, used - 1);
   if (taken <= room || taken <= 0) return;
+  // The room shared in proportion to the sides' widths; a side whose share
+  // is below its least width is held at that, and the others share again
+  // what it leaves.
+  for (bool heldOne = true; heldOne;) {
+    heldOne = false;
+    int remaining = room;
+    long long sharing = 0;
+    for (const Side& side : sides)
+      if (side.held) remaining -= side.least;
+      else if (!side.docks.isEmpty()) sharing += side.width;
+    for (Side& side : sides) {
+      if (side.docks.isEmpty() || side.held) continue;
+      side.fitted = sharing > 0 ? static_cast<int>(side.width * static_cast<long long>(std::max(0, remaining)) / sharing) : 0;
+      if (side.fitted < side.least) heldOne = side.held = true;
+    }
+  }
   for (Side& side : sides) {
     if (side.docks.isEmpty()) continue;
-    const int width = std::max(side.least, static_cast<int>(static_cast<long long>(side.width) * room / taken));
+    const int width = std::max(side.least, side.fitted);
     if (width >= side.width) continue;
     main->resizeDocks(side.docks, QList<int>(side.docks.size(), width), Qt::Horizontal);
   }

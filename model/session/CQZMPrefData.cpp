@@ -220,7 +220,15 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
   }
   void SetTenantID(const PMString& v) override { fTenantID = v; }
   void SetTenantList(const TenantList& v) override { fTenantList = v; }
-  void SetTenantName(const PMString& v) override { fTenantName = v; }
+  // The session's record names the tenant as well: it is what the window
+  // shows. The switch of tenant stores the chosen tenant's name here, so the
+  // name is the new tenant's even where the server's session info does not
+  // come after the switch (the record then kept the last tenant's name,
+  // while the session was in another).
+  void SetTenantName(const PMString& v) override {
+    fTenantName = v;
+    fSessionInfo.SetTenantName(v);
+  }
   void SetUsername(const PMString& v) override {
     fUserName = v;
     WritePersistent();

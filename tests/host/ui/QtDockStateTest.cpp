@@ -15,6 +15,7 @@
 #include <string>
 
 #include "HostClock.h"
+#include "HostLinksPanel.h"
 #include "HostPaletteWorkspace.h"
 #include "HostSession.h"
 #include "HostWidgets.h"
@@ -180,58 +181,94 @@ TEST_F(QtDockStateTest, ToolsLeftFloatingPastTheScreenComeBackOnIt) {
 
 namespace qt_dock_state_test {
 
-// The docks' column left wide on a large window comes back, or stays,
+// The docks' columns left wide on a large window come back, or stay,
 // within a smaller one: the document area keeps half of the window's width
 // whether the window narrows under the docks or the arrangement is put back
-// into a narrower window, and a column already narrow enough keeps its
-// width.
+// into a narrower window, and columns already narrow enough keep their
+// widths. With the docks on the right, on the left (beside the tools) or
+// on both sides: there each column has its own separator from the
+// document, and a column held at its least width leaves the rest of the
+// room to the other.
 TEST_F(QtDockStateTest, ANarrowerWindowLeavesTheDocumentHalfOfIt) {
+  QDockWidget* first = Dock(kFirst);
+  QDockWidget* second = Dock(kSecond);
+  QDockWidget* links = Dock(kLinksPanelWidgetID);
+  ASSERT_TRUE(first && second && links);
+  const Qt::DockWidgetArea left = Qt::LeftDockWidgetArea, right = Qt::RightDockWidgetArea;
   const struct {
     const char* name;
-    int columnWidth;     // as the person left it on the large window
-    bool putBack;        // put back from the workspace file, else the window narrowed
-    bool keepsItsWidth;  // narrow enough already
-  } cases[] = {
-      {"the window narrowed under a wide column", 620, false, false},
-      {"a wide column put back into a narrow window", 620, true, false},
-      {"a narrow column put back", 300, true, true},
+    Qt::DockWidgetArea first, second, links;
+    // The first dock of each column (the docks of a side share theirs), and
+    // the columns' widths as left on the large window.
+    QList<QDockWidget*> columns;
+    QList<int> wide, narrow;
+  } sides[] = {
+      {"the docks on the right", right, right, right, {first}, {620}, {300}},
+      {"the docks on the left", left, left, left, {first}, {620}, {300}},
+      {"one dock on the left, the others on the right", left, right, right, {first, second}, {450, 450}, {150, 150}},
+      {"the docks on the left, the Links panel narrow on the right", left, left, right, {first, links}, {620, 120},
+       {150, 150}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    window_->resize(1500, 900);
-    window_->resizeDocks({Dock(kFirst)}, {c.columnWidth}, Qt::Horizontal);
-    ASSERT_TRUE(HostMainLoop::RunUntil(
-        [&] {
-          QApplication::processEvents();
-          return std::abs(Dock(kFirst)->width() - c.columnWidth) <= 2;
-        },
-        5000))
-        << Dock(kFirst)->width();
-    const QByteArray wide = window_->saveState();
-    if (c.putBack) {
-      // The next start: a window of a smaller screen, the docks as a fresh
-      // one puts them, then the file.
-      window_->resizeDocks({Dock(kFirst)}, {250}, Qt::Horizontal);
-      window_->resize(1000, 700);
-      QApplication::processEvents();
-      ASSERT_EQ(HostWorkspace::RestorePalettes(Workspace(wide)), 2);
-    } else {
-      window_->resize(1000, 700);
+  const struct {
+    const char* name;
+    bool wide;           // else narrow
+    bool putBack;        // put back from the workspace file, else the window narrowed
+  } cases[] = {
+      {"the window narrowed under wide columns", true, false},
+      {"wide columns put back into a narrow window", true, true},
+      {"narrow columns put back", false, true},
+  };
+  for (const auto& side : sides)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(side.name) + ", " + c.name);
+      window_->resize(1500, 900);
+      window_->addDockWidget(side.first, first);
+      window_->addDockWidget(side.second, second);
+      window_->addDockWidget(side.links, links);
+      const QList<int>& widths = c.wide ? side.wide : side.narrow;
+      window_->resizeDocks(side.columns, widths, Qt::Horizontal);
+      ASSERT_TRUE(HostMainLoop::RunUntil(
+          [&] {
+            QApplication::processEvents();
+            for (int i = 0; i < side.columns.size(); ++i)
+              if (std::abs(side.columns[i]->width() - widths[i]) > 2) return false;
+            return true;
+          },
+          5000))
+          << first->width() << ", " << second->width() << ", " << links->width();
+      const QByteArray arranged = window_->saveState();
+      if (c.putBack) {
+        // The next start: a window of a smaller screen, the docks as a fresh
+        // one puts them (narrow, on the right), then the file.
+        for (QDockWidget* dock : {first, second, links}) window_->addDockWidget(Qt::RightDockWidgetArea, dock);
+        window_->resizeDocks({first}, {250}, Qt::Horizontal);
+        window_->resize(1000, 700);
+        QApplication::processEvents();
+        ASSERT_EQ(HostWorkspace::RestorePalettes(Workspace(arranged)), 2);
+      } else {
+        window_->resize(1000, 700);
+      }
+      const auto documentWidth = [this] { return window_->centralWidget()->width(); };
+      const bool fits = HostMainLoop::RunUntil(
+          [&] {
+            QApplication::processEvents();
+            return documentWidth() >= window_->width() / 2;
+          },
+          5000);
+      EXPECT_TRUE(fits) << "the document area " << documentWidth() << " of " << window_->width() << ", the docks "
+                        << first->width() << ", " << second->width() << " and " << links->width();
+      EXPECT_EQ(window_->dockWidgetArea(first), side.first);
+      EXPECT_EQ(window_->dockWidgetArea(second), side.second);
+      EXPECT_EQ(window_->dockWidgetArea(links), side.links);
+      for (QDockWidget* dock : {first, second, links}) {
+        EXPECT_GE(dock->width(), dock->minimumSizeHint().width()) << "no narrower than its least width";
+        EXPECT_TRUE(window_->rect().contains(dock->geometry())) << "within the window";
+      }
+      if (!c.wide) {
+        for (int i = 0; i < side.columns.size(); ++i)
+          EXPECT_NEAR(side.columns[i]->width(), widths[i], 2) << "a column keeps its width";
+      }
     }
-    const auto documentWidth = [this] { return window_->centralWidget()->width(); };
-    const bool fits = HostMainLoop::RunUntil(
-        [&] {
-          QApplication::processEvents();
-          return documentWidth() >= window_->width() / 2;
-        },
-        5000);
-    EXPECT_TRUE(fits) << "the document area " << documentWidth() << " of " << window_->width() << ", the column "
-                      << Dock(kFirst)->width();
-    EXPECT_GE(Dock(kFirst)->width(), Dock(kFirst)->minimumSizeHint().width()) << "no narrower than its least width";
-    if (c.keepsItsWidth) {
-      EXPECT_NEAR(Dock(kFirst)->width(), c.columnWidth, 2);
-    }
-  }
 }
 
 // A floating palette moved (not resized) by a person: the workspace file

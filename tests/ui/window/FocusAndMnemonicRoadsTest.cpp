@@ -48,13 +48,6 @@ class FocusAndMnemonicRoadsTest : public RealWindowRoadTest {
   static std::string NameOf(const QWidget* widget) {
     return widget ? std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString() : "nothing";
   }
-  // The key of the letter that chooses the entry with these words.
-  static Qt::Key LetterKey(QMenu* menu, const QString& words) {
-    const QAction* item = MenuItem(menu, words);
-    const int at = item ? HostUIQt::MnemonicAt(item->text()) : -1;
-    return at < 0 ? Qt::Key_unknown : static_cast<Qt::Key>(item->text()[at].toUpper().unicode());
-  }
-
   int flashTime_ = 0;
 };
 
@@ -154,20 +147,19 @@ TEST_F(FocusAndMnemonicRoadsTest, TheJobsTreeTabbedIntoIsMarked) {
 // for Check Out checks the job out.
 TEST_F(FocusAndMnemonicRoadsTest, TheMenusEntriesAreChosenByTheirLetters) {
   ASSERT_NO_FATAL_FAILURE(StartHost());
-  QMenuBar* bar = Window()->menuBar();
-  QAction* quzara = nullptr;
-  for (QAction* top : bar->actions())
-    if (QString(top->text()).remove('&') == "Quzara") quzara = top;
-  ASSERT_TRUE(quzara);
-  const int at = HostUIQt::MnemonicAt(quzara->text());
-  ASSERT_GE(at, 0) << "the plug-in's menu has a letter";
-  ASSERT_TRUE(Key(static_cast<Qt::Key>(quzara->text()[at].toUpper().unicode()), Qt::AltModifier));
+  // A letter shared in its menu chooses nothing: the road stops at once,
+  // naming it, instead of waiting for what the entry opens.
+  std::string wrong;
+  const Qt::Key quzara = LetterKey(Window()->menuBar(), "Quzara", &wrong);
+  ASSERT_NE(quzara, Qt::Key_unknown) << wrong;
+  ASSERT_TRUE(Key(quzara, Qt::AltModifier));
   ASSERT_TRUE(RunUntil([] { return OpenMenu() && OpenMenu()->title().remove('&') == "Quzara"; }, 3000))
       << "Alt and its letter open the plug-in's menu";
   EXPECT_EQ(MenuLetterFaults(OpenMenu()), "") << "the plug-in's menu";
   Shot("1-plug-in-menu");
-  const Qt::Key logIn = LetterKey(OpenMenu(), "Log In...");
-  ASSERT_NE(logIn, Qt::Key_unknown);
+  const Qt::Key logIn = LetterKey(OpenMenu(), "Log In...", &wrong);
+  if (logIn == Qt::Key_unknown) CloseEverythingOpen();
+  ASSERT_NE(logIn, Qt::Key_unknown) << wrong;
   auto opened = std::make_shared<bool>(false);
   Chain({{"the login dialog", [] { return FrontDialogWith(kQZUILoginUserNameWidgetID) != nullptr; },
           [this, opened] {
@@ -205,23 +197,23 @@ TEST_F(FocusAndMnemonicRoadsTest, TheMenusEntriesAreChosenByTheirLetters) {
   const QPointer<QWindow> window = top->windowHandle();
   const QPoint place = Tree()->viewport()->mapTo(top, row);
   auto rowLetters = std::make_shared<std::string>("(not opened)");
+  auto checkOutWrong = std::make_shared<std::string>("(not opened)");
   auto released = std::make_shared<bool>(false);
   Chain({{"the row's menu", [] { return OpenMenu() != nullptr; },
-          [this, rowLetters, released, window, place] {
+          [this, rowLetters, checkOutWrong, released, window, place] {
             *released = true;
             QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, place);
             *rowLetters = MenuLetterFaults(OpenMenu());
             Shot("4-row-menu");
-            const Qt::Key checkOut = LetterKey(OpenMenu(), "Check Out");
-            if (checkOut == Qt::Key_unknown) {
-              Key(Qt::Key_Escape);
-              return;
-            }
-            Key(checkOut);
+            // Pressed, a letter the menu shares would leave it open, its
+            // loop holding the case: it is closed instead.
+            const Qt::Key checkOut = LetterKey(OpenMenu(), "Check Out", checkOutWrong.get());
+            Key(checkOut == Qt::Key_unknown ? Qt::Key_Escape : checkOut);
           }}});
   QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, place);
   if (!*released && window) QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, place);
   EXPECT_EQ(*rowLetters, "") << "the row's menu";
+  ASSERT_EQ(*checkOutWrong, "") << "the row menu's Check Out by its letter";
   ASSERT_TRUE(RunUntil([this] { return DocCount() == 1 && LayoutView() && Pending().empty(); }))
       << "the letter of Check Out checks the job out; waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
   EXPECT_EQ(Stored().checkedOutByName, kUserName) << "the server holds the job for the user";

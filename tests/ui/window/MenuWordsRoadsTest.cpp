@@ -101,23 +101,21 @@ TEST_F(MenuWordsRoadsTest, EveryEntryOfThePlugInMenuHasALetterOfItsOwnInTheSessi
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
   ASSERT_NO_FATAL_FAILURE(CheckOut("2-checked-out"));
-  QAction* quzara = nullptr;
-  for (QAction* top : Window()->menuBar()->actions())
-    if (QString(top->text()).remove('&') == "Quzara") quzara = top;
-  ASSERT_TRUE(quzara);
-  const int at = HostUIQt::MnemonicAt(quzara->text());
-  ASSERT_GE(at, 0);
-  ASSERT_TRUE(Key(static_cast<Qt::Key>(quzara->text()[at].toUpper().unicode()), Qt::AltModifier));
+  // A letter shared in its menu chooses nothing: the road stops at once,
+  // naming it, instead of waiting for what the entry opens.
+  std::string wrong;
+  const Qt::Key quzara = LetterKey(Window()->menuBar(), "Quzara", &wrong);
+  ASSERT_NE(quzara, Qt::Key_unknown) << wrong;
+  ASSERT_TRUE(Key(quzara, Qt::AltModifier));
   ASSERT_TRUE(RunUntil([] { return OpenMenu() && OpenMenu()->title().remove('&') == "Quzara"; }, 3000));
   EXPECT_EQ(MenuLetterFaults(OpenMenu()), "");
   int greyed = 0;
   for (QAction* entry : OpenMenu()->actions()) greyed += !entry->isSeparator() && !entry->isEnabled() ? 1 : 0;
   EXPECT_GT(greyed, 0) << "some entries cannot run now: their letters count too";
   Shot("3-plug-in-menu");
-  const QAction* about = MenuItem(OpenMenu(), "About Quzara...");
-  ASSERT_TRUE(about);
-  const int aboutAt = HostUIQt::MnemonicAt(about->text());
-  ASSERT_GE(aboutAt, 0);
+  const Qt::Key about = LetterKey(OpenMenu(), "About Quzara...", &wrong);
+  if (about == Qt::Key_unknown) CloseEverythingOpen();
+  ASSERT_NE(about, Qt::Key_unknown) << wrong;
   auto opened = std::make_shared<std::string>("(nothing opened)");
   Chain({{"the About box", [] { return FrontDialogTitled("About Quzara") != nullptr; },
           [this, opened] {
@@ -125,7 +123,7 @@ TEST_F(MenuWordsRoadsTest, EveryEntryOfThePlugInMenuHasALetterOfItsOwnInTheSessi
             Shot("4-about-by-its-letter");
             Key(Qt::Key_Escape);
           }}});
-  ASSERT_TRUE(Key(static_cast<Qt::Key>(about->text()[aboutAt].toUpper().unicode())));
+  ASSERT_TRUE(Key(about));
   ASSERT_TRUE(RunUntil([] { return Pending().empty() && Dialogs().empty(); })) << "waiting for " << Pending();
   EXPECT_EQ(*opened, "About Quzara") << "the last entry's letter opens it";
   EXPECT_EQ(Stored().checkedOutByName, kUserName) << "the job stays checked out";

@@ -52,6 +52,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -609,6 +610,22 @@ inline std::string& GaveUpWhere() {
   static std::string where;
   return where;
 }
+// The windows shown as each step still at work began, one list a step (a
+// step's act may open a modal window whose loop runs the next step's): its
+// hand is in them until its act returns, typing a path into a file dialog
+// for seconds on a loaded machine, so none of them is left over by a step,
+// though Pending() is "" once the last step has begun.
+inline std::vector<std::vector<QPointer<QWidget>>>& InHand() {
+  static std::vector<std::vector<QPointer<QWidget>>> inHand;
+  return inHand;
+}
+// Whether a step still at work began with `window` shown.
+inline bool IsInHand(const QWidget* window) {
+  for (const std::vector<QPointer<QWidget>>& step : InHand())
+    for (const QPointer<QWidget>& held : step)
+      if (held == window) return true;
+  return false;
+}
 // Gives up: every popup and dialog shown is closed, so that the loops of
 // the menus and modal dialogs the test waits in end, and the case fails on
 // what it finds instead of hanging.
@@ -660,6 +677,17 @@ inline void Chain(std::vector<Step> steps, int ms = kWindowManagerMs) {
     const Step step = all->front();
     Trace::Get().Note("step \"" + step.name + "\"");
     Chain(std::vector<Step>(all->begin() + 1, all->end()), ms);
+    struct AtWork {
+      AtWork() {
+        std::vector<QPointer<QWidget>> shown;
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (top->isVisible()) shown.emplace_back(top);
+        InHand().push_back(std::move(shown));
+      }
+      ~AtWork() { InHand().pop_back(); }
+      AtWork(const AtWork&) = delete;
+      AtWork& operator=(const AtWork&) = delete;
+    } atWork;
     step.act();
   });
   timer->start(20);
@@ -782,28 +810,76 @@ inline QAction* MenuItem(QMenu* menu, const QString& text) {
     if (HostUIQt::WithoutMnemonic(action->text()).remove('&') == text) return action;
   return nullptr;
 }
-// Each entry of the menu (and of the menus under it) has a letter no other
-// entry of its menu has, enabled or greyed. "" when so, else what is wrong.
-inline std::string MenuLetterFaults(QMenu* menu) {
-  std::string wrong;
+// How a failure names a menu: the menu bar, or a menu by its title, or by
+// its first entries where it has none (a row's or a panel's own menu).
+inline std::string MenuName(QWidget* menu) {
+  if (!menu) return "no menu";
+  if (qobject_cast<QMenuBar*>(menu)) return "the menu bar";
+  auto* popup = qobject_cast<QMenu*>(menu);
+  const QString title = popup ? HostUIQt::WithoutMnemonic(popup->title()).remove('&') : QString();
+  if (!title.isEmpty()) return "the menu \"" + title.toStdString() + "\"";
+  std::string first;
+  int named = 0;
+  for (QAction* entry : menu->actions())
+    if (!entry->isSeparator() && named++ < 2) first += " \"" + entry->text().toStdString() + "\"";
+  return "the menu of" + first;
+}
+// The entries of the menu (itself, not the menus under it) that share a
+// letter with another, by letter; separators and hidden entries do not
+// count, greyed ones do.
+inline std::map<QChar, std::vector<QAction*>> SharedLetters(QWidget* menu) {
   std::map<QChar, std::vector<QAction*>> users;
   for (QAction* entry : menu->actions()) {
     if (entry->isSeparator() || !entry->isVisible()) continue;
-    const int at = HostUIQt::MnemonicAt(entry->text());
-    if (at < 0) {
-      wrong += "\"" + entry->text().toStdString() + "\" has no letter; ";
-      continue;
-    }
-    users[entry->text()[at].toLower()].push_back(entry);
-    if (entry->menu()) wrong += MenuLetterFaults(entry->menu());
+    if (const int at = HostUIQt::MnemonicAt(entry->text()); at >= 0) users[entry->text()[at].toLower()].push_back(entry);
   }
-  for (const auto& [letter, sharing] : users)
-    if (sharing.size() > 1) {
-      wrong += "\"" + QString(letter).toStdString() + "\" is shared by";
-      for (QAction* entry : sharing) wrong += " \"" + entry->text().toStdString() + "\"";
-      wrong += "; ";
-    }
+  for (auto it = users.begin(); it != users.end();) it = it->second.size() > 1 ? std::next(it) : users.erase(it);
+  return users;
+}
+inline std::string SharedLetterText(QChar letter, const std::vector<QAction*>& sharing, QWidget* menu) {
+  std::string text = "\"" + QString(letter).toStdString() + "\" is shared by";
+  for (QAction* entry : sharing) text += " \"" + entry->text().toStdString() + "\"";
+  return text + " in " + MenuName(menu);
+}
+// Each entry of the menu (and of the menus under it) has a letter no other
+// entry of its menu has, enabled or greyed. "" when so, else what is wrong,
+// naming the menu.
+inline std::string MenuLetterFaults(QMenu* menu) {
+  std::string wrong;
+  for (QAction* entry : menu->actions()) {
+    if (entry->isSeparator() || !entry->isVisible()) continue;
+    if (HostUIQt::MnemonicAt(entry->text()) < 0)
+      wrong += "\"" + entry->text().toStdString() + "\" has no letter in " + MenuName(menu) + "; ";
+    else if (entry->menu())
+      wrong += MenuLetterFaults(entry->menu());
+  }
+  for (const auto& [letter, sharing] : SharedLetters(menu)) wrong += SharedLetterText(letter, sharing, menu) + "; ";
   return wrong;
+}
+// The key of the letter that chooses the entry with these words (read
+// without the mark of its letter) in the menu or the menu bar;
+// Qt::Key_unknown, with why in `wrong`, when the entry is not there, has no
+// letter or shares it with another entry there. A shared letter chooses
+// neither entry (it only moves between them): a step that pressed it and
+// waited for what the entry opens would wait out its time, and one inside a
+// context menu's own loop would hold the case until its time-out.
+inline Qt::Key LetterKey(QWidget* menu, const QString& words, std::string* wrong) {
+  const QAction* item = nullptr;
+  for (QAction* entry : menu ? menu->actions() : QList<QAction*>())
+    if (!entry->isSeparator() && HostUIQt::WithoutMnemonic(entry->text()).remove('&') == words) item = entry;
+  const int at = item ? HostUIQt::MnemonicAt(item->text()) : -1;
+  if (at < 0) {
+    *wrong = "\"" + words.toStdString() + "\" " + (item ? "has no letter" : "is not there") + " in " + MenuName(menu);
+    return Qt::Key_unknown;
+  }
+  const QChar letter = item->text()[at].toLower();
+  const std::map<QChar, std::vector<QAction*>> shared = SharedLetters(menu);
+  if (const auto sharing = shared.find(letter); sharing != shared.end()) {
+    *wrong = SharedLetterText(letter, sharing->second, menu);
+    return Qt::Key_unknown;
+  }
+  wrong->clear();
+  return static_cast<Qt::Key>(item->text()[at].toUpper().unicode());
 }
 inline QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 // Clicks the open menu's item; false when it is not there or disabled.

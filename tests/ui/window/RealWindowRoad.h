@@ -190,10 +190,14 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     // step that did gave up before it came) fails the case, pictured, and
     // is closed, so the loop it runs ends and the case goes on to tell what
     // else it finds instead of hanging. So does a menu that opens once its
-    // step gave up: its loop would hold the case until its time-out.
+    // step gave up: its loop would hold the case until its time-out. A
+    // dialog a step's hand is still in (the last step's too, when no step
+    // is pending any more) is that step's, however long it takes.
     stray_ = std::make_unique<QTimer>();
     QObject::connect(stray_.get(), &QTimer::timeout, [this] {
+      ++strayLooks_;
       std::vector<QDialog*> open = ShownWindows<QDialog>();
+      open.erase(std::remove_if(open.begin(), open.end(), [](QDialog* dialog) { return IsInHand(dialog); }), open.end());
       const bool expected = !Pending().empty() && !GaveUp();
       QWidget* menu = GaveUp() ? QApplication::activePopupWidget() : nullptr;
       if (expected || (open.empty() && !menu) || HostMainLoop::IsWaiting()) {
@@ -201,9 +205,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
         return;
       }
       if (!strayClock_.isValid()) strayClock_.start();
-      // Long enough that a loaded machine's slow turn is not taken for a
-      // stray; it only keeps a case from hanging on one.
-      if (strayClock_.elapsed() < 15000) return;
+      if (strayClock_.elapsed() < strayPatienceMs_) return;
       strayClock_.invalidate();
       // Read before the picture: taking it turns the event loop, in which
       // the dialog may go.
@@ -908,6 +910,13 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   std::unique_ptr<QTimer> pump_;
   std::unique_ptr<QTimer> stray_;
   QElapsedTimer strayClock_;
+  // How long a window stays open, nobody's, before the watch calls it a
+  // stray: long enough that a loaded machine's slow turn is not taken for
+  // one; it only keeps a case from hanging on one.
+  qint64 strayPatienceMs_ = 15000;
+  // How many times the watch has looked at the windows (it looks every
+  // tenth of a second).
+  int strayLooks_ = 0;
   std::vector<std::string> strays_;
   QMetaObject::Connection turn_;
 };

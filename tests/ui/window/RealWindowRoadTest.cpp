@@ -257,6 +257,34 @@ TEST_F(RealWindowRoadTest, AWindowThatOpensAfterItsStepGaveUpIsClosedAndTold) {
   }
 }
 
+// A step still at work in the window it waited for is not left a stray:
+// on a loaded machine the hand typing a path into the file dialog of File >
+// Open outlasted the watch's patience once the last step had begun (no step
+// pending any more), and the watch closed the dialog under it. The dialog
+// the step leaves open behind it is still told.
+TEST_F(RealWindowRoadTest, AWindowTheLastStepIsStillAtWorkInIsNoStray) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  // The watch made impatient, and the hand made to outlast it five times
+  // over (the watch looks every tenth of a second).
+  strayPatienceMs_ = 200;
+  QDialog dialog;
+  dialog.setWindowTitle("Open");
+  auto kept = std::make_shared<bool>(false);
+  Chain({{"the dialog", [&dialog] { return dialog.isVisible(); },
+          [this, &dialog, kept] {
+            const int from = strayLooks_;
+            ASSERT_TRUE(RunUntil([this, from, &dialog] { return !dialog.isVisible() || strayLooks_ >= from + 10; }, 10000));
+            *kept = dialog.isVisible();
+            dialog.accept();
+          }}});
+  dialog.exec();
+  EXPECT_TRUE(*kept) << "the watch left the dialog to the step at work in it";
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+  Chain({{"the dialog", [&dialog] { return dialog.isVisible(); }, [] {}}});
+  EXPECT_NONFATAL_FAILURE(dialog.exec(), "a dialog nobody expected stays open: Open");
+  EXPECT_EQ(strays_, std::vector<std::string>{"Open"}) << "the dialog its step left open";
+}
+
 // The hand's wheel is the window system's: each notch goes to whatever lies
 // under the mouse at that notch. A widget built again between two notches
 // (as the column header's titles are when the log-in's column settings

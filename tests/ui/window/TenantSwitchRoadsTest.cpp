@@ -19,6 +19,7 @@
 
 #include "QZUIPaletteIDs.h"
 #include "RealWindowRoad.h"
+#include "ServerEnvelope.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace real_window_road_test {
@@ -99,6 +100,80 @@ TEST_F(TenantSwitchRoadsTest, MidSwitchThePanelSaysWhereTheSwitchGoesNeverToLogI
   }
   EXPECT_EQ(signIns, 1);
   EXPECT_EQ(tenantSet, "11");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// Once switched, the window names the tenant the person is in: the status
+// line, and Switch Tenant... opened again (its current tenant, and the
+// other one offered). So it does when the server's account of the session
+// (its session info) does not come after the switch: the name the person
+// chose is the one kept.
+TEST_F(TenantSwitchRoadsTest, AfterTheSwitchTheWindowNamesTheNewTenant) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  QLabel* sessionLine = Window()->findChild<QLabel*>("sessionLine");
+  ASSERT_TRUE(sessionLine);
+  ASSERT_TRUE(RunUntil([sessionLine] { return sessionLine->text().contains(kTenant); }, 5000))
+      << sessionLine->text().toStdString();
+  const struct {
+    const char* name;
+    const char* from;  // the tenant switched from, and to
+    const char* to;
+    const char* toID;
+    bool sessionInfoFails;
+  } cases[] = {
+      {"the server tells the session's tenant", kTenant, "Tenant A", "11", false},
+      {"the server's session info fails", "Tenant A", kTenant, kTenantID, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.sessionInfoFails) {
+      qzserver::Fault failed;
+      failed.status = 200;
+      failed.body = qzserver::ErrorEnvelopeXml(5000, "Session information is not available");
+      server_->SetFault("/home/user/rest/sessionInfo.xml", failed);
+    }
+    // The switch-tenant dialog, read as it opens and answered with Return
+    // on the tenant it offers.
+    const auto switchDialog = [](const char* current, const char* offered, bool answer) -> Step {
+      return {"the switch-tenant dialog", [] { return FrontDialogWith(kQZUISwitchTenantDropDownWidgetID) != nullptr; },
+              [current, offered, answer] {
+                QDialog* dialog = FrontDialogWith(kQZUISwitchTenantDropDownWidgetID);
+                auto* shown = qobject_cast<QLabel*>(Shown(kQZUISwitchTenantCurrentWidgetID, dialog));
+                auto* tenants = qobject_cast<QComboBox*>(Shown(kQZUISwitchTenantDropDownWidgetID, dialog));
+                EXPECT_TRUE(shown && shown->text().toStdString() == current)
+                    << "the dialog's current tenant: " << (shown ? shown->text().toStdString() : "(not shown)");
+                EXPECT_TRUE(tenants && tenants->currentText().toStdString() == offered)
+                    << "offered: " << (tenants ? tenants->currentText().toStdString() : "(not shown)");
+                ASSERT_TRUE(Key(answer ? Qt::Key_Return : Qt::Key_Escape));
+              }};
+    };
+    Chain({switchDialog(c.from, c.to, true),
+           {"the server's system messages are shown", [] { return FrontDialogTitled("System messages") != nullptr; },
+            [] { PressOK(); }}},
+          kServerWorkMs);
+    ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Switch Tenant..."));
+    ASSERT_TRUE(RunUntil(
+        [this, &c] {
+          return Pending().empty() && utils_->IsLoggedIn() && qztest::U8(utils_->GetTenantID()) == c.toID &&
+                 !HostMainLoop::IsWaiting() && ShownWindows<QDialog>().empty();
+        },
+        kServerWorkMs))
+        << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+    Shot(std::string("switched-") + c.to);
+    EXPECT_TRUE(RunUntil([sessionLine, &c] { return sessionLine->text().contains(c.to); }, 5000))
+        << "the status line reads \"" << sessionLine->text().toStdString() << "\"";
+    EXPECT_FALSE(sessionLine->text().contains(c.from)) << sessionLine->text().toStdString();
+    // Opened again, the dialog names the tenant the person is in now; Escape
+    // leaves them there.
+    Chain({switchDialog(c.to, c.from, false)});
+    ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Switch Tenant..."));
+    ASSERT_TRUE(RunUntil([] { return Pending().empty() && ShownWindows<QDialog>().empty(); }))
+        << "waiting for " << Pending();
+    EXPECT_EQ(qztest::U8(utils_->GetTenantID()), c.toID);
+    server_->ClearFaults();
+  }
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
