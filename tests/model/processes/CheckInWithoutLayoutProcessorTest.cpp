@@ -75,7 +75,6 @@ class CheckInWithoutLayoutProcessorTest : private UtilsWithoutLayoutProcessor, p
     return qztest::ReadFile(path);
   }
 
-  std::string Holder(const std::string& id) { return Store().Get(id)->checkedOutByID; }
 
 };
 

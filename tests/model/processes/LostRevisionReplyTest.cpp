@@ -120,27 +120,6 @@ class LostRevisionReplyTest : public qztest::DocumentProcessTest {
     return work;
   }
 
-  // Installs the process of `boss` as its creator does and runs it.
-  ProcessRun RunProcess(ClassID boss, const std::function<void(IPMUnknown*)>& setUp) {
-    {
-      InterfacePtr<IQZMProcessTask> task(CreateObject2<IQZMProcessTask>(boss, IID_IQZMPROCESSTASK));
-      InterfacePtr<IIdleTask> idle(task.get(), IID_IIDLETASK);
-      EXPECT_TRUE(task && idle);
-      if (!task || !idle) return ProcessRun();
-      setUp(task.get());
-      idle->InstallTask(0);
-      utils_->IncrementRunningThreadCount();
-    }
-    return Pump();
-  }
-
-  std::string Holder(const std::string& id) { return Store().Get(id)->checkedOutByID; }
-  size_t Revisions(const std::string& id) { return Store().Get(id)->revisions.size(); }
-  // The server's file of the job ("" when it holds none).
-  std::string ServerBytes(const std::string& id) {
-    const auto job = Store().Get(id);
-    return job && job->Current() ? job->Current()->bytes : std::string();
-  }
 
   // What the person was told: the alerts, and the failures handed to the UI.
   static std::string Told(const ProcessRun& run) { return run.Told(); }

@@ -126,6 +126,24 @@ ProcessRun ProcessTest::Run(ClassID boss, const CQZMCreateOrUpdateJobData& data,
   return pumped;
 }
 
+ProcessRun ProcessTest::RunProcess(ClassID boss, const std::function<void(IPMUnknown*)>& setUp) {
+  {
+    InterfacePtr<IQZMProcessTask> task(CreateObject2<IQZMProcessTask>(boss, IID_IQZMPROCESSTASK));
+    InterfacePtr<IIdleTask> idle(task.get(), IID_IIDLETASK);
+    EXPECT_TRUE(task && idle);
+    if (!task || !idle) return ProcessRun();
+    setUp(task.get());
+    idle->InstallTask(0);
+    utils_->IncrementRunningThreadCount();
+  }
+  return Pump();
+}
+
+std::string ProcessTest::ServerBytes(const std::string& id) {
+  const auto job = Store().Get(id);
+  return job && job->Current() ? job->Current()->bytes : std::string();
+}
+
 ProcessRun ProcessTest::Pump(const std::function<void()>& onTurn) {
   ProcessRun run;
   std::string last = ProgressNow();

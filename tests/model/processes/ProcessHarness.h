@@ -109,6 +109,14 @@ class ProcessTest : public ScopedTestUIPlugIn, public LoggedInTest {
   CQZJobTO StoredRecord(const std::string& id);
   // A file the user picked, outside the client's tree.
   PMString UserFile(const std::string& name, const std::string& bytes);
+  // Installs the process of `boss` as its creator does (no first delay),
+  // with `setUp` handed the process before it starts, and runs it.
+  ProcessRun RunProcess(ClassID boss, const std::function<void(IPMUnknown*)>& setUp);
+  // The stored job's holder, its number of revisions, and its current file
+  // ("" when it holds none).
+  std::string Holder(const std::string& id) { return Store().Get(id)->checkedOutByID; }
+  size_t Revisions(const std::string& id) { return Store().Get(id)->revisions.size(); }
+  std::string ServerBytes(const std::string& id);
 
   TempDir folder_;
 

@@ -86,26 +86,6 @@ class WriteAnsweredInItsPlaceRoadTest : public qztest::DocumentProcessTest {
     return work;
   }
 
-  // Installs the process of `boss` as its creator does and runs it.
-  ProcessRun RunProcess(ClassID boss, const std::function<void(IPMUnknown*)>& setUp) {
-    {
-      InterfacePtr<IQZMProcessTask> task(CreateObject2<IQZMProcessTask>(boss, IID_IQZMPROCESSTASK));
-      InterfacePtr<IIdleTask> idle(task.get(), IID_IIDLETASK);
-      EXPECT_TRUE(task && idle);
-      if (!task || !idle) return ProcessRun();
-      setUp(task.get());
-      idle->InstallTask(0);
-      utils_->IncrementRunningThreadCount();
-    }
-    return Pump();
-  }
-
-  std::string Holder(const std::string& id) { return Store().Get(id)->checkedOutByID; }
-  size_t Revisions(const std::string& id) { return Store().Get(id)->revisions.size(); }
-  std::string ServerBytes(const std::string& id) {
-    const auto job = Store().Get(id);
-    return job && job->Current() ? job->Current()->bytes : std::string();
-  }
   static std::string Text(const char* key) {
     const std::string text = U8(HostStrings::Translate(PMString(key)));
     return text.substr(0, std::min(text.find('%'), text.size()));
