@@ -126,8 +126,10 @@ WidgetSpec StandardMetaDataFields(int32 width) {
   nameBox.boss = kQZUIJobNameEditBoxBoss;
   name.children.push_back(nameBox);
   name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(QZUIStdMetaDataResourcesEditButton(kEditNameWidgetID, "0x1aa100kQZUIRenameButtonKey"), editorRight + 2, 0, width, kQZUIStdMetaDataResourcesRowHeight))));
-  name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kSaveNameWidgetID, "Save"), editorRight + 2, 0, editorRight + 30, kQZUIStdMetaDataResourcesRowHeight))));
-  name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kCancelNameWidgetID, "x"), editorRight + 32, 0, width, kQZUIStdMetaDataResourcesRowHeight))));
+  // Save and x share Rename's place: Save as wide as its word needs (at 28
+  // pixels it cut its word and ran into the name's box), x the narrow rest.
+  name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kSaveNameWidgetID, "Save"), editorRight + 2, 0, editorRight + 40, kQZUIStdMetaDataResourcesRowHeight))));
+  name.children.push_back(AtRight(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kButton, kCancelNameWidgetID, "x"), editorRight + 43, 0, width, kQZUIStdMetaDataResourcesRowHeight))));
   // The selected jobs' IDs, which the tree observer writes.
   name.children.push_back(QZUIStdMetaDataResourcesHidden(QZUIStdMetaDataResourcesAt(Widget(WidgetKind::kStaticText, kSelectedJobIDsWidgetID), 0, 0, 1, 1)));
   fields.children.push_back(name);

@@ -285,6 +285,63 @@ TEST_F(DetailPaneQtRoadTest, SaveAndCancelStandApartWholeInsideThePane) {
   EXPECT_GE(rectOf(cancel).left() - rectOf(save).right(), 3) << "Save and Cancel touch";
 }
 
+// The name's row, shown and then edited: each of its buttons (Rename; then
+// Save and x) reads whole, stands apart from the other, lies inside the pane
+// and clear of the name, its box and the "multiple values" text. Save was
+// narrower than its word and ran into the name's box.
+TEST_F(DetailPaneQtRoadTest, TheNamesButtonsReadWholeClearOfTheName) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+  IJobsPanelController* controller = started.controller.get();
+  const PMString tide = Listed(started.model.get(), "8101");
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(tide)}, started.panel));
+  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
+    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+  }
+  if (controller->IsWidgetVisible(kQZUIExpandMetaDataWidgetID)) {
+    ASSERT_TRUE(HostUIUser::Press(kQZUIExpandMetaDataWidgetID, started.panel));
+  }
+  const struct {
+    const char* state;
+    WidgetID press;  // what the person presses first (none: as shown)
+    std::vector<WidgetID> buttons;
+  } cases[] = {
+      {"shown", kInvalidWidgetID, {qzdetail::kEditNameWidgetID}},
+      {"renamed", qzdetail::kEditNameWidgetID, {qzdetail::kSaveNameWidgetID, qzdetail::kCancelNameWidgetID}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    if (c.press != kInvalidWidgetID) {
+      ASSERT_TRUE(HostUIUser::Press(c.press, started.panel));
+    }
+    QApplication::processEvents();
+    QWidget* pane = ShownWidget(kQZUIDetailPaneWidgetID);
+    ASSERT_NE(pane, nullptr);
+    const auto rectOf = [&](QWidget* widget) { return QRect(widget->mapTo(pane, QPoint(0, 0)), widget->size()); };
+    std::vector<QPushButton*> buttons;
+    for (WidgetID id : c.buttons) {
+      auto* button = qobject_cast<QPushButton*>(ShownWidget(id));
+      ASSERT_NE(button, nullptr) << std::hex << id << " is not shown";
+      buttons.push_back(button);
+    }
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      QPushButton* button = buttons[i];
+      SCOPED_TRACE(button->text().toStdString());
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width()) << "its word is cut";
+      EXPECT_LE(rectOf(button).right(), pane->rect().right()) << "past the pane's right edge";
+      for (WidgetID name : {qzdetail::kJobNameWidgetID, qzdetail::kJobNameEditWidgetID, qzdetail::kJobNameMultipleWidgetID})
+        if (QWidget* shown = ShownWidget(name)) {
+          EXPECT_FALSE(rectOf(button).intersects(rectOf(shown))) << "over " << std::hex << name;
+        }
+      if (i > 0) {
+        EXPECT_GE(rectOf(button).left() - rectOf(buttons[i - 1]).right(), 3) << "the buttons touch";
+      }
+    }
+  }
+}
+
 TEST_F(DetailPaneQtRoadTest, ANoteAddedShowsInTheNotesListAtOnce) {
   qzuitest::StartedFilterPanel started;
   ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
