@@ -83,6 +83,23 @@ class DetailPaneQtRoadTest : public qztest::LoggedInTest {
     HostUIUser::Reset();
   }
 
+  // The panel started with "Tide Tables" selected, the detail pane shown
+  // and its metadata section open.
+  void ShowTidesMetaData(qzuitest::StartedFilterPanel& started) {
+    ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+    IJobsPanelController* controller = started.controller.get();
+    const PMString tide = Listed(started.model.get(), "8101");
+    ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(tide)}, started.panel));
+    if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
+      InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+      IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+      actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+    }
+    if (controller->IsWidgetVisible(kQZUIExpandMetaDataWidgetID)) {
+      ASSERT_TRUE(HostUIUser::Press(kQZUIExpandMetaDataWidgetID, started.panel));
+    }
+  }
+
   PMString Listed(IQZJobsModel* model, const char* id) {
     for (int32 i = 0; i < model->GetJobCount(PMString(), kFalse); ++i) {
       const PMString listed = model->GetJobID(i, PMString());
@@ -224,18 +241,7 @@ TEST_F(DetailPaneQtRoadTest, EachSectionToggleHasTheSectionsNameBesideIt) {
 // included.
 TEST_F(DetailPaneQtRoadTest, EachRowsNameReadsWhole) {
   qzuitest::StartedFilterPanel started;
-  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
-  IJobsPanelController* controller = started.controller.get();
-  const PMString tide = Listed(started.model.get(), "8101");
-  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(tide)}, started.panel));
-  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
-    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
-    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
-    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
-  }
-  if (controller->IsWidgetVisible(kQZUIExpandMetaDataWidgetID)) {
-    ASSERT_TRUE(HostUIUser::Press(kQZUIExpandMetaDataWidgetID, started.panel));
-  }
+  ASSERT_NO_FATAL_FAILURE(ShowTidesMetaData(started));
   QApplication::processEvents();
   for (WidgetID id : {qzdetail::kNameRowWidgetID, qzdetail::kProfileRowWidgetID, qzdetail::kAssigneeRowWidgetID,
                       qzdetail::kStatusRowWidgetID, qzdetail::kWorkingFileRowWidgetID, qzdetail::kFileSizeRowWidgetID,
@@ -257,18 +263,7 @@ TEST_F(DetailPaneQtRoadTest, EachRowsNameReadsWhole) {
 
 TEST_F(DetailPaneQtRoadTest, SaveAndCancelStandApartWholeInsideThePane) {
   qzuitest::StartedFilterPanel started;
-  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
-  IJobsPanelController* controller = started.controller.get();
-  const PMString tide = Listed(started.model.get(), "8101");
-  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(tide)}, started.panel));
-  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
-    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
-    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
-    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
-  }
-  if (controller->IsWidgetVisible(kQZUIExpandMetaDataWidgetID)) {
-    ASSERT_TRUE(HostUIUser::Press(kQZUIExpandMetaDataWidgetID, started.panel));
-  }
+  ASSERT_NO_FATAL_FAILURE(ShowTidesMetaData(started));
   ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditMetaDataWidgetID, started.panel));
   QApplication::processEvents();
   QWidget* pane = ShownWidget(kQZUIDetailPaneWidgetID);
@@ -291,18 +286,7 @@ TEST_F(DetailPaneQtRoadTest, SaveAndCancelStandApartWholeInsideThePane) {
 // narrower than its word and ran into the name's box.
 TEST_F(DetailPaneQtRoadTest, TheNamesButtonsReadWholeClearOfTheName) {
   qzuitest::StartedFilterPanel started;
-  ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
-  IJobsPanelController* controller = started.controller.get();
-  const PMString tide = Listed(started.model.get(), "8101");
-  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(tide)}, started.panel));
-  if (!controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
-    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
-    IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
-    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
-  }
-  if (controller->IsWidgetVisible(kQZUIExpandMetaDataWidgetID)) {
-    ASSERT_TRUE(HostUIUser::Press(kQZUIExpandMetaDataWidgetID, started.panel));
-  }
+  ASSERT_NO_FATAL_FAILURE(ShowTidesMetaData(started));
   const struct {
     const char* state;
     WidgetID press;  // what the person presses first (none: as shown)
