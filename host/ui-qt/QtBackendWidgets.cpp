@@ -142,20 +142,31 @@ class Disclosure : public QObject {
 // desktop's own dialogs: the buttons are not the toolkit's auto-default
 // ones (a dialog's default button stays the one drawn as such), so without
 // this a focused View or Open answered Return with nothing, or with the
-// dialog's default button when that was enabled.
+// dialog's default button when that was enabled. A disclosure toggle (drawn
+// flat) keeps to its own keys.
 class ReturnPressesFocused : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
     auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button || button->isFlat()) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (!button || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
         (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
       return false;
     if (button->isDefault() || !button->hasFocus() || !button->isEnabled()) return false;
     button->click();
     return true;
+  }
+
+  // One filter on the application serves every button: a filter installed
+  // on each button made every row of a large tree slower to make.
+  static void InstallOnce() {
+    static QPointer<ReturnPressesFocused> installed;
+    if (installed || !QCoreApplication::instance()) return;
+    installed = new ReturnPressesFocused(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(installed);
   }
 };
 
@@ -242,7 +253,7 @@ QWidget* QtBackend::Realise(IControlView* view) {
         button->setFlat(true);
         button->installEventFilter(new Disclosure(button, [button] { button->click(); }));
       } else {
-        button->installEventFilter(new ReturnPressesFocused(button));
+        ReturnPressesFocused::InstallOnce();
       }
       QObject::connect(button, &QPushButton::clicked, [this, view] {
         if (!syncing_) Guarded([&] { HostUI::UserPressed(view); });
