@@ -143,30 +143,18 @@ class Disclosure : public QObject {
 // ones (a dialog's default button stays the one drawn as such), so without
 // this a focused View or Open answered Return with nothing, or with the
 // dialog's default button when that was enabled. A disclosure toggle (drawn
-// flat) keeps to its own keys.
-class ReturnPressesFocused : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* button = qobject_cast<QPushButton*>(watched);
-    if (!button || button->isFlat()) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-      return false;
-    if (button->isDefault() || !button->hasFocus() || !button->isEnabled()) return false;
-    button->click();
-    return true;
-  }
-
-  // One filter on the application serves every button: a filter installed
-  // on each button made every row of a large tree slower to make.
-  static void InstallOnce() {
-    static QPointer<ReturnPressesFocused> installed;
-    if (installed || !QCoreApplication::instance()) return;
-    installed = new ReturnPressesFocused(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(installed);
+// flat) keeps to its own keys. Taken in the button's own key handling: a
+// filter per button, or one on the application, cost every row of a large
+// tree or every event of the window a call.
+class FocusedReturnButton : public QPushButton {
+ protected:
+  void keyPressEvent(QKeyEvent* key) override {
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !isFlat() && !isDefault() && isEnabled()) {
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(key);
   }
 };
 
@@ -244,7 +232,7 @@ QWidget* QtBackend::Realise(IControlView* view) {
       break;
     }
     case WidgetKind::kButton: {
-      auto* button = new QPushButton;
+      auto* button = new FocusedReturnButton;
       button->setAutoDefault(false);
       // A button whose face is a lone disclosure triangle folds or shows
       // the section it stands beside: drawn flat, as a disclosure toggle,
@@ -252,8 +240,6 @@ QWidget* QtBackend::Realise(IControlView* view) {
       if (IsDisclosureFace(view)) {
         button->setFlat(true);
         button->installEventFilter(new Disclosure(button, [button] { button->click(); }));
-      } else {
-        ReturnPressesFocused::InstallOnce();
       }
       QObject::connect(button, &QPushButton::clicked, [this, view] {
         if (!syncing_) Guarded([&] { HostUI::UserPressed(view); });
