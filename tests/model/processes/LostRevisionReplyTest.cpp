@@ -52,47 +52,11 @@ namespace {
 namespace fs = std::filesystem;
 using qztest::ProcessRun;
 
-constexpr int64_t kFirstRevisionMs = 1767225600000LL;
 
 std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
 class LostRevisionReplyTest : public qztest::DocumentProcessTest {
  protected:
-  // The bytes of a fresh layout document.
-  std::string LayoutBytes() {
-    const UIDRef doc = documents_->NewDoc(PMString("revision 1.indd"));
-    const PMString path = UserFile("revision 1.indd", "");
-    InterfacePtr<IQZMDocumentUtils> utils(QZServices::DocumentUtils());
-    EXPECT_TRUE(utils->SaveDocumentAs(doc, IDFile(path)));
-    CmdUtils::ProcessScheduledCmds();  // the save-as runs from the queue
-    EXPECT_TRUE(CJobFileManager::CloseDocument(doc, kFalse, K2::kSuppressUI));
-    return qztest::ReadFile(U8(path));
-  }
-
-  // A layout job the user holds at revision 1, checked out here: its working
-  // file and the file's record of revision 1. Answers the working file.
-  std::string CheckedOutLayout(const std::string& id) {
-    PutHeldJob(id, "Job " + id, "S1");
-    Store().AddRevision(id, "page.indd", LayoutBytes(), kFirstRevisionMs);
-    const std::string work = U8(CJobFileManager::Download(StoredRecord(id), -1, kTrue));
-    EXPECT_EQ(work, U8(StoredRecord(id).GetLocalFile()));
-    EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 1);
-    return work;
-  }
-
-  // The person edits the layout (open, or opened for it) and saves it.
-  void Edit(const std::string& id, const std::string& text) {
-    InterfacePtr<IQZMDocumentUtils> utils(QZServices::DocumentUtils());
-    UIDRef doc = utils->GetJobDocRef(PMString(id), kTrue);
-    if (!doc.GetDataBase()) {
-      CQZJobTO job = StoredRecord(id);
-      ASSERT_EQ(job.Open(doc, job.GetLocalFile(), 0, K2::kSuppressUI), 0);
-    }
-    InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag("edit", PMString(text));
-    ASSERT_TRUE(CJobFileManager::SaveDocument(doc));
-    CmdUtils::ProcessScheduledCmds();
-  }
-
   // Checks the layout in as the check-in dialog does, and runs it.
   // Whether it started is `started`.
   ProcessRun CheckIn(const std::string& id, bool* started, const std::function<void()>& afterStart = nullptr) {
@@ -105,19 +69,6 @@ class LostRevisionReplyTest : public qztest::DocumentProcessTest {
     *started = model_->CheckIn(data) != kFalse;
     if (afterStart) afterStart();
     return Pump();
-  }
-
-
-  // A story job the user holds at revision 1, downloaded here with its
-  // record, then edited. Answers the working file.
-  std::string CheckedOutStory(const std::string& id, const std::string& edit) {
-    PutHeldJob(id, "Job " + id, "S1");
-    Store().AddRevision(id, "story.txt", "revision 1 of " + id, kFirstRevisionMs);
-    const std::string work = U8(CJobFileManager::Download(StoredRecord(id), -1, kTrue));
-    EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 1);
-    qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{StoredRecord(id)});
-    qztest::WriteFile(work, edit);
-    return work;
   }
 
 
@@ -163,7 +114,7 @@ TEST_F(LostRevisionReplyTest, TheRecordFollowsWhatTheServerHoldsAfterALostUpload
     SCOPED_TRACE(c.name);
     const std::string id = std::to_string(9100 + n++);
     const std::string work = CheckedOutLayout(id);
-    Edit(id, "first edit");
+    EditLayout(id, "first edit");
 
     qzserver::Fault lost;
     lost.times = 1;
@@ -200,7 +151,7 @@ TEST_F(LostRevisionReplyTest, TheRecordFollowsWhatTheServerHoldsAfterALostUpload
     EXPECT_EQ(toldUnknown, c.readBackFails) << Told(first);
     EXPECT_FALSE(first.alerts.empty()) << "the person hears that the job was not checked in";
 
-    Edit(id, "second edit, longer than the first");
+    EditLayout(id, "second edit, longer than the first");
     const ProcessRun second = CheckIn(id, &started);
     ASSERT_TRUE(second.ended);
     EXPECT_EQ(started, c.secondGoesIn);
@@ -590,7 +541,7 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
       // The person goes on with the copy and checks it in.
       std::string edited = "second edit of " + id + ", longer";
       if (target.layout)
-        Edit(id, edited);
+        EditLayout(id, edited);
       else
         qztest::WriteFile(work, edited);
       bool started = false;
@@ -680,7 +631,7 @@ TEST_F(LostRevisionReplyTest, ACopyWhoseFirstUploadNeverReachedTheServerGoesUpWi
     EXPECT_NE(told.find(Filled("0x1aad00kQZMSavedCopyGoesWithCheckInMsgKey", "", "")), std::string::npos) << told;
     EXPECT_TRUE(fs::exists(work)) << "the copy is kept";
 
-    Edit(id, "edited after the copy was saved");
+    EditLayout(id, "edited after the copy was saved");
     if (c.closed)
       while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
     ProcessRun second;
@@ -883,7 +834,7 @@ TEST_F(LostRevisionReplyTest, ACopySavedToTheServerIsCheckedInAfterFurtherEdits)
     if (c.layout) {
       work = CheckedOutLayout(id);
       qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{StoredRecord(id)});
-      Edit(id, "first edit");
+      EditLayout(id, "first edit");
     } else {
       work = CheckedOutStory(id, "first edit of " + id);
     }
@@ -920,7 +871,7 @@ TEST_F(LostRevisionReplyTest, ACopySavedToTheServerIsCheckedInAfterFurtherEdits)
     ProcessRun second;
     std::string edited;
     if (c.layout) {
-      Edit(id, "second edit, longer than the first");
+      EditLayout(id, "second edit, longer than the first");
       second = CheckIn(id, &started);
       edited = qztest::ReadFile(work);
       EXPECT_NE(edited.find("second edit"), std::string::npos) << edited;
@@ -1016,7 +967,7 @@ TEST_F(LostRevisionReplyTest, ALayoutsRevisionSavedBehindALostReplyIsToldAsSaved
     SCOPED_TRACE(c.name);
     const std::string id = std::to_string(9800 + n++);
     const std::string work = CheckedOutLayout(id);
-    Edit(id, "first edit");
+    EditLayout(id, "first edit");
     qzserver::ScheduledFault lost;
     std::string error;
     ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(qzserver::kSetRevisionPath) + "=" + c.fault + ",times=1",
@@ -1077,7 +1028,7 @@ TEST_F(LostRevisionReplyTest, ALayoutsRefusedCheckInNamesTheJobAndTheServersReas
     SCOPED_TRACE(c.name);
     const std::string id = std::to_string(9820 + n++);
     const std::string work = CheckedOutLayout(id);
-    Edit(id, "first edit");
+    EditLayout(id, "first edit");
     qzserver::Fault refused;
     refused.times = 1;
     refused.status = 200;

@@ -3,15 +3,19 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "CJobFileManager.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostClock.h"
 #include "ICommand.h"
 #include "CIdleTaskThread.h"
+#include "IQZMDocumentUtils.h"
 #include "IQZMProcessTask.h"
 #include "IQZMUploadProcess.h"
 #include "IQZTransferData.h"
+#include "IScriptLabel.h"
 #include "MainLoop.h"
+#include "QZServices.h"
 #include "ServerEnvelope.h"
 
 namespace qztest {
@@ -203,6 +207,47 @@ void DocumentProcessTest::SetUp() {
 void DocumentProcessTest::TearDown() {
   while (documents_ && documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
   ProcessTest::TearDown();
+}
+
+std::string DocumentProcessTest::LayoutBytes() {
+  const UIDRef doc = documents_->NewDoc(PMString("revision 1.indd"));
+  const PMString path = UserFile("revision 1.indd", "");
+  InterfacePtr<IQZMDocumentUtils> utils(QZServices::DocumentUtils());
+  EXPECT_TRUE(utils->SaveDocumentAs(doc, IDFile(path)));
+  CmdUtils::ProcessScheduledCmds();  // the save-as runs from the queue
+  EXPECT_TRUE(CJobFileManager::CloseDocument(doc, kFalse, K2::kSuppressUI));
+  return ReadFile(U8(path));
+}
+
+std::string DocumentProcessTest::CheckedOutLayout(const std::string& id) {
+  PutHeldJob(id, "Job " + id, "S1");
+  Store().AddRevision(id, "page.indd", LayoutBytes(), kFirstRevisionMs);
+  const std::string work = U8(CJobFileManager::Download(StoredRecord(id), -1, kTrue));
+  EXPECT_EQ(work, U8(StoredRecord(id).GetLocalFile()));
+  EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 1);
+  return work;
+}
+
+void DocumentProcessTest::EditLayout(const std::string& id, const std::string& text) {
+  InterfacePtr<IQZMDocumentUtils> utils(QZServices::DocumentUtils());
+  UIDRef doc = utils->GetJobDocRef(PMString(id), kTrue);
+  if (!doc.GetDataBase()) {
+    CQZJobTO job = StoredRecord(id);
+    ASSERT_EQ(job.Open(doc, job.GetLocalFile(), 0, K2::kSuppressUI), 0);
+  }
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag("edit", PMString(text));
+  ASSERT_TRUE(CJobFileManager::SaveDocument(doc));
+  CmdUtils::ProcessScheduledCmds();
+}
+
+std::string DocumentProcessTest::CheckedOutStory(const std::string& id, const std::string& edit) {
+  PutHeldJob(id, "Job " + id, "S1");
+  Store().AddRevision(id, "story.txt", "revision 1 of " + id, kFirstRevisionMs);
+  const std::string work = U8(CJobFileManager::Download(StoredRecord(id), -1, kTrue));
+  EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 1);
+  HoldJobs(model_.get(), K2Vector<CQZJobTO>{StoredRecord(id)});
+  WriteFile(work, edit);
+  return work;
 }
 
 PMString ProcessTest::UserFile(const std::string& name, const std::string& bytes) {

@@ -132,6 +132,20 @@ class DocumentProcessTest : public ProcessTest {
   void SetUp() override;
   void TearDown() override;
 
+  // When the held jobs below were first revised on the server.
+  static constexpr int64_t kFirstRevisionMs = 1767225600000LL;
+
+  // The bytes of a fresh layout document.
+  std::string LayoutBytes();
+  // A layout job the user holds at revision 1, checked out here: its working
+  // file and the file's record of revision 1. Answers the working file.
+  std::string CheckedOutLayout(const std::string& id);
+  // The person edits the layout (open, or opened for it) and saves it.
+  void EditLayout(const std::string& id, const std::string& text);
+  // A story job the user holds at revision 1, downloaded here with its
+  // record, then edited. Answers the working file.
+  std::string CheckedOutStory(const std::string& id, const std::string& edit);
+
   InterfacePtr<IQZJobsModel> model_;
   InterfacePtr<IDocumentList> documents_;
 };

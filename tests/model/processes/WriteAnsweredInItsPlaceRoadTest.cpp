@@ -35,7 +35,6 @@ namespace {
 
 using qztest::ProcessRun;
 
-constexpr int64_t kFirstRevisionMs = 1767225600000LL;
 
 std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
@@ -51,38 +50,11 @@ qzserver::Fault ActedThen(int status, const std::string& location) {
 
 class WriteAnsweredInItsPlaceRoadTest : public qztest::DocumentProcessTest {
  protected:
-  // A story job the user holds at revision 1, downloaded here with its
-  // record, then edited. Answers the working file.
-  std::string CheckedOutStory(const std::string& id, const std::string& edit) {
-    PutHeldJob(id, "Job " + id, "S1");
-    Store().AddRevision(id, "story.txt", "revision 1 of " + id, kFirstRevisionMs);
-    const std::string work = U8(CJobFileManager::Download(StoredRecord(id), -1, kTrue));
-    EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, 1);
-    qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{StoredRecord(id)});
-    qztest::WriteFile(work, edit);
-    return work;
-  }
-
   // A layout job the user holds at revision 1, checked out here and edited.
   // Answers the working file.
-  std::string CheckedOutLayout(const std::string& id) {
-    PutHeldJob(id, "Job " + id, "S1");
-    {
-      const UIDRef doc = documents_->NewDoc(PMString("revision 1.indd"));
-      const PMString path = UserFile("revision 1.indd", "");
-      InterfacePtr<IQZMDocumentUtils> utils(QZServices::DocumentUtils());
-      EXPECT_TRUE(utils->SaveDocumentAs(doc, IDFile(path)));
-      CmdUtils::ProcessScheduledCmds();
-      EXPECT_TRUE(CJobFileManager::CloseDocument(doc, kFalse, K2::kSuppressUI));
-      Store().AddRevision(id, "page.indd", qztest::ReadFile(U8(path)), kFirstRevisionMs);
-    }
-    const std::string work = U8(CJobFileManager::Download(StoredRecord(id), -1, kTrue));
-    CQZJobTO job = StoredRecord(id);
-    UIDRef doc;
-    EXPECT_EQ(job.Open(doc, job.GetLocalFile(), 0, K2::kSuppressUI), 0);
-    InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag("edit", PMString("edited"));
-    EXPECT_TRUE(CJobFileManager::SaveDocument(doc));
-    CmdUtils::ProcessScheduledCmds();
+  std::string EditedLayout(const std::string& id) {
+    const std::string work = CheckedOutLayout(id);
+    EditLayout(id, "edited");
     return work;
   }
 
@@ -121,7 +93,7 @@ TEST_F(WriteAnsweredInItsPlaceRoadTest, ACheckInTheServerCarriedOutIsToldAsCheck
       SCOPED_TRACE(std::string(road.name) + ", " + answer.name);
       const std::string id = std::to_string(9500 + n++);
       const bool layout = road.kind == Kind::kLayout;
-      const std::string work = layout ? CheckedOutLayout(id) : CheckedOutStory(id, "edited " + id);
+      const std::string work = layout ? EditedLayout(id) : CheckedOutStory(id, "edited " + id);
       server_->ClearFaults();
       server_->SetFault(road.path, answer.fault);
       server_->ClearRequests();
