@@ -64,6 +64,17 @@ class JobDetailsCreateRoadTest : public qztest::LoggedInTest {
     QZExternalHost::SetAddress(PMString());
   }
 
+  // The host started, the user logged in through the login dialog, and the
+  // first jobs panel, in `panel`.
+  static void StartAndLogIn(IControlView** panel) {
+    HostStartup::Startup();
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
+    qzuitest::LogInThroughTheLoginDialog();
+    *panel = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
+    ASSERT_TRUE(*panel);
+  }
+
   // The server's job of that name, if it has one.
   std::optional<qzserver::StoredJob> StoredNamed(const std::string& name) {
     for (const qzserver::StoredJob& job : server_->Jobs().All())
@@ -82,12 +93,8 @@ class JobDetailsCreateRoadTest : public qztest::LoggedInTest {
 };
 
 TEST_F(JobDetailsCreateRoadTest, AJobCreatedThroughTheDialogShowsInTheJobsPanelsTree) {
-  HostStartup::Startup();
-  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
-  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
-  qzuitest::LogInThroughTheLoginDialog();
-  IControlView* panel = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
-  ASSERT_TRUE(panel);
+  IControlView* panel = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn(&panel));
   InterfacePtr<IQZJobsModel> model(panel, IID_IQZJOBSMODEL);
   ASSERT_TRUE(model);
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return model->GetJobCount(PMString(), kFalse) > 0; }, 5000))
@@ -171,12 +178,8 @@ TEST_F(JobDetailsCreateRoadTest, AChildJobWhoseCreationReplyWasLostIsFinishedOnc
       // Last: a failure here logs the user out.
       {"a redirect to nowhere after the server acted", "acted,redirect=307:http://127.0.0.1:1/gone,times=1", true},
   };
-  HostStartup::Startup();
-  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
-  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
-  qzuitest::LogInThroughTheLoginDialog();
-  IControlView* panel = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
-  ASSERT_TRUE(panel);
+  IControlView* panel = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn(&panel));
   const std::string path = (folder_.path() / "quay.txt").string();
   qztest::WriteFile(folder_.path() / "quay.txt", "quay notes\n");
   int turn = 0;
