@@ -54,4 +54,35 @@ bool Parse(rapidjson::Document& document, const char* data, size_t size, std::st
   return true;
 }
 
+const rapidjson::Value* Envelope(const rapidjson::Value& root) {
+  if (!root.IsObject()) return nullptr;
+  const auto wrapped = root.FindMember("serverResponse");
+  const rapidjson::Value* envelope = wrapped != root.MemberEnd() ? &wrapped->value : &root;
+  return envelope->IsObject() ? envelope : nullptr;
+}
+
+namespace {
+const rapidjson::Value* Member(const rapidjson::Value& object, const char* name) {
+  if (!object.IsObject()) return nullptr;
+  const auto member = object.FindMember(name);
+  return member == object.MemberEnd() ? nullptr : &member->value;
+}
+}  // namespace
+
+std::string MemberText(const rapidjson::Value& object, const char* name) {
+  const rapidjson::Value* value = Member(object, name);
+  if (!value) return std::string();
+  if (value->IsString()) return std::string(value->GetString(), value->GetStringLength());
+  if (value->IsBool()) return value->GetBool() ? "true" : "false";
+  return std::string();
+}
+
+std::string MemberCodeText(const rapidjson::Value& object, const char* name) {
+  const rapidjson::Value* value = Member(object, name);
+  if (!value) return std::string();
+  if (value->IsString()) return std::string(value->GetString(), value->GetStringLength());
+  if (value->IsInt64()) return std::to_string(value->GetInt64());
+  return std::string();
+}
+
 }  // namespace qzjson

@@ -24,4 +24,18 @@ inline bool Parse(rapidjson::Document& document, const std::string& text, std::s
   return Parse(document, text.data(), text.size(), error);
 }
 
+// The server's envelope in a parsed reply: the object the root wraps as
+// "serverResponse", or else the root itself. Chosen by the reply's
+// structure, so a root-level reply whose message mentions the word is not
+// misread. Null when the envelope is no object.
+const rapidjson::Value* Envelope(const rapidjson::Value& root);
+
+// A member of `object` as text: strings as they are, booleans as "true" or
+// "false"; "" for anything else or a missing member.
+std::string MemberText(const rapidjson::Value& object, const char* name);
+
+// A code member of `object` as text (servers send "errCode" either way): a
+// string as it is, an integer in decimal; "" for anything else.
+std::string MemberCodeText(const rapidjson::Value& object, const char* name);
+
 }  // namespace qzjson

@@ -1,6 +1,7 @@
 // The jobs model's lists: fetching, building, sorting and emptying them, and the view they are fetched for.
 #include "CQZJobsModel.h"
 #include "CQZMXmlUtils.h"
+#include "QZJson.h"
 #include "QZLogRedaction.h"
 #include "QZServices.h"
 #include "QuzaraException.h"
@@ -56,13 +57,14 @@ void CQZJobsModel::CreateFromHierarchy_JSON(const PMString& reply) {
   ModelLogInfo(ClassName(), "CreateFromHierarchy_JSON", PMString());
   rapidjson::Document document;
   const std::string text = reply.GetUTF8String();
+  // Parsed without the depth guard: a deep tree keeps its first levels
+  // (the job reader bounds its own depth) rather than being refused whole.
   document.Parse(text.c_str(), text.size());
   ClearLists();
-  if (document.HasParseError() || !document.IsObject()) return;
-  const auto response = document.FindMember("serverResponse");
-  if (response == document.MemberEnd() || !response->value.IsObject()) return;
-  const auto resultList = response->value.FindMember("resultList");
-  if (resultList == response->value.MemberEnd() || !resultList->value.IsArray()) return;
+  const rapidjson::Value* envelope = document.HasParseError() ? nullptr : qzjson::Envelope(document);
+  if (!envelope) return;
+  const auto resultList = envelope->FindMember("resultList");
+  if (resultList == envelope->MemberEnd() || !resultList->value.IsArray()) return;
   const auto& results = resultList->value;
   if (results.Empty() || !results[0].IsObject()) return;
   const auto children = results[0].FindMember("children");

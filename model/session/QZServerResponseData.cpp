@@ -12,16 +12,9 @@
 
 namespace {
 
-// The text of a member of the envelope: booleans as "true"/"false", strings as
-// they are, anything else (and a missing member or envelope) as "".
+// The text of a member of the envelope ("" for a missing member or envelope).
 PMString MemberText(const rapidjson::Value* envelope, const char* name) {
-  if (!envelope || !envelope->IsObject()) return PMString();
-  auto member = envelope->FindMember(name);
-  if (member == envelope->MemberEnd()) return PMString();
-  const rapidjson::Value& value = member->value;
-  if (value.IsBool()) return PMString(value.GetBool() ? "true" : "false");
-  if (value.IsString()) return PMString(std::string_view(value.GetString(), value.GetStringLength()));
-  return PMString();
+  return envelope ? PMString(qzjson::MemberText(*envelope, name)) : PMString();
 }
 
 PMString StringMember(const rapidjson::Value& object, const char* name) {
@@ -59,20 +52,12 @@ class QZServerResponseData : public CPMUnknown<IQZServerResponseData> {
       fMessage = qzjson::NestingDepth(bytes.data(), bytes.size()) > qzjson::kMaxJsonDepth ? PMString(error) : reply;
       return;
     }
-    // The envelope is chosen by the reply's structure: a root object with a
-    // "serverResponse" member wraps it, any other root is the envelope. A
-    // text search for the word would misread a root-level reply whose
-    // message merely mentions it.
-    const rapidjson::Value* envelope = &document;
-    if (document.IsObject()) {
-      auto member = document.FindMember("serverResponse");
-      if (member != document.MemberEnd()) envelope = &member->value;
-    }
+    const rapidjson::Value* envelope = qzjson::Envelope(document);
     fSuccess = MemberText(envelope, "success") == PMString("true");
     fMessage = MemberText(envelope, "message");
     fDetails = MemberText(envelope, "details");
     fQueryContext = MemberText(envelope, "queryContext");
-    if (!envelope || !envelope->IsObject()) return;
+    if (!envelope) return;
     auto results = envelope->FindMember("resultList");
     if (results == envelope->MemberEnd() || !results->value.IsArray()) return;
     for (const rapidjson::Value& entry : results->value.GetArray()) {

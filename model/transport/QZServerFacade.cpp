@@ -82,24 +82,6 @@ bool IsUnsentTransportError(CURLcode code) {
   }
 }
 
-// A JSON reply's envelope: its root, or the "serverResponse" it wraps, as
-// the session's reader of such replies takes it. Null when there is none.
-const rapidjson::Value* JsonEnvelope(const rapidjson::Document& document) {
-  if (!document.IsObject()) return nullptr;
-  const auto wrapped = document.FindMember("serverResponse");
-  const rapidjson::Value* envelope = wrapped != document.MemberEnd() ? &wrapped->value : &document;
-  return envelope->IsObject() ? envelope : nullptr;
-}
-
-// One member of a JSON envelope as text ("" when it has none).
-std::string JsonMemberText(const rapidjson::Value& envelope, const char* name) {
-  const auto member = envelope.FindMember(name);
-  if (member == envelope.MemberEnd()) return std::string();
-  if (member->value.IsString()) return std::string(member->value.GetString(), member->value.GetStringLength());
-  if (member->value.IsInt64()) return std::to_string(member->value.GetInt64());
-  return std::string();
-}
-
 // The error code of the server's own envelope, XML or JSON; -1 for any
 // other reply, or one that names none.
 int32 EnvelopeErrorCode(const std::string& reply) {
@@ -107,8 +89,8 @@ int32 EnvelopeErrorCode(const std::string& reply) {
   if (reply[0] != '{') return CQZMXmlUtils::GetErrorCode(PMString::Verbatim(reply));
   rapidjson::Document document;
   if (!qzjson::Parse(document, reply)) return -1;
-  const rapidjson::Value* envelope = JsonEnvelope(document);
-  const std::string code = envelope ? JsonMemberText(*envelope, "errCode") : std::string();
+  const rapidjson::Value* envelope = qzjson::Envelope(document);
+  const std::string code = envelope ? qzjson::MemberCodeText(*envelope, "errCode") : std::string();
   return code.empty() ? -1 : PMString::Verbatim(code).GetAsNumber();
 }
 
@@ -823,8 +805,8 @@ std::string QZServerFacade::GetForbiddenErrorResponse(const std::string& default
 
 std::string QZServerFacade::JsonRefusalReply(const std::string& reply, int32 status) {
   rapidjson::Document document;
-  const rapidjson::Value* envelope = qzjson::Parse(document, reply) ? JsonEnvelope(document) : nullptr;
-  PMString message = envelope ? PMString::Verbatim(JsonMemberText(*envelope, "message")) : PMString();
+  const rapidjson::Value* envelope = qzjson::Parse(document, reply) ? qzjson::Envelope(document) : nullptr;
+  PMString message = envelope ? PMString::Verbatim(qzjson::MemberText(*envelope, "message")) : PMString();
   if (message.IsEmpty()) {
     message = Key("0x1a4f00kHTTPServerErrorKey");
     message.Append(NumberText(status));
