@@ -30,9 +30,13 @@ PMString SetProfile(IQZJobsModel& model, const PMString& className, const PMStri
   const PMString reply = SaveProfileDetails(className, jobID, profileID);
   if (!CQZMXmlUtils::IsSuccess(reply)) {
     // An empty message reads as success to the caller: a refusal without a
-    // text (or no reply at all) still answers an error.
-    const PMString message = CQZMXmlUtils::GetMessage(reply);
-    return message.IsEmpty() ? PMString("0x1a4f00kCommunicatingErrorKey") : message;
+    // text (or no reply at all) still answers an error. The answer is what
+    // the person reads, as it stands: the server's words, or ours from the
+    // table, never a key (the dialog that shows it takes it as it is).
+    PMString message = CQZMXmlUtils::GetMessage(reply);
+    if (message.IsEmpty()) message = HostStrings::Translate("0x1a4f00kCommunicatingErrorKey");
+    message.SetTranslatable(kFalse);
+    return message;
   }
   const K2Vector<CQZJobTO> jobs = model.BuildJobTOArray(reply);
   if (!jobs.empty()) model.UpdateJobs(K2Vector<CQZJobTO>{jobs[0]});

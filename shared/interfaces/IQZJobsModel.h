@@ -573,7 +573,9 @@ class IQZJobsModel : public IPMUnknown {
   // The server's reply to giving the job the profile, not judged.
   virtual PMString SaveProfileDetails(const PMString& jobID, const PMString& profileID) = 0;
   // Empty when the server took the profile (the job is updated here at once
-  // and in the other models by the broadcast); else the server's message.
+  // and in the other models by the broadcast); else the words that say why,
+  // to be shown as they stand: the server's message, or the model's own
+  // when the server gave none.
   virtual PMString SetProfile(const PMString& jobID, const PMString& profileID) = 0;
   // The link, or the frame a link feeds, is leaving its managed layout: the
   // panels are told that the layout's jobs changed.

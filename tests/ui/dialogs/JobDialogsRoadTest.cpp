@@ -15,6 +15,7 @@
 #include "CJobsUIUtils.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
+#include "FaultSchedule.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
@@ -194,6 +195,43 @@ TEST_F(JobDialogsRoadTest, SetProfileSendsTheChosenProfileAndNothingForNoneOrThe
   ASSERT_EQ(sent.size(), 1u) << dump;
   EXPECT_EQ(Item(sent[0], "jobIdentifier"), job.GetUTF8String());
   EXPECT_EQ(Item(sent[0], "dnaIdentifier"), "P-IMG") << Item(sent[0], "dnaIdentifier");
+}
+
+// A refused profile is told in words: the server's when it gave some, and
+// ours when its refusal came without, never the key of ours.
+TEST_F(JobDialogsRoadTest, ARefusedProfileIsToldInWordsWhetherOrNotTheServerGaveSome) {
+  // The model plug-in's words, as its loading registers them.
+  qzuitest::RegisterModelStrings();
+  const PMString job = FirstJob();
+  SelectJobs({job});
+  const struct {
+    const char* name;
+    const char* fault;
+    const char* told;
+  } cases[] = {
+      {"the server's words", "envelope=4711:The job's status keeps its profile", "The job's status keeps its profile"},
+      {"a refusal without words", "envelope=4711:", "There was a problem communicating with the server."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qzserver::ScheduledFault scheduled;
+    std::string error;
+    ASSERT_TRUE(qzserver::ParseFaultEntry(std::string("/home/rest/job/setDNA.xml=") + c.fault + ",times=1",
+                                          &scheduled, &error))
+        << error;
+    server_->SetFault(scheduled.path, scheduled.fault);
+    std::string told;
+    Choose(kSetProfileAction, kQZUISetProfileForJobDialogRsrcID, [&] {
+      ASSERT_TRUE(HostUIUser::Choose(kQZUIProfileDropDownWidgetID, PMString("Image")));
+      HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, [&] {
+                               told = HostUIUser::FrontDialogText();
+                               ASSERT_TRUE(HostUIUser::PressOK());
+                             }});
+      ASSERT_TRUE(HostUIUser::PressOK());
+    });
+    EXPECT_EQ(RequestsTo("/home/rest/job/setDNA.xml").size(), 1u);
+    EXPECT_EQ(told, c.told);
+  }
 }
 
 TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked) {
