@@ -306,6 +306,8 @@ const bool gPanelInputRegistered = [] {
         {{IID_ICONTROLVIEW, kJobInfoPanelControlViewImpl}, subject, parent, panel,
          {IID_IPANORAMA, kJobInfoPanelPanoramaImpl}, {IID_IEVENTHANDLER, kJobInfoPanelEHImpl},
          {IID_IOBSERVER, kJobInfoPanelObserverImpl}}},
+       {kQZUIDetailPaneBoss, "kQZUIDetailPaneBoss",
+        {{IID_ICONTROLVIEW, kQZUIDetailPaneControlViewImpl}, subject, parent, panel}},
        {kQZUIRemarksPanelViewBoss, "kQZUIRemarksPanelViewBoss",
         {{IID_ICONTROLVIEW, kQZUIRemarksPanelControlViewImpl}, subject, parent, panel}},
        {kQZUIRemarksReplyPanelViewBoss, "kQZUIRemarksReplyPanelViewBoss",

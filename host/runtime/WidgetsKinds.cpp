@@ -165,12 +165,29 @@ class SplitterControl : public CPMUnknown<ISplitterControl> {
   static int32 Extent(const ISplitterPanelControlData& data, const PMRect& frame) {
     return WidgetsKindsWhole(data.GetOrientation() ? frame.Width() : frame.Height());
   }
+  // The least extent a pane's view allows along the splitter's axis (0 for
+  // a pane of any size, or one not shown).
+  static int32 Least(IControlView* pane, const ISplitterPanelControlData& data) {
+    if (!pane || !pane->IsVisible()) return 0;
+    const PMPoint least = pane->ConstrainDimensions(PMPoint(0, 0));
+    return std::max(WidgetsKindsWhole(data.GetOrientation() ? least.X() : least.Y()), 0);
+  }
+  // Within the frame, and each shown pane at least as large as its view
+  // allows: dragged past that, a pane laid out rows that need a width
+  // (a label, a value, a button at the right) narrower than they fit, and
+  // its buttons slid over its texts. Where the frame holds less than both
+  // need, the second pane keeps its least.
   int32 Clamp(int32 position, const ISplitterPanelControlData& data) const {
     InterfacePtr<IControlView> view(this, IID_ICONTROLVIEW);
     const int32 extent = view ? Extent(data, view->GetFrame()) : 0;
     // A frame not laid out yet takes the position as it is.
     if (extent <= 0) return std::max(position, 0);
-    return std::clamp(position, 0, std::max(extent - static_cast<int32>(ISplitterPanelControlData::kDividerSize), 0));
+    InterfacePtr<IPanelControlData> panes(this, IID_IPANELCONTROLDATA);
+    IControlView* first = panes && panes->Length() > 0 ? panes->GetWidget(0) : nullptr;
+    IControlView* second = panes && panes->Length() > 1 && data.IsSecondPaneShown() ? panes->GetWidget(1) : nullptr;
+    const int32 last =
+        std::max(extent - static_cast<int32>(ISplitterPanelControlData::kDividerSize) - Least(second, data), 0);
+    return std::clamp(position, std::min(Least(first, data), last), last);
   }
 };
 CREATE_PMINTERFACE(SplitterControl, kSplitterControlImpl)

@@ -497,6 +497,7 @@ constexpr ImplementationID kJobInfoPanelEHImpl{0x1AA11E};
 constexpr ImplementationID kJobInfoPanelPanoramaImpl{0x1AA11D};
 constexpr ImplementationID kJobInfoPanelObserverImpl{0x1AA11C};
 constexpr ImplementationID kQZUJobsPanelControlViewImpl{0x1AA120};
+constexpr ImplementationID kQZUIDetailPaneControlViewImpl{0x1AA1FA};
 constexpr ImplementationID kJobsTreePanelControlDataImpl{0x1AA132};
 constexpr ImplementationID kSearchBoxEventHandlerImpl{0x1AA128};
 constexpr ImplementationID kQZUIToolTipImpl{0x1AA12B};
@@ -527,6 +528,8 @@ constexpr ClassID kQZUIToolBarIconBoss{0x1AA2E7};
 constexpr ClassID kQZUIRemarksPanelViewBoss{0x1AA2E8};
 constexpr ClassID kQZUIRemarksReplyPanelViewBoss{0x1AA2E9};
 constexpr ClassID kQZUIIdleMouseWatcherBoss{0x1AA2EA};
+// A jobs panel's detail pane: a panel no narrower than its rows fit.
+constexpr ClassID kQZUIDetailPaneBoss{0x1AA2EC};
 // A column header over a list whose rows place their cells by frame (the
 // versions dialog's): its columns stay where the rows' cells are.
 constexpr ClassID kQZUIFixedColumnHeaderBoss{0x1AA2EB};

@@ -1,8 +1,11 @@
 // The job info panel of a jobs panel's detail pane scrolls vertically only,
-// by 20 points a step, as far as the detail pane's content reaches; and the
-// jobs panel keeps to its size limits. The arithmetic is
+// by 20 points a step, as far as the detail pane's content reaches; the
+// jobs panel keeps to its size limits, and the pane, beside the tree, to the
+// width its rows fit. The arithmetic is
 // QZJobInfoPanelLogic's; these are the host's views, handler, panorama and
 // observer around it.
+#include <algorithm>
+
 #include "CPanorama.h"
 #include "ComponentModel.h"
 #include "DVControlView.h"
@@ -16,6 +19,7 @@
 #include "ISubject.h"
 #include "IWidgetParent.h"
 #include "InterfacePtr.h"
+#include "QZDetailPaneSections.h"
 #include "QZJobInfoPanelLogic.h"
 #include "QZUIColumnHeaderIDs.h"
 #include "QZUIID.h"
@@ -140,9 +144,24 @@ class CJobsPanelControlView : public CIDErasablePanelView {
   }
 };
 
+// The detail pane's view: never narrower than the info panel's least width
+// and its scroll bar, which the splitter asks of it as the person drags the
+// divider and as the panel narrows. Narrower, the rows' values had no room left between their names
+// and the buttons bound to the right edge: the job's name shrank to nothing
+// and Rename slid over it and over the row's name.
+class CQZUIDetailPaneControlView : public DVPanelView {
+ public:
+  using DVPanelView::DVPanelView;
+  PMPoint ConstrainDimensions(const PMPoint& dimensions) const override {
+    constexpr int32 kLeast = QZDetailPaneSections::kMinPaneWidth + QZDetailPaneSections::kInfoScrollBarWidth;
+    return PMPoint(std::max(dimensions.X().GetValue(), double(kLeast)), dimensions.Y());
+  }
+};
+
 }  // namespace
 
 CREATE_PMINTERFACE(CJobInfopanelControlView, kJobInfoPanelControlViewImpl)
+CREATE_PMINTERFACE(CQZUIDetailPaneControlView, kQZUIDetailPaneControlViewImpl)
 CREATE_PMINTERFACE(CQZUIJobInfoPanelEH, kJobInfoPanelEHImpl)
 CREATE_PMINTERFACE(CQZUIJobInfoPanelPanorama, kJobInfoPanelPanoramaImpl)
 CREATE_PMINTERFACE(CQZUIJobInfoPanelObserver, kJobInfoPanelObserverImpl)

@@ -12,6 +12,8 @@ namespace QZDetailPaneSections {
 constexpr int32 kCollapsedHeight = 25;
 constexpr int32 kNoteGap = 10;
 constexpr int32 kMinPaneWidth = 280;
+// The job info panel's scroll bar, at the pane's right beside the panel.
+constexpr int32 kInfoScrollBarWidth = 12;
 constexpr int32 kDefaultPanelWidth = 485;
 constexpr int32 kDefaultPanelHeight = 293;
 

@@ -43,7 +43,7 @@ constexpr int32 kSplitterTop = 54;
 constexpr int32 kPaneWidth = QZDetailPaneLayout::kBesideExtent - ISplitterPanelControlData::kDividerSize;
 constexpr int32 kPaneHeight = kPanelHeight - kSplitterTop;
 // The job info panel fills the pane beside its scroll bar.
-constexpr int32 kInfoScrollBarWidth = 12;
+constexpr int32 kInfoScrollBarWidth = QZDetailPaneSections::kInfoScrollBarWidth;
 constexpr int32 kInfoPanelWidth = kPaneWidth - kInfoScrollBarWidth;
 
 WidgetSpec QZUIPanelResourcesAt(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
@@ -182,6 +182,8 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   // scroll bar, filling it whatever size the splitter gives it.
   WidgetSpec pane = QZUIPanelResourcesAt(Widget(WidgetKind::kPanel, kQZUIDetailPaneWidgetID), 0, 0, kPaneWidth, kPaneHeight);
   pane.visible = kFalse;
+  // Its view keeps the splitter from making it narrower than its rows fit.
+  pane.boss = kQZUIDetailPaneBoss;
   pane.children.push_back(DetailPaneSections());
   pane.children.push_back(QZUIPanelResourcesBound(
       QZUIPanelResourcesAt(Widget(WidgetKind::kScrollBar, kQZUIJobInfoScrollBarWidgetID), kInfoPanelWidth, 0, kPaneWidth, kPaneHeight),

@@ -4,6 +4,7 @@
 // back end offscreen (where every event goes through Qt's input first).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -1061,6 +1062,92 @@ TEST_F(WidgetKindsTest, BoundChildrenFollowTheirPanelsResizeAndTheirViewsHearIt)
   fresh->SetFrame(PMRect(0, 0, 300, 200));
   InterfacePtr<IPanelControlData> freshChildren(fresh.get(), IID_IPANELCONTROLDATA);
   EXPECT_EQ(freshChildren->FindWidget(0x1C0169)->GetFrame(), PMRect(5, 5, 45, 25));
+}
+
+// A pane whose view allows it no less than 120 across.
+constexpr ClassID kLeastPaneBoss{0x7E0162};
+constexpr ImplementationID kLeastPaneViewImpl{0x7E0163};
+class LeastPaneView : public DVControlView {
+ public:
+  using DVControlView::DVControlView;
+  PMPoint ConstrainDimensions(const PMPoint& size) const override {
+    return PMPoint(std::max(size.X().GetValue(), 120.0), size.Y());
+  }
+};
+CREATE_PMINTERFACE(LeastPaneView, kLeastPaneViewImpl)
+const bool gLeastPaneTable = [] {
+  ComponentRegistry::RegisterBossTable(
+      "UITestKindsLeastPane", {{kLeastPaneBoss,
+                                "kLeastPaneBoss",
+                                {{IID_ICONTROLVIEW, kLeastPaneViewImpl},
+                                 {IID_ISUBJECT, kSubjectImpl},
+                                 {IID_IWIDGETPARENT, kWidgetParentImpl},
+                                 {IID_IPANELCONTROLDATA, kPanelControlDataImpl}}}});
+  return true;
+}();
+
+// The divider moved towards a pane whose view has a least width (as a drag
+// moves it, step by step) stops where the pane keeps it, on either side, and
+// the splitter made narrower takes the rest off the other pane. Its least
+// width counts only beside the other pane and while it shows.
+TEST_F(WidgetKindsTest, TheDividerLeavesEachPaneTheLeastItsViewAllows) {
+  constexpr WidgetID kSplit = 0x1C0170, kPaneA = 0x1C0171, kPaneB = 0x1C0172;
+  const struct {
+    const char* name;
+    bool leastFirst;  // the first pane has the least width (else the second)
+    bool beside;
+    bool leastShown;
+    int32 movedTo;
+    int32 stops;
+  } cases[] = {
+      {"towards the second pane", false, true, true, 5000, 300 - 6 - 120},
+      {"towards the first pane", true, true, true, 0, 120},
+      {"above and below, where its width does not count", false, false, true, 5000, 200 - 6},
+      {"the pane hidden", false, true, false, 5000, 300 - 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WidgetSpec root = Framed(WidgetKind::kPanel, 0x1C016F, PMRect(0, 0, 300, 200));
+    WidgetSpec split = Framed(WidgetKind::kSplitter, kSplit, PMRect(0, 0, 300, 200));
+    split.children = {Widget(WidgetKind::kPanel, kPaneA), Widget(WidgetKind::kPanel, kPaneB)};
+    WidgetSpec& least = split.children[c.leastFirst ? 0 : 1];
+    least.boss = kLeastPaneBoss;
+    least.visible = c.leastShown ? kTrue : kFalse;
+    root.children = {split};
+    InterfacePtr<IControlView> panel(HostWidgets::CreateWidget(root));
+    ASSERT_TRUE(panel);
+    InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+    IControlView* splitter = children->FindWidget(kSplit);
+    InterfacePtr<ISplitterPanelControlData> data(splitter, IID_ISPLITTERPANELCONTROLDATA);
+    InterfacePtr<ISplitterControl> control(splitter, IID_ISPLITTERCONTROL);
+    ASSERT_TRUE(data && control);
+    data->SetOrientation(c.beside ? kTrue : kFalse);
+    control->SetSplitterPosition(150);
+    control->Layout(kTrue, kFalse);
+    control->SetSplitterPosition(c.movedTo);
+    control->Layout(kTrue, kFalse);
+    EXPECT_EQ(data->GetSplitterPosition(), c.stops);
+  }
+
+  // Narrowed with the second pane at its least, the first gives way.
+  WidgetSpec root = Framed(WidgetKind::kPanel, 0x1C016F, PMRect(0, 0, 300, 200));
+  WidgetSpec split = Framed(WidgetKind::kSplitter, kSplit, PMRect(0, 0, 300, 200));
+  split.binding = kBindAll;
+  split.children = {Widget(WidgetKind::kPanel, kPaneA), Widget(WidgetKind::kPanel, kPaneB)};
+  split.children[1].boss = kLeastPaneBoss;
+  root.children = {split};
+  InterfacePtr<IControlView> panel(HostWidgets::CreateWidget(root));
+  ASSERT_TRUE(panel);
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  InterfacePtr<ISplitterPanelControlData> data(children->FindWidget(kSplit), IID_ISPLITTERPANELCONTROLDATA);
+  InterfacePtr<ISplitterControl> control(children->FindWidget(kSplit), IID_ISPLITTERCONTROL);
+  ASSERT_TRUE(data && control);
+  data->SetOrientation(kTrue);
+  control->SetSplitterPosition(5000);
+  control->Layout(kTrue, kFalse);
+  panel->Resize(PMPoint(250, 200));
+  EXPECT_EQ(data->GetSplitterPosition(), 250 - 6 - 120);
+  EXPECT_EQ(children->FindWidget(kPaneB)->GetFrame().Width(), 120);
 }
 
 // A panel made narrower (lower) for a moment than its stretched children

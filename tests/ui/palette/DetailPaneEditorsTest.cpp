@@ -3,6 +3,7 @@
 // edit buttons' rules, on a jobs panel made from its resource.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "QZCustomMetaDataMerge.h"
 #include "QZDetailPaneActions.h"
 #include "QZDetailPaneIDs.h"
+#include "QZDetailPaneSections.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
@@ -482,11 +484,15 @@ TEST_F(DetailPaneEditorsTest, RowsAndTheirEditorsFollowThePanesWidth) {
   };
   const PMRect first = panel_->GetFrame();
   const double wide = container->GetFrame().Width().GetValue();
-  for (double change : {-20.0, 60.0, 0.0}) {
+  // Wider, narrower again, and narrower than at first: beside the tree the
+  // pane keeps the width its rows fit, and a panel made narrower than that
+  // takes the rest off the tree (last, as the tree then keeps its place).
+  for (double change : {60.0, 20.0, 0.0, -20.0}) {
     SCOPED_TRACE(change);
     panel_->SetFrame(PMRect(first.Left(), first.Top(), first.Right() + change, first.Bottom()));
     const double width = container->GetFrame().Width().GetValue();
-    ASSERT_NEAR(width, wide + change, 0.5) << "the rows' panel follows the panel";
+    const double least = QZDetailPaneSections::kMinPaneWidth;
+    ASSERT_NEAR(width, std::max(wide + change, least), 0.5) << "the rows' panel follows the panel";
     for (int32 i = 0; i < rows->Length(); ++i)
       EXPECT_NEAR(rows->GetWidget(i)->GetFrame().Width().GetValue(), width, 0.5) << "row " << i;
     within(container, "rows");

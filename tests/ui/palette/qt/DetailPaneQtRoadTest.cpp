@@ -6,7 +6,9 @@
 // where a person can read it, the pane scrolled to it when the list has grown
 // past the part shown. Each section's open or close toggle has the
 // section's name beside it; in edit mode Save and Cancel stand apart, each
-// wide enough for its word and inside the pane.
+// wide enough for its word and inside the pane. However far a person drags
+// the divider towards the tree's side, the job's name still reads (whole or
+// cut short with an ellipsis) beside its Rename button.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,7 +17,9 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,7 @@
 #include "IActionComponent.h"
 #include "IActiveContext.h"
 #include "IPanelControlData.h"
+#include "ISplitterPanelControlData.h"
 #include "IStartupShutdownService.h"
 #include "QZDetailPaneIDs.h"
 #include "QZJobsTONodeID.h"
@@ -47,6 +52,8 @@ const char* const kWorld = R"(<world>
          assigneeName="Demo User" file="tide.txt">t</job>
     <job id="8102" name="Pier Notes" profile="P-ART" status="S1" statusName="Draft" assignee="1"
          assigneeName="Demo User" file="pier.txt">pier notes</job>
+    <job id="8103" name="Harbour Wall Repairs: Winter Schedule for the Western Quay" profile="P-ART" status="S1"
+         statusName="Draft" assignee="1" assigneeName="Demo User" file="wall.txt">w</job>
   </jobs>
 </world>)";
 
@@ -68,6 +75,16 @@ std::string LabelOf(QWidget* row) {
 QWidget* Drawn(QWidget* widget) {
   if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return box->viewport();
   return widget;
+}
+
+// Where a label draws its text: as wide as the text it shows, within its
+// contents and aligned as it aligns them.
+QRect TextDrawn(QLabel* label, QWidget* in) {
+  const QRect inside = label->contentsRect();
+  const QSize text(std::min(label->fontMetrics().horizontalAdvance(label->text()), inside.width()), inside.height());
+  const QRect drawn =
+      QStyle::alignedRect(label->layoutDirection(), label->alignment() & Qt::AlignHorizontal_Mask, text, inside);
+  return QRect(label->mapTo(in, drawn.topLeft()), drawn.size());
 }
 
 class DetailPaneQtRoadTest : public qztest::LoggedInTest {
@@ -323,6 +340,93 @@ TEST_F(DetailPaneQtRoadTest, TheNamesButtonsReadWholeClearOfTheName) {
         EXPECT_GE(rectOf(button).left() - rectOf(buttons[i - 1]).right(), 3) << "the buttons touch";
       }
     }
+  }
+}
+
+// The divider dragged towards the tree's side as far as a person may: the
+// job's name, short or long, reads beside Rename (whole, or its beginning
+// and an ellipsis), and Rename lies whole in the pane, clear of the name and
+// of the row's own name; renamed there, Save and x stand whole beside the
+// name's box. Dragged narrower than its rows fit, the pane showed the name as
+// a bare ellipsis, then nothing, and Rename slid over the row's name and out
+// of the pane.
+TEST_F(DetailPaneQtRoadTest, TheNameReadsBesideRenameHoweverFarTheDividerIsDragged) {
+  qzuitest::StartedFilterPanel started;
+  ASSERT_NO_FATAL_FAILURE(ShowTidesMetaData(started));
+  IJobsPanelController* controller = started.controller.get();
+  IControlView* splitter = controller->GetWidgetControlView(kQZUIDetailSplitterWidgetID);
+  ASSERT_NE(splitter, nullptr);
+  InterfacePtr<ISplitterPanelControlData> split(splitter, IID_ISPLITTERPANELCONTROLDATA);
+  ASSERT_TRUE(split && split->GetOrientation()) << "the pane shows beside the tree";
+  const int32 splitterWidth = int32(splitter->GetFrame().Width().GetValue());
+  const auto rectIn = [](QWidget* widget, QWidget* in) {
+    return QRect(widget->mapTo(in, QPoint(0, 0)), widget->size());
+  };
+  // Whole in the pane and wide enough for its word.
+  const auto expectWhole = [&](QPushButton* button, QWidget* pane) {
+    SCOPED_TRACE(button->text().toStdString());
+    EXPECT_TRUE(pane->rect().contains(rectIn(button, pane)))
+        << "at " << rectIn(button, pane).left() << " to " << rectIn(button, pane).right() << " of a pane "
+        << pane->width() << " wide";
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width()) << "its word is cut";
+  };
+
+  // The widths the person drags the pane to (none: as it first shows).
+  const int32 paneWidths[] = {0, 200, 100, 40};
+  const struct {
+    const char* id;
+    const char* name;
+  } jobs[] = {{"8101", "Tide Tables"}, {"8103", "Harbour Wall Repairs: Winter Schedule for the Western Quay"}};
+  for (int32 paneWidth : paneWidths) {
+    SCOPED_TRACE("the pane dragged to " + std::to_string(paneWidth));
+    if (paneWidth > 0) {
+      ASSERT_TRUE(HostUIUser::DragSplitter(kQZUIDetailSplitterWidgetID,
+                                           splitterWidth - ISplitterPanelControlData::kDividerSize - paneWidth,
+                                           started.panel));
+    }
+    for (const auto& job : jobs) {
+      SCOPED_TRACE(job.name);
+      ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID,
+                                             {QZJobsTONodeID::Create(Listed(started.model.get(), job.id))},
+                                             started.panel));
+      QApplication::processEvents();
+      QWidget* pane = ShownWidget(kQZUIDetailPaneWidgetID);
+      ASSERT_NE(pane, nullptr);
+      auto* name = qobject_cast<QLabel*>(ShownWidget(qzdetail::kJobNameWidgetID));
+      auto* rename = qobject_cast<QPushButton*>(ShownWidget(qzdetail::kEditNameWidgetID));
+      ASSERT_NE(name, nullptr) << "the job's name is not shown";
+      ASSERT_NE(rename, nullptr) << "Rename is not shown";
+      // The name whole, or its beginning and an ellipsis; never the
+      // ellipsis alone, nor nothing.
+      const QString shown = name->text(), whole = QString::fromUtf8(job.name);
+      const bool cutShort = shown.size() > 1 && shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1));
+      EXPECT_TRUE(shown == whole || cutShort)
+          << "the name reads \"" << shown.toStdString() << "\" in a label " << name->width() << " wide";
+      expectWhole(rename, pane);
+      EXPECT_FALSE(rectIn(rename, pane).intersects(TextDrawn(name, pane))) << "Rename lies over the job's name";
+      QWidget* row = ShownWidget(qzdetail::kNameRowWidgetID);
+      ASSERT_NE(row, nullptr);
+      for (QLabel* label : row->findChildren<QLabel*>())
+        if (label != name && label->isVisible() && !label->text().isEmpty()) {
+          EXPECT_FALSE(rectIn(rename, pane).intersects(TextDrawn(label, pane)))
+              << "Rename lies over \"" << label->text().toStdString() << "\"";
+        }
+    }
+  }
+
+  // Renamed at the narrowest: the box, then Save and x, each whole.
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditNameWidgetID, started.panel));
+  QApplication::processEvents();
+  QWidget* pane = ShownWidget(kQZUIDetailPaneWidgetID);
+  ASSERT_NE(pane, nullptr);
+  QWidget* box = ShownWidget(qzdetail::kJobNameEditWidgetID);
+  auto* save = qobject_cast<QPushButton*>(ShownWidget(qzdetail::kSaveNameWidgetID));
+  auto* cancel = qobject_cast<QPushButton*>(ShownWidget(qzdetail::kCancelNameWidgetID));
+  ASSERT_TRUE(box && save && cancel) << "the name's box, Save and x show while renaming";
+  EXPECT_GT(box->width(), 0) << "the name's box has no room";
+  for (QPushButton* button : {save, cancel}) {
+    expectWhole(button, pane);
+    EXPECT_FALSE(rectIn(button, pane).intersects(rectIn(box, pane))) << button->text().toStdString() << " over the box";
   }
 }
 
