@@ -8,6 +8,7 @@
 #include "ComponentModel.h"
 #include "HostClock.h"
 #include "ICommand.h"
+#include "IDataBase.h"
 #include "CIdleTaskThread.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZMProcessTask.h"
