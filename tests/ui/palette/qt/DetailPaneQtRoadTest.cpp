@@ -52,10 +52,19 @@ const char* const kWorld = R"(<world>
          assigneeName="Demo User" file="tide.txt">t</job>
     <job id="8102" name="Pier Notes" profile="P-ART" status="S1" statusName="Draft" assignee="1"
          assigneeName="Demo User" file="pier.txt">pier notes</job>
-    <job id="8103" name="Harbour Wall Repairs: Winter Schedule for the Western Quay" profile="P-ART" status="S1"
-         statusName="Draft" assignee="1" assigneeName="Demo User" file="wall.txt">w</job>
   </jobs>
 </world>)";
+
+// The world with a job whose name is far longer than the pane is wide: only
+// where a case needs it, as the tree cuts it short in every other picture.
+std::string WorldWithALongName() {
+  std::string world = kWorld;
+  world.insert(world.find("  </jobs>"),
+               R"(    <job id="8103" name="Harbour Wall Repairs: Winter Schedule for the Western Quay" profile="P-ART"
+         status="S1" statusName="Draft" assignee="1" assigneeName="Demo User" file="wall.txt">w</job>
+)");
+  return world;
+}
 
 QWidget* ShownWidget(WidgetID widgetID) {
   for (QWidget* widget : QApplication::allWidgets())
@@ -351,6 +360,8 @@ TEST_F(DetailPaneQtRoadTest, TheNamesButtonsReadWholeClearOfTheName) {
 // a bare ellipsis, then nothing, and Rename slid over the row's name and out
 // of the pane.
 TEST_F(DetailPaneQtRoadTest, TheNameReadsBesideRenameHoweverFarTheDividerIsDragged) {
+  const std::string world = WorldWithALongName();
+  ASSERT_NO_FATAL_FAILURE(LogInToNewServer([&](qzserver::StandInServer& server) { qzserver::InstallWorld(server, world); }));
   qzuitest::StartedFilterPanel started;
   ASSERT_NO_FATAL_FAILURE(ShowTidesMetaData(started));
   IJobsPanelController* controller = started.controller.get();
