@@ -32,10 +32,43 @@ extern char** environ;
 namespace qztest {
 namespace {
 
+// The environment the programs start in. Under the address checker a
+// program that loads the plug-ins (qzhost, qzdemo) carries none of the test
+// programs' own lists, so it is given what the scripts that run it give it
+// (tests/support/qzhost_sanitizers.sh): the leak checker of this compiler
+// crashes reading the dynamic thread-local storage the loader keeps for the
+// main thread with this C library (a script's creation whose reply a
+// gateway lost ended that way, its words all printed), so TLS is not taken
+// as a root, which can only report more, never hide a leak; and what the
+// loader keeps of a failed library lookup is its own.
+std::vector<std::string> ProgramEnvironment() {
+  static const TempDir folder;
+  static const std::string suppressions = [] {
+    WriteFile(folder / "lsan.supp", "leak:_dlerror_run\nleak:_dl_exception_create_format\n");
+    return (folder / "lsan.supp").string();
+  }();
+  std::vector<std::string> environment;
+  std::string leakOptions = "suppressions=" + suppressions + ":use_tls=0";
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string variable = *entry;
+    if (variable.rfind("LSAN_OPTIONS=", 0) == 0) {
+      leakOptions += ":" + variable.substr(std::string("LSAN_OPTIONS=").size());
+    } else {
+      environment.push_back(variable);
+    }
+  }
+  environment.push_back("LSAN_OPTIONS=" + leakOptions);
+  return environment;
+}
+
 // Starts the program; its standard output goes to stdoutFile when one is given.
 // With `withStderr` the error stream goes to the same file as the output.
 pid_t Spawn(const std::vector<std::string>& args, const std::string& stdoutFile = std::string(),
             bool withStderr = false) {
+  std::vector<std::string> environment = ProgramEnvironment();
+  std::vector<char*> envp;
+  for (auto& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   std::vector<char*> argv;
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -46,7 +79,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& stdoutFile 
     if (withStderr) posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   pid_t pid = -1;
-  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   return failed ? -1 : pid;
 }
