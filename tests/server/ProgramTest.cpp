@@ -32,32 +32,29 @@ extern char** environ;
 namespace qztest {
 namespace {
 
-// The environment the programs start in. Under the address checker a
-// program that loads the plug-ins (qzhost, qzdemo) carries none of the test
-// programs' own lists, so it is given what the scripts that run it give it
-// (tests/support/qzhost_sanitizers.sh): the leak checker of this compiler
-// crashes reading the dynamic thread-local storage the loader keeps for the
-// main thread with this C library (a script's creation whose reply a
-// gateway lost ended that way, its words all printed), so TLS is not taken
-// as a root, which can only report more, never hide a leak; and what the
-// loader keeps of a failed library lookup is its own.
-std::vector<std::string> ProgramEnvironment() {
-  static const TempDir folder;
-  static const std::string suppressions = [] {
-    WriteFile(folder / "lsan.supp", "leak:_dlerror_run\nleak:_dl_exception_create_format\n");
-    return (folder / "lsan.supp").string();
-  }();
+// The environment a program starts in. Under the address checker qzhost
+// and qzdemo, which load the plug-ins, carry none of the test programs' own
+// lists, so they are given what the scripts that run them give them
+// (tests/support/qzhost_sanitizers.sh, the list beside it): the leak checker
+// of this compiler crashes reading the dynamic thread-local storage the
+// loader keeps for the main thread with this C library (a script's creation
+// whose reply a gateway lost ended that way, its words all printed), so TLS
+// is not taken as a root, which can only report more, never hide a leak of
+// ours; what other libraries keep for the life of the process is left out
+// by their allocating functions.
+std::vector<std::string> ProgramEnvironment(const std::string& program) {
   std::vector<std::string> environment;
-  std::string leakOptions = "suppressions=" + suppressions + ":use_tls=0";
+  const bool loadsPlugIns = program == QZHOST_BIN || program == QZDEMO_BIN;
+  std::string leakOptions = std::string("suppressions=") + QZ_SOURCE_DIR "/tests/support/qzhost_lsan.supp:use_tls=0";
   for (char** entry = environ; *entry; ++entry) {
     const std::string variable = *entry;
-    if (variable.rfind("LSAN_OPTIONS=", 0) == 0) {
+    if (loadsPlugIns && variable.rfind("LSAN_OPTIONS=", 0) == 0) {
       leakOptions += ":" + variable.substr(std::string("LSAN_OPTIONS=").size());
     } else {
       environment.push_back(variable);
     }
   }
-  environment.push_back("LSAN_OPTIONS=" + leakOptions);
+  if (loadsPlugIns) environment.push_back("LSAN_OPTIONS=" + leakOptions);
   return environment;
 }
 
@@ -65,7 +62,7 @@ std::vector<std::string> ProgramEnvironment() {
 // With `withStderr` the error stream goes to the same file as the output.
 pid_t Spawn(const std::vector<std::string>& args, const std::string& stdoutFile = std::string(),
             bool withStderr = false) {
-  std::vector<std::string> environment = ProgramEnvironment();
+  std::vector<std::string> environment = ProgramEnvironment(args.empty() ? std::string() : args[0]);
   std::vector<char*> envp;
   for (auto& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);

@@ -23,9 +23,9 @@
 #   connection library's reader thread is left out the same way.
 #   qz_sanitizer_options DIR   writes the lists into DIR and exports them
 qz_sanitizer_options() {
-  printf '%s\n' leak:libfontconfig.so leak:g_malloc leak:g_try_malloc leak:g_realloc leak:g_try_realloc \
-    leak:g_slice_alloc leak:add_to_global_resize leak:CRYPTO_malloc leak:CRYPTO_zalloc leak:CRYPTO_realloc \
-    leak:_dlerror_run leak:_dl_exception_create_format >"$1/lsan.supp"
+  # The leak list has one home, beside this file: the program tests that
+  # start qzhost and qzdemo give it to them too.
+  cp "$(dirname "${BASH_SOURCE[0]}")/qzhost_lsan.supp" "$1/lsan.supp"
   export LSAN_OPTIONS="suppressions=$1/lsan.supp:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   printf 'called_from_lib:%s\n' libQt6Core.so libQt6Gui.so libQt6Widgets.so libQt6XcbQpa.so \
     libQt6DBus.so libglib-2.0.so libxcb.so >"$1/tsan.supp"
