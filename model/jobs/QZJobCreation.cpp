@@ -447,6 +447,19 @@ struct CreationRequest {
   bool tellHere = false;
 };
 
+// The creation the data asks for, as the data gives it: the caller changes
+// what its road sends otherwise.
+CreationRequest RequestOf(const CQZMCreateOrUpdateJobData& data) {
+  CreationRequest asked;
+  asked.job = data.GetJobTOs()[0];
+  asked.parentID = data.GetParentJobID();
+  asked.parentPath = data.GetParentJobPath();
+  asked.held = data.ShouldCheckOutJob() != kFalse;
+  asked.workFile = data.GetWorkFile();
+  asked.notify = data.ShouldNotifyAssignee() != kFalse;
+  return asked;
+}
+
 // The children of the parent a creation went to, as the server holds them
 // now; empty when the parent is not known or the list cannot be read.
 K2Vector<CQZJobTO> ChildrenOfCreationParent(IQZJobsModel& model, const CreationRequest& request) {
@@ -518,12 +531,14 @@ LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& reques
                               CQZJobTO& found) {
   const CQZJobTO& asked = request.job;
   const bool mayStillComeAbout = MayStillComeAbout(failure);
-  K2Vector<CQZJobTO> candidates;
-  for (size_t round = 0;; ++round) {
-    candidates = JobsOfCreation(model, request);
-    if (!candidates.empty() || !mayStillComeAbout || round >= kReadBackDelaysMs.size()) break;
-    // The user who cancels the wait hears that the outcome is not known yet.
-    if (!WaitTurning(kReadBackDelaysMs[round])) break;
+  K2Vector<CQZJobTO> candidates = JobsOfCreation(model, request);
+  // The user who cancels the wait hears that the outcome is not known yet.
+  if (mayStillComeAbout) {
+    LookAgainUntilSettled([&] { return !candidates.empty(); },
+                          [&] {
+                            candidates = JobsOfCreation(model, request);
+                            return true;
+                          });
   }
   if (candidates.empty()) {
     if (!mayStillComeAbout) return LostCreation::kNone;
@@ -608,11 +623,10 @@ bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& reques
   if (!CheckUploadSize(model, data)) return kFalse;
   if (!data.GetWorkFile().IsEmpty()) {
     // Made held by the user and without its file: the process uploads it.
-    CreationRequest asked;
-    asked.job = data.GetJobTOs()[0];
-    asked.parentID = data.GetParentJobID();
-    asked.parentPath = data.GetParentJobPath();
+    CreationRequest asked = RequestOf(data);
     asked.held = true;
+    asked.workFile = PMString();
+    asked.notify = false;
     K2Vector<CQZJobTO> created;
     if (!CreateOnServer(model, "CreateNewJob", asked, created)) return kFalse;
     data.SetJobTOs(created);
@@ -638,13 +652,10 @@ bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& dat
     ReportProcessNotCreated(className, "CreateNewJob", ProcessKind::kSetRevision);
     return kFalse;
   }
-  CreationRequest asked;
-  asked.job = data.GetJobTOs()[0];
-  asked.parentID = parentJobID.IsEmpty() ? data.GetParentJobID() : parentJobID;
-  asked.parentPath = data.GetParentJobPath();
-  asked.held = data.ShouldCheckOutJob() != kFalse;
-  asked.workFile = layout ? PMString() : workFile;
-  asked.notify = data.ShouldNotifyAssignee() != kFalse;
+  CreationRequest asked = RequestOf(data);
+  if (!parentJobID.IsEmpty()) asked.parentID = parentJobID;
+  // The layout goes up after, as the job's first revision.
+  if (layout) asked.workFile = PMString();
   K2Vector<CQZJobTO> jobs;
   if (!CreateOnServer(model, "CreateNewJob", asked, jobs)) return kFalse;
   // A job the user made, assigned to themselves or not, is no news to them.
@@ -684,13 +695,7 @@ bool CreateJobForProcess(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& d
                          PMString& refusal) {
   refusal = PMString();
   if (data.GetJobTOs().empty()) return LogNoJob(ClassNameOf(model), "CreateJobForProcess", "The data holds no job");
-  CreationRequest asked;
-  asked.job = data.GetJobTOs()[0];
-  asked.parentID = data.GetParentJobID();
-  asked.parentPath = data.GetParentJobPath();
-  asked.held = data.ShouldCheckOutJob() != kFalse;
-  asked.workFile = data.GetWorkFile();
-  asked.notify = data.ShouldNotifyAssignee() != kFalse;
+  CreationRequest asked = RequestOf(data);
   asked.tellHere = true;
   return CreateOnServer(model, "GetNewJob", asked, created, &refusal);
 }

@@ -32,25 +32,22 @@ constexpr int64 kWaitStepMs = 50;
 void ReadBackHeldJobs(const K2Vector<PMString>& jobIDs, bool mayStillComeAbout, CheckOutSettlement& result) {
   InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
   if (!controller) return;
-  K2Vector<PMString> ids = jobIDs;
-  for (size_t round = 0;; ++round) {
-    K2Vector<PMString> undecided;
+  K2Vector<PMString> undecided = jobIDs;
+  const auto look = [&] {
+    K2Vector<PMString> ids;
+    ids.swap(undecided);
     for (const CQZJobTO& job : controller->GetJobDetails(ids)) {
       if (job.IsJobCheckedOutBycurrentUser()) result.held.push_back(job);
       else if (!job.IsJobCheckedOut() && !job.IsJobDeleted()) undecided.push_back(job.GetJobID());
     }
-    if (undecided.empty() || !mayStillComeAbout || round >= kReadBackDelaysMs.size()) {
-      if (mayStillComeAbout) result.undecided = undecided;
-      return;
-    }
-    // Cancelled, the jobs read last stay undecided.
-    if (!WaitTurning(kReadBackDelaysMs[round])) {
-      ModelLogInfo(PMString(kClass), "SettleCheckOut", "The user cancelled the wait for the server");
-      result.undecided = undecided;
-      return;
-    }
-    ids = undecided;
-  }
+    return true;
+  };
+  look();
+  if (!mayStillComeAbout) return;
+  // Cancelled, the jobs read last stay undecided.
+  if (!LookAgainUntilSettled([&] { return undecided.empty(); }, look))
+    ModelLogInfo(PMString(kClass), "SettleCheckOut", "The user cancelled the wait for the server");
+  result.undecided = undecided;
 }
 
 // The failure a thrown exchange carried, in the user's words.
@@ -89,6 +86,15 @@ bool WaitTurning(int64 ms) {
   }
   wait.Turn(0);
   return !(wait.Turns() && wait.Cancelled());
+}
+
+bool LookAgainUntilSettled(const std::function<bool()>& settled, const std::function<bool()>& lookAgain) {
+  for (const int64 delay : kReadBackDelaysMs) {
+    if (settled()) return true;
+    if (!WaitTurning(delay)) return false;
+    if (!lookAgain()) return true;
+  }
+  return true;
 }
 
 bool GatewayAnswered(const PMString& failure) {

@@ -27,6 +27,13 @@ constexpr std::array<int64, 3> kReadBackDelaysMs{1000, 2000, 4000};
 // False when the user cancelled the wait.
 bool WaitTurning(int64 ms);
 
+// The looks after a lost reply while the server may still be working on the
+// request: while `settled` answers false, waits each of kReadBackDelaysMs in
+// turn (WaitTurning) and calls `lookAgain`, which reads the server once more
+// and answers false when it cannot (the looks end there). False when the
+// user cancelled a wait; what was read last stands.
+bool LookAgainUntilSettled(const std::function<bool()>& settled, const std::function<bool()>& lookAgain);
+
 // Whether the failure (the error reply a failed exchange threw) may be a
 // request the server has not applied yet but still may: a gateway that gave
 // up on it (HTTP 502, 503, 504) or a request that timed out.

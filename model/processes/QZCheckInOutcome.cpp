@@ -125,13 +125,10 @@ Outcome Settle(IQZJobsModel* model, const PMString& jobID, const CQZJobTO* sent,
   if (exchangeFailed && !outOfTime && qzjobs::MayStillComeAbout(failure)) {
     // The waits between the looks are the process's time as much as the looks.
     QZProcessBudget::Work waiting;
-    for (size_t round = 0; round < qzjobs::kReadBackDelaysMs.size() && !now.IsJobDeleted() &&
-                           now.IsJobCheckedOutBycurrentUser() && !QZProcessBudget::CurrentSpent();
-         ++round) {
-      // The window keeps turning meanwhile; a cancel ends the looks.
-      if (!qzjobs::WaitTurning(qzjobs::kReadBackDelaysMs[round])) break;
-      if (!qzjobs::ReadBackJob(jobID, now)) break;
-    }
+    // The window keeps turning meanwhile; a cancel ends the looks.
+    qzjobs::LookAgainUntilSettled(
+        [&] { return now.IsJobDeleted() || !now.IsJobCheckedOutBycurrentUser() || QZProcessBudget::CurrentSpent(); },
+        [&] { return qzjobs::ReadBackJob(jobID, now); });
     if (!now.IsJobDeleted() && now.IsJobCheckedOutBycurrentUser()) {
       // Neither done nor refused yet: "not checked in" would be a guess. The
       // user hears whether a gateway answered or nothing came in time.

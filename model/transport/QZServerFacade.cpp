@@ -84,14 +84,17 @@ bool IsUnsentTransportError(CURLcode code) {
 
 // The error code of the server's own envelope, XML or JSON; -1 for any
 // other reply, or one that names none.
+// The error code a JSON envelope names; -1 for none.
+int32 JsonEnvelopeCode(const rapidjson::Value* envelope) {
+  const std::string code = envelope ? qzjson::MemberCodeText(*envelope, "errCode") : std::string();
+  return code.empty() ? -1 : PMString::Verbatim(code).GetAsNumber();
+}
+
 int32 EnvelopeErrorCode(const std::string& reply) {
   if (!IsServerReplyBody(reply)) return -1;
   if (reply[0] != '{') return CQZMXmlUtils::GetErrorCode(PMString::Verbatim(reply));
   rapidjson::Document document;
-  if (!qzjson::Parse(document, reply)) return -1;
-  const rapidjson::Value* envelope = qzjson::Envelope(document);
-  const std::string code = envelope ? qzjson::MemberCodeText(*envelope, "errCode") : std::string();
-  return code.empty() ? -1 : PMString::Verbatim(code).GetAsNumber();
+  return qzjson::Parse(document, reply) ? JsonEnvelopeCode(qzjson::Envelope(document)) : -1;
 }
 
 // An XML reply that answers success false: the server's refusal in its own
@@ -813,7 +816,7 @@ std::string QZServerFacade::JsonRefusalReply(const std::string& reply, int32 sta
   } else {
     message.SetTranslatable(kFalse);
   }
-  const int32 code = EnvelopeErrorCode(reply);
+  const int32 code = JsonEnvelopeCode(envelope);
   return ErrorReply(message, code == -1 ? status : code);
 }
 
