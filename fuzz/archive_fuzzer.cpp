@@ -6,6 +6,7 @@
 // any crash or sanitizer report.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -62,6 +63,18 @@ std::set<std::string> Names(const fs::path& folder) {
   return names;
 }
 
+bool IsExtractionTemporary(const std::string& name) {
+  const std::string prefix = ".qzunzip-", suffix = ".part";
+  constexpr size_t kUniqueLength = 10;
+  if (name.size() != prefix.size() + kUniqueLength + suffix.size()) return false;
+  if (name.compare(0, prefix.size(), prefix) != 0 || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  for (size_t i = prefix.size(); i < prefix.size() + kUniqueLength; ++i)
+    if (!std::islower(static_cast<unsigned char>(name[i])) && !std::isdigit(static_cast<unsigned char>(name[i])))
+      return false;
+  return true;
+}
+
 void CheckNothingOutside(const Layout& l) {
   if (Names(l.base) != std::set<std::string>{"work"}) Fail("something was written beside the work folder");
   for (const std::string& name : Names(l.work))
@@ -73,11 +86,12 @@ void CheckNothingOutside(const Layout& l) {
     if (::lstat(it->path().c_str(), &st) != 0) continue;
     if (S_ISLNK(st.st_mode)) Fail("a symbolic link was made: " + it->path().string());
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) Fail("a special file was made: " + it->path().string());
-    // The extraction's temporaries are ".qzunzip-…part"; an archive may name
-    // an entry ".qzunzip-…" itself, which is its file, not a leftover.
+    // The extraction's temporaries are ".qzunzip-" and ten lower-case
+    // letters or digits, then ".part"; an archive may name an entry of a
+    // like name itself (".qzunzip- Übersicht.part"), which is its file, not
+    // a leftover.
     const std::string name = it->path().filename().string();
-    if (name.rfind(".qzunzip-", 0) == 0 && name.size() >= 5 && name.compare(name.size() - 5, 5, ".part") == 0)
-      Fail("a temporary was left: " + it->path().string());
+    if (IsExtractionTemporary(name)) Fail("a temporary was left: " + it->path().string());
   }
 }
 
