@@ -34,7 +34,12 @@ void Refuse(Response& response, int errCode, const std::string& message) {
   response.SetEnvelope(Envelope{false, message, "", "", "", errCode});
 }
 
-std::string TenantOf(const Request& request) { return request.Cookie("Tenant"); }
+std::string TenantOf(const Request& request) {
+  // A session's tenant is the server's to keep: a cookie naming another
+  // never moves it. Only a request of no session (to a server that asks for
+  // none) goes by the cookie its client kept.
+  return request.sessionId.empty() ? request.Cookie("Tenant") : request.sessionTenant;
+}
 
 bool InTenant(const StoredJob& job, const std::string& tenant) { return JobStore::InTenant(job, tenant); }
 

@@ -78,11 +78,12 @@ std::string FieldOf(const Request& request, const std::string& name);
 int64_t FileDateOf(const Request& request, const std::string& field);
 // a refusal: HTTP 200 with a failed envelope of that code and message;
 void Refuse(Response& response, int errCode, const std::string& message);
-// the tenant the request's session works in (its "Tenant" cookie; "" before
-// one is chosen);
+// the tenant the request's session works in, as the server keeps it (the
+// user's first until one is chosen); for a request of no session, its
+// "Tenant" cookie;
 std::string TenantOf(const Request& request);
 // whether the job is listed to a session of that tenant: a job of no tenant
-// in every one, and every job to a session without a tenant;
+// in every one, and every job to a request of no session and no tenant;
 bool InTenant(const StoredJob& job, const std::string& tenant);
 // a success envelope listing the jobs;
 void Succeed(Response& response, const std::vector<StoredJob>& jobs);

@@ -153,7 +153,9 @@ struct StoredUpload {
 class JobStore {
  public:
   // Whether the job is of the tenant: a job of no tenant is of every one,
-  // and a session that works in none (before it chose one) sees them all.
+  // and a request of no tenant sees them all. A session always works in one
+  // (the user's first until another is chosen): only a request of no session,
+  // to a server that asks for none, goes without.
   static bool InTenant(const StoredJob& job, const std::string& tenant);
 
   // While one lives on a thread, the lookups by ID on that thread (Get,

@@ -34,7 +34,6 @@ std::atomic<bool> gAskSingleTenant{false};
 
 struct State {
   std::mutex mutex;
-  std::map<std::string, std::string> tenantOfSession;  // session ID -> tenant ID
   // session ID -> the client type the session signed in with ("clientType")
   std::map<std::string, std::string> clientTypeOfSession;
   std::map<std::string, std::string> passwords;        // user -> changed password
@@ -181,15 +180,18 @@ void InstallLoginRoutes(StandInServer& server) {
       return;
     }
     const std::vector<Tenant> tenants = TenantsOf(*host, user->userName);
-    const std::string sessionId = host->Sessions().Create(user->userName);
     std::string tenantId;
     if (tenants.size() == 1 && !gAskSingleTenant) tenantId = tenants[0].id;
     // A user of several tenants may name the one to sign in to.
     for (const Tenant& t : tenants)
       if (tenants.size() > 1 && t.name == request.Param("tenantName")) tenantId = t.id;
+    // The session works in one tenant from its start, as on a server: the
+    // one named, else the user's first until the user chooses (the reply
+    // asks for the choice). A session of no tenant would reach every
+    // tenant's jobs.
+    const std::string sessionId = host->Sessions().Create(user->userName, tenantId.empty() ? tenants[0].id : tenantId);
     {
       std::lock_guard<std::mutex> lock(state->mutex);
-      state->tenantOfSession[sessionId] = tenantId;
       state->clientTypeOfSession[sessionId] = request.Param("clientType");
     }
     SetSessionCookies(response, sessionId, tenantId);
@@ -213,14 +215,13 @@ void InstallLoginRoutes(StandInServer& server) {
     response.SetEnvelope(envelope);
   });
 
-  server.AddGet("/home/tenant/rest/set.xml", [host, state](const Request& request, Response& response) {
+  server.AddGet("/home/tenant/rest/set.xml", [host](const Request& request, Response& response) {
     const std::string tenantId = request.Param("tenantID");
     if (!TenantBelongs(*host, request.sessionUser, tenantId)) {
       response.SetEnvelope(Envelope{false, "Unknown tenant.", "", "", "", 404});
       return;
     }
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->tenantOfSession[request.sessionId] = tenantId;
+    host->Sessions().SetTenant(request.sessionId, tenantId);
     response.headers.emplace_back("Set-Cookie", "Tenant=" + tenantId + "; Path=/home");
     response.SetEnvelope(Envelope{});
   });
@@ -233,11 +234,11 @@ void InstallLoginRoutes(StandInServer& server) {
 
   server.AddGet("/home/user/rest/sessionInfo.xml", [host, state](const Request& request, Response& response) {
     const UserRecord* user = host->Data().FindUser(request.sessionUser);
-    std::string tenantId;
+    // The tenant the session works in, as the server keeps it.
+    const std::string tenantId = request.sessionTenant;
     std::string clientType;
     {
       std::lock_guard<std::mutex> lock(state->mutex);
-      tenantId = state->tenantOfSession[request.sessionId];
       clientType = state->clientTypeOfSession[request.sessionId];
     }
     std::string tenantName;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JobStateRoutes.h"
@@ -57,6 +58,28 @@ std::string WithElement(std::string element, const std::string& name, const std:
 // the server holds it.
 bool OtherTenants(const StandInServer& server, const std::string& jobID) {
   return !server.Jobs().Get(jobID) && server.Jobs().Taken(jobID);
+}
+
+// The text of an element as the client escaped it, read back: the five
+// entities XmlEscape writes.
+std::string Unescaped(const std::string& text) {
+  static const std::pair<const char*, char> kEntities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    bool matched = false;
+    for (const auto& [entity, character] : kEntities) {
+      const size_t length = std::char_traits<char>::length(entity);
+      if (text.compare(at, length, entity) == 0) {
+        out += character;
+        at += length;
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) out += text[at++];
+  }
+  return out;
 }
 
 bool StartsWithElement(const std::string& body, const std::string& name) {
@@ -149,10 +172,24 @@ void InstallRemarkRoutes(StandInServer& server) {
     }
     response.SetEnvelope(envelope);
   });
-  server.AddPost(kJobLogPath, [](const Request& request, Response& response) {
-    if (!StartsWithElement(request.FormValue("jobLogListTO"), "jobLogList")) {
+  server.AddPost(kJobLogPath, [owner](const Request& request, Response& response) {
+    const std::string list = request.FormValue("jobLogListTO");
+    if (!StartsWithElement(list, "jobLogList")) {
       response.body = ErrorEnvelopeXml(400, "a jobLogList body is required");
       return;
+    }
+    // An entry on another tenant's job is of no job the session knows: the
+    // list is refused whole, as any request on that job is.
+    const std::string close = "</jobID>";
+    for (size_t at = list.find("<jobID>"); at != std::string::npos; at = list.find("<jobID>", at)) {
+      const size_t end = list.find(close, at);
+      if (end == std::string::npos) break;
+      const std::string jobID = Unescaped(list.substr(at + 7, end - at - 7));
+      if (OtherTenants(*owner, jobID)) {
+        response.body = ErrorEnvelopeXml(404, "No such job: " + jobID + ".");
+        return;
+      }
+      at = end + close.size();
     }
     response.SetEnvelope(Envelope());
   });

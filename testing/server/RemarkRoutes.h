@@ -23,7 +23,8 @@ constexpr const char* kConvertIdentPath = "/home/rest/job/convertIdent.xml";
 // GET kRemarksPath with "jobIdentifier" (and "revisionIdentifier"): the
 // kept "remarkList" in the result list; an empty one for a job without.
 // POST kJobLogPath with a form whose "jobLogListTO" item is a "jobLogList"
-// document: success; anything else is refused with code 400.
+// document: success; anything else is refused with code 400, and a list with
+// an entry on another tenant's job with code 404.
 // GET kConvertIdentPath with "originalIdentifiers" (joined by ","): one
 // item per identifier, its current identifier "N" + its first 8 characters.
 void InstallRemarkRoutes(StandInServer& server);

@@ -51,6 +51,7 @@ struct Request : RecordedRequest {
   NameValueList cookies;             // from the Cookie header, in order
   std::string sessionId;             // the session cookie when it names a live session
   std::string sessionUser;           // that session's user name
+  std::string sessionTenant;         // the tenant ID that session works in
 
   std::string Cookie(const std::string& name) const;
   // A form item, else a query item of this name, else "".

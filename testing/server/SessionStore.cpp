@@ -20,7 +20,7 @@ std::string SessionStore::RandomId() {
   return id;
 }
 
-std::string SessionStore::Create(const std::string& userName) {
+std::string SessionStore::Create(const std::string& userName, const std::string& tenantID) {
   std::lock_guard<std::mutex> lock(mutex_);
   std::string id;
   do {
@@ -30,16 +30,25 @@ std::string SessionStore::Create(const std::string& userName) {
     users_.erase(order_.front());
     order_.pop_front();
   }
-  users_.emplace(id, userName);
+  users_.emplace(id, Session{userName, tenantID});
   order_.push_back(id);
   return id;
 }
 
-bool SessionStore::Lookup(const std::string& sessionId, std::string* userName) const {
+bool SessionStore::Lookup(const std::string& sessionId, std::string* userName, std::string* tenantID) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = users_.find(sessionId);
   if (it == users_.end()) return false;
-  if (userName) *userName = it->second;
+  if (userName) *userName = it->second.userName;
+  if (tenantID) *tenantID = it->second.tenantID;
+  return true;
+}
+
+bool SessionStore::SetTenant(const std::string& sessionId, const std::string& tenantID) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = users_.find(sessionId);
+  if (it == users_.end()) return false;
+  it->second.tenantID = tenantID;
   return true;
 }
 

@@ -373,7 +373,8 @@ Request StandInServer::Impl::Parse(const httplib::Request& in, std::string body,
     for (auto& cookie : ParseCookieHeader(header.second)) request.cookies.push_back(std::move(cookie));
   }
   const std::string sessionId = request.Cookie(kSessionCookie);
-  if (!sessionId.empty() && sessions.Lookup(sessionId, &request.sessionUser)) request.sessionId = sessionId;
+  if (!sessionId.empty() && sessions.Lookup(sessionId, &request.sessionUser, &request.sessionTenant))
+    request.sessionId = sessionId;
   return request;
 }
 
@@ -502,6 +503,13 @@ void StandInServer::Impl::Route(Request& request, Response& response) {
   }
   try {
     std::shared_lock<std::shared_mutex> dataLock(dataMutex);
+    // A session works in one tenant, as on a server: one opened without
+    // naming any (a user of several who is still to choose) works in the
+    // user's first until another is set.
+    if (!request.sessionId.empty() && request.sessionTenant.empty()) {
+      const UserRecord* user = data.FindUser(request.sessionUser);
+      request.sessionTenant = TenantsOf(user ? *user : UserRecord{}).front().id;
+    }
     // A session sees its tenant's jobs only: another tenant's is unknown to it.
     JobStore::TenantView view(request.sessionUser.empty() ? std::string() : TenantOf(request));
     handler(request, response);

@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checker_harness import check_clean_and_slips  # noqa: E402
+from checker_harness import check_arguments, check_clean_and_slips  # noqa: E402
 
 TREE = {
     "model/processes/Download.cpp": [
@@ -93,8 +93,17 @@ SLIPS = [
 ]
 
 
+# A folder with files of other kinds only: headers, and .cpp files outside
+# the folders the check reads.
+NOT_CODE = {"model/Download.h": ['  if (message == "The disk is full.") return;'],
+            "tests/Download.cpp": ['  if (message == "The disk is full.") return;']}
+
+
 def main():
-    if not check_clean_and_slips(os.path.abspath(sys.argv[1]), TREE, ("codes read, look-alikes", "no code tells errors apart"), SLIPS):
+    checker = os.path.abspath(sys.argv[1])
+    if not check_arguments(checker, "check-error-texts", NOT_CODE):
+        return 1
+    if not check_clean_and_slips(checker, TREE, ("codes read, look-alikes", "no code tells errors apart"), SLIPS):
         return 1
     print("check-error-texts test: all cases behave")
     return 0

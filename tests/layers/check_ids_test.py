@@ -15,7 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checker_harness import check_clean_and_slips  # noqa: E402
+from checker_harness import check_arguments, check_clean_and_slips  # noqa: E402
 
 # A tree with one home per ID: headers define, .cpp files use the names or
 # alias them.
@@ -441,8 +441,16 @@ SLIPS = [
 ]
 
 
+# A folder with files of other kinds only, in the folders the check reads.
+NOT_CODE = {"shared/README.md": ["constexpr PMIID IID_IQZUTILS{0x1A4F02};"], "model/ids.py": ["X = 0x1A4F02"],
+            "docs/QZMID.h": ["constexpr PMIID IID_IQZUTILS{0x1A4F02};"]}
+
+
 def main():
-    if not check_clean_and_slips(os.path.abspath(sys.argv[1]), TREE, ("one home per ID", "is its own"), SLIPS):
+    checker = os.path.abspath(sys.argv[1])
+    if not check_arguments(checker, "check-ids", NOT_CODE):
+        return 1
+    if not check_clean_and_slips(checker, TREE, ("one home per ID", "is its own"), SLIPS):
         return 1
     print("check-ids test: all cases behave")
     return 0

@@ -71,3 +71,33 @@ def check_clean_and_slips(checker, tree, clean, slips):
             status, out = run_in_process(checker, root)
             ok &= expect("%s with %s" % (rel, line.strip()), status, out, 1, where)
     return ok
+
+
+def check_arguments(checker, name, not_code):
+    """The checker's answers to what is no source root, run as a program:
+    --help its usage (exit 0, checking nothing); an unknown option, a root
+    that does not exist, and a folder with none of the code it reads (the
+    files not_code, {path: lines}, are no such code) each exit 2 saying why,
+    where a check of nothing would pass. True when every case behaves."""
+    ok = True
+    interpreter = [sys.executable] + (["-S"] if sys.flags.no_site else [])
+    with tempfile.TemporaryDirectory() as tmp:
+        empty = os.path.join(tmp, "not-code")
+        write_files(empty, not_code)
+        cases = [
+            ("--help", ["--help"], 0, "usage: scripts/%s [SOURCE-ROOT]" % name),
+            ("-h", ["-h"], 0, "usage: scripts/%s [SOURCE-ROOT]" % name),
+            ("an unknown option", ["--root"], 2, "unknown option --root"),
+            ("a root that does not exist", [os.path.join(tmp, "no-such-folder")], 2, "is no folder"),
+            ("a file for a root", [os.path.join(empty, sorted(not_code)[0])], 2, "is no folder"),
+            ("a folder with none of the code", [empty], 2, "nothing checked"),
+            ("two roots", [empty, empty], 2, "one source root at most"),
+        ]
+        for label, args, want_status, want_text in cases:
+            done = subprocess.run(interpreter + [checker] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  text=True)
+            ok &= expect(label, done.returncode, done.stdout + done.stderr, want_status, want_text)
+            if want_status != 0 and done.stdout:
+                print("%s: printed a verdict on stdout:\n%s" % (label, done.stdout))
+                ok = False
+    return ok

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -1071,6 +1072,84 @@ TEST_F(StandInWorldTest, AFileSentWithoutADateIsDatedWhenReceived) {
 
 // The session record names the user as the server knows them and the
 // client type the session signed in with.
+// A user of several tenants who names none at login works in the first of
+// theirs, as on a server, until choosing another: the session record names
+// it, the lists hold its jobs only, and another tenant's job (the "Default"
+// tenant's among them) is no job to it, to check out or to log an action on.
+// A cookie naming another tenant moves no session; the server's choice does.
+TEST_F(StandInWorldTest, ASessionThatNamedNoTenantWorksInItsUsersFirstOnly) {
+  CurlClient unnamed;
+  ASSERT_NO_FATAL_FAILURE(SignIn(unnamed, "editor", "editor-Pass1"));
+  const auto tenantOf = [this](CurlClient& client) {
+    const std::string info = client.Get(Url("/home/user/rest/sessionInfo.xml")).body;
+    return ElementText(info, "tenantName") + " (" + ElementText(info, "tenantID") + ")";
+  };
+  const auto listed = [this](CurlClient& client, const std::vector<std::string>& headers = {}) {
+    std::string ids;
+    const std::string reply = client.Get(Url(qzserver::kJobSearchPath) + "?searchquery=&wantsHierarchy=false&" + kStamp,
+                                         headers).body;
+    for (const char* id : {"7000", "7001", "7002", "7003", "7040", "7050", "7051", "7400", "7401", "7402", "7403"})
+      if (reply.find(std::string("<uniqueIdentifier>") + id + "</uniqueIdentifier><details>") != std::string::npos)
+        ids += std::string(ids.empty() ? "" : " ") + id;
+    return ids;
+  };
+  const auto logEntry = [this](CurlClient& client, const std::string& jobID) {
+    const std::string xml = "<jobLogList><jobRef><name></name></jobRef><jobLog><name></name><userID>2</userID><jobID>" +
+                            jobID + "</jobID><action>open</action><params></params></jobLog></jobLogList>";
+    std::string form = "jobLogListTO=";
+    for (const char c : xml) {
+      static const char kHex[] = "0123456789ABCDEF";
+      if (std::isalnum(static_cast<unsigned char>(c))) {
+        form += c;
+      } else {
+        form += '%';
+        form += kHex[static_cast<unsigned char>(c) >> 4];
+        form += kHex[static_cast<unsigned char>(c) & 15];
+      }
+    }
+    return client.Post(Url(qzserver::kJobLogPath), form, kForm);
+  };
+  const std::string city = "7400 7401 7402 7403";
+  EXPECT_EQ(tenantOf(unnamed), "Tenant A (11)");
+  EXPECT_EQ(listed(unnamed), city);
+  const struct {
+    const char* job;
+    const char* tenant;
+    bool reached;
+  } jobs[] = {{"7001", "Tenant B & Co", false}, {"7051", "Default", false}, {"7401", "Tenant A", true}};
+  for (const auto& j : jobs) {
+    SCOPED_TRACE(std::string(j.job) + " of " + j.tenant);
+    const CurlReply log = logEntry(unnamed, j.job);
+    EXPECT_EQ(Succeeded(log), j.reached) << log.body;
+    const CurlReply out = unnamed.Post(Url(qzserver::kCheckOutJobsPath), std::string("jobIdentifiers=") + j.job, kForm);
+    EXPECT_EQ(Succeeded(out), j.reached) << out.body;
+    if (!j.reached) {
+      EXPECT_EQ(ErrCode(log), "404") << log.body;
+      EXPECT_EQ(ErrCode(out), "404") << out.body;
+    }
+    EXPECT_EQ(Stored(j.job).checkedOutByID, j.reached ? "2" : "") << "only the tenant's job is checked out";
+  }
+
+  // The session's cookie with another tenant's beside it: still Tenant A.
+  CurlClient opener;  // a second such session, its cookie read by hand
+  const CurlReply login = opener.Post(Url(StandInServer::kLoginPath),
+                                       "clientType=ROLE_INDESIGN_PI_USER&j_password=editor-Pass1&j_username=editor", kForm);
+  const std::string setCookie = login.Header("Set-Cookie");
+  const std::string session = setCookie.substr(0, setCookie.find(';'));
+  ASSERT_EQ(session.rfind(std::string(StandInServer::kSessionCookie) + "=", 0), 0u) << setCookie;
+  CurlClient forger;
+  EXPECT_EQ(listed(forger, {"Cookie: " + session + "; Tenant=22"}), city) << "a cookie moves no session";
+  EXPECT_EQ(ElementText(forger.Get(Url("/home/user/rest/sessionInfo.xml"), {"Cookie: " + session + "; Tenant=22"}).body,
+                        "tenantID"),
+            "11");
+
+  // Chosen, the other tenant is the session's, and only it.
+  ASSERT_TRUE(Succeeded(unnamed.Get(Url("/home/tenant/rest/set.xml") + "?tenantID=22&" + kStamp)));
+  EXPECT_EQ(tenantOf(unnamed), "Tenant B &amp; Co (22)");
+  EXPECT_EQ(listed(unnamed), "7000 7001 7002 7003 7040");
+  EXPECT_FALSE(Succeeded(logEntry(unnamed, "7401")));
+}
+
 TEST_F(StandInWorldTest, TheSessionRecordNamesTheUserAndTheirClient) {
   const std::string info = editor_.Get(Url("/home/user/rest/sessionInfo.xml")).body;
   EXPECT_EQ(ElementText(info, "userName"), "editor") << info;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -37,15 +38,21 @@ class WorldRoutesTest : public ServerTest {
     options.requireSession = true;
     // Every server starts with the world of its data folder.
     StartServer(options);
-    editor_.EnableCookies();
-    ASSERT_EQ(editor_
-                  .Post(Url(StandInServer::kLoginPath),
-                        "clientType=ROLE_INDESIGN_PI_USER&j_password=editor-Pass1&j_username=editor", kWorldForm)
-                  .status,
-              200);
+    // A session works in one tenant: the editor at the harbour desk, the
+    // demo user at the web desk of "Default".
+    for (auto [client, form] : {std::pair{&editor_, "j_password=editor-Pass1&j_username=editor"
+                                                    "&tenantName=Tenant%20B%20%26%20Co"},
+                                std::pair{&demo_, "j_password=demo&j_username=demo"}}) {
+      client->EnableCookies();
+      const CurlReply reply = client->Post(Url(StandInServer::kLoginPath),
+                                           std::string("clientType=ROLE_INDESIGN_PI_USER&") + form, kWorldForm);
+      ASSERT_EQ(reply.status, 200);
+      ASSERT_NE(reply.body.find("<success>true</success>"), std::string::npos) << reply.body;
+    }
   }
-  std::string Get(const std::string& path, const std::string& query = "") {
-    return editor_.Get(Url(path) + "?" + kStamp + (query.empty() ? "" : "&" + query)).body;
+  std::string Get(const std::string& path, const std::string& query = "") { return GetAs(editor_, path, query); }
+  std::string GetAs(CurlClient& client, const std::string& path, const std::string& query = "") {
+    return client.Get(Url(path) + "?" + kStamp + (query.empty() ? "" : "&" + query)).body;
   }
   static int Count(const std::string& text, const std::string& part) {
     int n = 0;
@@ -53,13 +60,20 @@ class WorldRoutesTest : public ServerTest {
     return n;
   }
   CurlClient editor_;  // user ID "2"
+  CurlClient demo_;    // user ID "1"
 };
 
 TEST_F(WorldRoutesTest, TheListedJobsAreTheJobsTheServerWorksOn) {
   const std::string all = Get(qzserver::kJobViewRootPath);
-  // The world's jobs, nested under their folders; none of the fixtures'.
-  for (const char* id : {"7000", "7001", "7002", "7003", "7050", "7051"})
-    EXPECT_EQ(Count(all, std::string("<uniqueIdentifier>") + id + "</uniqueIdentifier><details>"), 1) << id << "\n" << all;
+  const std::string web = GetAs(demo_, qzserver::kJobViewRootPath);
+  // The world's jobs, nested under their folders, each in its tenant's
+  // list; none of the fixtures'.
+  for (const char* id : {"7000", "7001", "7002", "7003", "7050", "7051"}) {
+    const bool harbour = id[1] == '0' && id[2] == '0';
+    const std::string job = std::string("<uniqueIdentifier>") + id + "</uniqueIdentifier><details>";
+    EXPECT_EQ(Count(all, job), harbour ? 1 : 0) << id << "\n" << all;
+    EXPECT_EQ(Count(web, job), harbour ? 0 : 1) << id << "\n" << web;
+  }
   EXPECT_EQ(all.find("Magazine 2027"), std::string::npos);
   EXPECT_NE(all.find("<name>Harbour Issue</name><uniqueIdentifier>7000</uniqueIdentifier>"), std::string::npos);
   EXPECT_LT(all.find("7000"), all.find("<uniqueIdentifier>7001<")) << "the story sits in its folder";
@@ -76,12 +90,13 @@ TEST_F(WorldRoutesTest, TheListedJobsAreTheJobsTheServerWorksOn) {
   // A job created under a listed folder is listed there, and its children
   // answer from the same store.
   const std::string made =
-      editor_.Post(Url(qzserver::kAddBasicPath), "jobName=Late%20News&jobParentID=7050", kWorldForm).body;
+      demo_.Post(Url(qzserver::kAddBasicPath), "jobName=Late%20News&jobParentID=7050", kWorldForm).body;
   ASSERT_NE(made.find("<success>true</success>"), std::string::npos) << made;
-  const std::string children = editor_.Get(Url(qzserver::kJobChildrenPath) + "?parentID=7050").body;
+  const std::string children = demo_.Get(Url(qzserver::kJobChildrenPath) + "?parentID=7050").body;
   EXPECT_NE(children.find("Late News"), std::string::npos) << children;
   EXPECT_NE(children.find("Ferry Timetable"), std::string::npos) << children;
-  EXPECT_EQ(Count(Get(qzserver::kJobViewRootPath), "Late News"), 1);
+  EXPECT_EQ(Count(GetAs(demo_, qzserver::kJobViewRootPath), "Late News"), 1);
+  EXPECT_EQ(Count(Get(qzserver::kJobViewRootPath), "Late News"), 0) << "another tenant's";
 
   // The path of names finds the same job.
   const std::string byPath = Get(qzserver::kJobPathPath, "jobName=Harbour%20Issue,Harbour%20Spread");
@@ -276,14 +291,15 @@ TEST_F(WorldRoutesTest, EachSeededVersionNamesWhoSavedIt) {
   const struct {
     const char* jobID;
     const char* createdBy;
+    CurlClient* reader;  // a session of the job's tenant
   } cases[] = {
-      {"7001", "Erin Editor"},
-      {"7051", "Demo User"},
-      {"7003", "Chris Chief"},
+      {"7001", "Erin Editor", &editor_},
+      {"7051", "Demo User", &demo_},
+      {"7003", "Chris Chief", &editor_},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.jobID);
-    const std::string versions = Get(qzserver::kJobVersionsPath, std::string("jobIdentifier=") + c.jobID);
+    const std::string versions = GetAs(*c.reader, qzserver::kJobVersionsPath, std::string("jobIdentifier=") + c.jobID);
     EXPECT_EQ(Count(versions, "<createdBy>"), 1) << versions;
     EXPECT_NE(versions.find(std::string("<createdBy>") + c.createdBy + "</createdBy>"), std::string::npos) << versions;
   }
@@ -295,7 +311,7 @@ TEST_F(WorldRoutesTest, EachVersionCarriesTheJobWithTheFileOfItsRevision) {
   const int64_t before = qzserver::JobStore::NowMs();
   ASSERT_FALSE(Server().Jobs().AddRevision("7051", "ferry timetable.txt", "Ferries leave every half hour.\n",
                                            1'800'000'000'000, "faster", "2").empty());
-  const std::string versions = Get(qzserver::kJobVersionsPath, "jobIdentifier=7051");
+  const std::string versions = GetAs(demo_, qzserver::kJobVersionsPath, "jobIdentifier=7051");
   const size_t second = versions.find("<uniqueIdentifier>V-7051-2</uniqueIdentifier>");
   const size_t first = versions.find("<uniqueIdentifier>V-7051-1</uniqueIdentifier>");
   ASSERT_NE(second, std::string::npos) << versions;
@@ -319,7 +335,7 @@ TEST_F(WorldRoutesTest, EachVersionCarriesTheJobWithTheFileOfItsRevision) {
     EXPECT_NE(entry.find("<revisionNumber>" + std::string(number) + "</revisionNumber>"), std::string::npos) << entry;
     EXPECT_NE(entry.find("<uniqueIdentifier>" + fileID + "</uniqueIdentifier>"), std::string::npos) << entry;
     EXPECT_EQ(Count(entry, "<FileInfoTO>"), 1) << entry;
-    EXPECT_EQ(editor_.Get(Url(qzserver::kFileStreamPath) + fileID).body, bytes) << fileID;
+    EXPECT_EQ(demo_.Get(Url(qzserver::kFileStreamPath) + fileID).body, bytes) << fileID;
   }
 }
 

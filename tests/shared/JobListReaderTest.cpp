@@ -280,6 +280,48 @@ TEST_F(JobListReaderTest, ALeanListWithItsReplyStaysWithinFourTimesTheReply) {
       << kept / count << " bytes a job kept, " << static_cast<double>(reply.size()) / count << " of reply";
 }
 
+// Bytes that are no UTF-8 in a reply cost the texts they are in their bytes,
+// read as U+FFFD, never the reply: the same on each road in, over bytes the
+// caller keeps, a text, and bytes the reading takes (a note's or an
+// assignment's reply), and the envelope's answers with it.
+TEST_F(JobListReaderTest, BytesThatAreNoUtf8AreReplacementsOnEveryRoadIn) {
+  const char* const r = "\xEF\xBF\xBD";
+  const struct {
+    const char* name;
+    std::string bytes;  // in the second job's name
+    std::string read;   // as its name reads
+  } cases[] = {
+      {"a byte no character begins with", "Quay\xFF", std::string("Quay") + r},
+      {"a sequence cut short by the element's end", "Quay\xE2\x82", std::string("Quay") + r + r},
+      {"an overlong sequence", "Qu\xC0\xAF" "ay", std::string("Qu") + r + r + "ay"},
+      {"a surrogate", "Qu\xED\xA0\x80y", std::string("Qu") + r + r + r + "y"},
+      {"a code point past the last", "Quay\xF4\x90\x80\x80", std::string("Quay") + r + r + r + r},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ServerResponse><success>true</success><message>saved</message>"
+        "<resultList><modelObjectTO><name>Harbour</name><uniqueIdentifier>J1</uniqueIdentifier></modelObjectTO>"
+        "<modelObjectTO><name>" + c.bytes + "</name><uniqueIdentifier>J2</uniqueIdentifier><details><noteList>"
+        "<NoteTO><content>" + c.bytes + " note</content></NoteTO></noteList></details></modelObjectTO>"
+        "</resultList><errCode>0</errCode></ServerResponse>";
+    const CQZJobListReply kept = CQZJobListReader::Read(xml);
+    const CQZJobListReply text = CQZJobListReader::ReadText(PMString::Verbatim(xml));
+    const CQZJobListReply taken = CQZJobListReader::ReadTaking(std::string(xml));
+    for (const CQZJobListReply* reply : {&kept, &text, &taken}) {
+      ASSERT_TRUE(reply->parsed) << U8(reply->error);
+      EXPECT_TRUE(reply->IsSuccess()) << "a saved note does not look refused";
+      EXPECT_EQ(U8(reply->message), "saved");
+      ASSERT_EQ(reply->jobs.size(), 2u);
+      EXPECT_EQ(U8(reply->jobs[0].GetJobName()), "Harbour");
+      EXPECT_EQ(U8(reply->jobs[1].GetJobName()), c.read);
+      ASSERT_EQ(reply->jobs[1].GetNoteTOList().size(), 1u);
+      EXPECT_EQ(U8(reply->jobs[1].GetNoteTOList()[0].GetNoteContent()), c.read + " note");
+    }
+    EXPECT_EQ(AllMembers(taken.jobs), AllMembers(kept.jobs));
+  }
+}
+
 // A reply that breaks off after some jobs must not pass for a shorter list,
 // neither here nor for a parent's children; nor does one that is no UTF-8
 // text (a NUL byte in it, as in a reply of four bytes a character, which the

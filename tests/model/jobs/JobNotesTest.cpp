@@ -420,6 +420,58 @@ TEST_F(JobNotesTest, RemovingANoteLeavesTheOthers) {
   EXPECT_EQ(Contents(job_), (std::vector<std::string>{"second"}));
 }
 
+// A note reply is read as it arrives, its bytes taken over by the reading:
+// bytes in it that are no UTF-8 (a name or a note the server stored as it
+// was sent) cost that text its bytes, read as U+FFFD, never the reply. The
+// note was saved (or removed): the request answers success and the record
+// takes the server's notes over, the others as they were written.
+TEST_F(JobNotesTest, BytesThatAreNoUtf8InANoteReplyAreReplacementsNotARefusal) {
+  const char* const r = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    const char* path;     // the reply the bytes are written into
+    std::string from, to;  // every `from` of the reply becomes `to`
+    std::vector<std::string> notes;  // the record's notes afterwards
+  };
+  const Case cases[] = {
+      {"added, a byte no character begins with", qzserver::kAddNotePath, "Harbour", "Harb\xFFour",
+       {"kept", std::string("Harb") + r + "our at dusk"}},
+      {"added, a sequence cut short by the element's end", qzserver::kAddNotePath, "dusk<", "dusk\xC3<",
+       {"kept", std::string("Harbour at dusk") + r}},
+      {"added, in the job's name only", qzserver::kAddNotePath, "<name>Cover</name>", "<name>Co\xED\xA0\x80ver</name>",
+       {"kept", "Harbour at dusk"}},
+      {"another removed, a surrogate", qzserver::kRemoveNotePath, "kept", "ke\xED\xA0\x80pt",
+       {std::string("ke") + r + r + r + "pt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoreJobAfresh("J 1&2");
+    server_->Jobs().Update("J 1&2", [](qzserver::StoredJob& job) {
+      job.notes.push_back(qzserver::StoredNote{"N-kept", "demo", "1", "kept", 1767225600000LL});
+    });
+    job_.ClearNotes();
+    qzserver::Fault fault;
+    fault.rewrites = {{c.from, c.to}};
+    server_->SetFault(c.path, fault);
+    const bool adding = std::string(c.path) == qzserver::kAddNotePath;
+    if (!adding) {
+      ASSERT_TRUE(CQZMXmlUtils::IsSuccess(job_.AddNoteToJob("Harbour at dusk", "J 1&2")));
+      ASSERT_EQ(job_.GetNoteTOList().size(), 2u);
+      qztest::BroadcastRecorder::Drain();
+    }
+    qztest::BroadcastRecorder broadcasts;
+    const PMString reply = adding ? job_.AddNoteToJob("Harbour at dusk", "J 1&2")
+                                  : job_.RemoveNoteFromJob(job_.GetNoteTOList()[1].GetNoteID());
+    server_->ClearFaults();
+    EXPECT_TRUE(CQZMXmlUtils::IsSuccess(reply)) << "saved, not refused: " << reply.GetUTF8String();
+    EXPECT_EQ(Contents(job_), c.notes);
+    qztest::BroadcastRecorder::Drain();
+    int notesChanged = 0;
+    for (const auto& delivery : broadcasts.Delivered()) notesChanged += delivery.messageID == kQZMNotesChangedMsg;
+    EXPECT_EQ(notesChanged, 1) << "the panels are told";
+  }
+}
+
 TEST_F(JobNotesTest, ALinkIsSentWithKindFourAndItsClientDataEncoded) {
   const PMString reply = job_.AddLinkToJob("J9", "file:a,b;linktoid:7");
   EXPECT_TRUE(CQZMXmlUtils::IsSuccess(reply));

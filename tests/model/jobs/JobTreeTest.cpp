@@ -158,6 +158,38 @@ TEST_F(JobTreeTest, AssigningWithABlankNoteSendsNoNoteAndARefusalChangesNothing)
   EXPECT_TRUE(U8(workspace_->GetJobAssignee("B")).empty());
 }
 
+// The assignment's reply is read as it arrives, its bytes taken over by the
+// reading: bytes in it that are no UTF-8 (a name the server stored as it was
+// sent) cost that name its bytes, read as U+FFFD, never the assignment. The
+// jobs were assigned: no message, and the lists name the assignee.
+TEST_F(JobTreeTest, BytesThatAreNoUtf8InTheAssignmentsReplyAreReplacementsNotARefusal) {
+  const char* const r = "\xEF\xBF\xBD";
+  const struct {
+    const char* name;
+    std::string from, to;
+    std::string assignee;  // as the lists read it
+  } cases[] = {
+      {"a byte no character begins with", "Editors", "Edit\xFEors", std::string("Edit") + r + "ors"},
+      {"a sequence cut short by the element's end", "Editors<", "Editors\xE2\x82<", std::string("Editors") + r + r},
+      {"an overlong sequence", "Editors", "Edi\xC0\xAFtors", std::string("Edi") + r + r + "tors"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* id : {"A", "B"}) Seed(id, "");
+    for (IQZJobsModel* model : Models()) qztest::HoldJobs(model, K2Vector<CQZJobTO>{Record("A"), Record("B")});
+    qzserver::Fault fault;
+    fault.rewrites = {{c.from, c.to}};
+    server_->SetFault(qzserver::kAssignPath, fault);
+    const PMString message = controller_->AssignJobs("G-1", IDs({"A", "B"}), kTrue, "over to you");
+    server_->ClearFaults();
+    EXPECT_TRUE(message.IsEmpty()) << U8(message);
+    for (const char* id : {"A", "B"}) {
+      EXPECT_EQ(Store().Get(id)->assigneeName, "Editors") << id;
+      EXPECT_EQ(U8(workspace_->GetJobAssignee(id)), c.assignee) << "the workspace list follows: " << id;
+    }
+  }
+}
+
 TEST_F(JobTreeTest, AssignmentDataListsTheServersGroupsAndUsersAndNeedsNoModelToBeAsked) {
   std::unique_ptr<CQZAssignmentDataTO> data(controller_->GetAssignedToList(IDs({"A", "B"})));
   ASSERT_TRUE(data);

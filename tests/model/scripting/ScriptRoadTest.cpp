@@ -97,6 +97,17 @@ TEST_F(ScriptRoadTest, TheTenantOfATwoTenantUserIsTheOneChosen) {
   for (const auto& alert : HostAlerts::GetRecord()) ADD_FAILURE() << "a dialog: " << alert.message.GetUTF8String();
 }
 
+// A user of several tenants who names none at login works in the first of
+// theirs, as the server keeps the session: GetTenant names it, never "".
+TEST_F(ScriptRoadTest, AUserOfSeveralTenantsWhoNamesNoneWorksInTheirFirst) {
+  const ScriptRun run = RunScript(
+      "app.Logout();\n"
+      "print(app.Login('editor', 'editor-Pass1'));\n"
+      "print(app.GetTenant());\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "true\nTenant A\n");
+}
+
 // Every failed login gives the script the login's one error code, whatever
 // the cause: a refused password, a server or proxy that failed the request,
 // a server that could not be reached (which once gave a code of its own that
@@ -740,11 +751,13 @@ TEST_F(ScriptRoadTest, CommonStepsGiveWhatTheReferenceSays) {
     std::string out;
   };
   const Case cases[] = {
+      // On a job of the demo user's tenant: another tenant's is no job to the session.
       {"the job log's parameters are required: absent, or not a list",
-       "try { app.ProcessJobLog('7001', 'viewed'); } catch (e) { print(e.number); }\n"
-       "try { app.ProcessJobLog('7001', 'viewed', 'one'); } catch (e) { print(e.number); }\n"
+       "try { app.ProcessJobLog('7051', 'viewed'); } catch (e) { print(e.number); }\n"
+       "try { app.ProcessJobLog('7051', 'viewed', 'one'); } catch (e) { print(e.number); }\n"
+       "print(app.ProcessJobLog('7051', 'viewed', ['one']));\n"
        "print(app.ProcessJobLog('7001', 'viewed', ['one']));\n",
-       code(kScriptErrorParameterMissing) + code(kScriptErrorWrongType) + "true\n"},
+       code(kScriptErrorParameterMissing) + code(kScriptErrorWrongType) + "true\nfalse\n"},
       {"a number where the scheduled script's file belongs",
        "try { app.ScheduleScriptExecutionOnInterval(42, 5); } catch (e) { print(e.number); }\n"
        "try { app.ScheduleScriptExecutionOnInterval(app.scriptArgs.getValue('missing'), 5); }"

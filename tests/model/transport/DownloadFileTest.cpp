@@ -324,6 +324,50 @@ TEST_F(DownloadTest, AFailedFirstAttemptIsRepeated) {
   EXPECT_TRUE(FileHoldsGenerated(Destination(), 13, 100000));
 }
 
+// A download answered 408 (the server gave up waiting for the request) is
+// asked again, up to the last attempt; one answered 403 on its first attempt
+// (a session a gateway had not seen yet) is asked once more. Each ends with
+// the file whole when a later attempt is answered; a 408 to the last attempt
+// and a second 403 are thrown with their codes and leave the destination as
+// it was.
+TEST_F(DownloadTest, A408OrAFirst403IsAskedAgain) {
+  const std::string id = GeneratedFileID(150000, 17);
+  struct Case {
+    const char* name;
+    qzserver::Fault fault;
+    size_t attempts;
+    int32 errCode;  // 0: the download succeeds
+  };
+  const Case cases[] = {
+      {"408 once", StatusFault(408, "", 1), 2, 0},
+      {"408 three times", StatusFault(408, "", 3), 4, 0},
+      {"408 to every attempt", StatusFault(408), 4, 408},
+      {"403 once", StatusFault(403, "", 1), 2, 0},
+      {"403 twice", StatusFault(403, "", 2), 2, 403},
+  };
+  QZTransport::SetTransferTimeoutMs(10000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().ClearFaults();
+    Server().ClearRequests();
+    Server().SetFault(kFileStreamPath + id, c.fault);
+    WriteFile(Destination(), "older content");
+    const auto download = [&] { return Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J17", 3); };
+    if (c.errCode == 0) {
+      EXPECT_TRUE(download());
+      EXPECT_TRUE(FileHoldsGenerated(Destination(), 17, 150000));
+    } else {
+      const std::string thrown = ThrownText(download);
+      EXPECT_EQ(ErrorCodeOf(thrown), c.errCode) << thrown;
+      EXPECT_EQ(ReadFile(Destination()), "older content");
+    }
+    EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), c.attempts);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"work file.indd"}) << "no temporary file is left";
+    EXPECT_TRUE(Facade()->IsConnected());
+  }
+  QZTransport::ResetSettings();
+}
+
 // A body cut at half is fetched again (its rest, as a range): the transfer
 // progress counts the file's bytes once, not the cut attempt's again. The progress
 // entry is sized past the file so that no cap at its size hides a count.

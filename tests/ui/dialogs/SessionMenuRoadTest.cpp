@@ -11,6 +11,7 @@
 #include "CmdUtils.h"
 #include "HostClock.h"
 #include "HostDesktop.h"
+#include "HostUI.h"
 #include "HostUIUser.h"
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"
@@ -20,6 +21,7 @@
 #include "QZUIID.h"
 #include "QZUIJobDetailsDialog.h"
 #include "QZUIMenus.h"
+#include "QZUIUtils.h"
 #include "SelectableDialogs.h"
 #include "UITestSupport.h"
 #include "UtilsBoss.h"
@@ -110,6 +112,21 @@ TEST_F(SessionMenuRoadTest, EachSessionItemOpensItsDialogAndOnlyWhenItMayRun) {
     EXPECT_TRUE(chosen);
     EXPECT_TRUE(utils_->IsLoggedIn()) << "a cancelled dialog leaves the session as it was";
   }
+}
+
+// A login of a user of several tenants that names none (a script's): the
+// session works in the user's first tenant, and after the UI's post-login
+// steps the application window's status bar names it, as GetTenant does.
+TEST_F(SessionMenuRoadTest, ALoginNamingNoTenantShowsTheFirstTenantInTheStatusBar) {
+  ASSERT_TRUE(utils_->Login("editor", "editor-Pass1", ""));
+  QZUIUtils::PostLoginProcess();
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  HostUIUser::Reset();
+  EXPECT_EQ(utils_->GetTenantName().GetUTF8String(), "Tenant A");
+  const std::string line = HostUI::GetSessionLine().GetUTF8String();
+  const std::string tenant = " \u00b7 Tenant A";
+  EXPECT_TRUE(line.size() > tenant.size() && line.compare(line.size() - tenant.size(), tenant.size(), tenant) == 0)
+      << line;
 }
 
 // The application items of the plug-in menu while logged in: each opens its
