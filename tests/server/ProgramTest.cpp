@@ -1046,10 +1046,16 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
     bool made;          // the server holds the job afterwards
     const char* printed;
     bool withFile = true;
-    // A job an earlier lost creation left under the parent: held by the
-    // user, without a file, of the name asked, which the next one cannot be
-    // told from.
-    bool leftover = false;
+    // A job an earlier creation left under the parent: held by the user,
+    // without a file, of this name (the name asked, or the name the server
+    // made unique of it). It was there before the request, so it is never
+    // the job this one made.
+    const char* leftover = nullptr;
+    // The request reached the server's routes (a closed connection takes
+    // it, unanswered, before the server acts on it).
+    bool forwarded = true;
+    // The parent's path: "/" makes the job at the top.
+    const char* parent = "/Harbour Issue";
   };
   const Case cases[] = {
       {"no fault", nullptr, 0, true, "created: Probe note\n"},
@@ -1062,10 +1068,20 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
       {"refused in an envelope at 500", "envelope=5001:Name already taken", 500, false,
        "error 1: Name already taken\n"},
       {"without a file, reply cut after the server acted", "cut=0,times=1", 0, true, "created: Probe note\n", false},
-      {"reply cut after the server acted beside a job it cannot be told from", "cut=0,times=1", 0, true,
-       "Job 9001, \"Probe note\": checked out to you, without a file\nJob 9002, \"Probe note (2)\": checked out to "
-       "you, without a file",
-       true, true},
+      {"reply cut after the server acted beside an older job of the name", "cut=0,times=1", 0, true,
+       "created: Probe note (2)\n", true, "Probe note"},
+      {"cut before it reached the server, the parent holding a job of the name", "close,times=1", 0, false,
+       "The connection to the server was cut off", true, "Probe note", false},
+      {"cut before it reached the server, the parent holding \"name (2)\"", "close,times=1", 0, false,
+       "The connection to the server was cut off", true, "Probe note (2)", false},
+      // The reply names the parent's older child 7040 in place of the job
+      // made (9001): the job made is read back and finished, 7040 left alone.
+      {"at the top, reply cut after the server acted", "cut=0,times=1", 0, true, "created: Probe note\n", true,
+       nullptr, true, "/"},
+      {"at the top, a gateway's page after the server acted", "acted,html=502,times=1", 0, true,
+       "created: Probe note\n", true, nullptr, true, "/"},
+      {"a reply naming an older job", "rewrite=9001>7040,rewrite=Probe note>Harbour Column,times=1", 0, true,
+       "created: Probe note\n"},
       {"a gateway gave up and the server acted a little later", "html=504,late=4,times=1", 0, true,
        "created: Probe note\n"},
       {"a gateway gave up and the server never acted", "html=504,times=1", 0, false,
@@ -1089,15 +1105,16 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
       server.SetFault(scheduled.path, scheduled.fault);
     }
     std::string parentID;
+    const std::string parentPath = c.parent;
     for (const qzserver::StoredJob& job : server.Jobs().All())
-      if (job.name == "Harbour Issue") parentID = job.id;
-    ASSERT_FALSE(parentID.empty());
+      if ("/" + job.name == parentPath) parentID = job.id;
+    ASSERT_EQ(parentID.empty(), parentPath == "/");
     if (c.leftover) {
       qzserver::StoredJob leftover;
       leftover.id = "9001";
-      leftover.name = "Probe note";
+      leftover.name = c.leftover;
       leftover.parentID = parentID;
-      leftover.tenantID = server.Jobs().Get(parentID)->tenantID;
+      leftover.tenantID = "22";
       leftover.checkedOutByID = "2";
       leftover.checkedOutByName = "Erin Editor";
       server.Jobs().Put(leftover);
@@ -1109,24 +1126,49 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
               "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
               "try {\n"
               "  var file = args.getValue('file');\n"
-              "  var job = file ? app.CreateJob('/Harbour Issue', 'Probe%20note', 'Article', file)\n"
-              "                 : app.CreateJob('/Harbour Issue', 'Probe%20note', 'Article');\n"
+              "  var parent = args.getValue('parent');\n"
+              "  var job = file ? app.CreateJob(parent, 'Probe%20note', 'Article', file)\n"
+              "                 : app.CreateJob(parent, 'Probe%20note', 'Article');\n"
               "  print('created: ' + job.jobName);\n"
               "} catch (e) { print('error ' + e.number + ': ' + e.message); }\n");
     const auto out = dir / "out.txt";
     const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "create.js").string(),
-                              "server=" + server.BaseURL(), "file=" + (c.withFile ? (dir / "probe.txt").string() : "")},
+                              "server=" + server.BaseURL(), "parent=" + parentPath,
+                              "file=" + (c.withFile ? (dir / "probe.txt").string() : "")},
                              out.string(), true);
     ASSERT_GT(host, 0);
     EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
     EXPECT_NE(ReadFile(out).find(c.printed), std::string::npos) << ReadFile(out);
+    if (!c.made) {
+      EXPECT_EQ(ReadFile(out).find("created:"), std::string::npos) << "told as made: " << ReadFile(out);
+    }
     size_t sent = 0;
     for (const auto& request : server.Requests()) sent += request.path == "/home/rest/job/addWithDetails.xml" ? 1 : 0;
-    EXPECT_EQ(sent, 1u) << "the creation reached the server once";
+    if (c.forwarded) {
+      EXPECT_EQ(sent, 1u) << "the creation reached the server once";
+    } else {
+      EXPECT_LE(sent, 1u) << "the creation was sent once";
+    }
+    if (c.leftover) {
+      const std::optional<qzserver::StoredJob> old = server.Jobs().Get("9001");
+      ASSERT_TRUE(old.has_value());
+      EXPECT_EQ(old->Current(), nullptr) << "nothing was uploaded to the job that was there before";
+      EXPECT_EQ(old->checkedOutByID, "2") << "the job that was there before is left as it was";
+    }
+    const std::optional<qzserver::StoredJob> column = server.Jobs().Get("7040");
+    ASSERT_TRUE(column.has_value());
+    EXPECT_EQ(column->Current() ? column->Current()->number : 0, 1) << "nothing was uploaded to the older job 7040";
     std::vector<qzserver::StoredJob> made;
     for (const qzserver::StoredJob& job : server.Jobs().All())
       if (job.parentID == parentID && job.name.rfind("Probe note", 0) == 0 && !job.deleted) made.push_back(job);
     EXPECT_EQ(made.size(), (c.made ? 1u : 0u) + (c.leftover ? 1u : 0u)) << "one job for one creation";
+    if (c.made && c.leftover) {
+      for (const qzserver::StoredJob& job : made) {
+        if (job.id == "9001") continue;
+        EXPECT_EQ(job.Current() ? job.Current()->fileName : std::string(), "probe.txt") << "the job made has its file";
+        EXPECT_TRUE(job.checkedOutByID.empty()) << "the job made is checked in";
+      }
+    }
     if (c.made && !c.leftover && made.size() == 1) {
       EXPECT_EQ(made[0].name, "Probe note");
       EXPECT_EQ(made[0].Current() ? made[0].Current()->fileName : std::string(), c.withFile ? "probe.txt" : "")
