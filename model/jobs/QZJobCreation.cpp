@@ -632,13 +632,13 @@ LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& reques
 }
 
 // Whether the job a creation's reply names is one this request made: a job
-// of the asked name (or the name the server made unique of it) that was not
-// among the parent's children before and is among them now. A reply naming
-// any other job (an old one, another parent's) is no answer to this request,
-// whoever put it there.
+// that was not among the parent's children before and is among them now. A
+// reply naming any other job (an old one, another parent's) is no answer to
+// this request, whoever put it there. Its name is the server's to make (it
+// may make it unique, or read it otherwise than it was sent): the reply is
+// not refused for it.
 bool IsJobOfThisCreation(IQZJobsModel& model, const CreationRequest& request, const CQZJobTO& replied) {
   if (replied.GetJobID().IsEmpty()) return false;
-  if (!IsNameOfCreation(replied.GetJobName(), request.job.GetJobName())) return false;
   if (WasThereBefore(request, replied)) return false;
   bool read = false;
   const K2Vector<CQZJobTO> children = ChildrenOfCreationParent(model, request, &read);

@@ -89,10 +89,9 @@ CQZJobTO CQZMCreateJobProcess::GetNewJob(K2Vector<CQZJobTO>& replied) {
   if (!job.GetJobID().IsEmpty()) return job;
   // A creation whose reply was lost is read back: the job the server made
   // goes on to its file, assignment and check-in, and no second one is made.
-  InterfacePtr<IQZJobsModel> model(GetJobsModel());
   K2Vector<CQZJobTO> created;
   PMString refusal;
-  if (model && qzjobs::CreateJobForProcess(*model, fJobData, created, refusal)) {
+  if (MakeServerCall(created, refusal)) {
     replied = created;
     return created[0];
   }
@@ -101,15 +100,15 @@ CQZJobTO CQZMCreateJobProcess::GetNewJob(K2Vector<CQZJobTO>& replied) {
   return job;
 }
 
-PMString CQZMCreateJobProcess::MakeServerCall() {
+bool CQZMCreateJobProcess::MakeServerCall(K2Vector<CQZJobTO>& created, PMString& refusal) {
   ModelLogInfo(ClassName(), "MakeServerCall", PMString());
+  refusal = PMString();
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
-  const K2Vector<CQZJobTO> jobs = fJobData.GetJobTOs();
-  if (!model || jobs.empty()) return PMString();
-  CQZJobTO job = jobs[0];
-  return model->CreateJobWithDetails(job, fJobData.GetParentJobID(), fJobData.ShouldCheckOutJob(),
-                                     fJobData.ShouldNotifyAssignee(), fJobData.GetWorkFile(),
-                                     fJobData.GetParentJobPath());
+  if (!model) {
+    ModelLogError(ClassName(), "MakeServerCall", "No jobs model: the job was not created");
+    return false;
+  }
+  return qzjobs::CreateJobForProcess(*model, fJobData, created, refusal);
 }
 
 void CQZMCreateJobProcess::SetupTransferData(CQZJobTO& job, const PMString& workFile,

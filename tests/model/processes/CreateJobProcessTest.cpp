@@ -30,6 +30,9 @@ using qzserver::kCheckInJobPath;
 using qzserver::kSaveRevisionPath;
 using qzserver::kSetRevisionPath;
 
+// The top level's jobs, read before a creation there and after it: only a
+// job that was not there before is the one made.
+constexpr const char* kTopLevelPath = "/home/rest/job/viewRoot.xml";
 constexpr int32 kJobCreatedMsg = kQZMJobCreatedMsg;
 constexpr int32 kDocumentJobsChangedMsg = kQZMDocumentJobsChangedMsg;
 
@@ -66,12 +69,14 @@ TEST_F(CreateJobProcessTest, CreatesUploadsAssignsThenKeepsOrChecksInTheJob) {
   };
   const Road roads[] = {
       {"new job with a file, kept", false, true, true,
-       {kAddWithDetailsPath, kSetRevisionPath, kAssignPath, kSaveRevisionPath}, "1", true},
+       {kTopLevelPath, kAddWithDetailsPath, kTopLevelPath, kSetRevisionPath, kAssignPath, kSaveRevisionPath}, "1",
+       true},
       {"existing job with a file, checked in", true, true, false, {kSetRevisionPath, kAssignPath, kCheckInJobPath}, "",
        false},
-      {"new job without a file, kept", false, false, true, {kAddWithDetailsPath, kAssignPath, kSaveRevisionPath}, "1",
-       true},
-      {"new job without a file, never held", false, false, false, {kAddWithDetailsPath, kAssignPath}, "", false},
+      {"new job without a file, kept", false, false, true,
+       {kTopLevelPath, kAddWithDetailsPath, kTopLevelPath, kAssignPath, kSaveRevisionPath}, "1", true},
+      {"new job without a file, never held", false, false, false,
+       {kTopLevelPath, kAddWithDetailsPath, kTopLevelPath, kAssignPath}, "", false},
   };
   int n = 0;
   for (const Road& road : roads) {
@@ -130,8 +135,10 @@ TEST_F(CreateJobProcessTest, ARefusedCreateReopensTheDialogAndSendsNothingMore) 
     const char* name;
     const char* parentID;
     int32 mode;
+    const char* childrenPath;  // where the parent's children are read before the creation
   };
-  for (const Case& c : {Case{"top level", "", 2}, Case{"child of an unknown job", "77777", 5}}) {
+  for (const Case& c : {Case{"top level", "", 2, kTopLevelPath},
+                        Case{"child of an unknown job", "77777", 5, "/home/rest/getChildren.xml"}}) {
     SCOPED_TRACE(c.name);
     qztest::TestUI().jobDetailsDialogs.clear();
     // A job XML without a name is refused; so is an unknown parent.
@@ -140,7 +147,7 @@ TEST_F(CreateJobProcessTest, ARefusedCreateReopensTheDialogAndSendsNothingMore) 
     server_->ClearRequests();
     const qztest::ProcessRun run = Run(kQZMCreateJobProcessBoss, data);
     ASSERT_TRUE(run.ended);
-    EXPECT_EQ(run.Paths(), std::vector<std::string>{kAddWithDetailsPath});
+    EXPECT_EQ(run.Paths(), (std::vector<std::string>{c.childrenPath, kAddWithDetailsPath}));
     ASSERT_EQ(run.reopenedDialogs.size(), 1u);
     EXPECT_EQ(run.reopenedDialogs[0].functionType, c.mode);
     EXPECT_EQ(run.reopenedDialogs[0].parentJobID.GetUTF8String(), c.parentID);
@@ -266,8 +273,8 @@ TEST_F(CreateJobProcessTest, TheJobsModelCreatesTheJobAndTheProcessFinishesIt) {
   const qztest::ProcessRun run = Pump();
   ASSERT_TRUE(run.ended);
   // The model reads the created job's details before it hands it over.
-  EXPECT_EQ(run.Paths(), (std::vector<std::string>{qzserver::kPreUploadCheckPath, kAddWithDetailsPath,
-                                                   "/home/rest/job/details.xml", kSetRevisionPath, kAssignPath,
+  EXPECT_EQ(run.Paths(), (std::vector<std::string>{qzserver::kPreUploadCheckPath, kTopLevelPath, kAddWithDetailsPath,
+                                                   kTopLevelPath, "/home/rest/job/details.xml", kSetRevisionPath, kAssignPath,
                                                    kCheckInJobPath}));
   const auto create = run.To(kAddWithDetailsPath);
   ASSERT_EQ(create.size(), 1u);
