@@ -1056,6 +1056,8 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
     bool forwarded = true;
     // The parent's path: "/" makes the job at the top.
     const char* parent = "/Harbour Issue";
+    // On the parent's children as they are read.
+    const char* childrenFault = nullptr;
   };
   const Case cases[] = {
       {"no fault", nullptr, 0, true, "created: Probe note\n"},
@@ -1080,6 +1082,11 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
        nullptr, true, "/"},
       {"at the top, a gateway's page after the server acted", "acted,html=502,times=1", 0, true,
        "created: Probe note\n", true, nullptr, true, "/"},
+      // As above, and the parent's children, read back, show no new job of
+      // the name: the reply is refused and told, nothing uploaded anywhere.
+      {"a reply naming an older job, no new job read back", "rewrite=9001>7040,rewrite=Probe note>Harbour Column,times=1",
+       0, true, "The server's reply to the creation of \"Probe note\" named job 7040, \"Harbour Column\", which this "
+       "creation did not make", true, nullptr, true, "/Harbour Issue", "rewrite=Probe note>Quay note"},
       {"a reply naming an older job", "rewrite=9001>7040,rewrite=Probe note>Harbour Column,times=1", 0, true,
        "created: Probe note\n"},
       {"a gateway gave up and the server acted a little later", "html=504,late=4,times=1", 0, true,
@@ -1102,6 +1109,14 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
                                             &error))
           << error;
       if (c.status) scheduled.fault.status = c.status;
+      server.SetFault(scheduled.path, scheduled.fault);
+    }
+    if (c.childrenFault) {
+      qzserver::ScheduledFault scheduled;
+      std::string error;
+      ASSERT_TRUE(qzserver::ParseFaultEntry(std::string("/home/rest/getChildren.xml=") + c.childrenFault, &scheduled,
+                                            &error))
+          << error;
       server.SetFault(scheduled.path, scheduled.fault);
     }
     std::string parentID;
@@ -1169,7 +1184,9 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
         EXPECT_TRUE(job.checkedOutByID.empty()) << "the job made is checked in";
       }
     }
-    if (c.made && !c.leftover && made.size() == 1) {
+    if (c.childrenFault && made.size() == 1) {
+      EXPECT_EQ(made[0].Current(), nullptr) << "a job not taken gets nothing uploaded";
+    } else if (c.made && !c.leftover && made.size() == 1) {
       EXPECT_EQ(made[0].name, "Probe note");
       EXPECT_EQ(made[0].Current() ? made[0].Current()->fileName : std::string(), c.withFile ? "probe.txt" : "")
           << "the job has its file, or none when none was given";
