@@ -1196,6 +1196,41 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
   }
 }
 
+// A script creates a job with a file and switches to another tenant at once,
+// while the creation's upload is still to run. The switch waits for the
+// session's writes: the file goes up to the job in the tenant it was made
+// in, never on into the other tenant, where the server knows no such job.
+TEST(QzhostScriptTest, ATenantSwitchWaitsForTheCreationsUpload) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
+  qzserver::StandInServer server{qzserver::StandInServer::Options()};
+  server.Start();
+  WriteFile(dir / "probe.txt", "probe text\n");
+  WriteFile(dir / "switch.js",
+            "var args = app.scriptArgs;\n"
+            "app.SetQuzaraServer(args.getValue('server'));\n"
+            "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
+            "var job = app.CreateJob('/Harbour Issue', 'Tenant%20probe', 'Article', args.getValue('file'));\n"
+            "print('created: ' + job.jobName);\n"
+            "print('switched: ' + app.SetTenant('11'));\n");
+  const auto out = dir / "out.txt";
+  const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "switch.js").string(),
+                            "server=" + server.BaseURL(), "file=" + (dir / "probe.txt").string()},
+                           out.string(), true);
+  ASSERT_GT(host, 0);
+  EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << "nothing failed: " << ReadFile(out);
+  EXPECT_NE(ReadFile(out).find("created: Tenant probe\n"), std::string::npos) << ReadFile(out);
+  std::optional<qzserver::StoredJob> made;
+  for (const qzserver::StoredJob& job : server.Jobs().All())
+    if (job.name == "Tenant probe" && !job.deleted) made = job;
+  ASSERT_TRUE(made.has_value());
+  EXPECT_EQ(made->tenantID, "22");
+  EXPECT_EQ(made->Current() ? made->Current()->fileName : std::string(), "probe.txt") << "the file went up";
+  EXPECT_TRUE(made->checkedOutByID.empty()) << "checked in, as the creation leaves it";
+  server.Stop();
+}
+
 // scripts/run --help says what it does and does nothing else: no build, no
 // server.
 TEST(ScriptsRunTest, HelpPrintsWhatItDoesInsteadOfRunning) {
