@@ -27,6 +27,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZJobListReply.h"
+#include "QZJson.h"
 #include "QZLostUpload.h"
 #include "QZMessageText.h"
 #include "QZOwnJobChanges.h"
@@ -405,12 +406,33 @@ QZServerReply SendJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int
   return facade->MultipartReply(utils->GetBaseURL(), "/home/rest/job/addWithDetails.xml", fields, files, nullptr);
 }
 
+// The message of a refusal the server gave in its JSON envelope; "" for any
+// other reply. The response data reads XML only, and the person would hear
+// no reason at all.
+PMString JsonRefusalWords(const PMString& reply) {
+  const std::string text = reply.GetUTF8String();
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || text[first] != '{') return PMString();
+  rapidjson::Document document;
+  if (!qzjson::Parse(document, text)) return PMString();
+  const rapidjson::Value* envelope = qzjson::Envelope(document);
+  if (!envelope || qzjson::MemberText(*envelope, "success") == "true") return PMString();
+  PMString words(qzjson::MemberText(*envelope, "message"));
+  words.SetTranslatable(kFalse);
+  return words;
+}
+
 // The outcome as CreateJobWithDetails answers it: the reply, or a failure
-// thrown; the reply goes into the server error response data.
+// thrown; the reply goes into the server error response data, a refusal's
+// words also when the server gave them in JSON.
 PMString AnswerOfCreation(QZServerReply sent) {
   const PMString reply(QZUploadReply::Answer(std::move(sent), PMString()));
   ModelLogInfo("12CQZJobsModel", "CreateJobWithDetails", PMString("strResponse :") + reply);
-  if (InterfacePtr<IQZUtils> utils = Utils()) utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+  if (InterfacePtr<IQZUtils> utils = Utils()) {
+    utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+    const PMString words = JsonRefusalWords(reply);
+    if (!words.IsEmpty()) utils->SetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA, words);
+  }
   return reply;
 }
 

@@ -1058,6 +1058,10 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
     const char* parent = "/Harbour Issue";
     // On the parent's children as they are read.
     const char* childrenFault = nullptr;
+    // Made by the parent job's CreateChildJob, not by app.CreateJob.
+    bool child = false;
+    // The creation refused in the server's JSON envelope at HTTP 200.
+    bool json = false;
   };
   const Case cases[] = {
       {"no fault", nullptr, 0, true, "created: Probe note\n"},
@@ -1087,6 +1091,12 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
       {"a reply naming an older job, no new job read back", "rewrite=9001>7040,rewrite=Probe note>Harbour Column,times=1",
        0, true, "The server's reply to the creation of \"Probe note\" named job 7040, \"Harbour Column\", which this "
        "creation did not make", true, nullptr, true, "/Harbour Issue", "rewrite=Probe note>Quay note"},
+      {"refused in JSON at 200", nullptr, 0, false, "error 1: Name already taken\n", true, nullptr, true,
+       "/Harbour Issue", nullptr, false, true},
+      {"a child job refused in an envelope at 200", "envelope=5001:Name already taken", 0, false,
+       "error 1: Name already taken\n", true, nullptr, true, "/Harbour Issue", nullptr, true},
+      {"a child job refused in JSON at 200", nullptr, 0, false, "error 1: Name already taken\n", true, nullptr, true,
+       "/Harbour Issue", nullptr, true, true},
       {"a reply naming an older job", "rewrite=9001>7040,rewrite=Probe note>Harbour Column,times=1", 0, true,
        "created: Probe note\n"},
       {"a gateway gave up and the server acted a little later", "html=504,late=4,times=1", 0, true,
@@ -1110,6 +1120,14 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
           << error;
       if (c.status) scheduled.fault.status = c.status;
       server.SetFault(scheduled.path, scheduled.fault);
+    }
+    if (c.json) {
+      qzserver::Fault refusal;
+      refusal.status = 200;
+      refusal.body = "{\"serverResponse\": {\"success\": false, \"message\": \"Name already taken\", "
+                     "\"errCode\": \"5001\"}}";
+      refusal.contentType = "application/json";
+      server.SetFault("/home/rest/job/addWithDetails.xml", refusal);
     }
     if (c.childrenFault) {
       qzserver::ScheduledFault scheduled;
@@ -1142,13 +1160,20 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
               "try {\n"
               "  var file = args.getValue('file');\n"
               "  var parent = args.getValue('parent');\n"
-              "  var job = file ? app.CreateJob(parent, 'Probe%20note', 'Article', file)\n"
-              "                 : app.CreateJob(parent, 'Probe%20note', 'Article');\n"
+              "  var job;\n"
+              "  if (args.getValue('child') == 'yes') {\n"
+              "    var parentJob = app.GetJobDetailsByPath(parent);\n"
+              "    job = file ? parentJob.CreateChildJob('Probe%20note', 'Article', file)\n"
+              "               : parentJob.CreateChildJob('Probe%20note', 'Article');\n"
+              "  } else {\n"
+              "    job = file ? app.CreateJob(parent, 'Probe%20note', 'Article', file)\n"
+              "               : app.CreateJob(parent, 'Probe%20note', 'Article');\n"
+              "  }\n"
               "  print('created: ' + job.jobName);\n"
               "} catch (e) { print('error ' + e.number + ': ' + e.message); }\n");
     const auto out = dir / "out.txt";
     const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "create.js").string(),
-                              "server=" + server.BaseURL(), "parent=" + parentPath,
+                              "server=" + server.BaseURL(), "parent=" + parentPath, std::string("child=") + (c.child ? "yes" : "no"),
                               "file=" + (c.withFile ? (dir / "probe.txt").string() : "")},
                              out.string(), true);
     ASSERT_GT(host, 0);
