@@ -60,6 +60,10 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kUploadFailedStringKey", "Upload failed"},
       {"0x1a4f00kQZMUploadNotStartedMsgKey", "The upload could not be started; nothing was sent to the server."},
       {"0x1a4f00kQZMCreateJobStepsFailedMsgKey", "The job \"%jobname%\" was created, but these steps failed:"},
+      {"0x1a4f00kQZMCreateJobFileRefusedMsgKey",
+       "The job \"%jobname%\" was created, but the server did not take its file, so the job has none yet. Your "
+       "file is kept as it is: add it to the job as a new revision. The server's reason:"},
+      {"0x1a4f00kQZMCreateJobFileRefusedNoReasonKey", "The server gave no reason."},
       {"0x1a4f00kQZMAssignStepKey", "assigning the job and adding the note"},
       {"0x1a4f00kQZMCMDFilesStepKey", "uploading the files of the custom metadata"},
       {"0x1a4f00kQZMCheckInStepKey", "checking the job in"},

@@ -51,6 +51,9 @@ class CQZMCreateJobProcess : public CQZMUploadProcess {
   // Tells the user, in one message, which steps failed after the job was
   // created; nothing when all went through.
   void ReportFailedSteps(const CQZJobTO& job, const K2Vector<PMString>& stepKeys);
+  // Tells the user, in one message, that the job was created but the server
+  // refused its file (`reply`), and why.
+  void ReportFileRefused(const CQZJobTO& job, const PMString& reply);
 
   CQZMCreateOrUpdateJobData fJobData;
 };

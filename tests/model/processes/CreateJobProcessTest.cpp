@@ -9,6 +9,7 @@
 #include "AssignmentQueryRoutes.h"
 #include "CQZJobTO.h"
 #include "CheckinRoutes.h"
+#include "FaultSchedule.h"
 #include "ComponentModel.h"
 #include "IQZJobsModel.h"
 #include "IQZMUploadProcess.h"
@@ -226,6 +227,32 @@ TEST_F(CreateJobProcessTest, ARevisionReplyWithoutAJobStopsTheProcess) {
   EXPECT_FALSE(run.Broadcast(kJobCreatedMsg));
   EXPECT_EQ(Holder(Store(), "700"), "1") << "the job was left as it was";
   EXPECT_EQ(run.progressNotices.size(), 1u) << "the upload entry went";
+}
+
+// The job was made, and the server refuses its file: the person hears both
+// which job it is and why, in one message. The job exists, so no dialog
+// comes back to make it again, and nothing more is sent.
+TEST_F(CreateJobProcessTest, AFileTheServerRefusesIsToldWithTheJobAndTheReason) {
+  qzserver::ScheduledFault scheduled;
+  std::string error;
+  ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kSetRevisionPath) + "=envelope=5001:The file is locked", &scheduled,
+                                        &error))
+      << error;
+  server_->SetFault(scheduled.path, scheduled.fault);
+  // The test binary shows string keys: this one is given a text with the
+  // job's place in it, as the model's table gives it.
+  HostStrings::AddTranslation("0x1a4f00kQZMCreateJobFileRefusedMsgKey",
+                              "The job \"%jobname%\" was created, but its file was refused:");
+  qztest::TestUI().jobDetailsDialogs.clear();
+  const qztest::ProcessRun run =
+      Run(kQZMCreateJobProcessBoss, NewJob("Refused file", UserFile("refused.txt", "refused words"), false));
+  ASSERT_TRUE(run.ended);
+  const std::string told = run.Told();
+  EXPECT_NE(told.find("Refused file"), std::string::npos) << "the job is named: " << told;
+  EXPECT_NE(told.find("The file is locked"), std::string::npos) << "the reason is told: " << told;
+  EXPECT_TRUE(run.reopenedDialogs.empty()) << "the job exists: no dialog comes back to make it again";
+  EXPECT_TRUE(run.To(kAssignPath).empty()) << "nothing more is sent";
+  EXPECT_EQ(RunningProcesses(), 0);
 }
 
 // The file's upload loses its reply: the job is read back. A file the server
