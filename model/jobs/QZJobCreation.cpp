@@ -653,19 +653,20 @@ LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& reques
   return LostCreation::kUnsure;
 }
 
-// Whether the job a creation's reply names is one this request made: a job
-// that was not among the parent's children before and is among them now. A
-// reply naming any other job (an old one, another parent's) is no answer to
-// this request, whoever put it there. Its name is the server's to make (it
-// may make it unique, or read it otherwise than it was sent): the reply is
-// not refused for it.
+// Whether the job a creation's reply names is one this request made: never a
+// job that was among the parent's children before the request. A new job of
+// the asked name (or the name the server made unique of it) is taken as the
+// reply says. Any other name is the server's to make too (it may read a name
+// otherwise than it was sent), so such a job is taken when the parent's
+// children, read now, hold it: a reply naming another parent's job is no
+// answer to this request, whoever put it there.
 bool IsJobOfThisCreation(IQZJobsModel& model, const CreationRequest& request, const CQZJobTO& replied) {
   if (replied.GetJobID().IsEmpty()) return false;
   if (WasThereBefore(request, replied)) return false;
+  if (IsNameOfCreation(replied.GetJobName(), request.job.GetJobName())) return true;
   bool read = false;
   const K2Vector<CQZJobTO> children = ChildrenOfCreationParent(model, request, &read);
-  // The parent not read: the server's reply stands, as it does for a job
-  // not told apart by its name.
+  // The parent not read: the server's reply stands.
   if (!read) return true;
   const std::string id = replied.GetTrueJobID().GetUTF8String();
   for (const CQZJobTO& child : children)

@@ -1097,6 +1097,10 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
        "error 1: Name already taken\n", true, nullptr, true, "/Harbour Issue", nullptr, true},
       {"a child job refused in JSON at 200", nullptr, 0, false, "error 1: Name already taken\n", true, nullptr, true,
        "/Harbour Issue", nullptr, true, true},
+      // The reply names another parent's job (7400, at the top of the other
+      // tenant) in place of the job made.
+      {"a reply naming another parent's job", "rewrite=9001>7400,rewrite=Probe note>City Desk,times=1", 0, true,
+       "created: Probe note\n"},
       {"a reply naming an older job", "rewrite=9001>7040,rewrite=Probe note>Harbour Column,times=1", 0, true,
        "created: Probe note\n"},
       {"a gateway gave up and the server acted a little later", "html=504,late=4,times=1", 0, true,
@@ -1152,6 +1156,13 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
       leftover.checkedOutByName = "Erin Editor";
       server.Jobs().Put(leftover);
     }
+    // Jobs a faulty reply names: they must get nothing of this creation.
+    std::map<std::string, int> revisionsBefore;
+    for (const char* id : {"7040", "7400"}) {
+      const std::optional<qzserver::StoredJob> other = server.Jobs().Get(id);
+      ASSERT_TRUE(other.has_value());
+      revisionsBefore[id] = other->Current() ? other->Current()->number : 0;
+    }
     WriteFile(dir / "probe.txt", "probe text\n");
     WriteFile(dir / "create.js",
               "var args = app.scriptArgs;\n"
@@ -1195,9 +1206,11 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
       EXPECT_EQ(old->Current(), nullptr) << "nothing was uploaded to the job that was there before";
       EXPECT_EQ(old->checkedOutByID, "2") << "the job that was there before is left as it was";
     }
-    const std::optional<qzserver::StoredJob> column = server.Jobs().Get("7040");
-    ASSERT_TRUE(column.has_value());
-    EXPECT_EQ(column->Current() ? column->Current()->number : 0, 1) << "nothing was uploaded to the older job 7040";
+    for (const auto& [id, revision] : revisionsBefore) {
+      const std::optional<qzserver::StoredJob> other = server.Jobs().Get(id);
+      ASSERT_TRUE(other.has_value());
+      EXPECT_EQ(other->Current() ? other->Current()->number : 0, revision) << "nothing was uploaded to job " << id;
+    }
     std::vector<qzserver::StoredJob> made;
     for (const qzserver::StoredJob& job : server.Jobs().All())
       if (job.parentID == parentID && job.name.rfind("Probe note", 0) == 0 && !job.deleted) made.push_back(job);

@@ -283,12 +283,11 @@ TEST_F(JobCreationTest, CreatingAJobWithAFileCreatesItFirstAndHandsTheFileToTheP
 
     ASSERT_TRUE(panel_->CreateNewJob(NewJob("Fresh", file)));
 
-    // The top level is read before the creation and after it: only a job
-    // that was not there before is the one made.
+    // The top level is read before the creation: only a job that was not
+    // there before is the one made.
     EXPECT_EQ(Sent(), (std::vector<std::string>{"GET /home/rest/job/preUploadCheck.xml",
                                                 "GET /home/rest/job/viewRoot.xml",
                                                 "POST /home/rest/job/addWithDetails.xml",
-                                                "GET /home/rest/job/viewRoot.xml",
                                                 "GET /home/rest/job/details.xml"}));
     EXPECT_EQ(server_->Requests()[0].QueryValue("fileSize"), "15");
     const auto uploads = Store().Uploads();

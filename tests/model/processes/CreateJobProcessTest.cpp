@@ -31,8 +31,8 @@ using qzserver::kCheckInJobPath;
 using qzserver::kSaveRevisionPath;
 using qzserver::kSetRevisionPath;
 
-// The top level's jobs, read before a creation there and after it: only a
-// job that was not there before is the one made.
+// The top level's jobs, read before a creation there: only a job that was
+// not there before is the one made.
 constexpr const char* kTopLevelPath = "/home/rest/job/viewRoot.xml";
 constexpr int32 kJobCreatedMsg = kQZMJobCreatedMsg;
 constexpr int32 kDocumentJobsChangedMsg = kQZMDocumentJobsChangedMsg;
@@ -70,14 +70,14 @@ TEST_F(CreateJobProcessTest, CreatesUploadsAssignsThenKeepsOrChecksInTheJob) {
   };
   const Road roads[] = {
       {"new job with a file, kept", false, true, true,
-       {kTopLevelPath, kAddWithDetailsPath, kTopLevelPath, kSetRevisionPath, kAssignPath, kSaveRevisionPath}, "1",
+       {kTopLevelPath, kAddWithDetailsPath, kSetRevisionPath, kAssignPath, kSaveRevisionPath}, "1",
        true},
       {"existing job with a file, checked in", true, true, false, {kSetRevisionPath, kAssignPath, kCheckInJobPath}, "",
        false},
       {"new job without a file, kept", false, false, true,
-       {kTopLevelPath, kAddWithDetailsPath, kTopLevelPath, kAssignPath, kSaveRevisionPath}, "1", true},
+       {kTopLevelPath, kAddWithDetailsPath, kAssignPath, kSaveRevisionPath}, "1", true},
       {"new job without a file, never held", false, false, false,
-       {kTopLevelPath, kAddWithDetailsPath, kTopLevelPath, kAssignPath}, "", false},
+       {kTopLevelPath, kAddWithDetailsPath, kAssignPath}, "", false},
   };
   int n = 0;
   for (const Road& road : roads) {
@@ -301,7 +301,7 @@ TEST_F(CreateJobProcessTest, TheJobsModelCreatesTheJobAndTheProcessFinishesIt) {
   ASSERT_TRUE(run.ended);
   // The model reads the created job's details before it hands it over.
   EXPECT_EQ(run.Paths(), (std::vector<std::string>{qzserver::kPreUploadCheckPath, kTopLevelPath, kAddWithDetailsPath,
-                                                   kTopLevelPath, "/home/rest/job/details.xml", kSetRevisionPath, kAssignPath,
+                                                   "/home/rest/job/details.xml", kSetRevisionPath, kAssignPath,
                                                    kCheckInJobPath}));
   const auto create = run.To(kAddWithDetailsPath);
   ASSERT_EQ(create.size(), 1u);
