@@ -306,3 +306,57 @@ TEST_F(JobDetailsCreateRoadTest, ACreationThatNeverReachedTheServerTakesNoJobTha
 }
 
 }  // namespace job_details_create_road_test
+
+namespace job_details_create_road_test {
+
+// The user makes a job at the top level through the New Job dialog, and the
+// server makes it but its reply is cut: the top level's jobs are read back
+// as a parent's children are, and the one job the server made is finished
+// (its file up, checked in) once, the dialog closing on it.
+TEST_F(JobDetailsCreateRoadTest, ATopLevelJobWhoseCreationReplyWasLostIsFinishedOnce) {
+  IControlView* panel = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn(&panel));
+  const std::string path = (folder_.path() / "pier.txt").string();
+  qztest::WriteFile(folder_.path() / "pier.txt", "pier notes\n");
+  const std::string name = "Pier notes";
+  qzserver::ScheduledFault scheduled;
+  std::string error;
+  ASSERT_TRUE(qzserver::ParseFaultEntry("/home/rest/job/addWithDetails.xml=cut=0,times=1", &scheduled, &error)) << error;
+  server_->SetFault(scheduled.path, scheduled.fault);
+  server_->ClearRequests();
+  HostAlerts::Reset();
+  HostUIUser::ClearRecord();
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString(name.c_str())));
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Article")));
+                         }});
+  CJobsUIUtils::OpenJobDetailsDlg(IQZUIJobDetailsDlgData::kNewJobFunction, panel, PMString(), PMString(),
+                                  kInvalidUIDRef, PMString(path.c_str()));
+  std::vector<qzserver::StoredJob> made;
+  const auto madeAtTheTop = [&] {
+    made.clear();
+    for (const qzserver::StoredJob& job : server_->Jobs().All())
+      if (job.parentID.empty() && job.name.rfind(name, 0) == 0 && !job.deleted) made.push_back(job);
+    return made;
+  };
+  EXPECT_TRUE(HostMainLoop::RunUntil(
+      [&] { return madeAtTheTop().size() == 1 && made[0].Current() != nullptr && made[0].checkedOutByID.empty(); },
+      10000))
+      << "the job the server made is finished: its file up, checked in";
+  for (int i = 0; i < 100 && HostMainLoop::RunOnce(0) > 0; ++i) {
+  }
+  EXPECT_EQ(madeAtTheTop().size(), 1u) << "one job for one creation";
+  size_t sent = 0;
+  for (const auto& request : server_->Requests()) sent += request.path == "/home/rest/job/addWithDetails.xml" ? 1 : 0;
+  EXPECT_EQ(sent, 1u) << "the creation reached the server once";
+  for (const auto& alert : HostAlerts::GetRecord()) ADD_FAILURE() << "told: " << alert.message.GetUTF8String();
+  for (const auto& dialog : HostUIUser::GetRecord()) {
+    if (dialog.rsrcID == kQZUIJobDetailsDialogRsrcID) {
+      EXPECT_EQ(dialog.result, IDialog::kClosedOK) << "the dialog closes on the job it made";
+    }
+    EXPECT_NE(dialog.rsrcID, kQZUIMessageDialogRsrcID) << "a message: " << dialog.dumpWhenOpened;
+  }
+  server_->ClearFaults();
+}
+
+}  // namespace job_details_create_road_test
