@@ -60,6 +60,10 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kUploadFailedStringKey", "Upload failed"},
       {"0x1a4f00kQZMUploadNotStartedMsgKey", "The upload could not be started; nothing was sent to the server."},
       {"0x1a4f00kQZMCreateJobStepsFailedMsgKey", "The job \"%jobname%\" was created, but these steps failed:"},
+      {"0x1a4f00kQZMCreateJobFileRefusedMsgKey",
+       "The job \"%jobname%\" was created, but the server did not take its file, so the job has none yet. Your "
+       "file is kept as it is: add it to the job as a new revision. The server's reason:"},
+      {"0x1a4f00kQZMCreateJobFileRefusedNoReasonKey", "The server gave no reason."},
       {"0x1a4f00kQZMAssignStepKey", "assigning the job and adding the note"},
       {"0x1a4f00kQZMCMDFilesStepKey", "uploading the files of the custom metadata"},
       {"0x1a4f00kQZMCheckInStepKey", "checking the job in"},
@@ -104,14 +108,19 @@ void RegisterQuzaraModelStrings() {
        "\"%job%\" was not checked out: its working file \"%file%\" could not be read (it may be damaged or cut "
        "short). Its check-out was cancelled, so the job is free again."},
       {"0x1a4f00kQZMCreateJobNotKnownMsgKey",
-       "The server's answer to the creation of \"%job%\" was lost, and it now holds more than one job that may "
-       "be the one made, so none of them was changed and no other was made. Check these jobs in the job list:"},
+       "The server's answer to the creation of \"%job%\" was lost, and the jobs it now holds that may be the one "
+       "made cannot be told apart, so none of them was changed and no other was made. Check these jobs in the job "
+       "list:"},
       {"0x1a4f00kQZMCreateJobNotKnownYetMsgKey",
        "The server did not answer in time, so whether \"%job%\" was created is not known yet. Refresh the job "
        "list in a moment to see, before you create it again."},
       {"0x1aad00kQZMCreateJobGatewayNotKnownYetMsgKey",
        "A gateway in front of the server answered with an error in place of the server, so whether \"%job%\" was "
        "created is not known yet. Refresh the job list in a moment to see, before you create it again."},
+      {"0x1a4f00kQZMCreateJobReplyNamedOtherJobMsgKey",
+       "The server's reply to the creation of \"%job%\" named job %id%, \"%name%\", which this creation did not "
+       "make, so it was not taken and nothing was uploaded to it. The server holds no new job \"%job%\" where it "
+       "was to go: create it again if you still need it."},
       {"0x1a4f00kQZMCreatedJobHeldLineKey", "Job %id%, \"%name%\": checked out to you, without a file"},
       {"0x1a4f00kQZMCreatedJobHeldWithFileLineKey", "Job %id%, \"%name%\": checked out to you, with its file"},
       {"0x1a4f00kQZMCreatedJobFreeLineKey", "Job %id%, \"%name%\": not checked out, without a file"},

@@ -2,6 +2,7 @@
 #include "QZJobCreation.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -25,6 +26,8 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZJobListReply.h"
+#include "QZJson.h"
 #include "QZLostUpload.h"
 #include "QZMessageText.h"
 #include "QZOwnJobChanges.h"
@@ -403,12 +406,33 @@ QZServerReply SendJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int
   return facade->MultipartReply(utils->GetBaseURL(), "/home/rest/job/addWithDetails.xml", fields, files, nullptr);
 }
 
+// The message of a refusal the server gave in its JSON envelope; "" for any
+// other reply. The response data reads XML only, and the person would hear
+// no reason at all.
+PMString JsonRefusalWords(const PMString& reply) {
+  const std::string text = reply.GetUTF8String();
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || text[first] != '{') return PMString();
+  rapidjson::Document document;
+  if (!qzjson::Parse(document, text)) return PMString();
+  const rapidjson::Value* envelope = qzjson::Envelope(document);
+  if (!envelope || qzjson::MemberText(*envelope, "success") == "true") return PMString();
+  PMString words(qzjson::MemberText(*envelope, "message"));
+  words.SetTranslatable(kFalse);
+  return words;
+}
+
 // The outcome as CreateJobWithDetails answers it: the reply, or a failure
-// thrown; the reply goes into the server error response data.
+// thrown; the reply goes into the server error response data, a refusal's
+// words also when the server gave them in JSON.
 PMString AnswerOfCreation(QZServerReply sent) {
   const PMString reply(QZUploadReply::Answer(std::move(sent), PMString()));
   ModelLogInfo("12CQZJobsModel", "CreateJobWithDetails", PMString("strResponse :") + reply);
-  if (InterfacePtr<IQZUtils> utils = Utils()) utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+  if (InterfacePtr<IQZUtils> utils = Utils()) {
+    utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+    const PMString words = JsonRefusalWords(reply);
+    if (!words.IsEmpty()) utils->SetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA, words);
+  }
   return reply;
 }
 
@@ -445,6 +469,12 @@ struct CreationRequest {
   // the dialog shows the recorded words as its save's failure, and a
   // script reads them as its error's, but a process has no one else to.
   bool tellHere = false;
+  // The parent's children just before the request went: a job among them
+  // was there already and is never the one this request made, whatever its
+  // name. `childrenBeforeKnown` false: they could not be read, and no job
+  // found after can be told from an old one.
+  std::set<std::string> childrenBefore;
+  bool childrenBeforeKnown = false;
 };
 
 // The creation the data asks for, as the data gives it: the caller changes
@@ -460,21 +490,70 @@ CreationRequest RequestOf(const CQZMCreateOrUpdateJobData& data) {
   return asked;
 }
 
-// The children of the parent a creation went to, as the server holds them
-// now; empty when the parent is not known or the list cannot be read.
-K2Vector<CQZJobTO> ChildrenOfCreationParent(IQZJobsModel& model, const CreationRequest& request) {
+// Whether the creation goes to the top level: no parent by ID, and no path
+// or the top's own ("/").
+bool IsTopLevelCreation(const CreationRequest& request) {
+  return request.parentID.IsEmpty() && (request.parentPath.IsEmpty() || request.parentPath == "/");
+}
+
+// The jobs at the top level as the server holds them now: the roots of the
+// whole list, as the "All jobs" view reads them.
+CQZJobListReply TopLevelJobs() {
+  CQZJobListReply list;
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!utils || !facade) return list;
+  const IQZServerFacade::ParameterMap parameters{{"filterLinks", "false"},
+                                                 {"includeAncestors", "false"},
+                                                 {"includeDescendants", "false"},
+                                                 {"wantsHierarchy", "true"}};
+  const std::string reply = facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/viewRoot.xml", parameters,
+                                                IQZServerFacade::kMethodGet);
+  ListReplyJobs roots = JobsOfListReply(reply, ListShape::kHierarchy);
+  list.parsed = roots.IsList();
+  if (list.parsed) list.jobs = std::move(roots.jobs);
+  return list;
+}
+
+// The children of the parent a creation went to (the top level's jobs for
+// a creation at the top), as the server holds them now; empty, with `read`
+// false, when the parent is not known or the list cannot be read.
+K2Vector<CQZJobTO> ChildrenOfCreationParent(IQZJobsModel& model, const CreationRequest& request,
+                                            bool* read = nullptr) {
+  if (read) *read = false;
   try {
-    PMString parentID = request.parentID;
-    if (parentID.IsEmpty() && !request.parentPath.IsEmpty()) parentID = model.GetJobIDFromPath(request.parentPath);
-    if (parentID.IsEmpty()) return K2Vector<CQZJobTO>();
-    CQZJobTO parent;
-    parent.SetJobID(parentID);
-    CQZJobListReply list = CQZJobListReader::ReadText(parent.GetChildren());
-    return list.parsed ? std::move(list.jobs) : K2Vector<CQZJobTO>();
+    CQZJobListReply list;
+    if (IsTopLevelCreation(request)) {
+      list = TopLevelJobs();
+    } else {
+      PMString parentID = request.parentID;
+      if (parentID.IsEmpty()) parentID = model.GetJobIDFromPath(request.parentPath);
+      if (parentID.IsEmpty()) return K2Vector<CQZJobTO>();
+      CQZJobTO parent;
+      parent.SetJobID(parentID);
+      list = CQZJobListReader::ReadText(parent.GetChildren());
+    }
+    if (!list.parsed) return K2Vector<CQZJobTO>();
+    if (read) *read = true;
+    return std::move(list.jobs);
   } catch (const std::exception& e) {
     ModelLogError(ClassNameOf(model), "ChildrenOfCreationParent", PMString(e.what()));
     return K2Vector<CQZJobTO>();
   }
+}
+
+// Notes the parent's children as they stand before the request goes.
+void NoteChildrenBefore(IQZJobsModel& model, CreationRequest& request) {
+  request.childrenBefore.clear();
+  bool read = false;
+  for (const CQZJobTO& child : ChildrenOfCreationParent(model, request, &read))
+    request.childrenBefore.insert(child.GetTrueJobID().GetUTF8String());
+  request.childrenBeforeKnown = read;
+  if (!read) ModelLogWarn(ClassNameOf(model), "CreateNewJob", "The parent's children could not be read before the creation");
+}
+
+bool WasThereBefore(const CreationRequest& request, const CQZJobTO& job) {
+  return request.childrenBefore.count(job.GetTrueJobID().GetUTF8String()) != 0;
 }
 
 // One line naming a job a lost creation may have made, by its ID, and its
@@ -497,6 +576,7 @@ K2Vector<CQZJobTO> JobsOfCreation(IQZJobsModel& model, const CreationRequest& re
   const CQZJobTO& asked = request.job;
   K2Vector<CQZJobTO> fitting;
   for (const CQZJobTO& child : ChildrenOfCreationParent(model, request)) {
+    if (WasThereBefore(request, child)) continue;
     if (!IsNameOfCreation(child.GetJobName(), asked.GetJobName())) continue;
     if ((child.IsJobCheckedOutBycurrentUser() != kFalse) != request.held) continue;
     if ((child.GetRevisionNumber() > 0) != !request.workFile.IsEmpty()) continue;
@@ -551,7 +631,9 @@ LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& reques
     ReportUnsettledCreation(model, request, message);
     return LostCreation::kUnsure;
   }
-  if (candidates.size() == 1) {
+  // Without the children from before, a job that fits may be an old one:
+  // it is named to the person, never taken as made.
+  if (candidates.size() == 1 && request.childrenBeforeKnown) {
     // The list's record of a child is a summary: the creation goes on
     // with the job's whole record.
     if (!ReadBackJob(candidates[0].GetJobID(), found)) found = candidates[0];
@@ -571,23 +653,71 @@ LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& reques
   return LostCreation::kUnsure;
 }
 
+// Whether the job a creation's reply names is one this request made: never a
+// job that was among the parent's children before the request. A new job of
+// the asked name (or the name the server made unique of it) is taken as the
+// reply says. Any other name is the server's to make too (it may read a name
+// otherwise than it was sent), so such a job is taken when the parent's
+// children, read now, hold it: a reply naming another parent's job is no
+// answer to this request, whoever put it there.
+bool IsJobOfThisCreation(IQZJobsModel& model, const CreationRequest& request, const CQZJobTO& replied) {
+  if (replied.GetJobID().IsEmpty()) return false;
+  if (WasThereBefore(request, replied)) return false;
+  if (IsNameOfCreation(replied.GetJobName(), request.job.GetJobName())) return true;
+  bool read = false;
+  const K2Vector<CQZJobTO> children = ChildrenOfCreationParent(model, request, &read);
+  // The parent not read: the server's reply stands.
+  if (!read) return true;
+  const std::string id = replied.GetTrueJobID().GetUTF8String();
+  for (const CQZJobTO& child : children)
+    if (child.GetTrueJobID().GetUTF8String() == id) return true;
+  return false;
+}
+
+// A reply that named a job this request did not make: refused, told with the
+// job it named, so that nothing of the user's goes to that job.
+void ReportReplyOfOtherJob(IQZJobsModel& model, const CreationRequest& request, const CQZJobTO& replied) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  PMString message = HostStrings::Translate("0x1a4f00kQZMCreateJobReplyNamedOtherJobMsgKey");
+  message = utils->ReplaceFirst(message, "%job%", request.job.GetJobName());
+  message = utils->ReplaceFirst(message, "%id%", replied.GetJobID());
+  message = utils->ReplaceFirst(message, "%name%", replied.GetJobName());
+  message = utils->ReplaceFirst(message, "%job%", request.job.GetJobName());
+  message.SetTranslatable(kFalse);
+  ReportUnsettledCreation(model, request, message);
+}
+
 // The requested job made on the server: `created` takes the reply's record.
-// A reply lost on the way (its outcome not known: cut, a gateway's page,
-// ...) is no proof that nothing was made: the parent's children are read
-// back, and the job the request made goes on as if its reply had come.
-// Sending it again would make a second job. False for a refusal or a job
-// that cannot be told; a failure of the exchange is thrown as it came.
-bool CreateOnServer(IQZJobsModel& model, const char* method, const CreationRequest& request,
+// The parent's children are noted before the request goes: only a job that
+// was not among them can be the one it made. A reply lost on the way (its
+// outcome not known: cut, a gateway's page, ...) is no proof that nothing
+// was made: the parent's children are read back, and the job the request
+// made goes on as if its reply had come. Sending it again would make a
+// second job. A reply that names a job this request did not make is read
+// back the same way; when the server holds no new job of the name, it is
+// refused and told. A request known not to have reached the server made
+// nothing: nothing is read back. False for a refusal or a job that cannot
+// be told; a failure of the exchange is thrown as it came.
+bool CreateOnServer(IQZJobsModel& model, const char* method, const CreationRequest& asked,
                     K2Vector<CQZJobTO>& created, PMString* refusal = nullptr) {
+  CreationRequest request = asked;
+  NoteChildrenBefore(model, request);
   CQZJobTO job = request.job;
   QZServerReply sent = SendJobWithDetails(job, request.parentID, request.held ? kTrue : kFalse,
                                           request.notify ? kTrue : kFalse, request.workFile, request.parentPath);
-  if (sent.NotKnown()) {
+  const auto readBack = [&](const PMString& failure) {
     CQZJobTO found;
-    switch (FindLostCreation(model, request, PMString(sent.text), found)) {
+    const LostCreation lost = FindLostCreation(model, request, failure, found);
+    if (lost == LostCreation::kFound) {
+      created.clear();
+      created.push_back(found);
+    }
+    return lost;
+  };
+  if (sent.NotKnown()) {
+    switch (readBack(PMString(sent.text))) {
       case LostCreation::kFound:
-        created.clear();
-        created.push_back(found);
         return true;
       case LostCreation::kUnsure:
         return false;
@@ -600,7 +730,22 @@ bool CreateOnServer(IQZJobsModel& model, const char* method, const CreationReque
     if (refusal) *refusal = reply;
     return false;
   }
-  return CreatedJobs(model, method, reply, created);
+  if (!CreatedJobs(model, method, reply, created)) return false;
+  if (IsJobOfThisCreation(model, request, created[0])) return true;
+  const CQZJobTO replied = created[0];
+  created.clear();
+  ModelLogError(ClassNameOf(model), method,
+                PMString("The creation's reply names job ") + replied.GetJobID() + ", which this request did not make");
+  switch (readBack(reply)) {
+    case LostCreation::kFound:
+      return true;
+    case LostCreation::kUnsure:
+      return false;
+    case LostCreation::kNone:
+      break;
+  }
+  ReportReplyOfOtherJob(model, request, replied);
+  return false;
 }
 
 }  // namespace

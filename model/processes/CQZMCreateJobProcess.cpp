@@ -89,10 +89,9 @@ CQZJobTO CQZMCreateJobProcess::GetNewJob(K2Vector<CQZJobTO>& replied) {
   if (!job.GetJobID().IsEmpty()) return job;
   // A creation whose reply was lost is read back: the job the server made
   // goes on to its file, assignment and check-in, and no second one is made.
-  InterfacePtr<IQZJobsModel> model(GetJobsModel());
   K2Vector<CQZJobTO> created;
   PMString refusal;
-  if (model && qzjobs::CreateJobForProcess(*model, fJobData, created, refusal)) {
+  if (MakeServerCall(created, refusal)) {
     replied = created;
     return created[0];
   }
@@ -101,15 +100,15 @@ CQZJobTO CQZMCreateJobProcess::GetNewJob(K2Vector<CQZJobTO>& replied) {
   return job;
 }
 
-PMString CQZMCreateJobProcess::MakeServerCall() {
+bool CQZMCreateJobProcess::MakeServerCall(K2Vector<CQZJobTO>& created, PMString& refusal) {
   ModelLogInfo(ClassName(), "MakeServerCall", PMString());
+  refusal = PMString();
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
-  const K2Vector<CQZJobTO> jobs = fJobData.GetJobTOs();
-  if (!model || jobs.empty()) return PMString();
-  CQZJobTO job = jobs[0];
-  return model->CreateJobWithDetails(job, fJobData.GetParentJobID(), fJobData.ShouldCheckOutJob(),
-                                     fJobData.ShouldNotifyAssignee(), fJobData.GetWorkFile(),
-                                     fJobData.GetParentJobPath());
+  if (!model) {
+    ModelLogError(ClassName(), "MakeServerCall", "No jobs model: the job was not created");
+    return false;
+  }
+  return qzjobs::CreateJobForProcess(*model, fJobData, created, refusal);
 }
 
 void CQZMCreateJobProcess::SetupTransferData(CQZJobTO& job, const PMString& workFile,
@@ -131,10 +130,27 @@ int16 CQZMCreateJobProcess::SetRevision(CQZJobTO& job) {
   const qzjobs::RevisionUpload upload =
       qzjobs::UploadRevision(job, workFile, [&] { return job.SetSimpleRevisionForJob(workFile, -1, 0); });
   if (qzjobs::JobOfUpload(ClassName(), "SetRevision", upload, job)) return kTrue;
-  // Not known whether it went: the person has been told so already.
-  if (!upload.NotKnown()) HandleFailure(upload.reply);
+  // Not known whether it went: the person has been told so already, the job
+  // named with what cut the exchange off.
+  if (!upload.NotKnown()) ReportFileRefused(job, upload.reply);
   RemoveTransferData(job.GetJobID());
   return kFalse;
+}
+
+void CQZMCreateJobProcess::ReportFileRefused(const CQZJobTO& job, const PMString& reply) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  // The job exists: no dialog comes back to make it again. The person hears
+  // which job it is and why its file is not there, in one message.
+  PMString message =
+      utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMCreateJobFileRefusedMsgKey"), "%jobname%", job.GetJobName());
+  PMString reason = reply.IsEmpty() ? PMString() : utils->GetErrorMessage(reply);
+  if (reason.IsEmpty()) reason = HostStrings::Translate("0x1a4f00kQZMCreateJobFileRefusedNoReasonKey");
+  reason.SetTranslatable(kFalse);
+  qzmessage::AppendParagraph(message, reason);
+  message.SetTranslatable(kFalse);
+  ModelLogError(ClassName(), "SetRevision", message);
+  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kMessageDialogID);
 }
 
 bool16 CQZMCreateJobProcess::AssignAndAddNote(CQZJobTO& job) {

@@ -29,9 +29,12 @@ class CQZMCreateJobProcess : public CQZMUploadProcess {
   virtual CQZJobTO GetNewJob(K2Vector<CQZJobTO>& replied);
   // The server's refusal to the user, with the details dialog reopened.
   virtual void HandleFailure(const PMString& reply);
-  // The process's request to the server: here the creation's, as sent
-  // without reading a lost reply back; the check-in processes send theirs.
-  virtual PMString MakeServerCall();
+  // The process's request to the server: here the creation of the record's
+  // first job, by the one creation road (qzjobs::CreateJobForProcess: a lost
+  // reply read back, a reply naming a job it did not make refused). True
+  // with `created` holding the job; false with `refusal` the server's reply
+  // to show, empty when there is none or the person was told already.
+  virtual bool MakeServerCall(K2Vector<CQZJobTO>& created, PMString& refusal);
   virtual void ProcessJob();
   virtual void SetupTransferData(CQZJobTO& job, const PMString& workFile,
                                  const K2Vector<CQZCustomMetaDataValueTO>& values);
@@ -48,6 +51,9 @@ class CQZMCreateJobProcess : public CQZMUploadProcess {
   // Tells the user, in one message, which steps failed after the job was
   // created; nothing when all went through.
   void ReportFailedSteps(const CQZJobTO& job, const K2Vector<PMString>& stepKeys);
+  // Tells the user, in one message, that the job was created but the server
+  // refused its file (`reply`), and why.
+  void ReportFileRefused(const CQZJobTO& job, const PMString& reply);
 
   CQZMCreateOrUpdateJobData fJobData;
 };

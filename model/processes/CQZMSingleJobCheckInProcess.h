@@ -20,7 +20,9 @@ class CQZMSingleJobCheckInProcess : public CQZMCreateJobProcess {
   void DoUpload(uint32 appFlags) override;
   void BroadCast(const PMString& reply) override;
   void HandleFailure(const PMString& reply) override;
-  PMString MakeServerCall() override;
+  // The check-in's request, in place of the creation its base sends.
+  using CQZMCreateJobProcess::MakeServerCall;
+  PMString MakeServerCall();
   void ProcessJob() override;
 
   void CheckInJob();

@@ -1,4 +1,5 @@
 // Script methods for jobs and job files, and the jobs of script objects.
+#include <functional>
 #include <memory>
 
 #include "CJobFileManager.h"
@@ -164,6 +165,31 @@ ErrorCode AppendNewJob(IScriptRequestData* request, IScript* target, ScriptID me
   return kSuccess;
 }
 
+// One creation of CreateJob or CreateChildJob, told one way: the new job
+// returned, or its failure with the server's words (`failureWords`) and its
+// code. `create` runs the creation; `mapException` turns a thrown failure
+// into its script error.
+ErrorCode CreateAndTell(IQZUtils& utils, PMString& failureWords, const std::function<bool16()>& create,
+                        const std::function<ErrorCode(const std::exception&)>& mapException,
+                        IScriptRequestData* request, IScript* target, ScriptID method) {
+  // The creation's own failure is read, not an earlier request's.
+  utils.ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
+  bool16 ok = kFalse;
+  try {
+    ok = create();
+  } catch (const std::exception& e) {
+    // Thrown: the server's refusal at an HTTP error, or a failed exchange;
+    // its error reply holds the words.
+    failureWords = utils.GetErrorMessage(Text(e.what()));
+    return mapException(e);
+  }
+  if (ok) return AppendNewJob(request, target, method);
+  // The server's refusal in its envelope, or what became of a creation
+  // whose reply was lost, as the creation recorded it.
+  failureWords = utils.GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA);
+  return QZMScriptProvider::GetErrorResponse();
+}
+
 }  // namespace
 
 ErrorCode QZMScriptProvider::CreateChildJob(IScriptRequestData* request, IScript* target, ScriptID method) {
@@ -189,11 +215,11 @@ ErrorCode QZMScriptProvider::CreateChildJob(IScriptRequestData* request, IScript
   const ErrorCode valid = file.IsEmpty() ? CanProcessCreateChildJob(file, parentID, profile)
                                          : CanProcessCreateChildJobWithFile(file, parentID, profile);
   if (valid != kSuccess) return valid;
-  const bool16 ok = utils->CreateJob(name, profile, file, parentID, PMString());
-  line = Text("bSuccess :");
-  line.Append(BoolText(ok));
-  Info("CreateChildJob", line);
-  return ok ? AppendNewJob(request, target, method) : GetErrorResponse();
+  const ErrorCode result = CreateAndTell(
+      *utils, fFailureWords, [&] { return utils->CreateJob(name, profile, file, parentID, PMString()); },
+      [](const std::exception& e) { return MapException(e, "CreateChildJob", false); }, request, target, method);
+  LogScriptResult(result, Text("CreateChildJob"));
+  return result;
 }
 
 ErrorCode QZMScriptProvider::CreateJob(IScriptRequestData* request, IScript* target, ScriptID method) {
@@ -227,28 +253,9 @@ ErrorCode QZMScriptProvider::CreateJob(IScriptRequestData* request, IScript* tar
     result = file.IsEmpty() ? CanProcessCreateJob(file, parentPath, profile)
                             : CanProcessCreateJobWithFile(file, parentPath, profile);
     if (result == kSuccess) {
-      // The creation's own failure is read, not an earlier request's.
-      utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
-      bool16 ok = kFalse;
-      try {
-        ok = utils->CreateJob(name, profile, file, PMString(), parentPath);
-      } catch (const std::exception& e) {
-        // Thrown: the server's refusal at an HTTP error, or a failed
-        // exchange; its error reply holds the words.
-        fFailureWords = utils->GetErrorMessage(Text(e.what()));
-        result = MapException(e, "CreateJob", false);
-      }
-      line = Text("bSuccess :");
-      line.Append(BoolText(ok));
-      Info("CreateJob", line);
-      if (ok) {
-        result = AppendNewJob(request, target, method);
-      } else if (result == kSuccess) {
-        // The server's refusal in its envelope, or what became of a
-        // creation whose reply was lost, as the creation recorded it.
-        fFailureWords = utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA);
-        result = GetErrorResponse();
-      }
+      result = CreateAndTell(
+          *utils, fFailureWords, [&] { return utils->CreateJob(name, profile, file, PMString(), parentPath); },
+          [](const std::exception& e) { return MapException(e, "CreateJob", false); }, request, target, method);
     }
   }
   LogScriptResult(result, Text("CreateJob"));

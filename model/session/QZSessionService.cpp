@@ -127,16 +127,18 @@ PMString FromUTF8(const std::string& bytes) {
 // ends must still not keep the user from logging out.
 constexpr int64 kUploadsFinishMs = 5 * 60 * 1000;
 
-// A logout that comes while the user's check-ins or uploads are under way
-// (a script that checks in and logs out at once, a quick click) would leave
-// them to fail against an ended session, and the user's work would not reach
-// the server. The logout lets them finish first: it runs the main loop, and
-// with it the processes' idle tasks, until none is left or the bound passes.
-void LetUploadsFinish() {
+// A logout or a tenant switch that comes while the user's check-ins,
+// creations or uploads are under way (a script that checks in and logs out
+// at once, a quick click) would leave them to fail against an ended session,
+// or send them on in another tenant, where the server knows none of their
+// jobs: the user's work would not reach the server. The session's writes
+// finish first: the main loop runs, and with it the processes' idle tasks,
+// until none is left or the bound passes. `method` names the caller in the log.
+void LetUploadsFinish(const char* method) {
   if (!IsModelProcessQueued()) return;
-  LogInfo("Logout", "Waiting for the running check-ins and uploads to finish");
+  LogInfo(method, "Waiting for the running check-ins and uploads to finish");
   if (!HostMainLoop::RunUntil([] { return !IsModelProcessQueued(); }, kUploadsFinishMs))
-    ModelLogError(kClassName, "Logout", "A check-in or upload still runs; the session ends under it");
+    ModelLogError(kClassName, method, "A check-in or upload still runs; the session changes under it");
 }
 
 }  // namespace
@@ -283,6 +285,7 @@ bool16 QZSessionService::LoginScriptCall(const PMString& userName, const PMStrin
 
 bool16 QZSessionService::SetTenant(const PMString& tenantID) {
   LogInfo("SetTenant");
+  if (IsLoggedIn()) LetUploadsFinish("SetTenant");
   const PMString query = PMString("tenantID=") + FileUtils::PMStringToURL(tenantID) + "&clientType=" + kClientType;
   LogRequest("SetTenant", "/home/tenant/rest/set.xml", query);
   const PMString reply = FromUTF8(Call("/home/tenant/rest/set.xml", query, IQZServerFacade::kMethodGet));
@@ -442,7 +445,7 @@ PMString QZSessionService::GetPrefDataValue() {
 
 bool16 QZSessionService::Logout() {
   LogInfo("Logout");
-  if (IsLoggedIn()) LetUploadsFinish();
+  if (IsLoggedIn()) LetUploadsFinish("Logout");
   const bool partial = fSwitchingTenant && IsSAMLLogin();
   bool16 result = kFalse;
   if (!partial && IsLoggedIn()) {

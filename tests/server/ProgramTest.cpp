@@ -1046,10 +1046,22 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
     bool made;          // the server holds the job afterwards
     const char* printed;
     bool withFile = true;
-    // A job an earlier lost creation left under the parent: held by the
-    // user, without a file, of the name asked, which the next one cannot be
-    // told from.
-    bool leftover = false;
+    // A job an earlier creation left under the parent: held by the user,
+    // without a file, of this name (the name asked, or the name the server
+    // made unique of it). It was there before the request, so it is never
+    // the job this one made.
+    const char* leftover = nullptr;
+    // The request reached the server's routes (a closed connection takes
+    // it, unanswered, before the server acts on it).
+    bool forwarded = true;
+    // The parent's path: "/" makes the job at the top.
+    const char* parent = "/Harbour Issue";
+    // On the parent's children as they are read.
+    const char* childrenFault = nullptr;
+    // Made by the parent job's CreateChildJob, not by app.CreateJob.
+    bool child = false;
+    // The creation refused in the server's JSON envelope at HTTP 200.
+    bool json = false;
   };
   const Case cases[] = {
       {"no fault", nullptr, 0, true, "created: Probe note\n"},
@@ -1062,10 +1074,35 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
       {"refused in an envelope at 500", "envelope=5001:Name already taken", 500, false,
        "error 1: Name already taken\n"},
       {"without a file, reply cut after the server acted", "cut=0,times=1", 0, true, "created: Probe note\n", false},
-      {"reply cut after the server acted beside a job it cannot be told from", "cut=0,times=1", 0, true,
-       "Job 9001, \"Probe note\": checked out to you, without a file\nJob 9002, \"Probe note (2)\": checked out to "
-       "you, without a file",
-       true, true},
+      {"reply cut after the server acted beside an older job of the name", "cut=0,times=1", 0, true,
+       "created: Probe note (2)\n", true, "Probe note"},
+      {"cut before it reached the server, the parent holding a job of the name", "close,times=1", 0, false,
+       "The connection to the server was cut off", true, "Probe note", false},
+      {"cut before it reached the server, the parent holding \"name (2)\"", "close,times=1", 0, false,
+       "The connection to the server was cut off", true, "Probe note (2)", false},
+      // The reply names the parent's older child 7040 in place of the job
+      // made (9001): the job made is read back and finished, 7040 left alone.
+      {"at the top, reply cut after the server acted", "cut=0,times=1", 0, true, "created: Probe note\n", true,
+       nullptr, true, "/"},
+      {"at the top, a gateway's page after the server acted", "acted,html=502,times=1", 0, true,
+       "created: Probe note\n", true, nullptr, true, "/"},
+      // As above, and the parent's children, read back, show no new job of
+      // the name: the reply is refused and told, nothing uploaded anywhere.
+      {"a reply naming an older job, no new job read back", "rewrite=9001>7040,rewrite=Probe note>Harbour Column,times=1",
+       0, true, "The server's reply to the creation of \"Probe note\" named job 7040, \"Harbour Column\", which this "
+       "creation did not make", true, nullptr, true, "/Harbour Issue", "rewrite=Probe note>Quay note"},
+      {"refused in JSON at 200", nullptr, 0, false, "error 1: Name already taken\n", true, nullptr, true,
+       "/Harbour Issue", nullptr, false, true},
+      {"a child job refused in an envelope at 200", "envelope=5001:Name already taken", 0, false,
+       "error 1: Name already taken\n", true, nullptr, true, "/Harbour Issue", nullptr, true},
+      {"a child job refused in JSON at 200", nullptr, 0, false, "error 1: Name already taken\n", true, nullptr, true,
+       "/Harbour Issue", nullptr, true, true},
+      // The reply names another parent's job (7400, at the top of the other
+      // tenant) in place of the job made.
+      {"a reply naming another parent's job", "rewrite=9001>7400,rewrite=Probe note>City Desk,times=1", 0, true,
+       "created: Probe note\n"},
+      {"a reply naming an older job", "rewrite=9001>7040,rewrite=Probe note>Harbour Column,times=1", 0, true,
+       "created: Probe note\n"},
       {"a gateway gave up and the server acted a little later", "html=504,late=4,times=1", 0, true,
        "created: Probe note\n"},
       {"a gateway gave up and the server never acted", "html=504,times=1", 0, false,
@@ -1088,19 +1125,43 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
       if (c.status) scheduled.fault.status = c.status;
       server.SetFault(scheduled.path, scheduled.fault);
     }
+    if (c.json) {
+      qzserver::Fault refusal;
+      refusal.status = 200;
+      refusal.body = "{\"serverResponse\": {\"success\": false, \"message\": \"Name already taken\", "
+                     "\"errCode\": \"5001\"}}";
+      refusal.contentType = "application/json";
+      server.SetFault("/home/rest/job/addWithDetails.xml", refusal);
+    }
+    if (c.childrenFault) {
+      qzserver::ScheduledFault scheduled;
+      std::string error;
+      ASSERT_TRUE(qzserver::ParseFaultEntry(std::string("/home/rest/getChildren.xml=") + c.childrenFault, &scheduled,
+                                            &error))
+          << error;
+      server.SetFault(scheduled.path, scheduled.fault);
+    }
     std::string parentID;
+    const std::string parentPath = c.parent;
     for (const qzserver::StoredJob& job : server.Jobs().All())
-      if (job.name == "Harbour Issue") parentID = job.id;
-    ASSERT_FALSE(parentID.empty());
+      if ("/" + job.name == parentPath) parentID = job.id;
+    ASSERT_EQ(parentID.empty(), parentPath == "/");
     if (c.leftover) {
       qzserver::StoredJob leftover;
       leftover.id = "9001";
-      leftover.name = "Probe note";
+      leftover.name = c.leftover;
       leftover.parentID = parentID;
-      leftover.tenantID = server.Jobs().Get(parentID)->tenantID;
+      leftover.tenantID = "22";
       leftover.checkedOutByID = "2";
       leftover.checkedOutByName = "Erin Editor";
       server.Jobs().Put(leftover);
+    }
+    // Jobs a faulty reply names: they must get nothing of this creation.
+    std::map<std::string, int> revisionsBefore;
+    for (const char* id : {"7040", "7400"}) {
+      const std::optional<qzserver::StoredJob> other = server.Jobs().Get(id);
+      ASSERT_TRUE(other.has_value());
+      revisionsBefore[id] = other->Current() ? other->Current()->number : 0;
     }
     WriteFile(dir / "probe.txt", "probe text\n");
     WriteFile(dir / "create.js",
@@ -1109,25 +1170,61 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
               "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
               "try {\n"
               "  var file = args.getValue('file');\n"
-              "  var job = file ? app.CreateJob('/Harbour Issue', 'Probe%20note', 'Article', file)\n"
-              "                 : app.CreateJob('/Harbour Issue', 'Probe%20note', 'Article');\n"
+              "  var parent = args.getValue('parent');\n"
+              "  var job;\n"
+              "  if (args.getValue('child') == 'yes') {\n"
+              "    var parentJob = app.GetJobDetailsByPath(parent);\n"
+              "    job = file ? parentJob.CreateChildJob('Probe%20note', 'Article', file)\n"
+              "               : parentJob.CreateChildJob('Probe%20note', 'Article');\n"
+              "  } else {\n"
+              "    job = file ? app.CreateJob(parent, 'Probe%20note', 'Article', file)\n"
+              "               : app.CreateJob(parent, 'Probe%20note', 'Article');\n"
+              "  }\n"
               "  print('created: ' + job.jobName);\n"
               "} catch (e) { print('error ' + e.number + ': ' + e.message); }\n");
     const auto out = dir / "out.txt";
     const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "create.js").string(),
-                              "server=" + server.BaseURL(), "file=" + (c.withFile ? (dir / "probe.txt").string() : "")},
+                              "server=" + server.BaseURL(), "parent=" + parentPath, std::string("child=") + (c.child ? "yes" : "no"),
+                              "file=" + (c.withFile ? (dir / "probe.txt").string() : "")},
                              out.string(), true);
     ASSERT_GT(host, 0);
     EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
     EXPECT_NE(ReadFile(out).find(c.printed), std::string::npos) << ReadFile(out);
+    if (!c.made) {
+      EXPECT_EQ(ReadFile(out).find("created:"), std::string::npos) << "told as made: " << ReadFile(out);
+    }
     size_t sent = 0;
     for (const auto& request : server.Requests()) sent += request.path == "/home/rest/job/addWithDetails.xml" ? 1 : 0;
-    EXPECT_EQ(sent, 1u) << "the creation reached the server once";
+    if (c.forwarded) {
+      EXPECT_EQ(sent, 1u) << "the creation reached the server once";
+    } else {
+      EXPECT_LE(sent, 1u) << "the creation was sent once";
+    }
+    if (c.leftover) {
+      const std::optional<qzserver::StoredJob> old = server.Jobs().Get("9001");
+      ASSERT_TRUE(old.has_value());
+      EXPECT_EQ(old->Current(), nullptr) << "nothing was uploaded to the job that was there before";
+      EXPECT_EQ(old->checkedOutByID, "2") << "the job that was there before is left as it was";
+    }
+    for (const auto& [id, revision] : revisionsBefore) {
+      const std::optional<qzserver::StoredJob> other = server.Jobs().Get(id);
+      ASSERT_TRUE(other.has_value());
+      EXPECT_EQ(other->Current() ? other->Current()->number : 0, revision) << "nothing was uploaded to job " << id;
+    }
     std::vector<qzserver::StoredJob> made;
     for (const qzserver::StoredJob& job : server.Jobs().All())
       if (job.parentID == parentID && job.name.rfind("Probe note", 0) == 0 && !job.deleted) made.push_back(job);
     EXPECT_EQ(made.size(), (c.made ? 1u : 0u) + (c.leftover ? 1u : 0u)) << "one job for one creation";
-    if (c.made && !c.leftover && made.size() == 1) {
+    if (c.made && c.leftover) {
+      for (const qzserver::StoredJob& job : made) {
+        if (job.id == "9001") continue;
+        EXPECT_EQ(job.Current() ? job.Current()->fileName : std::string(), "probe.txt") << "the job made has its file";
+        EXPECT_TRUE(job.checkedOutByID.empty()) << "the job made is checked in";
+      }
+    }
+    if (c.childrenFault && made.size() == 1) {
+      EXPECT_EQ(made[0].Current(), nullptr) << "a job not taken gets nothing uploaded";
+    } else if (c.made && !c.leftover && made.size() == 1) {
       EXPECT_EQ(made[0].name, "Probe note");
       EXPECT_EQ(made[0].Current() ? made[0].Current()->fileName : std::string(), c.withFile ? "probe.txt" : "")
           << "the job has its file, or none when none was given";
@@ -1135,6 +1232,41 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
     }
     server.Stop();
   }
+}
+
+// A script creates a job with a file and switches to another tenant at once,
+// while the creation's upload is still to run. The switch waits for the
+// session's writes: the file goes up to the job in the tenant it was made
+// in, never on into the other tenant, where the server knows no such job.
+TEST(QzhostScriptTest, ATenantSwitchWaitsForTheCreationsUpload) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
+  qzserver::StandInServer server{qzserver::StandInServer::Options()};
+  server.Start();
+  WriteFile(dir / "probe.txt", "probe text\n");
+  WriteFile(dir / "switch.js",
+            "var args = app.scriptArgs;\n"
+            "app.SetQuzaraServer(args.getValue('server'));\n"
+            "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
+            "var job = app.CreateJob('/Harbour Issue', 'Tenant%20probe', 'Article', args.getValue('file'));\n"
+            "print('created: ' + job.jobName);\n"
+            "print('switched: ' + app.SetTenant('11'));\n");
+  const auto out = dir / "out.txt";
+  const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "switch.js").string(),
+                            "server=" + server.BaseURL(), "file=" + (dir / "probe.txt").string()},
+                           out.string(), true);
+  ASSERT_GT(host, 0);
+  EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << "nothing failed: " << ReadFile(out);
+  EXPECT_NE(ReadFile(out).find("created: Tenant probe\n"), std::string::npos) << ReadFile(out);
+  std::optional<qzserver::StoredJob> made;
+  for (const qzserver::StoredJob& job : server.Jobs().All())
+    if (job.name == "Tenant probe" && !job.deleted) made = job;
+  ASSERT_TRUE(made.has_value());
+  EXPECT_EQ(made->tenantID, "22");
+  EXPECT_EQ(made->Current() ? made->Current()->fileName : std::string(), "probe.txt") << "the file went up";
+  EXPECT_TRUE(made->checkedOutByID.empty()) << "checked in, as the creation leaves it";
+  server.Stop();
 }
 
 // scripts/run --help says what it does and does nothing else: no build, no

@@ -283,7 +283,10 @@ TEST_F(JobCreationTest, CreatingAJobWithAFileCreatesItFirstAndHandsTheFileToTheP
 
     ASSERT_TRUE(panel_->CreateNewJob(NewJob("Fresh", file)));
 
+    // The top level is read before the creation: only a job that was not
+    // there before is the one made.
     EXPECT_EQ(Sent(), (std::vector<std::string>{"GET /home/rest/job/preUploadCheck.xml",
+                                                "GET /home/rest/job/viewRoot.xml",
                                                 "POST /home/rest/job/addWithDetails.xml",
                                                 "GET /home/rest/job/details.xml"}));
     EXPECT_EQ(server_->Requests()[0].QueryValue("fileSize"), "15");
@@ -364,7 +367,8 @@ TEST_F(JobCreationTest, ARefusedSizeOrCreationStartsNothing) {
   const std::vector<Case> cases = {
       {"too large", 4, "", {"GET /home/rest/job/preUploadCheck.xml"}},
       {"unknown parent", UINT64_MAX, "X9",
-       {"GET /home/rest/job/preUploadCheck.xml", "POST /home/rest/job/addWithDetails.xml"}},
+       {"GET /home/rest/job/preUploadCheck.xml", "GET /home/rest/getChildren.xml",
+        "POST /home/rest/job/addWithDetails.xml"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

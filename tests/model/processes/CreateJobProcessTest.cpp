@@ -9,6 +9,7 @@
 #include "AssignmentQueryRoutes.h"
 #include "CQZJobTO.h"
 #include "CheckinRoutes.h"
+#include "FaultSchedule.h"
 #include "ComponentModel.h"
 #include "IQZJobsModel.h"
 #include "IQZMUploadProcess.h"
@@ -30,6 +31,9 @@ using qzserver::kCheckInJobPath;
 using qzserver::kSaveRevisionPath;
 using qzserver::kSetRevisionPath;
 
+// The top level's jobs, read before a creation there: only a job that was
+// not there before is the one made.
+constexpr const char* kTopLevelPath = "/home/rest/job/viewRoot.xml";
 constexpr int32 kJobCreatedMsg = kQZMJobCreatedMsg;
 constexpr int32 kDocumentJobsChangedMsg = kQZMDocumentJobsChangedMsg;
 
@@ -66,12 +70,14 @@ TEST_F(CreateJobProcessTest, CreatesUploadsAssignsThenKeepsOrChecksInTheJob) {
   };
   const Road roads[] = {
       {"new job with a file, kept", false, true, true,
-       {kAddWithDetailsPath, kSetRevisionPath, kAssignPath, kSaveRevisionPath}, "1", true},
+       {kTopLevelPath, kAddWithDetailsPath, kSetRevisionPath, kAssignPath, kSaveRevisionPath}, "1",
+       true},
       {"existing job with a file, checked in", true, true, false, {kSetRevisionPath, kAssignPath, kCheckInJobPath}, "",
        false},
-      {"new job without a file, kept", false, false, true, {kAddWithDetailsPath, kAssignPath, kSaveRevisionPath}, "1",
-       true},
-      {"new job without a file, never held", false, false, false, {kAddWithDetailsPath, kAssignPath}, "", false},
+      {"new job without a file, kept", false, false, true,
+       {kTopLevelPath, kAddWithDetailsPath, kAssignPath, kSaveRevisionPath}, "1", true},
+      {"new job without a file, never held", false, false, false,
+       {kTopLevelPath, kAddWithDetailsPath, kAssignPath}, "", false},
   };
   int n = 0;
   for (const Road& road : roads) {
@@ -130,8 +136,10 @@ TEST_F(CreateJobProcessTest, ARefusedCreateReopensTheDialogAndSendsNothingMore) 
     const char* name;
     const char* parentID;
     int32 mode;
+    const char* childrenPath;  // where the parent's children are read before the creation
   };
-  for (const Case& c : {Case{"top level", "", 2}, Case{"child of an unknown job", "77777", 5}}) {
+  for (const Case& c : {Case{"top level", "", 2, kTopLevelPath},
+                        Case{"child of an unknown job", "77777", 5, "/home/rest/getChildren.xml"}}) {
     SCOPED_TRACE(c.name);
     qztest::TestUI().jobDetailsDialogs.clear();
     // A job XML without a name is refused; so is an unknown parent.
@@ -140,7 +148,7 @@ TEST_F(CreateJobProcessTest, ARefusedCreateReopensTheDialogAndSendsNothingMore) 
     server_->ClearRequests();
     const qztest::ProcessRun run = Run(kQZMCreateJobProcessBoss, data);
     ASSERT_TRUE(run.ended);
-    EXPECT_EQ(run.Paths(), std::vector<std::string>{kAddWithDetailsPath});
+    EXPECT_EQ(run.Paths(), (std::vector<std::string>{c.childrenPath, kAddWithDetailsPath}));
     ASSERT_EQ(run.reopenedDialogs.size(), 1u);
     EXPECT_EQ(run.reopenedDialogs[0].functionType, c.mode);
     EXPECT_EQ(run.reopenedDialogs[0].parentJobID.GetUTF8String(), c.parentID);
@@ -221,6 +229,32 @@ TEST_F(CreateJobProcessTest, ARevisionReplyWithoutAJobStopsTheProcess) {
   EXPECT_EQ(run.progressNotices.size(), 1u) << "the upload entry went";
 }
 
+// The job was made, and the server refuses its file: the person hears both
+// which job it is and why, in one message. The job exists, so no dialog
+// comes back to make it again, and nothing more is sent.
+TEST_F(CreateJobProcessTest, AFileTheServerRefusesIsToldWithTheJobAndTheReason) {
+  qzserver::ScheduledFault scheduled;
+  std::string error;
+  ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kSetRevisionPath) + "=envelope=5001:The file is locked", &scheduled,
+                                        &error))
+      << error;
+  server_->SetFault(scheduled.path, scheduled.fault);
+  // The test binary shows string keys: this one is given a text with the
+  // job's place in it, as the model's table gives it.
+  HostStrings::AddTranslation("0x1a4f00kQZMCreateJobFileRefusedMsgKey",
+                              "The job \"%jobname%\" was created, but its file was refused:");
+  qztest::TestUI().jobDetailsDialogs.clear();
+  const qztest::ProcessRun run =
+      Run(kQZMCreateJobProcessBoss, NewJob("Refused file", UserFile("refused.txt", "refused words"), false));
+  ASSERT_TRUE(run.ended);
+  const std::string told = run.Told();
+  EXPECT_NE(told.find("Refused file"), std::string::npos) << "the job is named: " << told;
+  EXPECT_NE(told.find("The file is locked"), std::string::npos) << "the reason is told: " << told;
+  EXPECT_TRUE(run.reopenedDialogs.empty()) << "the job exists: no dialog comes back to make it again";
+  EXPECT_TRUE(run.To(kAssignPath).empty()) << "nothing more is sent";
+  EXPECT_EQ(RunningProcesses(), 0);
+}
+
 // The file's upload loses its reply: the job is read back. A file the server
 // holds is no failure, and the job is assigned and kept as asked; one it
 // does not hold stops the process, told; one whose fate cannot be read is
@@ -266,7 +300,7 @@ TEST_F(CreateJobProcessTest, TheJobsModelCreatesTheJobAndTheProcessFinishesIt) {
   const qztest::ProcessRun run = Pump();
   ASSERT_TRUE(run.ended);
   // The model reads the created job's details before it hands it over.
-  EXPECT_EQ(run.Paths(), (std::vector<std::string>{qzserver::kPreUploadCheckPath, kAddWithDetailsPath,
+  EXPECT_EQ(run.Paths(), (std::vector<std::string>{qzserver::kPreUploadCheckPath, kTopLevelPath, kAddWithDetailsPath,
                                                    "/home/rest/job/details.xml", kSetRevisionPath, kAssignPath,
                                                    kCheckInJobPath}));
   const auto create = run.To(kAddWithDetailsPath);

@@ -88,7 +88,7 @@ TEST_F(ProcessRequestWaitTest, WhileAProcessWaitsForTheServerTheLoopTurnsAndTheU
   EXPECT_TRUE(upkeep->sawTheWait) << "the wait-safe work ran while the process waited for the server";
   EXPECT_TRUE(upkeep->plainRan);
   EXPECT_FALSE(upkeep->plainRanInsideTheWait) << "only wait-safe work runs inside the wait";
-  EXPECT_EQ(run.Paths(), (std::vector<std::string>{kAddWithDetailsPath, kAssignPath}))
+  EXPECT_EQ(run.Paths(), (std::vector<std::string>{"/home/rest/job/viewRoot.xml", kAddWithDetailsPath, kAssignPath}))
       << "a cancelled request is not sent again";
   // The user is told once, of the cancel.
   std::vector<std::string> told;

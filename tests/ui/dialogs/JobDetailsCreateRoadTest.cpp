@@ -237,3 +237,126 @@ TEST_F(JobDetailsCreateRoadTest, AChildJobWhoseCreationReplyWasLostIsFinishedOnc
 }
 
 }  // namespace job_details_create_road_test
+
+namespace job_details_create_road_test {
+
+// The user makes "Note" under a desk that already holds a job of that name
+// (or "Note (2)", the name the server would make of it), held by the user and
+// without a file, as an earlier creation may leave one; the connection is
+// closed before the request reaches the server. Nothing was made: the old
+// job is not taken for the new one (it gets no file, no check-in, no place
+// at the top of the list), and the dialog does not close as on success.
+TEST_F(JobDetailsCreateRoadTest, ACreationThatNeverReachedTheServerTakesNoJobThatWasThereBefore) {
+  const char* const leftovers[] = {"Note", "Note (2)"};
+  IControlView* panel = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn(&panel));
+  InterfacePtr<IQZJobsModel> model(panel, IID_IQZJOBSMODEL);
+  ASSERT_TRUE(model);
+  const std::string path = (folder_.path() / "note.txt").string();
+  qztest::WriteFile(folder_.path() / "note.txt", "note text\n");
+  int turn = 0;
+  for (const char* leftoverName : leftovers) {
+    SCOPED_TRACE(leftoverName);
+    const std::string leftoverID = std::to_string(8900 + ++turn);
+    qzserver::StoredJob leftover;
+    leftover.id = leftoverID;
+    leftover.name = leftoverName;
+    leftover.parentID = "7050";
+    leftover.tenantID = "7";
+    leftover.profileID = "P-ART";
+    leftover.profileName = "Article";
+    leftover.checkedOutByID = "1";
+    leftover.checkedOutByName = "Demo User";
+    server_->Jobs().Put(leftover);
+    qzserver::ScheduledFault scheduled;
+    std::string error;
+    ASSERT_TRUE(qzserver::ParseFaultEntry("/home/rest/job/addWithDetails.xml=close,times=1", &scheduled, &error))
+        << error;
+    server_->SetFault(scheduled.path, scheduled.fault);
+    HostAlerts::Reset();
+    HostUIUser::ClearRecord();
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("Note")));
+                             ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Article")));
+                             HostUIUser::PressOK();
+                           },
+                           kCancelButtonWidgetID});
+    CJobsUIUtils::OpenJobDetailsDlg(IQZUIJobDetailsDlgData::kNewChildJobFunction, panel, PMString(), PMString("7050"),
+                                    kInvalidUIDRef, PMString(path.c_str()));
+    for (int i = 0; i < 200 && HostMainLoop::RunOnce(0) > 0; ++i) {
+    }
+    for (const auto& dialog : HostUIUser::GetRecord()) {
+      if (dialog.rsrcID == kQZUIJobDetailsDialogRsrcID) {
+        EXPECT_NE(dialog.result, IDialog::kClosedOK) << "the dialog does not close as on success";
+      }
+    }
+    const std::optional<qzserver::StoredJob> old = server_->Jobs().Get(leftoverID);
+    ASSERT_TRUE(old.has_value());
+    EXPECT_EQ(old->Current(), nullptr) << "no file went to the job that was there before";
+    EXPECT_EQ(old->checkedOutByID, "1") << "the job that was there before is left as it was";
+    size_t notes = 0;
+    for (const qzserver::StoredJob& job : server_->Jobs().All())
+      notes += job.parentID == "7050" && job.name.rfind("Note", 0) == 0 && !job.deleted ? 1 : 0;
+    EXPECT_EQ(notes, 1u) << "the server made no job";
+    EXPECT_FALSE(Lists(model, leftoverID)) << "no job of the desk shows at the top level";
+    server_->ClearFaults();
+    server_->Jobs().Update(leftoverID, [](qzserver::StoredJob& job) { job.deleted = true; });
+  }
+}
+
+}  // namespace job_details_create_road_test
+
+namespace job_details_create_road_test {
+
+// The user makes a job at the top level through the New Job dialog, and the
+// server makes it but its reply is cut: the top level's jobs are read back
+// as a parent's children are, and the one job the server made is finished
+// (its file up, checked in) once, the dialog closing on it.
+TEST_F(JobDetailsCreateRoadTest, ATopLevelJobWhoseCreationReplyWasLostIsFinishedOnce) {
+  IControlView* panel = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn(&panel));
+  const std::string path = (folder_.path() / "pier.txt").string();
+  qztest::WriteFile(folder_.path() / "pier.txt", "pier notes\n");
+  const std::string name = "Pier notes";
+  qzserver::ScheduledFault scheduled;
+  std::string error;
+  ASSERT_TRUE(qzserver::ParseFaultEntry("/home/rest/job/addWithDetails.xml=cut=0,times=1", &scheduled, &error)) << error;
+  server_->SetFault(scheduled.path, scheduled.fault);
+  server_->ClearRequests();
+  HostAlerts::Reset();
+  HostUIUser::ClearRecord();
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString(name.c_str())));
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Article")));
+                         }});
+  CJobsUIUtils::OpenJobDetailsDlg(IQZUIJobDetailsDlgData::kNewJobFunction, panel, PMString(), PMString(),
+                                  kInvalidUIDRef, PMString(path.c_str()));
+  std::vector<qzserver::StoredJob> made;
+  const auto madeAtTheTop = [&] {
+    made.clear();
+    for (const qzserver::StoredJob& job : server_->Jobs().All())
+      if (job.parentID.empty() && job.name.rfind(name, 0) == 0 && !job.deleted) made.push_back(job);
+    return made;
+  };
+  EXPECT_TRUE(HostMainLoop::RunUntil(
+      [&] { return madeAtTheTop().size() == 1 && made[0].Current() != nullptr && made[0].checkedOutByID.empty(); },
+      10000))
+      << "the job the server made is finished: its file up, checked in";
+  for (int i = 0; i < 100 && HostMainLoop::RunOnce(0) > 0; ++i) {
+  }
+  EXPECT_EQ(madeAtTheTop().size(), 1u) << "one job for one creation";
+  size_t sent = 0;
+  for (const auto& request : server_->Requests()) sent += request.path == "/home/rest/job/addWithDetails.xml" ? 1 : 0;
+  EXPECT_EQ(sent, 1u) << "the creation reached the server once";
+  for (const auto& alert : HostAlerts::GetRecord()) ADD_FAILURE() << "told: " << alert.message.GetUTF8String();
+  for (const auto& dialog : HostUIUser::GetRecord()) {
+    if (dialog.rsrcID == kQZUIJobDetailsDialogRsrcID) {
+      EXPECT_EQ(dialog.result, IDialog::kClosedOK) << "the dialog closes on the job it made";
+    }
+    EXPECT_NE(dialog.rsrcID, kQZUIMessageDialogRsrcID) << "a message: " << dialog.dumpWhenOpened;
+  }
+  server_->ClearFaults();
+}
+
+}  // namespace job_details_create_road_test
