@@ -124,6 +124,9 @@ void RegisterQuzaraUIStrings() {
        "and a punctuation mark."},
       {"0x1aa100kQuzaraConfirmPasswordInvalid", "The confirmation does not match the new password."},
       {"0x1aa100kQZUISendLogDialogTitleKey", "Report a problem"},
+      {"0x1aa100kQZUISendLogComposedKey",
+       "Your report is in a new message to %address% in your mail program: send it from there. The whole log is "
+       "in %logfile%."},
       {"0x1aa100kQZUIProblemDescriptionLabelKey", "Describe the problem:"},
       {"0x1aa100kQZUILogFileFromKey", "Quzara log file from "},
       {"0x1aa100kQZUIConfirmationBoxTitleKey", "Please confirm"},
