@@ -44,6 +44,8 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMFrameWithManagedContentErrorMsgKey", "A selected frame already shows a text job."},
       {"0x1a4f00kQZMFrameWithLinkedTextErrorMsgKey", "A selected frame shows linked text, which cannot be replaced."},
       {"0x1a4f00kQZMFrameWithUnManagedTextErrorMsgKey", "A selected frame holds text. Replace it with the job?"},
+      {"0x1a4f00kQZMDroppedOnFrameWithUnManagedTextMsgKey",
+       "The frame the job was dropped on holds text. Replace the text with the job?"},
       {"0x1a4f00kQZMMaxFilePathErrorMsgKey", "The path of a working file is too long to place it."},
       {"0x1a4f00kQZMExportToICMLMsgTitleKey", "Export to ICML"},
       {"0x1a4f00kQZMErrorOccurredDlgTitleKey", "An error occurred"},

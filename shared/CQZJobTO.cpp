@@ -28,14 +28,20 @@ PMString DocumentJobID(const UIDRef& document) {
 }
 
 // The server ID of the link under which `item` is placed, as the jobs model
-// knows its document's job; "" for an item outside a managed document.
+// knows its document's job; "" for an item outside a managed document. The
+// placement's ID is written on the link: a frame or a story (what the marks
+// and the story's check-out ask about) carries none of its own and is read
+// through the link that places it.
 PMString PlacedLinkID(const UIDRef& item) {
   IDataBase* db = item.GetDataBase();
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!db || !utils || !documentUtils) return PMString();
+  PMString linkToID = documentUtils->GetScriptTagValue(item, QZLabelKeys::kLinkToID);
+  if (linkToID.IsEmpty()) linkToID = documentUtils->GetItemLinkToID(item);
+  if (linkToID.IsEmpty()) return PMString();
   const UIDRef document(db, db->GetRootUID());
-  return utils->GetPlacedLinkID(document, documentUtils->GetScriptTagValue(item, QZLabelKeys::kLinkToID));
+  return utils->GetPlacedLinkID(document, linkToID);
 }
 
 UIDRef FrontDocument() {

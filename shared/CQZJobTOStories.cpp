@@ -168,6 +168,17 @@ bool16 CQZJobTO::HandleUnplacedIC(int16 openOption, K2::UIFlags uiFlags, int16 r
   return kTrue;
 }
 
+bool16 CQZJobTO::OpenHeldStoryForTyping() {
+  LogStory("OpenHeldStoryForTyping", PMString());
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils || !IsICMLJobCheckedOutByCurrentUser()) return kFalse;
+  const PMString path = GetLocalFile();
+  if (path.IsEmpty() || !CJobFileManager::DoesFileExist(path)) return kFalse;
+  if (!HandleUnplacedIC(1, K2::kFullUI, 0, 0)) return kFalse;
+  HoldUnplacedStory(*utils, path);
+  return kTrue;
+}
+
 int16 CQZJobTO::HandlePlacedInSingleIC(const PMString& layoutID, int16 openOption, K2::UIFlags uiFlags) {
   LogStory("HandlePlacedInSingleIC", PMString());
   InterfacePtr<IQZUtils> utils = Utils();
@@ -530,7 +541,13 @@ UIDRef CQZJobTO::GetEditedInCopyStory() const {
     const UIDRef story = GetInCopyStoryUIDRef(layout);
     if (CQZJobTOStoriesIsValid(story) && IsEdited(story)) return story;
   }
-  return kInvalidUIDRef;
+  // A story typed into in its own document while a layout placing it is
+  // open too: its edits are in that document, and go with the check-in.
+  InterfacePtr<IQZUtils> utils = Utils();
+  const UIDRef own = utils ? utils->GetDocumentByPath(GetLocalFile()) : kInvalidUIDRef;
+  if (!CQZJobTOStoriesIsValid(own)) return kInvalidUIDRef;
+  const UIDRef story = GetStoryFromIncopyDocument(own);
+  return CQZJobTOStoriesIsValid(story) && IsEdited(story) ? story : kInvalidUIDRef;
 }
 
 bool16 CQZJobTO::IsEditedInCopyStory(const UIDRef& document) const {

@@ -124,6 +124,9 @@ void RegisterQuzaraUIStrings() {
        "and a punctuation mark."},
       {"0x1aa100kQuzaraConfirmPasswordInvalid", "The confirmation does not match the new password."},
       {"0x1aa100kQZUISendLogDialogTitleKey", "Report a problem"},
+      {"0x1aa100kQZUISendLogComposedKey",
+       "Your report is in a new message to %address% in your mail program: send it from there. The whole log is "
+       "in %logfile%."},
       {"0x1aa100kQZUIProblemDescriptionLabelKey", "Describe the problem:"},
       {"0x1aa100kQZUILogFileFromKey", "Quzara log file from "},
       {"0x1aa100kQZUIConfirmationBoxTitleKey", "Please confirm"},
@@ -452,6 +455,8 @@ void RegisterQuzaraUIStrings() {
       // --- the remarks panel, its tool, the links panel's drop and the column menu ---
       {"0x1aa100kQZUIEmptyRemarksKey", "Type the remark's text first."},
       {"0x1aa100kQZUIPlacedStoryCheckOutKey", "This story is placed from Quzara: check it out to edit its text."},
+      {"0x1aa100kQZUIPlacedStoryOpenedForTypingKey",
+       "The layout shows this story as its file: its text opens in a tab of its own to type into and check in."},
       {"0x1aa100kQZUIConfirmDeleteRemarkKey", "Delete this remark and its replies?"},
       {"0x1aa100kQZUIRemarksToolStringKey", "Remarks Tool"},
       {"0x1aa100kQZUIRemarksToolLogInKey", "Remarks Tool: log in to Quzara to place remarks on a job's layout."},

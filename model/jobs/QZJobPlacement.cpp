@@ -8,6 +8,7 @@
 #include "CQZListOfJobsLinkedToThis.h"
 #include "CQZMXmlUtils.h"
 #include "IDataBase.h"
+#include "HostSelection.h"
 #include "IDocument.h"
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
@@ -60,11 +61,13 @@ int16 CheckTextFramesForPlace(IQZUtils& utils, IQZMDocumentUtils& documentUtils,
       Alert(utils, "0x1a4f00kQZMFrameWithLinkedTextErrorMsgKey");
       return 0;
     }
-    return utils.ShowAlert(PMString(),
-                           PMString("0x1a4f00kQZMFrameWithUnManagedTextErrorMsgKey", PMString::kTranslateDuringCall),
-                           kQuestionDialog)
-               ? 1
-               : 0;
+    // The question names the frame as the person chose it: one of the
+    // selected frames (Place), or the frame a job was dropped on.
+    const UIDList selected = HostSelection::GetSelectedItems();
+    const bool isSelected = selected.GetDataBase() == frame.GetDataBase() && selected.Contains(frame.GetUID());
+    const char* question = isSelected ? "0x1a4f00kQZMFrameWithUnManagedTextErrorMsgKey"
+                                      : "0x1a4f00kQZMDroppedOnFrameWithUnManagedTextMsgKey";
+    return utils.ShowAlert(PMString(), PMString(question, PMString::kTranslateDuringCall), kQuestionDialog) ? 1 : 0;
   }
   return 1;
 }

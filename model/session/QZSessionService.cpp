@@ -321,6 +321,9 @@ bool16 QZSessionService::SwitchTenant(const PMString& tenantID) {
   // A single sign-on session has no password to sign in again with: its
   // session is kept through the logout and only the tenant changes.
   const bool16 singleSignOn = IsSAMLLogin();
+  // The logout forgets how the user signed in; the new session is signed
+  // in the same way, and what depends on it (Change Password) stays.
+  const int32 loginType = GetCurrentMode();
   fSwitchingTenant = kTrue;
   if (utils) utils->LogoutThroughUI();
   // Without the UI the logout above did nothing: end a password session here.
@@ -338,6 +341,7 @@ bool16 QZSessionService::SwitchTenant(const PMString& tenantID) {
       return kFalse;
     }
   }
+  SetLoginType(loginType);
   return SetTenant(tenantID);
 }
 

@@ -66,8 +66,13 @@ void QZStoryActions::CheckOutAllInCopyStories() {
 
 void QZStoryActions::CheckInAllInCopyStories() {
   LogInfo("CheckInAllInCopyStories", PMString());
-  const K2Vector<PMString> jobs = PlacedICMLJobsForCheckIn();
-  if (!HasSessionJobsModel()) return;
+  K2Vector<PMString> jobs = PlacedICMLJobsForCheckIn();
+  // No layout in front places stories to check in: the story being edited
+  // (in the companion editor, the story document in front) is "all".
+  if (jobs.empty())
+    for (const PMString& id : StoryJobs())
+      if (!id.IsEmpty()) jobs.push_back(id);
+  if (jobs.empty() || !HasSessionJobsModel()) return;
   PrepareForCheckInAllICMLJobs();
   ModelCheckIn(jobs);
 }

@@ -286,7 +286,10 @@ void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
       const PlacedStories which = id == kCheckOutAllStories  ? PlacedStories::kForCheckOut
                                   : id == kSaveVersionAllStories ? PlacedStories::kForSaveVersion
                                                                  : PlacedStories::kForCheckIn;
-      set(in && DocFactOf(Doc::kExists) && IsQuzaraManagedDoc(true) && HasPlacedStories(which));
+      // In the companion editor the story in front is checked in with the
+      // others: "all" holds it too when no layout places stories to check in.
+      set(in && ((DocFactOf(Doc::kExists) && IsQuzaraManagedDoc(true) && HasPlacedStories(which)) ||
+                 (which == PlacedStories::kForCheckIn && CanCheckInStoryInFront())));
       return;
     }
     case kMoveToRoot: {
@@ -357,7 +360,13 @@ void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
       return;
     case kHostInCopyCheckInActionID:
     case kHostInCopyCheckInAltActionID:
-      PassToHost(kHostInCopyComponent, list);
+      // A managed story goes to the plug-in's check-in (as the action does):
+      // whether it can run is its job's to say, not the host's record of the
+      // story, which a story placed as a linked file in a layout lacks.
+      if (IsNonQuzaraManagedItem() || DocFactOf(Doc::kReadOnly))
+        PassToHost(kHostInCopyComponent, list);
+      else
+        set(in && CanCheckInStoryInFront());
       return;
     case HostShell::kHighResOutputActionID:
     case HostShell::kHighQualityDisplayActionID:
@@ -618,6 +627,17 @@ bool QZUIEnablingRules::CanCancelCheckoutActiveDocument() {
 bool QZUIEnablingRules::CanUpdatePlacedItems() {
   return HasJobsController() && DocFactOf(Doc::kExists) && IsQuzaraManagedDoc(true) &&
          (DocFactOf(Doc::kManagedLinks) || RunningInCopy()) && JobsAnswer(Jobs::kUpdateJobs, GetSelectedJobs()) > 0;
+}
+
+// The managed story being edited (the text selection's, the selected
+// frames', or in the companion editor the story in front) is the user's to
+// check in now.
+bool QZUIEnablingRules::CanCheckInStoryInFront() {
+  if (!HasJobsController() || IsNonQuzaraManagedItem()) return false;
+  K2Vector<PMString> story;
+  for (const PMString& id : ActiveInCopyJobIDs())
+    if (!id.IsEmpty()) story.push_back(id);
+  return !story.empty() && JobsAnswer(Jobs::kCheckIn, story) > 0 && !IsJobsBeingCheckedIn(story);
 }
 
 // --- tests on the selected page items ---

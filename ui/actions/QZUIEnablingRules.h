@@ -65,6 +65,7 @@ class QZUIEnablingRules {
   bool CanSaveVersionActiveDocument();
   bool CanCancelCheckoutActiveDocument();
   bool CanUpdatePlacedItems();
+  bool CanCheckInStoryInFront();
   // --- tests on the selected page items ---
   bool IsUnmanagedLink();
   bool IsQuzaraManagedTextFrame();

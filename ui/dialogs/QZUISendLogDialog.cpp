@@ -10,6 +10,7 @@
 #include "CDialogController.h"
 #include "ComponentModel.h"
 #include "HostClock.h"
+#include "HostUI.h"
 #include "IQZUtils.h"
 #include "QZUIID.h"
 #include "QZUISendLogMail.h"
@@ -185,6 +186,15 @@ class QZUISendLogDialogController : public CDialogController {
           QZUISendLogMail::kSupportAddress, QZUISendLogMail::BuildSubject(userName, HostClock::NowMs()),
           QZUISendLogMail::BuildMailBody(userName, description));
       QZUIUtils::SendMail(PMString::Verbatim(address));
+      // Nothing is sent from here: the person is told where the report
+      // went, what is left to do, and where the whole log is.
+      PMString told("0x1aa100kQZUISendLogComposedKey", PMString::kTranslateDuringCall);
+      told = QZUIUtils::TextReplace(told, PMString::Verbatim("%address%"),
+                                    PMString::Verbatim(QZUISendLogMail::kSupportAddress));
+      told = QZUIUtils::TextReplace(told, PMString::Verbatim("%logfile%"),
+                                    utils ? utils->GetQuzaraLogFilePath() : PMString());
+      told.SetTranslatable(kFalse);
+      HostUI::ShowStatusMessage(told);
     } catch (const std::exception& failure) {
       QZUIUtils::ShowErrorMessage(failure.what());
     }

@@ -5,6 +5,7 @@
 
 #include "ComponentModel.h"
 #include "HostAlerts.h"
+#include "HostUI.h"
 #include "HostWidgets.h"
 #include "IActionManager.h"
 #include "IControlView.h"
@@ -171,10 +172,24 @@ class CQZUIJobsColumnDataTextEventHandler : public DVHostedWidgetEH {
 };
 
 // The tree is in the Tab round: a person at the keyboard reaches it like
-// any control, and the arrow keys then move among its rows.
+// any control, and the arrow keys then move among its rows. Delete there
+// starts the deletion of the selected jobs, as Delete Jobs... in their
+// menu does, with its question first; where it cannot run now, the status
+// line says why, as the menu item's tip does.
 class CQZUIJobsTreeViewEventHandler : public TreeViewEventHandler {
  public:
   using TreeViewEventHandler::TreeViewEventHandler;
+  bool16 KeyDown(IEvent* e) override {
+    if (!e || e->GetVirtualKey() != kVirtualDeleteKey || e->GetModifiers() != IEvent::kNoModifier)
+      return TreeViewEventHandler::KeyDown(e);
+    LogInfo(this, "KeyDown");
+    InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+    if (!actions) return kFalse;
+    if (actions->PerformAction(kQZUIDeleteJobsActionID, this)) return kTrue;
+    const PMString why = actions->GetActionTip(kQZUIDeleteJobsActionID);
+    if (!why.IsEmpty()) HostUI::ShowStatusMessage(why);
+    return kTrue;
+  }
 };
 
 }  // namespace

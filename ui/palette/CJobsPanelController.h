@@ -145,9 +145,11 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // The rows' container resized and the notes section collapsed.
   void DisableSectionWidgets() override;
   // One note widget appended below the last one, filled and sized to its text.
-  void AddNoteNodeWidget(const CQZNoteTO& note);
+  // `authorShown`: the name the author is shown by (the note's user name when empty).
+  void AddNoteNodeWidget(const CQZNoteTO& note, const PMString& authorShown = PMString());
   PMPoint GetNoteNodeLeftTop(IPanelControlData& notes);
-  void SetNoteFields(IControlView* noteWidget, const CQZNoteTO& note);
+  // `authorShown`: the name the note's author is shown by.
+  void SetNoteFields(IControlView* noteWidget, const CQZNoteTO& note, const PMString& authorShown);
   // The IDs of the notes listed now, in the list's order.
   K2Vector<PMString> GetListedNoteIDs();
   // The pane scrolled, as little as it takes, to show whole the first

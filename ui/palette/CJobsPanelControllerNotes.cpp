@@ -15,6 +15,8 @@
 #include "ISubject.h"
 #include "ITextControlData.h"
 #include "QZDetailPaneNotes.h"
+#include "IQZMPrefData.h"
+#include "QZWorkspaceData.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
@@ -53,10 +55,23 @@ void CJobsPanelController::ClearNotes() {
 
 void CJobsPanelController::BuildNotes(const CQZJobTO& job) {
   LogInfo("BuildNotes", PMString());
-  for (const CQZNoteTO& note : job.GetNoteTOList()) AddNoteNodeWidget(note);
+  // The people whose display names the panel knows: the user (from the
+  // session), the job's assignee and who holds it.
+  std::vector<QZDetailPaneNotes::KnownPerson> known;
+  if (InterfacePtr<IQZMPrefData> prefs = QueryWorkspaceData<IQZMPrefData>()) {
+    const CQZSessionInfoTO session = prefs->GetSessionInfo();
+    known.push_back({session.GetUserID(), session.GetUserName(), session.GetDisplayUserName()});
+  }
+  CQZJobTO record(job);
+  if (const CQZAssignedTo* assignee = record.GetAssignedTo())
+    known.push_back({assignee->GetAssignedToID(), PMString(), assignee->GetAssignedToName()});
+  const CQZCheckOutBy holder = job.GetCheckedOutBy();
+  known.push_back({holder.GetCheckOutByID(), PMString(), holder.GetCheckOutByName()});
+  for (const CQZNoteTO& note : job.GetNoteTOList())
+    AddNoteNodeWidget(note, QZDetailPaneNotes::AuthorShown(note.GetNoteAuthorId(), note.GetNoteAuthorUsername(), known));
 }
 
-void CJobsPanelController::AddNoteNodeWidget(const CQZNoteTO& note) {
+void CJobsPanelController::AddNoteNodeWidget(const CQZNoteTO& note, const PMString& authorShown) {
   IControlView* list = GetWidgetControlView(kQZUINewNoteWidgetID);
   InterfacePtr<IPanelControlData> notes =
       list ? InterfacePtr<IPanelControlData>(list, IID_IPANELCONTROLDATA) : InterfacePtr<IPanelControlData>();
@@ -66,7 +81,7 @@ void CJobsPanelController::AddNoteNodeWidget(const CQZNoteTO& note) {
   SetWidgetWidth(widget.get(), list->GetFrame().Width());
   widget->MoveTo(GetNoteNodeLeftTop(*notes));
   widget->Show(kTrue);
-  SetNoteFields(widget.get(), note);
+  SetNoteFields(widget.get(), note, authorShown);
   notes->AddWidget(widget.get(), -1, kTrue);
 }
 
@@ -113,9 +128,10 @@ PMPoint CJobsPanelController::GetNoteNodeLeftTop(IPanelControlData& notes) {
   return QZDetailPaneNotes::NoteLeftTop(count, count > 0 ? notes.GetWidget(count - 1)->GetFrame() : PMRect());
 }
 
-void CJobsPanelController::SetNoteFields(IControlView* noteWidget, const CQZNoteTO& note) {
+void CJobsPanelController::SetNoteFields(IControlView* noteWidget, const CQZNoteTO& note,
+                                         const PMString& authorShown) {
   CQZNoteTO copy(note);
-  PMString author = copy.GetNoteAuthorUsername();
+  PMString author = authorShown.IsEmpty() ? copy.GetNoteAuthorUsername() : authorShown;
   // A note the server sent without its date has none to show: the start of
   // 1970 would be a false one.
   PMString date = copy.GetNoteModifiedDate() == 0 ? PMString() : copy.GetModifiedDateAsString();

@@ -2,7 +2,10 @@
 // The arithmetic of the detail pane's notes list, apart from the widgets so
 // that it can be measured alone: where the next note goes, how high a
 // note's text becomes, and how far the pane scrolls to show a note.
+#include <vector>
+
 #include "PMRect.h"
+#include "PMString.h"
 #include "PMTypes.h"
 
 namespace QZDetailPaneNotes {
@@ -31,5 +34,27 @@ inline PMReal ScrollToShow(PMReal position, PMReal shownHeight, PMReal top, PMRe
   if (top >= position && bottom <= position + shownHeight) return position;
   if (top < position || bottom - top > shownHeight) return top;
   return bottom - shownHeight;
+}
+
+// A person the pane knows: their ID, user name (either may be unknown) and
+// the name every other place shows for them (the display name).
+struct KnownPerson {
+  PMString id;
+  PMString userName;
+  PMString displayName;
+};
+// The name a note's author is shown by: the display name of the person of
+// the author's ID among those known (the user, the job's assignee, who
+// holds the job), as the panel's columns show them; an author of no ID is
+// matched by user name. Else the user name the note carries.
+inline PMString AuthorShown(const PMString& authorID, const PMString& authorUserName,
+                            const std::vector<KnownPerson>& known) {
+  for (const KnownPerson& person : known) {
+    if (person.displayName.IsEmpty()) continue;
+    const bool same = !authorID.IsEmpty() ? person.id == authorID
+                                          : !person.userName.IsEmpty() && person.userName == authorUserName;
+    if (same) return person.displayName;
+  }
+  return authorUserName;
 }
 }  // namespace QZDetailPaneNotes

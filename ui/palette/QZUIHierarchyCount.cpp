@@ -1,6 +1,9 @@
-// The count of a jobs panel's rows and the command that runs it from the
+// The count of the jobs a jobs panel's rows show and the command that runs it from the
 // host's queue.
 #include "QZUIHierarchyCount.h"
+
+#include <set>
+#include <string>
 
 #include "CJobsPanelUtils.h"
 #include "CJobsUIUtils.h"
@@ -22,14 +25,15 @@
 
 namespace {
 
-// The children of an expanded row, and theirs.
-int32 CountChildJobs(const PMString& jobID, const std::function<bool(const PMString&)>& isExpanded,
-                     const std::function<K2Vector<PMString>(const PMString&)>& childrenOf) {
-  if (!isExpanded(jobID)) return 0;
-  const K2Vector<PMString> children = childrenOf(jobID);
-  int32 count = static_cast<int32>(children.size());
-  for (const PMString& child : children) count += CountChildJobs(child, isExpanded, childrenOf);
-  return count;
+// The jobs an expanded row shows below it, at any depth, added to `seen`.
+// A job met again (under a second parent, or in a loop the server's records
+// should not hold) is neither counted nor opened twice.
+void QZUIHierarchyCountAddChildJobs(const PMString& jobID, const std::function<bool(const PMString&)>& isExpanded,
+                                    const std::function<K2Vector<PMString>(const PMString&)>& childrenOf,
+                                    std::set<std::string>& seen) {
+  if (!isExpanded(jobID)) return;
+  for (const PMString& child : childrenOf(jobID))
+    if (seen.insert(child.GetUTF8String()).second) QZUIHierarchyCountAddChildJobs(child, isExpanded, childrenOf, seen);
 }
 
 int32 CountPanelRows(IControlView* panel) {
@@ -75,12 +79,13 @@ int32 QZUIHierarchyCount::Count(int32 topLevel, const std::function<PMString(int
                                 const std::function<bool(const PMString&)>& isExpanded,
                                 const std::function<K2Vector<PMString>(const PMString&)>& childrenOf) {
   if (topLevel <= 0) return topLevel;
-  int32 count = topLevel;
-  for (int32 index = topLevel - 1; index >= 0; --index) {
-    const PMString jobID = topLevelJobID(index);
-    count += CountChildJobs(jobID, isExpanded, childrenOf);
-  }
-  return count;
+  // A job shown in more than one row (at the top and inside its open
+  // folder) is one job: the line above the rows counts jobs, not rows.
+  std::set<std::string> seen;
+  for (int32 index = 0; index < topLevel; ++index) seen.insert(topLevelJobID(index).GetUTF8String());
+  for (int32 index = 0; index < topLevel; ++index)
+    QZUIHierarchyCountAddChildJobs(topLevelJobID(index), isExpanded, childrenOf, seen);
+  return static_cast<int32>(seen.size());
 }
 
 bool QZUIHierarchyCount::Schedule(int32 panelWidgetID) {

@@ -4,9 +4,11 @@
 // are restored, and the notification observer exists only once that command
 // has run).
 #include <exception>
+#include <memory>
 
 #include "CJobsPanelUtils.h"
 #include "CPMUnknown.h"
+#include "CQZJobTO.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostTools.h"
@@ -31,6 +33,7 @@
 #include "QZUIColumnMenu.h"
 #include "QZUIMenus.h"
 #include "QZUIStartupShutdown.h"
+#include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 #include "QZUINotificationObserverHold.h"
 #include "QZUIUtils.h"
@@ -137,6 +140,17 @@ void QZUIStartupShutdown::ListenToLinkedFramePresses(int16 start) {
     // Only a story's text comes in with its check-out; a placed picture is
     // left to the host's own words.
     if (jobID.IsEmpty() || !utils || !(utils->IsTextJob(jobID) || utils->IsICMLJob(jobID))) return kFalse;
+    // A layout shows a placed story as its file: its text takes no typing
+    // there. In the companion editor the story the user checked out through
+    // this frame opens in a tab of its own for typing and its check-in.
+    if (utils->IsInCopy() && utils->IsICMLJob(jobID) && QZUIUtils::GetCheckedoutState(jobID, frame) == 0) {
+      InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+      const std::unique_ptr<CQZJobTO> job(model ? IQZJobsModel::Known(model->FindJob(jobID)) : nullptr);
+      if (job && job->OpenHeldStoryForTyping()) {
+        HostUI::ShowStatusMessage(PMString("0x1aa100kQZUIPlacedStoryOpenedForTypingKey"));
+        return kTrue;
+      }
+    }
     HostUI::ShowStatusMessage(PMString("0x1aa100kQZUIPlacedStoryCheckOutKey"));
     return kTrue;
   });

@@ -434,6 +434,48 @@ TEST_F(StoryGuardsTest, TheStoryCheckOutCommandFollowsTheJobsCheckOutState) {
   }
 }
 
+// A story the user checked out through its placement in a layout is the
+// user's to edit there: its frame, its story and its link all read as held
+// here (0), whichever of them the mark, the lock or the check-out asks
+// about. Which placement the check-out went through is written on the link
+// that places the story, not on the frame or the story it feeds; the
+// layout's record turns it into the server's link ID the check-out names.
+// Checked out through another placement, every one of them reads as held
+// elsewhere (1).
+TEST_F(StoryGuardsTest, APlacedStoryReadsAsHeldHereThroughTheLinkItWasCheckedOutBy) {
+  const std::string xml =
+      "<r><linkListTO><linkTOs><linkTO><uniqueIdentifier>SL-1</uniqueIdentifier><jobRefTO><uniqueIdentifier>ST1"
+      "</uniqueIdentifier></jobRefTO><clientData>linktoid:UUID-1</clientData></linkTO></linkTOs></linkListTO></r>";
+  std::unique_ptr<IIDXMLDOMDocument> parsed = CQZMXmlUtils::ParseXML(PMString(xml));
+  std::unique_ptr<CQZJobTO> layoutRecord(Model()->FindJob(PMString("L1")));
+  ASSERT_TRUE(layoutRecord);
+  layoutRecord->SetLinkListTO(CQZLinkListTO(CQZMXmlUtils::GetNodeByName("linkListTO", parsed.get())));
+  qztest::HoldJobs(Model().get(), K2Vector<CQZJobTO>{*layoutRecord});
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  ASSERT_TRUE(documents);
+  const struct {
+    const char* context;
+    int32 state;
+  } cases[] = {{"SL-1", 0}, {"SL-2", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.context);
+    CloseAll();
+    Record(kStory, {"L1"}, c.context, "1");
+    const UIDRef layout = OpenLayout("L1");
+    const UIDList links = documents->GetLinksOfJob(layout, PMString(kStory));
+    ASSERT_EQ(links.Length(), 1);
+    const UIDRef link = links.GetRef(0);
+    InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(link))->SetTag("com.corvash.quzara.linktoid", "UUID-1");
+    const std::map<std::string, UIDRef> items = {{"the frame", documents->GetFrameUIDRefFromLinkID(link)},
+                                                 {"the story", UIDRef(layout.GetDataBase(), PlacedStory(layout, kStory))},
+                                                 {"the link", link}};
+    for (const auto& [what, item] : items) {
+      ASSERT_TRUE(item.GetDataBase() && item.GetUID() != kInvalidUID) << what;
+      EXPECT_EQ(Model()->GetJobCheckedoutState(PMString(kStory), kTrue, item), c.state) << what;
+    }
+  }
+}
+
 TEST_F(StoryGuardsTest, WithoutAManagedDocumentOpenNothingIsAskedOfTheServer) {
   documents_list_->NewDoc("Untitled");
   server_->ClearRequests();

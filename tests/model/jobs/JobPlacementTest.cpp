@@ -8,6 +8,7 @@
 #include "CQZListOfJobsLinkedToThis.h"
 #include "FileUtils.h"
 #include "HostAlerts.h"
+#include "HostSelection.h"
 #include "HostIDs.h"
 #include "HostLayout.h"
 #include "IDataBase.h"
@@ -173,23 +174,30 @@ TEST_F(JobPlacementTest, ChosenFramesMustNotLoseTextUnasked) {
   const std::string managed = U8(HostStrings::Translate("0x1a4f00kQZMFrameWithManagedContentErrorMsgKey"));
   const std::string linked = U8(HostStrings::Translate("0x1a4f00kQZMFrameWithLinkedTextErrorMsgKey"));
   const std::string typed = U8(HostStrings::Translate("0x1a4f00kQZMFrameWithUnManagedTextErrorMsgKey"));
+  const std::string dropped = U8(HostStrings::Translate("0x1a4f00kQZMDroppedOnFrameWithUnManagedTextMsgKey"));
+  // The question names the frame as the person chose it: selected (Place
+  // on the selection) or not (the frame a job was dropped on).
   struct Case {
     const char* name;
     const char* frameJob;
     bool keepLink;
+    bool selected;
     int answer;  // to the question, 0 yes
     std::string alert;
     bool placed;
   } cases[] = {
-      {"a text job's frame", "TXT", true, 0, managed, false},
-      {"linked text", "", true, 0, linked, false},
-      {"typed text, kept", "", false, 1, typed, false},
-      {"typed text, replaced", "", false, 0, typed, true},
+      {"a text job's frame", "TXT", true, true, 0, managed, false},
+      {"linked text", "", true, true, 0, linked, false},
+      {"typed text, kept", "", false, true, 1, typed, false},
+      {"typed text, replaced", "", false, true, 0, typed, true},
+      {"typed text dropped on, kept", "", false, false, 1, dropped, false},
+      {"typed text dropped on, replaced", "", false, false, 0, dropped, true},
   };
   for (const Case& c : cases) {
     HostAlerts::ClearRecord();
     HostAlerts::QueueAnswer({c.answer, std::nullopt});
     const UIDRef frame = storyFrame(c.frameJob, c.keepLink);
+    HostSelection::Select(c.selected ? UIDList(frame) : UIDList());
     K2Vector<PMString> ids = IDList({"IMG"});
     UIDList frames(frame);
     model_->Place(ids, frames, 0, kTrue, kFalse);

@@ -269,6 +269,9 @@ TEST_F(LoginTest, ATenantSwitchKeepsASingleSignOnSession) {
     EXPECT_TRUE(utils_->IsLoggedIn());
     EXPECT_EQ(U8(prefs_->GetTenantID()), "22");
     EXPECT_EQ(utils_->IsSAMLLogin(), c.singleSignOn ? kTrue : kFalse);
+    // A password session is one still after the switch: its password may
+    // be changed (the sign-on service keeps a single-sign-on user's).
+    EXPECT_EQ(utils_->CanChangeJobData(), c.singleSignOn ? kFalse : kTrue);
     EXPECT_EQ(U8(prefs_->GetSessionID()) == session, c.sameSession);
     EXPECT_EQ(RequestsTo("/home/logout").size(), c.logouts);
     EXPECT_EQ(RequestsTo("/home/signIn").size(), c.signIns);
@@ -314,6 +317,9 @@ TEST_F(LogoutThroughTheUITest, ATenantSwitchThroughTheUIKeepsASingleSignOnSessio
     EXPECT_TRUE(utils_->IsLoggedIn());
     EXPECT_EQ(U8(prefs_->GetTenantID()), "22");
     EXPECT_EQ(utils_->IsSAMLLogin(), c.singleSignOn ? kTrue : kFalse);
+    // A password session is one still after the switch: its password may
+    // be changed (the sign-on service keeps a single-sign-on user's).
+    EXPECT_EQ(utils_->CanChangeJobData(), c.singleSignOn ? kFalse : kTrue);
     EXPECT_EQ(U8(prefs_->GetSessionID()) == session, c.sameSession);
     EXPECT_EQ(RequestsTo("/home/logout").size(), c.logouts);
     EXPECT_EQ(RequestsTo("/home/signIn").size(), c.signIns);

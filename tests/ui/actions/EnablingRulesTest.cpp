@@ -463,6 +463,8 @@ TEST(EnablingRulesTest, AGreyedJobActionSaysWhy) {
 class StoryInFront : public Situation {
  public:
   bool checkOutAllowed = true;
+  bool checkInAllowed = true;
+  bool managed = true;
 
  protected:
   K2Vector<PMString> ActiveInCopyJobIDs() override {
@@ -470,10 +472,12 @@ class StoryInFront : public Situation {
     ids.push_back(PMString("S1"));
     return ids;
   }
-  bool IsNonQuzaraManagedItem() override { return false; }
+  bool IsNonQuzaraManagedItem() override { return !managed; }
   PMString WorkFile(const PMString&, bool) override { return PMString("/work/S1/story.icml"); }
   int32 JobsAnswer(JobsQuery what, const K2Vector<PMString>& ids) override {
-    return what == JobsQuery::kCheckout && !checkOutAllowed ? 0 : static_cast<int32>(ids.size());
+    if (what == JobsQuery::kCheckout && !checkOutAllowed) return 0;
+    if (what == JobsQuery::kCheckIn && !checkInAllowed) return 0;
+    return static_cast<int32>(ids.size());
   }
 };
 
@@ -521,6 +525,46 @@ TEST(EnablingRulesTest, TheStoryInFrontsGreyedCheckOutSaysWhy) {
     EXPECT_EQ(list.StateOf(kHostInCopyCheckOutActionID),
               situation.checkOutAllowed ? IActionStateList::kEnabledAction : IActionStateList::kDisabled_Unselected)
         << c.what;
+  }
+}
+
+// The story being edited (the story document in front in the companion
+// editor, or a story placed in the layout in front, its frame selected) is
+// checked in by File > Check In and by Check In All whenever its job may be
+// checked in by the user: the host's record of the story is not asked (a
+// story placed as a linked file has none), and no layout's placed stories
+// are needed for "all". A story of no job stays the host's.
+TEST(EnablingRulesTest, TheStoryBeingEditedIsCheckedInFromTheFileMenu) {
+  using State = int16;
+  constexpr State kOn = IActionStateList::kEnabledAction, kOff = IActionStateList::kDisabled_Unselected;
+  const struct {
+    const char* what;
+    bool managed, checkInAllowed, beingCheckedIn;
+    State checkIn, checkInAll;
+    bool toHost;
+  } cases[] = {
+      {"held by the user", true, true, false, kOn, kOn, false},
+      {"not the user's to check in", true, false, false, kOff, kOff, false},
+      {"being checked in", true, true, true, kOff, kOff, false},
+      {"a story of no job", false, true, false, -1, kOff, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoryInFront situation;
+    situation.app = App::kInCopy;
+    situation.front = Front::kManaged;
+    situation.panel = false;
+    situation.managed = c.managed;
+    situation.checkInAllowed = c.checkInAllowed;
+    situation.checkinInProcess = c.beingCheckedIn;
+    StateList list({kHostInCopyCheckInActionID, HostShell::kInCopyCheckInAllActionID, kQZUICheckInAllStoriesActionID});
+    situation.UpdateActionStates(&list);
+    if (c.checkIn >= 0) {
+      EXPECT_EQ(list.StateOf(kHostInCopyCheckInActionID), c.checkIn);
+    }
+    EXPECT_EQ(situation.passedToHost.empty(), !c.toHost);
+    EXPECT_EQ(list.StateOf(HostShell::kInCopyCheckInAllActionID), c.checkInAll);
+    EXPECT_EQ(list.StateOf(kQZUICheckInAllStoriesActionID), c.checkInAll);
   }
 }
 

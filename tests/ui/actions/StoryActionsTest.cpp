@@ -240,6 +240,25 @@ TEST(StoryActionsTest, AllStoriesAreCheckedInOrSavedThroughTheModel) {
   checkIn.CheckInAllInCopyStories();
   EXPECT_EQ(checkIn.calls, (Calls{"Log CheckInAllInCopyStories", "PrepareForCheckInAll", "ModelCheckIn S3"}));
 
+  // The companion editor with a story document in front: no layout places
+  // stories to check in, and "all" is the story in front; with no story
+  // either, nothing is asked of the model.
+  const struct {
+    const char* what;
+    K2Vector<PMString> story;
+    Calls calls;
+  } frontStories[] = {
+      {"the story in front", Ids({"S1"}), Calls{"Log CheckInAllInCopyStories", "PrepareForCheckInAll", "ModelCheckIn S1"}},
+      {"no story of a job", Ids({""}), Calls{"Log CheckInAllInCopyStories"}},
+  };
+  for (const auto& c : frontStories) {
+    FakeStoryActions storyInFront;
+    storyInFront.forCheckIn = K2Vector<PMString>();
+    storyInFront.story = c.story;
+    storyInFront.CheckInAllInCopyStories();
+    EXPECT_EQ(storyInFront.calls, c.calls) << c.what;
+  }
+
   FakeStoryActions save;
   save.SaveVersionAllInCopyStories();
   EXPECT_EQ(save.calls, (Calls{"Log SaveVersionAllInCopyStories", "SaveFrontDocument", "UpdateBeforeSave S4",

@@ -22,6 +22,7 @@
 #include "ModelTestSupport.h"
 #include "QZUIID.h"
 #include "QZUIPasswordRule.h"
+#include "HostUI.h"
 #include "QZUISendLogMail.h"
 #include "QZUIUtils.h"
 #include "ServerEnvelope.h"
@@ -308,6 +309,10 @@ TEST_F(AccountDialogsTest, TheProblemReportIsOneMailWhoseTextCannotAddHeadersOrC
   ASSERT_EQ(urls.size(), 1u);
   const std::string& url = urls[0];
   EXPECT_EQ(url.rfind("mailto:support@quzara.com?subject=", 0), 0u) << url.substr(0, 80);
+  // The person is told what became of the report and where the whole log is.
+  EXPECT_EQ(HostUI::GetStatusMessage().GetUTF8String(),
+            "Your report is in a new message to support@quzara.com in your mail program: send it from there. "
+            "The whole log is in " + utils_->GetQuzaraLogFilePath().GetUTF8String() + ".");
   // Exactly two header values: nothing the user typed made a third.
   size_t ampersands = 0;
   for (char c : url) ampersands += c == '&';

@@ -545,6 +545,47 @@ TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUse
     EXPECT_NE(record.rsrcID, kQZUIQuestionDialogRsrcID) << "asked once";
 }
 
+// Delete pressed in the jobs list starts Delete Jobs... on the selected
+// jobs, with its question first: declined, nothing is sent; accepted, the
+// job goes. With nothing selected, the key asks nothing and sends nothing,
+// and the status line says why.
+TEST_F(JobDialogsRoadTest, TheDeleteKeyInTheJobsListAsksToDeleteTheSelectedJobs) {
+  GrantProofRights();
+  ShowChildren(PMString("H2"));
+  ASSERT_TRUE(SelectRows({QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H21"), PMString("H2")))}));
+  const auto pressDelete = [&](std::function<void()> inDialog) {
+    HostUIUser::Reset();
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = kQZUIDeleteJobDialogRsrcID;
+    turn.actions = std::move(inDialog);
+    HostUIUser::QueueTurn(turn);
+    server_->ClearRequests();
+    ASSERT_TRUE(HostUIUser::PressKey(kQZUIJobsTreeWidgetID, kVirtualDeleteKey, 0, panel_));
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the delete question did not open";
+  };
+  std::string names;
+  pressDelete([&] {
+    names = qzuitest::TextOf(kQZUIDeleteJobNamesWidgetID);
+    ASSERT_TRUE(HostUIUser::PressCancel());
+  });
+  EXPECT_NE(names.find("Homepage Banner"), std::string::npos) << names;
+  EXPECT_TRUE(RequestsTo("/home/rest/job/removeJob.xml").empty()) << "declined: nothing is sent";
+
+  pressDelete([] { ASSERT_TRUE(HostUIUser::PressOK()); });
+  const auto sent = RequestsTo("/home/rest/job/removeJob.xml");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Item(sent[0], "jobIdentifier"), "H21");
+
+  ASSERT_TRUE(SelectRows({}));
+  HostUIUser::Reset();
+  HostUI::ShowStatusMessage(PMString::Verbatim("(before the key)"));
+  server_->ClearRequests();
+  ASSERT_TRUE(HostUIUser::PressKey(kQZUIJobsTreeWidgetID, kVirtualDeleteKey, 0, panel_));
+  EXPECT_TRUE(HostUIUser::GetRecord().empty()) << "nothing selected: no question";
+  EXPECT_TRUE(RequestsTo("/home/rest/job/removeJob.xml").empty());
+  EXPECT_NE(HostUI::GetStatusMessage().GetUTF8String(), "(before the key)") << "the status line says why";
+}
+
 // A parent and its child selected: delete lists and removes the parent only
 // (its child goes with it), and assign sends both jobs, each once, in one
 // request. The session gives every right in the Draft status too.

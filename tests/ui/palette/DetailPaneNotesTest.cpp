@@ -10,6 +10,9 @@
 #include "CJobsPanelController.h"
 #include "CQZJobTO.h"
 #include "CQZNoteTO.h"
+#include "CQZMXmlUtils.h"
+#include "IIDXMLDOMNode.h"
+#include "JobStore.h"
 #include "HostWidgets.h"
 #include "IPanelControlData.h"
 #include "IPanorama.h"
@@ -120,6 +123,48 @@ TEST_F(DetailPaneNotesTest, NotesStackTenApartEachTextAsHighAsItsLines) {
 
   controller_->ClearNotes();
   EXPECT_EQ(list_->Length(), 0);
+}
+
+// A note's author is shown by the name every other place gives that person
+// (the display name): the user's own from the session, the assignee's and
+// the holder's from the job's record; an author the panel knows no name for
+// keeps the user name the note carries. The user's own note stays
+// removable.
+TEST_F(DetailPaneNotesTest, ANotesAuthorIsShownByTheirDisplayName) {
+  prefs_->SetSessionInfo(PMString(
+      "<ServerResponse><success>true</success><resultList><SessionInfoTO><userName>editor</userName>"
+      "<displayUserName>Erin Editor</displayUserName><userID>2</userID></SessionInfoTO></resultList>"
+      "</ServerResponse>"));
+  qzserver::StoredJob stored;
+  stored.id = "J1";
+  stored.name = "Council Vote";
+  stored.assigneeID = "4";
+  stored.assigneeName = "Carol Diaz";
+  stored.checkedOutByID = "5";
+  stored.checkedOutByName = "Chris Chief";
+  const struct {
+    const char* id;
+    const char* userName;
+    const char* authorID;
+    const char* shown;
+    bool deleteIcon;
+  } cases[] = {
+      {"N1", "editor", "2", "Erin Editor", true},
+      {"N2", "carol", "4", "Carol Diaz", false},
+      {"N3", "chief", "5", "Chris Chief", false},
+      {"N4", "someone", "9", "someone", false},
+  };
+  for (const auto& c : cases) stored.notes.push_back({c.id, c.userName, c.authorID, "text", 0});
+  const std::string xml = "<r>" + qzserver::JobStore::JobXml(stored) + "</r>";
+  std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(PMString(xml));
+  const CQZJobTO job(CQZMXmlUtils::GetNodeByName("modelObjectTO", document.get()));
+  controller_->BuildNotes(job);
+  ASSERT_EQ(list_->Length(), 4);
+  for (int32 i = 0; i < 4; ++i) {
+    SCOPED_TRACE(cases[i].id);
+    EXPECT_EQ(Text(NoteAt(i), kQZUINoteAuthorWidgetID), cases[i].shown);
+    EXPECT_EQ(Find(NoteAt(i), kQZUINoteDeleteIconWidgetID)->IsVisible(), cases[i].deleteIcon);
+  }
 }
 
 TEST_F(DetailPaneNotesTest, ANoteNarrowerThanItsHeaderKeepsItsHeaderWhereItWas) {

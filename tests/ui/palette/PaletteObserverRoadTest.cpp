@@ -462,6 +462,32 @@ TEST(PaletteHierarchyCountTest, RowsOfExpandedJobsAtAnyDepth) {
   EXPECT_EQ(QZUIHierarchyCount::Count(0, topID, isExpanded, children), 0);
 }
 
+// The line above the rows counts jobs: a job shown at the top and again
+// inside its open folder (the user's own jobs are listed both ways) is one.
+// The folder, its four jobs of which three are listed at the top as well:
+// eight rows, five jobs.
+TEST(PaletteHierarchyCountTest, AJobInTwoRowsCountsOnce) {
+  const std::vector<std::string> top = {"F", "T", "L", "S"};
+  auto children = [](const PMString& id) {
+    K2Vector<PMString> ids;
+    if (id == PMString("F"))
+      for (const char* child : {"T", "L", "P", "S"}) ids.push_back(PMString(child));
+    return ids;
+  };
+  auto topID = [&](int32 index) { return PMString::Verbatim(top[index]); };
+  const struct {
+    const char* what;
+    bool folderOpen;
+    int32 jobs;
+  } cases[] = {{"the folder closed", false, 4}, {"the folder open", true, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(QZUIHierarchyCount::Count(4, topID, [&](const PMString& id) { return c.folderOpen && id == PMString("F"); },
+                                        children),
+              c.jobs);
+  }
+}
+
 }  // namespace
 
 }  // namespace palette_observer_road_test

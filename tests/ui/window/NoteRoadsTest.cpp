@@ -181,7 +181,7 @@ TEST_F(NoteRoadsTest, ANoteAddedTodayKeepsItsDateAcrossAServerRestart) {
   };
   const auto listedToday = [this, kNote, showsToday] {
     for (const ShownNote& note : ShownNotes())
-      if (note.text == kNote && showsToday(note.date)) return true;
+      if (note.text == kNote && showsToday(note.date) && note.author == kUserName) return true;
     return false;
   };
   EXPECT_TRUE(RunUntil(listedToday, 5000)) << Describe(ShownNotes());

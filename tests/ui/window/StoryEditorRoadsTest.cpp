@@ -245,12 +245,14 @@ TEST_F(StoryEditorRoadsTest, TheStoryInFrontIsCheckedInFromTheFileMenu) {
   Shot("1-opened");
 
   // Check In opens the details dialog, so its words end in "..."; Check Out
-  // and Cancel Check-Out act at once.
-  EXPECT_EQ(MenuAsShown("File", {"Check Out", "Check In...", "Cancel Check-Out"}),
+  // and Cancel Check-Out act at once. Check In All checks in the story in
+  // front, the one story there is.
+  EXPECT_EQ(MenuAsShown("File", {"Check Out", "Check In...", "Cancel Check-Out", "Check In All"}),
             (std::map<std::string, std::string>{
                 {"Check Out", "Check Out (greyed: You have this job checked out already.)"},
                 {"Check In...", "Check In..."},
                 {"Cancel Check-Out", "Cancel Check-Out"},
+                {"Check In All", "Check In All"},
             }));
 
   ASSERT_TRUE(Click(StoryView()->viewport()));
