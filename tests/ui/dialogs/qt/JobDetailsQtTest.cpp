@@ -33,6 +33,8 @@
 #include "IQZConfigurationData.h"
 #include "IQZUI_CMD_EditControl.h"
 #include "CQZMCreateOrUpdateJobData.h"
+#include "QtForms.h"
+#include "QtMnemonics.h"
 #include "QZUIJobDlgLinksPanel.h"
 #include "HostSession.h"
 #include "HostUIUser.h"
@@ -146,7 +148,8 @@ TEST_F(JobDetailsQtTest, ACheckInNamesItselfInTheDefaultButton) {
   Look(Data::kCheckInJobFunction, [](QDialog* dialog) {
     auto* ok = qobject_cast<QPushButton*>(ShownIn(dialog, kOKButtonWidgetID));
     ASSERT_TRUE(ok);
-    EXPECT_EQ(ok->text().toStdString(), "Check In");
+    EXPECT_EQ(HostUIQt::WithoutAccessMark(ok->text()).toStdString(), "Check In");
+    EXPECT_GE(HostUIQt::MnemonicAt(ok->text()), 0) << "Alt and its letter press it: " << ok->text().toStdString();
     EXPECT_TRUE(ok->isDefault()) << "Return presses it";
   });
 }
