@@ -50,6 +50,11 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUICloseCheckInButtonKey", "Check In"},
       {"0x1aa100kQZUICloseKeepCheckedOutButtonKey", "Keep Checked Out"},
       {"0x1aa100kQZUIRenameButtonKey", "Rename"},
+      // Defaults that name what they do, where OK said nothing of it.
+      {"0x1aa100kQZUISwitchTenantButtonKey", "Switch Tenant"},
+      {"0x1aa100kQZUIChangePasswordButtonKey", "Change Password"},
+      {"0x1aa100kQZUIOpenLayoutButtonKey", "Open"},
+      {"0x1aa100kQZUICheckOutInLayoutButtonKey", "Check Out"},
       {"0x1aa100kQZUIDoNotShowAgainKey", "Do not show this again"},
       {"0x1aa100kQZUIOutputPlacementWarningMsgKey",
        "Placed jobs are output as the server holds them; changes not checked in are not part of the output."},

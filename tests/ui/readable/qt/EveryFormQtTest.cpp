@@ -33,6 +33,7 @@
 #include "QZUIID.h"
 #include "QtBackend.h"
 #include "QtForms.h"
+#include "QtMnemonics.h"
 #include "UITestSupport.h"
 
 namespace every_form_qt_test {
@@ -178,6 +179,38 @@ TEST_F(EveryFormQtTest, TheDefaultButtonIsWhereThePlatformPutsIt) {
     const int right = std::max(okAt.right(), cancelAt.right());
     const int margin = window->layout()->contentsMargins().right();
     EXPECT_GE(right, window->width() - margin - 2);
+    dialog->Close(kFalse);
+    QApplication::processEvents();
+  }
+}
+
+// A dialog that does something names it on its default button, "OK" only
+// acknowledges: each dialog of the table shows the words of what it does,
+// with the letter Alt presses it by.
+TEST_F(EveryFormQtTest, TheDefaultButtonOfADialogThatActsNamesTheAction) {
+  const struct {
+    int32 rsrc;
+    const char* words;
+  } dialogs[] = {
+      {kQZUISwitchTenantDialogRsrcID, "Switch Tenant"},
+      {kQZUIChangePasswordDialogRsrcID, "Change Password"},
+      {kQZUISelectLayoutDialogRsrcID, "Open"},
+      {kQZUISelectVornithLayoutDialogRsrcID, "Check Out"},
+      {kQZUIAssignJobDialogRsrcID, "Assign"},
+      {kQZUIDeleteJobDialogRsrcID, "Delete"},
+      {kQZUISetProfileDialogRsrcID, "Set Profile"},
+      {kQZUISendLogDialogRsrcID, "Compose E-mail"},
+      {kQZUIRenameWorkingFileDialogRsrcID, "Rename"},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE("view " + std::to_string(d.rsrc));
+    InterfacePtr<IDialog> dialog;
+    QWidget* window = Open(kQZUIPluginID, d.rsrc, &dialog);
+    ASSERT_TRUE(window);
+    auto* ok = window->findChild<QPushButton*>(QString::number(kOKButtonWidgetID, 16));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(HostUIQt::WithoutAccessMark(ok->text()).toStdString(), d.words);
+    EXPECT_GE(HostUIQt::MnemonicAt(ok->text()), 0) << ok->text().toStdString();
     dialog->Close(kFalse);
     QApplication::processEvents();
   }
