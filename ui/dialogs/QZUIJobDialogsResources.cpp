@@ -30,13 +30,13 @@ const struct {
   const char* title;
   double left, width;
 } kQZUIJobDialogsResourcesVersionColumns[] = {
-    {kQZUIVersionNumberWidgetID, "0x1aa100kQZUIVersionNumberColumnKey", 0, 48},
-    {kQZUIVersionNameWidgetID, "0x1aa100kQZUIVersionNameColumnKey", 56, 160},
-    {kQZUIVersionLastModifiedWidgetID, "0x1aa100kQZUIVersionLastModifiedColumnKey", 224, 250},
-    {kQZUIVersionCreatedByWidgetID, "0x1aa100kQZUIVersionCreatedByColumnKey", 482, 100},
-    {kQZUIVersionWorkingFileWidgetID, "0x1aa100kQZUIVersionWorkingFileColumnKey", 590, 150},
+    {kQZUIVersionNumberWidgetID, "0x1aa100kQZUIVersionNumberColumnKey", 0, 50},
+    {kQZUIVersionNameWidgetID, "0x1aa100kQZUIVersionNameColumnKey", 56, 184},
+    {kQZUIVersionLastModifiedWidgetID, "0x1aa100kQZUIVersionLastModifiedColumnKey", 246, 260},
+    {kQZUIVersionCreatedByWidgetID, "0x1aa100kQZUIVersionCreatedByColumnKey", 512, 86},
+    {kQZUIVersionWorkingFileWidgetID, "0x1aa100kQZUIVersionWorkingFileColumnKey", 604, 166},
 };
-constexpr double kQZUIJobDialogsResourcesVersionsWidth = 740;
+constexpr double kQZUIJobDialogsResourcesVersionsWidth = 770;
 
 // A header of such titles. Its columns keep their places: the rows' cells
 // sit at fixed frames and would not follow a column moved or resized.

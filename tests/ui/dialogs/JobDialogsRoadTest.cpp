@@ -291,7 +291,7 @@ TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked
     InterfacePtr<IColumnHeaderData> columns(header, IID_ICOLUMNHEADERDATA);
     ASSERT_TRUE(columns);
     const std::vector<int32> widths = columns->GetColumnWidths();
-    EXPECT_EQ(widths, (std::vector<int32>{48, 160, 250, 100, 150}));
+    EXPECT_EQ(widths, (std::vector<int32>{50, 184, 260, 86, 166}));
     EXPECT_EQ(HostWidgets::GetFrameInRoot(header).Bottom(), HostWidgets::GetFrameInRoot(list).Top());
     HostUIUser::ResizeHeaderColumn(kQZUIVersionsHeaderWidgetID, 1, 60);
     HostUIUser::DragHeaderColumn(kQZUIVersionsHeaderWidgetID, 0, 3);
