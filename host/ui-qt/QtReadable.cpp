@@ -320,7 +320,11 @@ class QtReadableCheck {
       // line: what it shows ends in an ellipsis where it did not fit.
       const bool oneLine = label->property(kReadableGivenText).isValid();
       const bool wraps = label->wordWrap() && !oneLine;
-      const int wide = QtReadableWidest(metrics, text, wraps);
+      int wide = QtReadableWidest(metrics, text, wraps);
+      // A text shortened to one line ends in an ellipsis where its exact
+      // width, fractions of a pixel included, is more than its room (a
+      // column title "Versi..." in a room of its rounded width).
+      if (oneLine) wide = static_cast<int>(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(text)));
       const int high = wraps ? label->heightForWidth(label->width()) - (label->height() - room.height())
                              : metrics.size(Qt::TextExpandTabs, text).height();
       if (wide > room.width() || high > room.height())

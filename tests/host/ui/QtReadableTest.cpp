@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -182,6 +183,26 @@ const Case kCases[] = {
        label->setProperty(HostUIQt::kReadableGivenText, given);
      },
      "h1 QLabel \"Versions of the job and their working files\": text is cut"},
+    {"a one-line label as wide as its given text's rounded width, a fraction short of it",
+     [](QWidget* w) {
+       // A title whose exact width has a fraction of a pixel over the whole
+       // pixels its room has: shortened, it shows an ellipsis.
+       QString given;
+       int room = 0;
+       for (const char* title : {"Version", "Versions", "Working file", "Last modified", "Created by", "Name"}) {
+         const qreal exact = QFontMetricsF(QApplication::font()).horizontalAdvance(title);
+         if (exact - std::floor(exact) > 0.05) {
+           given = title;
+           room = static_cast<int>(std::floor(exact));
+           break;
+         }
+       }
+       if (given.isEmpty()) return;
+       auto* label = Label(w, "h0", "", QRect(10, 10, room, 20));
+       label->setText(label->fontMetrics().elidedText(given, Qt::ElideRight, label->contentsRect().width()));
+       label->setProperty(HostUIQt::kReadableGivenText, given);
+     },
+     "h0 QLabel"},
     {"a one-line label whose given text fits",
      [](QWidget* w) {
        auto* label = Label(w, "h2", "Name", QRect(10, 10, TextWidth("Name") + 10, 20));
