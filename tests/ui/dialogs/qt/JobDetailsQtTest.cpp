@@ -154,6 +154,26 @@ TEST_F(JobDetailsQtTest, ACheckInNamesItselfInTheDefaultButton) {
   });
 }
 
+// Editing a job whose file goes back by check-in (the user holds it): the
+// file cannot be chosen here, but its name is in view, beside its label,
+// and so it is at the check-in, where the file to send is the one picked.
+TEST_F(JobDetailsQtTest, TheWorkingFilesNameShowsWhereItsChooserIsGone) {
+  qzserver::StoredJob job = *server_->Jobs().Get("940");
+  qzserver::StoredRevision revision;
+  revision.number = 1;
+  revision.fileID = "FS-940";
+  revision.fileName = "quay at dusk.txt";
+  revision.bytes = "text";
+  job.revisions.push_back(revision);
+  server_->Jobs().Put(job);
+  Look(Data::kEditJobFunction, [](QDialog* dialog) {
+    auto* name = qobject_cast<QLabel*>(ShownIn(dialog, kQZUIJobDlgWorkingFileTextWidgetID));
+    ASSERT_TRUE(name) << "the working file's name is in view";
+    EXPECT_EQ(name->text().toStdString(), "quay at dusk.txt");
+    EXPECT_EQ(ShownIn(dialog, kQZUIJobDlgChooseWorkingFileWidgetID), nullptr) << "no file is chosen here";
+  });
+}
+
 // The job's assignee is shown though the list does not name it; the "-"
 // entries set groups apart and cannot be chosen.
 TEST_F(JobDetailsQtTest, TheAssigneeIsShownAndTheListsSeparatorsCannotBeChosen) {
