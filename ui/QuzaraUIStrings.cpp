@@ -55,6 +55,7 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIChangePasswordButtonKey", "Change Password"},
       {"0x1aa100kQZUIOpenLayoutButtonKey", "Open"},
       {"0x1aa100kQZUICheckOutInLayoutButtonKey", "Check Out"},
+      {"0x1aa100kQZUIUpdatePlacedJobsButtonKey", "Update"},
       {"0x1aa100kQZUIDoNotShowAgainKey", "Do not show this again"},
       {"0x1aa100kQZUIOutputPlacementWarningMsgKey",
        "Placed jobs are output as the server holds them; changes not checked in are not part of the output."},

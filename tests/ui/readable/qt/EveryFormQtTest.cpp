@@ -201,6 +201,8 @@ TEST_F(EveryFormQtTest, TheDefaultButtonOfADialogThatActsNamesTheAction) {
       {kQZUISetProfileDialogRsrcID, "Set Profile"},
       {kQZUISendLogDialogRsrcID, "Compose E-mail"},
       {kQZUIRenameWorkingFileDialogRsrcID, "Rename"},
+      {kQZUIRenewLoginDialogRsrcID, "Log In"},
+      {kQZUIUpdatePlacedJobsLongDialogRsrcID, "Update"},
   };
   for (const auto& d : dialogs) {
     SCOPED_TRACE("view " + std::to_string(d.rsrc));
