@@ -308,6 +308,15 @@ void GiveAccessKeys(QWidget* window) {
   std::vector<QWidget*> keyed;
   for (QWidget* widget : window->findChildren<QWidget*>())
     if (widget->window() == window && TakesAccessKey(widget)) keyed.push_back(widget);
+  // The buttons choose first, then the boxes, then the labels: the answers
+  // keep the letters a person knows them by (Cancel's C, OK's O), a field's
+  // name takes another of its letters.
+  const auto rank = [](const QWidget* widget) {
+    if (qobject_cast<const QPushButton*>(widget)) return 0;
+    return qobject_cast<const QLabel*>(widget) ? 2 : 1;
+  };
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [&rank](const QWidget* a, const QWidget* b) { return rank(a) < rank(b); });
   // Each control's words before a letter was given: a text shown since (a
   // new text, a translation with a letter of its own) is its words.
   QList<QString> words;
