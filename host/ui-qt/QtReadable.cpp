@@ -48,6 +48,7 @@
 #include "InterfacePtr.h"
 #include "QtTreeModel.h"
 #include "QtWidgetKinds.h"
+#include "WidgetIDs.h"
 
 namespace HostUIQt {
 
@@ -558,7 +559,11 @@ class QtReadableCheck {
       }
       const QString text = QtReadableQString(data->GetShownString());
       if (text.trimmed().isEmpty()) continue;
-      const std::string id = QString::number(kid->GetWidgetID(), 16).toStdString();
+      // A part declared without an ID is named by its list and its words,
+      // as a widget without one is (QtReadableId).
+      const std::string id = kid->GetWidgetID() != kInvalidWidgetID
+                                 ? QString::number(kid->GetWidgetID(), 16).toStdString()
+                                 : QtReadableId(view) + "/part \"" + text.simplified().left(40).toStdString() + "\"";
       if (QtReadableIsKey(text) && told.insert("key " + id + text.toStdString()).second)
         problems_.push_back({id + " cell \"" + text.simplified().left(60).toStdString() + "\" in " + QtReadableName(view),
                              "cell shows a key: \"" + text.toStdString() + "\" in place of its text", id,
