@@ -224,10 +224,15 @@ bool16 QtBackendDialogs::AskAlert(const PMString& title, const PMString& message
   HostUIQt::FitAlertBox(&box);
   std::vector<QPushButton*> pressed;
   for (const PMString& label : buttons) {
-    pressed.push_back(box.addButton(NoMnemonic(label), QMessageBox::AcceptRole));
+    // Cancel stands where the platform puts it, as in the dialogs; the
+    // other answers in the order given.
+    const bool cancels = HostUI::ShownText(label).GetUTF8String() == "Cancel";
+    pressed.push_back(box.addButton(NoMnemonic(label), cancels ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
     // Escape answers a question as its Cancel button does, never as its default.
-    if (HostUI::ShownText(label).GetUTF8String() == "Cancel") box.setEscapeButton(pressed.back());
+    if (cancels) box.setEscapeButton(pressed.back());
   }
+  // Each answer is pressed by its letter too.
+  HostUIQt::GiveAccessKeys(&box);
   if (defaultButton >= 0 && defaultButton < static_cast<int32>(pressed.size())) box.setDefaultButton(pressed[static_cast<size_t>(defaultButton)]);
   InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
   if (mgr) mgr->BeginModalDialog();

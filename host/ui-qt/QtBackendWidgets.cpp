@@ -11,6 +11,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -385,11 +386,23 @@ void QtBackend::RebuildChildren(IControlView* view, QWidget* widget) {
   RefitUnsized(widget);
 }
 
+// A dialog's control shown with new words: the dialog's access keys are
+// given again, its own with them (shown as the model gives them, its words
+// had lost their letter).
+namespace {
+void QtBackendWidgetsKeysAgain(QWidget* widget) {
+  auto* dialog = qobject_cast<QDialog*>(widget->window());
+  if (!dialog || !dialog->property(kFormProperty).toBool() || !HostUIQt::TakesAccessKey(widget)) return;
+  HostUIQt::GiveAccessKeys(dialog);
+}
+}  // namespace
+
 void QtBackend::ShowValue(IControlView* view, QWidget* widget) {
   Syncing syncing(this);
   if (HostUIQt::ShowKindValue(view, widget)) {
     // A text read here drawn as text, an empty one as its box (below).
     if (qobject_cast<QPlainTextEdit*>(widget)) ShowEnabled(view, widget);
+    QtBackendWidgetsKeysAgain(widget);
     return;
   }
   if (auto* selectable = dynamic_cast<SelectableLabel*>(widget)) {
@@ -449,6 +462,7 @@ void QtBackend::ShowValue(IControlView* view, QWidget* widget) {
       combo->setCurrentIndex(choice ? choice->GetSelected() : -1);
     }
   }
+  QtBackendWidgetsKeysAgain(widget);
 }
 
 // A multi-line text the model disables is one a person reads but does not

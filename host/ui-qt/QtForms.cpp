@@ -1,10 +1,19 @@
 #include "QtForms.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QCheckBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QGuiApplication>
@@ -25,6 +34,7 @@
 #include <xcb/xcb.h>
 #include <memory>
 
+#include "QtMnemonics.h"
 #include "WidgetIDs.h"
 
 namespace HostUIQt {
@@ -86,13 +96,6 @@ void ButtonAtItsWords(QPushButton* button) {
   button->setSizePolicy(QSizePolicy::Fixed, button->sizePolicy().verticalPolicy());
 }
 
-// Whether the platform puts the default button before the others (OK,
-// Cancel) rather than last (Cancel, OK).
-bool DefaultFirst(const QWidget* window) {
-  const int layout = window->style()->styleHint(QStyle::SH_DialogButtonLayout, nullptr, window);
-  return layout == QDialogButtonBox::WinLayout || layout == QDialogButtonBox::KdeLayout;
-}
-
 void ArrangeButtons(QWidget* window, const Row& row) {
   for (QWidget* item : row.items) ButtonAtItsWords(static_cast<QPushButton*>(item));
   // At the right, together: what the row has left goes before them.
@@ -100,40 +103,48 @@ void ArrangeButtons(QWidget* window, const Row& row) {
     row.layout->insertStretch(0, 1);
     row.row->setProperty(kStretchAdded, true);
   }
-  // The default button and the one that cancels where the platform puts
-  // them: the default first and Cancel last (OK, Cancel; Save, Don't Save,
-  // Cancel), or Cancel and then the default last (Don't Save, Cancel,
-  // Save); the other buttons keep their order. Tab goes in the order they
-  // show.
-  // The place is the affirmative answer's, OK's, even where a dialog makes
-  // its safe answer (Cancel) the default.
-  std::vector<QPushButton*> buttons, others;
-  QPushButton* defaultButton = nullptr;
+  // The affirmative answer and the one that cancels where the platform
+  // puts them: the affirmative first and Cancel last (OK, Cancel; Working
+  // File, New Child Job, Cancel), or Cancel and then the affirmative last
+  // (Don't Save, Cancel, Save); the other buttons keep their order. Tab
+  // goes in the order they show.
+  // Cancel's place is Cancel's even where a dialog makes it its default (a
+  // question whose safe answer is Cancel): one order in every dialog. The
+  // affirmative answer is OK (whatever its words), else the last button
+  // declared that does not cancel.
+  std::vector<QPushButton*> buttons;
   QPushButton* cancel = nullptr;
   QPushButton* ok = nullptr;
-  for (QWidget* item : row.items)
-    if (item->objectName() == QString::number(kOKButtonWidgetID, 16)) ok = static_cast<QPushButton*>(item);
+  QPushButton* defaultButton = nullptr;
   for (QWidget* item : row.items) {
     auto* button = static_cast<QPushButton*>(item);
     buttons.push_back(button);
-    if (!defaultButton && (ok ? button == ok : button->isDefault()))
-      defaultButton = button;
-    else if (!cancel && (button->objectName() == QString::number(kCancelButtonWidgetID, 16) ||
-                         button->text() == QStringLiteral("Cancel")))
+    if (!cancel && IsCancelButton(button))
       cancel = button;
-    else
-      others.push_back(button);
+    else if (!ok && button->objectName() == QString::number(kOKButtonWidgetID, 16))
+      ok = button;
+    else if (!defaultButton && button->isDefault())
+      defaultButton = button;
   }
-  if (buttons.size() < 2 || (!defaultButton && !cancel)) return;
+  QPushButton* affirmative = ok ? ok : defaultButton;
+  if (!affirmative && cancel)
+    for (QPushButton* button : buttons)
+      if (button != cancel) affirmative = button;
+  // A row of buttons that neither answers nor cancels (Add, Remove) keeps
+  // its order.
+  if (buttons.size() < 2 || (!affirmative && !cancel)) return;
+  std::vector<QPushButton*> others;
+  for (QPushButton* button : buttons)
+    if (button != cancel && button != affirmative) others.push_back(button);
   std::vector<QPushButton*> order;
-  if (DefaultFirst(window)) {
-    if (defaultButton) order.push_back(defaultButton);
+  if (DefaultButtonFirst(window)) {
+    if (affirmative) order.push_back(affirmative);
     order.insert(order.end(), others.begin(), others.end());
     if (cancel) order.push_back(cancel);
   } else {
     order = others;
     if (cancel) order.push_back(cancel);
-    if (defaultButton) order.push_back(defaultButton);
+    if (affirmative) order.push_back(affirmative);
   }
   if (order != buttons) {
     for (QPushButton* button : order) row.layout->removeWidget(button);
@@ -204,6 +215,171 @@ void ArrangeOtherRow(const Row& row) {
 
 }  // namespace
 
+bool DefaultButtonFirst(const QWidget* window) {
+  const int layout = window->style()->styleHint(QStyle::SH_DialogButtonLayout, nullptr, window);
+  return layout == QDialogButtonBox::WinLayout || layout == QDialogButtonBox::KdeLayout;
+}
+
+bool IsCancelButton(const QAbstractButton* button) {
+  if (!button) return false;
+  if (button->objectName() == QString::number(kCancelButtonWidgetID, 16)) return true;
+  if (auto* box = qobject_cast<const QDialogButtonBox*>(button->parentWidget()))
+    if (box->buttonRole(const_cast<QAbstractButton*>(button)) == QDialogButtonBox::RejectRole) return true;
+  return WithoutAccessMark(button->text()) == QStringLiteral("Cancel");
+}
+
+QString WithoutAccessMark(const QString& text) {
+  QString words;
+  words.reserve(text.size());
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    words += text[i];
+  }
+  return words;
+}
+
+namespace {
+
+// What a person types into or picks from: a field a label can name.
+bool FormsIsField(const QWidget* widget) {
+  return widget && (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+                    qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+                    qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QAbstractItemView*>(widget));
+}
+
+// A part of a list's rows (a row's tick box, a version's cells): the list
+// is one control, its rows are not the dialog's.
+bool FormsInListRows(const QWidget* widget) {
+  for (const QWidget* up = widget->parentWidget(); up && !up->isWindow(); up = up->parentWidget())
+    if (qobject_cast<const QAbstractItemView*>(up) || up->property(kListBoxProperty).toBool()) return true;
+  return false;
+}
+
+// The words a control shows, its access key's mark included.
+QString FormsShownText(const QWidget* widget) {
+  if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+  if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  return QString();
+}
+
+// The properties that remember the words a control had before its letter
+// was given, and the words it showed with it.
+constexpr const char* kWordsBeforeKey = "qzWordsBeforeKey";
+constexpr const char* kWordsWithKey = "qzWordsWithKey";
+
+}  // namespace
+
+QWidget* FieldNamedBy(const QLabel* label) {
+  if (!label || label->property("qzImage").toBool() || WithoutAccessMark(label->text()).trimmed().isEmpty()) return nullptr;
+  QWidget* parent = label->parentWidget();
+  QLayout* layout = parent ? parent->layout() : nullptr;
+  if (!layout) return nullptr;
+  const int at = layout->indexOf(const_cast<QLabel*>(label));
+  if (at < 0) return nullptr;
+  if (qobject_cast<QHBoxLayout*>(layout)) {
+    // A form's row: the label first, its field the first input after it.
+    if (!parent->property(kFormRow).toBool() || at != 0) return nullptr;
+    for (int i = 1; i < layout->count(); ++i)
+      if (QWidget* item = layout->itemAt(i)->widget(); FormsIsField(item)) return item;
+    return nullptr;
+  }
+  // In a column: the field just under it, or the first input of the row
+  // just under it.
+  for (int i = at + 1; i < layout->count(); ++i) {
+    QWidget* next = layout->itemAt(i)->widget();
+    if (!next) continue;
+    if (FormsIsField(next)) return next;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+bool TakesAccessKey(const QWidget* widget) {
+  if (!widget || FormsInListRows(widget)) return false;
+  if (auto* label = qobject_cast<const QLabel*>(widget)) return label->buddy() || FieldNamedBy(label) != nullptr;
+  if (!qobject_cast<const QPushButton*>(widget) && !qobject_cast<const QCheckBox*>(widget) &&
+      !qobject_cast<const QRadioButton*>(widget))
+    return false;
+  return !WithoutAccessMark(FormsShownText(widget)).trimmed().isEmpty();
+}
+
+void GiveAccessKeys(QWidget* window) {
+  if (!window) return;
+  std::vector<QWidget*> keyed;
+  for (QWidget* widget : window->findChildren<QWidget*>())
+    if (widget->window() == window && TakesAccessKey(widget)) keyed.push_back(widget);
+  // The buttons choose first, then the boxes, then the labels: the answers
+  // keep the letters a person knows them by (Cancel's C, OK's O), a field's
+  // name takes another of its letters.
+  const auto rank = [](const QWidget* widget) {
+    if (qobject_cast<const QPushButton*>(widget)) return 0;
+    return qobject_cast<const QLabel*>(widget) ? 2 : 1;
+  };
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [&rank](const QWidget* a, const QWidget* b) { return rank(a) < rank(b); });
+  // Each control's words before a letter was given: a text shown since (a
+  // new text, a translation with a letter of its own) is its words.
+  QList<QString> words;
+  std::vector<int> entryOf;
+  for (QWidget* widget : keyed) {
+    const QString shown = FormsShownText(widget);
+    QString before = shown;
+    if (widget->property(kWordsWithKey).toString() == shown && widget->property(kWordsBeforeKey).isValid())
+      before = widget->property(kWordsBeforeKey).toString();
+    else if (qobject_cast<QLabel*>(widget)) {
+      // A label's text was shown as it is, every "&" a shown one; with its
+      // field for a buddy an "&" marks a letter: a string table's text may
+      // name its letter so, any other "&" is shown doubled.
+      QString marked;
+      for (int i = 0; i < before.size(); ++i) {
+        if (before[i] == '&' && i + 1 < before.size() && before[i + 1] == '&') {
+          marked += QStringLiteral("&&");
+          ++i;
+        } else if (before[i] == '&' && !(i + 1 < before.size() && before[i + 1].isLetterOrNumber())) {
+          marked += QStringLiteral("&&");
+        } else {
+          marked += before[i];
+        }
+      }
+      before = marked;
+    }
+    int entry = static_cast<int>(words.indexOf(before));
+    if (entry < 0) {
+      entry = static_cast<int>(words.size());
+      words.append(before);
+    }
+    entryOf.push_back(entry);
+  }
+  // Matched as a menu's entries are; a dialog's control takes no digit
+  // after its words where the letters run out (it goes without).
+  std::vector<std::unique_ptr<QAction>> entries;
+  QList<QAction*> list;
+  for (const QString& each : words) {
+    entries.push_back(std::make_unique<QAction>(each));
+    list.append(entries.back().get());
+  }
+  GiveMnemonics(list);
+  for (size_t i = 0; i < keyed.size(); ++i) {
+    QWidget* widget = keyed[i];
+    const QString before = words[entryOf[i]];
+    QString with = list[entryOf[i]]->text();
+    if (with.size() == before.size() + 5 && with.startsWith(before) && MnemonicAt(before) < 0) with = before;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      // The label's key moves the focus to its field; its text is a name,
+      // not one to select (a selectable text shows its "&" as it is).
+      label->setTextInteractionFlags(Qt::NoTextInteraction);
+      QWidget* field = FieldNamedBy(label);
+      if (field && label->buddy() != field) label->setBuddy(field);
+    }
+    if (FormsShownText(widget) != with) {
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(with);
+      if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(with);
+    }
+    widget->setProperty(kWordsBeforeKey, before);
+    widget->setProperty(kWordsWithKey, with);
+  }
+}
+
 void ArrangeForm(QWidget* window) {
   if (!window) return;
   const std::vector<Row> rows = RowsOf(window);
@@ -232,6 +408,8 @@ void ArrangeForm(QWidget* window) {
     else
       ArrangeOtherRow(row);
   }
+  // A dialog's rows, new ones too, are reached from the keyboard.
+  if (qobject_cast<QDialog*>(window)) GiveAccessKeys(window);
 }
 
 void GiveDialogTitleBar(QWidget* dialog) {

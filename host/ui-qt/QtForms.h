@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QDialog;
+class QLabel;
+class QString;
 class QWidget;
 
 namespace HostUIQt {
@@ -16,12 +19,48 @@ namespace HostUIQt {
 // The property a row panel (children side by side) carries: the rows a form
 // is made of.
 inline constexpr const char* kFormRow = "qzRow";
+// The property a list box carries: its rows are parts of one control.
+inline constexpr const char* kListBoxProperty = "qzListBox";
 
 // Lays out the rows of one window's form: label rows share one label column,
 // their fields grow; button rows keep their buttons at their words' width at
 // the right, the default button where the platform puts it. Safe to call
 // again after the rows changed.
 void ArrangeForm(QWidget* window);
+
+// The platform's order of a dialog's buttons, as its own dialogs' button
+// boxes lay them out (the style's dialog button layout): the affirmative
+// answer first and Cancel last (OK, Cancel), or Cancel just before the
+// affirmative answer at the right (Cancel, OK).
+bool DefaultButtonFirst(const QWidget* window);
+
+// The button that cancels a dialog: its Cancel (by the widget ID the
+// plug-ins give it, or by its words), or a button box's rejecting button;
+// wherever it was declared and whether or not it is the default.
+bool IsCancelButton(const QAbstractButton* button);
+
+// The words without the mark of an access key ("&&" shows one "&").
+QString WithoutAccessMark(const QString& text);
+
+// The field a label names: the input beside it on its form row, or the one
+// just under it in its column (a "Describe the problem:" over its box);
+// null for a text that names none (a message, a value shown).
+QWidget* FieldNamedBy(const QLabel* label);
+
+// Whether a dialog's control is chosen by an access key: a push button, a
+// check box or a radio button with words, and a label naming a field; not
+// the parts of a list's rows.
+bool TakesAccessKey(const QWidget* widget);
+
+// Each control of the dialog that takes an access key gets a letter no
+// control with other words has (Alt and the letter presses it, or moves the
+// focus to the field a label names, which becomes the label's buddy): a
+// letter its words name themselves ("&" in a string table's text) is kept,
+// the others are matched as a menu's entries are. Controls with the same
+// words (a step's field and the next step's copy of it) share theirs. Safe to
+// call again after texts changed: a control keeps its letter while its words
+// stay the same.
+void GiveAccessKeys(QWidget* window);
 
 // A dialog's title bar: a title and a close button, no minimise or maximise.
 void GiveDialogTitleBar(QWidget* dialog);

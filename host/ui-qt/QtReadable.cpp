@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -39,12 +40,15 @@
 #include <set>
 
 #include "QtFocusRing.h"
+#include "QtForms.h"
+#include "QtMnemonics.h"
 #include "IControlView.h"
 #include "IPanelControlData.h"
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "QtTreeModel.h"
 #include "QtWidgetKinds.h"
+#include "WidgetIDs.h"
 
 namespace HostUIQt {
 
@@ -69,6 +73,9 @@ QString QtReadableText(const QWidget* widget) {
   } else if (auto* label = qobject_cast<const QLabel*>(widget)) {
     const QVariant given = label->property(kReadableGivenText);
     text = given.isValid() ? given.toString() : label->text();
+    // A label with a buddy shows its access key's letter marked, not the
+    // "&" before it.
+    if (label->buddy()) text = WithoutAccessMark(text);
     if (label->textFormat() == Qt::RichText ||
         (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
       text = QTextDocumentFragment::fromHtml(text).toPlainText();
@@ -87,13 +94,29 @@ QString QtReadableText(const QWidget* widget) {
 // bar), its nearest ancestor's with an ID in its window, and its class. A
 // window without an ID is named by its class alone, whatever window it
 // opened over.
+// A widget the plug-ins declared without an ID of its own (a form's label,
+// a message's text: the back end names it "0") is no more named by it than
+// one of the toolkit's: one line of the known findings would stand for all
+// of them. Such a widget is named by the path to it, its class and its
+// words: "<nearest ID>/<class> "<text>"".
+bool QtReadableHasId(const QWidget* widget) {
+  const QString name = widget->objectName();
+  return !name.isEmpty() && name != QStringLiteral("0");
+}
 std::string QtReadableId(const QWidget* widget) {
-  if (!widget->objectName().isEmpty()) return widget->objectName().toStdString();
+  if (QtReadableHasId(widget)) return widget->objectName().toStdString();
+  std::string path = "-";
   if (!widget->isWindow())
     for (const QWidget* up = widget->parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget())
-      if (!up->objectName().isEmpty())
-        return up->objectName().toStdString() + "/" + widget->metaObject()->className();
-  return std::string("-/") + widget->metaObject()->className();
+      if (QtReadableHasId(up)) {
+        path = up->objectName().toStdString();
+        break;
+      }
+  path += std::string("/") + widget->metaObject()->className();
+  QString text = widget->isWindow() ? QString() : QtReadableText(widget).simplified();
+  if (text.size() > 40) text = text.left(40);
+  if (!text.isEmpty()) path += " \"" + text.toStdString() + "\"";
+  return path;
 }
 
 // "<ID> <class> "<text>"": the ID the back end gives a widget it made of
@@ -183,6 +206,11 @@ class QtReadableCheck {
     Walk(window_);
     CheckTabOrder();
     CheckFormEdges();
+    // A dialog is answered from the keyboard as from the mouse.
+    if (qobject_cast<QDialog*>(window_)) {
+      CheckAccessKeys();
+      CheckButtonOrder();
+    }
     return std::move(problems_);
   }
 
@@ -293,7 +321,11 @@ class QtReadableCheck {
       // line: what it shows ends in an ellipsis where it did not fit.
       const bool oneLine = label->property(kReadableGivenText).isValid();
       const bool wraps = label->wordWrap() && !oneLine;
-      const int wide = QtReadableWidest(metrics, text, wraps);
+      int wide = QtReadableWidest(metrics, text, wraps);
+      // A text shortened to one line ends in an ellipsis where its exact
+      // width, fractions of a pixel included, is more than its room (a
+      // column title "Versi..." in a room of its rounded width).
+      if (oneLine) wide = static_cast<int>(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(text)));
       const int high = wraps ? label->heightForWidth(label->width()) - (label->height() - room.height())
                              : metrics.size(Qt::TextExpandTabs, text).height();
       if (wide > room.width() || high > room.height())
@@ -527,7 +559,11 @@ class QtReadableCheck {
       }
       const QString text = QtReadableQString(data->GetShownString());
       if (text.trimmed().isEmpty()) continue;
-      const std::string id = QString::number(kid->GetWidgetID(), 16).toStdString();
+      // A part declared without an ID is named by its list and its words,
+      // as a widget without one is (QtReadableId).
+      const std::string id = kid->GetWidgetID() != kInvalidWidgetID
+                                 ? QString::number(kid->GetWidgetID(), 16).toStdString()
+                                 : QtReadableId(view) + "/part \"" + text.simplified().left(40).toStdString() + "\"";
       if (QtReadableIsKey(text) && told.insert("key " + id + text.toStdString()).second)
         problems_.push_back({id + " cell \"" + text.simplified().left(60).toStdString() + "\" in " + QtReadableName(view),
                              "cell shows a key: \"" + text.toStdString() + "\" in place of its text", id,
@@ -609,6 +645,78 @@ class QtReadableCheck {
       Add(input, "is out of the Tab round",
           (takes->focusPolicy() & Qt::TabFocus) == Qt::TabFocus ? ": it is not on the window's Tab round"
                                                                 : ": it takes no Tab focus, so Tab never reaches it");
+    }
+  }
+
+  // Every label naming a field, check box, radio button and push button
+  // a dialog shows has an access key, its own: where its words hold a
+  // letter no other control's key is, it has one; no two controls of
+  // different words share one; a label's key moves the focus to its field.
+  void CheckAccessKeys() {
+    std::vector<QWidget*> keyed;
+    for (QWidget* widget : window_->findChildren<QWidget*>())
+      if (widget->window() == window_ && Shown(widget) && TakesAccessKey(widget)) keyed.push_back(widget);
+    const auto shown = [](const QWidget* widget) {
+      if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+      if (auto* label = qobject_cast<const QLabel*>(widget)) return label->buddy() ? label->text() : QString();
+      return QString();
+    };
+    std::map<QChar, std::vector<QWidget*>> users;
+    for (QWidget* widget : keyed) {
+      const QString text = shown(widget);
+      if (const int at = MnemonicAt(text); at >= 0) users[text[at].toLower()].push_back(widget);
+    }
+    for (QWidget* widget : keyed) {
+      const QString text = shown(widget);
+      if (MnemonicAt(text) >= 0) continue;
+      // A letter of its words no other control is chosen by.
+      const QString words = WithoutAccessMark(QtReadableText(widget));
+      QString free;
+      for (QChar c : words)
+        if (c.isLetterOrNumber() && !users.count(c.toLower()) && !free.contains(c.toLower())) free += c.toLower();
+      auto* label = qobject_cast<QLabel*>(widget);
+      if (label && !label->buddy())
+        Add(widget, "has no access key", ": the label names a field but moves no focus to it");
+      else if (!free.isEmpty())
+        Add(widget, "has no access key", ": none of \"" + free.toStdString() + "\" is taken in the dialog");
+    }
+    for (const auto& [letter, sharing] : users) {
+      std::set<QString> words;
+      for (const QWidget* widget : sharing) words.insert(WithoutAccessMark(QtReadableText(widget)).simplified());
+      if (words.size() < 2) continue;
+      std::string with;
+      for (const QString& each : words) with += (with.empty() ? "\"" : ", \"") + each.toStdString() + "\"";
+      Add(sharing.front(), "shares its access key", ": \"" + QString(letter).toStdString() + "\" chooses " + with);
+    }
+  }
+
+  // The buttons of a dialog's row stand in the platform's one order:
+  // Cancel last where the platform puts the affirmative answer first, else
+  // just before the affirmative answer at the right.
+  void CheckButtonOrder() {
+    std::map<QWidget*, std::vector<QPushButton*>> rows;
+    for (QPushButton* button : window_->findChildren<QPushButton*>())
+      if (button->window() == window_ && Shown(button) && !button->text().trimmed().isEmpty())
+        rows[button->parentWidget()].push_back(button);
+    const bool defaultFirst = DefaultButtonFirst(window_);
+    for (auto& [parent, buttons] : rows) {
+      if (buttons.size() < 2) continue;
+      const int middle = buttons.front()->geometry().center().y();
+      if (std::any_of(buttons.begin(), buttons.end(),
+                      [middle](const QPushButton* b) { return std::abs(b->geometry().center().y() - middle) > 4; }))
+        continue;
+      std::sort(buttons.begin(), buttons.end(),
+                [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
+      const auto cancel = std::find_if(buttons.begin(), buttons.end(), [](const QPushButton* b) { return IsCancelButton(b); });
+      if (cancel == buttons.end()) continue;
+      const size_t at = static_cast<size_t>(cancel - buttons.begin());
+      const size_t place = defaultFirst ? buttons.size() - 1 : buttons.size() - 2;
+      if (at == place) continue;
+      std::string order;
+      for (const QPushButton* button : buttons)
+        order += (order.empty() ? "" : ", ") + WithoutAccessMark(button->text()).toStdString();
+      Add(*cancel, "stands in another button order than the platform's",
+          ": " + order + " (Cancel " + (defaultFirst ? "last" : "just before the affirmative answer") + ")");
     }
   }
 

@@ -5,6 +5,7 @@
 // sends is taken as markup or a mnemonic.
 #include "QtWidgetKinds.h"
 
+#include "QtForms.h"
 #include "QtLayoutView.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -319,6 +320,7 @@ class QtWidgetKindsListBox : public QScrollArea {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(false);
     setBackgroundRole(QPalette::Base);
+    setProperty(kListBoxProperty, true);
     auto* rows = FramedContainer();
     rows->setAutoFillBackground(true);
     rows->setBackgroundRole(QPalette::Base);

@@ -10,6 +10,7 @@
 #include "CGenericJobDialogController.h"
 #include "CJobFileManager.h"
 #include "CJobsPanelUtils.h"
+#include "CQZNoteTO.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostWidgets.h"
@@ -135,10 +136,20 @@ class CQZUIManageVersionsDialogController : public CGenericJobDialogController {
     const QZJobDialogRules::VersionLabels labels = QZJobDialogRules::SplitVersionName(version.GetVersionName());
     set(kQZUIVersionNumberWidgetID, labels.number);
     set(kQZUIVersionNameWidgetID, labels.name);
-    set(kQZUIVersionLastModifiedWidgetID, version.GetLastModified());
+    set(kQZUIVersionLastModifiedWidgetID, VersionDate(version));
     set(kQZUIVersionCreatedByWidgetID, version.GetCreatedBy());
     set(kQZUIVersionWorkingFileWidgetID, version.GetWorkingFile());
     listBox->Add(row.get(), IViewListBoxControlData::kEnd, kFalse, kFalse);
+  }
+
+  // When the version was saved, written as the product writes every date
+  // (the detail pane's notes): not a third form to the minute of its own.
+  // A version the server sent without its time shows none, not 1970.
+  static PMString VersionDate(const CQZVersionInfoTO& version) {
+    if (version.GetCreatedAt() <= 0) return PMString();
+    CQZNoteTO dated;
+    dated.SetNoteModifiedDate(static_cast<uint64>(version.GetCreatedAt()));
+    return dated.GetModifiedDateAsString();
   }
 
   static QZJobDialogRules::ViewVersionFacts ViewFacts(const CQZVersionInfoTO& version) {

@@ -66,12 +66,13 @@ const bool gQZUIAccountDialogResourcesDeclared = [] {
           {Labelled("0x1aa100kQZUICurrentTenantLabelKey",
                     Widget(WidgetKind::kStaticText, kQZUISwitchTenantCurrentWidgetID)),
            Labelled("0x1aa100kQZUITenantLabelKey", Widget(WidgetKind::kDropDown, kQZUISwitchTenantDropDownWidgetID)),
-           OKCancel()});
+           OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUISwitchTenantButtonKey")});
   DeclareDialog(kQZUIChangePasswordDialogRsrcID, kQZUIChangePasswordDialogBoss, "0x1aa100kQZUIChangePasswordDialogTitleKey",
           {Labelled("0x1aa100kQZUICurrentPasswordLabelKey", PasswordBox(kQZUICurrentPasswordWidgetID)),
            Labelled("0x1aa100kQZUINewPasswordLabelKey", PasswordBox(kQZUINewPasswordWidgetID)),
            Labelled("0x1aa100kQZUIConfirmPasswordLabelKey", PasswordBox(kQZUIConfirmPasswordWidgetID)),
-           Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIPasswordRuleKey"), OKCancel()});
+           Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIPasswordRuleKey"),
+           OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIChangePasswordButtonKey")});
   DeclareDialog(kQZUISendLogDialogRsrcID, kQZUISendLogDialogBoss, "0x1aa100kQZUISendLogDialogTitleKey",
           {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIProblemDescriptionLabelKey"),
            Widget(WidgetKind::kMultiLineEdit, kQZUIProblemDescriptionWidgetID),
@@ -79,7 +80,7 @@ const bool gQZUIAccountDialogResourcesDeclared = [] {
   DeclareDialog(kQZUISelectVornithLayoutDialogRsrcID, kQZUISelectVornithLayoutDialogBoss,
           "0x1aa100kQZUISelectLayoutDialogTitleKey",
           {Labelled("0x1aa100kQZUILayoutLabelKey", Widget(WidgetKind::kDropDown, kQZUISelectVornithLayoutWidgetID)),
-           OKCancel()});
+           OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUICheckOutInLayoutButtonKey")});
   return true;
 }();
 }  // namespace

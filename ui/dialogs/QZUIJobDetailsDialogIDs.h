@@ -69,8 +69,12 @@ constexpr int32 kQZUIJobDlgWorkingFileChooserWidgetID = 0x1B559A;
 constexpr int32 kQZUIJobDlgScrollBarWidgetID = 0x1B5581;
 constexpr int32 kQZUIJobDlgMetaDataScrollPanelWidgetID = 0x1B5582;
 constexpr int32 kQZUIJobDlgMetaDataContentWidgetID = 0x1B558A;
-// The tallest the scroll panel grows before its content scrolls.
-constexpr int32 kQZUIJobDlgMetaDataScrollPanelHeight = 460;
+// The tallest the scroll panel grows before its content scrolls: the rows
+// every job has (a new job's, its file's name on two lines included) show
+// whole, a profile's custom fields scroll below them. Taller, it left an
+// empty band under the note of about 170 pixels, and a dialog too tall for
+// a small screen.
+constexpr int32 kQZUIJobDlgMetaDataScrollPanelHeight = 330;
 // The height a widget of the metadata panel takes (its declared height, or
 // its visible children's).
 class IControlView;

@@ -115,6 +115,16 @@ WidgetSpec WithBoss(WidgetSpec spec, ClassID boss) {
   return spec;
 }
 
+// The working file's chooser: pick a file, or take the front document.
+WidgetSpec QZUIJobDetailsDialogResourcesChooser() {
+  WidgetSpec chooser =
+      Row({Widget(WidgetKind::kButton, kQZUIJobDlgChooseWorkingFileWidgetID, "0x1aa100kQZUIChooseFileKey"),
+           WithBoss(Widget(WidgetKind::kButton, kQZUIJobDlgAddActiveDocWidgetID, "0x1aa100kQZUIJobDlgAddActiveDocKey"),
+                    kQZUIJobDlgAddActiveButtonBoss)});
+  chooser.widgetID = kQZUIJobDlgWorkingFileChooserWidgetID;
+  return chooser;
+}
+
 // The target media: one check-box row per media type.
 WidgetSpec MediaTypeList() {
   WidgetSpec list = Widget(WidgetKind::kListBox, kQZUIJobDlgMediaTypeListWidgetID);
@@ -155,13 +165,12 @@ const bool gQZUIJobDetailsDialogResourcesResources = [] {
       Labelled("0x1aa100kQZUIJobDlgStatusLabelKey", Widget(WidgetKind::kDropDown, kQZUIJobDlgStatusWidgetID)),
       Labelled("0x1aa100kQZUIJobDlgAssigneeLabelKey", Widget(WidgetKind::kDropDown, kQZUIJobDlgAssigneeWidgetID)),
       Widget(WidgetKind::kCheckBox, kQZUIJobDlgNotifyAssigneeWidgetID, "0x1aa100kQZUIJobDlgNotifyAssigneeKey"),
-      Panel(kQZUIJobDlgWorkingFileChooserWidgetID,
-            {Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIJobDlgWorkingFileLabelKey"),
-                  Widget(WidgetKind::kStaticText, kQZUIJobDlgWorkingFileTextWidgetID),
-                  Widget(WidgetKind::kButton, kQZUIJobDlgChooseWorkingFileWidgetID, "0x1aa100kQZUIChooseFileKey"),
-                  WithBoss(Widget(WidgetKind::kButton, kQZUIJobDlgAddActiveDocWidgetID,
-                                  "0x1aa100kQZUIJobDlgAddActiveDocKey"),
-                           kQZUIJobDlgAddActiveButtonBoss)})}),
+      // The working file's name stays in view where its chooser goes (a job
+      // whose file goes back by check-in, a profile whose jobs take none):
+      // the chooser is the buttons beside it.
+      Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIJobDlgWorkingFileLabelKey"),
+           Widget(WidgetKind::kStaticText, kQZUIJobDlgWorkingFileTextWidgetID),
+           QZUIJobDetailsDialogResourcesChooser()}),
       Panel(kQZUIJobDlgCheckOutGroupWidgetID,
             {Widget(WidgetKind::kCheckBox, kQZUIJobDlgCheckOutWidgetID, "0x1aa100kQZUIJobDlgCheckOutKey")}),
       Labelled("0x1aa100kQZUIJobDlgMediaTypesLabelKey", MediaTypeList()),

@@ -21,6 +21,23 @@ WidgetSpec QZUIJobDialogsResourcesColumnTitle(const char* key, PMReal left, PMRe
   return title;
 }
 
+// The manage-versions list's columns: each title over its rows' cells. The
+// date is as wide as the whole dates the product writes (a weekday, a
+// month's name, the time to the second), as the detail pane's notes show
+// them.
+const struct {
+  WidgetID cell;
+  const char* title;
+  double left, width;
+} kQZUIJobDialogsResourcesVersionColumns[] = {
+    {kQZUIVersionNumberWidgetID, "0x1aa100kQZUIVersionNumberColumnKey", 0, 50},
+    {kQZUIVersionNameWidgetID, "0x1aa100kQZUIVersionNameColumnKey", 56, 184},
+    {kQZUIVersionLastModifiedWidgetID, "0x1aa100kQZUIVersionLastModifiedColumnKey", 246, 260},
+    {kQZUIVersionCreatedByWidgetID, "0x1aa100kQZUIVersionCreatedByColumnKey", 512, 86},
+    {kQZUIVersionWorkingFileWidgetID, "0x1aa100kQZUIVersionWorkingFileColumnKey", 604, 166},
+};
+constexpr double kQZUIJobDialogsResourcesVersionsWidth = 770;
+
 // A header of such titles. Its columns keep their places: the rows' cells
 // sit at fixed frames and would not follow a column moved or resized.
 WidgetSpec QZUIJobDialogsResourcesHeader(WidgetID id, PMReal width, std::vector<WidgetSpec> titles) {
@@ -29,6 +46,14 @@ WidgetSpec QZUIJobDialogsResourcesHeader(WidgetID id, PMReal width, std::vector<
   header.frame = PMRect(0, 0, width, 20);
   header.children = std::move(titles);
   return header;
+}
+
+// The manage-versions list's titles.
+std::vector<WidgetSpec> QZUIJobDialogsResourcesVersionTitles() {
+  std::vector<WidgetSpec> titles;
+  for (const auto& column : kQZUIJobDialogsResourcesVersionColumns)
+    titles.push_back(QZUIJobDialogsResourcesColumnTitle(column.title, column.left, column.width));
+  return titles;
 }
 
 // The handler of such a header: a press, drag or click on it does nothing.
@@ -115,17 +140,14 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
                 // A header on top of the list, each column's title at its
                 // column's place in the rows below.
                 {QZUIJobDialogsResourcesHeaded(
-                     QZUIJobDialogsResourcesHeader(
-                         kQZUIVersionsHeaderWidgetID, 710,
-                         {QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionNumberColumnKey", 0, 48),
-                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionNameColumnKey", 56, 200),
-                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionLastModifiedColumnKey", 264, 150),
-                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionCreatedByColumnKey", 422, 110),
-                          QZUIJobDialogsResourcesColumnTitle("0x1aa100kQZUIVersionWorkingFileColumnKey", 540, 170)}),
-                     QZUIJobDialogsResourcesSized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 710, 160)),
+                     QZUIJobDialogsResourcesHeader(kQZUIVersionsHeaderWidgetID, kQZUIJobDialogsResourcesVersionsWidth,
+                                                   QZUIJobDialogsResourcesVersionTitles()),
+                     QZUIJobDialogsResourcesSized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID),
+                                                  kQZUIJobDialogsResourcesVersionsWidth, 160)),
                  // Why View or Restore is greyed for the row picked (two
                  // lines' room: both may be).
-                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kStaticText, kQZUIVersionsReasonWidgetID), 710, 36),
+                 QZUIJobDialogsResourcesSized(Widget(WidgetKind::kStaticText, kQZUIVersionsReasonWidgetID),
+                                              kQZUIJobDialogsResourcesVersionsWidth, 36),
                  Row({Widget(WidgetKind::kButton, kQZUIViewVersionButtonWidgetID, "0x1aa100kQZUIViewVersionButtonKey"),
                       Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
                       Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIRestoreVersionButtonKey")})});
@@ -139,9 +161,10 @@ const bool gQZUIJobDialogsResourcesDeclared = [] {
     text.frame = PMRect(left, 1, left + width, 19);
     return text;
   };
-  row.root = Row({cell(kQZUIVersionNumberWidgetID, 0, 48), cell(kQZUIVersionNameWidgetID, 56, 200),
-                  cell(kQZUIVersionLastModifiedWidgetID, 264, 150), cell(kQZUIVersionCreatedByWidgetID, 422, 110),
-                  cell(kQZUIVersionWorkingFileWidgetID, 540, 170)});
+  std::vector<WidgetSpec> cells;
+  for (const auto& column : kQZUIJobDialogsResourcesVersionColumns)
+    cells.push_back(cell(column.cell, column.left, column.width));
+  row.root = Row(std::move(cells));
   HostWidgets::RegisterViewResource(row);
 
   DeclareDialog(kQZUIRenameWorkingFileDialogRsrcID, kQZUIRenameWorkingFileDialogBoss,

@@ -15,7 +15,7 @@ const bool gQZUISelectLayoutDialogResourceDeclared = [] {
   openOthers.visible = kFalse;
   DeclareDialog(kQZUISelectLayoutDialogRsrcID, kQZUISelectLayoutDialogBoss, "0x1aa100kQZUISelectLayoutDialogTitleKey",
                 {Labelled("0x1aa100kQZUILayoutLabelKey", Widget(WidgetKind::kDropDown, kQZUISelectLayoutDropDownWidgetID)),
-                 openOthers, OKCancel()});
+                 openOthers, OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIOpenLayoutButtonKey")});
   return true;
 }();
 }  // namespace

@@ -19,7 +19,7 @@ const bool gQZUIPlacedUpdatesResourcesDeclared = [] {
   DeclareDialog(kQZUIUpdatePlacedJobsLongDialogRsrcID, kQZUIMessageDialogBoss,
                 "0x1aa100kQZUICheckForUpdatesPlacedJobsMessageTitle",
                 {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUICheckForUpdatesPlacedJobsMessageBody"),
-                 longMessage, OKCancel()});
+                 longMessage, OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUIUpdatePlacedJobsButtonKey")});
   DeclareDialog(kQZUIUpdatedPlacedJobsLongDialogRsrcID, kQZUIMessageDialogBoss,
                 "0x1aa100kQZUIUpdatedPlacedJobsMessageTitle", {longMessage, OKCancel(kInvalidWidgetID)});
   DeclareDialog(kQZUIDownloadPlacedAssetsDialogRsrcID, kQZUICustomMessageDialogBoss,

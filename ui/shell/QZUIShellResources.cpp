@@ -16,7 +16,8 @@ const bool gQZUIShellResourcesDeclared = [] {
           {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIRenewLoginMsgKey"),
            Labelled("0x1aa100kQZUITenantLabelKey", Widget(WidgetKind::kStaticText, kQZUIRenewLoginTenantWidgetID)),
            Labelled("0x1aa100kQZUIUserNameLabelKey", Widget(WidgetKind::kStaticText, kQZUIRenewLoginUserWidgetID)),
-           Labelled("0x1aa100kQZUIPasswordLabelKey", std::move(password)), OKCancel()});
+           Labelled("0x1aa100kQZUIPasswordLabelKey", std::move(password)),
+           OKCancel(kCancelButtonWidgetID, "0x1aa100kQZUILogInButtonKey")});
   DeclareDialog(kQZUILogInPromptDialogRsrcID, kQZUICustomMessageDialogBoss, "0x1aa100kQZUILogInPromptTitleKey",
           {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUILogInPromptMsgKey"),
            Row({Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),

@@ -19,11 +19,14 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "QtBackend.h"
+#include "QtForms.h"
 #include "QtReadable.h"
 
 namespace qt_readable_test {
@@ -38,6 +41,8 @@ struct Case {
   const char* expected;
   // The IDs of the inputs kept out of the Tab round by design.
   std::set<std::string> outOfTab = {};
+  // The window is a dialog, answered from the keyboard too.
+  bool dialog = false;
 };
 
 QLabel* Label(QWidget* parent, const char* id, const QString& text, const QRect& at) {
@@ -58,6 +63,20 @@ int TextWidth(const QString& text) { return QFontMetrics(QApplication::font()).h
 
 // A label and the field it names, on one row of a form: the label ends 8
 // pixels before the field.
+// A dialog's row of answers at its bottom right, left to right.
+void Answers(QWidget* parent, const std::vector<QString>& words) {
+  int x = 400 - 10 - 100 * static_cast<int>(words.size());
+  for (const QString& each : words) {
+    Placed(new QPushButton(each, parent), "", QRect(x, 250, 90, 30));
+    x += 100;
+  }
+}
+// The platform's order of OK and Cancel, or the other one.
+std::vector<QString> OKAndCancel(const QWidget* window, bool platforms) {
+  const bool okFirst = HostUIQt::DefaultButtonFirst(window) == platforms;
+  return okFirst ? std::vector<QString>{"&OK", "&Cancel"} : std::vector<QString>{"&Cancel", "&OK"};
+}
+
 void FormRow(QWidget* parent, const char* id, const QString& label, int fieldX, int y, int fieldWidth = 150) {
   Label(parent, "", label, QRect(fieldX - 8 - TextWidth(label) - 4, y, TextWidth(label) + 4, 24));
   Placed(new QLineEdit(parent), id, QRect(fieldX, y, fieldWidth, 24));
@@ -164,6 +183,26 @@ const Case kCases[] = {
        label->setProperty(HostUIQt::kReadableGivenText, given);
      },
      "h1 QLabel \"Versions of the job and their working files\": text is cut"},
+    {"a one-line label as wide as its given text's rounded width, a fraction short of it",
+     [](QWidget* w) {
+       // A title whose exact width has a fraction of a pixel over the whole
+       // pixels its room has: shortened, it shows an ellipsis.
+       QString given;
+       int room = 0;
+       for (const char* title : {"Version", "Versions", "Working file", "Last modified", "Created by", "Name"}) {
+         const qreal exact = QFontMetricsF(QApplication::font()).horizontalAdvance(title);
+         if (exact - std::floor(exact) > 0.05) {
+           given = title;
+           room = static_cast<int>(std::floor(exact));
+           break;
+         }
+       }
+       if (given.isEmpty()) return;
+       auto* label = Label(w, "h0", "", QRect(10, 10, room, 20));
+       label->setText(label->fontMetrics().elidedText(given, Qt::ElideRight, label->contentsRect().width()));
+       label->setProperty(HostUIQt::kReadableGivenText, given);
+     },
+     "h0 QLabel"},
     {"a one-line label whose given text fits",
      [](QWidget* w) {
        auto* label = Label(w, "h2", "Name", QRect(10, 10, TextWidth("Name") + 10, 20));
@@ -332,6 +371,33 @@ const Case kCases[] = {
        button->resize(button->sizeHint().width() + 20, 30);
      },
      ""},
+    {"a dialog's answers with their access keys in the platform's order",
+     [](QWidget* w) {
+       auto* name = Label(w, "l1", "&Name:", QRect(10, 10, TextWidth("Name:") + 4, 24));
+       name->setBuddy(Placed(new QLineEdit(w), "l2", QRect(100, 10, 200, 24)));
+       Placed(new QCheckBox("&Remember my user name", w), "l3", QRect(10, 50, 300, 24))->adjustSize();
+       Answers(w, OKAndCancel(w, true));
+     },
+     "", {}, true},
+    {"a dialog's button without an access key",
+     [](QWidget* w) { Answers(w, {"OK", "&Cancel"}); },
+     "- QPushButton \"OK\": has no access key", {}, true},
+    {"a dialog's label naming its field without an access key",
+     [](QWidget* w) {
+       Label(w, "l4", "Name:", QRect(10, 10, TextWidth("Name:") + 10, 24))
+           ->setBuddy(Placed(new QLineEdit(w), "l5", QRect(100, 10, 200, 24)));
+     },
+     "l4 QLabel \"Name:\": has no access key", {}, true},
+    {"two controls of a dialog with one access key",
+     [](QWidget* w) {
+       Placed(new QCheckBox("&Open the layout", w), "l6", QRect(10, 10, 300, 24))->adjustSize();
+       Placed(new QCheckBox("&Only my jobs", w), "l7", QRect(10, 50, 300, 24))->adjustSize();
+     },
+     "l6 QCheckBox \"Open the layout\": shares its access key: \"o\" chooses \"Only my jobs\", \"Open the layout\"",
+     {}, true},
+    {"a dialog's Cancel in a second order",
+     [](QWidget* w) { Answers(w, OKAndCancel(w, false)); },
+     "- QPushButton \"Cancel\": stands in another button order than the platform's", {}, true},
     {"a window narrower than its title",
      [](QWidget* w) {
        w->setWindowTitle("Cancel Check-Out of the layout and every story in it");
@@ -347,7 +413,7 @@ class QtReadableTest : public ::testing::TestWithParam<Case> {};
 TEST_P(QtReadableTest, TheCheckNamesTheFaultyWidgetOrNone) {
   HostUIQt::EnsureApplication();
   const Case& c = GetParam();
-  auto window = std::make_unique<QWidget>();
+  std::unique_ptr<QWidget> window = c.dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
   window->setObjectName("w");
   window->resize(400, 300);
   c.build(window.get());
@@ -429,6 +495,30 @@ TEST(QtReadableMenuTest, AnItemShowingAKeyOrCutShortIsNamedByItsPath) {
   }
 }
 
+// Findings on widgets declared without an ID of their own (the back end
+// names them "0"): each is keyed by the path to it, its class and its words,
+// so that one line of the known findings names one of them, not all.
+TEST(QtReadableKeyTest, WidgetsWithoutAnIdAreKeyedByWhatTheyShow) {
+  HostUIQt::EnsureApplication();
+  QWidget window;
+  window.setObjectName("w");
+  window.resize(400, 300);
+  auto* group = Placed(new QWidget(&window), "1aa104", QRect(0, 0, 400, 300));
+  Label(group, "0", "Server address:", QRect(10, 10, TextWidth("Server address:") / 2, 24));
+  Label(group, "0", "Tenant:", QRect(10, 50, TextWidth("Tenant:") / 2, 24));
+  window.show();
+  QApplication::processEvents();
+  std::set<std::string> keys;
+  std::string said;
+  for (const HostUIQt::ReadableProblem& problem : HostUIQt::CheckReadable(&window)) {
+    keys.insert(problem.Key());
+    said += problem.Key() + "\n";
+  }
+  EXPECT_EQ(keys, (std::set<std::string>{"1aa104/QLabel \"Server address:\" text is cut",
+                                         "1aa104/QLabel \"Tenant:\" text is cut"}))
+      << said;
+}
+
 // An alert's message box as a person is asked: its whole title shows, and
 // a long text scrolls within the screen, its buttons in view below it.
 TEST(QtAlertBoxTest, TheBoxIsAsWideAsItsTitleAndALongTextScrolls) {
@@ -451,8 +541,8 @@ TEST(QtAlertBoxTest, TheBoxIsAsWideAsItsTitleAndALongTextScrolls) {
     box.setTextFormat(Qt::PlainText);
     box.setText(c.text);
     HostUIQt::FitAlertBox(&box);
-    box.addButton("Keep Check-Out", QMessageBox::RejectRole);
-    box.addButton("Cancel Check-Out", QMessageBox::AcceptRole);
+    box.addButton("&Keep Check-Out", QMessageBox::RejectRole);
+    box.addButton("Cancel Check-&Out", QMessageBox::AcceptRole);
     box.show();
     QApplication::processEvents();
     std::string said;

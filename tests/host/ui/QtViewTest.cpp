@@ -34,6 +34,7 @@
 #include "IPanelMgr.h"
 #include "ITextControlData.h"
 #include "ITreeViewController.h"
+#include "QtForms.h"
 #include "InterfacePtr.h"
 #include "UITestPlugIn.h"
 #include "TestSupport.h"
@@ -151,12 +152,14 @@ TEST_F(QtViewTest, TextsFromAServerAreShownAsPlainTextNeverAsMarkup) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->text().toStdString(), server.GetUTF8String());
-    // "&" on a button is no mnemonic: it is drawn as it is ("&&" to Qt).
+    // "&" on a button is no mnemonic: it is drawn as it is ("&&" to Qt);
+    // the button's access key is a letter of its words the host gives it.
     InterfacePtr<ITextControlData>(panel->FindWidget(kRefresh), IID_ITEXTCONTROLDATA)
         ->SetString(PMString::Verbatim("Save & Close"));
     QPushButton* button = Shown<QPushButton>(kRefresh);
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->text().toStdString(), "Save && Close");
+    EXPECT_NE(button->text().indexOf("&&"), -1) << button->text().toStdString();
+    EXPECT_EQ(HostUIQt::WithoutAccessMark(button->text()).toStdString(), "Save & Close");
     QLineEdit* edit = Shown<QLineEdit>(kName);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text().toStdString(), server.GetUTF8String()) << "the model's text reaches the widget";

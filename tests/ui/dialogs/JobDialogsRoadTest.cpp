@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,9 @@ TEST_F(JobDialogsRoadTest, ARefusedProfileIsToldInWordsWhetherOrNotTheServerGave
 }
 
 TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked) {
+  // The model plug-in's words (the days' and months' names), as its loading
+  // registers them.
+  qzuitest::RegisterModelStrings();
   // The image of the web desk, in a status the user may restore in.
   GrantProofRights();
   const PMString job("H21");
@@ -260,6 +264,17 @@ TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked
       ASSERT_TRUE(HostUIUser::ChooseListRow(kQZUIVersionsListBoxWidgetID, 1));
     InterfacePtr<IListBoxController> picked(list, IID_ILISTBOXCONTROLLER);
     EXPECT_EQ(picked->GetSelected(), 1);
+    // Each version is dated as the product dates everything, a note in the
+    // detail pane as much as a version: one form, to the second.
+    for (int32 i = 0; i < rows->Length(); ++i) {
+      InterfacePtr<IPanelControlData> cells(rows->Get(i), IID_IPANELCONTROLDATA);
+      ASSERT_TRUE(cells);
+      InterfacePtr<ITextControlData> date(cells->FindWidget(kQZUIVersionLastModifiedWidgetID), IID_ITEXTCONTROLDATA);
+      ASSERT_TRUE(date);
+      const std::string shown = date->GetString().GetUTF8String();
+      EXPECT_TRUE(std::regex_match(shown, std::regex("[A-Z][a-z]+day, [A-Z][a-z]+ [0-9]{1,2}, 20[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}")))
+          << "version " << i << " dated \"" << shown << "\"";
+    }
     // With QZ_SCREENS_DIR set (scripts/screens), the list with the second
     // version picked is written beside the other pictures.
     if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
@@ -276,7 +291,7 @@ TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked
     InterfacePtr<IColumnHeaderData> columns(header, IID_ICOLUMNHEADERDATA);
     ASSERT_TRUE(columns);
     const std::vector<int32> widths = columns->GetColumnWidths();
-    EXPECT_EQ(widths, (std::vector<int32>{48, 200, 150, 110, 170}));
+    EXPECT_EQ(widths, (std::vector<int32>{50, 184, 260, 86, 166}));
     EXPECT_EQ(HostWidgets::GetFrameInRoot(header).Bottom(), HostWidgets::GetFrameInRoot(list).Top());
     HostUIUser::ResizeHeaderColumn(kQZUIVersionsHeaderWidgetID, 1, 60);
     HostUIUser::DragHeaderColumn(kQZUIVersionsHeaderWidgetID, 0, 3);

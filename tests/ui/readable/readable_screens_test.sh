@@ -20,11 +20,14 @@ export QT_QPA_PLATFORM=offscreen
 # Under a sanitizer build, as the other screens tests run qzhost.
 source "$source_dir/tests/support/qzhost_sanitizers.sh"
 qz_sanitizer_options "$tmp"
+# A failing step of scripts/screens fails this test too, but the states the
+# other steps pictured are checked all the same.
+screens_failed=0
 if ! (cd "$source_dir" && QZ_BUILD_DIR="$build_dir" QZ_SCREENS_BUILT=1 QZ_READABLE_REPORT="$report" \
       QZ_DOCUMENTS_DIR="$tmp/documents" scripts/screens "$tmp/pictures" >"$tmp/screens.log" 2>&1); then
   tail -n 40 "$tmp/screens.log"
   echo "scripts/screens failed (its whole output: $tmp/screens.log)" >&2
-  exit 1
+  screens_failed=1
 fi
 
 # Pictures that are no window of the plug-ins' to check: a page as the
@@ -73,4 +76,4 @@ awk -F'\t' -v known="$lists/readable_known.txt" -v tab="$lists/readable_out_of_t
     exit failed
   }' "$report" | sort
 status=${PIPESTATUS[0]}
-[ "$status" -eq 0 ] && [ "$unchecked" -eq 0 ]
+[ "$status" -eq 0 ] && [ "$unchecked" -eq 0 ] && [ "$screens_failed" -eq 0 ]

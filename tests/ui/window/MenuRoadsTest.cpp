@@ -1,6 +1,8 @@
 // The menus of the host's real window: a greyed item of a row's menu says
 // why in its tooltip, the row's menu opens at the row clicked, and the menu
 // bar greys what cannot run now.
+#include <map>
+
 #include <QCursor>
 #include <QScreen>
 #include <QTest>
@@ -161,6 +163,48 @@ TEST_F(MenuRoadsTest, TheRealMenusGreyWhatCannotRunNow) {
   QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at);
   ASSERT_TRUE(RunUntil([] { return Pending().empty() && OpenMenu() == nullptr; }, 5000)) << "waiting for " << Pending();
   EXPECT_EQ(*shown, "[Check Out] [Check In... (greyed)] ");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A row's menu chooses each item by one letter whatever the job's state:
+// the letter a person learns on a free job is the one that item has on the
+// job checked out, and with the job's details shown (Show Job Details then
+// reads Hide Job Details, whose words moved the letters the host matched
+// around them). Each item of the table has a letter in every state, and the
+// same one.
+TEST_F(MenuRoadsTest, EachRowMenuItemKeepsItsLetterInEveryState) {
+  const std::vector<QString> items = {"Check Out",         "Check Out with Child Jobs", "Check In...",
+                                      "Check In Selected Jobs", "Cancel Check-Out",   "Save Version",
+                                      "Open Working File",  "Open Read-Only",            "Place",
+                                      "Job Details",        "Edit Job...",               "New Child Job...",
+                                      "Assign...",          "Duplicate...",              "Delete...",
+                                      "Set Profile...",     "Rename Working File...",    "Manage Versions...",
+                                      "Revert to Previous Version", "Export to ICML",    "Update Word Document"};
+  // Each item's letter as the open menu shows it ("-" for none); Show and
+  // Hide Job Details are one item.
+  const auto letters = [&items](QMenu* menu) {
+    std::map<QString, QString> byWords;
+    for (QAction* entry : menu ? menu->actions() : QList<QAction*>()) {
+      if (entry->isSeparator()) continue;
+      QString words = HostUIQt::WithoutMnemonic(entry->text()).remove('&');
+      if (words.endsWith("Job Details")) words = "Job Details";
+      const int at = HostUIQt::MnemonicAt(entry->text());
+      byWords[words] = at < 0 ? QString("-") : entry->text()[at].toLower();
+    }
+    std::string shown;
+    for (const QString& item : items)
+      shown += item.toStdString() + " " + (byWords.count(item) ? byWords[item] : QString("(missing)")).toStdString() + "; ";
+    return shown;
+  };
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  const std::string free = ReadRowMenu(letters);
+  EXPECT_EQ(free.find(" -;"), std::string::npos) << "an item without a letter on a free job: " << free;
+  ASSERT_NO_FATAL_FAILURE(CheckOut("checked-out"));
+  EXPECT_EQ(ReadRowMenu(letters), free) << "the job checked out";
+  ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Show Job Details"));
+  EXPECT_EQ(ReadRowMenu(letters), free) << "the job's details shown";
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 

@@ -33,6 +33,8 @@
 #include "IQZConfigurationData.h"
 #include "IQZUI_CMD_EditControl.h"
 #include "CQZMCreateOrUpdateJobData.h"
+#include "QtForms.h"
+#include "QtMnemonics.h"
 #include "QZUIJobDlgLinksPanel.h"
 #include "HostSession.h"
 #include "HostUIUser.h"
@@ -146,8 +148,29 @@ TEST_F(JobDetailsQtTest, ACheckInNamesItselfInTheDefaultButton) {
   Look(Data::kCheckInJobFunction, [](QDialog* dialog) {
     auto* ok = qobject_cast<QPushButton*>(ShownIn(dialog, kOKButtonWidgetID));
     ASSERT_TRUE(ok);
-    EXPECT_EQ(ok->text().toStdString(), "Check In");
+    EXPECT_EQ(HostUIQt::WithoutAccessMark(ok->text()).toStdString(), "Check In");
+    EXPECT_GE(HostUIQt::MnemonicAt(ok->text()), 0) << "Alt and its letter press it: " << ok->text().toStdString();
     EXPECT_TRUE(ok->isDefault()) << "Return presses it";
+  });
+}
+
+// Editing a job whose file goes back by check-in (the user holds it): the
+// file cannot be chosen here, but its name is in view, beside its label,
+// and so it is at the check-in, where the file to send is the one picked.
+TEST_F(JobDetailsQtTest, TheWorkingFilesNameShowsWhereItsChooserIsGone) {
+  qzserver::StoredJob job = *server_->Jobs().Get("940");
+  qzserver::StoredRevision revision;
+  revision.number = 1;
+  revision.fileID = "FS-940";
+  revision.fileName = "quay at dusk.txt";
+  revision.bytes = "text";
+  job.revisions.push_back(revision);
+  server_->Jobs().Put(job);
+  Look(Data::kEditJobFunction, [](QDialog* dialog) {
+    auto* name = qobject_cast<QLabel*>(ShownIn(dialog, kQZUIJobDlgWorkingFileTextWidgetID));
+    ASSERT_TRUE(name) << "the working file's name is in view";
+    EXPECT_EQ(name->text().toStdString(), "quay at dusk.txt");
+    EXPECT_EQ(ShownIn(dialog, kQZUIJobDlgChooseWorkingFileWidgetID), nullptr) << "no file is chosen here";
   });
 }
 

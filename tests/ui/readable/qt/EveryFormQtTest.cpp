@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -33,6 +35,7 @@
 #include "QZUIID.h"
 #include "QtBackend.h"
 #include "QtForms.h"
+#include "QtMnemonics.h"
 #include "UITestSupport.h"
 
 namespace every_form_qt_test {
@@ -181,6 +184,84 @@ TEST_F(EveryFormQtTest, TheDefaultButtonIsWhereThePlatformPutsIt) {
     dialog->Close(kFalse);
     QApplication::processEvents();
   }
+}
+
+// A dialog that does something names it on its default button, "OK" only
+// acknowledges: each dialog of the table shows the words of what it does,
+// with the letter Alt presses it by.
+TEST_F(EveryFormQtTest, TheDefaultButtonOfADialogThatActsNamesTheAction) {
+  const struct {
+    int32 rsrc;
+    const char* words;
+  } dialogs[] = {
+      {kQZUISwitchTenantDialogRsrcID, "Switch Tenant"},
+      {kQZUIChangePasswordDialogRsrcID, "Change Password"},
+      {kQZUISelectLayoutDialogRsrcID, "Open"},
+      {kQZUISelectVornithLayoutDialogRsrcID, "Check Out"},
+      {kQZUIAssignJobDialogRsrcID, "Assign"},
+      {kQZUIDeleteJobDialogRsrcID, "Delete"},
+      {kQZUISetProfileDialogRsrcID, "Set Profile"},
+      {kQZUISendLogDialogRsrcID, "Compose E-mail"},
+      {kQZUIRenameWorkingFileDialogRsrcID, "Rename"},
+      {kQZUIRenewLoginDialogRsrcID, "Log In"},
+      {kQZUIUpdatePlacedJobsLongDialogRsrcID, "Update"},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE("view " + std::to_string(d.rsrc));
+    InterfacePtr<IDialog> dialog;
+    QWidget* window = Open(kQZUIPluginID, d.rsrc, &dialog);
+    ASSERT_TRUE(window);
+    auto* ok = window->findChild<QPushButton*>(QString::number(kOKButtonWidgetID, 16));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(HostUIQt::WithoutAccessMark(ok->text()).toStdString(), d.words);
+    EXPECT_GE(HostUIQt::MnemonicAt(ok->text()), 0) << ok->text().toStdString();
+    dialog->Close(kFalse);
+    QApplication::processEvents();
+  }
+}
+
+// A dialog answered from the keyboard: Alt and a label's letter moves the
+// focus to the field it names, each field in turn; Alt and Cancel's letter
+// cancels it.
+TEST_F(EveryFormQtTest, ALabelsLetterMovesToItsFieldAndCancelsLetterCancels) {
+  InterfacePtr<IDialog> dialog;
+  QWidget* window = Open(kQZUIPluginID, kQZUIChangePasswordDialogRsrcID, &dialog);
+  ASSERT_TRUE(window);
+  window->activateWindow();
+  QApplication::processEvents();
+  const auto letterOf = [](const QString& text) {
+    const int at = HostUIQt::MnemonicAt(text);
+    return at < 0 ? Qt::Key_unknown : static_cast<Qt::Key>(Qt::Key_A + (text[at].toLower().unicode() - 'a'));
+  };
+  const std::pair<const char*, WidgetID> fields[] = {{"Current password:", kQZUICurrentPasswordWidgetID},
+                                                     {"New password:", kQZUINewPasswordWidgetID},
+                                                     {"Confirm new password:", kQZUIConfirmPasswordWidgetID}};
+  for (const auto& [words, id] : fields) {
+    SCOPED_TRACE(words);
+    QLabel* label = nullptr;
+    for (QLabel* each : window->findChildren<QLabel*>())
+      if (HostUIQt::WithoutAccessMark(each->text()) == words) label = each;
+    ASSERT_TRUE(label);
+    const Qt::Key key = letterOf(label->text());
+    ASSERT_NE(key, Qt::Key_unknown) << label->text().toStdString() << " has no letter";
+    QTest::keyClick(window, key, Qt::AltModifier);
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && focus->objectName() == QString::number(id, 16))
+        << "the focus is on " << (focus ? focus->objectName().toStdString() : "nothing");
+  }
+  auto* cancel = window->findChild<QPushButton*>(QString::number(kCancelButtonWidgetID, 16));
+  ASSERT_TRUE(cancel);
+  const Qt::Key key = letterOf(cancel->text());
+  ASSERT_NE(key, Qt::Key_unknown) << cancel->text().toStdString() << " has no letter";
+  QTest::keyClick(window, key, Qt::AltModifier);
+  // The button shows itself pressed a moment before it acts.
+  QElapsedTimer waited;
+  waited.start();
+  while (dialog->IsOpen() && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_FALSE(dialog->IsOpen()) << "Alt and Cancel's letter cancels";
+  if (dialog->IsOpen()) dialog->Close(kFalse);
+  QApplication::processEvents();
 }
 
 // The login shows one step at a time: on the tenant step it is as small as

@@ -216,9 +216,11 @@ TEST_F(EveryViewReadableQtTest, TheVersionsListShowsEachVersionOnOneLine) {
   ASSERT_TRUE(list);
   const struct {
     const char *number, *name, *date, *author, *file;
-  } versions[] = {{"3", "Homepage Banner", "01/03/2026 12:26 AM", "Carol Diaz", "homepage banner final.psd"},
-                  {"2", "Homepage Banner", "01/02/2026 09:15 AM", "Carol Diaz", "homepage banner.psd"},
-                  {"1", "Homepage Banner (first draft)", "01/01/2026 08:00 AM", "Erin Editor", "banner.psd"}};
+  } versions[] = {{"3", "Homepage Banner", "Wednesday, September 30, 2026 12:26:00", "Carol Diaz",
+                   "homepage banner final.psd"},
+                  {"2", "Homepage Banner", "Friday, January 2, 2026 09:15:00", "Carol Diaz", "homepage banner.psd"},
+                  {"1", "Homepage Banner (first draft)", "Thursday, January 1, 2026 08:00:00", "Erin Editor",
+                   "banner.psd"}};
   for (const auto& v : versions) {
     InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIVersionRowRsrcID));
     ASSERT_TRUE(row);
