@@ -257,7 +257,8 @@ TEST_F(RequestTest, HttpErrorsBecomeErrorRepliesAsMapped) {
       {403, envelope4002, 4002, "Licence used up"},
       // The code is the envelope's, not digits anywhere in the body.
       {403, qzserver::ErrorEnvelopeXml(77, "Job 3012 is held"), 403, "0x1a4f00kQZMHTTPForbiddenErrorKey"},
-      {403, "<html><body>Request 4002 denied</body></html>", 403, "0x1a4f00kQZMHTTPForbiddenErrorKey"},
+      // A gateway's page is no refusal of the server's: told with its status.
+      {403, "<html><body>Request 4002 denied</body></html>", 403, "0x1a4f00kHTTPServerErrorKey403"},
       {403, "{\"success\":false,\"message\":\"Locked out\",\"errCode\":3012}", 3012, "Locked out"},
       {403, "{\"serverResponse\":{\"success\":false,\"message\":\"Not yours\",\"errCode\":\"4002\"}}", 4002,
        "Not yours"},
