@@ -12,7 +12,7 @@ const int64 kLookAgainDelaysMs[3] = {1000, 2000, 4000};
 
 namespace {
 
-const char kClass[] = "QZWriteRoad";
+const char kWriteRoadClass[] = "QZWriteRoad";
 constexpr int64 kWaitStepMs = 50;
 
 PMString Text(const char* key) {
@@ -116,7 +116,7 @@ Outcome Tell(QZWrites::Write write, QZServerReply reply, const Look& look) {
                                                   found = look();
                                                   return found != Found::kCannotTell;
                                                 });
-      if (!waited) ModelLogInfo(PMString(kClass), "Tell", "The user cancelled the wait for the server");
+      if (!waited) ModelLogInfo(PMString(kWriteRoadClass), "Tell", "The user cancelled the wait for the server");
       // Not made yet, but the server may still carry it out.
       if (found == Found::kNotMade) found = Found::kCannotTell;
     }
@@ -124,7 +124,7 @@ Outcome Tell(QZWrites::Write write, QZServerReply reply, const Look& look) {
     outcome.told = found == Found::kMade ? Told::kMade : found == Found::kNotMade ? Told::kNotMade : Told::kNotKnown;
   }
   outcome.words = Words(spec, outcome.told, reply, outcome.readBack);
-  ModelLogInfo(PMString(kClass), "Tell",
+  ModelLogInfo(PMString(kWriteRoadClass), "Tell",
                PMString(spec.path) + ": " + ToldName(outcome.told) + (outcome.readBack ? " (read back)" : ""));
   outcome.reply = std::move(reply);
   return outcome;
