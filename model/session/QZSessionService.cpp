@@ -32,6 +32,7 @@
 #include "QZMWorkspaceStateIDs.h"
 #include "QZServerFacade.h"
 #include "QZServices.h"
+#include "QZWriteRoad.h"
 #include "QuzaraException.h"
 #include "UtilsBoss.h"
 
@@ -137,6 +138,37 @@ void LetUploadsFinish() {
   LogInfo("Logout", "Waiting for the running check-ins and uploads to finish");
   if (!HostMainLoop::RunUntil([] { return !IsModelProcessQueued(); }, kUploadsFinishMs))
     ModelLogError(kClassName, "Logout", "A check-in or upload still runs; the session ends under it");
+}
+
+// The tenant of the session as the server holds it; empty when it cannot
+// be read.
+PMString ServerTenantOfSession(IQZServerFacade& facade, const PMString& base) {
+  try {
+    const PMString reply = PMString::Verbatim(
+        facade.CallServlet(base, "/home/user/rest/sessionInfo.xml", PMString(), IQZServerFacade::kMethodGet));
+    std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(reply);
+    IIDXMLDOMNode* node = document ? CQZMXmlUtils::GetNodeByName("tenantID", document.get()) : nullptr;
+    return node ? CQZMXmlUtils::GetNodeValue(node) : PMString();
+  } catch (const std::exception& e) {
+    ModelLogError(kClassName, "SetTenant", PMString(e.what()));
+    return PMString();
+  }
+}
+
+// A write's outcome as the reply its records are filled from: the server's
+// own where one came, a success where the change was read back, else an
+// error reply carrying the road's words.
+PMString ReplyOfWrite(const QZWriteRoad::Outcome& outcome) {
+  if (outcome.Replied() || outcome.reply.Refused()) return PMString::Verbatim(outcome.reply.text);
+  if (outcome.Made()) {
+    PMString reply("<ServerResponse><success>true</success><message>");
+    reply.Append(outcome.words);
+    reply.Append("</message></ServerResponse>");
+    return reply;
+  }
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
+  return utils ? utils->GetErrorResponse(outcome.words, code) : outcome.words;
 }
 
 }  // namespace
@@ -283,9 +315,30 @@ bool16 QZSessionService::LoginScriptCall(const PMString& userName, const PMStrin
 
 bool16 QZSessionService::SetTenant(const PMString& tenantID) {
   LogInfo("SetTenant");
+  // The session's writes under way (a creation's upload, a check-in) finish
+  // in the tenant they were started in: moved to another, the server would
+  // refuse them and the work would not arrive.
+  if (IsLoggedIn()) LetUploadsFinish();
   const PMString query = PMString("tenantID=") + FileUtils::PMStringToURL(tenantID) + "&clientType=" + kClientType;
   LogRequest("SetTenant", "/home/tenant/rest/set.xml", query);
-  const PMString reply = FromUTF8(Call("/home/tenant/rest/set.xml", query, IQZServerFacade::kMethodGet));
+  // A GET that changes the session: on the road of the writes, sent once;
+  // a reply lost after the server switched is read back from the session's
+  // record.
+  PMString reply;
+  if (HasWorkspace()) {
+    if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) {
+      const PMString base = BaseURL();
+      const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+          QZWrites::Write::kTenant,
+          [&] { return facade->ServletReply(base, "/home/tenant/rest/set.xml", query, IQZServerFacade::kMethodGet); },
+          [&] {
+            const PMString held = ServerTenantOfSession(*facade, base);
+            if (held.IsEmpty()) return QZWriteRoad::Found::kCannotTell;
+            return held == tenantID ? QZWriteRoad::Found::kMade : QZWriteRoad::Found::kNotMade;
+          });
+      reply = ReplyOfWrite(outcome);
+    }
+  }
   InterfacePtr<IQZCookieListData> cookies(Workspace<IQZCookieListData>());
   InterfacePtr<IQZServerResponseData> record(Workspace<IQZServerResponseData>(IID_IQZTENANTLISTRESPONSEDATA));
   bool16 success = kFalse;
@@ -345,7 +398,23 @@ PMString QZSessionService::ChangePassword(const PMString& userName, const PMStri
   const PMString query = PMString("username=") + FileUtils::PMStringToURL(userName) + "&oldPassword=" + FileUtils::PMStringToURL(oldPassword) +
                          "&newPassword=" + FileUtils::PMStringToURL(newPassword) + "&clientType=" + kClientType;
   LogRequest("ChangePassword", "/home/rest/password/change.xml", query);
-  const PMString reply = FromUTF8(Call("/home/rest/password/change.xml", query, IQZServerFacade::kMethodPost));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!facade) return PMString();
+  const PMString base = BaseURL();
+  // On the road of the writes: a reply lost after the server changed the
+  // password is read back by a sign-in of its own (apart from the session)
+  // with the new password, then the old one; the person is told which holds.
+  const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kPassword,
+      [&] { return facade->ServletReply(base, "/home/rest/password/change.xml", query, IQZServerFacade::kMethodPost); },
+      [&] {
+        const QZServerReply withNew = facade->CheckSignIn(base, userName, newPassword);
+        if (withNew.Done()) return QZWriteRoad::Found::kMade;
+        if (!withNew.Refused()) return QZWriteRoad::Found::kCannotTell;
+        const QZServerReply withOld = facade->CheckSignIn(base, userName, oldPassword);
+        return withOld.Done() ? QZWriteRoad::Found::kNotMade : QZWriteRoad::Found::kCannotTell;
+      });
+  const PMString reply = ReplyOfWrite(outcome);
   InterfacePtr<IQZServerResponseData> record(
       Workspace<IQZServerResponseData>(IID_IQZCHANGEPASSWORDRESPONSEDATA));
   if (!record) return PMString();
@@ -448,12 +517,18 @@ bool16 QZSessionService::Logout() {
   if (!partial && IsLoggedIn()) {
     const PMString query = PMString("clientType=") + kClientType;
     LogRequest("Logout", "/home/logout", query);
-    try {
-      result = CQZMXmlUtils::IsSuccess(FromUTF8(Call("/home/logout", query, IQZServerFacade::kMethodGet)));
-    } catch (const std::exception& e) {
-      ModelLogError(kClassName, "Logout", PMString(e.what()));
-    } catch (...) {
-      ModelLogError(kClassName, "Logout", "Exception caught");
+    // A GET that ends the session: sent once, its redirect not followed;
+    // nothing reads it back (the session ends here whatever the server did).
+    if (HasWorkspace()) {
+      if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) {
+        const PMString base = BaseURL();
+        const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+            QZWrites::Write::kLogout,
+            [&] { return facade->ServletReply(base, "/home/logout", query, IQZServerFacade::kMethodGet); },
+            QZWriteRoad::Look());
+        result = outcome.Made() && CQZMXmlUtils::IsSuccess(PMString::Verbatim(outcome.reply.text));
+        if (!outcome.Made()) ModelLogError(kClassName, "Logout", outcome.words);
+      }
     }
   }
   LogInfo("Logout", "Cleanup on logout");

@@ -20,6 +20,8 @@
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "IQZServerFacade.h"
+#include "IQZServerResponseData.h"
+#include "IQZUtils.h"
 #include "JobTreeRoutes.h"
 #include "ProfileRoutes.h"
 #include "QZServices.h"
@@ -188,6 +190,14 @@ class WriteRoadTableTest : public qztest::ScopedTestUIPlugIn, public qztest::Job
   qzserver::JobStore& Jobs() { return Store(); }
   IQZJobsController& Controller() { return *controller_; }
   IQZJobsModel& Model() { return *workspace_; }
+  IQZUtils& Utils() { return *utils_; }
+  // The password the server holds for the session's user, as the rows
+  // changed it.
+  std::string password_ = "demo";
+  bool SignsInWith(const std::string& password) {
+    InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade();
+    return facade->CheckSignIn(PMString(server_->BaseURL()), "demo", PMString(password)).Done();
+  }
 };
 
 struct Road {
@@ -202,6 +212,18 @@ struct Road {
   std::function<int(WriteRoadTableTest&, const std::string& id)> count;
 };
 
+
+// The password change of the row: from the password the server holds to
+// one of the row's own; the words of the change's record ("" for made).
+std::string ChangePassword(WriteRoadTableTest& t, const std::string& id) {
+  const std::string next = "Pass-" + id;
+  const PMString message = t.Utils().ChangePassword("demo", PMString(t.password_), PMString(next));
+  InterfacePtr<IQZServerResponseData> record(
+      qztest::WorkspaceData<IQZServerResponseData>(IID_IQZCHANGEPASSWORDRESPONSEDATA));
+  if (!record || !record->IsSuccess()) return U8(message).empty() ? std::string("<no words>") : U8(message);
+  t.password_ = next;
+  return std::string();
+}
 
 int CopiesOf(qzserver::JobStore& store, const std::string& id) {
   int copies = 0;
@@ -251,6 +273,8 @@ std::vector<Road> Roads() {
          return !job->revisions.empty() && job->revisions.back().fileName == "renamed.txt";
        },
        nullptr},
+      {Write::kPassword, "/home/rest/password/change.xml", false, ChangePassword,
+       [](T& t, const std::string& id) { return t.SignsInWith("Pass-" + id); }, nullptr},
   };
 }
 
