@@ -4,7 +4,9 @@
 
 #include "HostClock.h"
 #include "MainLoop.h"
-#include "ModelLog.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "QZServices.h"
 
 namespace QZWriteRoad {
 
@@ -31,6 +33,10 @@ void AppendSentence(PMString& text, const PMString& more) {
   if (more.IsEmpty()) return;
   if (!text.IsEmpty()) text.Append(" ");
   text.Append(more);
+}
+
+void Log(const PMString& line) {
+  if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->Log("INFO", kWriteRoadClass, "Tell", line);
 }
 
 const char* ToldName(Told told) {
@@ -116,7 +122,7 @@ Outcome Tell(QZWrites::Write write, QZServerReply reply, const Look& look) {
                                                   found = look();
                                                   return found != Found::kCannotTell;
                                                 });
-      if (!waited) ModelLogInfo(PMString(kWriteRoadClass), "Tell", "The user cancelled the wait for the server");
+      if (!waited) Log("The user cancelled the wait for the server");
       // Not made yet, but the server may still carry it out.
       if (found == Found::kNotMade) found = Found::kCannotTell;
     }
@@ -124,8 +130,7 @@ Outcome Tell(QZWrites::Write write, QZServerReply reply, const Look& look) {
     outcome.told = found == Found::kMade ? Told::kMade : found == Found::kNotMade ? Told::kNotMade : Told::kNotKnown;
   }
   outcome.words = Words(spec, outcome.told, reply, outcome.readBack);
-  ModelLogInfo(PMString(kWriteRoadClass), "Tell",
-               PMString(spec.path) + ": " + ToldName(outcome.told) + (outcome.readBack ? " (read back)" : ""));
+  Log(PMString(spec.path) + ": " + ToldName(outcome.told) + (outcome.readBack ? " (read back)" : ""));
   outcome.reply = std::move(reply);
   return outcome;
 }
