@@ -265,6 +265,8 @@ void RegisterQuzaraModelStrings() {
        "These layouts hold stories that are checked out, so their working files were not renamed:"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
+  HostStrings::AddTranslation("0x1aae00kQZMServerMovedMsgKey",
+                              "The server answered from a new address, %address%, which is used from now on.");
   // The words of every write, declared with it.
   for (size_t i = 0; i < QZWrites::TableSize(); ++i) {
     const QZWrites::WriteSpec& spec = QZWrites::Table()[i];

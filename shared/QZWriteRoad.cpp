@@ -87,10 +87,11 @@ PMString Words(const QZWrites::WriteSpec& spec, Told told, const QZServerReply& 
       } else {
         words = Text(spec.notMadeKey);
         // Nothing left, or the server read back holds no change: the cause
-        // the transport named for a request that never left is true; the
-        // words of a reply lost on its way ("may have carried it out") are
-        // not, once the server was read back.
-        if (reply.NotSent()) AppendSentence(words, Plain(reply.words));
+        // the transport named stays (a status, a cut), but not a redirect's
+        // words ("may have carried it out"), untrue once the server was
+        // read back.
+        const bool redirect = reply.httpStatus >= 300 && reply.httpStatus <= 399;
+        if (!redirect) AppendSentence(words, Plain(reply.words));
       }
       break;
     case Told::kNotKnown:

@@ -134,6 +134,12 @@ bool IsReadSentAsPost(const std::string& servletPath) {
   return false;
 }
 
+bool IsSignIn(const std::string& servletPath) {
+  const std::string path = PathOnly(servletPath);
+  return path == "/home/signIn" || path == "/home/login/start.xml" || path == "/home/login/continue.xml" ||
+         path == "/home/login/token.xml";
+}
+
 bool IsRead(const std::string& servletPath, bool sentAsGet) {
   if (FindByPath(servletPath)) return false;
   return sentAsGet || IsReadSentAsPost(servletPath);

@@ -88,5 +88,9 @@ bool IsReadSentAsPost(const std::string& servletPath);
 // sent as POST, is a read; any other POST or DELETE is taken as a write
 // (sent once), as nothing says it changes nothing.
 bool IsRead(const std::string& servletPath, bool sentAsGet);
+// The sign-in's requests: neither read nor write, they follow a redirect to
+// the same host only (from http to https too), never the password to
+// another host.
+bool IsSignIn(const std::string& servletPath);
 
 }  // namespace QZWrites

@@ -106,13 +106,19 @@ std::string Save(const PMString& className, const char* method, const PMString& 
           return QZWriteRoad::Found::kCannotTell;
         }
       });
-  std::string reply = outcome.reply.text;
-  if (!outcome.Replied() && !outcome.reply.Refused()) {
-    reply = outcome.Made() ? std::string("<ServerResponse><success>true</success></ServerResponse>")
-                           : utils->GetErrorResponse(outcome.words, kQZMTransportFailedErrorCode).GetUTF8String();
+  if (outcome.Made() && !outcome.Replied()) {
+    const std::string reply("<ServerResponse><success>true</success></ServerResponse>");
+    Learn(preferenceName, reply, encodedDocument);
+    return reply;
   }
-  Learn(preferenceName, reply, encodedDocument);
-  return reply;
+  // A failure reaches the caller thrown, as an exchange's always did, in
+  // the road's words.
+  if (outcome.reply.thrown) {
+    const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
+    throw QuzaraException(utils->GetErrorResponse(outcome.words, code).GetUTF8String());
+  }
+  Learn(preferenceName, outcome.reply.text, encodedDocument);
+  return outcome.reply.text;
 }
 
 std::string Get(const PMString& className, const char* method, const PMString& preferenceName) {

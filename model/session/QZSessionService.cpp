@@ -193,8 +193,18 @@ std::string QZSessionService::CallSignIn(const PMString& servletPath, IQZServerF
   // A server found unreachable leaves the transport sending nothing until a
   // connection is asked for again; a login is that request, so a user whose
   // server came back can sign in instead of getting an empty answer.
-  if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) facade->SetConnected();
-  return Call(servletPath, std::move(parameters), IQZServerFacade::kMethodPost);
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!facade || !HasWorkspace()) return std::string();
+  facade->SetConnected();
+  QZServerReply reply = facade->ServletReply(BaseURL(), servletPath, std::move(parameters), IQZServerFacade::kMethodPost);
+  // The server answered from another address of its host (an http address
+  // moved to https): that address is the server's from now on.
+  if (!reply.movedTo.empty() && reply.Done()) {
+    fMovedTo = PMString::Verbatim(reply.movedTo);
+    ModelLogInfo(kClassName, "Login", PMString("The server's address moved to ") + fMovedTo);
+    if (InterfacePtr<IQZMPrefData> prefs = Workspace<IQZMPrefData>()) prefs->SetServerURL(fMovedTo);
+  }
+  return std::move(reply).Answer();
 }
 
 IQZServerFacade::ParameterMap QZSessionService::SignInParameters(const PMString& userName,
@@ -219,6 +229,7 @@ bool16 QZSessionService::Login(const PMString& userName, const PMString& passwor
   IQZServerFacade::ParameterMap parameters = SignInParameters(userName, tenantName);
   parameters["j_password"] = password.GetUTF8String();
   std::string reply;
+  fMovedTo = PMString();
   const PMString sessionBefore = GetCookieValue(PMString("QUZARA_SESSION"));
   try {
     reply = CallSignIn("/home/signIn", std::move(parameters));
@@ -230,6 +241,17 @@ bool16 QZSessionService::Login(const PMString& userName, const PMString& passwor
   }
   // UTF-8 both ways: a non-ASCII message reaches the dialog as the server wrote it.
   const bool16 loggedIn = HandleSignInReply(FromUTF8(reply));
+  if (loggedIn && !fMovedTo.IsEmpty()) {
+    // The person is told the address the server moved to, with the login.
+    if (InterfacePtr<IQZServerResponseData> login = Workspace<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA)) {
+      PMString words = HostStrings::Translate("0x1aae00kQZMServerMovedMsgKey");
+      const int32 at = words.IndexOfString("%address%");
+      if (at >= 0) words = words.Substring(0, at) + fMovedTo + words.Substring(at + 9);
+      words.SetTranslatable(kFalse);
+      login->SetMessage(words);
+    }
+  }
+  fMovedTo = PMString();
   if (!loggedIn) {
     // The server may have opened the session before its reply was lost (a
     // reply cut short, on the wire or passed on as complete by a proxy): the

@@ -199,7 +199,67 @@ QZServerReply QZServerFacade::PostServletReply(PMString server, PMString servlet
   JudgeRules rules;
   rules.log = ReplyLog::kWhole;
   const bool read = QZWrites::IsRead(servletPath.GetUTF8String(), false);
+  if (QZWrites::IsSignIn(servletPath.GetUTF8String())) {
+    std::string movedTo;
+    CurlOutcome outcome = SignInExchange((server + servletPath).GetPlatformString(), bytes, movedTo);
+    QZServerReply judged = Conclude(std::move(outcome), rules);
+    // The address the server moved to, for the session to take and tell:
+    // the place the form went to, less the servlet path.
+    const std::string path = servletPath.GetUTF8String();
+    if (!movedTo.empty() && movedTo.size() > path.size() &&
+        movedTo.compare(movedTo.size() - path.size(), path.size(), path) == 0)
+      judged.movedTo = movedTo.substr(0, movedTo.size() - path.size());
+    return judged;
+  }
   return Conclude(Exchange((server + servletPath).GetPlatformString(), "POST", &bytes, false, read), rules);
+}
+
+namespace {
+
+// The scheme, host (lower case) and path of an http(s) URL; false for any other.
+bool SplitURL(const std::string& url, std::string& scheme, std::string& host, std::string& rest) {
+  const size_t colon = url.find("://");
+  if (colon == std::string::npos) return false;
+  scheme = url.substr(0, colon);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme != "http" && scheme != "https") return false;
+  const size_t start = colon + 3;
+  const size_t slash = url.find('/', start);
+  std::string authority = url.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+  if (authority.find('@') != std::string::npos) return false;
+  // The host without its port: a move from http to https changes the port.
+  const size_t port = authority.rfind(':');
+  host = port == std::string::npos || authority.find(']') > port ? authority : authority.substr(0, port);
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  rest = slash == std::string::npos ? "/" : url.substr(slash);
+  return true;
+}
+
+}  // namespace
+
+QZServerFacade::CurlOutcome QZServerFacade::SignInExchange(std::string url, const std::string& body,
+                                                           std::string& movedTo) {
+  std::string fromScheme, fromHost, fromRest;
+  SplitURL(url, fromScheme, fromHost, fromRest);
+  CurlOutcome outcome = Exchange(url, "POST", &body, false, false);
+  for (long hop = 0; hop < QZCurl::kMaxRedirects; ++hop) {
+    const long status = outcome.facts.status;
+    if (outcome.facts.code != CURLE_OK || status < 300 || status > 399 || outcome.location.empty()) break;
+    std::string scheme, host, rest;
+    // Only the same host, and never from https down to http.
+    if (!SplitURL(outcome.location, scheme, host, rest) || host != fromHost ||
+        (fromScheme == "https" && scheme == "http")) {
+      ModelLogError(ClassName(), "SignIn", PMString("Not following the sign-in to another host: ") +
+                                               PMString::Verbatim(outcome.location));
+      break;
+    }
+    ModelLogInfo(ClassName(), "SignIn", PMString("The sign-in moved to ") + PMString::Verbatim(outcome.location));
+    url = outcome.location;
+    fromScheme = scheme;
+    movedTo = url;
+    outcome = Exchange(url, "POST", &body, false, false);
+  }
+  return outcome;
 }
 
 QZServerReply QZServerFacade::PostFormReply(PMString server, PMString servletPath, std::string body) {
@@ -583,6 +643,9 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     const bool reachedBefore = outcome.facts.reachedServer;
     outcome.facts = QZTransferFacts::Read(handle, code);
     outcome.facts.reachedServer = outcome.facts.reachedServer || reachedBefore;
+    char* location = nullptr;
+    outcome.location.clear();
+    if (curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) outcome.location = location;
     // The user's cancel is never tried again, nor a request of a process
     // out of time.
     if (code == CURLE_ABORTED_BY_CALLBACK || QZProcessBudget::CurrentSpent()) break;

@@ -111,7 +111,13 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   struct CurlOutcome {
     QZTransferFacts facts;
     std::string reply;
+    // Where a redirect not followed pointed (its Location), "" for none.
+    std::string location;
   };
+  // The sign-in's POST (QZWrites::IsSignIn): a redirect to the same host,
+  // from http to https too, is followed with the same form; one to another
+  // host is not (the password goes nowhere else) and is judged as any.
+  CurlOutcome SignInExchange(std::string url, const std::string& body, std::string& movedTo);
   // The exchange with the server of one request ("GET", "DELETE", or a POST
   // of `body`) with its retries: what its last attempt ended with, before
   // anything judges it. Everything a reply goes through after that (the

@@ -62,6 +62,9 @@ struct QZServerReply {
   }
   bool GatewayAnswered() const { return httpStatus == 502 || httpStatus == 503 || httpStatus == 504; }
   bool timedOut = false;
+  // A sign-in that followed its server to another address of the same
+  // host (http moved to https): the new base address, "" otherwise.
+  std::string movedTo;
   // How the operations that answer reply text tell this outcome: `text`
   // thrown as QuzaraException (true) or returned (false).
   bool thrown = false;
