@@ -247,6 +247,7 @@ bool16 QZSessionService::Login(const PMString& userName, const PMString& passwor
       PMString words = HostStrings::Translate("0x1aae00kQZMServerMovedMsgKey");
       const int32 at = words.IndexOfString("%address%");
       if (at >= 0) words = words.Substring(0, at) + fMovedTo + words.Substring(at + 9);
+      else words.Append(PMString(" ") + fMovedTo);
       words.SetTranslatable(kFalse);
       login->SetMessage(words);
     }

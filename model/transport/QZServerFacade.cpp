@@ -229,7 +229,9 @@ bool SplitURL(const std::string& url, std::string& scheme, std::string& host, st
   if (authority.find('@') != std::string::npos) return false;
   // The host without its port: a move from http to https changes the port.
   const size_t port = authority.rfind(':');
-  host = port == std::string::npos || authority.find(']') > port ? authority : authority.substr(0, port);
+  const size_t bracket = authority.find(']');
+  host = port == std::string::npos || (bracket != std::string::npos && bracket > port) ? authority
+                                                                                      : authority.substr(0, port);
   for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   rest = slash == std::string::npos ? "/" : url.substr(slash);
   return true;
