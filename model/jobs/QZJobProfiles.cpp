@@ -59,7 +59,18 @@ PMString SetProfile(IQZJobsModel& model, const PMString& className, const PMStri
   // The answer is what the person reads, as it stands: the server's words,
   // or the road's, never a key (the dialog that shows it takes it as it
   // is); empty when the profile was changed.
-  if (!outcome.Made()) return outcome.words;
+  if (!outcome.Made()) {
+    // A failure its callers heard thrown (a refusal at an error status, a
+    // reply lost) still is, now in the road's words: the script's call
+    // tells the refusal by its code, a lost reply by the transport's.
+    if (outcome.reply.thrown) {
+      const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
+      const std::string reply = utils->GetErrorResponse(outcome.words, code).GetUTF8String();
+      if (outcome.NotSent()) throw QZNotSentException(reply);
+      throw QuzaraException(reply);
+    }
+    return outcome.words;
+  }
   K2Vector<CQZJobTO> jobs = outcome.Replied() ? model.BuildJobTOArray(PMString(outcome.reply.text)) : readBack;
   if (!jobs.empty()) model.UpdateJobs(K2Vector<CQZJobTO>{jobs[0]});
   utils->Broadcast(kQZMJobProfileSetMsg, jobs);

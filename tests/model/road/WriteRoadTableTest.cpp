@@ -236,7 +236,13 @@ std::vector<Road> Roads() {
   auto rows = [](T& t) -> T& { return t; };
   return {
       {Write::kProfile, qzserver::kSetProfilePath, false,
-       [rows](T& t, const std::string& id) { return U8(rows(t).Model().SetProfile(PMString(id), "P-LAY")); },
+       [rows](T& t, const std::string& id) {
+         try {
+           return U8(rows(t).Model().SetProfile(PMString(id), "P-LAY"));
+         } catch (const QuzaraException& e) {
+           return U8(CQZMXmlUtils::GetMessage(PMString(e.what())));
+         }
+       },
        [rows](T& t, const std::string& id) { return rows(t).Jobs().Get(id)->profileID == "P-LAY"; }, nullptr},
       {Write::kAssign, qzserver::kAssignPath, false,
        [rows](T& t, const std::string& id) {
