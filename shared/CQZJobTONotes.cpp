@@ -3,7 +3,7 @@
 // jobs panels. The note requests go on the road of the writes (QZWriteRoad):
 // a lost reply is read back from the job's record, and what could not be
 // made or told comes back as an error reply in plain words; a link's
-// request raises QuzaraException from the facade for its caller to handle.
+// failure is thrown, in the road's words, for its caller to handle.
 #include "CQZJobTO.h"
 
 #include <algorithm>
@@ -33,13 +33,6 @@ constexpr int64 kTokenHandOverMs = 5000;
 constexpr size_t kFormRoomAfterNote = 256;
 
 using QZServices::Utils;
-
-// POSTs `query` to the job servlet `path`; the facade raises on a failed exchange.
-PMString Post(IQZUtils& utils, const char* path, const PMString& query) {
-  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!facade) return PMString();
-  return PMString(facade->CallServlet(utils.GetBaseURL(), path, query, IQZServerFacade::kMethodPost));
-}
 
 // Blank as trimming a text takes it (PMString::StripWhiteSpace).
 bool IsTrimmedUnit(char16_t unit) {
@@ -216,7 +209,47 @@ PMString CQZJobTO::AddLinkToJob(const PMString& linkedJobID, const PMString& cli
   query.Append("&linkKind=4&clientData=");
   query.Append(FileUtils::PMStringToURL(clientData));
   query.Append("&filterLinks=false");
-  return Post(*utils, "/home/rest/job/addLink.xml", query);
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!facade) return PMString();
+  const PMString base = utils->GetBaseURL();
+  // On the road of the writes: a reply lost after the server took the link
+  // is read back from this job's record (a link to the job with the same
+  // client data), whose reply then stands for the lost one.
+  PMString heldReply;
+  const PMString jobID = GetJobID();
+  const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kAddLink,
+      [&] { return facade->ServletReply(base, "/home/rest/job/addLink.xml", query, IQZServerFacade::kMethodPost); },
+      [&] {
+        try {
+          PMString ask("jobIdentifier=");
+          ask.Append(FileUtils::PMStringToURL(jobID));
+          ask.Append("&filterLinks=false");
+          heldReply = PMString(facade->CallServlet(base, "/home/rest/job/details.xml", ask, IQZServerFacade::kMethodGet));
+        } catch (const std::exception&) {
+          return QZWriteRoad::Found::kCannotTell;
+        }
+        const K2Vector<CQZJobTO> held = utils->BuildJobTOArray(heldReply);
+        if (held.empty()) return QZWriteRoad::Found::kCannotTell;
+        for (const CQZLinkTO& link : held.front().GetJobLinkTOs(linkedJobID))
+          if (link.GetClientData() == clientData) return QZWriteRoad::Found::kMade;
+        return QZWriteRoad::Found::kNotMade;
+      });
+  if (outcome.Replied() || outcome.reply.Refused()) {
+    // A refusal at an error status reaches the caller thrown, as it did.
+    if (outcome.reply.thrown) {
+      QZServerReply refusal = outcome.reply;
+      (void)std::move(refusal).Answer();
+    }
+    return PMString(outcome.reply.text);
+  }
+  if (outcome.Made()) return heldReply;
+  // Its caller hears a failure thrown, as an exchange's always was, in the
+  // road's words.
+  const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
+  const std::string reply = utils->GetErrorResponse(outcome.words, code).GetUTF8String();
+  if (outcome.NotSent()) throw QZNotSentException(reply);
+  throw QuzaraException(reply);
 }
 
 void CQZJobTO::BuildAndOpenVornithURL(const PMString& layout, const PMString& component) {

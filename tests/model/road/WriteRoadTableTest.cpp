@@ -23,6 +23,7 @@
 #include "IQZServerResponseData.h"
 #include "IQZUtils.h"
 #include "JobTreeRoutes.h"
+#include "NoteRoutes.h"
 #include "ProfileRoutes.h"
 #include "QZServices.h"
 #include "QZTransportSettings.h"
@@ -191,6 +192,7 @@ class WriteRoadTableTest : public qztest::ScopedTestUIPlugIn, public qztest::Job
   IQZJobsController& Controller() { return *controller_; }
   IQZJobsModel& Model() { return *workspace_; }
   IQZUtils& Utils() { return *utils_; }
+  CQZJobTO Record(const std::string& id) { return JobStateTest::Record(id); }
   // The password the server holds for the session's user, as the rows
   // changed it.
   std::string password_ = "demo";
@@ -223,6 +225,22 @@ std::string ChangePassword(WriteRoadTableTest& t, const std::string& id) {
   if (!record || !record->IsSuccess()) return U8(message).empty() ? std::string("<no words>") : U8(message);
   t.password_ = next;
   return std::string();
+}
+
+// The link of the row: the row's job takes a link to kParent.
+std::string AddLink(WriteRoadTableTest& t, const std::string& id) {
+  CQZJobTO job = t.Record(id);
+  try {
+    return WordsOfReply(job.AddLinkToJob(kParent, PMString("linktoid:L-" + id)));
+  } catch (const QuzaraException& e) {
+    return U8(CQZMXmlUtils::GetMessage(PMString(e.what())));
+  }
+}
+
+int LinksOf(qzserver::JobStore& store, const std::string& id) {
+  int links = 0;
+  for (const qzserver::StoredLink& link : store.Get(id)->links) links += link.clientData == "linktoid:L-" + id;
+  return links;
 }
 
 int CopiesOf(qzserver::JobStore& store, const std::string& id) {
@@ -279,6 +297,9 @@ std::vector<Road> Roads() {
          return !job->revisions.empty() && job->revisions.back().fileName == "renamed.txt";
        },
        nullptr},
+      {Write::kAddLink, qzserver::kAddLinkPath, false, AddLink,
+       [](T& t, const std::string& id) { return LinksOf(t.Jobs(), id) > 0; },
+       [](T& t, const std::string& id) { return LinksOf(t.Jobs(), id); }},
       {Write::kPassword, "/home/rest/password/change.xml", false, ChangePassword,
        [](T& t, const std::string& id) { return t.SignsInWith("Pass-" + id); }, nullptr},
   };
