@@ -237,6 +237,18 @@ std::string AddLink(WriteRoadTableTest& t, const std::string& id) {
   }
 }
 
+// The note of the row, added to the row's job.
+std::string AddNote(WriteRoadTableTest& t, const std::string& id) {
+  CQZJobTO job = t.Record(id);
+  return WordsOfReply(job.AddNoteToJob(PMString("note of " + id), PMString(id)));
+}
+
+int NotesOf(qzserver::JobStore& store, const std::string& id) {
+  int notes = 0;
+  for (const qzserver::StoredNote& note : store.Get(id)->notes) notes += note.content == "note of " + id;
+  return notes;
+}
+
 int LinksOf(qzserver::JobStore& store, const std::string& id) {
   int links = 0;
   for (const qzserver::StoredLink& link : store.Get(id)->links) links += link.clientData == "linktoid:L-" + id;
@@ -300,6 +312,9 @@ std::vector<Road> Roads() {
       {Write::kAddLink, qzserver::kAddLinkPath, false, AddLink,
        [](T& t, const std::string& id) { return LinksOf(t.Jobs(), id) > 0; },
        [](T& t, const std::string& id) { return LinksOf(t.Jobs(), id); }},
+      {Write::kAddNote, qzserver::kAddNotePath, false, AddNote,
+       [](T& t, const std::string& id) { return NotesOf(t.Jobs(), id) > 0; },
+       [](T& t, const std::string& id) { return NotesOf(t.Jobs(), id); }},
       {Write::kPassword, "/home/rest/password/change.xml", false, ChangePassword,
        [](T& t, const std::string& id) { return t.SignsInWith("Pass-" + id); }, nullptr},
   };
