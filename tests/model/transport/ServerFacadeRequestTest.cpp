@@ -919,6 +919,46 @@ TEST_F(RequestTest, AnOptionLibcurlRefusesFailsTheRequestWithTheErrorReply) {
   EXPECT_TRUE(Server().Requests().empty());
 }
 
+// Reads and writes are told apart by what they do (the table of writes),
+// not by their method: a question sent as POST keeps a read's retries and
+// follows redirects; a GET that ends the session or switches the tenant is
+// sent once and never redirected.
+TEST_F(RequestTest, ReadsAndWritesAreToldApartByWhatTheyDoNotTheirMethod) {
+  const char* const kReadByPost = "/home/rest/job/canCheckIn.xml";
+  const char* const kLogout = "/home/logout";
+  const char* const kTenant = "/home/tenant/rest/set.xml";
+  struct Case {
+    const char* name;
+    const char* path;
+    int32 method;
+    qzserver::Fault fault;
+    size_t attempts;
+  };
+  const Case cases[] = {
+      {"a question by POST, cut", kReadByPost, IQZServerFacade::kMethodPost, CutFault(), 4},
+      {"a question by POST, redirected", kReadByPost, IQZServerFacade::kMethodPost, ActedThenRedirect(307, kClosedPort),
+       4},
+      {"the logout, cut", kLogout, IQZServerFacade::kMethodGet, CutFault(), 1},
+      {"the logout, redirected", kLogout, IQZServerFacade::kMethodGet, ActedThenRedirect(302, kClosedPort), 1},
+      {"the tenant switch, cut", kTenant, IQZServerFacade::kMethodGet, CutFault(), 1},
+      {"the tenant switch, redirected", kTenant, IQZServerFacade::kMethodGet, ActedThenRedirect(307, kNowhere), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().ClearFaults();
+    Server().ClearRequests();
+    Server().SetFault(c.path, c.fault);
+    const QZServerReply reply = Facade()->ServletReply(Base(), c.path, "x=1", c.method);
+    EXPECT_FALSE(reply.Done()) << reply.text;
+    EXPECT_EQ(RequestsTo(c.path).size(), c.attempts);
+    // A write's redirect is judged, not followed: told as the redirect it was.
+    if (c.attempts == 1 && c.fault.status != 0) {
+      EXPECT_EQ(reply.httpStatus, c.fault.status);
+      EXPECT_TRUE(reply.answeredInItsPlace);
+    }
+  }
+}
+
 // A write's redirect is not followed: its body goes once, and the person
 // hears that it may have been carried out. A read follows a redirect loop
 // up to the cap.
