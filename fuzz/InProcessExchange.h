@@ -61,11 +61,12 @@ class InProcessExchange {
     using QZServerFacade::QZServerFacade;
 
    protected:
-    CurlOutcome Exchange(const std::string& url, const char*, const std::string*, bool) override {
+    CurlOutcome Exchange(const std::string& url, const char*, const std::string*, bool, bool) override {
       std::lock_guard<std::mutex> lock(State().mutex);
       State().asked = url;
       CurlOutcome outcome;
-      outcome.status = 200;
+      outcome.facts.status = 200;
+      outcome.facts.reachedServer = true;
       outcome.reply = State().reply;
       return outcome;
     }

@@ -2,6 +2,7 @@
 // the plug-in, so code and tests that link the model's objects directly see the
 // keys themselves.
 #include "PMString.h"
+#include "QZWrites.h"
 
 void RegisterQuzaraModelStrings() {
   static const char* const kTable[][2] = {
@@ -275,4 +276,13 @@ void RegisterQuzaraModelStrings() {
        "These layouts hold stories that are checked out, so their working files were not renamed:"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
+  HostStrings::AddTranslation("0x1aae00kQZMServerMovedMsgKey",
+                              "The server answered from a new address, %address%, which is used from now on.");
+  // The words of every write, declared with it.
+  for (size_t i = 0; i < QZWrites::TableSize(); ++i) {
+    const QZWrites::WriteSpec& spec = QZWrites::Table()[i];
+    HostStrings::AddTranslation(spec.madeKey, spec.madeText);
+    HostStrings::AddTranslation(spec.notMadeKey, spec.notMadeText);
+    HostStrings::AddTranslation(spec.notKnownKey, spec.notKnownText);
+  }
 }

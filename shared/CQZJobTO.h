@@ -991,7 +991,9 @@ class CQZJobTO final {
   void TakeServerNotes(K2Vector<CQZJobTO>& jobs);
   // Posts a note request's form (already encoded) and takes the notes of a
   // granted reply over; answers the reply.
-  PMString PostNoteRequest(const char* path, std::string body);
+  // `madeIn`: whether the server's record of this job holds the change,
+  // read back when the reply was lost (the road of the writes).
+  PMString PostNoteRequest(const char* path, std::string body, const std::function<bool(const CQZJobTO&)>& madeIn);
   // "doCheckIn" of a save in that state.
   PMString DoCheckInValue(QZJobCheckInState state) const;
 

@@ -1,11 +1,14 @@
 // A job's notes, its links to other jobs and the authoring tool's page: the
 // requests that change them on the server and the broadcast that tells the
-// jobs panels. Connection failures raise QuzaraException from the facade and
-// are the caller's to handle; a failure reply changes nothing here.
+// jobs panels. The note requests go on the road of the writes (QZWriteRoad):
+// a lost reply is read back from the job's record, and what could not be
+// made or told comes back as an error reply in plain words; a link's
+// failure is thrown, in the road's words, for its caller to handle.
 #include "CQZJobTO.h"
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "CQZJobListReader.h"
 #include "CQZMXmlUtils.h"
@@ -16,6 +19,9 @@
 #include "InterfacePtr.h"
 #include "QZMID.h"
 #include "QZServices.h"
+#include "IQZJobsController.h"
+#include "QZWorkspaceData.h"
+#include "QZWriteRoad.h"
 
 namespace {
 
@@ -27,13 +33,6 @@ constexpr int64 kTokenHandOverMs = 5000;
 constexpr size_t kFormRoomAfterNote = 256;
 
 using QZServices::Utils;
-
-// POSTs `query` to the job servlet `path`; the facade raises on a failed exchange.
-PMString Post(IQZUtils& utils, const char* path, const PMString& query) {
-  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!facade) return PMString();
-  return PMString(facade->CallServlet(utils.GetBaseURL(), path, query, IQZServerFacade::kMethodPost));
-}
 
 // Blank as trimming a text takes it (PMString::StripWhiteSpace).
 bool IsTrimmedUnit(char16_t unit) {
@@ -96,7 +95,19 @@ PMString CQZJobTO::AddNoteToJob(const PMString& text, const PMString& jobID) {
     at += count;
   }
   body.append("&filterLinks=false");
-  return PostNoteRequest("/home/rest/job/addNote.xml", std::move(body));
+  // Made when the server's record holds one more note of this text than
+  // this record did. The text is known by its hash: a copy of a note of
+  // megabytes is not held beside the form while it is on its way.
+  const size_t textHash = std::hash<std::u16string_view>()(std::u16string_view(units).substr(begin, end - begin));
+  const auto count = [textHash](const CQZJobTO& job) {
+    size_t found = 0;
+    for (const CQZNoteTO& note : job.GetNoteTOList())
+      found += std::hash<std::u16string_view>()(std::u16string_view(note.GetNoteContent().GetUTF16())) == textHash;
+    return found;
+  };
+  const size_t before = count(*this);
+  return PostNoteRequest("/home/rest/job/addNote.xml", std::move(body),
+                         [count, before](const CQZJobTO& held) { return count(held) > before; });
 }
 
 PMString CQZJobTO::RemoveNoteFromJob(const PMString& noteID) {
@@ -106,7 +117,10 @@ PMString CQZJobTO::RemoveNoteFromJob(const PMString& noteID) {
   std::string body("noteIdentifier=");
   FileUtils::AppendURLEncoded(body, noteID);
   body.append("&filterLinks=false");
-  return PostNoteRequest("/home/rest/job/removeNote.xml", std::move(body));
+  return PostNoteRequest("/home/rest/job/removeNote.xml", std::move(body), [noteID](const CQZJobTO& held) {
+    const K2Vector<CQZNoteTO>& notes = held.GetNoteTOList();
+    return std::none_of(notes.begin(), notes.end(), [&](const CQZNoteTO& note) { return note.GetNoteID() == noteID; });
+  });
 }
 
 // The reply of a note request holds the job with every note it keeps, one
@@ -115,11 +129,41 @@ PMString CQZJobTO::RemoveNoteFromJob(const PMString& noteID) {
 // reply's bytes and gives their memory back as it passes them, so the
 // reply, the parser's text of the long note and the note as a text are
 // never all held at once.
-PMString CQZJobTO::PostNoteRequest(const char* path, std::string body) {
+PMString CQZJobTO::PostNoteRequest(const char* path, std::string body,
+                                   const std::function<bool(const CQZJobTO&)>& madeIn) {
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
-  std::string reply = facade->PostFormBody(utils->GetBaseURL(), PMString(path), std::move(body));
+  const PMString base = utils->GetBaseURL();
+  const QZWrites::WriteSpec* spec = QZWrites::FindByPath(path);
+  // On the road of the writes: a reply lost after the server took the
+  // change is read back from the job's record, whose notes become ours.
+  K2Vector<CQZJobTO> held;
+  const PMString jobID = GetJobID();
+  const QZWriteRoad::Look look = [&]() {
+    InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+    if (!controller) return QZWriteRoad::Found::kCannotTell;
+    try {
+      held = controller->GetJobDetails(K2Vector<PMString>{jobID});
+    } catch (const std::exception&) {
+      return QZWriteRoad::Found::kCannotTell;
+    }
+    if (held.empty()) return QZWriteRoad::Found::kCannotTell;
+    return madeIn(held.front()) ? QZWriteRoad::Found::kMade : QZWriteRoad::Found::kNotMade;
+  };
+  QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      spec ? spec->write : QZWrites::Write::kAddNote,
+      [&] { return facade->PostFormReply(base, PMString(path), std::move(body)); }, look);
+  if (!outcome.Replied() && !outcome.reply.Refused()) {
+    // The server's record read back: its notes are ours, as its reply's
+    // would have been.
+    if (outcome.Made()) {
+      TakeServerNotes(held);
+      return PMString("<ServerResponse><success>true</success></ServerResponse>");
+    }
+    return utils->GetErrorResponse(outcome.words, outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode);
+  }
+  std::string reply = std::move(outcome.reply.text);
   // What is no XML (none, or a JSON refusal) is the caller's as it came.
   if (reply.empty() || reply.front() != '<') return PMString(reply);
   CQZJobListReply read = CQZJobListReader::ReadTaking(std::move(reply));
@@ -165,7 +209,47 @@ PMString CQZJobTO::AddLinkToJob(const PMString& linkedJobID, const PMString& cli
   query.Append("&linkKind=4&clientData=");
   query.Append(FileUtils::PMStringToURL(clientData));
   query.Append("&filterLinks=false");
-  return Post(*utils, "/home/rest/job/addLink.xml", query);
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!facade) return PMString();
+  const PMString base = utils->GetBaseURL();
+  // On the road of the writes: a reply lost after the server took the link
+  // is read back from this job's record (a link to the job with the same
+  // client data), whose reply then stands for the lost one.
+  PMString heldReply;
+  const PMString jobID = GetJobID();
+  const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kAddLink,
+      [&] { return facade->ServletReply(base, "/home/rest/job/addLink.xml", query, IQZServerFacade::kMethodPost); },
+      [&] {
+        try {
+          PMString ask("jobIdentifier=");
+          ask.Append(FileUtils::PMStringToURL(jobID));
+          ask.Append("&filterLinks=false");
+          heldReply = PMString(facade->CallServlet(base, "/home/rest/job/details.xml", ask, IQZServerFacade::kMethodGet));
+        } catch (const std::exception&) {
+          return QZWriteRoad::Found::kCannotTell;
+        }
+        const K2Vector<CQZJobTO> held = utils->BuildJobTOArray(heldReply);
+        if (held.empty()) return QZWriteRoad::Found::kCannotTell;
+        for (const CQZLinkTO& link : held.front().GetJobLinkTOs(linkedJobID))
+          if (link.GetClientData() == clientData) return QZWriteRoad::Found::kMade;
+        return QZWriteRoad::Found::kNotMade;
+      });
+  if (outcome.Replied() || outcome.reply.Refused()) {
+    // A refusal at an error status reaches the caller thrown, as it did.
+    if (outcome.reply.thrown) {
+      QZServerReply refusal = outcome.reply;
+      (void)std::move(refusal).Answer();
+    }
+    return PMString(outcome.reply.text);
+  }
+  if (outcome.Made()) return heldReply;
+  // Its caller hears a failure thrown, as an exchange's always was, in the
+  // road's words.
+  const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
+  const std::string reply = utils->GetErrorResponse(outcome.words, code).GetUTF8String();
+  if (outcome.NotSent()) throw QZNotSentException(reply);
+  throw QuzaraException(reply);
 }
 
 void CQZJobTO::BuildAndOpenVornithURL(const PMString& layout, const PMString& component) {

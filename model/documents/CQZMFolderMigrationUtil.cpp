@@ -20,6 +20,7 @@
 #include "ModelLog.h"
 #include "QZMID.h"
 #include "QZServices.h"
+#include "QZWriteRoad.h"
 
 namespace {
 
@@ -103,13 +104,19 @@ class CQZMFolderMigrationUtil : public CPMUnknown<IQZMFolderMigrationUtil> {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
     if (!utils || !facade) return false;
-    PMString reply;
-    try {
-      reply = PMString::Verbatim(facade->CallServlet(utils->GetBaseURL(), kConvertPath, query, IQZServerFacade::kMethodGet));
-    } catch (const std::exception& e) {
-      utils->HandleException(e);
+    // A GET the table declares a write: sent once, never redirected, and
+    // told in the road's words when its reply was lost.
+    const PMString base = utils->GetBaseURL();
+    const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+        QZWrites::Write::kFolderMigration,
+        [&] { return facade->ServletReply(base, kConvertPath, query, IQZServerFacade::kMethodGet); },
+        QZWriteRoad::Look());
+    if (!outcome.Replied() && !outcome.reply.Refused()) {
+      const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
+      utils->HandleException(QuzaraException(utils->GetErrorResponse(outcome.words, code).GetUTF8String()));
       return false;
     }
+    const PMString reply = PMString::Verbatim(outcome.reply.text);
     if (!CQZMXmlUtils::IsSuccess(reply)) {
       ModelLogError(kCQZMFolderMigrationUtilClassName, "FetchNewJobIDs", PMString("strResponse = ") + reply);
       return false;

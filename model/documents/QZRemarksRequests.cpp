@@ -17,6 +17,7 @@
 #include "QZMID.h"
 #include "QZServerCodes.h"
 #include "QZServices.h"
+#include "QZWriteRoad.h"
 #include "QuzaraException.h"
 #include "XmlElementStream.h"
 
@@ -95,21 +96,48 @@ PMString SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks) {
   const PMString base = utils->GetBaseURL();
   const PMString query = PMString("jobIdentifier=") + FileUtils::PMStringToURL(jobID);
   LogRequest("SaveRemarks", base, kRemarksPath, query);
-  try {
-    return PMString::Verbatim(facade->CallServletWithRequestBody(base, kRemarksPath, query, body));
-  } catch (const std::exception& e) {
-    const PMString text(e.what());
-    ModelLogError(kClassName, "SaveRemarks", text);
-    if (CQZMXmlUtils::GetErrorCode(text) == kUnreachableCode) {
-      PMString message("0x1aa100kQZUISaveRemarksFailureKey");
-      message.Translate();
-      throw QuzaraException(utils->GetErrorResponse(message, kUnreachableCode).GetUTF8String());
-    }
-    throw QuzaraException(e.what());
-  } catch (...) {
-    ModelLogError(kClassName, "SaveRemarks", PMString("Exception caught"));
-    return PMString();
+  // On the road of the writes: a reply lost after the server saved the
+  // remarks is read back from the job's remarks (each one sent there with
+  // its words, each deleted one gone).
+  const K2Vector<CQZRemarksTO> sent = remarks.GetRemarks();
+  const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kRemarks, [&] { return facade->BodyReply(base, kRemarksPath, query, body); },
+      [&] {
+        PMString ask = PMString("jobIdentifier=") + FileUtils::PMStringToURL(jobID);
+        K2Vector<CQZRemarksTO> held;
+        try {
+          RemarksReply read = ReadRemarksReply(facade->CallServlet(base, kRemarksPath, ask, IQZServerFacade::kMethodGet));
+          if (!read.success) return QZWriteRoad::Found::kCannotTell;
+          held = read.list.GetRemarks();
+        } catch (const std::exception&) {
+          return QZWriteRoad::Found::kCannotTell;
+        }
+        for (const CQZRemarksTO& remark : sent) {
+          bool found = false;
+          for (const CQZRemarksTO& there : held) {
+            const bool same = !remark.GetUniqueIdentifier().IsEmpty()
+                                  ? there.GetUniqueIdentifier() == remark.GetUniqueIdentifier()
+                                  : !remark.GetClientGeneratedUUID().IsEmpty() &&
+                                        there.GetClientGeneratedUUID() == remark.GetClientGeneratedUUID();
+            if (same && (remark.IsDeleted() || there.GetRemarks() == remark.GetRemarks())) found = true;
+          }
+          if (found == static_cast<bool>(remark.IsDeleted())) return QZWriteRoad::Found::kNotMade;
+        }
+        return QZWriteRoad::Found::kMade;
+      });
+  if (outcome.Replied() || outcome.reply.Refused()) return PMString::Verbatim(outcome.reply.text);
+  if (outcome.Made()) return PMString("<ServerResponse><success>true</success></ServerResponse>");
+  ModelLogError(kClassName, "SaveRemarks", outcome.words);
+  // The callers hear a failure thrown, in the road's words; a server that
+  // could not be reached in the remarks' own.
+  if (outcome.reply.code == kUnreachableCode) {
+    PMString message("0x1aa100kQZUISaveRemarksFailureKey");
+    message.Translate();
+    throw QZNotSentException(utils->GetErrorResponse(message, kUnreachableCode).GetUTF8String());
   }
+  throw QuzaraException(
+      utils->GetErrorResponse(outcome.words, outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode)
+          .GetUTF8String());
 }
 
 CQZRemarkListTO GetRemarks(const PMString& jobID, const PMString& revisionID) {
@@ -151,18 +179,16 @@ bool16 ProcessJobLog(const PMString& userID, const PMString& jobID, const PMStri
   const PMString xml = GenerateJobLogListXML(K2Vector<CQZJobLogTO>{CQZJobLogTO(userID, jobID, action, params)});
   const PMString base = utils->GetBaseURL();
   LogRequest("ProcessJobLog", base, kJobLogPath, PMString("jobLogListTO=") + xml);
-  try {
-    // A form body: the facade escapes the value, so "&", "+" and "%" in an
-    // entry reach the server as they were written.
-    const IQZServerFacade::ParameterMap form{{"jobLogListTO", xml.GetUTF8String()}};
-    return CQZMXmlUtils::IsSuccess(
-        PMString::Verbatim(facade->CallServlet(base, kJobLogPath, form, IQZServerFacade::kMethodPost)));
-  } catch (const std::exception& e) {
-    ModelLogError(kClassName, "ProcessJobLog", PMString(e.what()));
-  } catch (...) {
-    ModelLogError(kClassName, "ProcessJobLog", PMString("Exception caught"));
-  }
-  return kFalse;
+  // A form body: the facade escapes the value, so "&", "+" and "%" in an
+  // entry reach the server as they were written. On the road of the
+  // writes, sent once: the server offers no reading of its log, so a lost
+  // reply stays not known (and is logged as such), never sent again.
+  const IQZServerFacade::ParameterMap form{{"jobLogListTO", xml.GetUTF8String()}};
+  const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kJobLog,
+      [&] { return facade->ServletReply(base, kJobLogPath, form, IQZServerFacade::kMethodPost); }, QZWriteRoad::Look());
+  if (!outcome.Made()) ModelLogError(kClassName, "ProcessJobLog", outcome.words);
+  return outcome.Made() && CQZMXmlUtils::IsSuccess(PMString::Verbatim(outcome.reply.text)) ? kTrue : kFalse;
 }
 
 }  // namespace QZRemarksRequests

@@ -163,6 +163,9 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
   static constexpr int32 kMoveAlertDialog = kQZUIQuestionDialogRsrcID;
   static constexpr int32 kQuestionDialog = kQZUIConfirmationDialogRsrcID;
   static constexpr int32 kAlreadyDeletedCode = CodeOf(QZServerCode::kJobAlreadyDeleted);
+  // The jobs a deletion whose reply was lost was read back to have deleted
+  // (DoDeleteJobs, for DeleteJobs).
+  K2Vector<PMString> fDeletedReadBack;
 
   // --- changes (CQZJobsControllerChanges.cpp) ---
   // One alert naming the refused jobs of one kind; none for no names.

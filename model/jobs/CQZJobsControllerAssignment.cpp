@@ -4,6 +4,8 @@
 #include <string>
 
 #include "CQZJobListReader.h"
+#include "QZWriteLooks.h"
+#include "QZWriteRoad.h"
 
 using QZServices::Utils;
 
@@ -52,13 +54,30 @@ PMString CQZJobsController::AssignJobs(const PMString& assignee, const K2Vector<
     }
   }
   body.append("&filterLinks=false");
-  std::string reply =
-      facade->PostFormBody(utils->GetBaseURL(), PMString("/home/rest/job/assignAndAddNote.xml"), std::move(body));
+  const PMString base = utils->GetBaseURL();
+  // On the road of the writes: a reply lost after the server assigned the
+  // jobs is read back from their records, which then replace the ones held
+  // here (a later check-in sends the assignee the server holds, never the
+  // one before).
+  K2Vector<CQZJobTO> readBack;
+  QZWriteRoad::Look look;
+  if (!assignee.IsEmpty())
+    look = qzjobs::LookAtJobs(
+        jobIDs, [assignee](const CQZJobTO& job) { return CQZJobTO(job).GetAssignedTo()->GetAssignedToID() == assignee; },
+        &readBack);
+  QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kAssign,
+      [&] { return facade->PostFormReply(base, PMString("/home/rest/job/assignAndAddNote.xml"), std::move(body)); },
+      look);
+  if (!outcome.Replied()) {
+    if (outcome.Made() && !readBack.empty()) utils->UpdateAssignedJobs(readBack);
+    return outcome.Made() ? PMString() : outcome.words;
+  }
   // Read once, a job element at a time: the assigned jobs come back with
   // their notes, the new one too. The reading takes the reply and gives its
   // memory back as it goes: the reply, the parser's text of a long note and
   // the note as a text are never all held at once.
-  CQZJobListReply read = CQZJobListReader::ReadTaking(std::move(reply));
+  CQZJobListReply read = CQZJobListReader::ReadTaking(std::move(outcome.reply.text));
   if (!read.parsed) return PMString();
   if (read.IsSuccess()) utils->UpdateAssignedJobs(read.jobs);
   // The warning of a success, or of a refusal without a message; else the

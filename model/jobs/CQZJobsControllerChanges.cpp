@@ -1,8 +1,65 @@
 // The jobs controller's deleting, renaming, duplicating, moving and converting names.
 #include "CQZJobsController.h"
 #include "QZMessageText.h"
+#include "QZWriteLooks.h"
+#include "QZWriteRoad.h"
 
 using QZServices::Utils;
+
+namespace {
+
+// A write's outcome as the reply its callers read: the server's reply when
+// one came; a change read back after the reply was lost as a success
+// without words (the lists are read again by the caller); anything else as
+// the error reply that carries the road's words (the server's refusal in
+// its own, a lost reply in plain words with the cause).
+PMString ReplyOfOutcome(const QZWriteRoad::Outcome& outcome) {
+  // The server's own reply, its refusal among them (the jobs it names, a
+  // warning that asks for a confirmation).
+  if (outcome.Replied() || outcome.reply.Refused()) return PMString(outcome.reply.text);
+  if (outcome.Made()) return PMString("<ServerResponse><success>true</success></ServerResponse>");
+  InterfacePtr<IQZUtils> utils(Utils());
+  const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
+  return utils ? utils->GetErrorResponse(outcome.words, code) : outcome.words;
+}
+
+// A POST of the jobs controller on the road of the writes.
+QZWriteRoad::Outcome PostWrite(QZWrites::Write write, const PMString& body, const QZWriteRoad::Look& look) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  const PMString base = utils ? utils->GetBaseURL() : PMString();
+  const char* path = QZWrites::Spec(write).path;
+  return QZWriteRoad::Take(
+      write,
+      [&] {
+        return facade ? facade->ServletReply(base, path, body, IQZServerFacade::kMethodPost)
+                      : QZServerReply::Make(QZServerReply::Outcome::kNotSent, "", false);
+      },
+      look);
+}
+
+// The job's parent as the server holds it; empty at the top or when it
+// cannot be read.
+PMString ServerParentOf(const PMString& jobID) {
+  try {
+    const K2Vector<CQZJobTO> jobs = qzjobs::ServerRecords(K2Vector<PMString>{jobID});
+    return jobs.empty() ? PMString() : qzjobs::ParentOf(jobs[0]);
+  } catch (const std::exception&) {
+    return PMString();
+  }
+}
+
+K2Vector<PMString> ServerChildIDs(const PMString& parentID) {
+  K2Vector<PMString> ids;
+  if (parentID.IsEmpty()) return ids;
+  try {
+    for (const CQZJobTO& child : qzjobs::ServerChildren(parentID)) ids.push_back(child.GetJobID());
+  } catch (const std::exception&) {
+  }
+  return ids;
+}
+
+}  // namespace
 
 PMString CQZJobsController::DoDeleteJobs(const K2Vector<PMString>& jobIDs) {
   Log("DoDeleteJobs");
@@ -11,15 +68,37 @@ PMString CQZJobsController::DoDeleteJobs(const K2Vector<PMString>& jobIDs) {
   if (!utils || !facade) return PMString();
   std::string ids;
   for (const PMString& id : jobIDs) ids += (ids.empty() ? "" : ",") + id.GetUTF8String();
-  return PMString(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/removeJob.xml",
-                                      IQZServerFacade::ParameterMap{{"jobIdentifier", ids}},
-                                      IQZServerFacade::kMethodDelete));
+  const PMString base = utils->GetBaseURL();
+  // On the road of the writes: a reply lost after the server deleted the
+  // jobs is read back (the jobs gone, or marked for deletion).
+  const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kDelete,
+      [&] {
+        return facade->ServletReply(base, "/home/rest/job/removeJob.xml",
+                                    IQZServerFacade::ParameterMap{{"jobIdentifier", ids}},
+                                    IQZServerFacade::kMethodDelete);
+      },
+      qzjobs::LookForGoneJobs(jobIDs));
+  if (outcome.Made() && !outcome.Replied()) {
+    // The server's reply names the jobs it deleted; read back, they are
+    // the jobs asked.
+    fDeletedReadBack = jobIDs;
+    return ReplyOfOutcome(outcome);
+  }
+  return ReplyOfOutcome(outcome);
 }
 
 PMString CQZJobsController::DeleteJobs(const K2Vector<PMString>& jobIDs) {
   Log("DeleteJobs");
+  fDeletedReadBack.clear();
   const PMString reply = DoDeleteJobs(jobIDs);
   InterfacePtr<IQZUtils> utils(Utils());
+  if (!fDeletedReadBack.empty()) {
+    PostDeleteJobProcess(fDeletedReadBack);
+    fDeletedReadBack.clear();
+    if (utils) utils->Broadcast(kJobsDeletedMsg, PMString());
+    return PMString();
+  }
   if (CQZMXmlUtils::IsSuccess(reply)) {
     PostDeleteJobProcess(GetJobIDsFromReply(reply));
     if (utils) utils->Broadcast(kJobsDeletedMsg, PMString());
@@ -35,13 +114,26 @@ PMString CQZJobsController::DeleteJobs(const K2Vector<PMString>& jobIDs) {
 
 PMString CQZJobsController::RenameWorkingFile(const PMString& jobID, const PMString& fileName) {
   Log("RenameWorkingFile");
-  const PMString reply =
-      Post("/home/rest/job/renameWorkingFile.xml", PMString("jobIdentifier=") + FileUtils::PMStringToURL(jobID) + "&fileName=" + FileUtils::PMStringToURL(fileName));
-  if (!CQZMXmlUtils::IsSuccess(reply)) return reply;
-  std::unique_ptr<CQZJobTO> job(ParseJobFromReply(reply));
-  if (!job) return reply;
-  K2Vector<CQZJobTO> jobs;
-  jobs.push_back(*job);
+  K2Vector<CQZJobTO> readBack;
+  const QZWriteRoad::Outcome outcome = PostWrite(
+      QZWrites::Write::kRenameWorkingFile,
+      PMString("jobIdentifier=") + FileUtils::PMStringToURL(jobID) + "&fileName=" + FileUtils::PMStringToURL(fileName),
+      qzjobs::LookAtJobs(
+          K2Vector<PMString>{jobID},
+          [fileName](const CQZJobTO& job) {
+            return job.GetTrueFileName() == fileName || job.GetUITrueFileName() == fileName;
+          },
+          &readBack));
+  const PMString reply = ReplyOfOutcome(outcome);
+  if (!outcome.Made()) return reply;
+  K2Vector<CQZJobTO> jobs = readBack;
+  if (outcome.Replied()) {
+    std::unique_ptr<CQZJobTO> job(ParseJobFromReply(reply));
+    if (!job) return reply;
+    jobs.clear();
+    jobs.push_back(*job);
+  }
+  if (jobs.empty()) return reply;
   if (InterfacePtr<IQZUtils> utils = Utils()) {
     utils->UpdateLinks(jobs, kTrue);
     utils->Broadcast(kWorkingFileRenamedMsg, jobs);
@@ -62,7 +154,23 @@ PMString CQZJobsController::DuplicateJobs(const K2Vector<PMString>& jobIDs, int1
     body.Append(children == 1 ? "&children=true" : "&children=false");
     body.Append(assertDuplicate ? "&assertDuplicate=true" : "&assertDuplicate=false");
     body.Append("&filterLinks=false");
-    result = Post("/home/rest/job/duplicateJob.xml", body);
+    // On the road of the writes: a reply lost after the server made the
+    // copy is read back from the parent's children (a job that was not
+    // there before, named after the original), so that trying again never
+    // makes a second copy unasked.
+    const PMString parentID = newParentID.IsEmpty() ? ServerParentOf(id) : newParentID;
+    CQZJobTO copy;
+    const QZWriteRoad::Outcome outcome =
+        PostWrite(QZWrites::Write::kDuplicate, body,
+                  parentID.IsEmpty() ? QZWriteRoad::Look()
+                                     : qzjobs::LookForNewChild(parentID, ServerChildIDs(parentID), GetJobName(id), &copy));
+    result = ReplyOfOutcome(outcome);
+    if (outcome.Made() && !outcome.Replied()) {
+      names.push_back(GetJobName(id));
+      duplicates.push_back(copy);
+      ListWorkSpaceJobs(1);
+      continue;
+    }
     if (!CQZMXmlUtils::IsSuccess(result)) {
       if (InterfacePtr<IQZUtils> utils = Utils())
         utils->CreateServerResponseData(result, IID_IQZDUPLICATEDJOBSRESPONSEDATA);
@@ -85,8 +193,15 @@ PMString CQZJobsController::MoveJob(const PMString& jobID, const PMString& newPa
   const IQZServerFacade::ParameterMap parameters{{"assertMove", assertMove ? "true" : "false"},
                                                  {"jobIdentifier", jobID.GetUTF8String()},
                                                  {"newParentJobIdentifier", newParentID.GetUTF8String()}};
-  return PMString(
-      facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/moveJob.xml", parameters, IQZServerFacade::kMethodPost));
+  const PMString base = utils->GetBaseURL();
+  // On the road of the writes: a reply lost after the server moved the job
+  // is read back from the job's record (its parent).
+  const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kMove,
+      [&] { return facade->ServletReply(base, "/home/rest/job/moveJob.xml", parameters, IQZServerFacade::kMethodPost); },
+      qzjobs::LookAtJobs(K2Vector<PMString>{jobID},
+                         [newParentID](const CQZJobTO& job) { return qzjobs::ParentOf(job) == newParentID; }));
+  return ReplyOfOutcome(outcome);
 }
 
 PMString CQZJobsController::MoveJobs(const K2Vector<PMString>& jobIDs, const PMString& newParentID) {

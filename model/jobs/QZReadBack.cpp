@@ -13,6 +13,7 @@
 #include "QZMID.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
+#include "QZWriteRoad.h"
 #include "QuzaraException.h"
 
 namespace qzjobs {
@@ -20,9 +21,6 @@ namespace qzjobs {
 namespace {
 
 const char kClass[] = "QZReadBack";
-
-// How long the wait between two readings holds the main loop at most.
-constexpr int64 kWaitStepMs = 50;
 
 // The server's own word on the jobs of a request that failed on the way.
 // After a gateway's time-out the server may still be working on the request
@@ -77,24 +75,11 @@ void SettleFromServer(const K2Vector<PMString>& jobIDs, bool mayStillComeAbout, 
 
 }  // namespace
 
-bool WaitTurning(int64 ms) {
-  HostMainLoop::Wait wait(HostMainLoop::Wait::OnTaskThread::kMainThreadTurns);
-  for (int64 left = ms; left > 0; left -= kWaitStepMs) {
-    wait.Turn(0);
-    if (wait.Turns() && wait.Cancelled()) return false;
-    HostClock::Sleep(std::min(left, kWaitStepMs));
-  }
-  wait.Turn(0);
-  return !(wait.Turns() && wait.Cancelled());
-}
+// The waits and looks of the one road of the writes (QZWriteRoad).
+bool WaitTurning(int64 ms) { return QZWriteRoad::WaitTurning(ms); }
 
 bool LookAgainUntilSettled(const std::function<bool()>& settled, const std::function<bool()>& lookAgain) {
-  for (const int64 delay : kReadBackDelaysMs) {
-    if (settled()) return true;
-    if (!WaitTurning(delay)) return false;
-    if (!lookAgain()) return true;
-  }
-  return true;
+  return QZWriteRoad::LookAgainUntilSettled(settled, lookAgain);
 }
 
 bool GatewayAnswered(const PMString& failure) {

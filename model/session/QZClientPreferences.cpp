@@ -9,6 +9,7 @@
 #include "IQZUtils.h"
 #include "ModelLog.h"
 #include "QZServices.h"
+#include "QZWriteRoad.h"
 
 namespace {
 
@@ -78,11 +79,46 @@ std::string Save(const PMString& className, const char* method, const PMString& 
   form.Append(FileUtils::PMStringToURL(preferenceName));
   form.Append("&preferenceData=");
   form.Append(encodedDocument);
-  // A save that throws leaves the server's copy unknown.
+  // A save not told leaves the server's copy unknown.
   HeldNow().erase(preferenceName.GetUTF8String());
-  const std::string reply = Call(className, method, kSavePath, form, IQZServerFacade::kMethodPost);
-  Learn(preferenceName, reply, encodedDocument);
-  return reply;
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!workspace || !utils || !facade) return std::string();
+  const PMString baseURL = utils->GetBaseURL();
+  ModelLogDebug(className, method, PMString(" - strBaseUrl :") + baseURL);
+  ModelLogDebug(className, method, PMString(" - strServletpath :") + PMString(kSavePath));
+  // On the road of the writes: a reply lost after the server saved is read
+  // back from the preference as the server holds it.
+  const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kPreferences,
+      [&] { return facade->ServletReply(baseURL, PMString(kSavePath), form, IQZServerFacade::kMethodPost); },
+      [&] {
+        PMString query("preferenceName=");
+        query.Append(FileUtils::PMStringToURL(preferenceName));
+        try {
+          const std::string held = facade->CallServlet(baseURL, PMString(kGetPath), query, IQZServerFacade::kMethodGet);
+          if (!CQZMXmlUtils::IsSuccess(PMString(held))) return QZWriteRoad::Found::kCannotTell;
+          return FileUtils::PMStringToURL(StoredDocument(held)) == encodedDocument ? QZWriteRoad::Found::kMade
+                                                                                   : QZWriteRoad::Found::kNotMade;
+        } catch (const std::exception&) {
+          return QZWriteRoad::Found::kCannotTell;
+        }
+      });
+  if (outcome.Made() && !outcome.Replied()) {
+    const std::string reply("<ServerResponse><success>true</success></ServerResponse>");
+    Learn(preferenceName, reply, encodedDocument);
+    return reply;
+  }
+  // A failure reaches the caller thrown, as an exchange's always did, in
+  // the road's words.
+  if (outcome.reply.thrown) {
+    const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
+    throw QuzaraException(utils->GetErrorResponse(outcome.words, code).GetUTF8String());
+  }
+  Learn(preferenceName, outcome.reply.text, encodedDocument);
+  return outcome.reply.text;
 }
 
 std::string Get(const PMString& className, const char* method, const PMString& preferenceName) {

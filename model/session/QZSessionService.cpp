@@ -32,6 +32,7 @@
 #include "QZMWorkspaceStateIDs.h"
 #include "QZServerFacade.h"
 #include "QZServices.h"
+#include "QZWriteRoad.h"
 #include "QuzaraException.h"
 #include "UtilsBoss.h"
 
@@ -141,6 +142,37 @@ void LetUploadsFinish(const char* method) {
     ModelLogError(kClassName, method, "A check-in or upload still runs; the session changes under it");
 }
 
+// The tenant of the session as the server holds it; empty when it cannot
+// be read.
+PMString ServerTenantOfSession(IQZServerFacade& facade, const PMString& base) {
+  try {
+    const PMString reply = PMString::Verbatim(
+        facade.CallServlet(base, "/home/user/rest/sessionInfo.xml", PMString(), IQZServerFacade::kMethodGet));
+    std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(reply);
+    IIDXMLDOMNode* node = document ? CQZMXmlUtils::GetNodeByName("tenantID", document.get()) : nullptr;
+    return node ? CQZMXmlUtils::GetNodeValue(node) : PMString();
+  } catch (const std::exception& e) {
+    ModelLogError(kClassName, "SetTenant", PMString(e.what()));
+    return PMString();
+  }
+}
+
+// A write's outcome as the reply its records are filled from: the server's
+// own where one came, a success where the change was read back, else an
+// error reply carrying the road's words.
+PMString ReplyOfWrite(const QZWriteRoad::Outcome& outcome) {
+  if (outcome.Replied() || outcome.reply.Refused()) return PMString::Verbatim(outcome.reply.text);
+  if (outcome.Made()) {
+    PMString reply("<ServerResponse><success>true</success><message>");
+    reply.Append(outcome.words);
+    reply.Append("</message></ServerResponse>");
+    return reply;
+  }
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
+  return utils ? utils->GetErrorResponse(outcome.words, code) : outcome.words;
+}
+
 }  // namespace
 
 std::string QZSessionService::Call(const PMString& servletPath, const PMString& query, int32 method) {
@@ -163,8 +195,18 @@ std::string QZSessionService::CallSignIn(const PMString& servletPath, IQZServerF
   // A server found unreachable leaves the transport sending nothing until a
   // connection is asked for again; a login is that request, so a user whose
   // server came back can sign in instead of getting an empty answer.
-  if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) facade->SetConnected();
-  return Call(servletPath, std::move(parameters), IQZServerFacade::kMethodPost);
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!facade || !HasWorkspace()) return std::string();
+  facade->SetConnected();
+  QZServerReply reply = facade->ServletReply(BaseURL(), servletPath, std::move(parameters), IQZServerFacade::kMethodPost);
+  // The server answered from another address of its host (an http address
+  // moved to https): that address is the server's from now on.
+  if (!reply.movedTo.empty() && reply.Done()) {
+    fMovedTo = PMString::Verbatim(reply.movedTo);
+    ModelLogInfo(kClassName, "Login", PMString("The server's address moved to ") + fMovedTo);
+    if (InterfacePtr<IQZMPrefData> prefs = Workspace<IQZMPrefData>()) prefs->SetServerURL(fMovedTo);
+  }
+  return std::move(reply).Answer();
 }
 
 IQZServerFacade::ParameterMap QZSessionService::SignInParameters(const PMString& userName,
@@ -189,6 +231,7 @@ bool16 QZSessionService::Login(const PMString& userName, const PMString& passwor
   IQZServerFacade::ParameterMap parameters = SignInParameters(userName, tenantName);
   parameters["j_password"] = password.GetUTF8String();
   std::string reply;
+  fMovedTo = PMString();
   const PMString sessionBefore = GetCookieValue(PMString("QUZARA_SESSION"));
   try {
     reply = CallSignIn("/home/signIn", std::move(parameters));
@@ -200,6 +243,18 @@ bool16 QZSessionService::Login(const PMString& userName, const PMString& passwor
   }
   // UTF-8 both ways: a non-ASCII message reaches the dialog as the server wrote it.
   const bool16 loggedIn = HandleSignInReply(FromUTF8(reply));
+  if (loggedIn && !fMovedTo.IsEmpty()) {
+    // The person is told the address the server moved to, with the login.
+    if (InterfacePtr<IQZServerResponseData> login = Workspace<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA)) {
+      PMString words = HostStrings::Translate("0x1aae00kQZMServerMovedMsgKey");
+      const int32 at = words.IndexOfString("%address%");
+      if (at >= 0) words = words.Substring(0, at) + fMovedTo + words.Substring(at + 9);
+      else words.Append(PMString(" ") + fMovedTo);
+      words.SetTranslatable(kFalse);
+      login->SetMessage(words);
+    }
+  }
+  fMovedTo = PMString();
   if (!loggedIn) {
     // The server may have opened the session before its reply was lost (a
     // reply cut short, on the wire or passed on as complete by a proxy): the
@@ -285,10 +340,30 @@ bool16 QZSessionService::LoginScriptCall(const PMString& userName, const PMStrin
 
 bool16 QZSessionService::SetTenant(const PMString& tenantID) {
   LogInfo("SetTenant");
+  // The session's writes under way (a creation's upload, a check-in) finish
+  // in the tenant they were started in: moved to another, the server would
+  // refuse them and the work would not arrive.
   if (IsLoggedIn()) LetUploadsFinish("SetTenant");
   const PMString query = PMString("tenantID=") + FileUtils::PMStringToURL(tenantID) + "&clientType=" + kClientType;
   LogRequest("SetTenant", "/home/tenant/rest/set.xml", query);
-  const PMString reply = FromUTF8(Call("/home/tenant/rest/set.xml", query, IQZServerFacade::kMethodGet));
+  // A GET that changes the session: on the road of the writes, sent once;
+  // a reply lost after the server switched is read back from the session's
+  // record.
+  PMString reply;
+  if (HasWorkspace()) {
+    if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) {
+      const PMString base = BaseURL();
+      const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+          QZWrites::Write::kTenant,
+          [&] { return facade->ServletReply(base, "/home/tenant/rest/set.xml", query, IQZServerFacade::kMethodGet); },
+          [&] {
+            const PMString held = ServerTenantOfSession(*facade, base);
+            if (held.IsEmpty()) return QZWriteRoad::Found::kCannotTell;
+            return held == tenantID ? QZWriteRoad::Found::kMade : QZWriteRoad::Found::kNotMade;
+          });
+      reply = ReplyOfWrite(outcome);
+    }
+  }
   InterfacePtr<IQZCookieListData> cookies(Workspace<IQZCookieListData>());
   InterfacePtr<IQZServerResponseData> record(Workspace<IQZServerResponseData>(IID_IQZTENANTLISTRESPONSEDATA));
   bool16 success = kFalse;
@@ -352,7 +427,23 @@ PMString QZSessionService::ChangePassword(const PMString& userName, const PMStri
   const PMString query = PMString("username=") + FileUtils::PMStringToURL(userName) + "&oldPassword=" + FileUtils::PMStringToURL(oldPassword) +
                          "&newPassword=" + FileUtils::PMStringToURL(newPassword) + "&clientType=" + kClientType;
   LogRequest("ChangePassword", "/home/rest/password/change.xml", query);
-  const PMString reply = FromUTF8(Call("/home/rest/password/change.xml", query, IQZServerFacade::kMethodPost));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!facade) return PMString();
+  const PMString base = BaseURL();
+  // On the road of the writes: a reply lost after the server changed the
+  // password is read back by a sign-in of its own (apart from the session)
+  // with the new password, then the old one; the person is told which holds.
+  const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kPassword,
+      [&] { return facade->ServletReply(base, "/home/rest/password/change.xml", query, IQZServerFacade::kMethodPost); },
+      [&] {
+        const QZServerReply withNew = facade->CheckSignIn(base, userName, newPassword);
+        if (withNew.Done()) return QZWriteRoad::Found::kMade;
+        if (!withNew.Refused()) return QZWriteRoad::Found::kCannotTell;
+        const QZServerReply withOld = facade->CheckSignIn(base, userName, oldPassword);
+        return withOld.Done() ? QZWriteRoad::Found::kNotMade : QZWriteRoad::Found::kCannotTell;
+      });
+  const PMString reply = ReplyOfWrite(outcome);
   InterfacePtr<IQZServerResponseData> record(
       Workspace<IQZServerResponseData>(IID_IQZCHANGEPASSWORDRESPONSEDATA));
   if (!record) return PMString();
@@ -455,12 +546,18 @@ bool16 QZSessionService::Logout() {
   if (!partial && IsLoggedIn()) {
     const PMString query = PMString("clientType=") + kClientType;
     LogRequest("Logout", "/home/logout", query);
-    try {
-      result = CQZMXmlUtils::IsSuccess(FromUTF8(Call("/home/logout", query, IQZServerFacade::kMethodGet)));
-    } catch (const std::exception& e) {
-      ModelLogError(kClassName, "Logout", PMString(e.what()));
-    } catch (...) {
-      ModelLogError(kClassName, "Logout", "Exception caught");
+    // A GET that ends the session: sent once, its redirect not followed;
+    // nothing reads it back (the session ends here whatever the server did).
+    if (HasWorkspace()) {
+      if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) {
+        const PMString base = BaseURL();
+        const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+            QZWrites::Write::kLogout,
+            [&] { return facade->ServletReply(base, "/home/logout", query, IQZServerFacade::kMethodGet); },
+            QZWriteRoad::Look());
+        result = outcome.Made() && CQZMXmlUtils::IsSuccess(PMString::Verbatim(outcome.reply.text));
+        if (!outcome.Made()) ModelLogError(kClassName, "Logout", outcome.words);
+      }
     }
   }
   LogInfo("Logout", "Cleanup on logout");

@@ -83,4 +83,8 @@ class QZSessionService {
   static bool16 IsLoggedIn();
 
   bool16 fSwitchingTenant = kFalse;
+  // The address the last sign-in followed its server to (same host, http
+  // moved to https), "" when it stayed: taken as the server's address and
+  // told with the login's record.
+  PMString fMovedTo;
 };

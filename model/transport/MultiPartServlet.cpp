@@ -157,11 +157,10 @@ void MultiPartServlet::Init() {
     QZCurl::SetOption(transfer, CURLOPT_NOPROGRESS, 0L);
     QZCurl::SetOption(transfer, CURLOPT_XFERINFOFUNCTION, &XferInfoThunk);
     QZCurl::SetOption(transfer, CURLOPT_XFERINFODATA, this);
-    // An upload is a write: a 307 or 308 followed would send the form again
-    // to another place, a 301, 302 or 303 would turn it into a GET there,
-    // after the server may have taken it. The redirect is answered as it
-    // came (the facade judges it).
-    QZCurl::SetOption(transfer, CURLOPT_FOLLOWLOCATION, 0L);
+    // An upload is a write: its handle follows no redirect (a 307 or 308
+    // followed would send the form again to another place, a 301, 302 or
+    // 303 would turn it into a GET there, after the server may have taken
+    // it). The redirect is answered as it came (the facade judges it).
     QZCurl::SetMultiOption(fHandles->multi.get(), CURLMOPT_MAXCONNECTS, kMaxCachedConnections);
   } catch (const QZCurl::OptionError& e) {
     ModelLogError(PMString(typeid(*this).name()), "Init", PMString(e.what()));
@@ -250,7 +249,10 @@ std::string MultiPartServlet::RefusalOfForm() const {
 
 void MultiPartServlet::Perform() {
   if (!fFormError.IsEmpty()) throw QuzaraException(RefusalOfForm());
-  if (!fHandles) return;  // the handle could not be made: fTransferResult tells why
+  if (!fHandles) {  // the handle could not be made: fTransferResult tells why
+    fFacts = QZTransferFacts::NeverSent(static_cast<CURLcode>(fTransferResult));
+    return;
+  }
   CURL* transfer = fHandles->transfer.get();
   CURLM* multi = fHandles->multi.get();
 
@@ -275,10 +277,12 @@ void MultiPartServlet::Perform() {
   } catch (const QZCurl::OptionError& e) {
     ModelLogError(PMString(typeid(*this).name()), "Perform", PMString(e.what()));
     fTransferResult = e.code();
+    fFacts = QZTransferFacts::NeverSent(static_cast<CURLcode>(fTransferResult));
     return;
   } catch (const std::runtime_error& e) {
     ModelLogError(PMString(typeid(*this).name()), "Perform", PMString(e.what()));
     fTransferResult = CURLE_FAILED_INIT;
+    fFacts = QZTransferFacts::NeverSent(CURLE_FAILED_INIT);
     return;
   }
 
@@ -290,6 +294,7 @@ void MultiPartServlet::Perform() {
     fHandles->membership.Reset();
     DeleteTemporaryFiles();
     fTransferResult = CURLE_OPERATION_TIMEDOUT;
+    fFacts = QZTransferFacts::NeverSent(CURLE_OPERATION_TIMEDOUT);
     return;
   }
   QZProcessBudget::Work work;
@@ -333,17 +338,11 @@ void MultiPartServlet::Perform() {
       fTransferResult = message->data.result;
   }
   if (fReplyTooLarge) fTransferResult = CURLE_FILESIZE_EXCEEDED;
-  curl_easy_getinfo(transfer, CURLINFO_RESPONSE_CODE, &fHTTPStatus);
   // Any byte of the form on its way, or an answer, reached the server: the
   // transfer's libcurl code alone does not tell (a connection refused after
   // a redirect was followed).
-  long redirects = 0;
-  curl_off_t uploadedBytes = 0;
-  curl_easy_getinfo(transfer, CURLINFO_REDIRECT_COUNT, &redirects);
-  curl_easy_getinfo(transfer, CURLINFO_SIZE_UPLOAD_T, &uploadedBytes);
-  long requestBytes = 0;
-  curl_easy_getinfo(transfer, CURLINFO_REQUEST_SIZE, &requestBytes);
-  fReachedServer = fHTTPStatus != 0 || redirects > 0 || uploadedBytes > 0 || requestBytes > 0;
+  fFacts = QZTransferFacts::Read(transfer, static_cast<CURLcode>(fTransferResult));
+  fHTTPStatus = fFacts.status;
   fHandles->membership.Reset();
   // The gzip copies have been sent (or never will be): they are not kept
   // beside the user's files, whatever happened.

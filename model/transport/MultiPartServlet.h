@@ -22,6 +22,7 @@
 
 #include "K2Vector.h"
 #include "PMString.h"
+#include "QZTransferFacts.h"
 
 // libcurl's share handle type, without dragging its headers into every includer.
 typedef void CURLSH;
@@ -65,7 +66,9 @@ class MultiPartServlet {
   long GetHTTPStatus() const { return fHTTPStatus; }
   // Whether any of it reached a server (an answer came, a byte of the
   // request went out, a redirect was followed); read after Perform.
-  bool ReachedServer() const { return fReachedServer; }
+  bool ReachedServer() const { return fFacts.reachedServer; }
+  // The facts of the transfer (QZTransferFacts); read after Perform.
+  const QZTransferFacts& Facts() const { return fFacts; }
 
   // The server address followed by the servlet path.
   const PMString& GetURL() const { return fURL; }
@@ -111,7 +114,7 @@ class MultiPartServlet {
   bool fReplyTooLarge = false;
   int32 fTransferResult = 0;
   long fHTTPStatus = 0;
-  bool fReachedServer = false;
+  QZTransferFacts fFacts;
 
   // Paths of gzip copies made for the form; deleted with the servlet.
   std::vector<std::string> fTemporaryFiles;

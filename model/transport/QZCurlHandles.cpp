@@ -168,7 +168,7 @@ EasyHandle CreateEasyHandle(const EasyOptions& options) {
   SetOption(easy, CURLOPT_LOW_SPEED_TIME, QZTransport::GetLowSpeedSeconds());
   SetOption(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
   SetOption(easy, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferSize);
-  SetOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  SetOption(easy, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
   SetOption(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   SetOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   SetOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -123,6 +123,9 @@ struct EasyOptions {
   // Set from any thread to end the transfer with CURLE_ABORTED_BY_CALLBACK
   // (a caller that installs its own progress callback checks it there).
   const std::atomic<bool>* abort = nullptr;
+  // Reads opt in to following redirects (a download, a question): a write
+  // is never sent on to where a redirect points.
+  bool followRedirects = false;
 };
 
 // A new easy handle with the model's fixed options: HTTP/2 when available,

@@ -28,6 +28,7 @@
 #include "QZServerCodes.h"
 #include "QZShareHandle.h"
 #include "QZTransportSettings.h"
+#include "QZWrites.h"
 #include "QZUploadReply.h"
 #include "QZDownloadTemporaries.h"
 #include "QZJson.h"
@@ -66,20 +67,6 @@ bool IsServerReplyBody(const std::string& body) {
   for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (head.find("<html") != std::string::npos || head.compare(0, 9, "<!doctype") == 0) return false;
   return CQZMXmlUtils::IsValidXML(PMString::Verbatim(body)) != kFalse;
-}
-
-// Failures that end a request before a byte of it reached the server.
-bool IsUnsentTransportError(CURLcode code) {
-  switch (code) {
-    case CURLE_FAILED_INIT:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SSL_CONNECT_ERROR:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // The error code of the server's own envelope, XML or JSON; -1 for any
@@ -181,7 +168,8 @@ QZServerReply QZServerFacade::ServletReply(PMString server, PMString servletPath
   const std::string url = (server + servletPath + "?" + query).GetPlatformString();
   JudgeRules rules;
   rules.checkForm = check;
-  return Judge(Exchange(url, method == kMethodDelete ? "DELETE" : "GET", nullptr, false), rules);
+  const bool read = QZWrites::IsRead(servletPath.GetUTF8String(), method != kMethodDelete);
+  return Conclude(Exchange(url, method == kMethodDelete ? "DELETE" : "GET", nullptr, false, read), rules);
 }
 
 QZServerReply QZServerFacade::ServletReply(PMString server, PMString servletPath, ParameterMap parameters,
@@ -210,7 +198,70 @@ QZServerReply QZServerFacade::PostServletReply(PMString server, PMString servlet
   const std::string bytes = body.GetUTF8String();
   JudgeRules rules;
   rules.log = ReplyLog::kWhole;
-  return Judge(Exchange((server + servletPath).GetPlatformString(), "POST", &bytes, false), rules);
+  const bool read = QZWrites::IsRead(servletPath.GetUTF8String(), false);
+  if (QZWrites::IsSignIn(servletPath.GetUTF8String())) {
+    std::string movedTo;
+    CurlOutcome outcome = SignInExchange((server + servletPath).GetPlatformString(), bytes, movedTo);
+    QZServerReply judged = Conclude(std::move(outcome), rules);
+    // The address the server moved to, for the session to take and tell:
+    // the place the form went to, less the servlet path.
+    const std::string path = servletPath.GetUTF8String();
+    if (!movedTo.empty() && movedTo.size() > path.size() &&
+        movedTo.compare(movedTo.size() - path.size(), path.size(), path) == 0)
+      judged.movedTo = movedTo.substr(0, movedTo.size() - path.size());
+    return judged;
+  }
+  return Conclude(Exchange((server + servletPath).GetPlatformString(), "POST", &bytes, false, read), rules);
+}
+
+namespace {
+
+// The scheme, host (lower case) and path of an http(s) URL; false for any other.
+bool SplitURL(const std::string& url, std::string& scheme, std::string& host, std::string& rest) {
+  const size_t colon = url.find("://");
+  if (colon == std::string::npos) return false;
+  scheme = url.substr(0, colon);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme != "http" && scheme != "https") return false;
+  const size_t start = colon + 3;
+  const size_t slash = url.find('/', start);
+  std::string authority = url.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+  if (authority.find('@') != std::string::npos) return false;
+  // The host without its port: a move from http to https changes the port.
+  const size_t port = authority.rfind(':');
+  const size_t bracket = authority.find(']');
+  host = port == std::string::npos || (bracket != std::string::npos && bracket > port) ? authority
+                                                                                      : authority.substr(0, port);
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  rest = slash == std::string::npos ? "/" : url.substr(slash);
+  return true;
+}
+
+}  // namespace
+
+QZServerFacade::CurlOutcome QZServerFacade::SignInExchange(std::string url, const std::string& body,
+                                                           std::string& movedTo) {
+  std::string fromScheme, fromHost, fromRest;
+  SplitURL(url, fromScheme, fromHost, fromRest);
+  CurlOutcome outcome = Exchange(url, "POST", &body, false, false);
+  for (long hop = 0; hop < QZCurl::kMaxRedirects; ++hop) {
+    const long status = outcome.facts.status;
+    if (outcome.facts.code != CURLE_OK || status < 300 || status > 399 || outcome.location.empty()) break;
+    std::string scheme, host, rest;
+    // Only the same host, and never from https down to http.
+    if (!SplitURL(outcome.location, scheme, host, rest) || host != fromHost ||
+        (fromScheme == "https" && scheme == "http")) {
+      ModelLogError(ClassName(), "SignIn", PMString("Not following the sign-in to another host: ") +
+                                               PMString::Verbatim(outcome.location));
+      break;
+    }
+    ModelLogInfo(ClassName(), "SignIn", PMString("The sign-in moved to ") + PMString::Verbatim(outcome.location));
+    url = outcome.location;
+    fromScheme = scheme;
+    movedTo = url;
+    outcome = Exchange(url, "POST", &body, false, false);
+  }
+  return outcome;
 }
 
 QZServerReply QZServerFacade::PostFormReply(PMString server, PMString servletPath, std::string body) {
@@ -224,12 +275,13 @@ QZServerReply QZServerFacade::PostFormReply(PMString server, PMString servletPat
   body += body.empty() ? "correlationId=" : "&correlationId=";
   if (InterfacePtr<IQZUtils> utils = Utils()) body += utils->GetUniqueStamp().GetUTF8String();
   if (!fConnected) return NotConnected();
-  CurlOutcome outcome = Exchange((server + servletPath).GetPlatformString(), "POST", &body, false);
+  CurlOutcome outcome = Exchange((server + servletPath).GetPlatformString(), "POST", &body, false,
+                                 QZWrites::IsRead(servletPath.GetUTF8String(), false));
   // Gone before the reply is read: a body of megabytes is not kept beside it.
   std::string().swap(body);
   JudgeRules rules;
   rules.log = ReplyLog::kSuccessField;
-  return Judge(std::move(outcome), rules);
+  return Conclude(std::move(outcome), rules);
 }
 
 // IQZUtils::LogServerResponse's line, read from the reply's bytes as far as
@@ -248,10 +300,11 @@ QZServerReply QZServerFacade::BodyReply(PMString server, PMString servletPath, P
   InterfacePtr<IQZUtils> utils(Utils());
   const PMString stamp = utils ? utils->GetUniqueStamp() : PMString();
   utils.reset();
+  const bool read = QZWrites::IsRead(servletPath.GetUTF8String(), false);
   servletPath.Append(servletPath.IndexOfString("?") > 0 ? "&correlationId=" : "?correlationId=");
   servletPath.Append(stamp);
   const std::string bytes = body.GetUTF8String();
-  return Judge(Exchange((server + servletPath).GetPlatformString(), "POST", &bytes, true), JudgeRules());
+  return Conclude(Exchange((server + servletPath).GetPlatformString(), "POST", &bytes, true, read), JudgeRules());
 }
 
 QZServerReply QZServerFacade::BodyReply(PMString server, PMString servletPath, PMString query, PMString body) {
@@ -260,12 +313,13 @@ QZServerReply QZServerFacade::BodyReply(PMString server, PMString servletPath, P
   if (!fConnected) return NotConnected();
   AppendCorrelationId(query);
   const std::string bytes = body.GetUTF8String();
-  return Judge(Exchange((server + servletPath + "?" + query).GetPlatformString(), "POST", &bytes, true),
+  return Conclude(Exchange((server + servletPath + "?" + query).GetPlatformString(), "POST", &bytes, true,
+                        QZWrites::IsRead(servletPath.GetUTF8String(), false)),
                JudgeRules());
 }
 
 QZServerFacade::CurlOutcome QZServerFacade::Exchange(const std::string& url, const char* method,
-                                                     const std::string* body, bool xmlBody) {
+                                                     const std::string* body, bool xmlBody, bool read) {
   CurlOutcome outcome;
   try {
     QZCurl::EasyHandle request = NewRequestHandle();
@@ -275,12 +329,13 @@ QZServerFacade::CurlOutcome QZServerFacade::Exchange(const std::string& url, con
     if (xmlBody) headers.Append("Content-Type: text/xml");
     QZCurl::SetOption(request.get(), CURLOPT_HTTPHEADER, headers.get());
     QZCurl::SetOption(request.get(), CURLOPT_URL, url.c_str());
-    RetryPolicy policy = RetryPolicy::kOnlyUnsent;
-    // A write is not followed where a redirect points: a 307 or 308 would
-    // send its body again to another place, a 301, 302 or 303 would turn it
-    // into a GET of that place, and the server may well have acted on it
-    // already. The redirect itself is judged (JudgeExchange).
-    if (body || std::strcmp(method, "DELETE") == 0) QZCurl::SetOption(request.get(), CURLOPT_FOLLOWLOCATION, 0L);
+    // Only a read follows where a redirect points: a write followed there
+    // would go again to another place (a 307 or 308) or turn into a GET of
+    // it (a 301, 302 or 303) after the server may have acted on it already.
+    // A write's redirect is judged (JudgeExchange). A read is asked again
+    // after any transient failure; a write only when nothing of it left.
+    const RetryPolicy policy = read ? RetryPolicy::kResend : RetryPolicy::kOnlyUnsent;
+    if (read) QZCurl::SetOption(request.get(), CURLOPT_FOLLOWLOCATION, 1L);
     if (body) {
       QZCurl::SetOption(request.get(), CURLOPT_POST, 1L);
       // The body's bytes with their length: a zero byte or a character
@@ -293,7 +348,6 @@ QZServerFacade::CurlOutcome QZServerFacade::Exchange(const std::string& url, con
       QZCurl::SetOption(request.get(), CURLOPT_CUSTOMREQUEST, "DELETE");
     } else {
       QZCurl::SetOption(request.get(), CURLOPT_HTTPGET, 1L);
-      policy = RetryPolicy::kResend;
     }
     outcome = ExecuteCurl(request.get(), policy);
   } catch (const QZCurl::OptionError& e) {
@@ -302,11 +356,46 @@ QZServerFacade::CurlOutcome QZServerFacade::Exchange(const std::string& url, con
   return outcome;
 }
 
+// A sign-in on a handle of its own: no cookie of the session goes with it
+// and none it sets is kept; the session it opens is ended on the same
+// handle at once. A sign-in changes nothing the user holds, so it may be
+// asked again; it follows no redirect (the password goes nowhere else).
+QZServerReply QZServerFacade::CheckSignIn(PMString server, PMString userName, PMString password) {
+  ModelLogInfo(ClassName(), "CheckSignIn", PMString());
+  CurlOutcome outcome;
+  QZCurl::EasyHandle request;
+  std::string body = "j_username=" + EscapeURLComponent(userName.GetUTF8String()) +
+                     "&j_password=" + EscapeURLComponent(password.GetUTF8String()) + "&clientType=ROLE_INDESIGN_PI_USER";
+  try {
+    QZCurl::EasyOptions options;
+    options.verbose = IsVerboseCurlWanted();
+    request = QZCurl::CreateEasyHandle(options);
+    QZCurl::HeaderList headers;
+    headers.Append("Accept: application/xml");
+    QZCurl::SetOption(request.get(), CURLOPT_HTTPHEADER, headers.get());
+    const std::string url = (server + "/home/signIn").GetPlatformString();
+    QZCurl::SetOption(request.get(), CURLOPT_URL, url.c_str());
+    QZCurl::SetOption(request.get(), CURLOPT_POST, 1L);
+    QZCurl::SetOption(request.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    QZCurl::SetOption(request.get(), CURLOPT_POSTFIELDS, body.data());
+    outcome = ExecuteCurl(request.get(), RetryPolicy::kResend, false);
+    QZServerReply judged = Described(JudgeForm(JudgeExchange(outcome.facts, std::move(outcome.reply)), true));
+    if (judged.Done()) {
+      const std::string logout = (server + "/home/logout").GetPlatformString();
+      QZCurl::SetOption(request.get(), CURLOPT_URL, logout.c_str());
+      QZCurl::SetOption(request.get(), CURLOPT_HTTPGET, 1L);
+      ExecuteCurl(request.get(), RetryPolicy::kOnlyUnsent, false);
+    }
+    return judged;
+  } catch (const QZCurl::OptionError& e) {
+    return Described(JudgeExchange(RefusedOutcome(e).facts, std::string()));
+  }
+}
+
 QZServerFacade::CurlOutcome QZServerFacade::RefusedOutcome(const QZCurl::OptionError& error) {
   ModelLogError(ClassName(), "CreateEasyHandle", PMString::Verbatim(error.what()));
   CurlOutcome outcome;
-  outcome.code = error.code();
-  outcome.unsent = true;
+  outcome.facts = QZTransferFacts::NeverSent(static_cast<CURLcode>(error.code()));
   return outcome;
 }
 
@@ -330,14 +419,12 @@ QZServerReply QZServerFacade::RunUpload(MultiPartServlet& servlet, const CQZJobT
   if (!refusal.empty()) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, std::move(refusal), true);
   servlet.Perform();
   CurlOutcome outcome;
-  outcome.code = static_cast<CURLcode>(servlet.GetTransferResult());
-  outcome.status = servlet.GetHTTPStatus();
+  outcome.facts = servlet.Facts();
   outcome.reply = servlet.GetReplyText();
-  outcome.reached = servlet.ReachedServer();
   JudgeRules rules;
   rules.upload = true;
   rules.job = job;
-  return Judge(std::move(outcome), rules);
+  return Conclude(std::move(outcome), rules);
 }
 
 // --- judging what came back ---
@@ -346,15 +433,14 @@ QZServerReply QZServerFacade::Judge(CurlOutcome outcome, const JudgeRules& rules
   if (rules.upload) {
     if (std::optional<QZServerReply> refusal = JudgeUploadFirst(outcome, rules.job)) return std::move(*refusal);
   }
-  QZServerReply judged = JudgeExchange(outcome.code, outcome.status, std::move(outcome.reply), outcome.unsent,
-                                       outcome.reached, outcome.redirected);
+  QZServerReply judged = JudgeExchange(outcome.facts, std::move(outcome.reply));
   if (judged.thrown) return judged;
   if (rules.log == ReplyLog::kWhole) {
     if (InterfacePtr<IQZUtils> utils = Utils()) utils->LogServerResponse(PMString(judged.text));
   } else if (rules.log == ReplyLog::kSuccessField) {
     LogReplySuccess(judged.text);
   }
-  return JudgeForm(std::move(judged), rules.checkForm);
+  return Described(JudgeForm(std::move(judged), rules.checkForm));
 }
 
 // An upload's reply is read before the rest: the session's record of the
@@ -363,8 +449,8 @@ QZServerReply QZServerFacade::Judge(CurlOutcome outcome, const JudgeRules& rules
 // it cannot take (code 5013, whatever the status) goes to the caller in its
 // own words, told to nobody: the caller tells the person (QZUploadReply.h).
 std::optional<QZServerReply> QZServerFacade::JudgeUploadFirst(const CurlOutcome& outcome, const CQZJobTO* job) {
-  if (outcome.code != CURLE_OK) {
-    LogCurlError(outcome.code, "CallMultipartServlet", nullptr);
+  if (outcome.facts.code != CURLE_OK) {
+    LogCurlError(outcome.facts.code, "CallMultipartServlet", nullptr);
     return std::nullopt;
   }
   if (InterfacePtr<IQZUtils> utils = Utils())
@@ -384,7 +470,11 @@ QZServerReply QZServerFacade::JudgeForm(QZServerReply judged, bool checkForm) {
     try {
       judged.text = utils->ProcessServerResponse(std::move(judged.text), checkForm ? kTrue : kFalse);
     } catch (const QuzaraException& e) {
-      return QZServerReply::Make(QZServerReply::Outcome::kNotKnown, e.what(), true);
+      judged.outcome = QZServerReply::Outcome::kNotKnown;
+      judged.text = e.what();
+      judged.thrown = true;
+      judged.answeredInItsPlace = true;
+      return judged;
     }
   }
   if (judged.Done() && IsRefusalEnvelope(judged.text)) judged.outcome = QZServerReply::Outcome::kRefused;
@@ -453,15 +543,17 @@ QZCurl::EasyHandle QZServerFacade::NewRequestHandle() {
   return QZCurl::CreateEasyHandle(options);
 }
 
-bool QZServerFacade::ShouldRetry(int32 attempt, CURLcode code, long status, bool reached, RetryPolicy policy) {
+bool QZServerFacade::ShouldRetry(int32 attempt, const QZTransferFacts& facts, RetryPolicy policy) {
   if (attempt >= kMaxTransferAttempts) return false;
   // A write goes again only when no byte of it reached a server: any
   // answer, a gateway's or a proxy's 403 page among them, may stand where
-  // the server's own reply to what it did was lost.
-  if (policy == RetryPolicy::kOnlyUnsent) return !reached && code != CURLE_OK && IsUnsentTransportError(code);
-  if (code != CURLE_OK) return IsTransientTransportError(code);
+  // the server's own reply to what it did was lost. A certificate not
+  // trusted is no passing fault: asked again, it is refused again.
+  if (policy == RetryPolicy::kOnlyUnsent)
+    return facts.NotSent() && facts.code != CURLE_OK && IsTransientTransportError(facts.code);
+  if (facts.code != CURLE_OK) return IsTransientTransportError(facts.code);
   // A read asked again changes nothing on the server.
-  return status == 408 || (status == 403 && attempt == 1);
+  return facts.status == 408 || (facts.status == 403 && attempt == 1);
 }
 
 namespace {
@@ -492,7 +584,7 @@ class ErrorBufferScope {
 
 }  // namespace
 
-QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolicy policy) {
+QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolicy policy, bool exportCookies) {
   ModelLogInfo(ClassName(), "ExecuteCurl", PMString());
   char errorBuffer[CURL_ERROR_SIZE];
   errorBuffer[0] = '\0';
@@ -512,14 +604,13 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
   // its requests count, every attempt and what lies between them.
   if (QZProcessBudget::CurrentSpent()) {
     ModelLogError(ClassName(), "ExecuteCurl", "The process's budget is spent: not sending");
-    outcome.code = CURLE_OPERATION_TIMEDOUT;
+    outcome.facts = QZTransferFacts::NeverSent(CURLE_OPERATION_TIMEDOUT);
     return outcome;
   }
   QZProcessBudget::Work work;
   long long stalledMs = 0;
   for (int32 attempt = 1;; ++attempt) {
     const auto attemptStart = std::chrono::steady_clock::now();
-    outcome.status = 0;
     outcome.reply.clear();
     outcome.reply.shrink_to_fit();
     sink.reply.Clear();
@@ -530,7 +621,7 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     ModelLogInfo(ClassName(), "ExecuteCurl", PMString("Attempt # ") + NumberText(attempt));
     ModelLogInfo(ClassName(), "ExecuteCurl", PMString("nStartTimeInMilliSec = ") + NumberText(start));
 
-    outcome.code = PerformWaiting(handle);
+    CURLcode code = PerformWaiting(handle);
     // One line per reply: a list of a hundred megabytes arrives in thousands
     // of pieces, and a line for each would bury the log.
     ModelLogInfo(ClassName(), "ExecuteCurl",
@@ -538,32 +629,32 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     // What a callback threw goes on to the caller, as if libcurl were not between.
     sink.guard.RethrowIfAny();
     if (sink.tooLarge) {
-      outcome.code = CURLE_FILESIZE_EXCEEDED;
+      code = CURLE_FILESIZE_EXCEEDED;
       sink.reply.Clear();
     }
     outcome.reply = sink.reply.Take();
-    if (outcome.code != CURLE_OK) LogCurlError(outcome.code, "ExecuteCurl", errorBuffer);
+    if (code != CURLE_OK) LogCurlError(code, "ExecuteCurl", errorBuffer);
 
     const int64 end = utils ? utils->GetServerTime(utils->GetCurrentTimeInMilliseconds()) : 0;
     utils.reset();
     ModelLogInfo(ClassName(), "ExecuteCurl", PMString("nEndTimeInMilliSec = ") + NumberText(end));
     ModelLogInfo(ClassName(), "ExecuteCurl", PMString("nTotalTimeTaken = ") + NumberText(end - start) + "ms");
-    ExportCookies(handle);
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
-    // The attempt's libcurl code tells of its last transfer alone: an
-    // answer, a redirect followed before that transfer, or an earlier
-    // attempt reached a server all the same.
-    long redirects = 0;
-    curl_easy_getinfo(handle, CURLINFO_REDIRECT_COUNT, &redirects);
-    if (redirects > 0 || outcome.status != 0 || !IsUnsentTransportError(outcome.code)) outcome.reached = true;
-    outcome.redirected = redirects > 0;
+    if (exportCookies) ExportCookies(handle);
+    // What reached a server on any attempt stays so, whatever the last
+    // attempt ended with.
+    const bool reachedBefore = outcome.facts.reachedServer;
+    outcome.facts = QZTransferFacts::Read(handle, code);
+    outcome.facts.reachedServer = outcome.facts.reachedServer || reachedBefore;
+    char* location = nullptr;
+    outcome.location.clear();
+    if (curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) outcome.location = location;
     // The user's cancel is never tried again, nor a request of a process
     // out of time.
-    if (outcome.code == CURLE_ABORTED_BY_CALLBACK || QZProcessBudget::CurrentSpent()) break;
-    if (!ShouldRetry(attempt, outcome.code, outcome.status, outcome.reached, policy)) break;
+    if (code == CURLE_ABORTED_BY_CALLBACK || QZProcessBudget::CurrentSpent()) break;
+    if (!ShouldRetry(attempt, outcome.facts, policy)) break;
     // A server that stalls gets its attempts only within the stall budget; a
     // request's attempt that timed out counts as stalled throughout.
-    if (outcome.code == CURLE_OPERATION_TIMEDOUT) {
+    if (code == CURLE_OPERATION_TIMEDOUT) {
       const long long stall = QZTransport::ElapsedMs(attemptStart);
       stalledMs += stall;
       if (!QZTransport::MayRetryTimeOut(stalledMs, stall)) break;
@@ -671,14 +762,54 @@ void QZServerFacade::ExportCookies(CURL* handle) {
 
 // --- mapping failures ---
 
-QZServerReply QZServerFacade::JudgeExchange(CURLcode code, long status, std::string reply, bool unsent,
-                                            bool reached, bool redirected) {
+QZServerReply QZServerFacade::JudgeExchange(const QZTransferFacts& facts, std::string reply) {
   ModelLogDebug(ClassName(), "HandleResponse", PMString());
-  if (code != CURLE_OK) return JudgeTransportFailure(code, unsent, reached, redirected);
-  if (status >= 300 && status <= 399) return JudgeRedirect(status);
-  if (status == 403 || status == 409 || status == 412) return JudgeRefusalStatus(status, reply);
-  if (status < 400 || status > 599) return QZServerReply::Make(QZServerReply::Outcome::kDone, std::move(reply), false);
-  return JudgeErrorStatus(status, std::move(reply));
+  QZServerReply judged;
+  const long status = facts.status;
+  if (facts.code != CURLE_OK) judged = JudgeTransportFailure(facts);
+  else if (status >= 300 && status <= 399) judged = JudgeRedirect(status);
+  else if (status == 403 || status == 409 || status == 412) judged = JudgeRefusalStatus(status, reply);
+  else if (status < 400 || status > 599) judged = QZServerReply::Make(QZServerReply::Outcome::kDone, std::move(reply), false);
+  else judged = JudgeErrorStatus(status, std::move(reply));
+  judged.httpStatus = facts.code == CURLE_OK ? status : 0;
+  judged.timedOut = facts.code == CURLE_OPERATION_TIMEDOUT && !QZProcessBudget::CurrentSpent();
+  if (facts.code == CURLE_OK && status >= 300 && status <= 399) judged.answeredInItsPlace = true;
+  return Described(std::move(judged));
+}
+
+// The code and words of what was judged, read once here from the error
+// reply or the server's envelope: its callers act on them as data.
+QZServerReply QZServerFacade::Described(QZServerReply judged) {
+  if (judged.Done()) return judged;
+  const size_t first = judged.text.find_first_not_of(" \t\r\n");
+  if (first != std::string::npos && judged.text[first] == '{') {
+    rapidjson::Document document;
+    const rapidjson::Value* envelope = qzjson::Parse(document, judged.text) ? qzjson::Envelope(document) : nullptr;
+    judged.code = JsonEnvelopeCode(envelope);
+    if (envelope) judged.words = qzjson::MemberText(*envelope, "message");
+    return judged;
+  }
+  const PMString text = PMString::Verbatim(judged.text);
+  judged.code = CQZMXmlUtils::GetErrorCode(text);
+  PMString words = CQZMXmlUtils::GetMessage(text);
+  if (!words.IsEmpty()) words = HostStrings::Translate(words);
+  judged.words = words.GetUTF8String();
+  return judged;
+}
+
+// What a judgement changes in the session, apart from the judge: a server
+// found unreachable (not a place a redirect pointed to) ends the session
+// and leaves the transport sending nothing until a connection is asked for.
+QZServerReply QZServerFacade::Settle(QZServerReply judged) {
+  if (judged.code == CodeOf(QZServerCode::kUnreachable) && !judged.answeredInItsPlace && !judged.Done()) {
+    if (InterfacePtr<IQZUtils> utils = Utils()) utils->SetSessionID(PMString());
+    fConnected = kFalse;
+  }
+  return judged;
+}
+
+QZServerReply QZServerFacade::Conclude(CurlOutcome outcome, const JudgeRules& rules) {
+  return Settle(Judge(std::move(outcome), rules));
 }
 
 // Whatever arrived before a transport failure is not the server's reply.
@@ -686,20 +817,20 @@ QZServerReply QZServerFacade::JudgeExchange(CURLcode code, long status, std::str
 // request that could not be composed) proves the server never saw it; a
 // request that reached a server before (an earlier attempt, a redirect it
 // followed) may have been acted on, whatever its last transfer ended with.
-QZServerReply QZServerFacade::JudgeTransportFailure(CURLcode code, bool unsent, bool reached, bool redirected) {
+QZServerReply QZServerFacade::JudgeTransportFailure(const QZTransferFacts& facts) {
+  const CURLcode code = facts.code;
   const PMString message = MapTransportError(code);
-  const QZServerReply::Outcome outcome = !reached && (unsent || IsUnsentTransportError(code))
-                                             ? QZServerReply::Outcome::kNotSent
-                                             : QZServerReply::Outcome::kNotKnown;
+  const QZServerReply::Outcome outcome =
+      facts.NotSent() ? QZServerReply::Outcome::kNotSent : QZServerReply::Outcome::kNotKnown;
   // The server itself is gone only when it could not be reached: a place a
   // redirect pointed to says nothing of it.
-  if (!redirected && (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT)) {
-    InterfacePtr<IQZUtils> utils(Utils());
-    if (utils) utils->SetSessionID(PMString());
-    fConnected = kFalse;
-    const std::string errorReply = ErrorReply(message, CodeOf(QZServerCode::kUnreachable));
+  if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT) {
+    const std::string errorReply =
+        ErrorReply(message, facts.Redirected() ? kQZMTransportFailedErrorCode : CodeOf(QZServerCode::kUnreachable));
     ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
-    return QZServerReply::Make(outcome, errorReply, true);
+    QZServerReply judged = QZServerReply::Make(outcome, errorReply, true);
+    judged.answeredInItsPlace = facts.Redirected();
+    return judged;
   }
   // The code says the cause for callers that act on it (a spent budget,
   // which the words tell, is neither cause).
@@ -708,7 +839,9 @@ QZServerReply QZServerFacade::JudgeTransportFailure(CURLcode code, bool unsent, 
   if (!QZProcessBudget::CurrentSpent() && code == CURLE_OPERATION_TIMEDOUT) errorCode = kQZMTimedOutErrorCode;
   const std::string errorReply = ErrorReply(message, errorCode);
   ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
-  return QZServerReply::Make(outcome, errorReply, true);
+  QZServerReply judged = QZServerReply::Make(outcome, errorReply, true);
+  judged.answeredInItsPlace = facts.Redirected();
+  return judged;
 }
 
 // A redirect that was not followed (a write's, or one past where libcurl
@@ -723,6 +856,15 @@ QZServerReply QZServerFacade::JudgeRedirect(long status) {
 // Forbidden, a conflict and a failed precondition: the server refused, in
 // its words where it gave them.
 QZServerReply QZServerFacade::JudgeRefusalStatus(long status, const std::string& reply) {
+  // A page in the server's place (a gateway's or a proxy's "forbidden")
+  // says nothing of what the server did with the request: it may have acted
+  // before the page came back instead of its reply. It is told as the page
+  // it is, with its status, never as the server's refusal.
+  if (!reply.empty() && !IsServerReplyBody(reply)) {
+    QZServerReply judged = JudgeErrorStatus(status, reply);
+    judged.answeredInItsPlace = true;
+    return judged;
+  }
   std::string errorReply;
   if (status == 403) {
     const std::string fallback = ErrorReply(Key("0x1a4f00kQZMHTTPForbiddenErrorKey"), 403);
@@ -735,12 +877,7 @@ QZServerReply QZServerFacade::JudgeRefusalStatus(long status, const std::string&
     errorReply = ErrorReply(message, static_cast<int32>(status));
   }
   ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
-  // A page in the server's place (a proxy's "forbidden") says nothing of
-  // what the server did with the request: it may have acted before the page
-  // came back instead of its reply.
-  const bool page = !reply.empty() && !IsServerReplyBody(reply);
-  return QZServerReply::Make(page ? QZServerReply::Outcome::kNotKnown : QZServerReply::Outcome::kRefused, errorReply,
-                             true);
+  return QZServerReply::Make(QZServerReply::Outcome::kRefused, errorReply, true);
 }
 
 // Any other HTTP error: with the server's own reply it is its refusal; an
@@ -762,7 +899,9 @@ QZServerReply QZServerFacade::JudgeErrorStatus(long status, std::string reply) {
   ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(QZLogRedaction::RedactBody(reply)));
   // The server's JSON error reply is answered as it came.
   const bool json = reply.find('{') == 0;
-  return QZServerReply::Make(outcome, std::move(reply), !json);
+  QZServerReply judged = QZServerReply::Make(outcome, std::move(reply), !json);
+  judged.answeredInItsPlace = outcome == QZServerReply::Outcome::kNotKnown;
+  return judged;
 }
 
 // The user reads the cause in plain words; the error code stays what the

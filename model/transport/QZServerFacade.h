@@ -15,6 +15,7 @@
 #include "IQZServerFacade.h"
 #include "QZServerReply.h"
 #include "QZCurlHandles.h"
+#include "QZTransferFacts.h"
 #include "TransferQueue.h"
 
 class IQZUtils;
@@ -41,12 +42,13 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   // The typed operations: what each request or upload came to, judged once
   // (Judge). The reply-text operations above answer them (Answer).
   QZServerReply ServletReply(PMString server, PMString servletPath, PMString query, int32 method) override;
-  QZServerReply ServletReply(PMString server, PMString servletPath, ParameterMap parameters, int32 method);
+  QZServerReply ServletReply(PMString server, PMString servletPath, ParameterMap parameters, int32 method) override;
   // The POST branch of ServletReply: the query sent as a form body.
   QZServerReply PostServletReply(PMString server, PMString servletPath, PMString body);
-  QZServerReply PostFormReply(PMString server, PMString servletPath, std::string body);
+  QZServerReply PostFormReply(PMString server, PMString servletPath, std::string body) override;
+  QZServerReply CheckSignIn(PMString server, PMString userName, PMString password) override;
   QZServerReply BodyReply(PMString server, PMString servletPath, PMString body);
-  QZServerReply BodyReply(PMString server, PMString servletPath, PMString query, PMString body);
+  QZServerReply BodyReply(PMString server, PMString servletPath, PMString query, PMString body) override;
   QZServerReply MultipartReply(PMString server, PMString servletPath, PMString fields, K2Vector<PMString> files,
                                const CQZJobTO* job);
   QZServerReply MultipartReply(PMString server, PMString servletPath, ParameterMap fields,
@@ -103,27 +105,29 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   void LogReplySuccess(const std::string& reply);
 
  protected:
-  // What one request ended with after its last attempt.
+  // What one request ended with after its last attempt: the facts of its
+  // transfers (QZTransferFacts: reached a server over every attempt) and
+  // the reply that came.
   struct CurlOutcome {
-    CURLcode code = CURLE_OK;
-    long status = 0;
+    QZTransferFacts facts;
     std::string reply;
-    // Known never sent: the request could not be composed.
-    bool unsent = false;
-    // Some byte of it reached a server: an attempt was answered or cut on
-    // its way, or a redirect was followed, whatever the last transfer ended
-    // with.
-    bool reached = false;
-    // The last attempt followed a redirect: its transport failure is the
-    // place pointed to's, not the server's.
-    bool redirected = false;
+    // Where a redirect not followed pointed (its Location), "" for none.
+    std::string location;
   };
+  // The sign-in's POST (QZWrites::IsSignIn): a redirect to the same host,
+  // from http to https too, is followed with the same form; one to another
+  // host is not (the password goes nowhere else) and is judged as any.
+  CurlOutcome SignInExchange(std::string url, const std::string& body, std::string& movedTo);
   // The exchange with the server of one request ("GET", "DELETE", or a POST
   // of `body`) with its retries: what its last attempt ended with, before
   // anything judges it. Everything a reply goes through after that (the
   // mapping of failures and statuses, the check of the reply's form, the
   // readers of each request) is the same whoever answered.
-  virtual CurlOutcome Exchange(const std::string& url, const char* method, const std::string* body, bool xmlBody);
+  // A read (QZWrites::IsRead) is tried again after any transient failure
+  // and follows redirects; a write is sent again only where nothing of it
+  // left, and a redirect answered to it is judged, never followed.
+  virtual CurlOutcome Exchange(const std::string& url, const char* method, const std::string* body, bool xmlBody,
+                               bool read);
 
  private:
   // Which failures may be retried: a GET any transient one; a POST or DELETE
@@ -136,14 +140,16 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   QZCurl::EasyHandle NewRequestHandle();
   // The outcome of a request whose handle could not be configured.
   CurlOutcome RefusedOutcome(const QZCurl::OptionError& error);
-  CurlOutcome ExecuteCurl(CURL* handle, RetryPolicy policy);
+  // `exportCookies`: the session's cookie list takes the handle's cookies
+  // (not for a check apart from the session, CheckSignIn).
+  CurlOutcome ExecuteCurl(CURL* handle, RetryPolicy policy, bool exportCookies = true);
   // One attempt of `handle`, as curl_easy_perform. On the main thread, and
   // for a process's request on its thread, the host's main loop turns for its
   // wait-safe work (HostMainLoop::Wait) while the server is waited for, and
   // the user's cancel ends the attempt with CURLE_ABORTED_BY_CALLBACK.
   CURLcode PerformWaiting(CURL* handle);
   static constexpr int kWaitTurnMs = 50;
-  static bool ShouldRetry(int32 attempt, CURLcode code, long status, bool reached, RetryPolicy policy);
+  static bool ShouldRetry(int32 attempt, const QZTransferFacts& facts, RetryPolicy policy);
   void ExportCookies(CURL* handle);
   // How a judged reply is logged before its form is judged: not, whole
   // (IQZUtils::LogServerResponse), or as far as its success field.
@@ -160,10 +166,14 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   // taken over: a list reply of a hundred megabytes is never held twice on
   // its way to the caller.
   QZServerReply Judge(CurlOutcome outcome, const JudgeRules& rules);
+  // The judgement described (its code and words as data, Described), then
+  // what it changes in the session done apart from the judge (Settle).
+  QZServerReply Conclude(CurlOutcome outcome, const JudgeRules& rules);
+  static QZServerReply Described(QZServerReply judged);
+  QZServerReply Settle(QZServerReply judged);
   std::optional<QZServerReply> JudgeUploadFirst(const CurlOutcome& outcome, const CQZJobTO* job);
-  QZServerReply JudgeExchange(CURLcode code, long status, std::string reply, bool unsent = false,
-                              bool reached = false, bool redirected = false);
-  QZServerReply JudgeTransportFailure(CURLcode code, bool unsent, bool reached, bool redirected);
+  QZServerReply JudgeExchange(const QZTransferFacts& facts, std::string reply);
+  QZServerReply JudgeTransportFailure(const QZTransferFacts& facts);
   QZServerReply JudgeRedirect(long status);
   QZServerReply JudgeRefusalStatus(long status, const std::string& reply);
   QZServerReply JudgeErrorStatus(long status, std::string reply);

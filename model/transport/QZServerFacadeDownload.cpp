@@ -141,7 +141,7 @@ struct QZServerFacade::AttemptsEnd {
   bool diskFull = false;
   int64 status = 0;
   int32 result = 0;
-  bool redirected = false;  // the last attempt failed after following a redirect
+  QZTransferFacts facts;  // of the last attempt
   std::string responseText;
 };
 
@@ -287,7 +287,8 @@ QZServerFacade::AttemptsEnd QZServerFacade::RunDownloadAttempts(DownloadTarget& 
     end.status = record->httpStatus();
     end.result = record->transferResult();
     end.responseText = record->responseText();
-    end.redirected = record->redirected();
+    end.facts = QZTransferFacts::Of(static_cast<CURLcode>(end.result), static_cast<long>(end.status),
+                                    record->redirects(), false);
     end.diskFull = record->diskFull();
     resume.Learn(*record, target.temporaryPath);
     record.reset();
@@ -342,8 +343,7 @@ QZServerFacade::DownloadResult QZServerFacade::JudgeDownload(const AttemptsEnd& 
   // error reply names the cause.
   // A failure after a redirect was followed is the place pointed to's: the
   // server answered, and is not taken for gone.
-  QZServerReply exchange = JudgeExchange(static_cast<CURLcode>(end.result), static_cast<long>(end.status),
-                                         end.responseText, false, end.redirected, end.redirected);
+  QZServerReply exchange = Settle(JudgeExchange(end.facts, end.responseText));
   judged.reply = std::move(exchange.text);
   if (exchange.thrown) {
     judged.outcome = end.result != 0 ? DownloadResult::Outcome::kNotKnown : DownloadResult::Outcome::kRefused;

@@ -119,8 +119,9 @@ class TransferInfo {
   bool diskFull() const { return fDiskFull.load(std::memory_order_relaxed); }
   // The failed transfer had followed a redirect: its failure is the place
   // pointed to's, not the server's (set before the final state).
-  void setRedirected() { fRedirected.store(true, std::memory_order_relaxed); }
-  bool redirected() const { return fRedirected.load(std::memory_order_relaxed); }
+  void setRedirects(long count) { fRedirects.store(count, std::memory_order_relaxed); }
+  long redirects() const { return fRedirects.load(std::memory_order_relaxed); }
+  bool redirected() const { return redirects() > 0; }
   int64 httpStatus() const { return fHTTPStatus.load(std::memory_order_relaxed); }
 
   // Poller only: compares state and byte counts with the last poll, reports
@@ -152,7 +153,7 @@ class TransferInfo {
   std::atomic<int32> fTransferResult{0};
   std::atomic<int64> fHTTPStatus{0};
   std::atomic<bool> fCancelled{false};
-  std::atomic<bool> fRedirected{false};
+  std::atomic<long> fRedirects{0};
   std::atomic<bool> fDiskFull{false};
   int64 fResumeFrom = 0;
   std::string fResumeValidator;

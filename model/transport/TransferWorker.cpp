@@ -96,6 +96,8 @@ TransferWorker::TransferWorker(CURLM* multi, std::shared_ptr<QZShareHandle> shar
     options.share = fShare ? fShare->Get() : nullptr;
     options.verbose = verbose;
     options.logClassName = kWorkerClassName;
+    // A download is a read: it goes where a redirect points.
+    options.followRedirects = true;
     fEasy = QZCurl::CreateEasyHandle(options);
   } catch (const QZCurl::OptionError& e) {
     failConstruction(e.code(), e.what());
@@ -253,7 +255,7 @@ void TransferWorker::fail(CURLcode code) {
   TransferDiagnostic("Worker: Transfer to/from \"%s\" failed: %d.\n", fRecord->url().c_str(), code);
   long redirects = 0;
   if (fEasy) curl_easy_getinfo(fEasy.get(), CURLINFO_REDIRECT_COUNT, &redirects);
-  if (redirects > 0) fRecord->setRedirected();
+  fRecord->setRedirects(redirects);
   const bool opened = fFile != nullptr;
   release();
   fFinished = true;

@@ -93,4 +93,40 @@ class IQZServerFacade : public IPMUnknown {
       return QZServerReply::Make(QZServerReply::Outcome::kNotKnown, e.what(), true);
     }
   }
+  // The typed forms of the other request operations, as ServletReply: the
+  // road of the writes (QZWriteRoad) sends through them.
+  virtual QZServerReply ServletReply(PMString server, PMString servletPath, ParameterMap parameters, int32 method) {
+    try {
+      return QZServerReply::Make(QZServerReply::Outcome::kDone, CallServlet(server, servletPath, parameters, method),
+                                 false);
+    } catch (const QuzaraException& e) {
+      return QZServerReply::Make(QZServerReply::Outcome::kNotKnown, e.what(), true);
+    }
+  }
+  virtual QZServerReply PostFormReply(PMString server, PMString servletPath, std::string body) {
+    try {
+      return QZServerReply::Make(QZServerReply::Outcome::kDone, PostFormBody(server, servletPath, std::move(body)),
+                                 false);
+    } catch (const QuzaraException& e) {
+      return QZServerReply::Make(QZServerReply::Outcome::kNotKnown, e.what(), true);
+    }
+  }
+  virtual QZServerReply BodyReply(PMString server, PMString servletPath, PMString query, PMString body) {
+    try {
+      return QZServerReply::Make(QZServerReply::Outcome::kDone,
+                                 CallServletWithRequestBody(server, servletPath, query, body), false);
+    } catch (const QuzaraException& e) {
+      return QZServerReply::Make(QZServerReply::Outcome::kNotKnown, e.what(), true);
+    }
+  }
+  // Whether the server takes `userName` and `password` for a sign-in, asked
+  // apart from the session (its cookies neither sent nor kept, the session
+  // it opens ended at once): a password change whose reply was lost is read
+  // back by it. Done: taken; refused: not taken; else not known.
+  virtual QZServerReply CheckSignIn(PMString server, PMString userName, PMString password) {
+    (void)server;
+    (void)userName;
+    (void)password;
+    return QZServerReply::Make(QZServerReply::Outcome::kNotSent, "", false);
+  }
 };

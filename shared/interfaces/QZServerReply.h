@@ -44,6 +44,27 @@ struct QZServerReply {
   };
   Outcome outcome = Outcome::kNotKnown;
   std::string text;
+  // What a caller tells or acts on, as data (no caller reads it back out of
+  // `text`): the error code and the words of a refusal as the server gave
+  // them (its XML or JSON envelope), or of a failure as the transport named
+  // it (the cause in plain words); -1 and empty for a reply taken.
+  int32 code = -1;
+  std::string words;
+  // The HTTP status of the last answer; 0 where none came.
+  long httpStatus = 0;
+  // A redirect (not followed) or a page that is not the server's stood in
+  // place of its reply.
+  bool answeredInItsPlace = false;
+  // The request waited for the server past its time, or a gateway gave up
+  // on it (HTTP 502, 503, 504): the server may still carry it out later.
+  bool MayStillComeAbout() const {
+    return NotKnown() && (httpStatus == 502 || httpStatus == 503 || httpStatus == 504 || timedOut);
+  }
+  bool GatewayAnswered() const { return httpStatus == 502 || httpStatus == 503 || httpStatus == 504; }
+  bool timedOut = false;
+  // A sign-in that followed its server to another address of the same
+  // host (http moved to https): the new base address, "" otherwise.
+  std::string movedTo;
   // How the operations that answer reply text tell this outcome: `text`
   // thrown as QuzaraException (true) or returned (false).
   bool thrown = false;

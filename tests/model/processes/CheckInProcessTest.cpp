@@ -16,6 +16,7 @@
 #include "CQZMXmlUtils.h"
 #include "CheckOutRoutes.h"
 #include "CheckinRoutes.h"
+#include "QZCurlHandles.h"
 #include "FaultSchedule.h"
 #include "IQZConfigurationData.h"
 #include "IQZJobsModel.h"
@@ -437,6 +438,9 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayQueuesTheArticlesThatWentInAndRepo
         closed.closeConnection = true;
         if (c.serverBack) closed.times = 1;
         server_->SetFault(kUnifiedCheckinPath, closed);
+        // The question is a read: it is asked again after a cut, so the
+        // server refuses each of its attempts.
+        if (c.serverBack) closed.times = kMaxTransferAttempts;
         server_->SetFault(qzserver::kCanCheckInPath, closed);
         gone = true;
       } else if (gone && !back && c.serverBack && !utils_->IsCheckinInProcess("7333")) {

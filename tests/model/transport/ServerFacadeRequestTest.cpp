@@ -257,7 +257,8 @@ TEST_F(RequestTest, HttpErrorsBecomeErrorRepliesAsMapped) {
       {403, envelope4002, 4002, "Licence used up"},
       // The code is the envelope's, not digits anywhere in the body.
       {403, qzserver::ErrorEnvelopeXml(77, "Job 3012 is held"), 403, "0x1a4f00kQZMHTTPForbiddenErrorKey"},
-      {403, "<html><body>Request 4002 denied</body></html>", 403, "0x1a4f00kQZMHTTPForbiddenErrorKey"},
+      // A gateway's page is no refusal of the server's: told with its status.
+      {403, "<html><body>Request 4002 denied</body></html>", 403, "0x1a4f00kHTTPServerErrorKey403"},
       {403, "{\"success\":false,\"message\":\"Locked out\",\"errCode\":3012}", 3012, "Locked out"},
       {403, "{\"serverResponse\":{\"success\":false,\"message\":\"Not yours\",\"errCode\":\"4002\"}}", 4002,
        "Not yours"},
@@ -916,6 +917,46 @@ TEST_F(RequestTest, AnOptionLibcurlRefusesFailsTheRequestWithTheErrorReply) {
   EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
   // Nothing went out with a weaker setting in its place.
   EXPECT_TRUE(Server().Requests().empty());
+}
+
+// Reads and writes are told apart by what they do (the table of writes),
+// not by their method: a question sent as POST keeps a read's retries and
+// follows redirects; a GET that ends the session or switches the tenant is
+// sent once and never redirected.
+TEST_F(RequestTest, ReadsAndWritesAreToldApartByWhatTheyDoNotTheirMethod) {
+  const char* const kReadByPost = "/home/rest/job/canCheckIn.xml";
+  const char* const kLogout = "/home/logout";
+  const char* const kTenant = "/home/tenant/rest/set.xml";
+  struct Case {
+    const char* name;
+    const char* path;
+    int32 method;
+    qzserver::Fault fault;
+    size_t attempts;
+  };
+  const Case cases[] = {
+      {"a question by POST, cut", kReadByPost, IQZServerFacade::kMethodPost, CutFault(), 4},
+      {"a question by POST, redirected", kReadByPost, IQZServerFacade::kMethodPost, ActedThenRedirect(307, kClosedPort),
+       4},
+      {"the logout, cut", kLogout, IQZServerFacade::kMethodGet, CutFault(), 1},
+      {"the logout, redirected", kLogout, IQZServerFacade::kMethodGet, ActedThenRedirect(302, kClosedPort), 1},
+      {"the tenant switch, cut", kTenant, IQZServerFacade::kMethodGet, CutFault(), 1},
+      {"the tenant switch, redirected", kTenant, IQZServerFacade::kMethodGet, ActedThenRedirect(307, kNowhere), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().ClearFaults();
+    Server().ClearRequests();
+    Server().SetFault(c.path, c.fault);
+    const QZServerReply reply = Facade()->ServletReply(Base(), c.path, "x=1", c.method);
+    EXPECT_FALSE(reply.Done()) << reply.text;
+    EXPECT_EQ(RequestsTo(c.path).size(), c.attempts);
+    // A write's redirect is judged, not followed: told as the redirect it was.
+    if (c.attempts == 1 && c.fault.status != 0) {
+      EXPECT_EQ(reply.httpStatus, c.fault.status);
+      EXPECT_TRUE(reply.answeredInItsPlace);
+    }
+  }
 }
 
 // A write's redirect is not followed: its body goes once, and the person

@@ -39,6 +39,20 @@ TEST_F(TlsTest, AnUntrustedCertificateIsRefusedAndNamedAsTheCause) {
   EXPECT_FALSE(std::filesystem::exists(destination));
 }
 
+// A write refused by a certificate not trusted never left: nothing of it
+// reached a server, whatever its method or form.
+TEST_F(TlsTest, AWriteRefusedByAnUntrustedCertificateIsKnownNeverSent) {
+  const PMString base(tls_->BaseURL());
+  const QZServerReply post =
+      Facade()->ServletReply(base, "/home/rest/job/setDNA.xml", "jobIdentifier=1", IQZServerFacade::kMethodPost);
+  EXPECT_TRUE(post.NotSent()) << post.text;
+  EXPECT_EQ(post.words, "0x1a4f00kQZMCertificateNotTrustedErrorKey");
+  const QZServerReply upload = Facade()->MultipartReply(base, "/home/rest/job/setRevision.xml",
+                                                        IQZServerFacade::ParameterMap{{"jobIdentifier", "1"}},
+                                                        K2Vector<PMString>(), nullptr);
+  EXPECT_TRUE(upload.NotSent()) << upload.text;
+}
+
 TEST_F(TlsTest, ATrustedCertificateIsAcceptedBySettingOrEnvironment) {
   QZTransport::SetCABundlePath(tls_->CertificatePath());
   EXPECT_EQ(FetchVersion(), qzserver::TlsTestServer::kVersionText);

@@ -211,7 +211,7 @@ TEST_F(JobDialogsRoadTest, ARefusedProfileIsToldInWordsWhetherOrNotTheServerGave
     const char* told;
   } cases[] = {
       {"the server's words", "envelope=4711:The job's status keeps its profile", "The job's status keeps its profile"},
-      {"a refusal without words", "envelope=4711:", "There was a problem communicating with the server."},
+      {"a refusal without words", "envelope=4711:", "The job's profile was not changed."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

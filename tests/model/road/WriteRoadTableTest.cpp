@@ -1,0 +1,379 @@
+// Every write moved onto the one road of the writes, against the stand-in
+// server over loopback: the server acts on the write (or does not), then
+// answers in its reply's place with a redirect (307, 308, 302 to a host
+// that does not resolve), a gateway's page (403, 502), a cut connection or
+// a reply held past the time-out; or the server's port is closed. For each
+// write and answer: how often the write reached the server, what the server
+// holds, what the caller is told (made, not made, not known), and that a
+// second attempt after a change not made makes it once.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CQZMXmlUtils.h"
+#include "CheckinRoutes.h"
+#include "FaultSchedule.h"
+#include "HostClock.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "IQZMPrefData.h"
+#include "IQZServerFacade.h"
+#include "IQZServerResponseData.h"
+#include "IQZUtils.h"
+#include "JobTreeRoutes.h"
+#include "NoteRoutes.h"
+#include "ProfileRoutes.h"
+#include "QZServices.h"
+#include "QZTransportSettings.h"
+#include "QZWrites.h"
+#include "TestUIFacade.h"
+#include "WorldRoutes.h"
+#include "jobs/JobStateTestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace write_road_table_test {
+
+namespace {
+
+using qztest::U8;
+using QZWrites::Write;
+
+enum class Told { kMade, kNotMade, kNotKnown, kOther };
+
+const char* Name(Told told) {
+  switch (told) {
+    case Told::kMade:
+      return "made";
+    case Told::kNotMade:
+      return "not made";
+    case Told::kNotKnown:
+      return "not known";
+    default:
+      return "other";
+  }
+}
+
+std::string Translated(const char* key) { return U8(HostStrings::Translate(PMString(key))); }
+
+bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
+
+// What the caller was told, from the words it was handed ("" for made).
+Told ToldOf(Write write, const std::string& words) {
+  const QZWrites::WriteSpec& spec = QZWrites::Spec(write);
+  if (words.empty()) return Told::kMade;
+  if (StartsWith(words, Translated(spec.notMadeKey))) return Told::kNotMade;
+  if (StartsWith(words, Translated(spec.notKnownKey))) return Told::kNotKnown;
+  return Told::kOther;
+}
+
+// The words of a reply a caller was handed: "" for a success.
+std::string WordsOfReply(const PMString& reply) {
+  if (CQZMXmlUtils::IsSuccess(reply)) return std::string();
+  return U8(CQZMXmlUtils::GetMessage(reply));
+}
+
+// The job the rows move jobs under and duplicate jobs beneath (the
+// server's IDs are numbers: the client asks for no other).
+const char* const kParent = "7999";
+
+struct Answer {
+  const char* name;
+  qzserver::Fault fault;  // none for the closed port
+  bool acted;             // the server carried the write out
+  bool portClosed = false;
+  // Not made as read back, but the server may still carry it out (a
+  // gateway gave up, or the reply was held past the time-out): not known.
+  bool mayStillComeAbout = false;
+};
+
+qzserver::Fault StatusThen(int status, const std::string& location, bool acted) {
+  qzserver::Fault fault = location.empty() ? qzserver::HtmlErrorFault(status) : qzserver::Fault();
+  fault.status = status;
+  fault.location = location;
+  fault.acted = acted;
+  fault.times = 1;
+  return fault;
+}
+
+std::vector<Answer> Answers() {
+  std::vector<Answer> answers;
+  for (const bool acted : {true, false}) {
+    const std::string how = acted ? "acted, then " : "did not act, then ";
+    auto add = [&](const char* what, qzserver::Fault fault, bool mayStill = false) {
+      Answer answer{nullptr, fault, acted};
+      answer.mayStillComeAbout = !acted && mayStill;
+      static std::vector<std::string> names;
+      names.push_back(how + what);
+      answer.name = names.back().c_str();
+      answers.push_back(answer);
+    };
+    add("307 to a closed port", StatusThen(307, "http://127.0.0.1:1/gone", acted));
+    add("308 to a closed port", StatusThen(308, "http://127.0.0.1:1/gone", acted));
+    add("302 to a host that does not resolve", StatusThen(302, "http://qz-nowhere.invalid/", acted));
+    add("a gateway's 403 page", StatusThen(403, "", acted));
+    add("a gateway's 502 page", StatusThen(502, "", acted), true);
+    qzserver::Fault cut;
+    cut.times = 1;
+    if (acted) cut.truncateAfter = 0; else cut.closeConnection = true;
+    add("a cut connection", cut);
+    qzserver::Fault held;
+    held.times = 1;
+    if (acted) held.stallAfter = 0; else held.stallBodyAfter = 0;
+    add("a reply held past the time-out", held, true);
+  }
+  Answer closed{"the port closed", qzserver::Fault(), false, true};
+  answers.push_back(closed);
+  return answers;
+}
+
+class WriteRoadTableTest : public qztest::ScopedTestUIPlugIn, public qztest::JobStateTest {
+ protected:
+  WriteRoadTableTest() { serverOptions_.worldFile = qzserver::FixtureWorldFile(); }
+
+  void SetUp() override {
+    JobStateTest::SetUp();
+    workspace_ = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+    controller_ = qztest::WorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
+    prefs_ = qztest::WorkspaceData<IQZMPrefData>();
+    ASSERT_TRUE(workspace_ && controller_ && prefs_);
+    server_->Edit([](qzserver::ServerData& data) {
+      data.profiles = {{"P-ART", "Article", {}, false, true}, {"P-LAY", "Layout", {}, false, true}};
+    });
+    Seed(kParent, "", "");
+    // A held reply is given up on soon, and the looks after it wait on the
+    // host's virtual clock.
+    QZTransport::SetTransferTimeoutMs(700);
+    QZTransport::SetLowSpeedLimit(1000000, 1);
+    HostClock::UseVirtualClock();
+  }
+
+  void TearDown() override {
+    HostClock::UseRealClock();
+    QZTransport::ResetSettings();
+    CmdUtils::ProcessScheduledCmds();
+  }
+
+  // A fresh job of the row, at the top or under PARENT, known to the model.
+  std::string FreshJob(int row, bool underParent) {
+    const std::string id = std::to_string(8000 + row);
+    Seed(id, "", "story.txt");
+    if (underParent) {
+      qzserver::StoredJob job = *Store().Get(id);
+      job.parentID = kParent;
+      Store().Put(job);
+    }
+    workspace_->UpdateJobs({Record(id)});
+    return id;
+  }
+
+  // Sends the write with the server's port closed: the address moved to a
+  // port nobody listens on, the session kept for what follows.
+  template <class Call>
+  std::string WithPortClosed(const Call& call) {
+    const PMString url = prefs_->GetServerURL();
+    const PMString session = prefs_->GetSessionID();
+    prefs_->SetServerURL(PMString("http://127.0.0.1:1"));
+    const std::string words = call();
+    prefs_->SetServerURL(url);
+    prefs_->SetSessionID(session);
+    if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) facade->SetConnected();
+    return words;
+  }
+
+  InterfacePtr<IQZJobsModel> workspace_;
+  InterfacePtr<IQZJobsController> controller_;
+  InterfacePtr<IQZMPrefData> prefs_;
+
+ public:
+  // What the table's rows reach.
+  qzserver::JobStore& Jobs() { return Store(); }
+  IQZJobsController& Controller() { return *controller_; }
+  IQZJobsModel& Model() { return *workspace_; }
+  IQZUtils& Utils() { return *utils_; }
+  CQZJobTO Record(const std::string& id) { return JobStateTest::Record(id); }
+  // The password the server holds for the session's user, as the rows
+  // changed it.
+  std::string password_ = "demo";
+  bool SignsInWith(const std::string& password) {
+    InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade();
+    return facade->CheckSignIn(PMString(server_->BaseURL()), "demo", PMString(password)).Done();
+  }
+};
+
+struct Road {
+  Write write;
+  const char* path;
+  bool underParent;
+  // Sends the write for the job; answers the words the caller was handed.
+  std::function<std::string(WriteRoadTableTest&, const std::string& id)> send;
+  // Whether the server holds the change.
+  std::function<bool(WriteRoadTableTest&, const std::string& id)> holds;
+  // How many times the server holds the change (a copy counts each).
+  std::function<int(WriteRoadTableTest&, const std::string& id)> count;
+};
+
+
+// The password change of the row: from the password the server holds to
+// one of the row's own; the words of the change's record ("" for made).
+std::string ChangePassword(WriteRoadTableTest& t, const std::string& id) {
+  const std::string next = "Pass-" + id;
+  const PMString message = t.Utils().ChangePassword("demo", PMString(t.password_), PMString(next));
+  InterfacePtr<IQZServerResponseData> record(
+      qztest::WorkspaceData<IQZServerResponseData>(IID_IQZCHANGEPASSWORDRESPONSEDATA));
+  if (!record || !record->IsSuccess()) return U8(message).empty() ? std::string("<no words>") : U8(message);
+  t.password_ = next;
+  return std::string();
+}
+
+// The link of the row: the row's job takes a link to kParent.
+std::string AddLink(WriteRoadTableTest& t, const std::string& id) {
+  CQZJobTO job = t.Record(id);
+  try {
+    return WordsOfReply(job.AddLinkToJob(kParent, PMString("linktoid:L-" + id)));
+  } catch (const QuzaraException& e) {
+    return U8(CQZMXmlUtils::GetMessage(PMString(e.what())));
+  }
+}
+
+// The note of the row, added to the row's job.
+std::string AddNote(WriteRoadTableTest& t, const std::string& id) {
+  CQZJobTO job = t.Record(id);
+  return WordsOfReply(job.AddNoteToJob(PMString("note of " + id), PMString(id)));
+}
+
+int NotesOf(qzserver::JobStore& store, const std::string& id) {
+  int notes = 0;
+  for (const qzserver::StoredNote& note : store.Get(id)->notes) notes += note.content == "note of " + id;
+  return notes;
+}
+
+int LinksOf(qzserver::JobStore& store, const std::string& id) {
+  int links = 0;
+  for (const qzserver::StoredLink& link : store.Get(id)->links) links += link.clientData == "linktoid:L-" + id;
+  return links;
+}
+
+int CopiesOf(qzserver::JobStore& store, const std::string& id) {
+  int copies = 0;
+  for (const qzserver::StoredJob& job : store.All()) copies += job.name == "Copy of Job " + id;
+  return copies;
+}
+
+std::vector<Road> Roads() {
+  using T = WriteRoadTableTest;
+  auto rows = [](T& t) -> T& { return t; };
+  return {
+      {Write::kProfile, qzserver::kSetProfilePath, false,
+       [rows](T& t, const std::string& id) {
+         try {
+           return U8(rows(t).Model().SetProfile(PMString(id), "P-LAY"));
+         } catch (const QuzaraException& e) {
+           return U8(CQZMXmlUtils::GetMessage(PMString(e.what())));
+         }
+       },
+       [rows](T& t, const std::string& id) { return rows(t).Jobs().Get(id)->profileID == "P-LAY"; }, nullptr},
+      {Write::kAssign, qzserver::kAssignPath, false,
+       [rows](T& t, const std::string& id) {
+         return U8(rows(t).Controller().AssignJobs("G-1", K2Vector<PMString>{PMString(id)}, kFalse, PMString()));
+       },
+       [rows](T& t, const std::string& id) { return rows(t).Jobs().Get(id)->assigneeID == "G-1"; }, nullptr},
+      {Write::kDelete, qzserver::kRemoveJobPath, false,
+       [rows](T& t, const std::string& id) {
+         return U8(rows(t).Controller().DeleteJobs(K2Vector<PMString>{PMString(id)}));
+       },
+       [rows](T& t, const std::string& id) {
+         const auto job = rows(t).Jobs().Get(id);
+         return !job || job->deleted;
+       },
+       nullptr},
+      {Write::kMove, qzserver::kMoveJobPath, false,
+       [rows](T& t, const std::string& id) {
+         return WordsOfReply(rows(t).Controller().MoveJobs(K2Vector<PMString>{PMString(id)}, kParent));
+       },
+       [rows](T& t, const std::string& id) { return rows(t).Jobs().Get(id)->parentID == kParent; }, nullptr},
+      {Write::kDuplicate, qzserver::kDuplicateJobPath, true,
+       [rows](T& t, const std::string& id) {
+         return WordsOfReply(
+             rows(t).Controller().DuplicateJobs(K2Vector<PMString>{PMString(id)}, 0, PMString(), kFalse));
+       },
+       [rows](T& t, const std::string& id) { return CopiesOf(rows(t).Jobs(), id) > 0; },
+       [rows](T& t, const std::string& id) { return CopiesOf(rows(t).Jobs(), id); }},
+      {Write::kRenameWorkingFile, qzserver::kRenameWorkingFilePath, false,
+       [rows](T& t, const std::string& id) {
+         return WordsOfReply(rows(t).Controller().RenameWorkingFile(PMString(id), "renamed.txt"));
+       },
+       [rows](T& t, const std::string& id) {
+         const auto job = rows(t).Jobs().Get(id);
+         return !job->revisions.empty() && job->revisions.back().fileName == "renamed.txt";
+       },
+       nullptr},
+      {Write::kAddLink, qzserver::kAddLinkPath, false, AddLink,
+       [](T& t, const std::string& id) { return LinksOf(t.Jobs(), id) > 0; },
+       [](T& t, const std::string& id) { return LinksOf(t.Jobs(), id); }},
+      {Write::kAddNote, qzserver::kAddNotePath, false, AddNote,
+       [](T& t, const std::string& id) { return NotesOf(t.Jobs(), id) > 0; },
+       [](T& t, const std::string& id) { return NotesOf(t.Jobs(), id); }},
+      {Write::kPassword, "/home/rest/password/change.xml", false, ChangePassword,
+       [](T& t, const std::string& id) { return t.SignsInWith("Pass-" + id); }, nullptr},
+  };
+}
+
+TEST_F(WriteRoadTableTest, EveryWriteIsToldWhatTheServerHoldsAfterItsReplyIsLost) {
+  const std::string mayHave = "may have carried it out";
+  int row = 0;
+  for (const Road& road : Roads()) {
+    for (const Answer& answer : Answers()) {
+      SCOPED_TRACE(std::string(QZWrites::Spec(road.write).path) + ": " + answer.name);
+      const std::string id = FreshJob(++row, road.underParent);
+      server_->ClearFaults();
+      server_->ClearRequests();
+      if (!answer.portClosed) server_->SetFault(road.path, answer.fault);
+      const std::string words =
+          answer.portClosed ? WithPortClosed([&] { return road.send(*this, id); }) : road.send(*this, id);
+      server_->ClearFaults();
+      const Told told = ToldOf(road.write, words);
+
+      // Sent once, never again by a retry nor where a redirect pointed.
+      EXPECT_EQ(RequestsTo(road.path), answer.portClosed ? 0u : 1u);
+      EXPECT_EQ(road.holds(*this, id), answer.acted);
+      const Told expected =
+          answer.acted ? Told::kMade : answer.mayStillComeAbout ? Told::kNotKnown : Told::kNotMade;
+      EXPECT_EQ(Name(told), std::string(Name(expected))) << words;
+      // A change read back as not made is not said to be maybe made.
+      if (told == Told::kNotMade) {
+        EXPECT_EQ(words.find(mayHave), std::string::npos) << words;
+      }
+
+      // What the server holds now is made once by a second attempt where
+      // the first did not make it.
+      if (told != Told::kMade) {
+        const std::string again = road.send(*this, id);
+        EXPECT_EQ(Name(ToldOf(road.write, again)), std::string("made")) << again;
+        EXPECT_TRUE(road.holds(*this, id));
+      }
+      if (road.count) {
+        EXPECT_EQ(road.count(*this, id), 1);
+      }
+    }
+  }
+}
+
+// A lost reply to an assignment the server made leaves the job's record
+// with the server's assignee, so that what is sent of it later (a
+// check-in's details) carries the assignment on instead of undoing it.
+TEST_F(WriteRoadTableTest, AnAssignmentReadBackReplacesTheJobsRecord) {
+  const std::string id = FreshJob(900, false);
+  qzserver::Fault cut;
+  cut.truncateAfter = 0;
+  cut.times = 1;
+  server_->SetFault(qzserver::kAssignPath, cut);
+  EXPECT_EQ(U8(controller_->AssignJobs("G-1", K2Vector<PMString>{PMString(id)}, kFalse, PMString())), "");
+  EXPECT_EQ(U8(workspace_->GetJobAssignee(PMString(id))), Store().Get(id)->assigneeName);
+  EXPECT_FALSE(Store().Get(id)->assigneeName.empty());
+}
+
+}  // namespace
+
+}  // namespace write_road_table_test
