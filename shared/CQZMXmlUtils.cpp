@@ -173,6 +173,23 @@ bool16 CQZMXmlUtils::IsSuccessAsFarAsItsField(std::string_view replyBytes) {
   return kFalse;
 }
 
+bool16 CQZMXmlUtils::IsRefusalAsFarAsItsField(std::string_view replyBytes) {
+  const size_t first = replyBytes.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || replyBytes[first] != '<') return kFalse;
+  std::unique_ptr<XmlElementStream> stream =
+      XmlElementStream::OverBuffer(replyBytes.data() + first, replyBytes.size() - first);
+  if (!stream) return kFalse;
+  XmlDocumentWalk walk(*stream);
+  while (walk.Next()) {
+    if (stream->Name() == "success") {
+      IIDXMLDOMNode* element = stream->Expand();
+      return element && element->GetFirstChildValueUTF8() != "true";
+    }
+    walk.WalkInto();
+  }
+  return kFalse;
+}
+
 bool16 CQZMXmlUtils::IsWarningWithPromt(const PMString& reply) {
   bool parsed;
   return ReadReplyValue(reply, "queryContext", &parsed) == PMString("warningWithPrompt");

@@ -34,6 +34,11 @@ class CQZMXmlUtils {
   // neither copied into a text nor parsed whole. A reply broken off after
   // that field is not told apart.
   static bool16 IsSuccessAsFarAsItsField(std::string_view replyBytes);
+  // Whether the reply's "success" field, read as far as it, says anything
+  // but "true": the server's refusal. A reply whose bytes cannot be read up
+  // to that field (a stray byte that is no UTF-8 in a name before it) is no
+  // refusal on that account: its reader judges it, and repairs such bytes.
+  static bool16 IsRefusalAsFarAsItsField(std::string_view replyBytes);
   static bool16 IsWarningWithPromt(const PMString& reply);
   static int32 GetErrorCode(const PMString& reply);
   static PMString GetMessage(const PMString& reply);

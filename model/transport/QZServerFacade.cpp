@@ -90,7 +90,7 @@ int32 EnvelopeErrorCode(const std::string& reply) {
 bool IsRefusalEnvelope(const std::string& reply) {
   const size_t first = reply.find_first_not_of(" \t\r\n");
   if (first == std::string::npos || reply[first] != '<') return false;
-  return reply.find("<success>", first) != std::string::npos && !CQZMXmlUtils::IsSuccessAsFarAsItsField(reply);
+  return reply.find("<success>", first) != std::string::npos && CQZMXmlUtils::IsRefusalAsFarAsItsField(reply);
 }
 
 }  // namespace
