@@ -148,6 +148,21 @@ class RecoveryRoadsTest : public RealWindowRoadTest {
                       << ::testing::PrintToString(dock->geometry());
     EXPECT_TRUE(!back || inFront) << when << ": the screen shows " << SeenOnTheScreen(dock)
                                   << " of the panel where it stands";
+    if (!back || !inFront) return;
+    // The window it belongs to, raised and activated again (a click on its
+    // frame, a dialog over it closed), stays behind it: the window manager
+    // knows the panel as the window's own, whichever of the two came on the
+    // screen first. The keyboard goes to the panel first, then back to the
+    // window: once the window has it, the manager has also done the raise
+    // asked for before.
+    PanelDock()->activateWindow();
+    ASSERT_TRUE(RunUntil([this] { return PanelDock()->isActiveWindow(); })) << when << ": the panel is activated";
+    Window()->raise();
+    Window()->activateWindow();
+    ASSERT_TRUE(RunUntil([this] { return Window()->isActiveWindow(); })) << when << ": the window is activated";
+    EXPECT_TRUE(RunUntil([this] { return SeenOnTheScreen(PanelDock()) > 0.9; }, 5000))
+        << when << ", the window activated: the screen shows " << SeenOnTheScreen(PanelDock())
+        << " of the panel where it stands";
   }
   // What share of a window's own picture the screen shows where it stands
   // (sampled on a grid).
