@@ -395,6 +395,11 @@ class Trace : public QObject, public QAbstractNativeEventFilter {
     if (held) poll_->stop();
     else poll_->start(10);
   }
+  // Whether the X server has the keyboard at `window`'s own X window now
+  // (asked of the server: the toolkit hears of a change only later).
+  bool XKeyboardAt(const QWidget* window) {
+    return window && window->internalWinId() && XFocus() == Hex(window->internalWinId());
+  }
   // Also after a case that skipped or failed before Begin(), when there may
   // be no application at all (no X server could be started).
   void End() {

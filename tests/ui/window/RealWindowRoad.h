@@ -390,6 +390,14 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     // The hand's events turn the event loop, in which its dialog may go.
     QPointer<QLineEdit> box = qobject_cast<QLineEdit*>(Shown(widgetID));
     ASSERT_TRUE(box) << std::hex << widgetID << " is not shown";
+    // The keys go where the X server sends them: once a window in front
+    // went (the wait's indicator), the window manager may hand the keyboard
+    // to another window for a moment before the box's gets it back, and
+    // keys typed then would go there. The hand waits for the server's word.
+    ASSERT_TRUE(RunUntil([box] { return !box || (box->window()->isActiveWindow() && Trace::Get().XKeyboardAt(box->window())); },
+                         kWindowManagerMs))
+        << "the X server gives the keyboard to the box's window";
+    ASSERT_TRUE(box) << "the box went while the hand waited";
     ASSERT_TRUE(Click(box));
     ASSERT_TRUE(Key(Qt::Key_A, Qt::ControlModifier));
     ASSERT_TRUE(Type(text));
