@@ -92,8 +92,14 @@ int32 CQZJobTO::Open(UIDRef& document, const PMString& path, int16 openWindow, K
   }
   InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
   if (!commands) return kFailure;
-  const ErrorCode result = commands->Open(&document, IDFile(path), uiFlags, IDocumentCommands::kOpenDefault,
-                                          IDocumentCommands::kUseLockFile, openWindow ? kTrue : kFalse, 0);
+  // A read-only copy (of the job, or of an earlier version) opens read-only
+  // in the host: it refuses edits and is never saved over, not taken for
+  // a document whose changes could go to the job's working file.
+  const bool readOnlyCopy = path == GetReadOnlyFilePath() || path == GetReadOnlyPrevVersionFilePath();
+  const ErrorCode result =
+      commands->Open(&document, IDFile(path), uiFlags,
+                     readOnlyCopy ? IDocumentCommands::kOpenReadOnly : IDocumentCommands::kOpenDefault,
+                     IDocumentCommands::kUseLockFile, openWindow ? kTrue : kFalse, 0);
   if (result != kSuccess) {
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     return result;

@@ -17,6 +17,7 @@
 #include "IQZServerFacade.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "MainLoop.h"
 #include "QZMID.h"
 #include "QZServices.h"
 #include "IQZJobsController.h"
@@ -29,6 +30,8 @@ const char kCQZJobTONotesClassName[] = "CQZJobTO";
 // How long the browser is given to use a one-time token before the caller
 // goes on (and, with it, may log out or store a new token).
 constexpr int64 kTokenHandOverMs = 5000;
+// The longest stretch of it without a turn of the main loop.
+constexpr int64 kTokenHandOverStepMs = 50;
 // The fields after the note and the transport's correlation stamp.
 constexpr size_t kFormRoomAfterNote = 256;
 
@@ -274,5 +277,23 @@ void CQZJobTO::BuildAndOpenVornithURL(const PMString& layout, const PMString& co
   }
   url.SetTranslatable(kFalse);
   utils->OpenURL(url);
-  if (!token.IsEmpty()) HostClock::Sleep(kTokenHandOverMs);
+  if (token.IsEmpty()) return;
+  // The browser takes the token over meanwhile: a wait with the main loop
+  // turning for its wait-safe work (the windows painted, the user's cancel
+  // heard), not a sleep that froze the window for the whole hand-over.
+  HostMainLoop::Wait wait(HostMainLoop::Wait::OnTaskThread::kMainThreadTurns);
+  const int64 until = HostClock::NowMs() + kTokenHandOverMs;
+  for (int64 left = kTokenHandOverMs; left > 0; left = until - HostClock::NowMs()) {
+    if (wait.Turns() && wait.Cancelled()) return;
+    const int64 step = std::min<int64>(left, kTokenHandOverStepMs);
+    // On the real clock a turn sleeps until wait-safe work comes or the
+    // step is over; the virtual clock moves only by the step.
+    if (wait.Turns() && !HostClock::IsVirtual()) {
+      wait.Turn(step);
+    } else {
+      wait.Turn(0);
+      HostClock::Sleep(step);
+    }
+  }
+  wait.Turn(0);
 }

@@ -189,6 +189,8 @@ class IToolBoxUtils : public IPMUnknown {
   virtual std::vector<ClassID> GetTools() const = 0;
 };
 
+class IDataBase;
+
 namespace HostTools {
 // The person's mouse in the front document's layout view (view pixels).
 // Each answers kFalse when there is no layout view in front.
@@ -208,4 +210,10 @@ CursorSpec GetCursor(const PMPoint& viewPoint, int32 modifiers = 0);
 // off.
 using LinkedFramePressHandler = std::function<bool16(const UIDRef& frame)>;
 void SetLinkedFramePressHandler(LinkedFramePressHandler handler);
+
+// Whether the document of `db` was opened read-only (a read-only copy, an
+// earlier version of a job): nothing of it may change then, and the status
+// line tells the person why their edit was refused, as it tells why a
+// placed file's frame takes no typing. kFalse for any other document.
+bool16 RefuseEditOfReadOnly(IDataBase* db);
 }  // namespace HostTools

@@ -26,6 +26,20 @@ void CancelTimer(TimerID id);
 int RunOnce(int64 maxWaitMs = 0);
 // Pumps until `done` is true or `timeoutMs` has passed; true when `done` held.
 bool RunUntil(const std::function<bool()>& done, int64 timeoutMs);
+// How long an event loop that turns this one may sleep before RunOnce has
+// something to run: 0 when a task is queued or a timer is due, the time to
+// the next timer on the real clock, -1 when nothing is queued or scheduled
+// (on the virtual clock: nothing due yet, since only Advance moves it).
+int64 MsUntilWork();
+// `wake` is called whenever that answer may have changed: a task posted, a
+// timer started, a wait over, the clock moved. Called from any thread with
+// the loop's lock held, so it only signals (an event loop's wake-up); one at
+// a time, null for none. An event loop that sleeps until MsUntilWork has
+// passed (or until woken) costs nothing while nothing is to be done.
+void SetWakeUp(std::function<void()> wake);
+// Calls it: something the windows show changed outside the loop's work (on
+// another thread, say), and they are brought in step at the next turn.
+void WakeUp();
 // Waits on the main thread. A request the main thread sends waits for the
 // server with the loop blocked; meanwhile the loop turns for what is safe to
 // run inside such a wait: the timers and tasks started with the calls below,

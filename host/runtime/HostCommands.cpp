@@ -9,6 +9,7 @@
 #include "ErrorUtils.h"
 #include "HostSelection.h"
 #include "HostShell.h"
+#include "HostTools.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentCommands.h"
@@ -89,7 +90,7 @@ class HostCommand : public Command {
       HostSelection::ForgetDocument(doc.GetDataBase());
       if (commands->Close(doc, 0) != kSuccess) return Fail();
     } else if (cls == kDeletePageItemCmdBoss) {
-      if (!db) return Fail();
+      if (!db || HostTools::RefuseEditOfReadOnly(db)) return Fail();
       HostSelection::Forget(*items);
       for (int32 i = 0; i < items->Length(); ++i)
         if (db->IsValidUID((*items)[i])) DeleteItem(db, (*items)[i]);
@@ -111,7 +112,7 @@ class HostCommand : public Command {
     } else if (cls == kAddPageCmdBoss) {
       InterfacePtr<IPageList> pages =
           db ? InstantiateInterface<IPageList>(UIDRef(db, db->GetRootUID())) : InterfacePtr<IPageList>();
-      if (!pages || !IsOpen(UIDRef(db, db->GetRootUID()))) return Fail();
+      if (!pages || !IsOpen(UIDRef(db, db->GetRootUID())) || HostTools::RefuseEditOfReadOnly(db)) return Fail();
       PMReal width = IPageList::kLetterWidth, height = IPageList::kLetterHeight;
       const int32 count = pages->GetPageCount();
       if (count > 0) {

@@ -111,8 +111,12 @@ PMString& SessionLine() {
 }  // namespace
 
 void SetSessionLine(const PMString& line) {
-  std::lock_guard<std::mutex> lock(gSessionLineMutex);
-  SessionLine() = line;
+  {
+    std::lock_guard<std::mutex> lock(gSessionLineMutex);
+    SessionLine() = line;
+  }
+  // The window shows it at its next turn, which nothing else may bring soon.
+  HostMainLoop::WakeUp();
 }
 
 PMString GetSessionLine() {
@@ -129,9 +133,12 @@ uint32 gStatusMessages = 0;
 }  // namespace
 
 void ShowStatusMessage(const PMString& line) {
-  std::lock_guard<std::mutex> lock(gSessionLineMutex);
-  StatusMessage() = ShownText(line);
-  ++gStatusMessages;
+  {
+    std::lock_guard<std::mutex> lock(gSessionLineMutex);
+    StatusMessage() = ShownText(line);
+    ++gStatusMessages;
+  }
+  HostMainLoop::WakeUp();
 }
 
 PMString GetStatusMessage(uint32* count) {

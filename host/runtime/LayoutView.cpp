@@ -3,12 +3,16 @@
 #include "HostLayoutView.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
@@ -157,6 +161,88 @@ std::string LinkedFile(IDataBase* db, UID frame) {
   return std::string();
 }
 
+// The readable text of an RTF file: its words and line breaks, without its
+// control words, its header's tables and its hidden groups ({\*...}). A
+// Unicode escape (\uN) stands for its character, its stand-in after it
+// dropped; a hex escape (\'hh) for that Latin-1 character.
+PMString LayoutViewRtfText(const std::string& rtf) {
+  std::u16string text;
+  // Per open group: whether its text is shown.
+  std::vector<bool> shown{true};
+  int skipStandIn = 0;
+  const auto showing = [&shown] { return shown.back(); };
+  for (size_t i = 0; i < rtf.size();) {
+    const char c = rtf[i];
+    if (c == '{') {
+      bool hide = !showing();
+      // A destination group: the font and colour tables, the style sheet,
+      // the document's information, the hidden ones.
+      static const char* const kHidden[] = {"\\*", "\\fonttbl", "\\colortbl", "\\stylesheet", "\\info", "\\pict"};
+      for (const char* hidden : kHidden)
+        if (rtf.compare(i + 1, std::char_traits<char>::length(hidden), hidden) == 0) hide = true;
+      shown.push_back(!hide);
+      ++i;
+      continue;
+    }
+    if (c == '}') {
+      if (shown.size() > 1) shown.pop_back();
+      ++i;
+      continue;
+    }
+    if (c == '\\' && i + 1 < rtf.size()) {
+      const char next = rtf[i + 1];
+      if (next == '\\' || next == '{' || next == '}') {
+        if (showing()) text.push_back(static_cast<char16_t>(next));
+        i += 2;
+        continue;
+      }
+      if (next == '\'' && i + 3 < rtf.size()) {
+        const unsigned value = static_cast<unsigned>(std::strtoul(rtf.substr(i + 2, 2).c_str(), nullptr, 16));
+        if (showing() && skipStandIn == 0) text.push_back(static_cast<char16_t>(value));
+        if (skipStandIn > 0) --skipStandIn;
+        i += 4;
+        continue;
+      }
+      if (!std::isalpha(static_cast<unsigned char>(next))) {
+        // A control symbol: a hard space shows as one; the others (an
+        // optional hyphen, a line end) show as nothing.
+        if (next == '~' && showing()) text.push_back(u' ');
+        i += 2;
+        continue;
+      }
+      size_t end = i + 1;
+      while (end < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[end]))) ++end;
+      const std::string word = rtf.substr(i + 1, end - i - 1);
+      size_t numberEnd = end;
+      if (numberEnd < rtf.size() && rtf[numberEnd] == '-') ++numberEnd;
+      while (numberEnd < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[numberEnd]))) ++numberEnd;
+      const std::string number = rtf.substr(end, numberEnd - end);
+      i = numberEnd;
+      if (i < rtf.size() && rtf[i] == ' ') ++i;  // the control word's own delimiter
+      if (!showing()) continue;
+      if (word == "par" || word == "line") {
+        text.push_back(u'\n');
+      } else if (word == "tab") {
+        text.push_back(u'\t');
+      } else if (word == "u" && !number.empty()) {
+        const long value = std::strtol(number.c_str(), nullptr, 10);
+        text.push_back(static_cast<char16_t>(value < 0 ? value + 65536 : value));
+        skipStandIn = 1;
+      }
+      continue;
+    }
+    ++i;
+    if (c == '\r' || c == '\n') continue;
+    if (skipStandIn > 0) {
+      --skipStandIn;
+      continue;
+    }
+    if (showing()) text.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  }
+  while (!text.empty() && (text.back() == u'\n' || text.back() == u' ')) text.pop_back();
+  return PMString(text);
+}
+
 // The text of a placed text or story file, as the frame it feeds shows it;
 // "" for a file of another kind or one that cannot be read. Read once per
 // version of the file: a view paints far more often than the file changes.
@@ -164,7 +250,10 @@ PMString PlacedFileText(const std::string& path) {
   PMString ext = FileUtils::GetExtension(PMString(path));
   ext.ToLower();
   const bool story = HostDocumentKinds::IsStoryFile(IDFile(path)) != kFalse;
-  if (!story && ext != PMString("txt")) return PMString();
+  // An RTF file: a placed job's stand-in (its ID and name, while the job has
+  // no file yet) among them.
+  const bool rtf = ext == PMString("rtf");
+  if (!story && !rtf && ext != PMString("txt")) return PMString();
   std::error_code error;
   const auto written = std::filesystem::last_write_time(path, error);
   const auto size = error ? 0 : std::filesystem::file_size(path, error);
@@ -208,7 +297,7 @@ PMString PlacedFileText(const std::string& path) {
       const size_t length = at(last) >= 0xF0 ? 4 : at(last) >= 0xE0 ? 3 : at(last) >= 0xC0 ? 2 : 1;
       if (last + length > bytes.size()) bytes.resize(last);
     }
-    text = PMString(bytes);
+    text = rtf ? LayoutViewRtfText(bytes) : PMString(bytes);
   }
   std::lock_guard<std::mutex> lock(*mutex);
   // A session that placed very many files keeps only the latest ones' texts.

@@ -72,7 +72,14 @@ struct Loop {
   std::atomic<uint64> cancels{0};
   // The thread inside the Wait that turns (meaningful while `waits` is 1).
   std::atomic<std::thread::id> waiter{};
+  // An event loop that turns this one, told of new work (SetWakeUp).
+  std::function<void()> wakeUp;
 };
+
+// Tells the event loop that turns this one to look again. Under the lock.
+void WakeUpLocked(Loop& l) {
+  if (l.wakeUp) l.wakeUp();
+}
 
 // Whether the calling thread is inside a Wait that turns: the loop's own
 // work is held off it until the wait ends.
@@ -104,6 +111,7 @@ void Post(Task task, bool waitSafe) {
   {
     std::lock_guard<std::mutex> lock(l.mutex);
     l.tasks.push_back(Posted{std::move(task), waitSafe});
+    WakeUpLocked(l);
   }
   l.wake.notify_all();
 }
@@ -113,6 +121,7 @@ TimerID Start(int64 delayMs, int64 repeatMs, Task task, bool waitSafe) {
   std::lock_guard<std::mutex> lock(l.mutex);
   TimerID id = l.nextTimer++;
   l.timers[id] = LoopTimer{LoopNow(l) + std::max<int64>(delayMs, 0), repeatMs, std::move(task), waitSafe};
+  WakeUpLocked(l);
   l.wake.notify_all();
   return id;
 }
@@ -284,7 +293,11 @@ Wait::~Wait() {
   }
   if (!turns_) return;
   HostRuntime::WaitEnded();
-  TheLoop().waits = 0;
+  Loop& l = TheLoop();
+  l.waits = 0;
+  // What was held off the wait runs now.
+  std::lock_guard<std::mutex> lock(l.mutex);
+  WakeUpLocked(l);
 }
 
 int Wait::Turn(int64 maxWaitMs) {
@@ -300,6 +313,30 @@ void CancelWait() {
 }
 
 bool IsWaiting() { return TheLoop().waits.load() > 0; }
+
+int64 MsUntilWork() {
+  Loop& l = TheLoop();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  if (!l.tasks.empty()) return 0;
+  if (l.timers.empty()) return -1;
+  int64 next = std::numeric_limits<int64>::max();
+  for (const auto& t : l.timers) next = std::min(next, t.second.due);
+  const int64 now = LoopNow(l);
+  if (next <= now) return 0;
+  return l.virtualClock ? -1 : next - now;
+}
+
+void WakeUp() {
+  Loop& l = TheLoop();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  WakeUpLocked(l);
+}
+
+void SetWakeUp(std::function<void()> wake) {
+  Loop& l = TheLoop();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  l.wakeUp = std::move(wake);
+}
 
 // A build under a sanitizer runs several times slower than a plain one, and
 // slower still beside other such runs: a bound chosen for a plain build
@@ -380,6 +417,8 @@ void TurnForTaskWait(const std::atomic<bool>& turning) {
   // read the models again.
   WaitEnded();
   l.waits = 0;
+  std::lock_guard<std::mutex> lock(l.mutex);
+  WakeUpLocked(l);
 }
 
 void WakeTaskWaitTurns() {
@@ -405,6 +444,7 @@ void UseVirtualClock(int64 startMs) {
   Rebase(l, LoopNow(l), startMs);
   l.virtualNowMs = startMs;
   l.virtualClock = true;
+  WakeUpLocked(l);
 }
 
 void UseRealClock() {
@@ -414,6 +454,7 @@ void UseRealClock() {
     if (!l.virtualClock) return;
     Rebase(l, l.virtualNowMs, SteadyMs());
     l.virtualClock = false;
+    WakeUpLocked(l);
   }
   l.wake.notify_all();
 }
@@ -423,7 +464,10 @@ bool IsVirtual() { return TheLoop().virtualClock; }
 void Jump(int64 ms) {
   Loop& l = TheLoop();
   std::lock_guard<std::mutex> lock(l.mutex);
-  if (l.virtualClock && ms > 0) l.virtualNowMs += ms;
+  if (l.virtualClock && ms > 0) {
+    l.virtualNowMs += ms;
+    WakeUpLocked(l);
+  }
 }
 
 void Sleep(int64 ms) {

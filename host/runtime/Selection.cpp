@@ -11,6 +11,7 @@
 #include "ComponentModel.h"
 #include "DocumentsInternal.h"
 #include "ErrorUtils.h"
+#include "HostTools.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
 #include "IStory.h"
@@ -181,6 +182,9 @@ class InsertTextCmd : public Command {
  public:
   using Command::Command;
   void Do() override {
+    // A read-only document's text stays as it is: the person hears why.
+    if (const UIDList* items = GetItemList(); items && HostTools::RefuseEditOfReadOnly(items->GetDataBase()))
+      return ErrorUtils::PMSetGlobalErrorCode(kFailure);
     InterfacePtr<IStoryText> story(StoryOfCommand(*this));
     if (!story || !text_) return ErrorUtils::PMSetGlobalErrorCode(kFailure);
     std::u16string units = story->GetText().GetUTF16();
@@ -208,6 +212,8 @@ class DeleteTextCmd : public Command {
  public:
   using Command::Command;
   void Do() override {
+    if (const UIDList* items = GetItemList(); items && HostTools::RefuseEditOfReadOnly(items->GetDataBase()))
+      return ErrorUtils::PMSetGlobalErrorCode(kFailure);
     InterfacePtr<IStoryText> story(StoryOfCommand(*this));
     if (!story) return ErrorUtils::PMSetGlobalErrorCode(kFailure);
     std::u16string units = story->GetText().GetUTF16();

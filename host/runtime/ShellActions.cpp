@@ -15,6 +15,7 @@
 #include "HostLayoutView.h"
 #include "HostSelection.h"
 #include "HostSession.h"
+#include "HostTools.h"
 #include "IActionComponent.h"
 #include "IActionManager.h"
 #include "IDataBase.h"
@@ -129,13 +130,16 @@ class FileActions : public CActionComponent {
     } else if (actionID == kHostCopyActionID) {
       HostClipboard::Copy(HostSelection::GetSelectedItems());
     } else if (actionID == kHostPasteActionID) {
-      HostClipboard::Paste();
+      // A read-only document takes nothing: the status line says why.
+      if (!HostTools::RefuseEditOfReadOnly(front.GetDataBase())) HostClipboard::Paste();
     } else if (actionID == kHostUndoActionID || actionID == kHostRedoActionID) {
       if (front.GetDataBase())
         actionID == kHostUndoActionID ? HostUndo::Undo(front.GetDataBase()) : HostUndo::Redo(front.GetDataBase());
     } else if (actionID == kHostDeleteActionID) {
-      HostCommands::DeletePageItems(HostSelection::GetSelectedItems());
+      const UIDList selected = HostSelection::GetSelectedItems();
+      if (!HostTools::RefuseEditOfReadOnly(selected.GetDataBase())) HostCommands::DeletePageItems(selected);
     } else if (actionID == kHostAddPageActionID && front.GetDataBase()) {
+      if (HostTools::RefuseEditOfReadOnly(front.GetDataBase())) return;
       if (HostCommands::AddPage(front) != kSuccess) Tell("No page could be added to the document.");
     } else if (actionID == kHostFrameEdgesActionID && front.GetDataBase()) {
       HostLayoutView::ShowFrameEdges(front, HostLayoutView::AreFrameEdgesShown(front) ? kFalse : kTrue);

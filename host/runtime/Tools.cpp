@@ -13,6 +13,7 @@
 #include "HostLayoutView.h"
 #include "HostSelection.h"
 #include "IDataBase.h"
+#include "IDocument.h"
 #include "IDocumentList.h"
 #include "IGeometry.h"
 #include "ILink.h"
@@ -223,6 +224,15 @@ bool PlaceFromGun(const PMPoint& point) {
   return true;
 }
 
+bool16 ToolsRefuseEditOfReadOnly(IDataBase* db) {
+  if (!db || !db->IsReadOnly()) return kFalse;
+  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(UIDRef(db, db->GetRootUID()));
+  const std::string name = document ? document->GetName().GetUTF8String() : std::string("This document");
+  const std::string said = "\"" + name + "\" is a read-only copy: it cannot be changed.";
+  HostUI::ShowStatusMessage(PMString(said.c_str(), PMString::kDontTranslateDuringCall));
+  return kTrue;
+}
+
 class PointerTracker : public CTracker {
  public:
   using CTracker::CTracker;
@@ -240,11 +250,13 @@ class PointerTracker : public CTracker {
       return kTrue;
     }
     if (!HostSelection::GetSelectedItems().Contains(hit.GetUID())) HostSelection::Select(UIDList(hit));
-    moving_ = true;
+    // A frame of a read-only document is selected, not moved.
+    moving_ = !hit.GetDataBase()->IsReadOnly();
     return kTrue;
   }
   // A drag moves the selected frames with the mouse.
   void ContinueTracking(const PMPoint& viewPoint, bool16 moved) override {
+    if (moved && !moving_ && ToolsRefuseEditOfReadOnly(HostSelection::GetSelectedItems().GetDataBase())) return;
     if (!moving_ || !moved) return;
     const PMPoint point = GlobalToPasteboard(viewPoint);
     const PMReal dx = point.X() - last_.X(), dy = point.Y() - last_.Y();
@@ -292,6 +304,11 @@ class TextTracker : public CTracker {
     // placed nor told anything.
     if (!event->ShiftKeyDown() && PlaceFromGun(point)) return kFalse;
     const UIDRef hit = HitAt(point);
+    // Nothing is typed into a read-only document: the person hears why.
+    if (ToolsRefuseEditOfReadOnly(hit.GetDataBase())) {
+      HostSelection::DeselectAll();
+      return kTrue;
+    }
     InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(hit);
     UID content = item ? item->GetContentUID() : kInvalidUID;
     // An empty frame clicked with the Type Tool becomes a text frame: it is
@@ -430,6 +447,8 @@ bool16 MouseMove(const PMPoint& viewPoint) {
 }
 
 void SetLinkedFramePressHandler(LinkedFramePressHandler handler) { LinkedFramePressed() = std::move(handler); }
+
+bool16 RefuseEditOfReadOnly(IDataBase* db) { return ToolsRefuseEditOfReadOnly(db); }
 
 CursorSpec GetCursor(const PMPoint& viewPoint, int32 modifiers) {
   InterfacePtr<IToolBoxUtils> toolbox(UtilsBoss::Query<IToolBoxUtils>());

@@ -765,15 +765,7 @@ int HostUIQt::RunApplicationWindow(const PMString& title, const PMString& text, 
     return written ? 0 : 1;
   }
   // The host's idle tasks and timers run between the window's events.
-  QTimer pump;
-  QObject::connect(&pump, &QTimer::timeout, [] {
-    // Inside a wait the windows only paint: nothing of the host is brought
-    // in step under the code that waits.
-    if (HostMainLoop::IsWaiting()) return;
-    HostMainLoop::RunOnce(0);
-    SyncApplicationWindow();
-  });
-  pump.start(10);
+  const std::unique_ptr<QObject> pump = StartHostPump();
   const int status = QApplication::exec();
   delete window;
   return status;

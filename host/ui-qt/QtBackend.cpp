@@ -187,17 +187,8 @@ std::vector<PMRect> QtBackend::ScreenAreas() {
 
 int32 QtBackend::RunApplication(const PMString& title, const PMString& text, const std::string& screenshotPath) {
   EnsureApplication();
-  // The host's loop turns each time the window's event loop, or a loop
-  // nested in it, is about to wait for events. A dialog that a timer or an
-  // idle task opens runs inside the window's pump, whose own timer does
-  // not fire again until it returns: without this, the host's timers and
-  // idle tasks would stop for as long as such a dialog is open.
-  QMetaObject::Connection turn;
-  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-    turn = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { HostMainLoop::RunOnce(0); });
-  const int32 status = HostUIQt::RunApplicationWindow(title, text, screenshotPath);
-  QObject::disconnect(turn);
-  return status;
+  // The window's event loop turns the host's (HostUIQt::StartHostPump).
+  return HostUIQt::RunApplicationWindow(title, text, screenshotPath);
 }
 
 bool16 QtBackend::WaitIndicatorText(PMString* text) {

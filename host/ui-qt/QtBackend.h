@@ -1,6 +1,7 @@
 #pragma once
 // Inside libQuzaraHostUI: what the application window asks of the back end.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "PMString.h"
@@ -11,6 +12,7 @@
 #include <QSize>
 
 class QMainWindow;
+class QObject;
 class QWidget;
 class QMessageBox;
 
@@ -60,6 +62,12 @@ void KeepPaletteWithinScreen(QWidget* window, const QRect& available);
 QMainWindow* OpenApplicationWindow(const PMString& title, const PMString& text);
 void SyncApplicationWindow();
 int RunApplicationWindow(const PMString& title, const PMString& text, const std::string& screenshotPath);
+// Turns the host's loop from the toolkit's event loop, and every loop nested
+// in it (a modal dialog's, a menu's), bringing the application window in
+// step after: when the host is given work, when its next timer is due and
+// when the toolkit has handled what came; in between the loop sleeps. Inside
+// a host wait it runs nothing. One at a time; it stops when the object goes.
+std::unique_ptr<QObject> StartHostPump();
 // Makes an alert's message box, its title and text set, readable: as wide
 // as its title needs, and its text scrolling where it would not fit on the
 // screen. Called before the box is shown.

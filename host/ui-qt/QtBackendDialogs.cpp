@@ -11,6 +11,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -189,6 +190,8 @@ bool QtBackendDialogs::IsMessage(QWidget* window) {
 }
 
 void QtBackendDialogs::DialogClosed(IDialog* dialog) {
+  // Its modal wait ends once the close is done and the loop looks again.
+  if (const auto waiting = modalLoops_.find(dialog); waiting != modalLoops_.end()) waiting->second->quit();
   const auto found = dialogs_.find(dialog);
   if (found == dialogs_.end()) return;
   QPointer<QDialog> window = found->second;
@@ -202,9 +205,17 @@ void QtBackendDialogs::DialogClosed(IDialog* dialog) {
 
 bool16 QtBackendDialogs::RunModal(IDialog* dialog) {
   if (!backend_.CanAskAPerson()) return kFalse;
-  // A real window: wait for the person. The widget model closes the
-  // dialog when OK or Cancel has run.
-  while (dialog->IsOpen()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  // A real window: wait for the person, the loop asleep until an event
+  // comes (a bounded processEvents handles what is pending and returns at
+  // once: looped, it kept a processor busy for as long as the dialog was
+  // open). The widget model closes the dialog when OK or Cancel has run,
+  // and the close ends this loop.
+  while (dialog->IsOpen()) {
+    QEventLoop loop;
+    modalLoops_[dialog] = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    modalLoops_.erase(dialog);
+  }
   return kTrue;
 }
 

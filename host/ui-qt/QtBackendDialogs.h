@@ -17,6 +17,7 @@
 
 class IControlView;
 class IDialog;
+class QEventLoop;
 class QSize;
 
 namespace HostUIQtBackend {
@@ -42,6 +43,8 @@ class QtBackendDialogs {
 
   QtBackend& backend_;
   std::unordered_map<const IDialog*, QPointer<QDialog>> dialogs_;
+  // The loops RunModal waits in, by dialog, which its close ends.
+  std::unordered_map<const IDialog*, QEventLoop*> modalLoops_;
 };
 
 }  // namespace HostUIQtBackend

@@ -182,34 +182,35 @@ class FloatingPlaceKept : public QObject {
   bool watching_ = false;
 };
 
-// A palette the workspace put back floating shows before the application
-// window it belongs to is on the screen: the window manager stacks that
-// window over it once it maps it, and the person sees no panel. It is
-// raised in front once the window is exposed. (It is not held hidden
-// until then: a panel hidden under its palette manager's back misses what
-// its widgets are told meanwhile, its count line among them.)
+// A palette the workspace put back floating, while the application window
+// it belongs to is not on the screen yet, shows right after that window
+// does. Shown before it, it reached the window manager before the window it
+// belongs to, and the manager took it for a window of its own: the
+// application window, raised each time it was activated (a click in it, a
+// dialog's close), then covered it, and the person saw no panel. Shown just
+// after, it is that window's own, which the manager keeps in front of it.
+// Nothing runs between the window's show and its palette's (the window's
+// show ends with it), so the panel misses nothing its widgets are told.
 class FloatingOnceWindowShown : public QObject {
  public:
-  FloatingOnceWindowShown(QMainWindow* main, QDockWidget* dock) : QObject(dock), main_(main), dock_(dock) {
+  FloatingOnceWindowShown(QMainWindow* main, QDockWidget* dock, int32 widgetID)
+      : QObject(dock), main_(main), dock_(dock), widgetID_(widgetID) {
     main->installEventFilter(this);
   }
   bool eventFilter(QObject* object, QEvent* event) override {
-    QWindow* platform = main_ ? main_->windowHandle() : nullptr;
-    if (object == main_ && event->type() == QEvent::Show && platform) platform->installEventFilter(this);
-    if (!platform || object != platform || event->type() != QEvent::Expose || !platform->isExposed()) return false;
+    // Sent once the window itself was shown (its show event comes before).
+    if (object != main_ || event->type() != QEvent::ShowToParent) return false;
     main_->removeEventFilter(this);
-    platform->removeEventFilter(this);
-    // After the window's own handling of its first exposure.
-    QTimer::singleShot(0, this, [this] {
-      if (dock_->isFloating() && dock_->isVisible()) dock_->raise();
-      deleteLater();
-    });
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    if (dock_->isFloating() && panels && panels->IsPanelShown(widgetID_)) dock_->show();
+    deleteLater();
     return false;
   }
 
  private:
   QPointer<QMainWindow> main_;
   QDockWidget* dock_;
+  const int32 widgetID_;
 };
 
 // A palette docked in the application window: the window is as large as
@@ -776,11 +777,14 @@ void QtBackendPalettes::DockPalettes() {
     // a damaged or foreign arrangement must not open a window past every
     // screen, nor ask for the memory such a window's picture takes.
     auto* dock = qobject_cast<QDockWidget*>(window.data());
+    bool afterWindow = false;
     if (dock && dock->isFloating()) {
       FitOnScreen(main, dock);
-      if (!main->isVisible() && HostUIQt::CanAskAPerson()) new FloatingOnceWindowShown(main, dock);
+      afterWindow = !main->isVisible() && HostUIQt::CanAskAPerson();
+      if (afterWindow) new FloatingOnceWindowShown(main, dock, panel->GetWidgetID());
     }
-    if (panels) window->setVisible(panels->IsPanelShown(panel->GetWidgetID()) != kFalse);
+    if (panels) window->setVisible(!afterWindow && panels->IsPanelShown(panel->GetWidgetID()) != kFalse);
+    else if (afterWindow) window->hide();
   }
   // So does a toolbar the arrangement left floating (the tools): one
   // restored 11136 x 65531 took gigabytes for its picture.

@@ -650,8 +650,8 @@ class TextRecordingPort : public RecordingPort {
   std::vector<std::string> images;
 };
 
-// A frame fed by a placed text file (whatever the case of its extension) or
-// story file shows the file's text, set inside the frame; an image file is drawn as an image. A text longer
+// A frame fed by a placed text file (whatever the case of its extension), an
+// RTF file or a story file shows the file's text, set inside the frame; an image file is drawn as an image. A text longer
 // than a frame can show is cut short before a character it would split,
 // and a file written anew shows its new text.
 TEST_F(ShellTest, AFrameFedByAPlacedTextOrStoryFileShowsItsText) {
@@ -671,6 +671,13 @@ TEST_F(ShellTest, AFrameFedByAPlacedTextOrStoryFileShowsItsText) {
        "<?xml version=\"1.0\"?><Document><Story><Content>Ferries leave hourly.</Content></Story></Document>",
        "Ferries leave hourly.", false},
       {"long story.txt", longText, std::string(256 * 1024 - 1, 'a'), false},
+      // A job placed before it has a file: its stand-in, an RTF file of its
+      // ID and name, shows them (not an empty frame). Its tables and hidden
+      // groups show nothing; escapes show the characters they stand for.
+      {"9001.rtf",
+       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}{\\*\\generator Writer;}\\f0\\fs24 9001\\line "
+       "Harbour Caf\\u233? \\{1\\} \\'e0 la carte\\par}\n",
+       "9001\nHarbour Caf\xC3\xA9 {1} \xC3\xA0 la carte", false},
       {"quay.png", "not really an image", "", true},
   };
   for (const auto& c : cases) {

@@ -492,9 +492,15 @@ TEST_F(JobNotesTest, TheAuthoringToolsPageOpensWithItsValuesEncodedAndTheTokenUs
   ASSERT_EQ(base.find("https://"), 0u);
 
   utils_->StoreToken("t&k=1");
+  // The main loop turns for its wait-safe work all through the hand-over
+  // (the window painted, the user's cancel heard), never blocked for it.
+  int turns = 0;
+  const HostMainLoop::TimerID beat = HostMainLoop::StartWaitSafeTimer(100, 100, [&] { ++turns; });
   int64 before = HostClock::NowMs();
   job_.BuildAndOpenVornithURL("Spread 1&2", "head#1");
+  HostMainLoop::CancelTimer(beat);
   EXPECT_EQ(HostClock::NowMs() - before, 5000) << "the browser is given five seconds to take the token";
+  EXPECT_GE(turns, 25) << "the loop turned every beat or two of the hand-over";
   EXPECT_TRUE(utils_->GetStoredToken().IsEmpty());
 
   before = HostClock::NowMs();

@@ -181,6 +181,40 @@ TEST_F(PlacingRoadsTest, AnArticlePlacedIntoAFrameShowsItsTextThere) {
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
+// An article with no file yet dragged onto the layout's frame is placed as
+// its promise: the frame is fed by the job's stand-in file, named by its
+// ID, and shows the job's ID and name, not an empty frame that says
+// nothing of what is to come there.
+TEST_F(PlacingRoadsTest, AnArticleWithoutAFileIsPlacedAsItsPromiseNamingTheJob) {
+  qzserver::StoredJob promise;
+  promise.id = "9001";
+  promise.name = "Ferry Notice";
+  promise.profileID = "P-ART";
+  promise.profileName = "Article";
+  promise.statusID = "S1";
+  promise.statusName = "Draft";
+  promise.assigneeID = "2";
+  promise.assigneeName = kUserName;
+  server_->Jobs().Put(promise);
+  ASSERT_NO_FATAL_FAILURE(StartWithTheTwoFrameLayoutCheckedOut());
+  ASSERT_TRUE(RunUntil([this] { return RowOf("Ferry Notice").isValid(); })) << ::testing::PrintToString(RowTexts());
+  const QRect frame = FrameInView(UID(6));
+  ASSERT_TRUE(DragRowOnto("Ferry Notice", LayoutView(), frame.center()));
+  EXPECT_TRUE(RunUntil([] { return FramesFile(UID(6)) == "9001.rtf"; }, 5000))
+      << "the frame is fed by " << FramesFile(UID(6));
+  ASSERT_TRUE(RunUntil([] { return Pending().empty() && CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  // Its first words (the job's ID, then its name on the next line) at the
+  // frame's top left.
+  QImage picture;
+  const QRect words(frame.left() + 2, frame.top() + 2, 60, 30);
+  EXPECT_TRUE(RunUntil([this, &picture, &words] {
+    picture = LayoutView()->grab().toImage();
+    return DarkPixels(picture, words) > 40;
+  }, 5000)) << "the frame shows the job: " << DarkPixels(picture, words) << " dark pixels at its top left";
+  Shot("1-promise-placed");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
 // Copy Without Link shows, beside its words in the Quzara menu, keys a
 // person here can press: Ctrl+Alt+C, the host's Command and Control, where
 // Control would be the Super key the desktop keeps. No other command of

@@ -387,6 +387,19 @@ class Trace : public QObject, public QAbstractNativeEventFilter {
     });
     poll_->start(10);
   }
+  // Holds (and lets go again) the trace's own look at the host's waits, a
+  // timer that wakes the event loop: a case that measures what a waiting
+  // application costs must not measure the test's own clock.
+  void Hold(bool held) {
+    if (!poll_) return;
+    if (held) poll_->stop();
+    else poll_->start(10);
+  }
+  // Whether the X server has the keyboard at `window`'s own X window now
+  // (asked of the server: the toolkit hears of a change only later).
+  bool XKeyboardAt(const QWidget* window) {
+    return window && window->internalWinId() && XFocus() == Hex(window->internalWinId());
+  }
   // Also after a case that skipped or failed before Begin(), when there may
   // be no application at all (no X server could be started).
   void End() {
@@ -557,19 +570,39 @@ inline bool RunUntil(const std::function<bool()>& done, int ms = kWindowManagerM
   QElapsedTimer clock;
   clock.start();
   const qint64 bound = qint64(ms) * kWaitStretch;
+  // The loop sleeps until an event comes, as the application's does (and,
+  // as there, turns the host's loop before it sleeps); `done` may turn true
+  // through another thread without one, so it is looked at every 10 ms.
+  QTimer look;
+  look.start(10);
   while (!done()) {
     if (clock.elapsed() > bound) return false;
-    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
 
+// The timers of the steps still waiting (When's and Chain's). A step holds
+// what its case gave it (the case's fixture, its windows): one left waiting
+// by a case that failed would run in the next case, on a fixture gone, and
+// crash it. EndSteps, at each case's end, stops them.
+inline std::vector<QPointer<QTimer>>& StepTimers() {
+  static std::vector<QPointer<QTimer>> timers;
+  return timers;
+}
+inline QTimer* NewStepTimer() {
+  std::vector<QPointer<QTimer>>& timers = StepTimers();
+  timers.erase(std::remove(timers.begin(), timers.end(), nullptr), timers.end());
+  auto* timer = new QTimer;
+  timers.emplace_back(timer);
+  return timer;
+}
 // Runs `action` once `ready` holds, from the toolkit's event loop, whichever
 // loop runs it then: a menu's or a modal dialog's own, which an action of the
 // test waits inside. Given up after `ms` (the step that waited for it then
 // fails on what it finds).
 inline void When(std::function<bool()> ready, std::function<void()> action, int ms = kWindowManagerMs) {
-  auto* timer = new QTimer;
+  QTimer* timer = NewStepTimer();
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
   QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, ready, action, ms] {
@@ -647,7 +680,7 @@ inline void Chain(std::vector<Step> steps, int ms = kWindowManagerMs) {
     return;
   }
   Pending() = steps.front().name;
-  auto* timer = new QTimer;
+  QTimer* timer = NewStepTimer();
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
   auto all = std::make_shared<std::vector<Step>>(std::move(steps));
@@ -691,6 +724,17 @@ inline void Chain(std::vector<Step> steps, int ms = kWindowManagerMs) {
     step.act();
   });
   timer->start(20);
+}
+
+// The case is over: no step of it runs any more (see StepTimers), and the
+// next case starts with no step pending, given up or in hand.
+inline void EndSteps() {
+  for (const QPointer<QTimer>& timer : StepTimers()) delete timer.data();
+  StepTimers().clear();
+  Pending().clear();
+  GaveUp() = false;
+  GaveUpWhere().clear();
+  InHand().clear();
 }
 
 // The shown widget of the widget model's ID (its window part is named by

@@ -154,6 +154,9 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     if (HasFailure()) std::cerr << Trace::Get().Told();
     Trace::Get().End();
     if (HasFailure() && !GaveUpWhere().empty()) std::fprintf(stderr, "[  STEP   ] %s\n", GaveUpWhere().c_str());
+    // A step the case left waiting (it failed before the step's window
+    // came) is the case's own failure, not the next case's.
+    EndSteps();
     CloseWindow();
     HostStartup::Shutdown();
     HostUIUser::Reset();
@@ -173,15 +176,8 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     window_ = HostUIQt::OpenApplicationWindow(PMString("qzhost (indesign)"), PMString("Plug-ins loaded"));
     ASSERT_TRUE(window_);
     if (startSize_.isValid()) window_->resize(startSize_);
-    pump_ = std::make_unique<QTimer>();
-    QObject::connect(pump_.get(), &QTimer::timeout, [] {
-      if (HostMainLoop::IsWaiting()) return;
-      HostMainLoop::RunOnce(0);
-      HostUIQt::SyncApplicationWindow();
-    });
-    pump_->start(10);
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-      turn_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { HostMainLoop::RunOnce(0); });
+    // The host's loop turns as in qzhost --gui: from the toolkit's loop.
+    pump_ = HostUIQt::StartHostPump();
     // The window manager's first window on a loaded machine can take longer
     // than a step of the road: it is given the time it needs.
     ASSERT_TRUE(RunUntil([this] { return window_->isActiveWindow(); }, kKeyboardMs))
@@ -227,7 +223,6 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   }
   void CloseWindow() {
     stray_.reset();
-    QObject::disconnect(turn_);
     pump_.reset();
     if (window_) {
       delete window_.data();
@@ -395,6 +390,14 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     // The hand's events turn the event loop, in which its dialog may go.
     QPointer<QLineEdit> box = qobject_cast<QLineEdit*>(Shown(widgetID));
     ASSERT_TRUE(box) << std::hex << widgetID << " is not shown";
+    // The keys go where the X server sends them: once a window in front
+    // went (the wait's indicator), the window manager may hand the keyboard
+    // to another window for a moment before the box's gets it back, and
+    // keys typed then would go there. The hand waits for the server's word.
+    ASSERT_TRUE(RunUntil([box] { return !box || (box->window()->isActiveWindow() && Trace::Get().XKeyboardAt(box->window())); },
+                         kWindowManagerMs))
+        << "the X server gives the keyboard to the box's window";
+    ASSERT_TRUE(box) << "the box went while the hand waited";
     ASSERT_TRUE(Click(box));
     ASSERT_TRUE(Key(Qt::Key_A, Qt::ControlModifier));
     ASSERT_TRUE(Type(text));
@@ -907,7 +910,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   QSize startSize_{1500, 900};
   std::string screens_;
   QPointer<QMainWindow> window_;
-  std::unique_ptr<QTimer> pump_;
+  std::unique_ptr<QObject> pump_;
   std::unique_ptr<QTimer> stray_;
   QElapsedTimer strayClock_;
   // How long a window stays open, nobody's, before the watch calls it a
@@ -918,7 +921,6 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   // tenth of a second).
   int strayLooks_ = 0;
   std::vector<std::string> strays_;
-  QMetaObject::Connection turn_;
 };
 
 }  // namespace

@@ -148,6 +148,20 @@ class RecoveryRoadsTest : public RealWindowRoadTest {
                       << ::testing::PrintToString(dock->geometry());
     EXPECT_TRUE(!back || inFront) << when << ": the screen shows " << SeenOnTheScreen(dock)
                                   << " of the panel where it stands";
+    if (!back || !inFront) return;
+    // The window it belongs to, raised (a click on its frame, a dialog over
+    // it closed), stays behind it: the window manager knows the panel as
+    // the window's own, whichever of the two came on the screen first.
+    // Nothing tells when the manager has done the raise, so the screen is
+    // watched for a while: a loaded machine can only make the watch miss a
+    // covered panel, never see one that is not.
+    // (Several looks in a row: one look may meet the panel's own repaint.)
+    Window()->raise();
+    int lowLooks = 0;
+    const bool covered =
+        RunUntil([this, &lowLooks] { return (lowLooks = SeenOnTheScreen(PanelDock()) < 0.9 ? lowLooks + 1 : 0) >= 5; }, 2000);
+    EXPECT_FALSE(covered) << when << ", the window raised: the screen shows " << SeenOnTheScreen(PanelDock())
+                          << " of the panel where it stands";
   }
   // What share of a window's own picture the screen shows where it stands
   // (sampled on a grid).

@@ -1,6 +1,9 @@
 // The versions of a job through the host's real window: Manage Versions...
 // views and restores a version and says why where it cannot, and each version
 // names who made it. Each road reads what the server holds afterwards.
+#include <QStatusBar>
+
+#include "IPageList.h"
 #include "RealWindowRoad.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -252,6 +255,78 @@ TEST_F(VersionRoadsTest, ReturnOnTheFocusedViewButtonViewsTheVersion) {
     EXPECT_EQ(Stored().revisions.size(), 2u) << "nothing is restored";
     EXPECT_EQ(Stored().checkedOutByName, "");
   }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// An earlier version opened read-only refuses edits and says why: typed
+// keys (the Type Tool in its frame) and Layout > Add Page change nothing,
+// the status line naming the copy as read-only; its close asks nothing (no
+// question offers to save changes to the job's working file, which it would
+// not write), and the copy on disk is as it was opened.
+TEST_F(VersionRoadsTest, AnEarlierVersionRefusesEditsAndClosesWithoutAQuestion) {
+  std::string second = Stored().revisions.front().bytes;
+  second.replace(second.find("grey=\"200\""), 10, "grey=\"120\"");
+  server_->Jobs().AddRevision(kJobID, kFileName, second, 1767312000000LL, "Greyer", "2");
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_TRUE(ClickRow(RowStarting(kJobName)));
+  ASSERT_TRUE(RunUntil([this] { return ShownText(kBreadcrumbWidgetID).find(kJobName) != std::string::npos; }, 5000));
+  ChooseFromRowMenu("Manage Versions...",
+                    {{"the versions dialog", [] { return VersionsDialog() && VersionRows() == 2; },
+                      [] {
+                        ASSERT_TRUE(ClickVersionRow(1));
+                        ASSERT_TRUE(Click(Shown(kQZUIViewVersionButtonWidgetID, VersionsDialog())));
+                      }},
+                     {"the notice that the version opens read-only", [] { return ReadOnlyNotice() != nullptr; },
+                      [] {
+                        QDialog* notice = ReadOnlyNotice();
+                        QAbstractButton* ok = Button(notice, "OK");
+                        ASSERT_TRUE(ok ? Click(ok) : Click(Shown(kOKButtonWidgetID, notice)));
+                      }}});
+  ASSERT_TRUE(RunUntil([this] { return Pending().empty() && DocCount() == 1 && LayoutView(); }))
+      << "the version opens; waiting for " << Pending();
+  ASSERT_TRUE(RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000)) << "the open's work is done";
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  const UIDRef copy = documents->GetFrontDoc();
+  const std::string path = copy.GetDataBase()->GetSysFile().GetPath();
+  const std::string opened = qztest::ReadFile(path);
+  ASSERT_NE(opened.find("grey=\"200\""), std::string::npos) << "the first version opened: " << path;
+  const auto status = [this] { return Window()->statusBar()->currentMessage().toStdString(); };
+  const std::string refused = "is a read-only copy: it cannot be changed.";
+
+  ASSERT_TRUE(ChooseTool("Type Tool"));
+  ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
+  ASSERT_TRUE(RunUntil([this] { return LayoutView()->hasFocus(); }, kKeyboardMs));
+  ASSERT_TRUE(Type("Ferry"));
+  EXPECT_TRUE(RunUntil([&] { return status().find(refused) != std::string::npos; }, 5000))
+      << "the status line says \"" << status() << "\"";
+  Shot("1-typing-refused");
+  EXPECT_FALSE(copy.GetDataBase()->IsModified()) << "the keys changed the read-only copy";
+
+  ASSERT_TRUE(ChooseFromMenuBar("Layout", "Add Page"));
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(copy);
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(pages->GetPageCount(), 1) << "a page was added to the read-only copy";
+  EXPECT_FALSE(copy.GetDataBase()->IsModified());
+  QMdiSubWindow* tab = Window()->findChild<QMdiArea*>()->activeSubWindow();
+  EXPECT_FALSE(tab && tab->isWindowModified()) << "its tab is marked changed";
+
+  // Whatever is asked at the close is read and cancelled: nothing should be.
+  auto asked = std::make_shared<std::string>();
+  When([] { return !ShownWindows<QMessageBox>().empty() || !Dialogs().empty(); },
+       [asked] {
+         const std::vector<QDialog*> open = ShownWindows<QDialog>();
+         *asked = open.empty() ? std::string("a question") : open.front()->windowTitle().toStdString() + " " + DialogText(open.front());
+         CloseEverythingOpen();
+       },
+       10000);
+  ASSERT_TRUE(Key(Qt::Key_W, Qt::ControlModifier));
+  EXPECT_TRUE(RunUntil([] { return DocCount() == 0; }, 5000)) << "Ctrl+W closes the copy; asked: " << *asked;
+  EXPECT_EQ(*asked, "");
+  EXPECT_EQ(qztest::ReadFile(path), opened) << "the copy on disk is as it was opened";
+  EXPECT_EQ(Stored().revisions.size(), 2u);
+  EXPECT_EQ(Stored().checkedOutByName, "");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
