@@ -11,6 +11,7 @@
 
 #include "CIdleTaskThread.h"
 #include "ComponentModel.h"
+#include "FaultSchedule.h"
 #include "FilterRoutes.h"
 #include "CheckinRoutes.h"
 #include "ServerEnvelope.h"
@@ -788,6 +789,73 @@ TEST_F(ScriptRoadTest, CommonStepsGiveWhatTheReferenceSays) {
     const ScriptRun run = RunScript("app.Login('demo', 'demo');\n" + c.script);
     ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
     EXPECT_EQ(run.Out(), c.out);
+  }
+}
+
+// A script's profile change and assignment whose reply is lost, or that
+// never reached the server: the script hears what the server holds, in
+// words (never "refused" for a request the server did not act on, never a
+// bare "Script error 0x1"), and an assignment the server made is the one the
+// job's next check-in keeps.
+TEST_F(ScriptRoadTest, AScriptsWriteWhoseReplyIsLostIsToldAsTheServerHoldsIt) {
+  const auto actedThen = [](int status, const std::string& location) {
+    qzserver::Fault fault = location.empty() ? qzserver::HtmlErrorFault(status) : qzserver::Fault();
+    fault.status = status;
+    fault.location = location;
+    fault.acted = true;
+    fault.times = 1;
+    return fault;
+  };
+  qzserver::Fault cut;
+  cut.closeConnection = true;
+  cut.times = 1;
+  const struct {
+    const char* name;
+    const char* path;
+    std::string call;
+    qzserver::Fault fault;
+    const char* out;     // what the script printed: "true", or the error's words' start
+    const char* holds;   // what the server holds after it: the profile's or the assignee's ID
+  } cases[] = {
+      {"a profile change answered", "/home/rest/job/setDNA.xml", "job.SetProfile('Layout')", qzserver::Fault{}, "true",
+       "P-LAY"},
+      {"a profile change, made, a gateway's page in its reply's place", "/home/rest/job/setDNA.xml",
+       "job.SetProfile('Layout')", actedThen(502, ""), "true", "P-LAY"},
+      {"a profile change, made, a redirect to a closed port", "/home/rest/job/setDNA.xml",
+       "job.SetProfile('Layout')", actedThen(307, "http://127.0.0.1:1/gone"), "true", "P-LAY"},
+      {"a profile change cut before the server acted", "/home/rest/job/setDNA.xml", "job.SetProfile('Layout')", cut,
+       "The job's profile was not changed", "P-ART"},
+      {"an assignment, made, a gateway's page in its reply's place", "/home/rest/job/assignAndAddNote.xml",
+       "job.Assign('Carol Diaz')", actedThen(502, ""), "true", "4"},
+      {"an assignment, made, a redirect to a closed port", "/home/rest/job/assignAndAddNote.xml",
+       "job.Assign('Carol Diaz')", actedThen(307, "http://127.0.0.1:1/gone"), "true", "4"},
+      {"an assignment cut before the server acted", "/home/rest/job/assignAndAddNote.xml", "job.Assign('Carol Diaz')",
+       cut, "The job was not assigned", "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogInToNewServer([](qzserver::StandInServer& server) { qzserver::InstallWorld(server); });
+    server_->SetFault(c.path, c.fault);
+    const bool assign = std::string(c.path).find("assign") != std::string::npos;
+    const ScriptRun run = RunScript(
+        "app.Login('chief', 'chief-Pass1');\n"
+        "var job = app.GetJobDetailsByPath('/Harbour Issue/Harbour & Mayor');\n"
+        "job.CheckOut();\n"
+        "try { print(" + c.call + "); } catch (e) { print(e.message + ' [' + e.number + ']'); }\n"
+        "print(job.CheckIn());\n");
+    server_->ClearFaults();
+    ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+    ASSERT_EQ(run.printed.size(), 2u) << run.Out();
+    EXPECT_EQ(run.printed[0].rfind(c.out, 0), 0u) << run.Out();
+    EXPECT_EQ(run.printed[0].find("refused"), std::string::npos) << run.Out();
+    EXPECT_EQ(run.printed[1], "true") << run.Out();
+    size_t sent = 0;
+    for (const auto& request : server_->Requests()) sent += request.path == c.path;
+    EXPECT_EQ(sent, 1u) << "sent once";
+    const auto job = server_->Jobs().Get("7001");
+    ASSERT_TRUE(job);
+    // After the check-in too: it kept what the server held.
+    EXPECT_EQ(assign ? job->assigneeID : job->profileID, c.holds);
   }
 }
 
