@@ -196,9 +196,21 @@ ErrorCode QZMScriptProvider::ExportWorkingFile(IScriptRequestData* request, IScr
   // is not there is the script's error, not a quiet "false".
   std::error_code missing;
   if (file.IsEmpty() || !std::filesystem::is_directory(file.GetPath(), missing)) return kFolderNotFoundError;
-  if (!utils->DownloadJob(jobID, file.GetPathString(), kTrue)) {
+  try {
+    if (!utils->DownloadJob(jobID, file.GetPathString(), kTrue)) {
+      const ErrorCode code = GetErrorResponse();
+      if (code != kSuccess && code != kFailure) return code;
+      fFailureWords = QZMScriptWorkflowWords("The working file was not downloaded", PMString());
+      return kJobNotExportableError;
+    }
+  } catch (const std::exception& e) {
+    // The server's answer (its words for a refusal, a missing file's) or
+    // what cut the download off: the script reads why, with the code the
+    // cause has (a file not there, a server away).
     const ErrorCode code = GetErrorResponse();
-    return code == kSuccess ? kFailure : code;
+    fFailureWords = QZMScriptWorkflowWords("The working file was not downloaded", QZMScriptWorkflowCause(e));
+    ModelLogError(ClassName(), "ExportWorkingFile", PMString::Verbatim(e.what()));
+    return code == kFailure || code == kSuccess ? kJobNotExportableError : code;
   }
   AppendBool(request, target, method, kTrue);
   return kSuccess;

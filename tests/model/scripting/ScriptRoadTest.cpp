@@ -13,6 +13,8 @@
 #include "ComponentModel.h"
 #include "FaultSchedule.h"
 #include "FilterRoutes.h"
+#include "TransportRoutes.h"
+#include "PreferenceRoutes.h"
 #include "CheckinRoutes.h"
 #include "ServerEnvelope.h"
 #include "HostAlerts.h"
@@ -74,6 +76,33 @@ TEST_F(ScriptRoadTest, LoginTenantAndServerAnswerFromTheModel) {
   ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
   EXPECT_EQ(run.Out(), "true\ntrue\nfalse\nrefused " + std::to_string(kLoginFailedError) + "\ntrue\ntrue\nstring\n");
   for (const std::string& line : ModelLog()) EXPECT_EQ(line.find("wrong-secret-xyz"), std::string::npos) << line;
+}
+
+// A script's log-out and log-in change no preference: the server is asked
+// to save none, and a preference changed once is saved once.
+TEST_F(ScriptRoadTest, ALogOutAndLogInSaveNoPreferenceThatDidNotChange) {
+  const auto saves = [this] {
+    std::map<std::string, int> count;
+    for (const auto& request : server_->Requests())
+      if (request.path == qzserver::kPreferenceSavePath) {
+        const std::string name = request.FormValue("preferenceName");
+        ++count[name.empty() ? request.QueryValue("preferenceName") : name];
+      }
+    return count;
+  };
+  const auto text = [](const std::map<std::string, int>& count) {
+    std::string all;
+    for (const auto& entry : count) all += entry.first + " x" + std::to_string(entry.second) + "; ";
+    return all;
+  };
+  const ScriptRun run = RunScript(
+      "app.Logout();\n"
+      "app.Login('demo', 'demo');\n"
+      "app.Logout();\n"
+      "print(app.Login('demo', 'demo'));\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
+  EXPECT_EQ(run.Out(), "true\n");
+  EXPECT_EQ(text(saves()), "") << "nothing changed, nothing is saved";
 }
 
 // A user of two tenants: the tenant named at login, or chosen later, is the
@@ -856,6 +885,40 @@ TEST_F(ScriptRoadTest, AScriptsWriteWhoseReplyIsLostIsToldAsTheServerHoldsIt) {
     ASSERT_TRUE(job);
     // After the check-in too: it kept what the server held.
     EXPECT_EQ(assign ? job->assigneeID : job->profileID, c.holds);
+  }
+}
+
+// A working file the server refuses to give: the script is told that it was
+// not downloaded and why, with the cause's code where it has one, never a
+// bare "Script error 0x1".
+TEST_F(ScriptRoadTest, AnExportTheServerRefusesIsToldInWords) {
+  const struct {
+    const char* name;
+    qzserver::Fault fault;
+    ErrorCode code;
+  } cases[] = {
+      {"no such file (404)", qzserver::Fault{404, qzserver::ErrorEnvelopeXml(404, "The file was archived.")},
+       kRevisionFileNotFoundError},
+      {"a refusal (403)", qzserver::Fault{403, qzserver::ErrorEnvelopeXml(403, "Only the desk may export this job.")},
+       kJobNotExportableError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogInToNewServer([](qzserver::StandInServer& server) { qzserver::InstallWorld(server); });
+    const auto job = server_->Jobs().Get("7051");
+    ASSERT_TRUE(job && job->Current());
+    server_->SetFault(std::string(qzserver::kFileStreamPath) + job->Current()->fileID, c.fault);
+    const auto folder = documents_.path() / "export";
+    std::filesystem::create_directories(folder);
+    HostScripts::SetScriptArg("folder", folder.string());
+    const ScriptRun run = RunScript(
+        "app.Login('demo', 'demo');\n"
+        "var job = app.GetJobDetailsByPath('/Web Desk/Ferry Timetable');\n"
+        "try { print(job.ExportWorkingFile(new File(app.scriptArgs.getValue('folder')))); }"
+        " catch (e) { print(e.number + ' ' + e.message); }\n");
+    server_->ClearFaults();
+    ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+    EXPECT_EQ(run.Out().rfind(std::to_string(c.code) + " The working file was not downloaded (", 0), 0u) << run.Out();
   }
 }
 
