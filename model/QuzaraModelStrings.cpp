@@ -16,7 +16,7 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMConnectionCutErrorKey", "The connection to the server was cut off."},
       {"0x1aad00kQZMRedirectNotFollowedErrorKey",
        "The answer that came back sent the request on to another address instead of saying what the server did, "
-       "so it was not sent again; the server may have carried it out all the same."},
+       "so it was not sent again."},
       {"0x1aad00kQZMReplyTooLargeErrorKey",
        "The server sent far more than expected (more than the file's size or the largest reply taken), so the "
        "transfer was stopped and nothing of it was kept."},

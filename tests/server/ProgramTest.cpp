@@ -1137,6 +1137,44 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
   }
 }
 
+// A creation answered with a redirect in the server's place that the server
+// never acted on: the job read back is not there, and the script is told the
+// creation failed with the redirect as its cause, never that the server may
+// have made the job all the same.
+TEST(QzhostScriptTest, ACreationRedirectedThatTheServerNeverMadeIsNotToldAsPerhapsMade) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
+  qzserver::StandInServer server{qzserver::StandInServer::Options()};
+  server.Start();
+  qzserver::ScheduledFault scheduled;
+  std::string error;
+  ASSERT_TRUE(qzserver::ParseFaultEntry("/home/rest/job/addWithDetails.xml=redirect=307:http://127.0.0.1:1/gone,times=1",
+                                        &scheduled, &error))
+      << error;
+  server.SetFault(scheduled.path, scheduled.fault);
+  WriteFile(dir / "probe.txt", "probe text\n");
+  WriteFile(dir / "create.js",
+            "var args = app.scriptArgs;\n"
+            "app.SetQuzaraServer(args.getValue('server'));\n"
+            "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
+            "try { app.CreateJob('/Harbour Issue', 'Probe%20note', 'Article', args.getValue('file')); print('created'); }"
+            " catch (e) { print('error ' + e.number + ': ' + e.message); }\n");
+  const auto out = dir / "out.txt";
+  const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "create.js").string(),
+                            "server=" + server.BaseURL(), "file=" + (dir / "probe.txt").string()},
+                           out.string(), true);
+  ASSERT_GT(host, 0);
+  EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
+  const std::string printed = ReadFile(out);
+  EXPECT_NE(printed.find("error 1: The answer that came back sent the request on to another address"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(printed.find("may have"), std::string::npos) << printed;
+  for (const qzserver::StoredJob& job : server.Jobs().All()) EXPECT_NE(job.name, "Probe note") << "nothing was made";
+  server.Stop();
+}
+
 // scripts/run --help says what it does and does nothing else: no build, no
 // server.
 TEST(ScriptsRunTest, HelpPrintsWhatItDoesInsteadOfRunning) {
