@@ -1367,44 +1367,46 @@ TEST(QzhostScriptTest, CheckInRefusesANonTextAndARefusedSetProfileSaysSo) {
 // menu's entries, the user's options) and the changes its set-up makes to
 // them; a second
 // log-in, nothing having changed, stores nothing.
-TEST(QzhostScriptTest, ALogInSavesAPreferenceOnlyWhenItChanges) {
+// A script's log-in and log-out save each preference once per change: the
+// first run saves what it made of nothing once each (the panel's layout, the
+// open panels), the next saves nothing, as nothing changed.
+TEST(QzhostScriptTest, ALogInAndLogOutSaveAPreferenceOnlyWhenItChanges) {
   TempDir dir;
   ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
   ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
-  // With its line per request: what the server received is counted there.
-  const auto serverLog = dir / "server.log";
-  const pid_t server = Spawn({QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", (dir / "port").string(),
-                              "--require-session"},
-                             serverLog.string(), true);
-  StopOnExit stop{server};
-  ASSERT_GT(server, 0);
-  const int port = WaitForPortFile(dir / "port", server);
-  ASSERT_GT(port, 0);
+  qzserver::StandInServer::Options options;
+  options.requireSession = true;
+  qzserver::StandInServer server{options};
+  server.Start();
   WriteFile(dir / "login.js",
             "app.SetQuzaraServer(app.scriptArgs.getValue('server'));\n"
-            "print(app.Login('editor', 'editor-Pass1', 'Tenant A'));\n");
-  const auto saves = [&] {
-    const std::string log = ReadFile(serverLog);
-    size_t count = 0;
-    for (size_t at = log.find("POST /home/rest/clientPreference/save.xml"); at != std::string::npos;
-         at = log.find("POST /home/rest/clientPreference/save.xml", at + 1))
-      ++count;
-    return count;
-  };
-  std::vector<size_t> savedByLogIn;
+            "print(app.Login('editor', 'editor-Pass1', 'Tenant A'));\n"
+            "print(app.Logout());\n");
+  std::vector<std::map<std::string, int>> savedByRun;
   for (int run = 1; run <= 2; ++run) {
-    SCOPED_TRACE("log-in " + std::to_string(run));
-    const size_t before = saves();
+    SCOPED_TRACE("run " + std::to_string(run));
+    server.ClearRequests();
     const auto out = dir / ("out" + std::to_string(run) + ".txt");
     const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "login.js").string(),
-                              "server=http://127.0.0.1:" + std::to_string(port)},
+                              "server=" + server.BaseURL()},
                              out.string(), true);
     ASSERT_GT(host, 0);
     ASSERT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
-    EXPECT_NE(ReadFile(out).find("true\n"), std::string::npos) << ReadFile(out);
-    savedByLogIn.push_back(saves() - before);
+    EXPECT_NE(ReadFile(out).find("true\ntrue\n"), std::string::npos) << ReadFile(out);
+    std::map<std::string, int> saved;
+    for (const auto& request : server.Requests())
+      if (request.path == "/home/rest/clientPreference/save.xml") ++saved[request.FormValue("preferenceName")];
+    savedByRun.push_back(saved);
   }
-  EXPECT_EQ(savedByLogIn, (std::vector<size_t>{11, 0})) << ReadFile(serverLog);
+  const auto text = [](const std::map<std::string, int>& saved) {
+    std::string all;
+    for (const auto& entry : saved) all += entry.first + " x" + std::to_string(entry.second) + "; ";
+    return all;
+  };
+  ASSERT_EQ(savedByRun.size(), 2u);
+  for (const auto& entry : savedByRun[0]) EXPECT_EQ(entry.second, 1) << text(savedByRun[0]);
+  EXPECT_EQ(text(savedByRun[1]), "") << "nothing changed";
+  server.Stop();
 }
 
 }  // namespace
