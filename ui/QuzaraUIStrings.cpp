@@ -655,4 +655,14 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIAddActiveButtonTipKey", "Use the front document as the working file of the new job"},
   };
   for (const auto& entry : kWorkingFileTable) HostStrings::AddTranslation(entry[0], entry[1]);
+
+  // --- what a write left when its answer did not come ---
+  static const char* const kWriteOutcomeTable[][2] = {
+      {"0x1aa100kQZUIPasswordNotChangedMsgKey",
+       "Your password was not changed: the request did not reach the server. Your current password still holds."},
+      {"0x1aa100kQZUIPasswordChangeNotKnownMsgKey",
+       "Whether your password was changed is not known: the server's answer did not come back. Log in next time "
+       "with the new password; if it is refused, your old password still holds."},
+  };
+  for (const auto& entry : kWriteOutcomeTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -358,6 +358,15 @@ int16 QZUIUtils::Logout() {
   return loggedOut;
 }
 
+namespace {
+// What the person's work under way left unsent, for the failure's
+// message ("" when nothing is under way).
+PMString& UnsentWorkNote() {
+  static PMString note;
+  return note;
+}
+}  // namespace
+
 bool16 QZUIUtils::HandleException(const std::exception& failure) {
   const int32 code = CQZMXmlUtils::GetErrorCode(PMString::Verbatim(failure.what()));
   if (code == QZServerCode::kSessionExpired) {
@@ -383,21 +392,21 @@ bool16 QZUIUtils::HandleException(const std::exception& failure) {
         ShowErrorMessage(failure.what());
       Logout();
     }
+  } else if (!UnsentWorkNote().IsEmpty()) {
+    // The cause, then what it left of the person's work in the caller's words.
+    PMString message = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
+    if (message.IsEmpty()) message = PMString::Verbatim(failure.what());
+    message = HostStrings::Translate(message);
+    qzmessage::AppendParagraph(message, UnsentWorkNote());
+    message.SetTranslatable(kFalse);
+    ShowMessageDialog(PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey", PMString::kTranslateDuringCall), message,
+                      kQZUIMessageDialogRsrcID);
   } else {
     ShowErrorMessage(failure.what());
   }
   NotifyCloseDialog(PMString());
   return kFalse;
 }
-
-namespace {
-// What the person's work under way left unsent, for the lost connection's
-// message ("" when nothing is under way).
-PMString& UnsentWorkNote() {
-  static PMString note;
-  return note;
-}
-}  // namespace
 
 QZUIUtils::UnsentWorkScope::UnsentWorkScope(const PMString& note) : previous_(UnsentWorkNote()) {
   UnsentWorkNote() = note;
