@@ -663,6 +663,14 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIPasswordChangeNotKnownMsgKey",
        "Whether your password was changed is not known: the server's answer did not come back. Log in next time "
        "with the new password; if it is refused, your old password still holds."},
+      {"0x1aa100kQZUIWriteListReadAgainMsgKey",
+       "The list is read again from the server, to show whether the change was made."},
+      {"0x1aa100kQZUIWriteNotKnownLoggedOutMsgKey",
+       "Whether the change was made is not known: look at the list once you have logged in again."},
+      {"0x1aa100kQZUIDeleteNotSentMsgKey", "The jobs were not deleted: the request did not reach the server."},
+      {"0x1aa100kQZUIDuplicateNotSentMsgKey", "The jobs were not duplicated: the request did not reach the server."},
+      {"0x1aa100kQZUIRenameNotSentMsgKey",
+       "The working file was not renamed: the request did not reach the server."},
   };
   for (const auto& entry : kWriteOutcomeTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -25,7 +25,7 @@ class CQZUIDuplicateJobDialogController : public CGenericJobDialogController {
   WidgetID ValidateDialogFields(IActiveContext*) override { return kInvalidWidgetID; }
 
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
-    QZUIUtils::RunWithRetry([this] {
+    QZUIUtils::RunWriteWithRetry("0x1aa100kQZUIDuplicateNotSentMsgKey", [this] {
       QZUIUtils::LogInfo("CQZUIDuplicateJobDialogController", "ApplyDialogFields", "");
       InterfacePtr<IJobsPanelController> panel(QueryJobPanelController());
       const K2Vector<PMString> jobs = panel ? panel->GetJobsToDuplicate() : K2Vector<PMString>();
