@@ -671,6 +671,9 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIDuplicateNotSentMsgKey", "The jobs were not duplicated: the request did not reach the server."},
       {"0x1aa100kQZUIRenameNotSentMsgKey",
        "The working file was not renamed: the request did not reach the server."},
+      {"0x1aa100kQZUIMoveToRootNotSentMsgKey",
+       "The jobs were not moved to the top level: the request did not reach the server."},
+      {"0x1aa100kQZUIAssignNotSentMsgKey", "The jobs were not assigned: the request did not reach the server."},
   };
   for (const auto& entry : kWriteOutcomeTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }
