@@ -291,8 +291,7 @@ ErrorCode QZMScriptProvider::Assign(IScriptRequestData* request, IScript* target
       return kCommunicatingError;
     }
     if (now.GetAssignedTo()->GetAssignedToID() != assigneeID) {
-      fFailureWords = QZMScriptWorkflowWords("The job was not assigned: the server did not take the request",
-                                             QZMScriptWorkflowCause(e));
+      fFailureWords = QZMScriptWorkflowWords("The job was not assigned", QZMScriptWorkflowCause(e));
       return kCommunicatingError;
     }
     Info("Assign", Text("The answer was lost; the job read back is assigned"));
@@ -383,9 +382,7 @@ ErrorCode QZMScriptProvider::SetProfile(IScriptRequestData* request, IScript* ta
           AppendBool(request, target, method, kTrue);
           result = kSuccess;
         } else {
-          fFailureWords = QZMScriptWorkflowWords("The job's profile was not changed: the server did not take the "
-                                                 "request",
-                                                 QZMScriptWorkflowCause(e));
+          fFailureWords = QZMScriptWorkflowWords("The job's profile was not changed", QZMScriptWorkflowCause(e));
           result = kProfileNotChangedError;
         }
       }

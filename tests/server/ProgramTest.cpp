@@ -1352,8 +1352,10 @@ TEST(QzhostScriptTest, CheckInRefusesANonTextAndARefusedSetProfileSaysSo) {
   // Read back from the server: the job kept its name and its file, and is
   // still the user's; the editor has no right to change its profile.
   EXPECT_NE(printed.find("held true\n"), std::string::npos) << printed;
+  // The server's own words say why.
   EXPECT_NE(printed.find("profile refused " + std::to_string(0x1A4F3B) +
-                         " The server refused to change the job's profile.\n"),
+                         " The job's profile was not changed (You may not change the profile of job 'Quay at Dusk' "
+                         "in the status Draft).\n"),
             std::string::npos)
       << printed;
   EXPECT_NE(printed.find("profile Image\n"), std::string::npos) << printed;
