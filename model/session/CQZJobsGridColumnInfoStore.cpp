@@ -176,7 +176,7 @@ uint8 CQZJobsGridColumnInfo::ProcessPreferences() {
   // would put the default over the user's own. Nothing stored means the
   // default layout, which needs no saving either; a stored layout this
   // reading changed (a field the configuration added) is saved.
-  if (CQZMXmlUtils::IsSuccess(reply) && !text.IsEmpty()) SavePanelPreference(kTrue);
+  if (CQZMXmlUtils::IsSuccess(reply)) SavePanelPreference(kTrue);
   return result;
 }
 

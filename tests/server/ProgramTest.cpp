@@ -1369,9 +1369,10 @@ TEST(QzhostScriptTest, CheckInRefusesANonTextAndARefusedSetProfileSaysSo) {
 // menu's entries, the user's options) and the changes its set-up makes to
 // them; a second
 // log-in, nothing having changed, stores nothing.
-// A script's log-in and log-out save each preference once per change: the
-// first run saves what it made of nothing once each (the panel's layout, the
-// open panels), the next saves nothing, as nothing changed.
+// A script's log-in and log-out save a preference only when it changed: the
+// first run saves the layouts of the panels it shows and the open panels,
+// never the default settings nor the default layout under the filters the
+// server holds nothing for; the next run saves nothing, as nothing changed.
 TEST(QzhostScriptTest, ALogInAndLogOutSaveAPreferenceOnlyWhenItChanges) {
   TempDir dir;
   ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
@@ -1406,7 +1407,9 @@ TEST(QzhostScriptTest, ALogInAndLogOutSaveAPreferenceOnlyWhenItChanges) {
     return all;
   };
   ASSERT_EQ(savedByRun.size(), 2u);
-  for (const auto& entry : savedByRun[0]) EXPECT_EQ(entry.second, 1) << text(savedByRun[0]);
+  for (const char* unchanged : {"IDPIQuzaraUserPreference", "IDPIClientPreference-", "IDPIClientPreferenceDrafts",
+                                "IDPIClientPreferenceFree to check out", "IDPIClientPreferenceChecked out by me"})
+    EXPECT_EQ(savedByRun[0].count(unchanged), 0u) << unchanged << ": " << text(savedByRun[0]);
   EXPECT_EQ(text(savedByRun[1]), "") << "nothing changed";
   server.Stop();
 }

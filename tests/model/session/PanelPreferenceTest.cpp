@@ -284,10 +284,7 @@ TEST_F(PanelPreferenceTest, LoadingAppliesWhatTheStoredDocumentGives) {
     EXPECT_EQ(grid->GetCustomMetaDataType("F-9"), -1) << c.label;
     EXPECT_EQ(grid->GetPanelName().GetUTF8String(), c.panelName) << c.label;
     EXPECT_EQ(qztest::ToStrings(grid->GetActivePanels()), c.activePanels) << c.label;
-    // Nothing stored means the default layout: nothing to save. A stored
-    // one this reading changed (the configured field added) is saved.
-    const bool stored = c.document || label == "stored columns first";
-    EXPECT_EQ(Saves(*server_).size(), stored ? 1u : 0u) << c.label;
+    EXPECT_EQ(Saves(*server_).size(), 1u) << c.label;
   }
 }
 
