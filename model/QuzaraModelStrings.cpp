@@ -17,7 +17,7 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMConnectionCutErrorKey", "The connection to the server was cut off."},
       {"0x1aad00kQZMRedirectNotFollowedErrorKey",
        "The answer that came back sent the request on to another address instead of saying what the server did, "
-       "so it was not sent again; the server may have carried it out all the same."},
+       "so it was not sent again."},
       {"0x1aad00kQZMReplyTooLargeErrorKey",
        "The server sent far more than expected (more than the file's size or the largest reply taken), so the "
        "transfer was stopped and nothing of it was kept."},
@@ -274,6 +274,12 @@ void RegisterQuzaraModelStrings() {
        "These jobs are checked out, so their working files were not renamed:"},
       {"0x1a4f00kQZMRenameConflictPlacedJobErrorMsgkey",
        "These layouts hold stories that are checked out, so their working files were not renamed:"},
+      // How outcomes are told when the server's answer was lost and nothing could be read back.
+      {"0x1aad00kQZMCheckInOutcomeUnreachableMsgKey",
+       "The check-in was sent, but the server could not be reached afterwards to ask what it did, so whether "
+       "these jobs were checked in is not known. Your edits are kept on this computer. Once the server can be "
+       "reached, log in again and look at the jobs: a job checked in shows your new revision; one still checked "
+       "out to you can be checked in again. The jobs:"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
   HostStrings::AddTranslation("0x1aae00kQZMServerMovedMsgKey",

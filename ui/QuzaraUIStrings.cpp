@@ -672,4 +672,25 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIAddActiveButtonTipKey", "Use the front document as the working file of the new job"},
   };
   for (const auto& entry : kWorkingFileTable) HostStrings::AddTranslation(entry[0], entry[1]);
+
+  // --- what a write left when its answer did not come ---
+  static const char* const kWriteOutcomeTable[][2] = {
+      {"0x1aa100kQZUIPasswordNotChangedMsgKey",
+       "Your password was not changed: the request did not reach the server. Your current password still holds."},
+      {"0x1aa100kQZUIPasswordChangeNotKnownMsgKey",
+       "Whether your password was changed is not known: the server's answer did not come back. Log in next time "
+       "with the new password; if it is refused, your old password still holds."},
+      {"0x1aa100kQZUIWriteListReadAgainMsgKey",
+       "The list is read again from the server, to show whether the change was made."},
+      {"0x1aa100kQZUIWriteNotKnownLoggedOutMsgKey",
+       "Whether the change was made is not known: look at the list once you have logged in again."},
+      {"0x1aa100kQZUIDeleteNotSentMsgKey", "The jobs were not deleted: the request did not reach the server."},
+      {"0x1aa100kQZUIDuplicateNotSentMsgKey", "The jobs were not duplicated: the request did not reach the server."},
+      {"0x1aa100kQZUIRenameNotSentMsgKey",
+       "The working file was not renamed: the request did not reach the server."},
+      {"0x1aa100kQZUIMoveToRootNotSentMsgKey",
+       "The jobs were not moved to the top level: the request did not reach the server."},
+      {"0x1aa100kQZUIAssignNotSentMsgKey", "The jobs were not assigned: the request did not reach the server."},
+  };
+  for (const auto& entry : kWriteOutcomeTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

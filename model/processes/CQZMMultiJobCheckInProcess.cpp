@@ -18,6 +18,7 @@
 #include "QZMID.h"
 #include "QZMProcessIDs.h"
 #include "QZProcessBudget.h"
+#include "QZServerCodes.h"
 #include "QuzaraException.h"
 #include "UtilsBoss.h"
 
@@ -181,8 +182,16 @@ void CQZMMultiJobCheckInProcess::Failed(const CQZJobTO& job, const char* method,
   // the next one when this one's outcome is not known).
   if (outcome.unreachable || QZProcessBudget::CurrentSpent()) {
     fFailedOutcomeUnknown = outcome.unknown;
-    const PMString line = qzcheckin::FailureLine(job, HostStrings::Translate(outcome.reason));
     InterfacePtr<IQZUtils> utils(Utils());
+    if (outcome.unknown && outcome.serverGone) {
+      // This job's fate was told as not known already: the list ends with
+      // the server out of reach, naming only the jobs never sent, and the
+      // job is not named again as one that failed.
+      const PMString gone("0x1a4f00kCouldNotConnectToServerErrorKey", PMString::kTranslateDuringCall);
+      throw QuzaraException(
+          (utils ? utils->GetErrorResponse(gone, CodeOf(QZServerCode::kUnreachable)) : gone).GetUTF8String());
+    }
+    const PMString line = qzcheckin::FailureLine(job, HostStrings::Translate(outcome.reason));
     throw QuzaraException((utils ? utils->GetErrorResponse(line, -1) : line).GetUTF8String());
   }
   fFailureLines.push_back(qzcheckin::FailureLine(job, outcome.reason));

@@ -7,6 +7,7 @@
 #include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
 #include "IQZJobsModel.h"
+#include "IQZServerFacade.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
@@ -14,7 +15,6 @@
 #include "QZProcessBudget.h"
 #include "QZLostUpload.h"
 #include "QZReadBack.h"
-#include "QZServerCodes.h"
 #include "QZServerReply.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "QuzaraException.h"
@@ -25,6 +25,17 @@ namespace {
 
 constexpr const char* kClass = "QZCheckInOutcome";
 constexpr const char* kOutcomeLostKey = "0x1aad00kQZMCheckInOutcomeLostMsgKey";
+// The read-back found the server out of reach: the person is logged out, so
+// what to do is to look once the server is back, not to refresh now.
+constexpr const char* kOutcomeUnreachableKey = "0x1aad00kQZMCheckInOutcomeUnreachableMsgKey";
+
+// Whether the transport found the server out of reach: the facade's own
+// state, set once by whatever request could not connect, not a code read
+// back out of an error's text.
+bool ServerOutOfReach() {
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  return facade && !facade->IsConnected();
+}
 
 }  // namespace
 
@@ -71,7 +82,7 @@ Outcome Settle(IQZJobsModel* model, const PMString& jobID, const CQZJobTO* sent,
     // not be reached is out of reach for the rest of a list too.
     ModelLogInfo(kClass, "CheckIn", PMString("The check-in of ") + jobID + " was not sent");
     outcome.reason = reasonOf(e);
-    outcome.unreachable = CQZMXmlUtils::GetErrorCode(PMString(e.what())) == QZServerCode::kUnreachable;
+    outcome.unreachable = outcome.serverGone = ServerOutOfReach();
     return outcome;
   } catch (const std::exception& e) {
     exchangeFailed = true;
@@ -103,20 +114,25 @@ Outcome Settle(IQZJobsModel* model, const PMString& jobID, const CQZJobTO* sent,
     // Neither the reply nor the job's state says what the server did: it may
     // have committed the check-in, so "not checked in" would be a guess.
     ModelLogError(kClass, "CheckIn", PMString("Not known whether the server checked in ") + jobID);
-    outcome.unreachable = exchangeFailed;
+    // A server gone out of reach ends a list; one that answered the
+    // read-back with something unreadable does not.
+    const bool outOfReach = ServerOutOfReach();
+    const char* key = outOfReach ? kOutcomeUnreachableKey : kOutcomeLostKey;
+    outcome.unreachable = exchangeFailed || outOfReach;
+    outcome.serverGone = outOfReach;
     outcome.unknown = true;
-    if (outcome.reason.IsEmpty()) outcome.reason = PMString(kOutcomeLostKey);
+    if (outcome.reason.IsEmpty()) outcome.reason = PMString(key);
     PMString name = jobID;
     if (model) {
       const std::unique_ptr<CQZJobTO> known(IQZJobsModel::Known(model->FindJob(jobID)));
       if (known && !known->GetJobName().IsEmpty()) name = known->GetJobName();
     }
     // The job with what cut the exchange off, when it was the transport.
-    if (exchangeFailed && outcome.reason != PMString(kOutcomeLostKey)) {
+    if (exchangeFailed && outcome.reason != PMString(key)) {
       name.Append(": ");
       name.Append(HostStrings::Translate(outcome.reason));
     }
-    qzjobs::ReportNotKnownYet(name, kOutcomeLostKey);
+    qzjobs::ReportNotKnownYet(name, key);
     return outcome;
   }
   // After a time-out the server may still apply the check-in: a job still

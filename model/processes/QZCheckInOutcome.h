@@ -30,6 +30,8 @@ struct Outcome {
   // committed), or no connection could be made for the request (not sent:
   // `unknown` stays unset, the job is as it was).
   bool unreachable = false;
+  // The transport found the server out of reach (the session is over).
+  bool serverGone = false;
   // Whether the server checks the job in is not known: it did not answer in
   // time and still held the job when last asked, or neither its reply nor
   // the job's state read back says. The user has been told so; callers report

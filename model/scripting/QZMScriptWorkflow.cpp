@@ -6,8 +6,10 @@
 
 #include "CIdleTaskThread.h"
 #include "CQZJobTO.h"
+#include "CQZMXmlUtils.h"
 #include "IQZJobsModel.h"
 #include "IQZMProcessTask.h"
+#include "IQZServerFacade.h"
 #include "QZMID.h"
 #include "QZWorkspaceData.h"
 #include "ISession.h"
@@ -18,6 +20,7 @@
 #include "QZMScriptIDs.h"
 #include "QZMScriptManager.h"
 #include "QZMScriptProvider.h"
+#include "QZServerReply.h"
 #include "QZServices.h"
 
 using namespace qzscript;
@@ -36,6 +39,50 @@ void QZMScriptWorkflowWaitForCheckIn(IQZUtils& utils, const PMString& jobID) {
   const bool ended = HostMainLoop::RunUntil(
       [&] { return !utils.IsCheckinInProcess(jobID) && !IsModelProcessQueued(); }, kQZMScriptWorkflowCheckInMs);
   if (!ended) ModelLogError("QZMScriptProvider", "CheckIn", "The check-in still runs; the script goes on without it");
+}
+
+// What cut a write's exchange off, in the person's words: the transport's
+// or a gateway's reason the failure names ("" when it names none).
+PMString QZMScriptWorkflowCause(const std::exception& failure) {
+  PMString cause = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
+  if (!cause.IsEmpty()) cause = HostStrings::Translate(cause);
+  cause.SetTranslatable(kFalse);
+  return cause;
+}
+
+// Whether the transport found the server out of reach (the session is over).
+bool QZMScriptWorkflowServerGone() {
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  return facade && !facade->IsConnected();
+}
+
+// `lead`, then the cause when there is one, as one sentence; `after` follows.
+PMString QZMScriptWorkflowWords(const char* lead, const PMString& cause, const char* after = "") {
+  std::string words(lead);
+  std::string why = cause.GetUTF8String();
+  while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
+  if (!why.empty()) words += " (" + why + ")";
+  words += ".";
+  words += after;
+  return PMString::Verbatim(words);
+}
+
+// The job as the server holds it now, read after a write whose reply was
+// lost; false when it cannot be read. The workspace's record takes it, so
+// that the job's next check-in starts from what the server holds (an
+// assignment the server made is not sent back as the old assignee).
+bool QZMScriptWorkflowReadBack(IQZUtils& utils, const PMString& jobID, CQZJobTO& now) {
+  try {
+    const K2Vector<CQZJobTO> read = utils.GetJobDetails(K2Vector<PMString>{jobID});
+    if (read.empty() || read[0].GetJobID() != jobID) return false;
+    now = read[0];
+  } catch (const std::exception& e) {
+    ModelLogError("QZMScriptProvider", "ReadBack", PMString::Verbatim(e.what()));
+    return false;
+  }
+  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (model) model->UpdateJobs(K2Vector<CQZJobTO>{now});
+  return true;
 }
 }  // namespace
 
@@ -149,9 +196,21 @@ ErrorCode QZMScriptProvider::ExportWorkingFile(IScriptRequestData* request, IScr
   // is not there is the script's error, not a quiet "false".
   std::error_code missing;
   if (file.IsEmpty() || !std::filesystem::is_directory(file.GetPath(), missing)) return kFolderNotFoundError;
-  if (!utils->DownloadJob(jobID, file.GetPathString(), kTrue)) {
+  try {
+    if (!utils->DownloadJob(jobID, file.GetPathString(), kTrue)) {
+      const ErrorCode code = GetErrorResponse();
+      if (code != kSuccess && code != kFailure) return code;
+      fFailureWords = QZMScriptWorkflowWords("The working file was not downloaded", PMString());
+      return kJobNotExportableError;
+    }
+  } catch (const std::exception& e) {
+    // The server's answer (its words for a refusal, a missing file's) or
+    // what cut the download off: the script reads why, with the code the
+    // cause has (a file not there, a server away).
     const ErrorCode code = GetErrorResponse();
-    return code == kSuccess ? kFailure : code;
+    fFailureWords = QZMScriptWorkflowWords("The working file was not downloaded", QZMScriptWorkflowCause(e));
+    ModelLogError(ClassName(), "ExportWorkingFile", PMString::Verbatim(e.what()));
+    return code == kFailure || code == kSuccess ? kJobNotExportableError : code;
   }
   AppendBool(request, target, method, kTrue);
   return kSuccess;
@@ -214,7 +273,30 @@ ErrorCode QZMScriptProvider::Assign(IScriptRequestData* request, IScript* target
   const ErrorCode code = GetAssigneeID(jobID, name, isGroup, assigneeID);
   if (code != kSuccess) return code;
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
-  AppendBool(request, target, method, utils->AssignJob(jobID, assigneeID));
+  try {
+    AppendBool(request, target, method, utils->AssignJob(jobID, assigneeID));
+  } catch (const QZNotSentException& e) {
+    // Nothing reached the server: the job is assigned as it was.
+    fFailureWords = QZMScriptWorkflowWords("The job was not assigned: the request did not reach the server",
+                                           QZMScriptWorkflowCause(e));
+    return QZMScriptWorkflowServerGone() ? kLostConnectionError : kCommunicatingError;
+  } catch (const std::exception& e) {
+    // The reply was lost: the server's record says whether it assigned.
+    CQZJobTO now;
+    if (!QZMScriptWorkflowReadBack(*utils, jobID, now)) {
+      fFailureWords = QZMScriptWorkflowWords(
+          "Whether the server assigned the job is not known: its answer was lost and the job could not be read "
+          "back",
+          QZMScriptWorkflowCause(e), " Read the job's assignee again once the server answers.");
+      return kCommunicatingError;
+    }
+    if (now.GetAssignedTo()->GetAssignedToID() != assigneeID) {
+      fFailureWords = QZMScriptWorkflowWords("The job was not assigned", QZMScriptWorkflowCause(e));
+      return kCommunicatingError;
+    }
+    Info("Assign", Text("The answer was lost; the job read back is assigned"));
+    AppendBool(request, target, method, kTrue);
+  }
   Debug("Assign", Text("Success"));
   return kSuccess;
 }
@@ -275,14 +357,34 @@ ErrorCode QZMScriptProvider::SetProfile(IScriptRequestData* request, IScript* ta
     if (profileID.IsEmpty()) {
       result = kSetProfileError;
     } else {
+      const PMString jobID = GetScriptObjectJobID(target);
       try {
-        AppendBool(request, target, method, utils->SetProfile(GetScriptObjectJobID(target), profileID));
+        AppendBool(request, target, method, utils->SetProfile(jobID, profileID));
         result = kSuccess;
+      } catch (const QZNotSentException& e) {
+        // Nothing reached the server: no refusal, the profile is as it was.
+        // A lost connection keeps its own code.
+        fFailureWords = QZMScriptWorkflowWords("The job's profile was not changed: the request did not reach the "
+                                               "server",
+                                               QZMScriptWorkflowCause(e));
+        result = QZMScriptWorkflowServerGone() ? kLostConnectionError : kCommunicatingError;
       } catch (const std::exception& e) {
-        // A lost connection keeps its own code; the server's refusal (no
-        // right in the job's status, say) is the profile left unchanged.
-        result = MapException(e, "SetProfile", false);
-        if (result == kFailure) result = kProfileNotChangedError;
+        // The reply was lost: the server's record says what it holds.
+        CQZJobTO now;
+        if (!QZMScriptWorkflowReadBack(*utils, jobID, now)) {
+          fFailureWords = QZMScriptWorkflowWords(
+              "Whether the server changed the job's profile is not known: its answer was lost and the job could "
+              "not be read back",
+              QZMScriptWorkflowCause(e), " Read the job's profile again once the server answers.");
+          result = kCommunicatingError;
+        } else if (now.GetDNARefID() == profileID) {
+          Info("SetProfile", Text("The answer was lost; the job read back has the profile"));
+          AppendBool(request, target, method, kTrue);
+          result = kSuccess;
+        } else {
+          fFailureWords = QZMScriptWorkflowWords("The job's profile was not changed", QZMScriptWorkflowCause(e));
+          result = kProfileNotChangedError;
+        }
       }
     }
   }

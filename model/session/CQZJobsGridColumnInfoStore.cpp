@@ -173,7 +173,9 @@ uint8 CQZJobsGridColumnInfo::ProcessPreferences() {
   }
   AddMissingCustomMetaDataColumns(fields);
   // A refused read says nothing of what is stored: writing the layout now
-  // would put the default over the user's own.
+  // would put the default over the user's own. Nothing stored means the
+  // default layout, which needs no saving either; a stored layout this
+  // reading changed (a field the configuration added) is saved.
   if (CQZMXmlUtils::IsSuccess(reply)) SavePanelPreference(kTrue);
   return result;
 }
@@ -241,6 +243,14 @@ void CQZJobsGridColumnInfo::ResetPreferences() {
     filterNames = filters->GetFilterNames(kFalse);
   for (const PMString& name : filterNames) {
     SetPanelName(name);
+    // A name the server holds nothing under already means the default
+    // layout: only a layout it holds is written over. What it holds is read
+    // first where this session has not read it.
+    const PMString preference = PanelPreferenceName(name);
+    if (QZClientPreferences::IsLoggedIn() && !QZClientPreferences::KnownHeld(preference))
+      QZClientPreferences::Get(ClassName(), "ResetPreferences", preference);
+    const std::optional<std::string> held = QZClientPreferences::KnownHeld(preference);
+    if (held && held->empty()) continue;
     SavePanelPreference(kTrue);
   }
   fPanelName = panelName;
@@ -250,6 +260,10 @@ void CQZJobsGridColumnInfo::ResetPreferences() {
 void CQZJobsGridColumnInfo::SavePreferenceAndUserWorkspace() {
   if (!QZClientPreferences::IsLoggedIn()) return;
   const std::string docks = QZWorkspaceDocks::ExtractFilterPanelDocks(GetUserWorkspaceText().GetUTF8String());
+  // Sent at every log-out: what the server holds is read first where this
+  // session has not, so the panels as they were last time are not sent again.
+  if (!QZClientPreferences::KnownHeld(kUserWorkspacePreference))
+    QZClientPreferences::Get(ClassName(), "SavePreferenceAndUserWorkspace", kUserWorkspacePreference);
   QZClientPreferences::SaveUnlessHeld(ClassName(), "SavePreferenceAndUserWorkspace", kUserWorkspacePreference,
                                       FileUtils::PMStringToURL(PMString(docks)));
 }

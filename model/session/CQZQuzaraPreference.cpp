@@ -106,8 +106,26 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
 
   void SavePreferences() override {
     if (!QZClientPreferences::IsLoggedIn()) return;
-    const std::string reply = QZClientPreferences::Save(ClassName(), "SavePreferences", kPreferenceName,
-                                                        FileUtils::PMStringToURL(Document()));
+    SaveIfChanged(false);
+  }
+
+  // Saves the preferences unless the server holds them already (or, with
+  // `defaults`, holds nothing: its nothing means the defaults): a log-in or
+  // a dialog closed unchanged sends nothing. The refresh timer follows the
+  // preferences the server holds.
+  void SaveIfChanged(bool defaults) {
+    const PMString encoded = FileUtils::PMStringToURL(Document());
+    // The defaults are written only over preferences the server holds: what
+    // it holds is read first where this session has not read it.
+    if (defaults && !QZClientPreferences::KnownHeld(kPreferenceName))
+      QZClientPreferences::Get(ClassName(), "ResetPreferences", kPreferenceName);
+    const std::optional<std::string> held = QZClientPreferences::KnownHeld(kPreferenceName);
+    if (held && (*held == encoded.GetUTF8String() || (defaults && held->empty()))) {
+      ModelLogDebug(ClassName(), "SavePreferences", PMString(" - the server holds these already"));
+      SetAutoRefreshTimer(kTrue);
+      return;
+    }
+    const std::string reply = QZClientPreferences::Save(ClassName(), "SavePreferences", kPreferenceName, encoded);
     if (CQZMXmlUtils::IsSuccess(PMString(reply))) SetAutoRefreshTimer(kTrue);
   }
 
@@ -133,7 +151,7 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
     fTextFramePasteBehaviour = 0;
     fExcludeFileExtensions.clear();
     fFileLocations.clear();
-    SavePreferences();
+    if (QZClientPreferences::IsLoggedIn()) SaveIfChanged(true);
   }
 
   void SetLaunchDocumentPanel(bool16 launch) override { fLaunchDocumentPanel = launch; }

@@ -142,6 +142,13 @@ bool SaveUnlessHeld(const PMString& className, const char* method, const PMStrin
   return true;
 }
 
+std::optional<std::string> KnownHeld(const PMString& preferenceName) {
+  const std::map<std::string, std::string>& held = HeldNow();
+  const auto known = held.find(preferenceName.GetUTF8String());
+  if (known == held.end()) return std::nullopt;
+  return known->second;
+}
+
 PMString StoredDocument(const std::string& reply) {
   if (reply.empty()) return PMString();
   PMString text = CQZMXmlUtils::GetXMLElementContent(PMString(reply), "string");

@@ -3,6 +3,9 @@
 // saved with a POST and read back with a GET. The document travels as a form
 // value, URL-encoded, so whatever it holds ("&", "+", "%", "<") is stored
 // and read back whole.
+#include <optional>
+#include <string>
+
 #include "IIDXMLDOMNode.h"
 #include "PMString.h"
 
@@ -26,6 +29,11 @@ std::string Get(const PMString& className, const char* method, const PMString& p
 // True when the document was sent.
 bool SaveUnlessHeld(const PMString& className, const char* method, const PMString& preferenceName,
                     const PMString& encodedDocument);
+
+// What this session knows the server holds under the name: the encoded
+// document last read there or saved there ("" for nothing), or no value
+// when that is not known.
+std::optional<std::string> KnownHeld(const PMString& preferenceName);
 
 // The stored document of a get reply: the text of its "string" element.
 PMString StoredDocument(const std::string& reply);

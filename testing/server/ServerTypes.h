@@ -122,7 +122,8 @@ struct Fault {
   bool goAway = false;       // the server goes away as this request comes: it stops listening, this
                              // request and every later one (and any held) are cut without a reply
                              // (with stallAfter, this one's reply begins and is cut there), replies
-                             // already on the way finish; Stop and Start bring it back
+                             // already on the way finish; Stop and Start bring it back. With acted,
+                             // the route runs and commits first (a server that acted, then died)
   int applyLate = -1;        // >= 1 with status: the status answers at once and the route runs, its
                              // own reply dropped, just before the server serves the applyLate-th
                              // request after this one (a frozen server behind a gateway that gave up)
@@ -139,7 +140,7 @@ struct Fault {
   std::vector<std::pair<std::string, std::string>> rewrites{};  // the route runs; each first text of its
                              // reply becomes the second (a reply that names what it should not)
   std::string location{};    // non-empty with a status: the reply's Location header (a redirect)
-  bool acted = false;        // with a status: the route runs and commits first, its own reply dropped
+  bool acted = false;        // with a status (or goAway): the route runs and commits first, its own reply dropped
                              // for the status (a server that acted, then a gateway or a redirect
                              // answered in its place)
 };

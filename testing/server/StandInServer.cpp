@@ -737,6 +737,13 @@ void StandInServer::Impl::Serve(const httplib::Request& in, httplib::Response& o
     std::lock_guard<std::mutex> lock(stopMutex);
     if (!stopping) {
       faulted = TakeFault(request.path, &fault);
+      // A server that carried the request out and went away before its
+      // reply left: the route commits, then nothing more is answered.
+      if (faulted && fault.goAway && fault.acted) {
+        Response dropped;
+        Route(request, dropped);
+        if (options.afterWrite && request.method != "GET" && request.method != "HEAD") options.afterWrite();
+      }
       // Gone from this request on: whatever comes later, on a connection kept
       // alive or accepted just before, finds nobody, as it would after Stop.
       if (faulted && fault.goAway) stopping = true;

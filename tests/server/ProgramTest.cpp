@@ -1269,6 +1269,44 @@ TEST(QzhostScriptTest, ATenantSwitchWaitsForTheCreationsUpload) {
   server.Stop();
 }
 
+// A creation answered with a redirect in the server's place that the server
+// never acted on: the job read back is not there, and the script is told the
+// creation failed with the redirect as its cause, never that the server may
+// have made the job all the same.
+TEST(QzhostScriptTest, ACreationRedirectedThatTheServerNeverMadeIsNotToldAsPerhapsMade) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
+  qzserver::StandInServer server{qzserver::StandInServer::Options()};
+  server.Start();
+  qzserver::ScheduledFault scheduled;
+  std::string error;
+  ASSERT_TRUE(qzserver::ParseFaultEntry("/home/rest/job/addWithDetails.xml=redirect=307:http://127.0.0.1:1/gone,times=1",
+                                        &scheduled, &error))
+      << error;
+  server.SetFault(scheduled.path, scheduled.fault);
+  WriteFile(dir / "probe.txt", "probe text\n");
+  WriteFile(dir / "create.js",
+            "var args = app.scriptArgs;\n"
+            "app.SetQuzaraServer(args.getValue('server'));\n"
+            "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
+            "try { app.CreateJob('/Harbour Issue', 'Probe%20note', 'Article', args.getValue('file')); print('created'); }"
+            " catch (e) { print('error ' + e.number + ': ' + e.message); }\n");
+  const auto out = dir / "out.txt";
+  const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "create.js").string(),
+                            "server=" + server.BaseURL(), "file=" + (dir / "probe.txt").string()},
+                           out.string(), true);
+  ASSERT_GT(host, 0);
+  EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
+  const std::string printed = ReadFile(out);
+  EXPECT_NE(printed.find("error 1: The answer that came back sent the request on to another address"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(printed.find("may have"), std::string::npos) << printed;
+  for (const qzserver::StoredJob& job : server.Jobs().All()) EXPECT_NE(job.name, "Probe note") << "nothing was made";
+  server.Stop();
+}
+
 // scripts/run --help says what it does and does nothing else: no build, no
 // server.
 TEST(ScriptsRunTest, HelpPrintsWhatItDoesInsteadOfRunning) {
@@ -1446,8 +1484,10 @@ TEST(QzhostScriptTest, CheckInRefusesANonTextAndARefusedSetProfileSaysSo) {
   // Read back from the server: the job kept its name and its file, and is
   // still the user's; the editor has no right to change its profile.
   EXPECT_NE(printed.find("held true\n"), std::string::npos) << printed;
+  // The server's own words say why.
   EXPECT_NE(printed.find("profile refused " + std::to_string(0x1A4F3B) +
-                         " The server refused to change the job's profile.\n"),
+                         " The job's profile was not changed (You may not change the profile of job 'Quay at Dusk' "
+                         "in the status Draft).\n"),
             std::string::npos)
       << printed;
   EXPECT_NE(printed.find("profile Image\n"), std::string::npos) << printed;
@@ -1461,44 +1501,49 @@ TEST(QzhostScriptTest, CheckInRefusesANonTextAndARefusedSetProfileSaysSo) {
 // menu's entries, the user's options) and the changes its set-up makes to
 // them; a second
 // log-in, nothing having changed, stores nothing.
-TEST(QzhostScriptTest, ALogInSavesAPreferenceOnlyWhenItChanges) {
+// A script's log-in and log-out save a preference only when it changed: the
+// first run saves the layouts of the panels it shows and the open panels,
+// never the default settings nor the default layout under the filters the
+// server holds nothing for; the next run saves nothing, as nothing changed.
+TEST(QzhostScriptTest, ALogInAndLogOutSaveAPreferenceOnlyWhenItChanges) {
   TempDir dir;
   ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
   ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
-  // With its line per request: what the server received is counted there.
-  const auto serverLog = dir / "server.log";
-  const pid_t server = Spawn({QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", (dir / "port").string(),
-                              "--require-session"},
-                             serverLog.string(), true);
-  StopOnExit stop{server};
-  ASSERT_GT(server, 0);
-  const int port = WaitForPortFile(dir / "port", server);
-  ASSERT_GT(port, 0);
+  qzserver::StandInServer::Options options;
+  options.requireSession = true;
+  qzserver::StandInServer server{options};
+  server.Start();
   WriteFile(dir / "login.js",
             "app.SetQuzaraServer(app.scriptArgs.getValue('server'));\n"
-            "print(app.Login('editor', 'editor-Pass1', 'Tenant A'));\n");
-  const auto saves = [&] {
-    const std::string log = ReadFile(serverLog);
-    size_t count = 0;
-    for (size_t at = log.find("POST /home/rest/clientPreference/save.xml"); at != std::string::npos;
-         at = log.find("POST /home/rest/clientPreference/save.xml", at + 1))
-      ++count;
-    return count;
-  };
-  std::vector<size_t> savedByLogIn;
+            "print(app.Login('editor', 'editor-Pass1', 'Tenant A'));\n"
+            "print(app.Logout());\n");
+  std::vector<std::map<std::string, int>> savedByRun;
   for (int run = 1; run <= 2; ++run) {
-    SCOPED_TRACE("log-in " + std::to_string(run));
-    const size_t before = saves();
+    SCOPED_TRACE("run " + std::to_string(run));
+    server.ClearRequests();
     const auto out = dir / ("out" + std::to_string(run) + ".txt");
     const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "login.js").string(),
-                              "server=http://127.0.0.1:" + std::to_string(port)},
+                              "server=" + server.BaseURL()},
                              out.string(), true);
     ASSERT_GT(host, 0);
     ASSERT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
-    EXPECT_NE(ReadFile(out).find("true\n"), std::string::npos) << ReadFile(out);
-    savedByLogIn.push_back(saves() - before);
+    EXPECT_NE(ReadFile(out).find("true\ntrue\n"), std::string::npos) << ReadFile(out);
+    std::map<std::string, int> saved;
+    for (const auto& request : server.Requests())
+      if (request.path == "/home/rest/clientPreference/save.xml") ++saved[request.FormValue("preferenceName")];
+    savedByRun.push_back(saved);
   }
-  EXPECT_EQ(savedByLogIn, (std::vector<size_t>{11, 0})) << ReadFile(serverLog);
+  const auto text = [](const std::map<std::string, int>& saved) {
+    std::string all;
+    for (const auto& entry : saved) all += entry.first + " x" + std::to_string(entry.second) + "; ";
+    return all;
+  };
+  ASSERT_EQ(savedByRun.size(), 2u);
+  for (const char* unchanged : {"IDPIQuzaraUserPreference", "IDPIClientPreference-", "IDPIClientPreferenceDrafts",
+                                "IDPIClientPreferenceFree to check out", "IDPIClientPreferenceChecked out by me"})
+    EXPECT_EQ(savedByRun[0].count(unchanged), 0u) << unchanged << ": " << text(savedByRun[0]);
+  EXPECT_EQ(text(savedByRun[1]), "") << "nothing changed";
+  server.Stop();
 }
 
 }  // namespace

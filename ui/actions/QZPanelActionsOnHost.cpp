@@ -12,6 +12,7 @@
 #include "InterfacePtr.h"
 #include "QZLayoutUpdates.h"
 #include "QZPanelActions.h"
+#include "QZUIUtils.h"
 #include "QZServices.h"
 #include "QZUIActionHandlers.h"
 #include "QZUIID.h"
@@ -72,7 +73,12 @@ class HostPanelActions : public QZPanelActions {
     return utils_ && utils_->CanMarkForDeletion(statusID) != kFalse;
   }
   bool HasJobsController() override { return controller_ != nullptr; }
-  void MoveToRoot(const K2Vector<PMString>& jobIDs) override { (void)controller_->MoveToRoot(jobIDs); }
+  void MoveToRoot(const K2Vector<PMString>& jobIDs) override {
+    // A move whose answer is lost is told with what it left, and the list
+    // read again shows where the server holds the jobs.
+    QZUIUtils::RunWriteWithRetry("0x1aa100kQZUIMoveToRootNotSentMsgKey",
+                                 [&] { (void)controller_->MoveToRoot(jobIDs); });
+  }
   bool CanRefreshAll() override { return CJobsPanelUtils::CanRefreshAll() != kFalse; }
   int64 LastResultTime() override { return CJobsPanelUtils::GetLastResultTime(); }
   void UpdatePlacedItemsForAllOpenDocuments() override {

@@ -25,7 +25,7 @@ class CQZUIDuplicateJobDialogController : public CGenericJobDialogController {
   WidgetID ValidateDialogFields(IActiveContext*) override { return kInvalidWidgetID; }
 
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
-    QZUIUtils::RunWithRetry([this] {
+    QZUIUtils::RunWriteWithRetry("0x1aa100kQZUIDuplicateNotSentMsgKey", [this] {
       QZUIUtils::LogInfo("CQZUIDuplicateJobDialogController", "ApplyDialogFields", "");
       InterfacePtr<IJobsPanelController> panel(QueryJobPanelController());
       const K2Vector<PMString> jobs = panel ? panel->GetJobsToDuplicate() : K2Vector<PMString>();
@@ -70,7 +70,10 @@ class CQZUIDuplicateJobDialogObserver : public CDialogObserver {
     InterfacePtr<IJobsPanelController> panel(owner, IID_IJOBSPANELCONTROLLER);
     if (!panel) return;
     InterfacePtr<IQZJobsController> controller(owner, IID_IQZJOBSCONTROLLER);
-    CJobsUIUtils::DuplicateJobs(panel->GetSelectedJobs(0, 1), 0, PMString(), controller);
+    const K2Vector<PMString> jobs = panel->GetSelectedJobs(0, 1);
+    // Told as the OK button's duplicate is, whatever the answer came to.
+    QZUIUtils::RunWriteWithRetry("0x1aa100kQZUIDuplicateNotSentMsgKey",
+                                 [&] { CJobsUIUtils::DuplicateJobs(jobs, 0, PMString(), controller); });
     CloseDialog(kFalse);
   }
 };

@@ -48,7 +48,7 @@ class CQZUIRenameWorkingFileDialogController : public CGenericJobDialogControlle
 
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
     // A failure that renewed the session runs the rename once more.
-    QZUIUtils::RunWithRetry([this] {
+    QZUIUtils::RunWriteWithRetry("0x1aa100kQZUIRenameNotSentMsgKey", [this] {
       InterfacePtr<IJobsPanelController> panel(QueryJobPanelController());
       InterfacePtr<IQZJobsController> controller(QueryJobController());
       InterfacePtr<IQZJobsModel> model(QueryJobModel());

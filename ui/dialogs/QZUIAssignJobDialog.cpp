@@ -56,7 +56,7 @@ class QZUIAssignJobDialogController : public CGenericJobDialogController {
   }
 
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
-    QZUIUtils::RunWithRetry([this] {
+    QZUIUtils::RunWriteWithRetry("0x1aa100kQZUIAssignNotSentMsgKey", [this] {
       QZUIUtils::LogInfo("QZUIAssignJobDialogController", "ApplyDialogFields", "");
       IControlView* dropDown = FindWidget(kQZUIAssignToDropDownWidgetID);
       InterfacePtr<IJobsPanelController> panel(QueryJobPanelController());

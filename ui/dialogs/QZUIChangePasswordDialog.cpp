@@ -14,6 +14,7 @@
 #include "QZMID.h"
 #include "QZUIID.h"
 #include "QZUIPasswordRule.h"
+#include "QZServerReply.h"
 #include "QZUIUtils.h"
 #include "UtilsBoss.h"
 
@@ -55,6 +56,14 @@ class QZUIChangePasswordDialogController : public CDialogController {
         ProcessResponse();
         break;
       } catch (const std::exception& failure) {
+        // What the failure left of the change is told with its cause: a
+        // request that never reached the server changed nothing; any other
+        // may have changed the password before its answer was lost.
+        const bool unsent = dynamic_cast<const QZNotSentException*>(&failure) != nullptr;
+        PMString left = HostStrings::Translate(
+            unsent ? "0x1aa100kQZUIPasswordNotChangedMsgKey" : "0x1aa100kQZUIPasswordChangeNotKnownMsgKey");
+        left.SetTranslatable(kFalse);
+        const QZUIUtils::UnsentWorkScope note(left);
         if (!QZUIUtils::HandleExceptionOnce(failure, attempt)) break;
       }
     }

@@ -39,7 +39,7 @@ class QZUIDeleteJobDialogController : public CGenericJobDialogController {
   WidgetID ValidateDialogFields(IActiveContext*) override { return kInvalidWidgetID; }
 
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
-    QZUIUtils::RunWithRetry([this] {
+    QZUIUtils::RunWriteWithRetry("0x1aa100kQZUIDeleteNotSentMsgKey", [this] {
       QZUIUtils::LogInfo("QZUIDeleteJobDialogController", "ApplyDialogFields", "");
       InterfacePtr<IJobsPanelController> panel(QueryJobPanelController());
       if (!panel) return;

@@ -260,6 +260,11 @@ class QZUIUtils {
   // its renewal is not offered for renewal in a loop. True when a run
   // finished.
   static bool16 RunWithRetry(const std::function<void()>& operation);
+  // RunWithRetry for a write of the window. A failure is told with what it
+  // left: `notSentKey`'s words when the request never reached the server;
+  // otherwise the list is read again, so that it shows what the server
+  // holds whether the write was made or not, and the person is told so.
+  static bool16 RunWriteWithRetry(const char* notSentKey, const std::function<void()>& operation);
   // The same rule for a handler that keeps its own retry loop: `attempt` is
   // the number of runs that failed before this one (0 on the first). True
   // when the caller is to run its operation again; a failure after a renewal

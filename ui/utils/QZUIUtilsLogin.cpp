@@ -27,6 +27,7 @@
 #include "QZMID.h"
 #include "QZMessageText.h"
 #include "QZServerCodes.h"
+#include "QZServerReply.h"
 #include "QZServices.h"
 #include "IStringData.h"
 #include "HostWorkspace.h"
@@ -358,6 +359,15 @@ int16 QZUIUtils::Logout() {
   return loggedOut;
 }
 
+namespace {
+// What the person's work under way left unsent, for the failure's
+// message ("" when nothing is under way).
+PMString& UnsentWorkNote() {
+  static PMString note;
+  return note;
+}
+}  // namespace
+
 bool16 QZUIUtils::HandleException(const std::exception& failure) {
   const int32 code = CQZMXmlUtils::GetErrorCode(PMString::Verbatim(failure.what()));
   if (code == QZServerCode::kSessionExpired) {
@@ -383,21 +393,21 @@ bool16 QZUIUtils::HandleException(const std::exception& failure) {
         ShowErrorMessage(failure.what());
       Logout();
     }
+  } else if (!UnsentWorkNote().IsEmpty()) {
+    // The cause, then what it left of the person's work in the caller's words.
+    PMString message = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
+    if (message.IsEmpty()) message = PMString::Verbatim(failure.what());
+    message = HostStrings::Translate(message);
+    qzmessage::AppendParagraph(message, UnsentWorkNote());
+    message.SetTranslatable(kFalse);
+    ShowMessageDialog(PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey", PMString::kTranslateDuringCall), message,
+                      kQZUIMessageDialogRsrcID);
   } else {
     ShowErrorMessage(failure.what());
   }
   NotifyCloseDialog(PMString());
   return kFalse;
 }
-
-namespace {
-// What the person's work under way left unsent, for the lost connection's
-// message ("" when nothing is under way).
-PMString& UnsentWorkNote() {
-  static PMString note;
-  return note;
-}
-}  // namespace
 
 QZUIUtils::UnsentWorkScope::UnsentWorkScope(const PMString& note) : previous_(UnsentWorkNote()) {
   UnsentWorkNote() = note;
@@ -471,6 +481,42 @@ bool16 QZUIUtils::RunWithRetry(const std::function<void()>& operation) {
       return kTrue;
     } catch (const std::exception& failure) {
       if (!HandleExceptionOnce(failure, attempt)) return kFalse;
+    }
+  }
+}
+
+bool16 QZUIUtils::RunWriteWithRetry(const char* notSentKey, const std::function<void()>& operation) {
+  for (int32 attempt = 0;; ++attempt) {
+    try {
+      operation();
+      return kTrue;
+    } catch (const std::exception& failure) {
+      const bool unsent = dynamic_cast<const QZNotSentException*>(&failure) != nullptr;
+      InterfacePtr<IQZUtils> utils = Utils();
+      // A server found out of reach has ended the session already: the list
+      // is read once the person has logged in again.
+      const bool loggedIn = utils && utils->IsLoggedIn();
+      PMString left = HostStrings::Translate(unsent     ? notSentKey
+                                             : loggedIn ? "0x1aa100kQZUIWriteListReadAgainMsgKey"
+                                                        : "0x1aa100kQZUIWriteNotKnownLoggedOutMsgKey");
+      left.SetTranslatable(kFalse);
+      bool renewed = false;
+      {
+        const UnsentWorkScope note(left);
+        renewed = HandleExceptionOnce(failure, attempt);
+      }
+      // A renewed session runs the write again: the server refused the
+      // expired one without acting on it.
+      if (renewed) continue;
+      if (!unsent && utils && utils->IsLoggedIn()) {
+        try {
+          utils->RefreshPanels();
+        } catch (const std::exception& again) {
+          LogInfo(kQZUIUtilsLoginClassName, "RunWriteWithRetry",
+                  PMString::Verbatim(std::string("The list could not be read again: ") + again.what()));
+        }
+      }
+      return kFalse;
     }
   }
 }

@@ -793,6 +793,72 @@ TEST_F(CheckInProcessTest, ASingleCheckInNotSentIsNotReadBackAndOneCutOffIs) {
   }
 }
 
+// The server goes out of reach as the check-in comes: it carried the
+// check-in out and died before answering, or died as the request came. The
+// job cannot be read back, so what the server did is not known: the person
+// hears exactly that, with what to do and that the edit is kept, and never
+// that the job was not checked in, whichever check-in sent it.
+TEST_F(CheckInProcessTest, ACheckInWhoseServerWentAwayIsToldAsNotKnownWithTheEditKept) {
+  struct Road {
+    const char* name;
+    bool list;
+    const char* path;
+  };
+  const Road roads[] = {
+      {"a single check-in", false, qzserver::kUnifiedSavePath},
+      {"a list's check-in", true, kUnifiedCheckinPath},
+  };
+  const struct {
+    const char* name;
+    bool acted;  // the server checked the job in before it went away
+  } endings[] = {{"carried out, then gone", true}, {"gone as the request came", false}};
+  const std::string unknown = Text("0x1aad00kQZMCheckInOutcomeUnreachableMsgKey");
+  const std::string notCheckedIn = Text("0x1a4f00kQZMCheckInFailedJobsMsgKey");
+  const std::string aborted = Text("0x1a4f00kCheckinAbortedMsgKey");
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  int n = 0;
+  for (const Road& road : roads) {
+    for (const auto& ending : endings) {
+      SCOPED_TRACE(std::string(road.name) + ", " + ending.name);
+      const std::string id = std::to_string(7470 + n++);
+      const CQZJobTO job = Edited(id, "story.txt", "edited " + id);
+      qztest::HoldJobs(model.get(), K2Vector<CQZJobTO>{job});
+      qzserver::Fault gone;
+      gone.goAway = true;
+      gone.acted = ending.acted;
+      gone.times = 1;
+      server_->SetFault(road.path, gone);
+      HostAlerts::Reset();
+      qztest::TestUI() = qztest::TestUIState();
+      server_->ClearRequests();
+      ProcessRun run;
+      if (road.list) {
+        run = RunMulti({job});
+      } else {
+        CQZMCreateOrUpdateJobData data;
+        data.AddJobTO(job);
+        data.SetWorkFile(job.GetLocalFile());
+        run = Run(kQZMSingleJobCheckInProcessBoss, data);
+      }
+      server_->ClearFaults();
+      server_->Stop();
+      server_->Start();
+      InterfacePtr<IQZServerFacade>(QZServices::ServerFacade())->SetConnected();
+      ASSERT_TRUE(run.ended);
+      EXPECT_EQ(run.To(road.path).size(), 1u) << "sent once";
+      EXPECT_EQ(Holder(id), ending.acted ? "" : "1");
+      EXPECT_EQ(qztest::ReadFile(job.GetLocalFile().GetUTF8String()), "edited " + id) << "the edit is kept";
+      const std::string told = run.Told();
+      EXPECT_NE(told.find(unknown), std::string::npos) << told;
+      EXPECT_NE(told.find("Job " + id), std::string::npos) << told;
+      EXPECT_EQ(told.find(notCheckedIn), std::string::npos) << told;
+      EXPECT_EQ(told.find(aborted), std::string::npos) << told;
+      EXPECT_FALSE(utils_->IsCheckinInProcess(PMString(id)));
+      EXPECT_EQ(RunningProcesses(), 0);
+    }
+  }
+}
+
 TEST_F(CheckInProcessTest, ASecondCheckInOfAJobBeingCheckedInSendsNothing) {
   const CQZJobTO job = Edited("7501", "story.txt", "edited");
   CQZMCreateOrUpdateJobData data;

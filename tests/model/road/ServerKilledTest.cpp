@@ -364,11 +364,13 @@ TEST_P(ServerKilledMidUploadTest, TheEditAndTheJobStayTheUsersAndTheUserIsToldWh
   // The string tables are not loaded here, so texts show as their keys:
   // "these jobs were not checked in" (or, where the request may have been
   // acted on before the server died and the job cannot be read back, "not
-  // known yet", or for a layout's revision "whether the server holds the
-  // file is not known"), and why, "the connection to the server was cut off".
+  // known yet", the server out of reach when it was asked, or for a layout's
+  // revision "whether the server holds the file is not known"), and why, "the
+  // connection to the server was cut off".
   EXPECT_TRUE(told.find("0x1a4f00kCheckinAbortedMsgKey") != std::string::npos ||
               told.find("0x1a4f00kQZMCheckInFailedJobsMsgKey") != std::string::npos ||
               told.find("0x1aad00kQZMCheckInOutcomeLostMsgKey") != std::string::npos ||
+              told.find("0x1aad00kQZMCheckInOutcomeUnreachableMsgKey") != std::string::npos ||
               told.find("0x1aad00kQZMUploadOutcomeLostMsgKey") != std::string::npos)
       << "that it was not checked in: " << told;
   EXPECT_NE(told.find(std::string(job.jobName) + ": 0x1a4f00kQZMConnectionCutErrorKey"), std::string::npos)

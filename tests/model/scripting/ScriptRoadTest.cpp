@@ -11,7 +11,10 @@
 
 #include "CIdleTaskThread.h"
 #include "ComponentModel.h"
+#include "FaultSchedule.h"
 #include "FilterRoutes.h"
+#include "TransportRoutes.h"
+#include "PreferenceRoutes.h"
 #include "CheckinRoutes.h"
 #include "ServerEnvelope.h"
 #include "HostAlerts.h"
@@ -73,6 +76,33 @@ TEST_F(ScriptRoadTest, LoginTenantAndServerAnswerFromTheModel) {
   ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
   EXPECT_EQ(run.Out(), "true\ntrue\nfalse\nrefused " + std::to_string(kLoginFailedError) + "\ntrue\ntrue\nstring\n");
   for (const std::string& line : ModelLog()) EXPECT_EQ(line.find("wrong-secret-xyz"), std::string::npos) << line;
+}
+
+// A script's log-out and log-in change no preference: the server is asked
+// to save none, and a preference changed once is saved once.
+TEST_F(ScriptRoadTest, ALogOutAndLogInSaveNoPreferenceThatDidNotChange) {
+  const auto saves = [this] {
+    std::map<std::string, int> count;
+    for (const auto& request : server_->Requests())
+      if (request.path == qzserver::kPreferenceSavePath) {
+        const std::string name = request.FormValue("preferenceName");
+        ++count[name.empty() ? request.QueryValue("preferenceName") : name];
+      }
+    return count;
+  };
+  const auto text = [](const std::map<std::string, int>& count) {
+    std::string all;
+    for (const auto& entry : count) all += entry.first + " x" + std::to_string(entry.second) + "; ";
+    return all;
+  };
+  const ScriptRun run = RunScript(
+      "app.Logout();\n"
+      "app.Login('demo', 'demo');\n"
+      "app.Logout();\n"
+      "print(app.Login('demo', 'demo'));\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
+  EXPECT_EQ(run.Out(), "true\n");
+  EXPECT_EQ(text(saves()), "") << "nothing changed, nothing is saved";
 }
 
 // A user of two tenants: the tenant named at login, or chosen later, is the
@@ -801,6 +831,107 @@ TEST_F(ScriptRoadTest, CommonStepsGiveWhatTheReferenceSays) {
     const ScriptRun run = RunScript("app.Login('demo', 'demo');\n" + c.script);
     ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
     EXPECT_EQ(run.Out(), c.out);
+  }
+}
+
+// A script's profile change and assignment whose reply is lost, or that
+// never reached the server: the script hears what the server holds, in
+// words (never "refused" for a request the server did not act on, never a
+// bare "Script error 0x1"), and an assignment the server made is the one the
+// job's next check-in keeps.
+TEST_F(ScriptRoadTest, AScriptsWriteWhoseReplyIsLostIsToldAsTheServerHoldsIt) {
+  const auto actedThen = [](int status, const std::string& location) {
+    qzserver::Fault fault = location.empty() ? qzserver::HtmlErrorFault(status) : qzserver::Fault();
+    fault.status = status;
+    fault.location = location;
+    fault.acted = true;
+    fault.times = 1;
+    return fault;
+  };
+  qzserver::Fault cut;
+  cut.closeConnection = true;
+  cut.times = 1;
+  const struct {
+    const char* name;
+    const char* path;
+    std::string call;
+    qzserver::Fault fault;
+    const char* out;     // what the script printed: "true", or the error's words' start
+    const char* holds;   // what the server holds after it: the profile's or the assignee's ID
+  } cases[] = {
+      {"a profile change answered", "/home/rest/job/setDNA.xml", "job.SetProfile('Layout')", qzserver::Fault{}, "true",
+       "P-LAY"},
+      {"a profile change, made, a gateway's page in its reply's place", "/home/rest/job/setDNA.xml",
+       "job.SetProfile('Layout')", actedThen(502, ""), "true", "P-LAY"},
+      {"a profile change, made, a redirect to a closed port", "/home/rest/job/setDNA.xml",
+       "job.SetProfile('Layout')", actedThen(307, "http://127.0.0.1:1/gone"), "true", "P-LAY"},
+      {"a profile change cut before the server acted", "/home/rest/job/setDNA.xml", "job.SetProfile('Layout')", cut,
+       "The job's profile was not changed", "P-ART"},
+      {"an assignment, made, a gateway's page in its reply's place", "/home/rest/job/assignAndAddNote.xml",
+       "job.Assign('Carol Diaz')", actedThen(502, ""), "true", "4"},
+      {"an assignment, made, a redirect to a closed port", "/home/rest/job/assignAndAddNote.xml",
+       "job.Assign('Carol Diaz')", actedThen(307, "http://127.0.0.1:1/gone"), "true", "4"},
+      {"an assignment cut before the server acted", "/home/rest/job/assignAndAddNote.xml", "job.Assign('Carol Diaz')",
+       cut, "The job was not assigned", "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogInToNewServer([](qzserver::StandInServer& server) { qzserver::InstallWorld(server); });
+    server_->SetFault(c.path, c.fault);
+    const bool assign = std::string(c.path).find("assign") != std::string::npos;
+    const ScriptRun run = RunScript(
+        "app.Login('chief', 'chief-Pass1');\n"
+        "var job = app.GetJobDetailsByPath('/Harbour Issue/Harbour & Mayor');\n"
+        "job.CheckOut();\n"
+        "try { print(" + c.call + "); } catch (e) { print(e.message + ' [' + e.number + ']'); }\n"
+        "print(job.CheckIn());\n");
+    server_->ClearFaults();
+    ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+    ASSERT_EQ(run.printed.size(), 2u) << run.Out();
+    EXPECT_EQ(run.printed[0].rfind(c.out, 0), 0u) << run.Out();
+    EXPECT_EQ(run.printed[0].find("refused"), std::string::npos) << run.Out();
+    EXPECT_EQ(run.printed[1], "true") << run.Out();
+    size_t sent = 0;
+    for (const auto& request : server_->Requests()) sent += request.path == c.path;
+    EXPECT_EQ(sent, 1u) << "sent once";
+    const auto job = server_->Jobs().Get("7001");
+    ASSERT_TRUE(job);
+    // After the check-in too: it kept what the server held.
+    EXPECT_EQ(assign ? job->assigneeID : job->profileID, c.holds);
+  }
+}
+
+// A working file the server refuses to give: the script is told that it was
+// not downloaded and why, with the cause's code where it has one, never a
+// bare "Script error 0x1".
+TEST_F(ScriptRoadTest, AnExportTheServerRefusesIsToldInWords) {
+  const struct {
+    const char* name;
+    qzserver::Fault fault;
+    ErrorCode code;
+  } cases[] = {
+      {"no such file (404)", qzserver::Fault{404, qzserver::ErrorEnvelopeXml(404, "The file was archived.")},
+       kRevisionFileNotFoundError},
+      {"a refusal (403)", qzserver::Fault{403, qzserver::ErrorEnvelopeXml(403, "Only the desk may export this job.")},
+       kJobNotExportableError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogInToNewServer([](qzserver::StandInServer& server) { qzserver::InstallWorld(server); });
+    const auto job = server_->Jobs().Get("7051");
+    ASSERT_TRUE(job && job->Current());
+    server_->SetFault(std::string(qzserver::kFileStreamPath) + job->Current()->fileID, c.fault);
+    const auto folder = documents_.path() / "export";
+    std::filesystem::create_directories(folder);
+    HostScripts::SetScriptArg("folder", folder.string());
+    const ScriptRun run = RunScript(
+        "app.Login('demo', 'demo');\n"
+        "var job = app.GetJobDetailsByPath('/Web Desk/Ferry Timetable');\n"
+        "try { print(job.ExportWorkingFile(new File(app.scriptArgs.getValue('folder')))); }"
+        " catch (e) { print(e.number + ' ' + e.message); }\n");
+    server_->ClearFaults();
+    ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+    EXPECT_EQ(run.Out().rfind(std::to_string(c.code) + " The working file was not downloaded (", 0), 0u) << run.Out();
   }
 }
 

@@ -339,13 +339,18 @@ TEST_F(PanelPreferenceTest, APanelWithoutANameLoadsTheClearFilterLayout) {
   EXPECT_EQ(requests[0].QueryValue("preferenceName"), "IDPIClientPreference0x1a4f00kQZClearFilterKey");
 }
 
-TEST_F(PanelPreferenceTest, AResetSavesTheDefaultLayoutOncePerFilterName) {
+// A reset writes the default layout over every layout the server holds
+// under a filter's name, once; a name it holds nothing under already means
+// the default, and is left alone.
+TEST_F(PanelPreferenceTest, AResetSavesTheDefaultLayoutOncePerFilterNameTheServerHoldsALayoutFor) {
   InterfacePtr<IQuzaraFilterData> filters = qztest::WorkspaceData<IQuzaraFilterData>();
   InterfacePtr<IQZJobGridColumnInfo> workspaceGrid = qztest::WorkspaceData<IQZJobGridColumnInfo>(IID_IQZGRIDCOLUMNINFO);
   ASSERT_TRUE(filters && workspaceGrid);
   filters->SetFilterList("<ServerResponse><resultList><q><name>Cover</name><uniqueIdentifier>Q-1</uniqueIdentifier>"
                          "</q></resultList></ServerResponse>");
   filters->AddLocalFilter("Local", "L-1", 0, kTrue);
+  const std::string mine = "<quzaraUserPreferences><detailPanelState>3</detailPanelState></quzaraUserPreferences>";
+  for (const char* name : {"0x1a4f00kQZClearFilterKey", "-", "Cover"}) Store(name, mine);
   workspaceGrid->SetPanelName("Current");
   workspaceGrid->SetHeaderColumnsWidth(K2Vector<int32>{16, 60});
   server_->ClearRequests();
@@ -354,10 +359,10 @@ TEST_F(PanelPreferenceTest, AResetSavesTheDefaultLayoutOncePerFilterName) {
   std::vector<std::string> names;
   for (const auto& save : Saves(*server_)) names.push_back(save.FormValue("preferenceName"));
   // The menu's two separators share one name: the second would send the
-  // same layout again, so it is left out.
+  // same layout again, so it is left out. "My Jobs" holds nothing.
   EXPECT_EQ(names, (std::vector<std::string>{"IDPIClientPreference0x1a4f00kQZClearFilterKey", "IDPIClientPreference-",
-                                             "IDPIClientPreference0x1a4f00kQZMyJobsFilterKey",
                                              "IDPIClientPreferenceCover"}));
+  EXPECT_EQ(Stored("0x1a4f00kQZMyJobsFilterKey"), "");
   EXPECT_EQ(workspaceGrid->GetPanelName().GetUTF8String(), "Current");
   EXPECT_EQ(workspaceGrid->GetColumnWidth(1), 150) << "reset width";
   EXPECT_NE(Stored("Cover").find("<panelName>Cover</panelName>"), std::string::npos);

@@ -147,10 +147,15 @@ TEST_F(UserPreferenceTest, LoadingTakesWhatTheDocumentGivesAndKeepsTheRest) {
   }
 }
 
-TEST_F(UserPreferenceTest, SavingNeedsALoginAndTheLayoutClosingChoiceSavesEveryTime) {
+// A choice is saved once per change: the same choice again sends nothing.
+TEST_F(UserPreferenceTest, SavingNeedsALoginAndTheLayoutClosingChoiceSavesOncePerChange) {
   utils_->SetHandleLayoutClosingPreference(2);
   utils_->SetHandleLayoutClosingPreference(2);
+  EXPECT_EQ(Saves(), 1u);
+  utils_->SetHandleLayoutClosingPreference(1);
   EXPECT_EQ(Saves(), 2u);
+  utils_->SetHandleLayoutClosingPreference(2);
+  EXPECT_EQ(Saves(), 3u);
   EXPECT_EQ(preferences_->GetHandleLayoutClosingPreference(), 2);
   ASSERT_TRUE(utils_->Logout());
   server_->ClearRequests();

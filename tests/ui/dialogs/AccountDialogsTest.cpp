@@ -10,6 +10,7 @@
 
 #include "BroadcastRecorder.h"
 #include "CJobsUIUtils.h"
+#include "FaultSchedule.h"
 #include "HostAlerts.h"
 #include "HostClock.h"
 #include "HostDesktop.h"
@@ -273,6 +274,49 @@ TEST_F(AccountDialogsTest, ChangePasswordChecksEachBoxInTurnThenShowsTheServersA
   for (const std::string& line : ModelLogLines()) {
     EXPECT_EQ(line.find("New-Pass2"), std::string::npos) << line;
     EXPECT_EQ(line.find("editor-Pass1"), std::string::npos) << line;
+  }
+}
+
+// A password change whose answer is lost: the server may hold the new
+// password, so the person is told that whether it changed is not known and
+// how to find out, never only the transport's words; one that never reached
+// the server is told as not changed. Each is sent once.
+TEST_F(AccountDialogsTest, APasswordChangeWhoseAnswerIsLostIsToldAsNotKnown) {
+  qzserver::Fault actedThenPage = qzserver::HtmlErrorFault(502);
+  actedThenPage.acted = true;
+  actedThenPage.times = 1;
+  qzserver::Fault cut;
+  cut.closeConnection = true;
+  cut.times = 1;
+  const struct {
+    const char* name;
+    const qzserver::Fault* fault;  // null: the server is gone before the request
+    const char* told;
+    size_t sent;
+  } cases[] = {
+      {"changed, a gateway's page in its answer's place", &actedThenPage, "Whether your password was changed is not known",
+       1},
+      {"cut on the way", &cut, "Whether your password was changed is not known", 1},
+      {"the server gone before it", nullptr, "Your password was not changed", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogInAsEditor();
+    HostUIUser::Reset();
+    if (c.fault) server_->SetFault("/home/rest/password/change.xml", *c.fault);
+    if (!c.fault) server_->Stop();
+    Run(kQZUIChangePasswordDialogRsrcID, [&] {
+      HostUIUser::SetText(kQZUICurrentPasswordWidgetID, PMString::Verbatim("editor-Pass1"));
+      HostUIUser::SetText(kQZUINewPasswordWidgetID, PMString::Verbatim("New-Pass2"));
+      HostUIUser::SetText(kQZUIConfirmPasswordWidgetID, PMString::Verbatim("New-Pass2"));
+      HostUIUser::PressOK();
+    }, kInvalidWidgetID);
+    if (!c.fault) server_->Start();
+    server_->ClearFaults();
+    std::string told;
+    for (const auto& message : RecordsOf(kQZUIMessageDialogRsrcID)) told += MessageOf(message) + "\n";
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_EQ(RequestsTo("/home/rest/password/change.xml").size(), c.sent);
   }
 }
 

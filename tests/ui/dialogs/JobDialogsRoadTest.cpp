@@ -677,6 +677,31 @@ TEST_F(JobDialogsRoadTest, DuplicateCopiesWithChildrenOnOKAndWithoutThemFromTheS
 }
 
 
+// A duplicate the server made while a gateway's page came in its answer's
+// place: the person reads that the list is read again, and the panel lists
+// the copy, so nobody duplicates the job a second time for want of seeing it.
+TEST_F(JobDialogsRoadTest, ADuplicateWhoseAnswerIsLostIsListedAndTold) {
+  GrantProofRights();
+  const int32 listed = model_->GetJobCount(PMString(), kFalse);
+  SelectJobs({PMString("H2")});
+  qzserver::Fault actedThenPage = qzserver::HtmlErrorFault(502);
+  actedThenPage.acted = true;
+  actedThenPage.times = 1;
+  server_->SetFault("/home/rest/job/duplicateJob.xml", actedThenPage);
+  HostUIUser::ClearRecord();
+  Choose(kDuplicateAction, kQZUIDuplicateJobWithChildrenDialogRsrcID,
+         [] { ASSERT_TRUE(HostUIUser::Press(kQZUIDuplicateWithoutChildrenButtonWidgetID)); });
+  server_->ClearFaults();
+  EXPECT_EQ(RequestsTo("/home/rest/job/duplicateJob.xml").size(), 1u) << "sent once";
+  std::string told;
+  for (const auto& record : HostUIUser::GetRecord()) told += qzuitest::MessageOf(record) + "\n";
+  EXPECT_NE(told.find("The list is read again from the server, to show whether the change was made."),
+            std::string::npos)
+      << told;
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return model_->GetJobCount(PMString(), kFalse) > listed; }, 5000))
+      << model_->GetJobCount(PMString(), kFalse) << " jobs listed, " << listed << " before";
+}
+
 // The open layout's frame of a deleted job loses its job; a delete the
 // server refused leaves every link as it was.
 TEST_F(JobDialogsRoadTest, DeleteClearsTheLinksOfTheJobsTheServerDeletedOnly) {

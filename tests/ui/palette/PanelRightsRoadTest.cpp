@@ -17,6 +17,7 @@
 
 #include "CJobsPanelUtils.h"
 #include "CmdUtils.h"
+#include "FaultSchedule.h"
 #include "HostDesktop.h"
 #include "HostLayout.h"
 #include "HostUIUser.h"
@@ -229,6 +230,67 @@ TEST_F(PanelRightsRoadTest, DeleteTheServerRefusesLeavesTheJobAndTellsTheUser) {
   ASSERT_EQ(told.size(), 2u) << ::testing::PrintToString(told);
   EXPECT_EQ(told[1], "40400 No such job.") << "the server's own words";
   EXPECT_NE(Row(kPicture, kIssue), nullptr) << "the job stays in the panel";
+}
+
+// Delete whose answer is lost: the server deleted the job and a gateway's
+// page came in its answer's place. The person reads the cause and that the
+// list is read again; the list, read again, no longer shows the job.
+TEST_F(PanelRightsRoadTest, DeleteWhoseAnswerIsLostIsToldAndTheListShowsWhatTheServerHolds) {
+  qzserver::Fault actedThenPage = qzserver::HtmlErrorFault(502);
+  actedThenPage.acted = true;
+  actedThenPage.times = 1;
+  server_->SetFault("/home/rest/job/removeJob.xml", actedThenPage);
+  HostUIUser::QueueTurn({kQZUIDeleteJobDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIDeleteMenuKey", kPicture, kIssue));
+  HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 2000);
+  std::string told;
+  for (const auto& record : HostUIUser::GetRecord()) told += qzuitest::MessageOf(record) + "\n";
+  EXPECT_NE(told.find("The list is read again from the server, to show whether the change was made."),
+            std::string::npos)
+      << told;
+  EXPECT_TRUE(server_->Jobs().Get(kPicture)->deleted);
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return Row(kPicture, kIssue) == nullptr; }, 5000))
+      << "the deleted job leaves the panel";
+}
+
+// Move to Top Level whose answer is lost: the server moved the job, and a
+// redirect to nowhere came in its answer's place. The person is told that
+// the list is read again, and the list shows the job moved.
+TEST_F(PanelRightsRoadTest, MoveToRootWhoseAnswerIsLostIsToldAndTheListShowsWhatTheServerHolds) {
+  qzserver::Fault actedThenRedirect;
+  actedThenRedirect.status = 307;
+  actedThenRedirect.location = "http://127.0.0.1:1/gone";
+  actedThenRedirect.acted = true;
+  actedThenRedirect.times = 1;
+  server_->SetFault(qzserver::kMoveJobPath, actedThenRedirect);
+  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIMoveToRootMenuKey", kPicture, kIssue));
+  HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 2000);
+  std::string told;
+  for (const auto& record : HostUIUser::GetRecord()) told += qzuitest::MessageOf(record) + "\n";
+  EXPECT_NE(told.find("The list is read again from the server, to show whether the change was made."),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(RequestsTo(qzserver::kMoveJobPath).size(), 1u) << "sent once";
+  EXPECT_EQ(server_->Jobs().Get(kPicture)->parentID, "") << "the server moved it to the root";
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return Row(kPicture, kIssue) == nullptr; }, 5000))
+      << "the job no longer shows below the issue";
+}
+
+// Delete that never reached the server (gone as OK was pressed): the person
+// reads that the jobs were not deleted, and the server still holds the job.
+TEST_F(PanelRightsRoadTest, DeleteNotSentIsToldAsNotMade) {
+  HostUIUser::QueueTurn({kQZUIDeleteJobDialogRsrcID, [this] {
+                           server_->Stop();
+                           ASSERT_TRUE(HostUIUser::PressOK());
+                         }});
+  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIDeleteMenuKey", kPicture, kIssue));
+  HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 2000);
+  server_->Start();
+  std::string told;
+  for (const auto& record : HostUIUser::GetRecord()) told += qzuitest::MessageOf(record) + "\n";
+  EXPECT_NE(told.find("The jobs were not deleted: the request did not reach the server."), std::string::npos) << told;
+  EXPECT_FALSE(server_->Jobs().Get(kPicture)->deleted);
 }
 
 // New child job: offered on a folder whose profile may hold children; the

@@ -453,11 +453,11 @@ TEST_F(SessionRenewalTest, LogoutStoresThePanelsFirstAndStopsWhenTheyCannotBeSto
   std::vector<std::string> order;
   for (const auto& request : server_->Requests())
     if (request.path == "/home/rest/clientPreference/save.xml" || request.path == "/home/logout")
-      order.push_back(request.path);
-  // The open panels recorded (stored at once), then the workspace, then the
-  // logout itself.
-  EXPECT_EQ(order, (std::vector<std::string>{"/home/rest/clientPreference/save.xml",
-                                             "/home/rest/clientPreference/save.xml", "/home/logout"}));
+      order.push_back(request.path == "/home/logout" ? request.path : request.FormValue("preferenceName"));
+  // The open panels recorded (stored at once), then the logout itself. The
+  // workspace holds no panel's dock, as the server holds none: nothing of it
+  // changed, nothing of it is sent.
+  EXPECT_EQ(order, (std::vector<std::string>{"IDPIClientPreference", "/home/logout"}));
   size_t cleanups = 0;
   for (const std::string& line : ModelLogLines()) cleanups += line.find("Cleanup on logout!") != std::string::npos;
   EXPECT_EQ(cleanups, 1u);
@@ -539,7 +539,9 @@ namespace {
 TEST_F(SessionRenewalTest, ATenantSwitchStoresThePanelsBeforeAndLoadsTheNewTenantsPreferencesAfter) {
   LogInAsEditor();
   QZUIUtils::PreSwitchTenantProcess();
-  EXPECT_EQ(CountRequests("/home/rest/clientPreference/save.xml"), 2u) << "the open panels, then the workspace";
+  // The open panels; the workspace, which holds no panel's dock as the
+  // server holds none, is not sent: it did not change.
+  EXPECT_EQ(CountRequests("/home/rest/clientPreference/save.xml"), 1u) << "the open panels";
   ASSERT_TRUE(utils_->SwitchTenant("22"));
   server_->ClearRequests();
   Queue(kQZUISystemMessagesDialogRsrcID, kOKButtonWidgetID);

@@ -1,6 +1,7 @@
 // Assigning a job through the host's real window: what a person chooses is
 // kept on the server as the world keeps it (users by ID and name) and shown
 // back in the job's row.
+#include "FaultSchedule.h"
 #include "RealWindowRoad.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -39,6 +40,52 @@ TEST_F(AssignRoadsTest, AssignAJobAndReadTheAssigneesNameBack) {
       << "the row shows " << RowOfTheJob();
   EXPECT_EQ(RowOfTheJob().find("  4  "), std::string::npos) << RowOfTheJob();
   Shot("2-assigned");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The assignment the server makes while a gateway's page comes in its
+// answer's place: the person reads in front, with the keyboard, that the
+// list is read again to show whether the change was made, and the row then
+// shows the assignee the server holds.
+TEST_F(AssignRoadsTest, AnAssignmentWhoseAnswerIsLostShowsWhatTheServerHolds) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  // Held by the user, the job stays in "My Jobs" whoever it is assigned to.
+  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  qzserver::Fault actedThenPage = qzserver::HtmlErrorFault(502);
+  actedThenPage.acted = true;
+  actedThenPage.times = 1;
+  server_->SetFault("/home/rest/job/assignAndAddNote.xml", actedThenPage);
+  auto told = std::make_shared<std::string>();
+  const auto message = []() -> QDialog* {
+    for (QDialog* dialog : ShownWindows<QDialog>())
+      if (dialog->isActiveWindow() && !FrontDialogWith(kQZUIAssignToDropDownWidgetID)) return dialog;
+    return nullptr;
+  };
+  ChooseFromRowMenu("Assign...",
+                    {{"the assign dialog", [] { return FrontDialogWith(kQZUIAssignToDropDownWidgetID); },
+                      [this] {
+                        auto* assignee = qobject_cast<QComboBox*>(Shown(kQZUIAssignToDropDownWidgetID));
+                        ASSERT_TRUE(assignee);
+                        ASSERT_TRUE(ChooseInList(assignee, "Carol Diaz"));
+                        PressOK();
+                      }},
+                     {"the person is told, in front and with the keyboard", [message] { return message() != nullptr; },
+                      [this, told, message] {
+                        *told = message()->windowTitle().toStdString() + " " + DialogText(message());
+                        Shot("1-told");
+                        Key(Qt::Key_Return);
+                      }}});
+  ASSERT_TRUE(RunUntil([] { return Pending().empty() && ShownWindows<QDialog>().empty(); }, 30000))
+      << "waiting for " << Pending() << "; dialogs " << Titles(ShownWindows<QDialog>());
+  EXPECT_NE(told->find("The list is read again from the server, to show whether the change was made."),
+            std::string::npos)
+      << *told;
+  EXPECT_EQ(Stored().assigneeID, "4") << "the server assigned her";
+  EXPECT_TRUE(RunUntil([this] { return RowOfTheJob().find("  Carol Diaz  ") != std::string::npos; }, 5000))
+      << "the row shows " << RowOfTheJob();
+  Shot("2-after");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 

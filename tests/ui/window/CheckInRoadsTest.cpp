@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "CheckinRoutes.h"
 #include "RealWindowRoad.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -289,6 +290,62 @@ TEST_F(CheckInRoadsTest, ACheckInWithTheServerGoneSaysItWasNotMadeAndTheEditIsKe
   EXPECT_EQ(WorkingFile(), edited) << "the edit is kept on disk";
   EXPECT_EQ(DocCount(), 1) << "the layout stays open";
   Shot("3-after");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// The person checks the layout in from its details dialog; the server
+// carries the check-in out and goes away before its answer leaves, so the
+// job cannot be read back either. The person is told, in a message in front
+// that has the keyboard, that whether the job was checked in is not known,
+// that the edits are kept, what to do, and that they were logged out; never
+// that the job was not checked in. The server holds the new revision and
+// the job is free; the working file is kept as the file the server took.
+TEST_F(CheckInRoadsTest, ACheckInMadeAsTheServerWentAwayIsToldAsNotKnown) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("1-checked-out"));
+  ASSERT_TRUE(RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000)) << "the check-out's work is done";
+  const size_t revisions = Stored().revisions.size();
+  auto told = std::make_shared<std::string>();
+  const auto message = []() -> QDialog* {
+    for (QDialog* dialog : ShownWindows<QDialog>())
+      if (dialog->isActiveWindow() && dialog != DetailsDialog()) return dialog;
+    return nullptr;
+  };
+  const auto read = [this, told, message](const std::string& step) {
+    *told += message()->windowTitle().toStdString() + " " + DialogText(message()) + "\n";
+    Shot(step);
+    Key(Qt::Key_Return);
+  };
+  Chain({{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
+          [this] {
+            qzserver::Fault gone;
+            gone.goAway = true;
+            gone.acted = true;
+            gone.times = 1;
+            server_->SetFault(qzserver::kUnifiedCheckinPath, gone);
+            Shot("2-details");
+            PressOK();
+          }},
+         {"the person is told, in front and with the keyboard", [message] { return message() != nullptr; },
+          [read] { read("3-told"); }}},
+        30000);
+  ASSERT_TRUE(ChooseFromMenuBar("Quzara", "Check In Front Document..."));
+  EXPECT_TRUE(RunUntil([] { return Pending().empty() && ShownWindows<QDialog>().empty(); }, 30000))
+      << "waiting for " << Pending() << "; dialogs " << Titles(ShownWindows<QDialog>()) << "; told " << *told;
+  EXPECT_NE(told->find("is not known"), std::string::npos) << *told;
+  EXPECT_NE(told->find(kJobName), std::string::npos) << *told;
+  EXPECT_NE(told->find("Your edits are kept"), std::string::npos) << *told;
+  EXPECT_NE(told->find("log in again"), std::string::npos) << *told;
+  EXPECT_NE(told->find("logged out"), std::string::npos) << *told;
+  EXPECT_EQ(told->find("not checked in"), std::string::npos) << *told;
+  EXPECT_FALSE(utils_->IsLoggedIn());
+  EXPECT_EQ(Stored().checkedOutByName, "") << "the server checked the job in";
+  EXPECT_EQ(Stored().revisions.size(), revisions + 1);
+  ASSERT_FALSE(Stored().revisions.empty());
+  EXPECT_EQ(WorkingFile(), Stored().revisions.back().bytes) << "the working file is kept";
+  Shot("4-after");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
