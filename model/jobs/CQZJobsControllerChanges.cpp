@@ -19,6 +19,16 @@ PMString ReplyOfOutcome(const QZWriteRoad::Outcome& outcome) {
   if (outcome.Replied() || outcome.reply.Refused()) return PMString(outcome.reply.text);
   if (outcome.Made()) return PMString("<ServerResponse><success>true</success></ServerResponse>");
   InterfacePtr<IQZUtils> utils(Utils());
+  // What the server did is not known: the lists are read again, so that
+  // they show what it holds and nobody makes the change a second time for
+  // want of seeing it.
+  if (outcome.NotKnown() && utils && utils->IsLoggedIn()) {
+    try {
+      utils->RefreshPanels();
+    } catch (const std::exception& e) {
+      ModelLogError("CQZJobsController", "ReplyOfOutcome", PMString::Verbatim(std::string("The lists were not read again: ") + e.what()));
+    }
+  }
   const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
   return utils ? utils->GetErrorResponse(outcome.words, code) : outcome.words;
 }

@@ -274,7 +274,24 @@ ErrorCode QZMScriptProvider::Assign(IScriptRequestData* request, IScript* target
   if (code != kSuccess) return code;
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   try {
-    AppendBool(request, target, method, utils->AssignJob(jobID, assigneeID));
+    if (!utils->AssignJob(jobID, assigneeID)) {
+      // The model sends the assignment once and reads a lost reply back
+      // itself; what it answered short of a plain success (a refusal, a
+      // request that never left, a warning) is told as the job now stands
+      // on the server.
+      CQZJobTO now;
+      if (!QZMScriptWorkflowReadBack(*utils, jobID, now)) {
+        fFailureWords = QZMScriptWorkflowWords(
+            "Whether the server assigned the job is not known: the job could not be read back", PMString(),
+            " Read the job's assignee again once the server answers.");
+        return kCommunicatingError;
+      }
+      if (now.GetAssignedTo()->GetAssignedToID() != assigneeID) {
+        fFailureWords = QZMScriptWorkflowWords("The job was not assigned", PMString());
+        return kCommunicatingError;
+      }
+    }
+    AppendBool(request, target, method, kTrue);
   } catch (const QZNotSentException& e) {
     // Nothing reached the server: the job is assigned as it was.
     fFailureWords = QZMScriptWorkflowWords("The job was not assigned: the request did not reach the server",

@@ -48,6 +48,7 @@ class AccountDialogsTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
     qzuitest::RegisterUIStrings();
+    qzuitest::RegisterModelStrings();
     HostClock::UseVirtualClock();
     HostUIUser::Reset();
     HostDesktop::Reset();
@@ -277,11 +278,11 @@ TEST_F(AccountDialogsTest, ChangePasswordChecksEachBoxInTurnThenShowsTheServersA
   }
 }
 
-// A password change whose answer is lost: the server may hold the new
-// password, so the person is told that whether it changed is not known and
-// how to find out, never only the transport's words; one that never reached
-// the server is told as not changed. Each is sent once.
-TEST_F(AccountDialogsTest, APasswordChangeWhoseAnswerIsLostIsToldAsNotKnown) {
+// A password change whose answer is lost: the server is asked, by a sign-in
+// of its own, which password holds, and the person is told that one, never
+// only the transport's words; one that never reached the server is told as
+// not changed. Each is sent once.
+TEST_F(AccountDialogsTest, APasswordChangeWhoseAnswerIsLostIsToldAsTheServerHoldsIt) {
   qzserver::Fault actedThenPage = qzserver::HtmlErrorFault(502);
   actedThenPage.acted = true;
   actedThenPage.times = 1;
@@ -294,9 +295,8 @@ TEST_F(AccountDialogsTest, APasswordChangeWhoseAnswerIsLostIsToldAsNotKnown) {
     const char* told;
     size_t sent;
   } cases[] = {
-      {"changed, a gateway's page in its answer's place", &actedThenPage, "Whether your password was changed is not known",
-       1},
-      {"cut on the way", &cut, "Whether your password was changed is not known", 1},
+      {"changed, a gateway's page in its answer's place", &actedThenPage, "Your password was changed.", 1},
+      {"cut on the way, before the server changed it", &cut, "Your password was not changed", 1},
       {"the server gone before it", nullptr, "Your password was not changed", 0},
   };
   for (const auto& c : cases) {

@@ -677,9 +677,11 @@ TEST_F(JobDialogsRoadTest, DuplicateCopiesWithChildrenOnOKAndWithoutThemFromTheS
 }
 
 
-// A duplicate the server made while a gateway's page came in its answer's
-// place: the person reads that the list is read again, and the panel lists
-// the copy, so nobody duplicates the job a second time for want of seeing it.
+// A duplicate the server made at the top level while a gateway's page came
+// in its answer's place: nothing there tells this copy from an older one, so
+// the person reads that it is not known whether it was made, and the panel,
+// read again, lists the copy, so nobody duplicates the job a second time for
+// want of seeing it.
 TEST_F(JobDialogsRoadTest, ADuplicateWhoseAnswerIsLostIsListedAndTold) {
   GrantProofRights();
   const int32 listed = model_->GetJobCount(PMString(), kFalse);
@@ -695,9 +697,7 @@ TEST_F(JobDialogsRoadTest, ADuplicateWhoseAnswerIsLostIsListedAndTold) {
   EXPECT_EQ(RequestsTo("/home/rest/job/duplicateJob.xml").size(), 1u) << "sent once";
   std::string told;
   for (const auto& record : HostUIUser::GetRecord()) told += qzuitest::MessageOf(record) + "\n";
-  EXPECT_NE(told.find("The list is read again from the server, to show whether the change was made."),
-            std::string::npos)
-      << told;
+  EXPECT_NE(told.find("not known whether the job was duplicated"), std::string::npos) << told;
   EXPECT_TRUE(HostMainLoop::RunUntil([&] { return model_->GetJobCount(PMString(), kFalse) > listed; }, 5000))
       << model_->GetJobCount(PMString(), kFalse) << " jobs listed, " << listed << " before";
 }

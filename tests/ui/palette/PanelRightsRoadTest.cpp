@@ -66,6 +66,7 @@ class PanelRightsRoadTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
     qzuitest::RegisterUIStrings();
+    qzuitest::RegisterModelStrings();
     HostUIUser::Reset();
     HostDesktop::Reset();
     server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
@@ -233,9 +234,9 @@ TEST_F(PanelRightsRoadTest, DeleteTheServerRefusesLeavesTheJobAndTellsTheUser) {
 }
 
 // Delete whose answer is lost: the server deleted the job and a gateway's
-// page came in its answer's place. The person reads the cause and that the
-// list is read again; the list, read again, no longer shows the job.
-TEST_F(PanelRightsRoadTest, DeleteWhoseAnswerIsLostIsToldAndTheListShowsWhatTheServerHolds) {
+// page came in its answer's place. The server is read back, the delete is
+// known made: the person is told no failure, and the job leaves the list.
+TEST_F(PanelRightsRoadTest, DeleteWhoseAnswerIsLostIsReadBackAndTheListShowsWhatTheServerHolds) {
   qzserver::Fault actedThenPage = qzserver::HtmlErrorFault(502);
   actedThenPage.acted = true;
   actedThenPage.times = 1;
@@ -245,17 +246,17 @@ TEST_F(PanelRightsRoadTest, DeleteWhoseAnswerIsLostIsToldAndTheListShowsWhatTheS
   HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 2000);
   std::string told;
   for (const auto& record : HostUIUser::GetRecord()) told += qzuitest::MessageOf(record) + "\n";
-  EXPECT_NE(told.find("The list is read again from the server, to show whether the change was made."),
-            std::string::npos)
-      << told;
+  EXPECT_EQ(told.find("not deleted"), std::string::npos) << told;
+  EXPECT_EQ(told.find("not known"), std::string::npos) << told;
+  EXPECT_EQ(RequestsTo("/home/rest/job/removeJob.xml").size(), 1u) << "sent once";
   EXPECT_TRUE(server_->Jobs().Get(kPicture)->deleted);
   EXPECT_TRUE(HostMainLoop::RunUntil([&] { return Row(kPicture, kIssue) == nullptr; }, 5000))
       << "the deleted job leaves the panel";
 }
 
 // Move to Top Level whose answer is lost: the server moved the job, and a
-// redirect to nowhere came in its answer's place. The person is told that
-// the list is read again, and the list shows the job moved.
+// redirect to nowhere came in its answer's place. The job is read back and
+// known moved: no failure is told, and the list shows the job moved.
 TEST_F(PanelRightsRoadTest, MoveToRootWhoseAnswerIsLostIsToldAndTheListShowsWhatTheServerHolds) {
   qzserver::Fault actedThenRedirect;
   actedThenRedirect.status = 307;
@@ -268,9 +269,8 @@ TEST_F(PanelRightsRoadTest, MoveToRootWhoseAnswerIsLostIsToldAndTheListShowsWhat
   HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 2000);
   std::string told;
   for (const auto& record : HostUIUser::GetRecord()) told += qzuitest::MessageOf(record) + "\n";
-  EXPECT_NE(told.find("The list is read again from the server, to show whether the change was made."),
-            std::string::npos)
-      << told;
+  EXPECT_EQ(told.find("not moved"), std::string::npos) << told;
+  EXPECT_EQ(told.find("not known"), std::string::npos) << told;
   EXPECT_EQ(RequestsTo(qzserver::kMoveJobPath).size(), 1u) << "sent once";
   EXPECT_EQ(server_->Jobs().Get(kPicture)->parentID, "") << "the server moved it to the root";
   EXPECT_TRUE(HostMainLoop::RunUntil([&] { return Row(kPicture, kIssue) == nullptr; }, 5000))
@@ -289,7 +289,7 @@ TEST_F(PanelRightsRoadTest, DeleteNotSentIsToldAsNotMade) {
   server_->Start();
   std::string told;
   for (const auto& record : HostUIUser::GetRecord()) told += qzuitest::MessageOf(record) + "\n";
-  EXPECT_NE(told.find("The jobs were not deleted: the request did not reach the server."), std::string::npos) << told;
+  EXPECT_NE(told.find("The jobs were not deleted."), std::string::npos) << told;
   EXPECT_FALSE(server_->Jobs().Get(kPicture)->deleted);
 }
 

@@ -44,9 +44,9 @@ TEST_F(AssignRoadsTest, AssignAJobAndReadTheAssigneesNameBack) {
 }
 
 // The assignment the server makes while a gateway's page comes in its
-// answer's place: the person reads in front, with the keyboard, that the
-// list is read again to show whether the change was made, and the row then
-// shows the assignee the server holds.
+// answer's place: the job is read back from the server and known assigned,
+// so the person is told no failure (no window but the assign dialog shows),
+// and the row shows the assignee the server holds.
 TEST_F(AssignRoadsTest, AnAssignmentWhoseAnswerIsLostShowsWhatTheServerHolds) {
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
@@ -57,12 +57,6 @@ TEST_F(AssignRoadsTest, AnAssignmentWhoseAnswerIsLostShowsWhatTheServerHolds) {
   actedThenPage.acted = true;
   actedThenPage.times = 1;
   server_->SetFault("/home/rest/job/assignAndAddNote.xml", actedThenPage);
-  auto told = std::make_shared<std::string>();
-  const auto message = []() -> QDialog* {
-    for (QDialog* dialog : ShownWindows<QDialog>())
-      if (dialog->isActiveWindow() && !FrontDialogWith(kQZUIAssignToDropDownWidgetID)) return dialog;
-    return nullptr;
-  };
   ChooseFromRowMenu("Assign...",
                     {{"the assign dialog", [] { return FrontDialogWith(kQZUIAssignToDropDownWidgetID); },
                       [this] {
@@ -70,23 +64,17 @@ TEST_F(AssignRoadsTest, AnAssignmentWhoseAnswerIsLostShowsWhatTheServerHolds) {
                         ASSERT_TRUE(assignee);
                         ASSERT_TRUE(ChooseInList(assignee, "Carol Diaz"));
                         PressOK();
-                      }},
-                     {"the person is told, in front and with the keyboard", [message] { return message() != nullptr; },
-                      [this, told, message] {
-                        *told = message()->windowTitle().toStdString() + " " + DialogText(message());
-                        Shot("1-told");
-                        Key(Qt::Key_Return);
                       }}});
   ASSERT_TRUE(RunUntil([] { return Pending().empty() && ShownWindows<QDialog>().empty(); }, 30000))
       << "waiting for " << Pending() << "; dialogs " << Titles(ShownWindows<QDialog>());
-  EXPECT_NE(told->find("The list is read again from the server, to show whether the change was made."),
-            std::string::npos)
-      << *told;
   EXPECT_EQ(Stored().assigneeID, "4") << "the server assigned her";
+  size_t sent = 0;
+  for (const auto& request : server_->Requests()) sent += request.path == "/home/rest/job/assignAndAddNote.xml";
+  EXPECT_EQ(sent, 1u) << "sent once";
   EXPECT_TRUE(RunUntil([this] { return RowOfTheJob().find("  Carol Diaz  ") != std::string::npos; }, 5000))
       << "the row shows " << RowOfTheJob();
   Shot("2-after");
-  EXPECT_EQ(strays_, std::vector<std::string>{});
+  EXPECT_EQ(strays_, std::vector<std::string>{}) << "no window told a failure";
 }
 
 }  // namespace
