@@ -1,5 +1,8 @@
 #include "CQZMXmlUtils.h"
 
+#include <optional>
+#include <string>
+
 #include "IIDXMLDOMNode.h"
 #include "IQZUtils.h"
 #include "IServiceRegistry.h"
@@ -156,38 +159,35 @@ bool16 CQZMXmlUtils::IsSuccess(const PMString& reply) {
   return ReadReplyValue(reply, "success", &parsed) == PMString("true");
 }
 
-bool16 CQZMXmlUtils::IsSuccessAsFarAsItsField(std::string_view replyBytes) {
+// The reply's "success" field, read from its bytes as far as that field
+// and no further; empty when the bytes cannot be read up to it, or hold
+// none.
+static std::optional<std::string> CQZMXmlUtilsSuccessField(std::string_view replyBytes) {
   const size_t first = replyBytes.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos || replyBytes[first] != '<') return kFalse;
+  if (first == std::string_view::npos || replyBytes[first] != '<') return std::nullopt;
   std::unique_ptr<XmlElementStream> stream =
       XmlElementStream::OverBuffer(replyBytes.data() + first, replyBytes.size() - first);
-  if (!stream) return kFalse;
+  if (!stream) return std::nullopt;
   XmlDocumentWalk walk(*stream);
   while (walk.Next()) {
     if (stream->Name() == "success") {
       IIDXMLDOMNode* element = stream->Expand();
-      return element && element->GetFirstChildValueUTF8() == "true";
+      if (!element) return std::nullopt;
+      return std::string(element->GetFirstChildValueUTF8());
     }
     walk.WalkInto();
   }
-  return kFalse;
+  return std::nullopt;
+}
+
+bool16 CQZMXmlUtils::IsSuccessAsFarAsItsField(std::string_view replyBytes) {
+  const std::optional<std::string> field = CQZMXmlUtilsSuccessField(replyBytes);
+  return field && *field == "true";
 }
 
 bool16 CQZMXmlUtils::IsRefusalAsFarAsItsField(std::string_view replyBytes) {
-  const size_t first = replyBytes.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos || replyBytes[first] != '<') return kFalse;
-  std::unique_ptr<XmlElementStream> stream =
-      XmlElementStream::OverBuffer(replyBytes.data() + first, replyBytes.size() - first);
-  if (!stream) return kFalse;
-  XmlDocumentWalk walk(*stream);
-  while (walk.Next()) {
-    if (stream->Name() == "success") {
-      IIDXMLDOMNode* element = stream->Expand();
-      return element && element->GetFirstChildValueUTF8() != "true";
-    }
-    walk.WalkInto();
-  }
-  return kFalse;
+  const std::optional<std::string> field = CQZMXmlUtilsSuccessField(replyBytes);
+  return field && *field != "true";
 }
 
 bool16 CQZMXmlUtils::IsWarningWithPromt(const PMString& reply) {
