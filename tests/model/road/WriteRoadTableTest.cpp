@@ -15,6 +15,7 @@
 #include "CQZMXmlUtils.h"
 #include "CheckinRoutes.h"
 #include "FaultSchedule.h"
+#include "HostAlerts.h"
 #include "HostClock.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
@@ -22,9 +23,11 @@
 #include "IQZServerFacade.h"
 #include "IQZServerResponseData.h"
 #include "IQZUtils.h"
+#include "JobStateRoutes.h"
 #include "JobTreeRoutes.h"
 #include "NoteRoutes.h"
 #include "ProfileRoutes.h"
+#include "QZReadBack.h"
 #include "QZServices.h"
 #include "QZTransportSettings.h"
 #include "QZWrites.h"
@@ -212,7 +215,64 @@ struct Road {
   std::function<bool(WriteRoadTableTest&, const std::string& id)> holds;
   // How many times the server holds the change (a copy counts each).
   std::function<int(WriteRoadTableTest&, const std::string& id)> count;
+  // Sets the row's job up for the write (a check-out to cancel); may be null.
+  std::function<void(WriteRoadTableTest&, const std::string& id)> prepare = nullptr;
 };
+
+// The words of the one alert a write showed ("" for none).
+std::string AlertWords() {
+  std::string words;
+  for (const HostAlerts::Record& alert : HostAlerts::GetRecord()) words += U8(alert.message);
+  return words;
+}
+
+// The check-out of the row's job, settled as every check-out of the model
+// is (at once for a script, in pairs for a download): "" when the server
+// holds it for the user, else the words the user is told.
+std::string CheckOut(WriteRoadTableTest& t, const std::string& id) {
+  const CQZJobTO job = t.Record(id);
+  const qzjobs::CheckOutSettlement settled = qzjobs::SettleCheckOut(
+      K2Vector<PMString>{PMString(id)}, Write::kCheckOut, [&] { return job.CheckOutReply(); });
+  if (settled.granted) return std::string();
+  if (!settled.reply.IsEmpty()) return U8(CQZMXmlUtils::GetMessage(settled.reply));
+  return U8(settled.failure);
+}
+
+// The row's job held by the session's user, on the server and in the model.
+void HoldForUser(WriteRoadTableTest& t, const std::string& id) {
+  t.Jobs().Update(id, [](qzserver::StoredJob& job) {
+    job.checkedOutByID = "1";
+    job.checkedOutByName = "User 1";
+  });
+  t.Model().UpdateJobs({t.Record(id)});
+}
+
+// The cancel of the row's check-out: the words of its alert ("" for none).
+std::string CancelCheckOut(WriteRoadTableTest& t, const std::string& id) {
+  HostAlerts::Reset();
+  t.Model().AbortCheckout(K2Vector<PMString>{PMString(id)}, kFalse, kFalse);
+  const std::string words = AlertWords();
+  HostAlerts::Reset();
+  return words;
+}
+
+// The row's job has a second revision; restoring the first makes a third.
+void SecondRevision(WriteRoadTableTest& t, const std::string& id) {
+  t.Jobs().AddRevision(id, "story.txt", "second bytes", qztest::kServerFileTimeMs + 1000);
+  t.Model().UpdateJobs({t.Record(id)});
+}
+
+std::string Restore(WriteRoadTableTest& t, const std::string& id) {
+  try {
+    return WordsOfReply(t.Model().RestoreToVersion(PMString(id), "1"));
+  } catch (const QuzaraException& e) {
+    return U8(CQZMXmlUtils::GetMessage(PMString(e.what())));
+  }
+}
+
+int RestoresOf(qzserver::JobStore& store, const std::string& id) {
+  return static_cast<int>(store.Get(id)->revisions.size()) - 2;
+}
 
 
 // The password change of the row: from the password the server holds to
@@ -317,6 +377,13 @@ std::vector<Road> Roads() {
        [](T& t, const std::string& id) { return NotesOf(t.Jobs(), id); }},
       {Write::kPassword, "/home/rest/password/change.xml", false, ChangePassword,
        [](T& t, const std::string& id) { return t.SignsInWith("Pass-" + id); }, nullptr},
+      {Write::kCheckOut, qzserver::kCheckOutJobsPath, false, CheckOut,
+       [](T& t, const std::string& id) { return t.Jobs().Get(id)->checkedOutByID == "1"; }, nullptr},
+      {Write::kCancelCheckOut, qzserver::kCancelCheckoutPath, false, CancelCheckOut,
+       [](T& t, const std::string& id) { return t.Jobs().Get(id)->checkedOutByID.empty(); }, nullptr, HoldForUser},
+      {Write::kRestoreVersion, qzserver::kRestoreVersionPath, false, Restore,
+       [](T& t, const std::string& id) { return RestoresOf(t.Jobs(), id) > 0; },
+       [](T& t, const std::string& id) { return RestoresOf(t.Jobs(), id); }, SecondRevision},
   };
 }
 
@@ -327,6 +394,7 @@ TEST_F(WriteRoadTableTest, EveryWriteIsToldWhatTheServerHoldsAfterItsReplyIsLost
     for (const Answer& answer : Answers()) {
       SCOPED_TRACE(std::string(QZWrites::Spec(road.write).path) + ": " + answer.name);
       const std::string id = FreshJob(++row, road.underParent);
+      if (road.prepare) road.prepare(*this, id);
       server_->ClearFaults();
       server_->ClearRequests();
       if (!answer.portClosed) server_->SetFault(road.path, answer.fault);
