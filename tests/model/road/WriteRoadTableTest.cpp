@@ -8,15 +8,21 @@
 // second attempt after a change not made makes it once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "CQZMXmlUtils.h"
 #include "CheckinRoutes.h"
+#include "CQZMXmlUtils.h"
 #include "FaultSchedule.h"
 #include "HostAlerts.h"
 #include "HostClock.h"
+#include "HostDocumentFile.h"
+#include "HostLayout.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "IPageList.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
@@ -25,7 +31,9 @@
 #include "IQZUtils.h"
 #include "JobStateRoutes.h"
 #include "JobTreeRoutes.h"
+#include "ModelTestSupport.h"
 #include "NoteRoutes.h"
+#include "PreviewRoutes.h"
 #include "ProfileRoutes.h"
 #include "QZReadBack.h"
 #include "QZServices.h"
@@ -199,6 +207,27 @@ class WriteRoadTableTest : public qztest::ScopedTestUIPlugIn, public qztest::Job
   // The password the server holds for the session's user, as the rows
   // changed it.
   std::string password_ = "demo";
+  // A layout of one page, written once, whose previews the rows render.
+  std::string LayoutFile() {
+    const std::filesystem::path path = documents_.path() / "layouts" / "Page.indd";
+    if (std::filesystem::exists(path)) return path.string();
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    const UIDRef doc = documents->NewDoc(IDFile(path.string()).GetFileName());
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+    HostLayout::CreateFrame(UIDRef(doc.GetDataBase(), pages->GetNthPageUID(0)), PMRect(20, 20, 200, 100));
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_EQ(HostDocumentFile::Write(doc, IDFile(path.string()), HostDocumentFile::kCurrentFormat), kSuccess);
+    documents->CloseDoc(doc);
+    return path.string();
+  }
+  // The model log's last line that holds `fragment`; "" for none.
+  std::string LastLogLine(const std::string& fragment) {
+    std::string last;
+    for (const std::string& line :
+         qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
+      if (line.find(fragment) != std::string::npos) last = line;
+    return last;
+  }
   bool SignsInWith(const std::string& password) {
     InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade();
     return facade->CheckSignIn(PMString(server_->BaseURL()), "demo", PMString(password)).Done();
@@ -217,6 +246,9 @@ struct Road {
   std::function<int(WriteRoadTableTest&, const std::string& id)> count;
   // Sets the row's job up for the write (a check-out to cancel); may be null.
   std::function<void(WriteRoadTableTest&, const std::string& id)> prepare = nullptr;
+  // Whether the change is read back after a lost reply: a write whose
+  // change nothing the server tells shows (the previews) is not known then.
+  bool readsBack = true;
 };
 
 // The words of the one alert a write showed ("" for none).
@@ -224,6 +256,29 @@ std::string AlertWords() {
   std::string words;
   for (const HostAlerts::Record& alert : HostAlerts::GetRecord()) words += U8(alert.message);
   return words;
+}
+
+// The previews of the row's job: a page of a layout rendered as a layout's
+// check-in renders it, then sent; "" when the server took them, else the
+// words the upload logged (nobody is shown them: the revision stands).
+std::string SendPreviews(WriteRoadTableTest& t, const std::string& id) {
+  CQZJobTO job = t.Record(id);
+  job.ExportPreview(0, PMString(t.LayoutFile()));
+  if (job.GetGeneratedPreviews().empty()) return "<no previews rendered>";
+  const PMString reply = job.UploadPreviews();
+  if (CQZMXmlUtils::IsSuccess(reply)) return std::string();
+  if (!reply.IsEmpty()) return U8(CQZMXmlUtils::GetMessage(reply));
+  const QZWrites::WriteSpec& spec = QZWrites::Spec(Write::kPreviews);
+  const std::string line = t.LastLogLine("UploadPreviews");
+  for (const char* key : {spec.notMadeKey, spec.notKnownKey}) {
+    const size_t at = line.find(Translated(key));
+    if (at != std::string::npos) return line.substr(at);
+  }
+  return line.empty() ? std::string("<nothing logged>") : line;
+}
+
+int PreviewsOf(qzserver::JobStore& store, const std::string& id) {
+  return static_cast<int>(store.Get(id)->previews.size());
 }
 
 // The check-out of the row's job, settled as every check-out of the model
@@ -384,6 +439,9 @@ std::vector<Road> Roads() {
       {Write::kRestoreVersion, qzserver::kRestoreVersionPath, false, Restore,
        [](T& t, const std::string& id) { return RestoresOf(t.Jobs(), id) > 0; },
        [](T& t, const std::string& id) { return RestoresOf(t.Jobs(), id); }, SecondRevision},
+      {Write::kPreviews, qzserver::kAddPreviewsPath, false, SendPreviews,
+       [](T& t, const std::string& id) { return PreviewsOf(t.Jobs(), id) > 0; },
+       [](T& t, const std::string& id) { return PreviewsOf(t.Jobs(), id); }, nullptr, false},
   };
 }
 
@@ -406,8 +464,9 @@ TEST_F(WriteRoadTableTest, EveryWriteIsToldWhatTheServerHoldsAfterItsReplyIsLost
       // Sent once, never again by a retry nor where a redirect pointed.
       EXPECT_EQ(RequestsTo(road.path), answer.portClosed ? 0u : 1u);
       EXPECT_EQ(road.holds(*this, id), answer.acted);
-      const Told expected =
-          answer.acted ? Told::kMade : answer.mayStillComeAbout ? Told::kNotKnown : Told::kNotMade;
+      Told expected = answer.acted ? Told::kMade : answer.mayStillComeAbout ? Told::kNotKnown : Told::kNotMade;
+      // Not read back: whatever reached the server is not known.
+      if (!road.readsBack) expected = answer.portClosed ? Told::kNotMade : Told::kNotKnown;
       EXPECT_EQ(Name(told), std::string(Name(expected))) << words;
       // A change read back as not made is not said to be maybe made.
       if (told == Told::kNotMade) {
