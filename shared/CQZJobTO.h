@@ -501,10 +501,9 @@ class CQZJobTO final {
   // server's reply as it came; a failed connection throws QuzaraException.
   virtual PMString CheckOut();
   virtual PMString CancelCheckout();
-  // The same two requests as the transport judged them (QZServerReply.h),
-  // for the road of the writes: nothing thrown, nothing read from the text.
+  // The check-out as the transport judged it (QZServerReply.h), for the
+  // road of the writes: nothing thrown, nothing read from the text.
   QZServerReply CheckOutReply() const;
-  QZServerReply CancelCheckoutReply() const;
   // The check-in without a file (a multipart form of fields only).
   virtual PMString CheckIn();
   virtual PMString GetJobPermissions();

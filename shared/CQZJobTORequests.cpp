@@ -75,13 +75,6 @@ QZServerReply CQZJobTO::CheckOutReply() const {
   return SendJobReply("CheckOut", "/home/rest/job/checkOutJobs.xml", query, IQZServerFacade::kMethodPost);
 }
 
-QZServerReply CQZJobTO::CancelCheckoutReply() const {
-  LogRequest("CancelCheckout", "INFO", PMString());
-  PMString query = Pair("jobIdentifier", M().fJobID);
-  query.Append("&filterLinks=false");
-  return SendJobReply("CancelCheckout", "/home/rest/job/cancelCheckout.xml", query, IQZServerFacade::kMethodPost);
-}
-
 PMString CQZJobTO::CancelCheckout() {
   LogRequest("CancelCheckout", "INFO", PMString());
   PMString query = Pair("jobIdentifier", M().fJobID);
