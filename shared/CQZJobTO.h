@@ -33,6 +33,8 @@
 #include "QZCopiedPart.h"
 #include "UIDRef.h"
 
+struct QZServerReply;
+
 class IInCopyStoryList;
 class CQZCustomMetaDataFieldTO;
 class CQZJobCompare;
@@ -499,6 +501,9 @@ class CQZJobTO final {
   // server's reply as it came; a failed connection throws QuzaraException.
   virtual PMString CheckOut();
   virtual PMString CancelCheckout();
+  // The check-out as the transport judged it (QZServerReply.h), for the
+  // road of the writes: nothing thrown, nothing read from the text.
+  QZServerReply CheckOutReply() const;
   // The check-in without a file (a multipart form of fields only).
   virtual PMString CheckIn();
   virtual PMString GetJobPermissions();
@@ -966,6 +971,8 @@ class CQZJobTO final {
   friend struct CQZJobTOTestAccess;
   void LogRequest(const char* method, const PMString& level, const PMString& text) const;
   // Sends a plain request with the three DEBUG lines of a request.
+  QZServerReply SendJobReply(const char* operation, const char* servletPath, const PMString& query,
+                             int32 method) const;
   PMString SendJobRequest(const char* operation, const char* servletPath, const PMString& query, int32 method) const;
   // Reads job elements piece by piece from a stream, as ParseNode does.
   friend class CQZJobListReader;

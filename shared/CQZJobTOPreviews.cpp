@@ -20,6 +20,8 @@
 #include "QZServices.h"
 #include "QZUploadReply.h"
 #include "QZWorkspaceData.h"
+#include "QZWriteRoad.h"
+#include "QZWrites.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -206,15 +208,30 @@ PMString CQZJobTO::UploadPreviews() {
     if (preview.GetLargePreviewFile().IsEmpty()) continue;
     files.push_back(preview.GetFileParameterName() + PMString("=") + preview.GetLargePreviewFile());
   }
-  try {
-    result = PMString(QZUploadReply::Answer(
-        facade->MultipartReply(utils->GetBaseURL(), "/home/rest/job/addPreviews.xml", fields, files, this),
-        GetJobID()));
-    if (!CQZMXmlUtils::IsSuccess(result)) utils->Log("ERROR", typeid(*this).name(), "UploadPreviews", result);
-  } catch (const std::exception& e) {
-    // The revision that asked for the previews stands either way.
-    utils->Log("ERROR", typeid(*this).name(), "UploadPreviews", PMString(e.what()));
-    result = PMString();
+  // On the road of the writes: sent once, never read back (nothing the
+  // server tells shows a page's preview), a lost reply told as not known.
+  // The revision that asked for the previews stands either way.
+  const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kPreviews,
+      [&] {
+        return facade->MultipartReply(utils->GetBaseURL(), QZWrites::Spec(QZWrites::Write::kPreviews).path, fields,
+                                      files, this);
+      },
+      QZWriteRoad::Look());
+  if (outcome.Replied()) {
+    result = PMString(outcome.reply.text);
+  } else if (outcome.reply.Refused()) {
+    // The server's refusal as it came (a file it cannot take is told to
+    // the person, as every upload's is).
+    const std::string refusal = outcome.reply.text;
+    if (QZUploadReply::IsFileRefusal(refusal)) {
+      utils->HandleFileUploadFailure(PMString(refusal), GetJobID());
+    } else {
+      result = PMString(refusal);
+    }
+    utils->Log("ERROR", typeid(*this).name(), "UploadPreviews", PMString(refusal));
+  } else {
+    utils->Log("ERROR", typeid(*this).name(), "UploadPreviews", outcome.words);
   }
   return result;
 }

@@ -37,6 +37,19 @@ void CQZJobTO::LogRequest(const char* method, const PMString& level, const PMStr
   if (utils) utils->Log(level, typeid(*this).name(), method, text);
 }
 
+QZServerReply CQZJobTO::SendJobReply(const char* operation, const char* servletPath, const PMString& query,
+                                     int32 method) const {
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!facade || !utils) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, "", false);
+  const PMString baseURL = utils->GetBaseURL();
+  const char* className = typeid(*this).name();
+  utils->Log("DEBUG", className, operation, PMString(" - strBaseUrl :") + baseURL);
+  utils->Log("DEBUG", className, operation, PMString(" - strServletpath :") + servletPath);
+  utils->Log("DEBUG", className, operation, PMString(" - strParams :") + query);
+  return facade->ServletReply(baseURL, servletPath, query, method);
+}
+
 PMString CQZJobTO::SendJobRequest(const char* operation, const char* servletPath, const PMString& query,
                                   int32 method) const {
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
@@ -53,11 +66,13 @@ PMString CQZJobTO::SendJobRequest(const char* operation, const char* servletPath
   return PMString(facade->CallServlet(baseURL, servletPath, query, method));
 }
 
-PMString CQZJobTO::CheckOut() {
+PMString CQZJobTO::CheckOut() { return PMString(CheckOutReply().Answer()); }
+
+QZServerReply CQZJobTO::CheckOutReply() const {
   LogRequest("CheckOut", "INFO", PMString());
   PMString query = Pair("jobIdentifiers", M().fJobID);
   query.Append("&filterLinks=false");
-  return SendJobRequest("CheckOut", "/home/rest/job/checkOutJobs.xml", query, IQZServerFacade::kMethodPost);
+  return SendJobReply("CheckOut", "/home/rest/job/checkOutJobs.xml", query, IQZServerFacade::kMethodPost);
 }
 
 PMString CQZJobTO::CancelCheckout() {

@@ -22,6 +22,9 @@
 #include "IQZMUploadProcess.h"
 #include "CIdleTaskThread.h"
 #include "QZJobCreation.h"
+#include "QZWriteLooks.h"
+#include "QZWriteRoad.h"
+#include "QZServerReply.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "UtilsBoss.h"
 
@@ -198,14 +201,52 @@ PMString CQZJobsModel::RestoreToVersion(const PMString& jobID, const PMString& v
   if (!utils || !facade) return PMString();
   const PMString body = PMString("jobIdentifier=") + FileUtils::PMStringToURL(jobID) + "&versionName=" + FileUtils::PMStringToURL(versionName) +
                         "&filterLinks=false";
-  const PMString reply(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/restoreToVersion.xml", body,
-                                           IQZServerFacade::kMethodPost));
-  if (!CQZMXmlUtils::IsSuccess(reply)) {
-    ModelLogError(ClassName(), "RestoreToVersion", PMString("strResponse = ") + reply);
-    return reply;
+  // A restore makes the chosen version the job's newest revision: read back
+  // after a lost reply, it is made when the server names a revision later
+  // than the one it held before the request (asked of the server first; the
+  // model's record where the server cannot tell).
+  int32 before = -1;
+  try {
+    const K2Vector<CQZJobTO> held = qzjobs::ServerRecords(K2Vector<PMString>{jobID});
+    if (!held.empty()) before = held[0].GetRevisionNumber();
+  } catch (const std::exception& e) {
+    ModelLogError(ClassName(), "RestoreToVersion", PMString(e.what()));
   }
+  if (before < 0)
+    if (const CQZJobTO* job = ReadJob(jobID, kTrue)) before = job->GetRevisionNumber();
+  K2Vector<CQZJobTO> readBack;
+  const QZWriteRoad::Look look =
+      before < 0 ? QZWriteRoad::Look()
+                 : qzjobs::LookAtJobs(
+                       K2Vector<PMString>{jobID},
+                       [before](const CQZJobTO& job) { return job.GetRevisionNumber() > before; }, &readBack);
+  const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kRestoreVersion,
+      [&] {
+        return facade->ServletReply(utils->GetBaseURL(), QZWrites::Spec(QZWrites::Write::kRestoreVersion).path, body,
+                                    IQZServerFacade::kMethodPost);
+      },
+      look);
+  if (outcome.reply.Refused()) {
+    // The server's refusal, as it came: nothing of the job changes.
+    ModelLogError(ClassName(), "RestoreToVersion", PMString("strResponse = ") + PMString(outcome.reply.text));
+    return PMString(outcome.reply.text);
+  }
+  if (!outcome.Made()) {
+    // Not sent, not restored as read back, or not known: the local copy
+    // stays, and the caller is told in the write's words as any failure.
+    ModelLogError(ClassName(), "RestoreToVersion", outcome.words);
+    const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
+    const std::string failure = utils->GetErrorResponse(outcome.words, code).GetUTF8String();
+    if (outcome.NotSent()) throw QZNotSentException(failure);
+    throw QuzaraException(failure);
+  }
+  // Made: the server's reply names the job restored; read back, its record
+  // as the server holds it now.
+  const PMString reply = outcome.Replied() ? PMString(outcome.reply.text)
+                                           : PMString("<ServerResponse><success>true</success></ServerResponse>");
   if (const CQZJobTO* job = ReadJob(jobID, kTrue)) CJobFileManager::Delete(CQZJobTO(*job));
-  const K2Vector<CQZJobTO> jobs = BuildJobTOArray(reply);
+  const K2Vector<CQZJobTO> jobs = outcome.Replied() ? BuildJobTOArray(reply) : readBack;
   const bool layout = std::any_of(jobs.begin(), jobs.end(), [](const CQZJobTO& job) {
     return CJobFileManager::IsInDesignFile(job.GetWorkFile());
   });

@@ -78,7 +78,8 @@ int16 CQZJobsModel::CheckOutAtOnce(const CQZJobTO& job, K2Vector<CQZJobTO>& chec
   ids.push_back(job.GetTrueJobID());
   CQZJobTO request(job);
   request.SetJobID(job.GetTrueJobID());
-  const qzjobs::CheckOutSettlement settled = qzjobs::SettleCheckOut(ids, [&] { return request.CheckOut(); });
+  const qzjobs::CheckOutSettlement settled =
+      qzjobs::SettleCheckOut(ids, QZWrites::Write::kCheckOut, [&] { return request.CheckOutReply(); });
   for (const CQZJobTO& held : settled.held) checkedOut.push_back(held);
   if (settled.granted) return 1;
   refusal = settled.reply;

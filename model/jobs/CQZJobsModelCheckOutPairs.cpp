@@ -28,7 +28,7 @@ using QZServices::Utils;
 
 constexpr size_t kPairsPerRequest = 20;
 constexpr int32 kMessageDialogID = kQZUIMessageDialogRsrcID;
-const char kCheckOutPairsPath[] = "/home/rest/job/checkOutJobContextPairs.xml";
+const char* const kCheckOutPairsPath = QZWrites::Spec(QZWrites::Write::kCheckOutPairs).path;
 
 // "ID:context" with each part encoded; the separators stay as they are, so
 // that a "," or ":" inside an ID cannot split a pair. A list's second entry
@@ -279,10 +279,11 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
     // A request whose reply was lost follows what the server holds; one the
     // server cannot be asked about is refused, and the next request is still
     // sent, so that every job is either checked out or named to the user.
-    const qzjobs::CheckOutSettlement settled = qzjobs::SettleCheckOut(ids, [&] {
-      return PMString(facade->CallServlet(baseURL, kCheckOutPairsPath, RequestBody(first, last),
-                                          IQZServerFacade::kMethodPost));
-    });
+    const qzjobs::CheckOutSettlement settled =
+        qzjobs::SettleCheckOut(ids, QZWrites::Write::kCheckOutPairs, [&] {
+          return facade->ServletReply(baseURL, kCheckOutPairsPath, RequestBody(first, last),
+                                      IQZServerFacade::kMethodPost);
+        });
     for (const CQZJobTO& job : settled.held) checkedOut.push_back(job);
     if (settled.granted) ok = kTrue;
     // Neither granted nor refused yet: the user is told so, not told no.

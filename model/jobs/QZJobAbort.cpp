@@ -20,12 +20,14 @@
 #include "QZServices.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "QZWorkspaceData.h"
+#include "QZWriteRoad.h"
+#include "QZWrites.h"
 
 namespace qzjobs {
 
 namespace {
 
-constexpr const char* kCancelCheckoutPath = "/home/rest/job/cancelCheckout.xml";
+const char* const kCancelCheckoutPath = QZWrites::Spec(QZWrites::Write::kCancelCheckOut).path;
 constexpr int32 kMessageDialog = kQZUIMessageDialogRsrcID;
 
 PMString ClassOf(IQZJobsModel& model) { return PMString(typeid(model).name()); }
@@ -62,19 +64,23 @@ PMString BatchQuery(const K2Vector<PMString>& jobIDs, size_t first, size_t end) 
   return query;
 }
 
-// After a request whose outcome is unknown: the batch's jobs that nobody
-// holds any more were cancelled. Empty when they cannot be read back.
-K2Vector<CQZJobTO> ReadBackReleased(const K2Vector<PMString>& batch) {
-  K2Vector<CQZJobTO> released;
-  InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
-  if (!controller) return released;
-  try {
-    for (const CQZJobTO& job : controller->GetJobDetails(batch))
-      if (!job.IsJobCheckedOut() && !job.IsJobDeleted()) released.push_back(job);
-  } catch (const std::exception&) {
+// The cancel's look on the one road of the writes: the batch's jobs that
+// nobody holds any more were cancelled (made when all of them are); cannot
+// tell, and nothing read stands, when they cannot be read back.
+QZWriteRoad::Look LookForReleased(const K2Vector<PMString>& batch, K2Vector<CQZJobTO>& released) {
+  return [&batch, &released] {
     released.clear();
-  }
-  return released;
+    InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+    if (!controller) return QZWriteRoad::Found::kCannotTell;
+    try {
+      for (const CQZJobTO& job : controller->GetJobDetails(batch))
+        if (!job.IsJobCheckedOut() && !job.IsJobDeleted()) released.push_back(job);
+    } catch (const std::exception&) {
+      released.clear();
+      return QZWriteRoad::Found::kCannotTell;
+    }
+    return released.size() == batch.size() ? QZWriteRoad::Found::kMade : QZWriteRoad::Found::kNotMade;
+  };
 }
 
 void AddBatchReply(CancelReplies& replies, const PMString& reply, bool granted) {
@@ -134,32 +140,44 @@ CancelReplies SendCancelRequests(const K2Vector<PMString>& jobIDs) {
   const PMString baseURL = utils->GetBaseURL();
   for (size_t first = 0; first < jobIDs.size(); first += kCancelBatchSize) {
     const size_t end = std::min(jobIDs.size(), first + kCancelBatchSize);
-    PMString reply;
-    bool answered = false;
-    try {
-      reply = PMString(facade->CallServlet(baseURL, kCancelCheckoutPath, BatchQuery(jobIDs, first, end),
-                                           IQZServerFacade::kMethodPost));
-      answered = true;
-    } catch (const std::exception& failure) {
-      reply = PMString(failure.what());
-    }
-    const bool granted = answered && CQZMXmlUtils::IsSuccess(reply);
-    if (granted) {
+    const K2Vector<PMString> batch(jobIDs.begin() + first, jobIDs.begin() + end);
+    K2Vector<CQZJobTO> released;
+    const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+        QZWrites::Write::kCancelCheckOut,
+        [&] {
+          return facade->ServletReply(baseURL, kCancelCheckoutPath, BatchQuery(jobIDs, first, end),
+                                      IQZServerFacade::kMethodPost);
+        },
+        LookForReleased(batch, released));
+    if (outcome.Replied()) {
+      const PMString reply(outcome.reply.text);
       for (const CQZJobTO& job : utils->BuildJobTOArray(reply)) replies.cancelled.push_back(job);
       replies.success = true;
-    } else if (!answered) {
-      const K2Vector<PMString> batch(jobIDs.begin() + first, jobIDs.begin() + end);
-      const K2Vector<CQZJobTO> released = ReadBackReleased(batch);
+      AddBatchReply(replies, reply, true);
+      continue;
+    }
+    if (outcome.reply.Refused()) {
+      // The server's refusal, in its own words.
+      replies.refused = true;
+      AddBatchReply(replies, PMString(outcome.reply.text), false);
+      continue;
+    }
+    ModelLogError(PMString("CQZJobsModel"), PMString("ProcessAbortCheckout"),
+                  PMString(" - strResponse : ") + PMString(outcome.reply.text));
+    // Read back after the reply was lost: the jobs the server released are
+    // cancelled, whatever became of the rest.
+    if (outcome.readBack) {
       for (const CQZJobTO& job : released) replies.cancelled.push_back(job);
       if (!released.empty()) replies.success = true;
-      ModelLogError(PMString("CQZJobsModel"), PMString("ProcessAbortCheckout"), PMString(" - strResponse : ") + reply);
-      // What the server did is known now; only a batch it left undone is a failure.
-      if (released.size() == batch.size()) continue;
     }
-    // A batch the server did not carry out is told even when another went
-    // through: its jobs would otherwise stay checked out without a word.
-    if (!granted) replies.refused = true;
-    AddBatchReply(replies, reply, granted);
+    // What the server did is known now; only a batch it left undone (or
+    // whose fate is not known) is told, in the write's words: its jobs would
+    // otherwise stay checked out without a word.
+    if (outcome.Made()) continue;
+    replies.refused = true;
+    PMString words = outcome.words;
+    words.SetTranslatable(kFalse);
+    qzmessage::AppendParagraph(replies.messages, words);
   }
   return replies;
 }

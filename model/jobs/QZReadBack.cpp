@@ -22,55 +22,53 @@ namespace {
 
 const char kClass[] = "QZReadBack";
 
-// The server's own word on the jobs of a request that failed on the way.
-// After a gateway's time-out the server may still be working on the request
-// (frozen, queued): a job nobody holds yet is then asked about again, a few
-// times over a few seconds, until the server holds it or the bound passes.
-// Throws when the server cannot be asked either.
-void ReadBackHeldJobs(const K2Vector<PMString>& jobIDs, bool mayStillComeAbout, CheckOutSettlement& result) {
-  InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
-  if (!controller) return;
-  K2Vector<PMString> undecided = jobIDs;
-  const auto look = [&] {
-    K2Vector<PMString> ids;
-    ids.swap(undecided);
-    for (const CQZJobTO& job : controller->GetJobDetails(ids)) {
-      if (job.IsJobCheckedOutBycurrentUser()) result.held.push_back(job);
-      else if (!job.IsJobCheckedOut() && !job.IsJobDeleted()) undecided.push_back(job.GetJobID());
+// What the looks at the server found of a check-out's jobs: those it holds
+// for the user, those nobody holds yet (the server may still hand them out),
+// and whether the server could be asked at all.
+struct HeldJobs {
+  K2Vector<CQZJobTO> held;
+  K2Vector<PMString> undecided;
+  bool unreachable = false;
+};
+
+// The check-out's look on the one road of the writes: the jobs nobody held
+// at the last look are asked about again, each time, until every job is
+// either held (by the user or another) or the looks end. Made once every
+// job is decided and some are the user's; not made while some are nobody's
+// (or none is the user's); cannot tell when the server cannot be asked:
+// then nothing read stands.
+QZWriteRoad::Look LookForHeldJobs(const K2Vector<PMString>& jobIDs, HeldJobs& found) {
+  found.undecided = jobIDs;
+  return [&found] {
+    InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+    if (!controller || found.unreachable) return QZWriteRoad::Found::kCannotTell;
+    try {
+      K2Vector<PMString> ids;
+      ids.swap(found.undecided);
+      for (const CQZJobTO& job : controller->GetJobDetails(ids)) {
+        if (job.IsJobCheckedOutBycurrentUser()) found.held.push_back(job);
+        else if (!job.IsJobCheckedOut() && !job.IsJobDeleted()) found.undecided.push_back(job.GetJobID());
+      }
+    } catch (const std::exception& unreachable) {
+      ModelLogError(PMString(kClass), "SettleCheckOut", PMString(" - read-back failed : ") + PMString(unreachable.what()));
+      found.held.clear();
+      found.undecided.clear();
+      found.unreachable = true;
+      return QZWriteRoad::Found::kCannotTell;
     }
-    return true;
+    return found.undecided.empty() && !found.held.empty() ? QZWriteRoad::Found::kMade : QZWriteRoad::Found::kNotMade;
   };
-  look();
-  if (!mayStillComeAbout) return;
-  // Cancelled, the jobs read last stay undecided.
-  if (!LookAgainUntilSettled([&] { return undecided.empty(); }, look))
-    ModelLogInfo(PMString(kClass), "SettleCheckOut", "The user cancelled the wait for the server");
-  result.undecided = undecided;
 }
 
-// The failure a thrown exchange carried, in the user's words.
-PMString FailureWords(const PMString& text) {
-  const PMString reason = CQZMXmlUtils::GetMessage(text);
-  PMString shown = reason.IsEmpty() ? text : HostStrings::Translate(reason);
-  shown.SetTranslatable(kFalse);
-  return shown;
-}
-
-// Reads the jobs back after a failed or unreadable exchange; the settlement
-// is refused for the jobs the server neither holds for the user nor may
-// still hand out.
-void SettleFromServer(const K2Vector<PMString>& jobIDs, bool mayStillComeAbout, CheckOutSettlement& result) {
-  try {
-    ReadBackHeldJobs(jobIDs, mayStillComeAbout, result);
-  } catch (const std::exception& unreachable) {
-    // Nothing could be read back: the exchange's own failure stands, and
-    // the caller goes on with whatever else it has to ask.
-    ModelLogError(PMString(kClass), "SettleCheckOut", PMString(" - read-back failed : ") + PMString(unreachable.what()));
-    result.held.clear();
-    result.undecided.clear();
-  }
-  result.granted = !result.held.empty();
-  result.refused = result.held.size() + result.undecided.size() < jobIDs.size();
+// The words of a reply the server gave that is no readable answer (cut
+// short and passed on as whole, a page of someone else's): its own where
+// it carries them (a JSON error envelope), else that it could not be read.
+std::string UnreadableWords(const PMString& reply) {
+  PMString reason = CQZMXmlUtils::GetMessage(reply);
+  if (reason.IsEmpty())
+    if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) reason = utils->GetErrorMessage(reply);
+  if (reason.IsEmpty()) reason = HostStrings::Translate("0x1aad00kQZMCheckOutReplyUnreadableMsgKey");
+  return reason.GetUTF8String();
 }
 
 }  // namespace
@@ -100,41 +98,52 @@ bool MayStillComeAbout(const PMString& failure) {
   return CQZMXmlUtils::GetErrorCode(failure) == kQZMTimedOutErrorCode;
 }
 
-CheckOutSettlement SettleCheckOut(const K2Vector<PMString>& jobIDs, const std::function<PMString()>& send) {
+CheckOutSettlement SettleCheckOut(const K2Vector<PMString>& jobIDs, QZWrites::Write write,
+                                  const std::function<QZServerReply()>& send) {
   CheckOutSettlement result;
   if (jobIDs.empty()) return result;
-  PMString reply;
-  try {
-    reply = send();
-  } catch (const QuzaraException& failure) {
-    ModelLogError(PMString(kClass), "SettleCheckOut", PMString(failure.what()));
-    // The server may have checked the jobs out before the reply was lost.
-    const PMString text = PMString::Verbatim(failure.what());
-    result.failure = FailureWords(text);
-    result.gatewayAnswered = GatewayAnswered(text);
-    SettleFromServer(jobIDs, MayStillComeAbout(text), result);
+  QZServerReply reply = send();
+  if (reply.Done() && !CQZMXmlUtils::IsSuccess(PMString(reply.text)) && !IsServerRefusal(PMString(reply.text))) {
+    // Taken by the transport, but no answer the client can read: what the
+    // server did is not known, and its jobs say it.
+    ModelLogError(PMString(kClass), "SettleCheckOut", PMString(" - unreadable reply : ") + PMString(reply.text));
+    reply.words = UnreadableWords(PMString(reply.text));
+    reply.outcome = QZServerReply::Outcome::kNotKnown;
+  } else if (!reply.Done() && !reply.Refused()) {
+    ModelLogError(PMString(kClass), "SettleCheckOut", PMString(reply.text));
+  }
+  HeldJobs found;
+  const QZWriteRoad::Outcome outcome = QZWriteRoad::Tell(write, reply, LookForHeldJobs(jobIDs, found));
+  result.outcome = outcome;
+  if (outcome.Replied() || outcome.reply.Refused()) {
+    // The server's own answer: its records, or its refusal in its words.
+    result.reply = PMString(outcome.reply.text);
+    if (outcome.Replied()) {
+      result.granted = true;
+      if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) result.held = utils->BuildJobTOArray(result.reply);
+    } else {
+      result.refused = true;
+    }
     return result;
   }
-  if (!CQZMXmlUtils::IsSuccess(reply) && !IsServerRefusal(reply)) {
-    ModelLogError(PMString(kClass), "SettleCheckOut", PMString(" - unreadable reply : ") + reply);
-    // The server's own words where the reply carries them (its JSON error
-    // envelope); a reply that names no reason is told as unreadable.
-    PMString reason = CQZMXmlUtils::GetMessage(reply);
-    if (reason.IsEmpty())
-      if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) reason = utils->GetErrorMessage(reply);
-    if (reason.IsEmpty()) reason = HostStrings::Translate("0x1aad00kQZMCheckOutReplyUnreadableMsgKey");
-    reason.SetTranslatable(kFalse);
-    result.failure = reason;
-    SettleFromServer(jobIDs, false, result);
-    return result;
+  // Nothing sent, or the reply was lost and the jobs were read back: the
+  // jobs the server holds for the user are checked out; those nobody holds
+  // yet stay open only while the server may still hand them out.
+  result.gatewayAnswered = outcome.reply.GatewayAnswered();
+  if (!found.unreachable && !outcome.NotSent()) {
+    result.held = found.held;
+    if (outcome.reply.MayStillComeAbout()) result.undecided = found.undecided;
   }
-  result.reply = reply;
-  if (CQZMXmlUtils::IsSuccess(reply)) {
-    result.granted = true;
-    if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) result.held = utils->BuildJobTOArray(reply);
-  } else {
-    result.refused = true;
-  }
+  result.granted = !result.held.empty();
+  result.refused = result.held.size() + result.undecided.size() < jobIDs.size();
+  // Every job decided, none of them the user's: the check-out was not made,
+  // in the table's words, however long the server was waited for.
+  const QZWriteRoad::Told told = outcome.readBack && !result.granted && result.undecided.empty()
+                                     ? QZWriteRoad::Told::kNotMade
+                                     : outcome.told;
+  PMString words = QZWriteRoad::Words(QZWrites::Spec(write), told, outcome.reply, outcome.readBack);
+  words.SetTranslatable(kFalse);
+  result.failure = words;
   return result;
 }
 

@@ -14,6 +14,9 @@
 #include "PMString.h"
 #include "PMTypes.h"
 #include "QZLostUpload.h"
+#include "QZServerReply.h"
+#include "QZWriteRoad.h"
+#include "QZWrites.h"
 
 namespace qzjobs {
 
@@ -58,18 +61,23 @@ struct CheckOutSettlement {
   bool gatewayAnswered = false;   // a gateway's error page stood for the server's reply (else: no reply in time)
   bool refused = false;           // some jobs are neither held nor undecided
   PMString reply;                 // the server's readable reply (a success or its refusal); empty otherwise
-  PMString failure;               // a lost or unreadable reply's failure in the user's words
+  PMString failure;               // a lost, unreadable or unsent request told in the write's words (with the cause)
+  QZWriteRoad::Outcome outcome;   // the write as the one road told it
 };
 
-// Sends one check-out request for the jobs (`send` answers the reply, or
-// throws when the exchange failed) and settles it. A readable reply is the
-// server's answer. A reply lost on the way, or one that is no readable
-// answer (cut short and passed on as whole, a page of someone else's), is
-// never taken for a refusal: what the server holds of the jobs then decides,
-// asked again for a while when the server may still apply the request.
-// When the server cannot be asked either, the failure stands for every job.
-// Every check-out that goes to the server at once (by job and context for a
-// download, by job for a story opened for editing or a script) comes here.
-CheckOutSettlement SettleCheckOut(const K2Vector<PMString>& jobIDs, const std::function<PMString()>& send);
+// Sends one check-out request for the jobs (`send`, one typed operation of
+// the facade: `write` is kCheckOut or kCheckOutPairs) on the one road of
+// the writes and settles it. A readable reply is the server's answer. A
+// reply lost on the way, or one that is no readable answer (cut short and
+// passed on as whole, a page of someone else's), is never taken for a
+// refusal: what the server holds of the jobs then decides, asked again for
+// a while when the server may still apply the request (the reply's status
+// says so, not its text). When the server cannot be asked either, the
+// outcome is not known and told so for every job; a request that never
+// left is told not made. Every check-out that goes to the server at once
+// (by job and context for a download, by job for a story opened for
+// editing or a script) comes here.
+CheckOutSettlement SettleCheckOut(const K2Vector<PMString>& jobIDs, QZWrites::Write write,
+                                  const std::function<QZServerReply()>& send);
 
 }  // namespace qzjobs

@@ -12,6 +12,7 @@
 #include "CQZDNATO.h"
 #include "IQZConfigurationData.h"
 #include "HostAlerts.h"
+#include "HostClock.h"
 #include "HostDocumentFile.h"
 #include "IDataBase.h"
 #include "IDocumentCommands.h"
@@ -46,10 +47,13 @@ class CancelCheckoutTest : public ScopedTestUIPlugIn, public JobStateTest {
   void SetUp() override {
     JobStateTest::SetUp();
     HostAlerts::Reset();
+    // The looks again after a gateway's page wait on the virtual clock.
+    HostClock::UseVirtualClock();
     model_ = WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
     ASSERT_TRUE(model_);
   }
   void TearDown() override {
+    HostClock::UseRealClock();
     server_->ClearFaults();
     if (InterfacePtr<IDocumentList> documents = QueryDocumentList())
       while (documents->GetDocCount() > 0) documents->CloseDoc(documents->GetNthDoc(0));

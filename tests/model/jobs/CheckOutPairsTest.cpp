@@ -22,13 +22,17 @@
 #include "IPageList.h"
 #include "ICommand.h"
 #include "IQZJobsModel.h"
+#include "IQZMPrefData.h"
 #include "IQZQuzaraPreference.h"
+#include "IQZServerFacade.h"
 #include "IScriptLabel.h"
 #include "JobStateRoutes.h"
 #include "MainLoop.h"
 #include "JobStateTestSupport.h"
 #include "QZLabelKeys.h"
+#include "QZServices.h"
 #include "QZTransportSettings.h"
+#include "QZWrites.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
 
@@ -593,6 +597,47 @@ TEST_F(CheckOutPairsTest, ARequestThatCannotBeSettledNamesItsJobsAndTheNextReque
     EXPECT_EQ(lines.find("\n" + name + "\n") != std::string::npos, i < 20) << name << " in: " << message;
   }
   EXPECT_EQ(message.find('<'), std::string::npos) << message;
+}
+
+// A check-out whose reply was lost after it reached the server, and whose
+// jobs cannot be read back either, is not known: the person reads so, with
+// the cause and the jobs, never that the check-out was refused. One that
+// never left (the server's port closed) was not made, and says so.
+TEST_F(CheckOutPairsTest, ALostCheckOutThatCannotBeReadBackIsToldAsNotKnown) {
+  const QZWrites::WriteSpec& spec = QZWrites::Spec(QZWrites::Write::kCheckOutPairs);
+  qzserver::Fault cut;
+  cut.closeConnection = true;
+  cut.times = 1;
+  qzserver::Fault gone;
+  gone.closeConnection = true;  // every read-back too
+  server_->SetFault(qzserver::kCheckOutPairsPath, cut);
+  server_->SetFault("/home/rest/job/details.xml", gone);
+  K2Vector<CQZJobTO> out;
+  EXPECT_EQ(model_->CheckoutJobs(FreeJobs("451", 1), out), kFalse);
+  server_->ClearFaults();
+  std::vector<HostAlerts::Record> alerts = Alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  std::string message = U8(alerts[0].message);
+  EXPECT_EQ(message.rfind(U8(HostStrings::Translate(PMString(spec.notKnownKey))), 0), 0u) << message;
+  EXPECT_NE(message.find("Job 4511"), std::string::npos) << message;
+  EXPECT_EQ(message.find('<'), std::string::npos) << message;
+
+  HostAlerts::Reset();
+  InterfacePtr<IQZMPrefData> prefs(WorkspaceData<IQZMPrefData>());
+  ASSERT_TRUE(prefs);
+  const PMString url = prefs->GetServerURL();
+  const PMString session = prefs->GetSessionID();
+  prefs->SetServerURL(PMString("http://127.0.0.1:1"));
+  EXPECT_EQ(model_->CheckoutJobs(FreeJobs("452", 1), out), kFalse);
+  // The session as it was, for what follows.
+  prefs->SetServerURL(url);
+  prefs->SetSessionID(session);
+  if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) facade->SetConnected();
+  alerts = Alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  message = U8(alerts[0].message);
+  EXPECT_EQ(message.rfind(U8(HostStrings::Translate(PMString(spec.notMadeKey))), 0), 0u) << message;
+  EXPECT_EQ(Holder("4521"), "");
 }
 
 }  // namespace

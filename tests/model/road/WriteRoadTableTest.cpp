@@ -8,23 +8,34 @@
 // second attempt after a change not made makes it once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "CQZMXmlUtils.h"
 #include "CheckinRoutes.h"
+#include "CQZMXmlUtils.h"
 #include "FaultSchedule.h"
+#include "HostAlerts.h"
 #include "HostClock.h"
+#include "HostDocumentFile.h"
+#include "HostLayout.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "IPageList.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "IQZServerFacade.h"
 #include "IQZServerResponseData.h"
 #include "IQZUtils.h"
+#include "JobStateRoutes.h"
 #include "JobTreeRoutes.h"
+#include "ModelTestSupport.h"
 #include "NoteRoutes.h"
+#include "PreviewRoutes.h"
 #include "ProfileRoutes.h"
+#include "QZReadBack.h"
 #include "QZServices.h"
 #include "QZTransportSettings.h"
 #include "QZWrites.h"
@@ -196,6 +207,27 @@ class WriteRoadTableTest : public qztest::ScopedTestUIPlugIn, public qztest::Job
   // The password the server holds for the session's user, as the rows
   // changed it.
   std::string password_ = "demo";
+  // A layout of one page, written once, whose previews the rows render.
+  std::string LayoutFile() {
+    const std::filesystem::path path = documents_.path() / "layouts" / "Page.indd";
+    if (std::filesystem::exists(path)) return path.string();
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    const UIDRef doc = documents->NewDoc(IDFile(path.string()).GetFileName());
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+    HostLayout::CreateFrame(UIDRef(doc.GetDataBase(), pages->GetNthPageUID(0)), PMRect(20, 20, 200, 100));
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_EQ(HostDocumentFile::Write(doc, IDFile(path.string()), HostDocumentFile::kCurrentFormat), kSuccess);
+    documents->CloseDoc(doc);
+    return path.string();
+  }
+  // The model log's last line that holds `fragment`; "" for none.
+  std::string LastLogLine(const std::string& fragment) {
+    std::string last;
+    for (const std::string& line :
+         qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
+      if (line.find(fragment) != std::string::npos) last = line;
+    return last;
+  }
   bool SignsInWith(const std::string& password) {
     InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade();
     return facade->CheckSignIn(PMString(server_->BaseURL()), "demo", PMString(password)).Done();
@@ -212,7 +244,90 @@ struct Road {
   std::function<bool(WriteRoadTableTest&, const std::string& id)> holds;
   // How many times the server holds the change (a copy counts each).
   std::function<int(WriteRoadTableTest&, const std::string& id)> count;
+  // Sets the row's job up for the write (a check-out to cancel); may be null.
+  std::function<void(WriteRoadTableTest&, const std::string& id)> prepare = nullptr;
+  // Whether the change is read back after a lost reply: a write whose
+  // change nothing the server tells shows (the previews) is not known then.
+  bool readsBack = true;
 };
+
+// The words of the one alert a write showed ("" for none).
+std::string AlertWords() {
+  std::string words;
+  for (const HostAlerts::Record& alert : HostAlerts::GetRecord()) words += U8(alert.message);
+  return words;
+}
+
+// The previews of the row's job: a page of a layout rendered as a layout's
+// check-in renders it, then sent; "" when the server took them, else the
+// words the upload logged (nobody is shown them: the revision stands).
+std::string SendPreviews(WriteRoadTableTest& t, const std::string& id) {
+  CQZJobTO job = t.Record(id);
+  job.ExportPreview(0, PMString(t.LayoutFile()));
+  if (job.GetGeneratedPreviews().empty()) return "<no previews rendered>";
+  const PMString reply = job.UploadPreviews();
+  if (CQZMXmlUtils::IsSuccess(reply)) return std::string();
+  if (!reply.IsEmpty()) return U8(CQZMXmlUtils::GetMessage(reply));
+  const QZWrites::WriteSpec& spec = QZWrites::Spec(Write::kPreviews);
+  const std::string line = t.LastLogLine("UploadPreviews");
+  for (const char* key : {spec.notMadeKey, spec.notKnownKey}) {
+    const size_t at = line.find(Translated(key));
+    if (at != std::string::npos) return line.substr(at);
+  }
+  return line.empty() ? std::string("<nothing logged>") : line;
+}
+
+int PreviewsOf(qzserver::JobStore& store, const std::string& id) {
+  return static_cast<int>(store.Get(id)->previews.size());
+}
+
+// The check-out of the row's job, settled as every check-out of the model
+// is (at once for a script, in pairs for a download): "" when the server
+// holds it for the user, else the words the user is told.
+std::string CheckOut(WriteRoadTableTest& t, const std::string& id) {
+  const CQZJobTO job = t.Record(id);
+  const qzjobs::CheckOutSettlement settled = qzjobs::SettleCheckOut(
+      K2Vector<PMString>{PMString(id)}, Write::kCheckOut, [&] { return job.CheckOutReply(); });
+  if (settled.granted) return std::string();
+  if (!settled.reply.IsEmpty()) return U8(CQZMXmlUtils::GetMessage(settled.reply));
+  return U8(settled.failure);
+}
+
+// The row's job held by the session's user, on the server and in the model.
+void HoldForUser(WriteRoadTableTest& t, const std::string& id) {
+  t.Jobs().Update(id, [](qzserver::StoredJob& job) {
+    job.checkedOutByID = "1";
+    job.checkedOutByName = "User 1";
+  });
+  t.Model().UpdateJobs({t.Record(id)});
+}
+
+// The cancel of the row's check-out: the words of its alert ("" for none).
+std::string CancelCheckOut(WriteRoadTableTest& t, const std::string& id) {
+  HostAlerts::Reset();
+  t.Model().AbortCheckout(K2Vector<PMString>{PMString(id)}, kFalse, kFalse);
+  const std::string words = AlertWords();
+  HostAlerts::Reset();
+  return words;
+}
+
+// The row's job has a second revision; restoring the first makes a third.
+void SecondRevision(WriteRoadTableTest& t, const std::string& id) {
+  t.Jobs().AddRevision(id, "story.txt", "second bytes", qztest::kServerFileTimeMs + 1000);
+  t.Model().UpdateJobs({t.Record(id)});
+}
+
+std::string Restore(WriteRoadTableTest& t, const std::string& id) {
+  try {
+    return WordsOfReply(t.Model().RestoreToVersion(PMString(id), "1"));
+  } catch (const QuzaraException& e) {
+    return U8(CQZMXmlUtils::GetMessage(PMString(e.what())));
+  }
+}
+
+int RestoresOf(qzserver::JobStore& store, const std::string& id) {
+  return static_cast<int>(store.Get(id)->revisions.size()) - 2;
+}
 
 
 // The password change of the row: from the password the server holds to
@@ -317,6 +432,16 @@ std::vector<Road> Roads() {
        [](T& t, const std::string& id) { return NotesOf(t.Jobs(), id); }},
       {Write::kPassword, "/home/rest/password/change.xml", false, ChangePassword,
        [](T& t, const std::string& id) { return t.SignsInWith("Pass-" + id); }, nullptr},
+      {Write::kCheckOut, qzserver::kCheckOutJobsPath, false, CheckOut,
+       [](T& t, const std::string& id) { return t.Jobs().Get(id)->checkedOutByID == "1"; }, nullptr},
+      {Write::kCancelCheckOut, qzserver::kCancelCheckoutPath, false, CancelCheckOut,
+       [](T& t, const std::string& id) { return t.Jobs().Get(id)->checkedOutByID.empty(); }, nullptr, HoldForUser},
+      {Write::kRestoreVersion, qzserver::kRestoreVersionPath, false, Restore,
+       [](T& t, const std::string& id) { return RestoresOf(t.Jobs(), id) > 0; },
+       [](T& t, const std::string& id) { return RestoresOf(t.Jobs(), id); }, SecondRevision},
+      {Write::kPreviews, qzserver::kAddPreviewsPath, false, SendPreviews,
+       [](T& t, const std::string& id) { return PreviewsOf(t.Jobs(), id) > 0; },
+       [](T& t, const std::string& id) { return PreviewsOf(t.Jobs(), id); }, nullptr, false},
   };
 }
 
@@ -327,6 +452,7 @@ TEST_F(WriteRoadTableTest, EveryWriteIsToldWhatTheServerHoldsAfterItsReplyIsLost
     for (const Answer& answer : Answers()) {
       SCOPED_TRACE(std::string(QZWrites::Spec(road.write).path) + ": " + answer.name);
       const std::string id = FreshJob(++row, road.underParent);
+      if (road.prepare) road.prepare(*this, id);
       server_->ClearFaults();
       server_->ClearRequests();
       if (!answer.portClosed) server_->SetFault(road.path, answer.fault);
@@ -338,8 +464,9 @@ TEST_F(WriteRoadTableTest, EveryWriteIsToldWhatTheServerHoldsAfterItsReplyIsLost
       // Sent once, never again by a retry nor where a redirect pointed.
       EXPECT_EQ(RequestsTo(road.path), answer.portClosed ? 0u : 1u);
       EXPECT_EQ(road.holds(*this, id), answer.acted);
-      const Told expected =
-          answer.acted ? Told::kMade : answer.mayStillComeAbout ? Told::kNotKnown : Told::kNotMade;
+      Told expected = answer.acted ? Told::kMade : answer.mayStillComeAbout ? Told::kNotKnown : Told::kNotMade;
+      // Not read back: whatever reached the server is not known.
+      if (!road.readsBack) expected = answer.portClosed ? Told::kNotMade : Told::kNotKnown;
       EXPECT_EQ(Name(told), std::string(Name(expected))) << words;
       // A change read back as not made is not said to be maybe made.
       if (told == Told::kNotMade) {
