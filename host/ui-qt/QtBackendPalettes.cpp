@@ -699,6 +699,44 @@ QToolButton* QtBackendPalettes::PaletteMenuButton(int32 id) {
   return button;
 }
 
+// Docked at a side, the room is what the docks may take there (DocksRoom)
+// less the column at the other side and its separator; at the top or the
+// bottom, the window's width. A palette of its own may be as wide as its
+// screen. Each less what the palette puts round its panel.
+int QtBackendPalettes::RoomWidth(IControlView* panel) const {
+  const auto found = palettes_.find(panel);
+  if (found == palettes_.end() || !found->second || !found->second->isVisible()) return 0;
+  QWidget* window = found->second;
+  const QWidget* shown = backend_.Find(panel);
+  if (!shown) return 0;
+  auto* dock = qobject_cast<QDockWidget*>(window);
+  auto* main = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+  int room = 0;
+  if (!dock || dock->isFloating() || !main) {
+    const QScreen* screen = window->screen();
+    if (!screen) return 0;
+    room = screen->availableGeometry().width();
+  } else if (!main->isVisible()) {
+    // Not laid out yet: its sizes tell nothing.
+    return 0;
+  } else {
+    const Qt::DockWidgetArea area = main->dockWidgetArea(dock);
+    if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
+      const Qt::DockWidgetArea opposite = area == Qt::LeftDockWidgetArea ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
+      QRect column;
+      for (QDockWidget* other : main->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!other->isHidden() && !other->isFloating() && main->dockWidgetArea(other) == opposite)
+          column |= other->geometry();
+      room = DocksRoom(main);
+      if (!column.isEmpty())
+        room -= column.width() + main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main);
+    } else {
+      room = main->width();
+    }
+  }
+  return std::max(0, room - (window->width() - shown->width()));
+}
+
 void QtBackendPalettes::PaletteRaised(IControlView* panel) {
   const auto found = palettes_.find(panel);
   if (found == palettes_.end() || !found->second) return;
