@@ -217,6 +217,8 @@ class FloatingOnceWindowShown : public QObject {
 // the person made it, so a palette taller (or wider) than the room its dock
 // has scrolls there instead of growing the window past the screen. It asks
 // for its content's whole size, so with room it opens at its declared size.
+void FitDockColumns(QMainWindow* main);
+
 class PaletteScroll : public QScrollArea {
  public:
   explicit PaletteScroll(QWidget* content) {
@@ -227,8 +229,29 @@ class PaletteScroll : public QScrollArea {
   // The content's smallest size changes once it has shown (a person may
   // then make the palette as small as its view allows): the dock asks again.
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (object == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    if (object == widget() && event->type() == QEvent::LayoutRequest) {
+      updateGeometry();
+      FitOnceLeastGrows();
+    }
     return QScrollArea::eventFilter(object, event);
+  }
+  // A docked palette whose least width grew past its column's (its panel
+  // grew a pane beside its list) is widened by Qt, and the document alone
+  // gave way: the docks' columns are fitted again, as when the window
+  // narrows, so the others give way too.
+  void FitOnceLeastGrows() {
+    const int least = minimumSizeHint().width();
+    const int before = std::exchange(least_, least);
+    if (least <= before) return;
+    auto* dock = qobject_cast<QDockWidget*>(parentWidget());
+    auto* main = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+    if (!main || dock->isFloating() || !main->isVisible() || least <= dock->width()) return;
+    QTimer::singleShot(0, main, [main = QPointer<QMainWindow>(main)] {
+      if (!main || !main->isVisible()) return;
+      // The window lays the wider dock out first: the columns are read as shown.
+      if (QLayout* layout = main->layout()) layout->activate();
+      FitDockColumns(main);
+    });
   }
   QSize sizeHint() const override {
     const QWidget* content = widget();
@@ -264,6 +287,9 @@ class PaletteScroll : public QScrollArea {
     }
     return QSize(std::max(least.width(), width), height);
   }
+
+ private:
+  int least_ = 0;
 };
 
 // The width the docks at the window's sides may take together: what leaves

@@ -6,6 +6,9 @@
 // as the panel, its last column taking the free room.
 
 #include <QAbstractScrollArea>
+#include <QLayout>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QTest>
 
 #include "HostLinksPanel.h"
@@ -144,6 +147,54 @@ TEST_F(DockRoomRoadsTest, InAWideDockTheTitlesReadWholeAndTheLastColumnTakesTheF
     EXPECT_GE(end, shown->width() - 8) << "the last column, " << last->text().toStdString() << ", ends at " << end;
     EXPECT_EQ(Window()->width(), windowWidth) << "the window widened";
   }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A palette whose least width grows past its column's (a panel that grew
+// a pane beside its list) is widened by Qt at the document's cost alone:
+// the column at the other side gives way as when the window narrows, so
+// the document keeps half of the window, or every dock is at its least.
+TEST_F(DockRoomRoadsTest, ADockWhoseLeastWidthGrowsHasTheOtherSideGiveWay) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  QDockWidget* links = LinksDock();
+  ASSERT_TRUE(links && links->isVisible());
+  // The jobs panel wide on the left, Links narrow on the right: together
+  // within what leaves the document half of the window.
+  Window()->addDockWidget(Qt::LeftDockWidgetArea, PanelDock());
+  Window()->addDockWidget(Qt::RightDockWidgetArea, links);
+  const int room = Window()->width() / 2 - 120;
+  const int panelWidth = std::max(PanelDock()->minimumSizeHint().width() + 100, room - 150);
+  Window()->resizeDocks({PanelDock(), links}, {panelWidth, room - panelWidth}, Qt::Horizontal);
+  ASSERT_TRUE(RunUntil([&] { return PanelDock()->width() >= panelWidth - 2 && links->isVisible(); }, 5000))
+      << PanelDock()->width() << " of " << panelWidth;
+  QWidget* documents = Window()->centralWidget();
+  ASSERT_TRUE(documents);
+  ASSERT_GE(documents->width(), Window()->width() / 2) << "the start: the document has half of the window";
+  Shot("1-two-sides");
+  // Links' panel may no longer be narrower than most of that room.
+  auto* scroll = qobject_cast<QScrollArea*>(links->widget());
+  ASSERT_TRUE(scroll && scroll->widget() && scroll->widget()->layout());
+  QWidget* panel = nullptr;
+  for (int i = 0; i < scroll->widget()->layout()->count() && !panel; ++i)
+    if (QWidget* part = scroll->widget()->layout()->itemAt(i)->widget(); part && !qobject_cast<QToolButton*>(part))
+      panel = part;
+  ASSERT_TRUE(panel);
+  const int grown = room - 100;
+  panel->setMinimumWidth(grown);
+  ASSERT_TRUE(RunUntil([&] { return links->width() >= grown; }, 5000)) << links->width();
+  const bool fitted = RunUntil(
+      [&] {
+        return documents->width() >= Window()->width() / 2 ||
+               PanelDock()->width() <= PanelDock()->minimumSizeHint().width() + 1;
+      },
+      3000);
+  Shot("2-links-grown");
+  EXPECT_TRUE(fitted) << "the document area " << documents->width() << " in a window " << Window()->width()
+                      << " wide; the jobs panel " << PanelDock()->width() << " (least "
+                      << PanelDock()->minimumSizeHint().width() << "), Links " << links->width() << " (least "
+                      << links->minimumSizeHint().width() << ")";
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
