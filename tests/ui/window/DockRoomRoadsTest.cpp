@@ -3,12 +3,12 @@
 // wheel nor a dragged dock edge takes its search box and buttons out of
 // view; the Links list fills its dock; the layout view of a page larger
 // than it has scroll bars that move the page; the column header is as wide
-// as the panel, its last column taking the free room.
+// as the panel, its last column taking the free room; a dock whose least
+// width grows has the docks at the other side give way.
 
 #include <QAbstractScrollArea>
 #include <QLayout>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QTest>
 
 #include "HostLinksPanel.h"
@@ -164,25 +164,27 @@ TEST_F(DockRoomRoadsTest, ADockWhoseLeastWidthGrowsHasTheOtherSideGiveWay) {
   // within what leaves the document half of the window.
   Window()->addDockWidget(Qt::LeftDockWidgetArea, PanelDock());
   Window()->addDockWidget(Qt::RightDockWidgetArea, links);
+  QWidget* documents = Window()->centralWidget();
+  ASSERT_TRUE(documents);
+  ASSERT_TRUE(RunUntil(
+      [&] { return PanelDock()->geometry().right() < documents->x() && links->x() > documents->geometry().right(); },
+      5000))
+      << "the jobs panel at the left, Links at the right";
   const int room = Window()->width() / 2 - 120;
   const int panelWidth = std::max(PanelDock()->minimumSizeHint().width() + 100, room - 150);
   Window()->resizeDocks({PanelDock(), links}, {panelWidth, room - panelWidth}, Qt::Horizontal);
-  ASSERT_TRUE(RunUntil([&] { return PanelDock()->width() >= panelWidth - 2 && links->isVisible(); }, 5000))
+  ASSERT_TRUE(RunUntil([&] { return std::abs(PanelDock()->width() - panelWidth) <= 2; }, 5000))
       << PanelDock()->width() << " of " << panelWidth;
-  QWidget* documents = Window()->centralWidget();
-  ASSERT_TRUE(documents);
   ASSERT_GE(documents->width(), Window()->width() / 2) << "the start: the document has half of the window";
   Shot("1-two-sides");
-  // Links' panel may no longer be narrower than most of that room.
+  // Links' palette may no longer be narrower than most of that room: a
+  // part as wide as that joins its panel in its column.
   auto* scroll = qobject_cast<QScrollArea*>(links->widget());
   ASSERT_TRUE(scroll && scroll->widget() && scroll->widget()->layout());
-  QWidget* panel = nullptr;
-  for (int i = 0; i < scroll->widget()->layout()->count() && !panel; ++i)
-    if (QWidget* part = scroll->widget()->layout()->itemAt(i)->widget(); part && !qobject_cast<QToolButton*>(part))
-      panel = part;
-  ASSERT_TRUE(panel);
   const int grown = room - 100;
-  panel->setMinimumWidth(grown);
+  auto* wide = new QWidget;
+  wide->setMinimumSize(grown, 1);
+  scroll->widget()->layout()->addWidget(wide);
   ASSERT_TRUE(RunUntil([&] { return links->width() >= grown; }, 5000)) << links->width();
   const bool fitted = RunUntil(
       [&] {
