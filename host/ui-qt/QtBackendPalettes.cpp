@@ -246,10 +246,13 @@ class PaletteScroll : public QScrollArea {
     auto* dock = qobject_cast<QDockWidget*>(parentWidget());
     auto* main = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
     if (!main || dock->isFloating() || !main->isVisible() || least <= dock->width()) return;
-    QTimer::singleShot(0, main, [main = QPointer<QMainWindow>(main)] {
-      if (!main || !main->isVisible()) return;
+    QTimer::singleShot(0, main, [main = QPointer<QMainWindow>(main), dock = QPointer<QDockWidget>(dock)] {
+      if (!main || !main->isVisible() || !dock || dock->isFloating()) return;
       // The window lays the wider dock out first: the columns are read as shown.
       if (QLayout* layout = main->layout()) layout->activate();
+      // Only a dock that was widened to its least: one a person (or the
+      // code) made wider meanwhile keeps the width it was given.
+      if (dock->width() > dock->minimumSizeHint().width() + 1) return;
       FitDockColumns(main);
     });
   }
