@@ -54,6 +54,10 @@ class HostUIBackend {
   // The areas of the screens windows may lie on (available geometry, in
   // screen coordinates); empty when the back end cannot tell.
   virtual std::vector<PMRect> ScreenAreas() { return {}; }
+  // The widest a shown palette's panel may be while the document beside it
+  // keeps the larger part of its window: docked, what its side of the docks
+  // may take; a palette of its own, its screen's width. 0 when not known.
+  virtual PMReal PaletteRoomWidth(IControlView* /*panel*/) { return 0; }
   virtual void DialogOpened(IDialog* dialog) = 0;
   virtual void DialogClosed(IDialog* dialog) = 0;
   // Runs the user's turn of a modal dialog nobody scripted: returns when

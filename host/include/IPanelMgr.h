@@ -57,6 +57,11 @@ class IPanelMgr : public IPMUnknown {
   virtual std::vector<PMRect> GetScreenAreas() const = 0;
   // An empty list gives the default screen back.
   virtual void SetScreenAreas(const std::vector<PMRect>& areas) = 0;
+  // The widest the shown palette's panel may be while the document beside
+  // it keeps the larger part of the application window (docked: what its
+  // side of the docks may take). 0 when it is not known (hidden, unknown,
+  // or no back end tells).
+  virtual PMReal GetPaletteRoomWidth(int32 widgetID) const = 0;
 
   // --- a panel's menu item
   // Registers `actionID` with the action manager (named `name`, in `area`),

@@ -119,6 +119,12 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
     return {PMRect(0, 0, 1920, 1080)};
   }
   void SetScreenAreas(const std::vector<PMRect>& areas) override { fScreens = areas; }
+  PMReal GetPaletteRoomWidth(int32 widgetID) const override {
+    const auto found = fPanels.find(widgetID);
+    if (found == fPanels.end() || !found->second.shown || !found->second.view) return 0;
+    HostUIBackend* backend = HostUI::GetBackend();
+    return backend ? backend->PaletteRoomWidth(found->second.view.get()) : PMReal(0);
+  }
 
   void SetPanelMenuAction(int32 widgetID, ActionID actionID, const PMString& name, const PMString& area,
                           const PMString& menuPath, const PMReal& position) override {

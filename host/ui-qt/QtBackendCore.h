@@ -101,6 +101,7 @@ class QtBackend : public HostUIBackend {
   // Palettes and docks (QtBackendPalettes).
   void PaletteChanged(IControlView* panel) override { palettes_.PaletteChanged(panel); }
   void PaletteRaised(IControlView* panel) override { palettes_.PaletteRaised(panel); }
+  PMReal PaletteRoomWidth(IControlView* panel) override { return palettes_.RoomWidth(panel); }
   bool16 UserResizePalette(IControlView* panel, const PMPoint& size) override {
     return palettes_.UserResizePalette(panel, size);
   }

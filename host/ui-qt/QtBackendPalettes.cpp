@@ -217,6 +217,8 @@ class FloatingOnceWindowShown : public QObject {
 // the person made it, so a palette taller (or wider) than the room its dock
 // has scrolls there instead of growing the window past the screen. It asks
 // for its content's whole size, so with room it opens at its declared size.
+void FitDockColumns(QMainWindow* main);
+
 class PaletteScroll : public QScrollArea {
  public:
   explicit PaletteScroll(QWidget* content) {
@@ -227,8 +229,32 @@ class PaletteScroll : public QScrollArea {
   // The content's smallest size changes once it has shown (a person may
   // then make the palette as small as its view allows): the dock asks again.
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (object == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    if (object == widget() && event->type() == QEvent::LayoutRequest) {
+      updateGeometry();
+      FitOnceLeastGrows();
+    }
     return QScrollArea::eventFilter(object, event);
+  }
+  // A docked palette whose least width grew past its column's (its panel
+  // grew a pane beside its list) is widened by Qt, and the document alone
+  // gave way: the docks' columns are fitted again, as when the window
+  // narrows, so the others give way too.
+  void FitOnceLeastGrows() {
+    const int least = minimumSizeHint().width();
+    const int before = std::exchange(least_, least);
+    if (least <= before) return;
+    auto* dock = qobject_cast<QDockWidget*>(parentWidget());
+    auto* main = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+    if (!main || dock->isFloating() || !main->isVisible() || least <= dock->width()) return;
+    QTimer::singleShot(0, main, [main = QPointer<QMainWindow>(main), dock = QPointer<QDockWidget>(dock)] {
+      if (!main || !main->isVisible() || !dock || dock->isFloating()) return;
+      // The window lays the wider dock out first: the columns are read as shown.
+      if (QLayout* layout = main->layout()) layout->activate();
+      // Only a dock that was widened to its least: one a person (or the
+      // code) made wider meanwhile keeps the width it was given.
+      if (dock->width() > dock->minimumSizeHint().width() + 1) return;
+      FitDockColumns(main);
+    });
   }
   QSize sizeHint() const override {
     const QWidget* content = widget();
@@ -264,6 +290,9 @@ class PaletteScroll : public QScrollArea {
     }
     return QSize(std::max(least.width(), width), height);
   }
+
+ private:
+  int least_ = 0;
 };
 
 // The width the docks at the window's sides may take together: what leaves
@@ -697,6 +726,44 @@ QToolButton* QtBackendPalettes::PaletteMenuButton(int32 id) {
     if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) panels->PopUpPanelMenu(id);
   });
   return button;
+}
+
+// Docked at a side, the room is what the docks may take there (DocksRoom)
+// less the column at the other side and its separator; at the top or the
+// bottom, the window's width. A palette of its own may be as wide as its
+// screen. Each less what the palette puts round its panel.
+int QtBackendPalettes::RoomWidth(IControlView* panel) const {
+  const auto found = palettes_.find(panel);
+  if (found == palettes_.end() || !found->second || !found->second->isVisible()) return 0;
+  QWidget* window = found->second;
+  const QWidget* shown = backend_.Find(panel);
+  if (!shown) return 0;
+  auto* dock = qobject_cast<QDockWidget*>(window);
+  auto* main = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+  int room = 0;
+  if (!dock || dock->isFloating() || !main) {
+    const QScreen* screen = window->screen();
+    if (!screen) return 0;
+    room = screen->availableGeometry().width();
+  } else if (!main->isVisible()) {
+    // Not laid out yet: its sizes tell nothing.
+    return 0;
+  } else {
+    const Qt::DockWidgetArea area = main->dockWidgetArea(dock);
+    if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
+      const Qt::DockWidgetArea opposite = area == Qt::LeftDockWidgetArea ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
+      QRect column;
+      for (QDockWidget* other : main->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!other->isHidden() && !other->isFloating() && main->dockWidgetArea(other) == opposite)
+          column |= other->geometry();
+      room = DocksRoom(main);
+      if (!column.isEmpty())
+        room -= column.width() + main->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main);
+    } else {
+      room = main->width();
+    }
+  }
+  return std::max(0, room - (window->width() - shown->width()));
 }
 
 void QtBackendPalettes::PaletteRaised(IControlView* panel) {

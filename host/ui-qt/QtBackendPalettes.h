@@ -30,6 +30,10 @@ class QtBackendPalettes {
 
   void PaletteChanged(IControlView* panel);
   void PaletteRaised(IControlView* panel);
+  // The widest the shown palette's panel may be and leave the document the
+  // larger part of the window (HostUIBackend::PaletteRoomWidth); 0 when
+  // the palette does not show.
+  int RoomWidth(IControlView* panel) const;
   bool16 UserResizePalette(IControlView* panel, const PMPoint& size);
   void FollowPaletteFrame(IControlView* view, QWidget* widget);
   // A docked palette whose code gave the keyboard to `focused`, below its

@@ -466,9 +466,16 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   K2Vector<PMString> JobsOfNodes(const std::vector<NodeID>& nodes, int16 withChildren, int16 bareIds);
   // The held reading goes; the next question within the hold reads again.
   void DropHeldSelection();
+  // The orientation the pane is laid out by: the stored one, the one it
+  // shows in now (the stored one where its palette has room for it), or
+  // the splitter's as it is.
+  enum class PaneOrientation { kStored, kToShow, kAsShown };
   // Shows, hides or turns the pane as `act` says; nothing without the splitter.
   template <class Act>
-  void WithDetailPaneLayout(Act act);
+  void WithDetailPaneLayout(Act act, PaneOrientation which);
+  // The stored orientation, or below the tree where the panel's palette
+  // has too little room for the pane beside it (QZJobInfoPanelLogic).
+  int32 DetailPaneOrientationToShow(IControlView& panel);
   // The breadcrumb line shows the text (the count line giving way).
   void ShowLine(const PMString& text);
 

@@ -6,32 +6,42 @@
 #include <algorithm>
 
 #include "IPanelControlData.h"
+#include "IPanelMgr.h"
 #include "IQZJobsController.h"
 #include "IQZUtils.h"
 #include "ISplitterPanelControlData.h"
 #include "ISubject.h"
 #include "QZDetailPaneIDs.h"
 #include "QZDetailPaneLayout.h"
+#include "QZJobInfoPanelLogic.h"
 #include "QZJobSelection.h"
 #include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 
-namespace {
-}  // namespace
-
 template <class Act>
-void CJobsPanelController::WithDetailPaneLayout(Act act) {
+void CJobsPanelController::WithDetailPaneLayout(Act act, PaneOrientation which) {
   InterfacePtr<IControlView> panel(this, IID_ICONTROLVIEW);
   IControlView* splitterView = GetWidgetControlView(kQZUIDetailSplitterWidgetID);
   if (!panel || !splitterView) return;
   InterfacePtr<ISplitterPanelControlData> splitter(splitterView, IID_ISPLITTERPANELCONTROLDATA);
   InterfacePtr<ISplitterControl> control(splitterView, IID_ISPLITTERCONTROL);
   if (!splitter || !control) return;
+  int32 orientation = GetDetailPanelOrientation();
+  if (which == PaneOrientation::kToShow) orientation = DetailPaneOrientationToShow(*panel);
+  // A pane shown is hidden along the axis it shows on, which may not be
+  // the stored one (it showed below for want of room beside).
+  if (which == PaneOrientation::kAsShown) orientation = splitter->GetOrientation() ? 1 : 0;
   QZDetailPaneLayout layout(*panel, *splitterView, *splitter, *control, GetWidgetControlView(kQZUIDetailPaneWidgetID),
-                            GetDetailPanelOrientation());
+                            orientation);
   act(layout, *control);
+}
+
+int32 CJobsPanelController::DetailPaneOrientationToShow(IControlView& panel) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  const PMReal room = panels ? panels->GetPaletteRoomWidth(panel.GetWidgetID()) : PMReal(0);
+  return QZJobInfoPanelLogic::DetailPaneOrientationToShow(GetDetailPanelOrientation(), room);
 }
 
 void CJobsPanelController::SetDetailPanelState() {
@@ -44,15 +54,17 @@ void CJobsPanelController::ShowOrHideDetailPanel() {
   LogInfo("ShowOrHideDetailPanel", PMString());
   const bool show = GetDetailPanelState() == 1;
   bool shown = false;
-  WithDetailPaneLayout([show, &shown](QZDetailPaneLayout& layout, ISplitterControl& control) {
-    if (show) {
-      layout.Show();
-      shown = true;
-    } else {
-      layout.Hide();
-    }
-    control.Layout(kTrue, kFalse);
-  });
+  WithDetailPaneLayout(
+      [show, &shown](QZDetailPaneLayout& layout, ISplitterControl& control) {
+        if (show) {
+          layout.Show();
+          shown = true;
+        } else {
+          layout.Hide();
+        }
+        control.Layout(kTrue, kFalse);
+      },
+      show ? PaneOrientation::kToShow : PaneOrientation::kAsShown);
   if (shown) RefreshJobDetails();
 }
 
@@ -64,7 +76,9 @@ void CJobsPanelController::SetSwitchOrientation() {
                    : InterfacePtr<ISplitterPanelControlData>();
   if (!splitter) return;
   SetDetailPanelOrientation(splitter->GetOrientation() ? 0 : 1);
-  WithDetailPaneLayout([](QZDetailPaneLayout& layout, ISplitterControl&) { layout.SwitchOrientation(); });
+  // The person's turn is made whatever the room: theirs is the last word.
+  WithDetailPaneLayout([](QZDetailPaneLayout& layout, ISplitterControl&) { layout.SwitchOrientation(); },
+                       PaneOrientation::kStored);
 }
 
 PMRect CJobsPanelController::CalculatePanelRect(WidgetID widgetID) {

@@ -220,8 +220,11 @@ void CJobsPanelController::RestoreDetailPanelState() {
   InterfacePtr<ISplitterControl> control =
       splitterView ? InterfacePtr<ISplitterControl>(splitterView, IID_ISPLITTERCONTROL) : InterfacePtr<ISplitterControl>();
   if (!control) return;
-  control->SetSplitterPosition(
-      QZDetailPaneSections::RestoredSplitterPosition(splitterView->GetFrame(), GetDetailPanelOrientation()));
+  // Along the axis the pane shows on: below the tree where its palette had
+  // no room beside it, whatever the stored orientation.
+  InterfacePtr<ISplitterPanelControlData> splitter(splitterView, IID_ISPLITTERPANELCONTROLDATA);
+  const int32 orientation = splitter ? (splitter->GetOrientation() ? 1 : 0) : GetDetailPanelOrientation();
+  control->SetSplitterPosition(QZDetailPaneSections::RestoredSplitterPosition(splitterView->GetFrame(), orientation));
   control->Layout(kTrue, kFalse);
 }
 
@@ -234,8 +237,9 @@ void CJobsPanelController::HideJobsDetailPanel() {
   InterfacePtr<ISplitterPanelControlData> splitter(splitterView, IID_ISPLITTERPANELCONTROLDATA);
   InterfacePtr<ISplitterControl> control(splitterView, IID_ISPLITTERCONTROL);
   if (!splitter || !control) return;
+  // Hidden along the axis it shows on (below where there was no room beside).
   QZDetailPaneLayout(*panel, *splitterView, *splitter, *control, GetWidgetControlView(kQZUIDetailPaneWidgetID),
-                     GetDetailPanelOrientation())
+                     splitter->GetOrientation() ? 1 : 0)
       .Hide();
   control->Layout(kTrue, kFalse);
 }

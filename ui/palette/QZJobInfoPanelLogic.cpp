@@ -16,6 +16,11 @@ PanelLimits GetPanelLimits(bool paneShown, bool beside) {
   return limits;
 }
 
+int32 DetailPaneOrientationToShow(int32 stored, PMReal roomWidth) {
+  if (stored != 1 || roomWidth <= 0) return stored;
+  return roomWidth < GetPanelLimits(true, true).minWidth ? 0 : 1;
+}
+
 PMPoint ConstrainPanelSize(const PMPoint& proposed, const PanelLimits& limits) {
   const double width = std::clamp(proposed.X().GetValue(), limits.minWidth.GetValue(), limits.maxWidth.GetValue());
   const double height = std::clamp(proposed.Y().GetValue(), limits.minHeight.GetValue(), limits.maxHeight.GetValue());

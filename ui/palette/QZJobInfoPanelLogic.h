@@ -19,6 +19,12 @@ struct PanelLimits {
 // 300 × 200, shown beside the tree 600 × 200, shown below it 300 × 300;
 // 10000 × 10000 at most.
 PanelLimits GetPanelLimits(bool paneShown, bool beside);
+// Where a detail pane stored beside the tree (`stored` 1; 0 below) shows:
+// below it when its palette has less room than the panel's least width
+// with the pane beside (`roomWidth`; 0 when not known): there the panel
+// would push its palette past its share of the window, and the document
+// beside it would shrink to a strip. The pane gives way before the document.
+int32 DetailPaneOrientationToShow(int32 stored, PMReal roomWidth);
 // A proposed panel size within the limits, its height on a step of the
 // panel's rows (72 plus a multiple of 22) at or above the minimum height.
 PMPoint ConstrainPanelSize(const PMPoint& proposed, const PanelLimits& limits);

@@ -34,6 +34,23 @@ TEST(JobInfoPanelLogicTest, PanelSizesKeepTheLimitsAndSnapToARowStepAtOrAboveThe
   }
 }
 
+TEST(JobInfoPanelLogicTest, APaneStoredBesideTheTreeShowsBelowItOnlyWhereItsPaletteHasNoRoom) {
+  struct Case {
+    const char* name;
+    int32 stored;
+    double room;
+    int32 expected;
+  } const cases[] = {
+      {"beside, room not known: as stored", 1, 0, 1},
+      {"beside, room for the panel's least width with it", 1, 600, 1},
+      {"beside, a pixel short of it: below", 1, 599, 0},
+      {"beside, a small screen's dock: below", 1, 369, 0},
+      {"below stays below, room or not", 0, 2000, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(QZJobInfoPanelLogic::DetailPaneOrientationToShow(c.stored, c.room), c.expected) << c.name;
+}
+
 TEST(JobInfoPanelLogicTest, ScrollStepsStayWithinTheContentAndSingleUnitsAreDropped) {
   // A frame 100 high over content that ends at 260: positions 0 to 160.
   struct Case {

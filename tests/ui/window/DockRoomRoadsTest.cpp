@@ -3,9 +3,12 @@
 // wheel nor a dragged dock edge takes its search box and buttons out of
 // view; the Links list fills its dock; the layout view of a page larger
 // than it has scroll bars that move the page; the column header is as wide
-// as the panel, its last column taking the free room.
+// as the panel, its last column taking the free room; a dock whose least
+// width grows has the docks at the other side give way.
 
 #include <QAbstractScrollArea>
+#include <QLayout>
+#include <QScrollArea>
 #include <QTest>
 
 #include "HostLinksPanel.h"
@@ -144,6 +147,56 @@ TEST_F(DockRoomRoadsTest, InAWideDockTheTitlesReadWholeAndTheLastColumnTakesTheF
     EXPECT_GE(end, shown->width() - 8) << "the last column, " << last->text().toStdString() << ", ends at " << end;
     EXPECT_EQ(Window()->width(), windowWidth) << "the window widened";
   }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A palette whose least width grows past its column's (a panel that grew
+// a pane beside its list) is widened by Qt at the document's cost alone:
+// the column at the other side gives way as when the window narrows, so
+// the document keeps half of the window, or every dock is at its least.
+TEST_F(DockRoomRoadsTest, ADockWhoseLeastWidthGrowsHasTheOtherSideGiveWay) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  QDockWidget* links = LinksDock();
+  ASSERT_TRUE(links && links->isVisible());
+  // The jobs panel wide on the left, Links narrow on the right: together
+  // within what leaves the document half of the window.
+  Window()->addDockWidget(Qt::LeftDockWidgetArea, PanelDock());
+  Window()->addDockWidget(Qt::RightDockWidgetArea, links);
+  QWidget* documents = Window()->centralWidget();
+  ASSERT_TRUE(documents);
+  ASSERT_TRUE(RunUntil(
+      [&] { return PanelDock()->geometry().right() < documents->x() && links->x() > documents->geometry().right(); },
+      5000))
+      << "the jobs panel at the left, Links at the right";
+  const int room = Window()->width() / 2 - 120;
+  const int panelWidth = std::max(PanelDock()->minimumSizeHint().width() + 100, room - 150);
+  Window()->resizeDocks({PanelDock(), links}, {panelWidth, room - panelWidth}, Qt::Horizontal);
+  ASSERT_TRUE(RunUntil([&] { return std::abs(PanelDock()->width() - panelWidth) <= 2; }, 5000))
+      << PanelDock()->width() << " of " << panelWidth;
+  ASSERT_GE(documents->width(), Window()->width() / 2) << "the start: the document has half of the window";
+  Shot("1-two-sides");
+  // Links' palette may no longer be narrower than most of that room: a
+  // part as wide as that joins its panel in its column.
+  auto* scroll = qobject_cast<QScrollArea*>(links->widget());
+  ASSERT_TRUE(scroll && scroll->widget() && scroll->widget()->layout());
+  const int grown = room - 100;
+  auto* wide = new QWidget;
+  wide->setMinimumSize(grown, 1);
+  scroll->widget()->layout()->addWidget(wide);
+  ASSERT_TRUE(RunUntil([&] { return links->width() >= grown; }, 5000)) << links->width();
+  const bool fitted = RunUntil(
+      [&] {
+        return documents->width() >= Window()->width() / 2 ||
+               PanelDock()->width() <= PanelDock()->minimumSizeHint().width() + 1;
+      },
+      3000);
+  Shot("2-links-grown");
+  EXPECT_TRUE(fitted) << "the document area " << documents->width() << " in a window " << Window()->width()
+                      << " wide; the jobs panel " << PanelDock()->width() << " (least "
+                      << PanelDock()->minimumSizeHint().width() << "), Links " << links->width() << " (least "
+                      << links->minimumSizeHint().width() << ")";
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 

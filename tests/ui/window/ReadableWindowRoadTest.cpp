@@ -65,6 +65,21 @@ class ReadableWindowRoadTest : public RealWindowRoadTest {
     Shot(step + "-" + sub.toStdString());
   }
 
+  // The document area at least half of the window once its layout settled.
+  void ExpectTheDocumentKeepsTheLargerPart(const std::string& when) {
+    QWidget* documents = Window()->centralWidget();
+    ASSERT_TRUE(documents);
+    const auto larger = [this, documents] { return documents->width() >= Window()->width() / 2; };
+    if (RunUntil(larger, 3000)) return;
+    std::string docks;
+    for (QDockWidget* dock : Window()->findChildren<QDockWidget*>())
+      if (dock->isVisible() && !dock->isFloating())
+        docks += " " + dock->windowTitle().toStdString() + " " + std::to_string(dock->width()) + " (least " +
+                 std::to_string(dock->minimumSizeHint().width()) + ")";
+    ADD_FAILURE() << when << ": the document area is " << documents->width() << " px of a window "
+                  << Window()->width() << " px wide; the docks:" << docks;
+  }
+
   std::string unknown_;
   int looked_ = 0;
   int menus_ = 0;
@@ -107,6 +122,10 @@ TEST_F(ReadableWindowRoadTest, EachPlaceOffTheMainRoadReadsWhole) {
   ASSERT_TRUE(RunUntil([this] { return Shown(kQZUIDetailPaneWidgetID, PanelDock()) && Pending().empty(); }))
       << "waiting for " << Pending();
   Shot("7-detail-pane");
+  // The pane shown, the docks still leave the document the larger part of
+  // the window, a small screen's too (where the pane beside the tree made
+  // the jobs panel's dock 640 px wide, and the document a strip).
+  ASSERT_NO_FATAL_FAILURE(ExpectTheDocumentKeepsTheLargerPart("the detail pane shown"));
   // The versions of the job.
   ChooseFromRowMenu("Manage Versions...", {LookAtAndCancel("the versions dialog", "8-versions", [] {
                       return FrontDialogWith(kQZUIVersionsListBoxWidgetID);
