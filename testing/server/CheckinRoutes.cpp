@@ -1,4 +1,5 @@
 #include "CheckinRoutes.h"
+#include "NoteRoutes.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -223,6 +224,10 @@ void ApplyDetails(const StandInServer& server, JobStore& store, const StoredJob&
                   const JobXmlFields& xml, const std::optional<std::string>& file, const SessionUser& user,
                   bool release) {
   const std::string& id = before.id;
+  // The check-in's note is attached to the job, dated and by its author, as
+  // a note added from the detail pane is; a revision keeps it too.
+  if (const std::string note = FieldOf(request, "note"); !note.empty())
+    AddNoteToJob(server, store, id, request.sessionUser, note);
   if (file) {
     const FormPart* part = FilePart(request);
     const int64_t modified = FileDateOf(request, "utcDateString");

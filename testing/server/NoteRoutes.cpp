@@ -48,7 +48,11 @@ bool WroteIt(const StandInServer& server, const Request& request, const StoredNo
 
 void AddNoteToJob(StandInServer& server, const std::string& jobID, const std::string& userName,
                   const std::string& content) {
-  JobStore& store = server.Jobs();
+  AddNoteToJob(server, server.Jobs(), jobID, userName, content);
+}
+
+void AddNoteToJob(const StandInServer& server, JobStore& store, const std::string& jobID,
+                  const std::string& userName, const std::string& content) {
   const UserRecord* user = server.Data().FindUser(userName);
   StoredNote note{NextNoteID(store), userName, user ? user->userID : std::string(), content, JobStore::NowMs()};
   store.Update(jobID, [&note](StoredJob& stored) { stored.notes.push_back(note); });

@@ -6,6 +6,8 @@
 
 namespace qzserver {
 
+class JobStore;
+
 class StandInServer;
 
 constexpr const char* kAddNotePath = "/home/rest/job/addNote.xml";
@@ -31,5 +33,9 @@ void InstallNoteRoutes(StandInServer& server);
 // as kAddNotePath does (the assignment's note goes the same way).
 void AddNoteToJob(StandInServer& server, const std::string& jobID, const std::string& userName,
                   const std::string& content);
+// The same into `store`, the users read from `server` (a check-in's note,
+// attached to its job with the check-in).
+void AddNoteToJob(const StandInServer& server, JobStore& store, const std::string& jobID,
+                  const std::string& userName, const std::string& content);
 
 }  // namespace qzserver

@@ -64,6 +64,11 @@ TEST_F(CheckinRoadTest, CheckOutDownloadEditCheckInLeavesTheServerWithTheEditedR
   ASSERT_EQ(after->revisions.size(), 2u);
   EXPECT_EQ(after->Current()->bytes, edited);
   EXPECT_EQ(after->Current()->note, "edited on the road");
+  // The check-in's note is attached to the job, by its author, where the
+  // detail pane's notes are read from.
+  ASSERT_EQ(after->notes.size(), 1u);
+  EXPECT_EQ(after->notes[0].content, "edited on the road");
+  EXPECT_EQ(after->notes[0].authorID, "1");
   EXPECT_EQ(after->Current()->userID, "1");
   EXPECT_EQ(after->statusID, "APPROVED");
   EXPECT_EQ(after->name, "Harbour & Mayor");
@@ -73,6 +78,7 @@ TEST_F(CheckinRoadTest, CheckOutDownloadEditCheckInLeavesTheServerWithTheEditedR
   // What the client reads back is the server's new revision.
   const CQZJobTO returned = JobOfReply(U8(reply));
   EXPECT_EQ(returned.GetRevisionNumber(), 2);
+  ASSERT_EQ(returned.GetNoteTOList().size(), 1u) << "the job read back carries the check-in's note";
   EXPECT_EQ(returned.GetTrueFileSize(), static_cast<int64>(edited.size()));
 }
 
