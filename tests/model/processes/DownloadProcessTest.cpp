@@ -1107,6 +1107,39 @@ TEST_F(DownloadProcessTest, TheOtherModesFetchTheirCopies) {
   EXPECT_EQ(RunningProcesses(), 0);
 }
 
+// The other downloads a person starts (open, read-only, the files beside the
+// working file) tell the server's refusal in its own words too.
+TEST_F(DownloadProcessTest, TheOtherModesTellARefusalInTheServersWords) {
+  struct Case {
+    const char* name;
+    int32 mode;
+  };
+  const Case cases[] = {
+      {"open", IQZMProcessData::kOpenMode},
+      {"read-only", IQZMProcessData::kReadOnlyMode},
+      {"files", IQZMProcessData::kFilesMode},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    const std::string id = "77" + std::to_string(++n);
+    Seed(id, "story.txt", "the story's words");
+    qzserver::Fault refused;
+    refused.status = 404;
+    refused.body = qzserver::ErrorEnvelopeXml(404, "File not found: rev 1 of " + id);
+    server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(id, 1), refused);
+    Start({Record(id)}, c.mode);
+    const ProcessRun run = Pump();
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    const std::string told = run.Told();
+    EXPECT_NE(told.find("File not found: rev 1 of " + id), std::string::npos) << told;
+    EXPECT_TRUE(run.opened.empty());
+    EXPECT_EQ(RunningProcesses(), 0);
+  }
+}
+
 // Placed jobs (mode 1) are fetched again over whatever file is here, and
 // the model's record of each is read afresh for the relink.
 TEST_F(DownloadProcessTest, PlacedJobsAreFetchedAgainOverTheLocalFile) {
