@@ -7,6 +7,7 @@
 #include "InterfacePtr.h"
 #include "QZServices.h"
 #include "QZStringReplace.h"
+#include "QuzaraException.h"
 #include "XmlElementStream.h"
 
 namespace {
@@ -199,6 +200,12 @@ int32 CQZMXmlUtils::GetErrorCode(const PMString& reply) {
   bool parsed;
   PMString code = ReadReplyValue(reply, "errCode", &parsed);
   return parsed ? code.GetAsNumber() : -1;
+}
+
+int32 CQZMXmlUtils::FailureCode(const std::exception& failure) {
+  const auto* judged = dynamic_cast<const QuzaraException*>(&failure);
+  if (judged && judged->Code() != -1) return judged->Code();
+  return GetErrorCode(PMString::Verbatim(failure.what()));
 }
 
 PMString CQZMXmlUtils::GetMessage(const PMString& reply) {
