@@ -208,6 +208,16 @@ int32 CQZMXmlUtils::FailureCode(const std::exception& failure) {
   return GetErrorCode(PMString::Verbatim(failure.what()));
 }
 
+PMString CQZMXmlUtils::FailureWords(const std::exception& failure) {
+  const auto* judged = dynamic_cast<const QuzaraException*>(&failure);
+  if (judged && !judged->Words().empty()) {
+    PMString words = PMString::Verbatim(judged->Words());
+    words.SetTranslatable(kFalse);
+    return words;
+  }
+  return GetMessage(PMString::Verbatim(failure.what()));
+}
+
 PMString CQZMXmlUtils::GetMessage(const PMString& reply) {
   bool parsed;
   return ReadReplyValue(reply, "message", &parsed);

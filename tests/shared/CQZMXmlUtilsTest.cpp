@@ -180,6 +180,15 @@ TEST_F(XmlUtilsTest, FailureCode) {
   EXPECT_EQ(CQZMXmlUtils::FailureCode(QuzaraException(reply412)), 412);
   EXPECT_EQ(CQZMXmlUtils::FailureCode(std::runtime_error(reply412)), 412);
   EXPECT_EQ(CQZMXmlUtils::FailureCode(std::runtime_error("disk full")), -1);
+
+  // The words the same way: a JSON refusal's, which its text read as XML
+  // would lose, come as carried.
+  facts.words = "The archive is closed";
+  EXPECT_EQ(U8(CQZMXmlUtils::FailureWords(QuzaraException("{\"message\":\"The archive is closed\"}", facts))),
+            "The archive is closed");
+  const std::string refused =
+      "<ServerResponse><success>false</success><message>Held by Ann</message><errCode>5</errCode></ServerResponse>";
+  EXPECT_EQ(U8(CQZMXmlUtils::FailureWords(QuzaraException(refused))), "Held by Ann");
 }
 
 TEST_F(XmlUtilsTest, TextReadingReplyTests) {
