@@ -210,7 +210,7 @@ int32 CQZMXmlUtils::FailureCode(const std::exception& failure) {
 
 PMString CQZMXmlUtils::FailureWords(const std::exception& failure) {
   const auto* judged = dynamic_cast<const QuzaraException*>(&failure);
-  if (judged && !judged->Words().empty()) {
+  if (judged && judged->ServerRefused() && !judged->Words().empty()) {
     PMString words = PMString::Verbatim(judged->Words());
     words.SetTranslatable(kFalse);
     return words;

@@ -46,8 +46,10 @@ class CQZMXmlUtils {
   // the exchange was (QuzaraException::Code). Only an exception made from a
   // reply's text alone, which carries none, has it read from that text.
   static int32 FailureCode(const std::exception& failure);
-  // The words of a failure the same way: those it carries, else the
-  // message of the reply its text holds ("" for none).
+  // The words of a failure: the server's own refusal as it carries them
+  // (a JSON refusal's too, which its text read as XML would lose), else the
+  // message of the reply its text holds, as its key where the transport
+  // named the cause ("" for none).
   static PMString FailureWords(const std::exception& failure);
   static PMString GetMessage(const PMString& reply);
   static PMString GetWarningMessage(const PMString& reply);

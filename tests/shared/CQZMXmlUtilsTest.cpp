@@ -181,9 +181,10 @@ TEST_F(XmlUtilsTest, FailureCode) {
   EXPECT_EQ(CQZMXmlUtils::FailureCode(std::runtime_error(reply412)), 412);
   EXPECT_EQ(CQZMXmlUtils::FailureCode(std::runtime_error("disk full")), -1);
 
-  // The words the same way: a JSON refusal's, which its text read as XML
-  // would lose, come as carried.
+  // The server's own words as carried: a JSON refusal's, which its text
+  // read as XML would lose.
   facts.words = "The archive is closed";
+  facts.serverRefused = true;
   EXPECT_EQ(U8(CQZMXmlUtils::FailureWords(QuzaraException("{\"message\":\"The archive is closed\"}", facts))),
             "The archive is closed");
   const std::string refused =
