@@ -241,6 +241,7 @@ void RegisterQuzaraModelStrings() {
       // Messages and titles the model shows that had no words of their own:
       // the user read the key.
       {"0x1a4f00kQZMDownloadFailureMessageKey", "The files of these jobs could not be downloaded: "},
+      {"0x1a4f00kQZMDownloadRefusedMessageKey", "The server did not hand out the file of "},
       {"0x1a4f00kCancelCheckoutJobsErrorMsgKey", "The check-out of these jobs could not be cancelled:"},
       {"0x1a4f00kGeneratingPreviewKey", "Generating previews"},
       {"0x1a4f00kGeneratingPreviewForPageKey", "Generating the preview of page "},

@@ -253,12 +253,14 @@ bool16 CJobFileManager::TryDownload(CQZJobTO& job, int32 panelWidgetID) {
       done = facade->DownloadFileOfSize(url, fetched.path(), job.GetJobID(), panelWidgetID, job.GetTrueFileSize());
     } catch (const QuzaraException& failure) {
       // The server no longer knows the file: the job may have a newer one.
-      if (CQZMXmlUtils::GetErrorCode(PMString(failure.what())) == 404 && fetches == 0) {
+      // The status says so, whatever the refusal's own code.
+      if (failure.HttpStatus() == 404 && fetches == 0) {
         UpdateJob(job, panelWidgetID);
         fetches = kMaxFetches - 1;
         continue;
       }
-      throw QuzaraException(failure.what());
+      // On as it came, with its code and words.
+      throw;
     }
     if (!done) return kFalse;
     if (CanRetryDownload(job, fetched.path())) {

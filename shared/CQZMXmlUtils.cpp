@@ -10,6 +10,7 @@
 #include "InterfacePtr.h"
 #include "QZServices.h"
 #include "QZStringReplace.h"
+#include "QuzaraException.h"
 #include "XmlElementStream.h"
 
 namespace {
@@ -199,6 +200,22 @@ int32 CQZMXmlUtils::GetErrorCode(const PMString& reply) {
   bool parsed;
   PMString code = ReadReplyValue(reply, "errCode", &parsed);
   return parsed ? code.GetAsNumber() : -1;
+}
+
+int32 CQZMXmlUtils::FailureCode(const std::exception& failure) {
+  const auto* judged = dynamic_cast<const QuzaraException*>(&failure);
+  if (judged && judged->Code() != -1) return judged->Code();
+  return GetErrorCode(PMString::Verbatim(failure.what()));
+}
+
+PMString CQZMXmlUtils::FailureWords(const std::exception& failure) {
+  const auto* judged = dynamic_cast<const QuzaraException*>(&failure);
+  if (judged && judged->ServerRefused() && !judged->Words().empty()) {
+    PMString words = PMString::Verbatim(judged->Words());
+    words.SetTranslatable(kFalse);
+    return words;
+  }
+  return GetMessage(PMString::Verbatim(failure.what()));
 }
 
 PMString CQZMXmlUtils::GetMessage(const PMString& reply) {

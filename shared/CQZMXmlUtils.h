@@ -1,6 +1,7 @@
 #pragma once
 // The one place where text becomes XML and XML becomes text.
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,15 @@ class CQZMXmlUtils {
   static bool16 IsRefusalAsFarAsItsField(std::string_view replyBytes);
   static bool16 IsWarningWithPromt(const PMString& reply);
   static int32 GetErrorCode(const PMString& reply);
+  // The error code of a failure: the one it carries as data, judged where
+  // the exchange was (QuzaraException::Code). Only an exception made from a
+  // reply's text alone, which carries none, has it read from that text.
+  static int32 FailureCode(const std::exception& failure);
+  // The words of a failure: the server's own refusal as it carries them
+  // (a JSON refusal's too, which its text read as XML would lose), else the
+  // message of the reply its text holds, as its key where the transport
+  // named the cause ("" for none).
+  static PMString FailureWords(const std::exception& failure);
   static PMString GetMessage(const PMString& reply);
   static PMString GetWarningMessage(const PMString& reply);
   static PMString GetXMLElementContent(const PMString& xml, const PMString& elementName);

@@ -50,19 +50,34 @@ PMString CopyKept(const CQZJobTO& job, const PMString& copyPath, IQZJobsModel& m
 }
 
 // The failure of the copy's first upload, a cut exchange's or the server's
-// refusal (`text`, an error envelope or plain words), told with the job it
-// was for and what became of the copy (`kept`). The failure keeps its code,
-// so that it is handled as it always was (a session renewed, a lost server
-// told with the log-out).
-QuzaraException WithTheCopyKept(const CQZJobTO& job, const PMString& text, const PMString& kept, IQZUtils& utils) {
+// refusal (its words `reason`, else its `text` as it stands), told with the
+// job it was for and what became of the copy (`kept`). The failure keeps
+// its code, so that it is handled as it always was (a session renewed, a
+// lost server told with the log-out).
+QuzaraException WithTheCopyKept(const CQZJobTO& job, PMString reason, const PMString& text, int32 code,
+                                const PMString& kept, IQZUtils& utils) {
   PMString told = utils.ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMFileUploadFailedMsgKey"), "%jobname%",
                                      job.GetJobName());
-  PMString reason = CQZMXmlUtils::GetMessage(text);
   if (reason.IsEmpty()) reason = text;
   qzmessage::AppendParagraph(told, reason);
   qzmessage::AppendParagraph(told, kept);
   told.SetTranslatable(kFalse);
-  return QuzaraException(utils.GetErrorResponse(told, CQZMXmlUtils::GetErrorCode(text)).GetUTF8String());
+  QuzaraException::Facts facts;
+  facts.code = code;
+  facts.words = told.GetUTF8String();
+  return QuzaraException(utils.GetErrorResponse(told, code).GetUTF8String(), facts);
+}
+
+// The server's refusal as its reply gave it.
+QuzaraException WithTheCopyKept(const CQZJobTO& job, const PMString& reply, const PMString& kept, IQZUtils& utils) {
+  return WithTheCopyKept(job, CQZMXmlUtils::GetMessage(reply), reply, CQZMXmlUtils::GetErrorCode(reply), kept, utils);
+}
+
+// A failure, with the code and words it carries.
+QuzaraException WithTheCopyKept(const CQZJobTO& job, const std::exception& failure, const PMString& kept,
+                                IQZUtils& utils) {
+  return WithTheCopyKept(job, CQZMXmlUtils::FailureWords(failure), PMString::Verbatim(failure.what()),
+                         CQZMXmlUtils::FailureCode(failure), kept, utils);
 }
 }  // namespace
 
@@ -146,7 +161,7 @@ class CQZMSaveACopyCmd : public Command {
         utils.HandleException(WithTheCopyKept(job, upload.reply, kept(), utils));
       }
     } catch (const std::exception& e) {
-      utils.HandleException(WithTheCopyKept(job, PMString::Verbatim(e.what()), kept(), utils));
+      utils.HandleException(WithTheCopyKept(job, e, kept(), utils));
     }
     utils.InvalidateOpenDocs();
     return true;

@@ -1,6 +1,7 @@
 // The jobs model's lookups: the index, held and fetched jobs, IDs, names, paths.
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "CQZJobsModel.h"
 #include "IQZJobTreePlaces.h"
@@ -806,12 +807,19 @@ bool16 CQZJobsModel::IsJobDeleted(const PMString& jobID, int16 updateModels) {
                                          IQZServerFacade::kMethodGet));
   } catch (const std::exception& failure) {
     ModelLogError(ClassName(), "IsJobDeleted", PMString(failure.what()));
-    if (IsSessionExpired(PMString::Verbatim(failure.what()))) throw;
+    if (CQZMXmlUtils::FailureCode(failure) == kSessionExpiredCode) throw;
     return kFalse;
   }
   if (!CQZMXmlUtils::IsSuccess(reply)) {
     ModelLogError(ClassName(), "IsJobDeleted", reply);
-    if (IsSessionExpired(reply)) throw QuzaraException(reply.GetUTF8String());
+    // The reply's code is read here, where it came, and goes on as data.
+    if (IsSessionExpired(reply)) {
+      QuzaraException::Facts facts;
+      facts.code = kSessionExpiredCode;
+      facts.words = CQZMXmlUtils::GetMessage(reply).GetUTF8String();
+      facts.serverRefused = true;
+      throw QuzaraException(reply.GetUTF8String(), std::move(facts));
+    }
     return kFalse;
   }
   // A success without a job: the server no longer returns it.

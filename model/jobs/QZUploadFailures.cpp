@@ -52,14 +52,13 @@ void ShowZeroFileSizeMessage(const PMString& jobID) {
 PMString BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>& jobIDs, const std::exception& error) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return PMString();
-  const PMString what(error.what());
   PMString names;
   // The failed job was not checked in either: the list starts with it.
   for (size_t i = failedIndex < 0 ? 0 : static_cast<size_t>(failedIndex); i < jobIDs.size(); ++i) {
     if (!names.IsEmpty()) names.Append(", ");
     names.Append(utils->GetJobName(jobIDs[i]));
   }
-  PMString text = CQZMXmlUtils::GetMessage(what);
+  PMString text = CQZMXmlUtils::FailureWords(error);
   if (!names.IsEmpty()) {
     PMString aborted("0x1a4f00kCheckinAbortedMsgKey", PMString::kTranslateDuringCall);
     aborted.Append(" ");
@@ -68,7 +67,7 @@ PMString BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>&
   }
   // The reply escapes the text, so the code and the message survive any
   // characters the server or the job names put into it.
-  return utils->GetErrorResponse(text, CQZMXmlUtils::GetErrorCode(what));
+  return utils->GetErrorResponse(text, CQZMXmlUtils::FailureCode(error));
 }
 
 }  // namespace QZUploadFailures

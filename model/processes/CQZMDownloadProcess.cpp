@@ -10,7 +10,6 @@
 #include "CJobFileManager.h"
 #include "CmdUtils.h"
 #include "CPMUnknown.h"
-#include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
 #include "FileUtils.h"
 #include "HostSession.h"
@@ -112,6 +111,25 @@ void TellDownloadFailure(IQZUtils& utils, const std::vector<PMString>& lines) {
   if (text.IsEmpty()) return;
   text.SetTranslatable(kFalse);
   utils.ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kCQZMDownloadProcessMessageDialogID);
+}
+
+// Why a job's file did not come, where that says more than that it did
+// not: a bound that stopped it (a server that sent far more than the
+// file's size, the disk running full), or the server's own refusal in its
+// words (no such file, not allowed), with the job it was for. Empty for
+// any other failure (a page in the server's place, a cut connection),
+// which the jobs' line tells.
+PMString DownloadFailureReason(const CQZJobTO& job, const QuzaraException& failure) {
+  const int32 code = failure.Code();
+  if (code == kQZMReplyTooLargeErrorCode || code == kQZMDownloadWithoutSizeTooLargeErrorCode ||
+      code == kQZMDiskFullErrorCode)
+    return PMString::Verbatim(failure.Words());
+  if (!failure.ServerRefused() || failure.Words().empty()) return PMString();
+  PMString line = HostStrings::Translate("0x1a4f00kQZMDownloadRefusedMessageKey");
+  line.Append(job.GetJobName().IsEmpty() ? job.GetJobID() : job.GetJobName());
+  line.Append(PMString::Verbatim(": " + failure.Words()));
+  line.SetTranslatable(kFalse);
+  return line;
 }
 
 // A job that has a file on the server but whose download gave none.
@@ -479,13 +497,9 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
       if (facade && facade->IsConnected()) {
         jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
         failedHere.push_back(id);
-        const PMString text = PMString::Verbatim(failure.what());
-        const int32 code = CQZMXmlUtils::GetErrorCode(text);
-        if (code == kQZMReplyTooLargeErrorCode || code == kQZMDownloadWithoutSizeTooLargeErrorCode ||
-            code == kQZMDiskFullErrorCode) {
-          const PMString line = HostStrings::Translate(CQZMXmlUtils::GetMessage(text));
-          if (std::find(reasons.begin(), reasons.end(), line) == reasons.end()) reasons.push_back(line);
-        }
+        const PMString line = DownloadFailureReason(jobs[i], failure);
+        if (!line.IsEmpty() && std::find(reasons.begin(), reasons.end(), line) == reasons.end())
+          reasons.push_back(line);
         continue;
       }
       StopOnServerGone(jobs, i, failure, failedHere);
@@ -518,8 +532,8 @@ void CQZMDownloadProcess::StopOnServerGone(K2Vector<CQZJobTO>& jobs, size_t fail
   // connection was cut); a failure without them says nothing more. The
   // downloads that failed before the server went are in the same message;
   // their check-outs cannot be given back to a server that is gone.
-  const PMString reason = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
-  TellDownloadFailure(*utils, {reason.IsEmpty() ? PMString() : HostStrings::Translate(reason),
+  const PMString reason = PMString::Verbatim(failure.Words());
+  TellDownloadFailure(*utils, {reason,
                                FailureLine(*utils, missed, kDownloadServerGoneKey),
                                FailureLine(*utils, failedBefore, kDownloadStillHeldKey)});
 }

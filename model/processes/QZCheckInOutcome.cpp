@@ -69,7 +69,11 @@ Outcome Settle(IQZJobsModel* model, const PMString& jobID, const CQZJobTO* sent,
   Outcome outcome;
   bool exchangeFailed = false;
   PMString failure;
+  // The server's words as the failure carries them (CQZMXmlUtils::
+  // FailureWords); a failure that carries none has them read from its text.
   const auto reasonOf = [](const std::exception& e) {
+    const auto* judged = dynamic_cast<const QuzaraException*>(&e);
+    if (judged && judged->ServerRefused() && !judged->Words().empty()) return CQZMXmlUtils::FailureWords(e);
     const PMString serverReason = ReasonOf(PMString(e.what()));
     return serverReason.IsEmpty() ? PMString(e.what()) : serverReason;
   };

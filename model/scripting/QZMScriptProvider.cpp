@@ -245,7 +245,7 @@ PMString QZMScriptProvider::GetErrorString(ErrorCode code) {
 
 ErrorCode QZMScriptProvider::MapException(const std::exception& e, const char* where, bool report) {
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
-  const int32 errCode = CQZMXmlUtils::GetErrorCode(Text(e.what()));
+  const int32 errCode = CQZMXmlUtils::FailureCode(e);
   if (utils) utils->SetErrorCode(errCode);
   const ErrorCode code = GetErrorResponse();
   if (utils) utils->SetErrorCode(-1);

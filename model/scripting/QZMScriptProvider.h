@@ -98,8 +98,8 @@ class QZMScriptProvider : public CScriptProvider {
  protected:
   // Selects and runs the handler of the method.
   virtual ErrorCode Dispatch(ScriptID method, IScriptRequestData* request, IScript* target);
-  // The script code of an exception out of a handler: its text's errCode
-  // mapped as a recorded server code.
+  // The script code of an exception out of a handler: the error code it
+  // carries (CQZMXmlUtils::FailureCode) mapped as a recorded server code.
   static ErrorCode MapException(const std::exception& e, const char* where, bool report);
 
  private:

@@ -208,7 +208,7 @@ ErrorCode RunFilterIn(IQZJobsModel* model, const PMString& filterName) {
     model->SetFilter(filterName);
   } catch (const std::exception& e) {
     InterfacePtr<IQZUtils> utils = QZServices::Utils();
-    const int32 code = CQZMXmlUtils::GetErrorCode(Text(e.what()));
+    const int32 code = CQZMXmlUtils::FailureCode(e);
     if (utils && code >= 0) {
       utils->SetErrorCode(code);
       const ErrorCode mapped = QZMScriptProvider::GetErrorResponse();

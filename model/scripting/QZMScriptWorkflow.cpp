@@ -44,7 +44,7 @@ void QZMScriptWorkflowWaitForCheckIn(IQZUtils& utils, const PMString& jobID) {
 // What cut a write's exchange off, in the person's words: the transport's
 // or a gateway's reason the failure names ("" when it names none).
 PMString QZMScriptWorkflowCause(const std::exception& failure) {
-  PMString cause = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
+  PMString cause = CQZMXmlUtils::FailureWords(failure);
   if (!cause.IsEmpty()) cause = HostStrings::Translate(cause);
   cause.SetTranslatable(kFalse);
   return cause;

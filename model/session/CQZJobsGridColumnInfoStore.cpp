@@ -84,6 +84,8 @@ void CQZJobsGridColumnInfo::SavePanelPreference(bool16 now) {
   if (now) {
     try {
       SavePanelPreferenceNow();
+    } catch (const QuzaraException&) {
+      throw;  // as it came, with the code and words it carries
     } catch (const std::exception& e) {
       throw QuzaraException(e.what());
     }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "CQZMXmlUtils.h"
 #include "FileUtils.h"
@@ -115,7 +116,10 @@ std::string Save(const PMString& className, const char* method, const PMString& 
   // the road's words.
   if (outcome.reply.thrown) {
     const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
-    throw QuzaraException(utils->GetErrorResponse(outcome.words, code).GetUTF8String());
+    QuzaraException::Facts facts = outcome.reply.Facts();
+    facts.code = code;
+    facts.words = outcome.words.GetUTF8String();
+    throw QuzaraException(utils->GetErrorResponse(outcome.words, code).GetUTF8String(), std::move(facts));
   }
   Learn(preferenceName, outcome.reply.text, encodedDocument);
   return outcome.reply.text;

@@ -867,8 +867,7 @@ QZServerReply QZServerFacade::JudgeRefusalStatus(long status, const std::string&
   }
   std::string errorReply;
   if (status == 403) {
-    const std::string fallback = ErrorReply(Key("0x1a4f00kQZMHTTPForbiddenErrorKey"), 403);
-    errorReply = GetForbiddenErrorResponse(fallback, reply);
+    errorReply = GetForbiddenErrorResponse(reply);
   } else {
     InterfacePtr<IQZUtils> utils(Utils());
     PMString message = utils ? utils->GetErrorMessage(PMString::Verbatim(reply)) : PMString();
@@ -933,16 +932,24 @@ PMString QZServerFacade::MapTransportError(CURLcode code) {
   }
 }
 
-std::string QZServerFacade::GetForbiddenErrorResponse(const std::string& defaultReply, const std::string& reply) {
-  // The code the envelope gives, not the digits anywhere in the body: a
-  // job's name or a proxy's page may hold them.
-  const int32 code = EnvelopeErrorCode(reply);
-  if (code != CodeOf(QZServerCode::kAccessRefused) && code != CodeOf(QZServerCode::kAccessNotAllowed))
-    return defaultReply;
-  InterfacePtr<IQZUtils> utils(Utils());
-  const PMString message = utils ? utils->GetErrorMessage(PMString::Verbatim(reply)) : PMString();
-  utils.reset();
-  return ErrorReply(message, code);
+// The server's refusal in its own words, XML or JSON, whatever its code:
+// the plain "not allowed" only where it gave none. The code is the
+// envelope's (3012 and 4002 send the user to sign in again), not digits
+// anywhere in the body (a job's name may hold them); 403 where it names
+// none.
+std::string QZServerFacade::GetForbiddenErrorResponse(const std::string& reply) {
+  int32 code = EnvelopeErrorCode(reply);
+  PMString message;
+  if (IsServerReplyBody(reply) && reply[0] == '{') {
+    rapidjson::Document document;
+    const rapidjson::Value* envelope = qzjson::Parse(document, reply) ? qzjson::Envelope(document) : nullptr;
+    if (envelope) message = PMString::Verbatim(qzjson::MemberText(*envelope, "message"));
+  } else if (IsServerReplyBody(reply)) {
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (utils) message = utils->GetErrorMessage(PMString::Verbatim(reply));
+  }
+  if (message.IsEmpty()) message = Key("0x1a4f00kQZMHTTPForbiddenErrorKey");
+  return ErrorReply(message, code == -1 ? 403 : code);
 }
 
 std::string QZServerFacade::JsonRefusalReply(const std::string& reply, int32 status) {

@@ -69,6 +69,9 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
     };
     Outcome outcome = Outcome::kStopped;
     std::string reply;            // the error reply, "" where there is nothing to tell
+    // The reply's code, words and HTTP status as data, and whether the
+    // words are the server's own refusal (the person reads them).
+    QuzaraException::Facts facts;
     bool lostConnection = false;  // the server answered 503
     bool fileNotFound = false;    // the server answered 404: it has no such file
   };
@@ -183,7 +186,7 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   // Sends a composed upload and judges it.
   QZServerReply RunUpload(MultiPartServlet& servlet, const CQZJobTO* job);
   PMString MapTransportError(CURLcode code);
-  std::string GetForbiddenErrorResponse(const std::string& defaultReply, const std::string& reply);
+  std::string GetForbiddenErrorResponse(const std::string& reply);
   // The server's JSON refusal at HTTP `status` as the error reply, in its
   // words and with its code (the status where it names none).
   std::string JsonRefusalReply(const std::string& reply, int32 status);

@@ -74,19 +74,18 @@ class AbandonedTransferScope {
   std::shared_ptr<TransferInfo> record_;
 };
 
-// The body of a refused download went to its temporary file. A JSON reply
-// is the server's refusal in its own words, which the person is to read; any
-// other body (its XML envelope, a proxy's page) is told by the status, as
-// callers key on it (a 404 fetches the job's newer file). A body past the
-// bound is no refusal of the server's.
-std::string JsonRefusalBody(const std::string& temporaryPath) {
+// The body of a refused download went to its temporary file: the server's
+// refusal in its own words (its XML or JSON envelope), which the person is
+// to read, or a page in its place, which the judge tells by its status. A
+// body past the bound is no refusal of the server's.
+std::string RefusalBody(const std::string& temporaryPath) {
   constexpr size_t kMostRefusalBytes = 64 * 1024;
   std::FILE* file = std::fopen(temporaryPath.c_str(), "rb");
   if (!file) return std::string();
   std::string body(kMostRefusalBytes + 1, '\0');
   body.resize(std::fread(body.data(), 1, body.size(), file));
   std::fclose(file);
-  if (body.size() > kMostRefusalBytes || body.compare(0, 1, "{") != 0) return std::string();
+  if (body.size() > kMostRefusalBytes) return std::string();
   return body;
 }
 
@@ -116,7 +115,9 @@ bool16 QZServerFacade::DownloadFileOfSize(PMString sourceURL, PMString destinati
     case DownloadResult::Outcome::kNotKnown:
       break;
   }
-  throw QuzaraException(result.reply);
+  // The reply for the callers that hand the failure on as text; its code,
+  // words and status for those that act on them.
+  throw QuzaraException(result.reply, result.facts);
 }
 
 // What one download works with across its attempts.
@@ -207,7 +208,7 @@ QZServerFacade::DownloadResult QZServerFacade::Download(PMString sourceURL, PMSt
     end.done = false;
   }
   if (!end.done && end.result == 0 && end.status >= 400 && end.responseText.empty())
-    end.responseText = JsonRefusalBody(temporaryPath);
+    end.responseText = RefusalBody(temporaryPath);
   if (!end.done) DeleteDestinationFile(temporaryPath);
   return JudgeDownload(end, expectedBytes);
 }
@@ -328,6 +329,8 @@ QZServerFacade::DownloadResult QZServerFacade::JudgeDownload(const AttemptsEnd& 
     ModelLogError(ClassName(), "DownloadFile", reply);
     judged.outcome = DownloadResult::Outcome::kStopped;
     judged.reply = reply.GetUTF8String();
+    judged.facts.code = code;
+    judged.facts.words = PMString(key, PMString::kTranslateDuringCall).GetUTF8String();
     return judged;
   };
   if (end.diskFull) return stoppedWith("0x1aad00kQZMDownloadDiskFullErrorKey", kQZMDiskFullErrorCode);
@@ -340,28 +343,30 @@ QZServerFacade::DownloadResult QZServerFacade::JudgeDownload(const AttemptsEnd& 
     return judged;
   }
   // Transport failures and HTTP errors are judged as for every request: the
-  // error reply names the cause.
+  // error reply names the cause, the server's refusal its own words.
   // A failure after a redirect was followed is the place pointed to's: the
   // server answered, and is not taken for gone.
   QZServerReply exchange = Settle(JudgeExchange(end.facts, end.responseText));
-  judged.reply = std::move(exchange.text);
-  if (exchange.thrown) {
-    judged.outcome = end.result != 0 ? DownloadResult::Outcome::kNotKnown : DownloadResult::Outcome::kRefused;
+  if (!exchange.thrown && end.done) {
+    judged.outcome = DownloadResult::Outcome::kDone;
     return judged;
   }
-  if (end.done) {
-    judged.outcome = DownloadResult::Outcome::kDone;
-    judged.reply.clear();
-  } else if (end.status >= 400 && end.result == 0) {
+  if (!exchange.thrown && !(end.status >= 400 && end.result == 0)) {
+    judged.outcome = DownloadResult::Outcome::kStopped;
+    return judged;
+  }
+  if (!exchange.thrown) {
     // The server's JSON error reply: its words go on in the error reply
     // every refusal of a download is told with, where a bare false left
     // its caller nothing to tell.
-    judged.outcome = DownloadResult::Outcome::kRefused;
-    judged.reply = JsonRefusalReply(judged.reply, static_cast<int32>(end.status));
-  } else {
-    judged.outcome = DownloadResult::Outcome::kStopped;
-    judged.reply.clear();
+    exchange.text = JsonRefusalReply(exchange.text, static_cast<int32>(end.status));
+    if (exchange.code == -1) exchange.code = static_cast<int32>(end.status);
   }
+  // Only the server's own refusal is one; a page in its place (a gateway's
+  // 403, an empty 404) or a failure on the way says nothing of the file.
+  judged.outcome = exchange.Refused() ? DownloadResult::Outcome::kRefused : DownloadResult::Outcome::kNotKnown;
+  judged.facts = exchange.Facts();
+  judged.reply = std::move(exchange.text);
   return judged;
 }
 

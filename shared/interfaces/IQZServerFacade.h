@@ -53,8 +53,10 @@ class IQZServerFacade : public IPMUnknown {
   virtual void SetConnected() = 0;
   // Downloads `sourceURL` into `destination`; true when the server answered
   // with a 2xx status and the file is complete. An HTTP error or a transport
-  // failure throws QuzaraException with the error reply that names the cause;
-  // an abort and a destination that cannot be written answer false.
+  // failure throws QuzaraException with the error reply that names the cause
+  // (the server's refusal in its own words), and its code, words and HTTP
+  // status as data; an abort and a destination that cannot be written
+  // answer false.
   virtual bool16 DownloadFile(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state) = 0;
   // DownloadFile of a file whose record gives its size: the transfer stops
   // (and throws the error reply that says so) soon after it passes that

@@ -77,9 +77,20 @@ struct QZServerReply {
   // The reply-text form: `text` returned, or thrown (as QZNotSentException
   // when nothing reached the server).
   std::string Answer() && {
-    if (thrown && NotSent()) throw QZNotSentException(std::move(text));
-    if (thrown) throw QuzaraException(std::move(text));
+    if (thrown && NotSent()) throw QZNotSentException(std::move(text), Facts());
+    if (thrown) throw QuzaraException(std::move(text), Facts());
     return std::move(text);
+  }
+
+  // What a caller acts on, carried by the exception the reply-text form
+  // throws.
+  QuzaraException::Facts Facts() const {
+    QuzaraException::Facts facts;
+    facts.code = code;
+    facts.words = words;
+    facts.httpStatus = httpStatus;
+    facts.serverRefused = Refused() && !answeredInItsPlace;
+    return facts;
   }
 
   static QZServerReply Make(Outcome outcome, std::string text, bool thrown) {

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 
 #include "CQZMXmlUtils.h"
 #include "IIDXMLDOMNode.h"
+#include "QuzaraException.h"
 #include "TestSupport.h"
 
 // The model log's own (model/transport/ModelLog.h, outside this binary's
@@ -165,6 +167,29 @@ TEST_F(XmlUtilsTest, GetErrorCode) {
     SCOPED_TRACE(c.reply);
     EXPECT_EQ(CQZMXmlUtils::GetErrorCode(PMString(c.reply)), c.code);
   }
+}
+
+// A failure's code is the one it carries as data, whatever its text holds;
+// only a failure made from a reply's text alone has it read from the text.
+TEST_F(XmlUtilsTest, FailureCode) {
+  const std::string reply412 = "<ServerResponse><success>false</success><errCode>412</errCode></ServerResponse>";
+  QuzaraException::Facts facts;
+  facts.code = 3012;
+  EXPECT_EQ(CQZMXmlUtils::FailureCode(QuzaraException(reply412, facts)), 3012);
+  EXPECT_EQ(CQZMXmlUtils::FailureCode(QuzaraException("Locked out", facts)), 3012);
+  EXPECT_EQ(CQZMXmlUtils::FailureCode(QuzaraException(reply412)), 412);
+  EXPECT_EQ(CQZMXmlUtils::FailureCode(std::runtime_error(reply412)), 412);
+  EXPECT_EQ(CQZMXmlUtils::FailureCode(std::runtime_error("disk full")), -1);
+
+  // The server's own words as carried: a JSON refusal's, which its text
+  // read as XML would lose.
+  facts.words = "The archive is closed";
+  facts.serverRefused = true;
+  EXPECT_EQ(U8(CQZMXmlUtils::FailureWords(QuzaraException("{\"message\":\"The archive is closed\"}", facts))),
+            "The archive is closed");
+  const std::string refused =
+      "<ServerResponse><success>false</success><message>Held by Ann</message><errCode>5</errCode></ServerResponse>";
+  EXPECT_EQ(U8(CQZMXmlUtils::FailureWords(QuzaraException(refused))), "Held by Ann");
 }
 
 TEST_F(XmlUtilsTest, TextReadingReplyTests) {

@@ -139,7 +139,7 @@ void QZUIActionDispatch::DoAction(ActionID actionID, IPMUnknown* widget) {
       RunOnce(actionID, widget);
       return;
     } catch (const std::exception& error) {
-      if (CQZMXmlUtils::GetErrorCode(PMString(error.what())) == kSessionExpiredCode) sessionExpired = true;
+      if (CQZMXmlUtils::FailureCode(error) == kSessionExpiredCode) sessionExpired = true;
       const bool loggedInAgain = attempt == 0 && HandleException(error);
       if (attempt > 0) ReportRepeatedFailure(error);
       if (sessionExpired) RelistPanels();

@@ -280,7 +280,7 @@ bool QZJobNodeDrop::CreateUnManagedChildJobs(const K2Vector<PMString>& paths, co
       createdForFrame_[index] = AddChildJobForFrame(index, paths[i], rowID, profileID);
     } catch (const std::exception& failure) {
       const PMString text(failure.what());
-      const int32 code = ErrorCodeOf(text);
+      const int32 code = ErrorCodeOf(failure);
       // A lost session or login is the drop's to handle; it comes back here.
       if (code == QZServerCode::kSessionExpired || code == QZServerCode::kUnreachable) throw;
       frameErrors_.Append(ReplyMessage(text));

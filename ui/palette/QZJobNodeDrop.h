@@ -5,6 +5,7 @@
 // user then chooses. Everything asked of the panel, the model, the drag and
 // the user goes through the hooks, so that the row's drop target answers
 // them through the host and tests answer them with a table.
+#include <exception>
 #include <map>
 #include <string>
 
@@ -169,8 +170,8 @@ class QZJobNodeDrop {
   // none. Throws the server's refusal as its reply.
   virtual PMString AddChildJobForFrame(int32 frameIndex, const PMString& path, const PMString& parentJobID,
                                        const PMString& profileID) = 0;
-  // The error code of a server reply held in a failure's text; 0 for none.
-  virtual int32 ErrorCodeOf(const PMString& text) = 0;
+  // The error code a failure carries (CQZMXmlUtils::FailureCode).
+  virtual int32 ErrorCodeOf(const std::exception& failure) = 0;
 
  private:
   // What a drop has done, kept across the reruns of one drop.

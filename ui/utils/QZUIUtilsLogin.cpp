@@ -323,9 +323,12 @@ void QZUIUtils::PreLogoutProcess() {
     RecordOpenPanels();
     CJobsPanelUtils::SaveAllActivePanelPreferences();
     SavePreferenceAndUserWorkspace();
-  } catch (const std::exception& failure) {
+  } catch (const QuzaraException&) {
     // The panels' preferences could not be stored: the logout stops here,
-    // so the user's layout is not lost with the session.
+    // so the user's layout is not lost with the session. The failure goes
+    // on as it came, with the code and words it carries.
+    throw;
+  } catch (const std::exception& failure) {
     throw QuzaraException(failure.what());
   } catch (...) {
     LogInfo(kQZUIUtilsLoginClassName, "PreLogoutProcess", "Caught Exception.");
@@ -369,7 +372,7 @@ PMString& UnsentWorkNote() {
 }  // namespace
 
 bool16 QZUIUtils::HandleException(const std::exception& failure) {
-  const int32 code = CQZMXmlUtils::GetErrorCode(PMString::Verbatim(failure.what()));
+  const int32 code = CQZMXmlUtils::FailureCode(failure);
   if (code == QZServerCode::kSessionExpired) {
     // Renewed: the caller repeats its operation, nothing is reported.
     if (HandleSessionExpired()) return kTrue;
@@ -467,7 +470,7 @@ bool16 QZUIUtils::HandleExceptionOnce(const std::exception& failure, int32 attem
   if (attempt <= 0) return HandleException(failure);
   // A session refused again right after its renewal is told, not renewed
   // once more: HandleException would reopen the renewal dialog.
-  if (CQZMXmlUtils::GetErrorCode(PMString::Verbatim(failure.what())) == QZServerCode::kSessionExpired)
+  if (CQZMXmlUtils::FailureCode(failure) == QZServerCode::kSessionExpired)
     ShowErrorMessage(failure.what());
   else
     HandleException(failure);

@@ -27,6 +27,7 @@
 #include "JobStateTestSupport.h"
 #include "JobTreeRoutes.h"
 #include "ServerEnvelope.h"
+#include "QuzaraException.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
 #include "WorldRoutes.h"
@@ -473,13 +474,17 @@ TEST_F(ForwardedJobOperationsTest, AnExpiredSessionIsPassedOnNotTakenForNotDelet
     SCOPED_TRACE(c.what);
     server_->SetFault(qzserver::kJobDetailsPath, qzserver::Fault{c.status, expired});
     int32 code = 0;
+    int32 carried = 0;
     try {
       utils_->IsJobDeleted("A");
       ADD_FAILURE() << "answered as if the server had said";
     } catch (const std::exception& failure) {
       code = CQZMXmlUtils::GetErrorCode(PMString::Verbatim(failure.what()));
+      const auto* judged = dynamic_cast<const QuzaraException*>(&failure);
+      carried = judged ? judged->Code() : -1;
     }
     EXPECT_EQ(code, 412);
+    EXPECT_EQ(carried, 412) << "the code goes on as data, for the caller to act on";
     server_->ClearFaults();
   }
   EXPECT_FALSE(utils_->IsJobDeleted("A")) << "asked again once renewed, the server's answer counts";

@@ -712,6 +712,70 @@ TEST_F(DownloadProcessTest, AFileThatStreamsPastItsRecordsSizeIsStoppedAndTold) 
   EXPECT_NE(told.find("Job 5501"), std::string::npos) << told;
 }
 
+// A check-out whose file the server refuses tells the person why in the
+// server's own words, with the job, above the jobs' line: no such file (a
+// 404 in its envelope, asked again once after the job's record is read
+// anew), not allowed (a JSON 403, asked again once). A gateway's 403 page
+// is not the server's word: only the jobs' line, never its page nor the
+// plain "not allowed". Each check-out is given back.
+TEST_F(DownloadProcessTest, ARefusedDownloadTellsTheServersOwnWords) {
+  const char* const kCancelled = "0x1a4f00kQZMDownloadFailedCheckOutCancelledMessageKey";
+  const char* const kRefused = "0x1a4f00kQZMDownloadRefusedMessageKey";
+  qzserver::Fault gatewayPage;
+  gatewayPage.status = 403;
+  gatewayPage.contentType = "text/html";
+  gatewayPage.body = "<html><head><title>403 Forbidden</title></head><body><h1>Forbidden</h1></body></html>";
+  auto refusal = [](int status, const std::string& body) {
+    qzserver::Fault fault;
+    fault.status = status;
+    fault.body = body;
+    return fault;
+  };
+  struct Case {
+    const char* name;
+    qzserver::Fault file;
+    const char* words;  // the server's, told with the job; nullptr: none
+    size_t asked;       // the file's requests
+  };
+  const std::vector<Case> cases = {
+      {"404 in the server's envelope", refusal(404, qzserver::ErrorEnvelopeXml(404, "File not found: rev 1")),
+       "File not found: rev 1", 2},
+      {"403 in JSON", refusal(403, "{\"success\":false,\"message\":\"The archive is closed to you\"}"),
+       "The archive is closed to you", 2},
+      {"a gateway's 403 page", gatewayPage, nullptr, 2},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    downloaded_.heard.clear();
+    const std::string id = "88" + std::to_string(++n);
+    Seed(id, "story.txt", "the story's words");
+    const std::string file = qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(id, 1);
+    server_->ClearRequests();
+    server_->SetFault(file, c.file);
+
+    ASSERT_EQ(model_->Checkout(Ids({id.c_str()}), 0), 1);
+    const ProcessRun run = Pump();
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    const auto requests = server_->Requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [&](const qzserver::RecordedRequest& request) { return request.path == file; }),
+              static_cast<std::ptrdiff_t>(c.asked));
+    ASSERT_EQ(run.alerts.size(), 1u);
+    const std::string told = U8(run.alerts[0].message);
+    const std::string jobLine = std::string(kCancelled) + "Job " + id;
+    if (c.words) {
+      EXPECT_EQ(told, std::string(kRefused) + "Job " + id + ": " + c.words + "\n\n" + jobLine);
+    } else {
+      EXPECT_EQ(told, jobLine);
+    }
+    EXPECT_TRUE(downloaded_.heard.empty());
+    EXPECT_EQ(Store().Get(id)->checkedOutByID, "") << "the check-out is given back";
+  }
+}
+
 // What a server can do wrong to a check-out's download, each bounded and
 // told: a file whose record gives no usable size (0, none, one too large to
 // be true) that streams without end stops at the bound for such files; a
@@ -1041,6 +1105,39 @@ TEST_F(DownloadProcessTest, TheOtherModesFetchTheirCopies) {
   EXPECT_EQ(ReadFile(U8(Record("5305").GetLocalFile())), "to open");
   EXPECT_EQ(run.opened, std::vector<std::string>{"5305"});
   EXPECT_EQ(RunningProcesses(), 0);
+}
+
+// The other downloads a person starts (open, read-only, the files beside the
+// working file) tell the server's refusal in its own words too.
+TEST_F(DownloadProcessTest, TheOtherModesTellARefusalInTheServersWords) {
+  struct Case {
+    const char* name;
+    int32 mode;
+  };
+  const Case cases[] = {
+      {"open", IQZMProcessData::kOpenMode},
+      {"read-only", IQZMProcessData::kReadOnlyMode},
+      {"files", IQZMProcessData::kFilesMode},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    const std::string id = "77" + std::to_string(++n);
+    Seed(id, "story.txt", "the story's words");
+    qzserver::Fault refused;
+    refused.status = 404;
+    refused.body = qzserver::ErrorEnvelopeXml(404, "File not found: rev 1 of " + id);
+    server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(id, 1), refused);
+    Start({Record(id)}, c.mode);
+    const ProcessRun run = Pump();
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    const std::string told = run.Told();
+    EXPECT_NE(told.find("File not found: rev 1 of " + id), std::string::npos) << told;
+    EXPECT_TRUE(run.opened.empty());
+    EXPECT_EQ(RunningProcesses(), 0);
+  }
 }
 
 // Placed jobs (mode 1) are fetched again over whatever file is here, and

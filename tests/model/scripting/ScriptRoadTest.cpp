@@ -909,11 +909,15 @@ TEST_F(ScriptRoadTest, AnExportTheServerRefusesIsToldInWords) {
     const char* name;
     qzserver::Fault fault;
     ErrorCode code;
+    const char* words;  // the server's, which the script reads
   } cases[] = {
       {"no such file (404)", qzserver::Fault{404, qzserver::ErrorEnvelopeXml(404, "The file was archived.")},
-       kRevisionFileNotFoundError},
+       kRevisionFileNotFoundError, "(The file was archived)"},
       {"a refusal (403)", qzserver::Fault{403, qzserver::ErrorEnvelopeXml(403, "Only the desk may export this job.")},
-       kJobNotExportableError},
+       kJobNotExportableError, "(Only the desk may export this job)"},
+      {"a refusal in JSON (403)",
+       qzserver::Fault{403, "{\"success\":false,\"message\":\"Only the desk may export this job.\",\"errCode\":5020}"},
+       kJobNotExportableError, "(Only the desk may export this job)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -932,6 +936,7 @@ TEST_F(ScriptRoadTest, AnExportTheServerRefusesIsToldInWords) {
     server_->ClearFaults();
     ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
     EXPECT_EQ(run.Out().rfind(std::to_string(c.code) + " The working file was not downloaded (", 0), 0u) << run.Out();
+    EXPECT_NE(run.Out().find(c.words), std::string::npos) << run.Out();
   }
 }
 

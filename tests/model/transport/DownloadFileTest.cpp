@@ -131,11 +131,12 @@ TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
 }
 
 // Each way a download ends comes back as one outcome, with the error reply
-// that names it: the file in place; the server's refusal (the body of a
-// refused download is not read: the reply names its status); a connection
-// cut or a body cut short, of which nothing is known; a download given up,
-// with nothing to tell. The old channels follow from it: true,
-// false, or the reply thrown.
+// that names it: the file in place; the server's refusal, in its own words
+// (its XML or JSON envelope, at any status); a page in its place (a
+// gateway's 403, a bare 404 or 503), a connection cut or a body cut short,
+// of which nothing is known and which is told by its status; a download
+// given up, with nothing to tell. The old channels follow from it: true,
+// false, or the reply thrown with its code, words and status as data.
 TEST_F(DownloadTest, EachEndIsOneOutcomeWithTheReplyThatNamesIt) {
   using Outcome = QZServerFacade::DownloadResult::Outcome;
   QZServerFacade* facade = dynamic_cast<QZServerFacade*>(Facade().get());
@@ -143,21 +144,28 @@ TEST_F(DownloadTest, EachEndIsOneOutcomeWithTheReplyThatNamesIt) {
   const std::string id = GeneratedFileID(200000, 21);
   qzserver::Fault cutBody;
   cutBody.truncateAfter = 1000;
+  qzserver::Fault gatewayPage = StatusFault(
+      403, "<html><head><title>403 Forbidden</title></head><body><h1>Forbidden</h1>nginx</body></html>");
+  gatewayPage.contentType = "text/html";
   struct Case {
     const char* name;
     bool withFault;
     qzserver::Fault fault;
     Outcome outcome;
-    int32 errCode;      // of the reply; 0: no reply
-    std::string words;  // the reply's message holds them
+    int32 errCode;      // of the reply and of its facts; 0: no reply
+    std::string words;  // the reply's message, and its facts' words, hold them
     bool lostConnection;
     size_t attempts;  // at least (libcurl may resend once on a reused connection found cut)
+    bool serverRefused = false;  // the words are the server's own
+    long httpStatus = 0;
   };
   const Case cases[] = {
       {"done", false, {}, Outcome::kDone, 0, "", false, 1},
       {"refused", true, StatusFault(409, qzserver::ErrorEnvelopeXml(409, "Held by Ann")), Outcome::kRefused, 409,
-       "kQZMHTTPConflictErrorKey", false, 1},
-      {"server away", true, StatusFault(503), Outcome::kRefused, 503, "", true, 1},
+       "Held by Ann", false, 1, true, 409},
+      // A 503 without the server's reply: a gateway's word, not the server's.
+      {"server away", true, StatusFault(503), Outcome::kNotKnown, 503, "0x1a4f00kHTTPServerErrorKey503", true, 1,
+       false, 503},
       // Sent on by the server to where nothing answers: not known, and the
       // server is not taken for gone.
       {"sent on to a closed port", true,
@@ -168,12 +176,27 @@ TEST_F(DownloadTest, EachEndIsOneOutcomeWithTheReplyThatNamesIt) {
          return fault;
        }(),
        Outcome::kNotKnown, kQZMTransportFailedErrorCode, "", false, 1},
-      // The server saying it has no such file: no lost connection.
-      {"no such file", true, StatusFault(404), Outcome::kRefused, 404, "", false, 1},
+      // The server saying it has no such file, in its envelope: its words.
+      {"no such file", true, StatusFault(404, qzserver::ErrorEnvelopeXml(404, "File not found: 7040")),
+       Outcome::kRefused, 404, "File not found: 7040", false, 1, true, 404},
+      // A bare 404 says nothing of the server's: told by its status.
+      {"404 without a reply", true, StatusFault(404), Outcome::kNotKnown, 404, "0x1a4f00kHTTPServerErrorKey404",
+       false, 1, false, 404},
       // Refused in JSON: its words and code go on in the error reply.
       {"refused in JSON", true,
        StatusFault(500, "{\"success\":false,\"message\":\"Held by Ann\",\"errCode\":5007}"), Outcome::kRefused,
-       5007, "Held by Ann", false, 1},
+       5007, "Held by Ann", false, 1, true, 500},
+      // A JSON 403 is the server's refusal in its words, not the plain
+      // "not allowed" (asked twice: a first 403 may be a stale sign-in).
+      {"forbidden in JSON", true,
+       StatusFault(403, "{\"success\":false,\"message\":\"The archive is closed to you\",\"errCode\":5020}"),
+       Outcome::kRefused, 5020, "The archive is closed to you", false, 2, true, 403},
+      {"forbidden in JSON without words", true, StatusFault(403, "{\"success\":false}"), Outcome::kRefused, 403,
+       "0x1a4f00kQZMHTTPForbiddenErrorKey", false, 2, true, 403},
+      // A gateway's 403 page is no refusal of the server's: not known, told
+      // with its status.
+      {"a gateway's 403 page", true, gatewayPage, Outcome::kNotKnown, 403, "0x1a4f00kHTTPServerErrorKey403", false,
+       2, false, 403},
       {"connection cut", true, CutFault(), Outcome::kNotKnown, kQZMTransportFailedErrorCode, "", false, 4},
       {"body cut short", true, cutBody, Outcome::kNotKnown, kQZMTransportFailedErrorCode, "", false, 4},
   };
@@ -190,6 +213,10 @@ TEST_F(DownloadTest, EachEndIsOneOutcomeWithTheReplyThatNamesIt) {
     EXPECT_EQ(c.errCode == 0 ? 0 : ErrorCodeOf(result.reply), c.errCode) << result.reply;
     EXPECT_EQ(result.reply.empty(), c.errCode == 0) << result.reply;
     EXPECT_NE(MessageOf(result.reply).find(c.words), std::string::npos) << result.reply;
+    EXPECT_EQ(result.facts.code, c.errCode == 0 ? -1 : c.errCode);
+    EXPECT_NE(result.facts.words.find(c.words), std::string::npos) << result.facts.words;
+    EXPECT_EQ(result.facts.serverRefused, c.serverRefused);
+    EXPECT_EQ(result.facts.httpStatus, c.httpStatus);
     EXPECT_EQ(result.lostConnection, c.lostConnection);
     EXPECT_TRUE(facade->IsConnected());
     EXPECT_GE(RequestsTo(kFileStreamPath + id).size(), c.attempts);
@@ -206,8 +233,18 @@ TEST_F(DownloadTest, EachEndIsOneOutcomeWithTheReplyThatNamesIt) {
   const std::string refused =
       ThrownText([&] { Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J1", 3); });
   EXPECT_EQ(MessageOf(refused), "Held by Ann") << refused;
-  Server().SetFault(kFileStreamPath + id, StatusFault(404));
-  ThrownText([&] { Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J1", 3); });
+  Server().SetFault(kFileStreamPath + id, StatusFault(404, qzserver::ErrorEnvelopeXml(5012, "No revision 3 here")));
+  try {
+    Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J1", 3);
+    ADD_FAILURE() << "not thrown";
+  } catch (const QuzaraException& failure) {
+    // What a caller acts on comes as data: the status that sends it to
+    // fetch the job's newer file, whatever the refusal's own code.
+    EXPECT_EQ(failure.HttpStatus(), 404);
+    EXPECT_EQ(failure.Code(), 5012);
+    EXPECT_EQ(failure.Words(), "No revision 3 here");
+    EXPECT_TRUE(failure.ServerRefused());
+  }
   EXPECT_EQ(Utils()->GetServerErrorCode(IID_IQZSERVERERRORRESPONSEDATA), CodeOf(QZServerCode::kRevisionFileNotFound));
 
   // Given up by the download process: stopped, nothing to tell, no file.

@@ -255,13 +255,19 @@ TEST_F(RequestTest, HttpErrorsBecomeErrorRepliesAsMapped) {
       {403, "", 403, "0x1a4f00kQZMHTTPForbiddenErrorKey"},
       {403, envelope3012, 3012, "Job is locked"},
       {403, envelope4002, 4002, "Licence used up"},
-      // The code is the envelope's, not digits anywhere in the body.
-      {403, qzserver::ErrorEnvelopeXml(77, "Job 3012 is held"), 403, "0x1a4f00kQZMHTTPForbiddenErrorKey"},
+      // The code is the envelope's, not digits anywhere in the body; the
+      // words are the server's whatever its code.
+      {403, qzserver::ErrorEnvelopeXml(77, "Job 3012 is held"), 77, "Job 3012 is held"},
       // A gateway's page is no refusal of the server's: told with its status.
       {403, "<html><body>Request 4002 denied</body></html>", 403, "0x1a4f00kHTTPServerErrorKey403"},
       {403, "{\"success\":false,\"message\":\"Locked out\",\"errCode\":3012}", 3012, "Locked out"},
       {403, "{\"serverResponse\":{\"success\":false,\"message\":\"Not yours\",\"errCode\":\"4002\"}}", 4002,
        "Not yours"},
+      // A JSON refusal of any other code, or of none, in its own words too.
+      {403, "{\"success\":false,\"message\":\"The archive is closed\",\"errCode\":5020}", 5020,
+       "The archive is closed"},
+      {403, "{\"success\":false,\"message\":\"The archive is closed\"}", 403, "The archive is closed"},
+      {403, "{\"success\":false}", 403, "0x1a4f00kQZMHTTPForbiddenErrorKey"},
       {409, conflict, 409, "Changed meanwhile"},
       {409, "", 409, "0x1a4f00kQZMHTTPConflictErrorKey"},
       {412, conflict, 412, "Changed meanwhile"},

@@ -13,6 +13,7 @@
 #include "QZUIActionIDs.h"
 #include "UITestSupport.h"
 #include "QZUIID.h"
+#include "QuzaraException.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace action_dispatch_test {
@@ -33,6 +34,8 @@ class RecordingDispatch : public QZUIActionDispatch {
   int32 noteCheck = 0;
   // Errors the handlers throw, one per run, and what the report answers.
   std::deque<std::string> throwFromHandler;
+  // A failure judged where its exchange was: words, and its code as data.
+  std::deque<int> throwJudgedCode;
   std::deque<bool> loggedInAgain;
   bool throwFromHostAction = false;
 
@@ -102,6 +105,13 @@ class RecordingDispatch : public QZUIActionDispatch {
   int32 ValidateNoteEdit() override { return noteCheck; }
   void RunHandler(const char* handler, ActionID, IPMUnknown*) override {
     calls.push_back(handler);
+    if (!throwJudgedCode.empty()) {
+      QuzaraException::Facts facts;
+      facts.code = throwJudgedCode.front();
+      facts.words = "Your session has expired: please log in again.";
+      throwJudgedCode.pop_front();
+      throw QuzaraException(facts.words, facts);
+    }
     if (!throwFromHandler.empty()) {
       const std::string error = throwFromHandler.front();
       throwFromHandler.pop_front();
@@ -303,6 +313,14 @@ TEST_F(ActionDispatchSessionTest, SessionExpiryRelistsPanelsAndRerunsOnceAfterAR
   other.DoAction(kQZUICheckoutActionID, nullptr);
   EXPECT_EQ(other.Count("HandleCheckout"), 1);
   EXPECT_EQ(other.refreshes, 0);
+
+  // The code the failure carries as data is the one read: its words name
+  // none.
+  RecordingDispatch judged;
+  judged.throwJudgedCode = {412};
+  judged.DoAction(kQZUICheckoutActionID, nullptr);
+  EXPECT_EQ(judged.Count("HandleCheckout"), 1);
+  EXPECT_EQ(judged.refreshes, 1);
 
   RecordingDispatch givesUp;
   givesUp.throwFromHandler = {ServerError(412)};

@@ -161,8 +161,8 @@ class FakeJobNodeDrop : public QZJobNodeDrop {
     calls.push_back("Relinked and tagged frame " + std::to_string(index));
     return PMString(("J-" + path.GetUTF8String()).c_str());
   }
-  int32 ErrorCodeOf(const PMString& text) override {
-    const std::string t = text.GetUTF8String();
+  int32 ErrorCodeOf(const std::exception& failure) override {
+    const std::string t = failure.what();
     const size_t at = t.find("<errorCode>");
     return at == std::string::npos ? 0 : std::stoi(t.substr(at + 11));
   }
