@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -360,13 +361,17 @@ std::string AddNote(WriteRoadTableTest& t, const std::string& id) {
 
 int NotesOf(qzserver::JobStore& store, const std::string& id) {
   int notes = 0;
-  for (const qzserver::StoredNote& note : store.Get(id)->notes) notes += note.content == "note of " + id;
+  // The job held by name: a range over a member of the copy Get answers
+  // would outlive that copy.
+  const std::optional<qzserver::StoredJob> job = store.Get(id);
+  for (const qzserver::StoredNote& note : job->notes) notes += note.content == "note of " + id;
   return notes;
 }
 
 int LinksOf(qzserver::JobStore& store, const std::string& id) {
   int links = 0;
-  for (const qzserver::StoredLink& link : store.Get(id)->links) links += link.clientData == "linktoid:L-" + id;
+  const std::optional<qzserver::StoredJob> job = store.Get(id);
+  for (const qzserver::StoredLink& link : job->links) links += link.clientData == "linktoid:L-" + id;
   return links;
 }
 

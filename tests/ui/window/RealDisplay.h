@@ -841,7 +841,12 @@ inline bool Key(Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier) {
                           kWindowManagerMs * kWaitStretch);
   QWidget* top = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeWindow();
   if (!top || !top->windowHandle()) return false;
-  QTest::keyClick(top->windowHandle(), key, keys);
+  // Press and release apart: the press may close the window it went to (a
+  // quit, a dialog's Return), and its release then goes to no window, as a
+  // person's key let go over a window just gone.
+  const QPointer<QWindow> window = top->windowHandle();
+  QTest::keyPress(window.data(), key, keys);
+  if (window) QTest::keyRelease(window.data(), key, keys);
   return true;
 }
 
