@@ -1,6 +1,7 @@
 #include "QZClientPreferences.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -16,17 +17,27 @@ namespace {
 
 using QZServices::Utils;
 
-std::string Call(const PMString& className, const char* method, const char* path, const PMString& query,
-                 int32 requestMethod) {
+// The server's address for a request of the workspace's preferences to
+// `path`, logged as each such request is; none without a workspace, the
+// utilities or the facade, when nothing is sent.
+std::optional<PMString> PreferencesBaseURL(const PMString& className, const char* method, const char* path) {
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!workspace || !utils || !facade) return std::string();
+  if (!workspace || !utils || !facade) return std::nullopt;
   const PMString baseURL = utils->GetBaseURL();
   ModelLogDebug(className, method, PMString(" - strBaseUrl :") + baseURL);
   ModelLogDebug(className, method, PMString(" - strServletpath :") + PMString(path));
-  return facade->CallServlet(baseURL, PMString(path), query, requestMethod);
+  return baseURL;
+}
+
+std::string Call(const PMString& className, const char* method, const char* path, const PMString& query,
+                 int32 requestMethod) {
+  const std::optional<PMString> baseURL = PreferencesBaseURL(className, method, path);
+  if (!baseURL) return std::string();
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  return facade->CallServlet(*baseURL, PMString(path), query, requestMethod);
 }
 
 // What the server holds under each preference name, as far as this session
@@ -82,14 +93,11 @@ std::string Save(const PMString& className, const char* method, const PMString& 
   form.Append(encodedDocument);
   // A save not told leaves the server's copy unknown.
   HeldNow().erase(preferenceName.GetUTF8String());
-  ISession* session = GetExecutionContextSession();
-  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+  const std::optional<PMString> base = PreferencesBaseURL(className, method, kSavePath);
+  if (!base) return std::string();
+  const PMString& baseURL = *base;
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!workspace || !utils || !facade) return std::string();
-  const PMString baseURL = utils->GetBaseURL();
-  ModelLogDebug(className, method, PMString(" - strBaseUrl :") + baseURL);
-  ModelLogDebug(className, method, PMString(" - strServletpath :") + PMString(kSavePath));
   // On the road of the writes: a reply lost after the server saved is read
   // back from the preference as the server holds it.
   const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
