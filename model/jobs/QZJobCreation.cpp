@@ -715,15 +715,11 @@ bool CreateOnServer(IQZJobsModel& model, const char* method, const CreationReque
     }
     return lost;
   };
+  // A read-back that settled it (found, or unsure) is the answer; none
+  // found goes on with the reply.
   if (sent.NotKnown()) {
-    switch (readBack(PMString(sent.text))) {
-      case LostCreation::kFound:
-        return true;
-      case LostCreation::kUnsure:
-        return false;
-      case LostCreation::kNone:
-        break;
-    }
+    const LostCreation lost = readBack(PMString(sent.text));
+    if (lost != LostCreation::kNone) return lost == LostCreation::kFound;
   }
   const PMString reply = AnswerOfCreation(std::move(sent));
   if (!CQZMXmlUtils::IsSuccess(reply)) {
@@ -736,14 +732,8 @@ bool CreateOnServer(IQZJobsModel& model, const char* method, const CreationReque
   created.clear();
   ModelLogError(ClassNameOf(model), method,
                 PMString("The creation's reply names job ") + replied.GetJobID() + ", which this request did not make");
-  switch (readBack(reply)) {
-    case LostCreation::kFound:
-      return true;
-    case LostCreation::kUnsure:
-      return false;
-    case LostCreation::kNone:
-      break;
-  }
+  const LostCreation lost = readBack(reply);
+  if (lost != LostCreation::kNone) return lost == LostCreation::kFound;
   ReportReplyOfOtherJob(model, request, replied);
   return false;
 }
