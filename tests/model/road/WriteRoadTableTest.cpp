@@ -450,10 +450,36 @@ std::vector<Road> Roads() {
   };
 }
 
+// The uploads' rows: check-ins, saves, revisions and versions.
+std::vector<Road> UploadRoads() { return {}; }
+
+// ---------------------------------------------------------------------
+
+// The creations' rows: a job made under its parent or at the top.
+std::vector<Road> CreationRoads() { return {}; }
+
+// ---------------------------------------------------------------------
+
+// The session's rows and the job's other records: notes removed,
+// remarks, preferences, the job log, folder migration, logout, tenant.
+std::vector<Road> SessionRoads() { return {}; }
+
+// ---------------------------------------------------------------------
+
+// Every row of the table.
+std::vector<Road> AllRoads() {
+  std::vector<Road> all = Roads();
+  for (std::vector<Road> (*more)() : {UploadRoads, CreationRoads, SessionRoads}) {
+    std::vector<Road> rows = more();
+    all.insert(all.end(), rows.begin(), rows.end());
+  }
+  return all;
+}
+
 TEST_F(WriteRoadTableTest, EveryWriteIsToldWhatTheServerHoldsAfterItsReplyIsLost) {
   const std::string mayHave = "may have carried it out";
   int row = 0;
-  for (const Road& road : Roads()) {
+  for (const Road& road : AllRoads()) {
     for (const Answer& answer : Answers()) {
       SCOPED_TRACE(std::string(QZWrites::Spec(road.write).path) + ": " + answer.name);
       const std::string id = FreshJob(++row, road.underParent);
