@@ -424,7 +424,7 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
          }},
         {"the login dialog asks for the password", [] { return FrontDialogWith(kQZUILoginPasswordWidgetID); },
          [this] {
-           TypeInto(kQZUILoginPasswordWidgetID, kPassword);
+           TypeInto(kQZUILoginPasswordWidgetID, password_);
            Shot("1-password");
            Key(Qt::Key_Return);
          }},
@@ -905,6 +905,8 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
   }
 
   qzserver::PublishedFileHost regions_;
+  // The password LogIn types: the user's, until a road changed it.
+  QString password_ = kPassword;
   // The application window's size once opened; an invalid size keeps the
   // one the window opened at.
   QSize startSize_{1500, 900};
