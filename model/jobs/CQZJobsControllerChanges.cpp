@@ -48,25 +48,28 @@ QZWriteRoad::Outcome PostWrite(QZWrites::Write write, const PMString& body, cons
       look);
 }
 
-// The job's parent as the server holds it; empty at the top or when it
-// cannot be read.
-PMString ServerParentOf(const PMString& jobID) {
+// The job's parent as the server holds it (empty at the top); false when
+// the job's record cannot be read.
+bool ServerParentOf(const PMString& jobID, PMString* parentID) {
   try {
     const K2Vector<CQZJobTO> jobs = qzjobs::ServerRecords(K2Vector<PMString>{jobID});
-    return jobs.empty() ? PMString() : qzjobs::ParentOf(jobs[0]);
+    if (jobs.empty()) return false;
+    *parentID = qzjobs::ParentOf(jobs[0]);
+    return true;
   } catch (const std::exception&) {
-    return PMString();
+    return false;
   }
 }
 
-K2Vector<PMString> ServerChildIDs(const PMString& parentID) {
-  K2Vector<PMString> ids;
-  if (parentID.IsEmpty()) return ids;
+// The IDs of the parent's children (the top level's for an empty parent);
+// false when they cannot be read.
+bool ServerChildIDs(const PMString& parentID, K2Vector<PMString>* ids) {
   try {
-    for (const CQZJobTO& child : qzjobs::ServerChildren(parentID)) ids.push_back(child.GetJobID());
+    for (const CQZJobTO& child : qzjobs::ServerChildren(parentID)) ids->push_back(child.GetJobID());
+    return true;
   } catch (const std::exception&) {
+    return false;
   }
-  return ids;
 }
 
 }  // namespace
@@ -165,15 +168,18 @@ PMString CQZJobsController::DuplicateJobs(const K2Vector<PMString>& jobIDs, int1
     body.Append(assertDuplicate ? "&assertDuplicate=true" : "&assertDuplicate=false");
     body.Append("&filterLinks=false");
     // On the road of the writes: a reply lost after the server made the
-    // copy is read back from the parent's children (a job that was not
-    // there before, named after the original), so that trying again never
-    // makes a second copy unasked.
-    const PMString parentID = newParentID.IsEmpty() ? ServerParentOf(id) : newParentID;
+    // copy is read back from the parent's children (the top level's for a
+    // job at the top): a job that was not there before, named after the
+    // original, so that trying again never makes a second copy unasked.
+    // Where the children before cannot be read, no job can be told from
+    // one the copy made: the outcome stays not known.
+    PMString parentID = newParentID;
+    K2Vector<PMString> before;
+    const bool known = (!newParentID.IsEmpty() || ServerParentOf(id, &parentID)) && ServerChildIDs(parentID, &before);
     CQZJobTO copy;
-    const QZWriteRoad::Outcome outcome =
-        PostWrite(QZWrites::Write::kDuplicate, body,
-                  parentID.IsEmpty() ? QZWriteRoad::Look()
-                                     : qzjobs::LookForNewChild(parentID, ServerChildIDs(parentID), GetJobName(id), &copy));
+    const QZWriteRoad::Outcome outcome = PostWrite(
+        QZWrites::Write::kDuplicate, body,
+        known ? qzjobs::LookForNewChild(parentID, std::move(before), GetJobName(id), &copy) : QZWriteRoad::Look());
     result = ReplyOfOutcome(outcome);
     if (outcome.Made() && !outcome.Replied()) {
       names.push_back(GetJobName(id));

@@ -5,9 +5,13 @@
 
 #include "CQZJobListReader.h"
 #include "IQZJobsController.h"
+#include "IQZServerFacade.h"
+#include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZJobDetails.h"
+#include "QZJobListReply.h"
+#include "QZServices.h"
 #include "QZMID.h"
 #include "QZWorkspaceData.h"
 
@@ -56,7 +60,24 @@ QZWriteRoad::Look LookForGoneJobs(const K2Vector<PMString>& jobIDs) {
   };
 }
 
+K2Vector<CQZJobTO> ServerTopLevel() {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!utils || !facade) throw QuzaraException("The top level's jobs could not be read.");
+  // The roots of the whole list, as the "All jobs" view reads them.
+  const IQZServerFacade::ParameterMap parameters{{"filterLinks", "false"},
+                                                 {"includeAncestors", "false"},
+                                                 {"includeDescendants", "false"},
+                                                 {"wantsHierarchy", "true"}};
+  const std::string reply = facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/viewRoot.xml", parameters,
+                                                IQZServerFacade::kMethodGet);
+  ListReplyJobs roots = JobsOfListReply(reply, ListShape::kHierarchy);
+  if (!roots.IsList()) throw QuzaraException("The top level's jobs could not be read.");
+  return std::move(roots.jobs);
+}
+
 K2Vector<CQZJobTO> ServerChildren(const PMString& parentID) {
+  if (parentID.IsEmpty()) return ServerTopLevel();
   CQZJobTO parent;
   parent.SetJobID(parentID);
   CQZJobListReply list = CQZJobListReader::ReadText(parent.GetChildren());
@@ -67,7 +88,6 @@ K2Vector<CQZJobTO> ServerChildren(const PMString& parentID) {
 QZWriteRoad::Look LookForNewChild(const PMString& parentID, K2Vector<PMString> before, const PMString& name,
                                   CQZJobTO* made) {
   return [parentID, before = std::move(before), name, made]() {
-    if (parentID.IsEmpty()) return QZWriteRoad::Found::kCannotTell;
     try {
       for (const CQZJobTO& child : ServerChildren(parentID)) {
         if (Holds(before, child.GetJobID())) continue;

@@ -23,13 +23,18 @@ QZWriteRoad::Look LookAtJobs(const K2Vector<PMString>& jobIDs, std::function<boo
 // marked for deletion.
 QZWriteRoad::Look LookForGoneJobs(const K2Vector<PMString>& jobIDs);
 
-// The IDs of the parent's children as the server holds them now; throws
-// when the server cannot be asked.
+// The jobs at the top level as the server holds them now; throws when the
+// server cannot be asked.
+K2Vector<CQZJobTO> ServerTopLevel();
+
+// The parent's children as the server holds them now (the top level's jobs
+// for an empty parent); throws when the server cannot be asked.
 K2Vector<CQZJobTO> ServerChildren(const PMString& parentID);
 
 // kChildrenOfParent: a job that was not among `before` (the parent's
-// children before the request) and whose name holds `name` is among them
-// now. `made` (may be null) is given that job.
+// children before the request, the top level's for an empty parent) and
+// whose name holds `name` is among them now. `made` (may be null) is given
+// that job.
 QZWriteRoad::Look LookForNewChild(const PMString& parentID, K2Vector<PMString> before, const PMString& name,
                                   CQZJobTO* made = nullptr);
 

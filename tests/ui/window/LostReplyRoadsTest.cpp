@@ -129,12 +129,22 @@ class LostReplyRoadsTest : public RealWindowRoadTest, public ::testing::WithPara
       if (dialog->isActiveWindow() && (title.isEmpty() || dialog->windowTitle() == title)) return dialog;
     return nullptr;
   }
+  // The message in front, with the keyboard: a window with words and
+  // buttons only (the plug-ins' dialogs, whose loops a step may still be
+  // typing in, have boxes to fill).
+  static QDialog* FrontMessage() {
+    for (QDialog* dialog : ShownWindows<QDialog>())
+      if (dialog->isActiveWindow() && dialog->findChildren<QLineEdit*>().empty() &&
+          dialog->findChildren<QComboBox*>().empty())
+        return dialog;
+    return nullptr;
+  }
   // A step that reads the message in front into `told` and closes it with
   // Return.
   Step ReadTheMessage(const std::string& name, std::shared_ptr<std::string> told) {
-    return {name, [] { return FrontWindow() != nullptr; },
+    return {name, [] { return FrontMessage() != nullptr; },
             [this, told] {
-              QDialog* message = FrontWindow();
+              QDialog* message = FrontMessage();
               *told += message->windowTitle().toStdString() + ": " + DialogText(message) + "\n";
               Shot("told");
               Key(Qt::Key_Return);
