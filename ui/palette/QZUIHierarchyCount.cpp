@@ -25,15 +25,26 @@
 
 namespace {
 
-// The jobs an expanded row shows below it, at any depth, added to `seen`.
-// A job met again (under a second parent, or in a loop the server's records
-// should not hold) is neither counted nor opened twice.
-void QZUIHierarchyCountAddChildJobs(const PMString& jobID, const std::function<bool(const PMString&)>& isExpanded,
+// The job a row shows: a row's ID may carry a suffix from "~" on (a copy
+// of the job standing at the top of the tree), the job's own ID is the part
+// before it.
+std::string QZUIHierarchyCountJobOf(const PMString& rowID) {
+  const std::string id = rowID.GetUTF8String();
+  const size_t tilde = id.find('~');
+  return tilde == std::string::npos || tilde == 0 ? id : id.substr(0, tilde);
+}
+
+// The jobs an expanded row shows below it, at any depth, added to `jobs`.
+// A row met again (under a second parent, or in a loop the server's records
+// should not hold) is not opened twice; a job shown in two rows counts once.
+void QZUIHierarchyCountAddChildJobs(const PMString& rowID, const std::function<bool(const PMString&)>& isExpanded,
                                     const std::function<K2Vector<PMString>(const PMString&)>& childrenOf,
-                                    std::set<std::string>& seen) {
-  if (!isExpanded(jobID)) return;
-  for (const PMString& child : childrenOf(jobID))
-    if (seen.insert(child.GetUTF8String()).second) QZUIHierarchyCountAddChildJobs(child, isExpanded, childrenOf, seen);
+                                    std::set<std::string>& opened, std::set<std::string>& jobs) {
+  if (!isExpanded(rowID) || !opened.insert(rowID.GetUTF8String()).second) return;
+  for (const PMString& child : childrenOf(rowID)) {
+    jobs.insert(QZUIHierarchyCountJobOf(child));
+    QZUIHierarchyCountAddChildJobs(child, isExpanded, childrenOf, opened, jobs);
+  }
 }
 
 int32 CountPanelRows(IControlView* panel) {
@@ -81,11 +92,12 @@ int32 QZUIHierarchyCount::Count(int32 topLevel, const std::function<PMString(int
   if (topLevel <= 0) return topLevel;
   // A job shown in more than one row (at the top and inside its open
   // folder) is one job: the line above the rows counts jobs, not rows.
-  std::set<std::string> seen;
-  for (int32 index = 0; index < topLevel; ++index) seen.insert(topLevelJobID(index).GetUTF8String());
+  std::set<std::string> jobs;
+  std::set<std::string> opened;
+  for (int32 index = 0; index < topLevel; ++index) jobs.insert(QZUIHierarchyCountJobOf(topLevelJobID(index)));
   for (int32 index = 0; index < topLevel; ++index)
-    QZUIHierarchyCountAddChildJobs(topLevelJobID(index), isExpanded, childrenOf, seen);
-  return static_cast<int32>(seen.size());
+    QZUIHierarchyCountAddChildJobs(topLevelJobID(index), isExpanded, childrenOf, opened, jobs);
+  return static_cast<int32>(jobs.size());
 }
 
 bool QZUIHierarchyCount::Schedule(int32 panelWidgetID) {

@@ -466,22 +466,27 @@ TEST(PaletteHierarchyCountTest, RowsOfExpandedJobsAtAnyDepth) {
 // inside its open folder (the user's own jobs are listed both ways) is one.
 // The folder, its four jobs of which three are listed at the top as well:
 // eight rows, five jobs.
+// The jobs model names a job's copy at the top by its ID and a suffix from
+// "~" on: that row shows the same job as the one in the folder.
 TEST(PaletteHierarchyCountTest, AJobInTwoRowsCountsOnce) {
-  const std::vector<std::string> top = {"F", "T", "L", "S"};
   auto children = [](const PMString& id) {
     K2Vector<PMString> ids;
     if (id == PMString("F"))
       for (const char* child : {"T", "L", "P", "S"}) ids.push_back(PMString(child));
     return ids;
   };
-  auto topID = [&](int32 index) { return PMString::Verbatim(top[index]); };
   const struct {
     const char* what;
+    std::vector<std::string> top;
     bool folderOpen;
     int32 jobs;
-  } cases[] = {{"the folder closed", false, 4}, {"the folder open", true, 5}};
+  } cases[] = {{"the folder closed", {"F", "T", "L", "S"}, false, 4},
+               {"the folder open", {"F", "T", "L", "S"}, true, 5},
+               {"copies at the top, the folder closed", {"F", "T~top", "L~top", "S~top"}, false, 4},
+               {"copies at the top, the folder open", {"F", "T~top", "L~top", "S~top"}, true, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    auto topID = [&](int32 index) { return PMString::Verbatim(c.top[index]); };
     EXPECT_EQ(QZUIHierarchyCount::Count(4, topID, [&](const PMString& id) { return c.folderOpen && id == PMString("F"); },
                                         children),
               c.jobs);
