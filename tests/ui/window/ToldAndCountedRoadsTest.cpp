@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "HostDesktop.h"
+#include "HostSelection.h"
 #include "RealWindowRoad.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -157,6 +158,44 @@ TEST_F(ToldAndCountedRoadsTest, SendLogSaysWhereTheReportWent) {
   EXPECT_NE(Status().find("mail program"), std::string::npos) << Status();
   EXPECT_NE(Status().find(".log"), std::string::npos) << "where the whole log is: " << Status();
   Shot("2-told");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// In the checked-out layout the person types into the frame with the Type
+// Tool, takes the Selection Tool and clicks beside the page (no frame is
+// selected then), and drags the harbour column from the list onto the
+// frame. The question names the frame as the one the job was dropped on,
+// not as a selected one; Escape keeps the typed text and places nothing.
+TEST_F(ToldAndCountedRoadsTest, TheReplaceQuestionNamesTheFrameTheJobWasDroppedOn) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_NO_FATAL_FAILURE(CheckOut("0-checked-out"));
+  ASSERT_TRUE(RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000)) << "the check-out's work is done";
+  ASSERT_TRUE(ChooseTool("Type Tool"));
+  ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, FrameCentre()));
+  ASSERT_TRUE(RunUntil([this] { return LayoutView()->hasFocus(); }, kKeyboardMs));
+  ASSERT_TRUE(Type("Ferry"));
+  ASSERT_TRUE(ChooseTool("Selection Tool"));
+  ASSERT_TRUE(Click(LayoutView(), Qt::LeftButton, ViewPoint(PMPoint(680, 300))));
+  ASSERT_TRUE(RunUntil([] { return HostSelection::GetSelectedItems().Length() == 0; }, 5000)) << "no frame is selected";
+  auto asked = std::make_shared<std::string>();
+  When([] {
+         for (QDialog* dialog : ShownWindows<QDialog>())
+           if (dialog->isActiveWindow() && DialogText(dialog).find("holds text") != std::string::npos) return true;
+         return false;
+       },
+       [this, asked] {
+         *asked = DialogText(ShownWindows<QDialog>().front());
+         Shot("1-asked");
+         Key(Qt::Key_Escape);
+       });
+  ASSERT_TRUE(DragRowOnto("Harbour Column", LayoutView(), FrameCentre()));
+  EXPECT_TRUE(RunUntil([asked] { return !asked->empty() && ShownWindows<QDialog>().empty(); }, kServerWorkMs))
+      << "the question: " << *asked;
+  EXPECT_EQ(*asked, "[The frame the job was dropped on holds text. Replace the text with the job?] ");
+  EXPECT_EQ(LinkRows().size(), 0u) << "nothing placed: " << ::testing::PrintToString(LinkRows());
+  Shot("2-kept");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
