@@ -436,9 +436,12 @@ PMString QZUIEnablingRules::WhyNot(ActionID id) {
   switch (id) {
     case kCheckout:
     case kPlace:
+    case kMoveToRoot:
     case kDeleteJobs: oneJob = false; break;
     case kEditJob:
     case kManageVersions:
+    case kSetProfile:
+    case kRenameWorkingFile:
     case kHostInCopyCheckOutActionID: break;
     default: return PMString();
   }
@@ -470,6 +473,21 @@ PMString QZUIEnablingRules::WhyNot(ActionID id) {
     return words("0x1aa100kQZUIWhyNotEditJobKey", hold.statusName);
   if (id == kPlace && !PanelCountAbove(Panel::kPlace, 0) && !hold.canAccessReadOnly)
     return words("0x1aa100kQZUIWhyNotPlaceKey", hold.statusName);
+  // A job that sits at the top already is not moved there; a job checked
+  // out is moved, renamed or given another profile once it is checked in.
+  if (id == kMoveToRoot)
+    for (const PMString& job : selection)
+      if (!JobAnswer(Job::kHasParent, job)) return words("0x1aa100kQZUIWhyNotMoveTopKey");
+  const char* heldByYou = id == kMoveToRoot           ? "0x1aa100kQZUIWhyNotMoveHeldByYouKey"
+                          : id == kRenameWorkingFile ? "0x1aa100kQZUIWhyNotRenameHeldByYouKey"
+                          : id == kSetProfile        ? "0x1aa100kQZUIWhyNotProfileHeldByYouKey"
+                                                     : nullptr;
+  if (heldByYou)
+    for (const PMString& job : selection)
+      if (const PMString why = QZUIWhyNotHeld(job == selection[0] ? hold : HoldOf(job), translate, heldByYou);
+          !why.IsEmpty())
+        return why;
+  if (id == kSetProfile && !hold.canChangeProfile) return words("0x1aa100kQZUIWhyNotProfileKey", hold.statusName);
   // Any selected job the model refuses to delete refuses the whole delete:
   // the first that says why is named.
   if (id == kDeleteJobs && JobsAnswer(Jobs::kDelete, selection) == 0)

@@ -26,6 +26,12 @@ PMString QZUIWhyNotDelete(const QZUIJobHold& hold, const QZUITranslate& translat
   return PMString();
 }
 
+PMString QZUIWhyNotHeld(const QZUIJobHold& hold, const QZUITranslate& translate, const char* heldByYouKey) {
+  if (hold.heldByUser) return QZUIWhyNotWords(translate, heldByYouKey);
+  if (!hold.holderName.IsEmpty()) return QZUIWhyNotWords(translate, "0x1aa100kQZUIWhyNotHeldByKey", hold.holderName);
+  return PMString();
+}
+
 QZUIJobHold QZUIHoldOf(IQZJobsModel* model, IQZUtils* utils, const PMString& jobID) {
   QZUIJobHold hold;
   if (!model) return hold;
@@ -38,6 +44,7 @@ QZUIJobHold QZUIHoldOf(IQZJobsModel* model, IQZUtils* utils, const PMString& job
     hold.canEditMetadata = utils->CanEditMetadata(status) != kFalse;
     hold.canAccessReadOnly = utils->CanAccessReadOnly(status) != kFalse;
     hold.canDelete = utils->CanMarkForDeletion(status) != kFalse;
+    hold.canChangeProfile = utils->CanChangeProfile(status) != kFalse;
   }
   return hold;
 }

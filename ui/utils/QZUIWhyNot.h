@@ -22,6 +22,7 @@ struct QZUIJobHold {
   bool canEditMetadata = true;
   bool canAccessReadOnly = true;
   bool canDelete = true;
+  bool canChangeProfile = true;
 };
 
 // The text of a string key.
@@ -31,5 +32,9 @@ using QZUITranslate = std::function<PMString(const char* key)>;
 PMString QZUIWhyNotWords(const QZUITranslate& translate, const char* key, const PMString& value = PMString());
 PMString QZUIWhyNotCheckOut(const QZUIJobHold& hold, const QZUITranslate& translate);
 PMString QZUIWhyNotDelete(const QZUIJobHold& hold, const QZUITranslate& translate);
+// Why a job that is checked out cannot be changed so: held by the user (the
+// key `heldByYouKey` says what to check in before), or by another; empty
+// where nobody holds it.
+PMString QZUIWhyNotHeld(const QZUIJobHold& hold, const QZUITranslate& translate, const char* heldByYouKey);
 // The job as the model holds it, its status's rights asked of the utilities.
 QZUIJobHold QZUIHoldOf(IQZJobsModel* model, IQZUtils* utils, const PMString& jobID);

@@ -93,6 +93,7 @@ class Situation : public QZUIEnablingRules {
   // The answers on the selection that are none (every other is all of it).
   std::set<JobsQuery> refusedJobs;
   JobHold hold;
+  bool renamable = true;
 
  protected:
   JobHold HoldOf(const PMString&) override { return hold; }
@@ -158,7 +159,7 @@ class Situation : public QZUIEnablingRules {
   bool IsHavingChildren(const K2Vector<PMString>& ids) override { return !ids.empty(); }
   bool CanRenameWorkingFile(const PMString&, bool& found) override {
     found = true;
-    return true;
+    return renamable;
   }
   bool DocFactOf(DocFact fact) override {
     switch (fact) {
@@ -345,7 +346,8 @@ TEST(EnablingRulesTest, CheckOutCheckInAndCancelFollowWhoHoldsTheSelectedJobs) {
 // job lacks that right; an enabled one carries nothing.
 TEST(EnablingRulesTest, AGreyedJobActionSaysWhy) {
   constexpr ActionID kCheckOut = kQZUICheckoutActionID, kPlace = kQZUIPlaceActionID,
-  kVersions = kQZUIManageVersionsActionID, kEdit = kQZUIEditJobActionID, kDelete = kQZUIDeleteJobsActionID;
+  kVersions = kQZUIManageVersionsActionID, kEdit = kQZUIEditJobActionID, kDelete = kQZUIDeleteJobsActionID,
+  kMove = kQZUIMoveToRootActionID, kRename = kQZUIRenameWorkingFileActionID, kProfile = kQZUISetProfileActionID;
   using Count = QZUIEnablingRules::PanelCount;
   struct Case {
     const char* what;
@@ -443,13 +445,54 @@ TEST(EnablingRulesTest, AGreyedJobActionSaysWhy) {
       {"delete refused, yet the status allows it: no false reason",
        [](Situation& s) { s.refusedJobs.insert(QZUIEnablingRules::JobsQuery::kDelete); }, kDelete, ""},
       {"delete of nothing", [](Situation& s) { s.selected = 0; }, kDelete, "0x1aa100kQZUIWhyNotAnyJobKey()"},
+      {"move: at the top already", [](Situation& s) { s.refused.insert(QZUIEnablingRules::JobQuery::kHasParent); },
+       kMove, "0x1aa100kQZUIWhyNotMoveTopKey()"},
+      {"move: held by the user",
+       [](Situation& s) {
+         s.refusedJobs.insert(QZUIEnablingRules::JobsQuery::kMoveToRoot);
+         s.hold.heldByUser = true;
+         s.hold.holderName = PMString("Erin Editor");
+       },
+       kMove, "0x1aa100kQZUIWhyNotMoveHeldByYouKey()"},
+      {"move: held by another",
+       [](Situation& s) {
+         s.refusedJobs.insert(QZUIEnablingRules::JobsQuery::kMoveToRoot);
+         s.hold.holderName = PMString("Carol Diaz");
+       },
+       kMove, "0x1aa100kQZUIWhyNotHeldByKey(Carol Diaz)"},
+      {"move refused, nobody holds it: no false reason",
+       [](Situation& s) { s.refusedJobs.insert(QZUIEnablingRules::JobsQuery::kMoveToRoot); }, kMove, ""},
+      {"rename: held by the user",
+       [](Situation& s) {
+         s.renamable = false;
+         s.hold.heldByUser = true;
+         s.hold.holderName = PMString("Erin Editor");
+       },
+       kRename, "0x1aa100kQZUIWhyNotRenameHeldByYouKey()"},
+      {"rename refused, nobody holds it: no false reason", [](Situation& s) { s.renamable = false; }, kRename, ""},
+      {"profile: held by the user",
+       [](Situation& s) {
+         s.refused.insert(QZUIEnablingRules::JobQuery::kSetProfile);
+         s.hold.heldByUser = true;
+         s.hold.holderName = PMString("Erin Editor");
+       },
+       kProfile, "0x1aa100kQZUIWhyNotProfileHeldByYouKey()"},
+      {"profile: no right in its status",
+       [](Situation& s) {
+         s.refused.insert(QZUIEnablingRules::JobQuery::kSetProfile);
+         s.hold.statusName = PMString("Draft");
+         s.hold.canChangeProfile = false;
+       },
+       kProfile, "0x1aa100kQZUIWhyNotProfileKey(Draft)"},
+      {"profile refused, yet the status allows it: no false reason",
+       [](Situation& s) { s.refused.insert(QZUIEnablingRules::JobQuery::kSetProfile); }, kProfile, ""},
       {"enabled", [](Situation&) {}, kCheckOut, ""},
   };
   for (const Case& c : cases) {
     Situation situation;
     situation.selected = 1;
     c.make(situation);
-    StateList list({kCheckOut, kPlace, kVersions, kEdit, kDelete});
+    StateList list({kCheckOut, kPlace, kVersions, kEdit, kDelete, kMove, kRename, kProfile});
     situation.UpdateActionStates(&list);
     EXPECT_EQ(list.TipOf(c.action), c.tip) << c.what;
     if (!c.tip.empty()) {
