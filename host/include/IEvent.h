@@ -19,6 +19,9 @@ enum VirtualKey : int32 {
   kVirtualRightArrowKey = 0x1D,
   kVirtualUpArrowKey = 0x1E,
   kVirtualDownArrowKey = 0x1F,
+  // The context-menu key, or Shift+F10: what a right click opens, asked for
+  // from the keyboard.
+  kVirtualContextMenuKey = 0x5D,
 };
 
 class IEvent {

@@ -769,6 +769,7 @@ const KeyPair kKeys[] = {
     {Qt::Key_Backspace, kVirtualBackspaceKey}, {Qt::Key_Delete, kVirtualDeleteKey},
     {Qt::Key_Left, kVirtualLeftArrowKey},   {Qt::Key_Right, kVirtualRightArrowKey},
     {Qt::Key_Up, kVirtualUpArrowKey},       {Qt::Key_Down, kVirtualDownArrowKey},
+    {Qt::Key_Menu, kVirtualContextMenuKey},
 };
 
 int32 HostModifiers(Qt::KeyboardModifiers modifiers) {
@@ -821,6 +822,12 @@ bool ToHostEvent(QEvent* event, IEvent* out) {
       auto* key = static_cast<QKeyEvent*>(event);
       *out = IEvent(event->type() == QEvent::KeyPress ? IEvent::kKeyDown : IEvent::kKeyUp);
       out->SetModifiers(HostModifiers(key->modifiers()));
+      // Shift+F10 asks for the context menu as the menu key does, on every
+      // desktop.
+      if (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier)) {
+        out->SetKey(kVirtualContextMenuKey);
+        return true;
+      }
       for (const KeyPair& pair : kKeys)
         if (pair.qt == key->key()) {
           out->SetKey(pair.host);

@@ -16,6 +16,7 @@
 #include "IQZUtils.h"
 #include "ITextControlData.h"
 #include "ITreeNodeIDData.h"
+#include "ITreeViewController.h"
 #include "IWidgetParent.h"
 #include "InterfacePtr.h"
 #include "QZServices.h"
@@ -175,11 +176,14 @@ class CQZUIJobsColumnDataTextEventHandler : public DVHostedWidgetEH {
 // any control, and the arrow keys then move among its rows. Delete there
 // starts the deletion of the selected jobs, as Delete Jobs... in their
 // menu does, with its question first; where it cannot run now, the status
-// line says why, as the menu item's tip does.
+// line says why, as the menu item's tip does. The context-menu key (or
+// Shift+F10) opens the selected row's menu, as a right click on it does:
+// without it the job commands would be the mouse's alone.
 class CQZUIJobsTreeViewEventHandler : public TreeViewEventHandler {
  public:
   using TreeViewEventHandler::TreeViewEventHandler;
   bool16 KeyDown(IEvent* e) override {
+    if (e && e->GetVirtualKey() == kVirtualContextMenuKey) return RowMenuFromKeyboard();
     if (!e || e->GetVirtualKey() != kVirtualDeleteKey || e->GetModifiers() != IEvent::kNoModifier)
       return TreeViewEventHandler::KeyDown(e);
     LogInfo(this, "KeyDown");
@@ -188,6 +192,31 @@ class CQZUIJobsTreeViewEventHandler : public TreeViewEventHandler {
     if (actions->PerformAction(kQZUIDeleteJobsActionID, this)) return kTrue;
     const PMString why = actions->GetActionTip(kQZUIDeleteJobsActionID);
     if (!why.IsEmpty()) HostUI::ShowStatusMessage(why);
+    return kTrue;
+  }
+
+ private:
+  // The menu of the first selected row, brought into view, opened below
+  // its name; with no row selected the status line says what to do.
+  bool16 RowMenuFromKeyboard() {
+    LogInfo(this, "RowMenuFromKeyboard");
+    InterfacePtr<ITreeViewController> tree(this, IID_ITREEVIEWCONTROLLER);
+    const NodeIDList selected = tree ? tree->GetSelectedItemsDisplayOrder() : NodeIDList();
+    if (selected.empty()) {
+      HostUI::ShowStatusMessage(HostStrings::Translate(PMString("0x1aa100kQZUIWhyNotAnyJobKey")));
+      return kTrue;
+    }
+    InterfacePtr<ITreeViewMgr> rows(this, IID_ITREEVIEWMGR);
+    if (!rows) return kTrue;
+    IControlView* row = rows->GetWidgetForNode(selected.front());
+    for (int32 n = 0; !row && n < rows->GetShownRowCount(); ++n)
+      if (rows->GetNodeAtRow(n) == selected.front()) {
+        rows->ScrollToRow(n);
+        row = rows->GetWidgetForNode(selected.front());
+      }
+    if (!row) return kTrue;
+    const PMRect frame = row->GetFrame();
+    RowGestures(row, RowRoute::kOwnWidget, row).ContextMenu(PMPoint(24, frame.Height()));
     return kTrue;
   }
 };

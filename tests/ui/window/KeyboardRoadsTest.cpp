@@ -571,6 +571,52 @@ TEST_F(KeyboardRoadsTest, AGreyedDeleteSaysWhy) {
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
+// The job's row selected with a click, the list keeps the keyboard: the
+// context-menu key, and Shift+F10 as on every desktop, open the row's menu
+// beside the row, its items as a right click shows them; Escape closes it
+// with nothing done.
+TEST_F(KeyboardRoadsTest, TheRowMenuOpensFromTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
+  ASSERT_TRUE(ClickRow(RowStarting(kJobName)));
+  ASSERT_TRUE(RunUntil([this] { return Tree()->hasFocus() && ShownText(kBreadcrumbWidgetID).find(kJobName) != std::string::npos; },
+                       kKeyboardMs))
+      << "the list has the keyboard, the job selected";
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Case& c : {Case{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}, Case{"the menu key", Qt::Key_Menu, Qt::NoModifier}}) {
+    SCOPED_TRACE(c.what);
+    auto shown = std::make_shared<std::string>("no menu opened");
+    Chain({{"the row's menu opens", [] { return MenuItem(OpenMenu(), "Check Out") != nullptr; },
+            [this, shown] {
+              QMenu* menu = OpenMenu();
+              QAction* checkOut = MenuItem(menu, "Check Out");
+              // Beside the row: the menu's band crosses the row's (a menu too
+              // tall to open under it is moved up to fit the screen), and it
+              // reaches into the list.
+              const QRect row = Tree()->visualRect(RowStarting(kJobName));
+              const QRect shownRow(Tree()->viewport()->mapToGlobal(row.topLeft()), row.size());
+              const QRect list(Tree()->viewport()->mapToGlobal(QPoint(0, 0)), Tree()->viewport()->size());
+              const QRect at = menu->geometry();
+              const bool beside = at.top() <= shownRow.bottom() && at.bottom() >= shownRow.top() &&
+                                  at.right() >= list.left() && at.left() <= list.right();
+              *shown = std::string(checkOut->isEnabled() ? "Check Out enabled" : "Check Out greyed") +
+                       (beside ? ", beside the row" : ", away from the row");
+              Shot("row-menu-from-the-keyboard");
+              Key(Qt::Key_Escape);
+            }}});
+    ASSERT_TRUE(Key(c.key, c.modifiers));
+    EXPECT_TRUE(RunUntil([] { return Pending().empty() && !OpenMenu(); }, 5000)) << "waiting for " << Pending();
+    EXPECT_EQ(*shown, "Check Out enabled, beside the row");
+    EXPECT_EQ(Stored().checkedOutByName, "") << "Escape does nothing";
+  }
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
 }  // namespace
 
 }  // namespace real_window_road_test
