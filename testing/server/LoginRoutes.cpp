@@ -273,12 +273,12 @@ void InstallLoginRoutes(StandInServer& server) {
                                                                                Response& response) {
     const UserRecord* user = host->Data().FindUser(request.Param("username"));
     if (!user || user->userName != request.sessionUser || passwordOf(*user) != request.Param("oldPassword")) {
-      response.SetEnvelope(Envelope{false, "Das alte Passwort stimmt nicht.", "", "", "", 403});
+      response.SetEnvelope(Envelope{false, "The old password is not correct.", "", "", "", 403});
       return;
     }
     std::lock_guard<std::mutex> lock(state->mutex);
     state->passwords[user->userName] = request.Param("newPassword");
-    response.SetEnvelope(Envelope{true, "Passwort geändert.", "", "", "", 0});
+    response.SetEnvelope(Envelope{true, "Password changed.", "", "", "", 0});
   });
 
   server.AddPost("/home/login/start.xml", [host](const Request& request, Response& response) {

@@ -416,8 +416,8 @@ TEST_F(LoginTest, AConfigurationRefreshSendsTheStampItHoldsAndKeepsItOnFailure) 
 TEST_F(LoginTest, NonAsciiPasswordsTravelAsUtf8AndChangeTheSecret) {
   ASSERT_TRUE(utils_->Login("demo", "demo", ""));
   const PMString newPassword("gr\xc3\xbc\xc3\x9f & mehr=1");
-  EXPECT_EQ(U8(utils_->ChangePassword("demo", "nope", newPassword)), "Das alte Passwort stimmt nicht.");
-  EXPECT_EQ(U8(utils_->ChangePassword("demo", "demo", newPassword)), "Passwort ge\xc3\xa4ndert.");
+  EXPECT_EQ(U8(utils_->ChangePassword("demo", "nope", newPassword)), "The old password is not correct.");
+  EXPECT_EQ(U8(utils_->ChangePassword("demo", "demo", newPassword)), "Password changed.");
   EXPECT_TRUE(utils_->IsValidPassword(newPassword));
   utils_->Logout();
   EXPECT_FALSE(utils_->Login("demo", "demo", ""));

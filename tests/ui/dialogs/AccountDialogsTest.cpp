@@ -268,7 +268,7 @@ TEST_F(AccountDialogsTest, ChangePasswordChecksEachBoxInTurnThenShowsTheServersA
   const auto messages = RecordsOf(kQZUIMessageDialogRsrcID);
   ASSERT_EQ(messages.size(), 4u);
   EXPECT_EQ(MessageOf(messages[0]), "The current password is not correct.");
-  EXPECT_EQ(MessageOf(messages[3]), "Passwort geändert.") << "the server's own words";
+  EXPECT_EQ(MessageOf(messages[3]), "Password changed.") << "the server's own words";
   EXPECT_EQ(qztest::U8(messages[3].title), "Change password");
   EXPECT_EQ(RequestsTo("/home/rest/password/change.xml").size(), 1u) << "refused attempts send nothing";
   EXPECT_TRUE(utils_->IsValidPassword("New-Pass2"));
