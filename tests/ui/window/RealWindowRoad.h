@@ -28,6 +28,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,13 @@ class RealWindowRoadTest : public qztest::LoggedInTest {
     for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
       texts.push_back(index.data().toString().toStdString());
     return texts;
+  }
+  // How many jobs the rows show: a job listed at the top and again inside
+  // its open folder is one (the world's jobs have names of their own).
+  size_t JobsShown() const {
+    std::set<std::string> names;
+    for (const std::string& row : RowTexts()) names.insert(row.substr(0, row.find("  ")));
+    return names.size();
   }
   // The place of the job's row in the tree's viewport; invalid when no row
   // shows the job's name.

@@ -74,8 +74,9 @@ TEST_F(SearchBoxRoadsTest, CtrlASelectsTheTextAndTheCaretKeysMoveWhereTypingGoes
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
-// The count above the columns counts the rows the panel shows: every job
-// at the top and every child of an open row.
+// The count above the columns counts the jobs the panel shows: every job
+// at the top and every child of an open row, a job shown in two rows (at
+// the top and in its open folder) once.
 class PanelCountRoadsTest : public RealWindowRoadTest {
  protected:
   // The count line's text, also while a selected row's breadcrumb stands
@@ -88,24 +89,27 @@ class PanelCountRoadsTest : public RealWindowRoadTest {
   int ShownRows() const { return static_cast<int>(RowTexts().size()); }
 };
 
-TEST_F(PanelCountRoadsTest, TheCountSaysHowManyRowsShowWithAFolderOpenedAndClosed) {
+// The harbour desk's folder opened: three of the user's jobs show at the
+// top and again inside it, beside the folder's fourth job and the road's
+// layout: nine rows, six jobs.
+TEST_F(PanelCountRoadsTest, TheCountSaysHowManyJobsShowWithAFolderOpenedAndClosed) {
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
   window_->resizeDocks({PanelDock()}, {700}, Qt::Vertical);
-  const auto counted = [this] {
-    const std::string rows = std::to_string(ShownRows());
-    return CountText() == rows + (ShownRows() == 1 ? " job" : " jobs");
+  const auto counted = [this](size_t jobs) {
+    return [this, jobs] { return JobsShown() == jobs && CountText() == std::to_string(jobs) + " jobs"; };
   };
-  ASSERT_TRUE(RunUntil(counted, 10000)) << CountText() << " over " << ::testing::PrintToString(RowTexts());
+  ASSERT_TRUE(RunUntil(counted(5), 10000)) << CountText() << " over " << ::testing::PrintToString(RowTexts());
   const int closed = ShownRows();
   ASSERT_TRUE(ClickExpander("Harbour Issue"));
   ASSERT_TRUE(RunUntil([&] { return ShownRows() > closed; }, 10000)) << ::testing::PrintToString(RowTexts());
-  EXPECT_TRUE(RunUntil(counted, 10000)) << "opened: " << CountText() << " over " << ::testing::PrintToString(RowTexts());
+  EXPECT_TRUE(RunUntil(counted(6), 10000)) << "opened: " << CountText() << " over " << ::testing::PrintToString(RowTexts());
+  EXPECT_EQ(ShownRows(), 9);
   Shot("1-opened");
   ASSERT_TRUE(ClickExpander("Harbour Issue"));
   ASSERT_TRUE(RunUntil([&] { return ShownRows() == closed; }, 10000)) << ::testing::PrintToString(RowTexts());
-  EXPECT_TRUE(RunUntil(counted, 10000)) << "closed: " << CountText() << " over " << ::testing::PrintToString(RowTexts());
+  EXPECT_TRUE(RunUntil(counted(5), 10000)) << "closed: " << CountText() << " over " << ::testing::PrintToString(RowTexts());
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 

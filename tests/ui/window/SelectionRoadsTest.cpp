@@ -170,12 +170,12 @@ TEST_F(SelectionRoadsTest, ASelectedJobThatLeavesTheListLeavesTheSelection) {
     ASSERT_TRUE(RunUntil([this, c] { return ShownText(kBreadcrumbWidgetID) == c.job && PaneName() == c.job; }, 5000))
         << "the breadcrumb reads \"" << ShownText(kBreadcrumbWidgetID) << "\", the pane \"" << PaneName() << "\"";
     ASSERT_NO_FATAL_FAILURE(c.change());
-    // In the breadcrumb's place the line counts the rows left (none: and
+    // In the breadcrumb's place the line counts the jobs left (none: and
     // says what to do).
     const auto counted = [this] {
-      const size_t rows = RowTexts().size();
-      if (rows == 0) return std::string("0 jobs in this list: choose another filter from the panel's menu");
-      return std::to_string(rows) + (rows == 1 ? " job" : " jobs");
+      const size_t jobs = JobsShown();
+      if (jobs == 0) return std::string("0 jobs in this list: choose another filter from the panel's menu");
+      return std::to_string(jobs) + (jobs == 1 ? " job" : " jobs");
     };
     const auto gone = [this, c, counted] {
       return Pending().empty() && RowsOf(c.job).empty() && ShownText(kBreadcrumbWidgetID).find(c.job) == std::string::npos &&

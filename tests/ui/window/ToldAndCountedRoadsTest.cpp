@@ -1,8 +1,8 @@
 // Small things a person reads and does in the real window, each true: the
-// line above the jobs counts jobs, not rows; the Delete key in the jobs list
-// asks to delete the selected job, or says why it cannot; Change Password
-// stays offered after a switch of tenant; Send Log says where the report
-// went once the mail is composed.
+// Delete key in the jobs list asks to delete the selected job, or says why
+// it cannot; Change Password stays offered after a switch of tenant; Send
+// Log says where the report went once the mail is composed; the replace
+// question names the frame a job was dropped on.
 #include <QStatusBar>
 
 #include <regex>
@@ -72,26 +72,6 @@ class ToldAndCountedRoadsTest : public RealWindowRoadTest {
     EXPECT_EQ(strays_, std::vector<std::string>{});
   }
 };
-
-// The harbour desk's folder opened: three of the user's jobs show at the
-// top and again inside it, beside the folder's fourth job and the road's
-// layout. With nothing selected the line above the rows counts the six
-// jobs, not the nine rows.
-TEST_F(ToldAndCountedRoadsTest, TheLineAboveTheRowsCountsJobsNotRows) {
-  ASSERT_NO_FATAL_FAILURE(StartHost());
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
-  EXPECT_TRUE(RunUntil([this] { return CountLine(PanelDock()) == "5 jobs"; }, 5000)) << CountLine(PanelDock());
-  ASSERT_NO_FATAL_FAILURE(OpenTheFolder());
-  ASSERT_EQ(RowTexts().size(), 9u) << ::testing::PrintToString(RowTexts());
-  // The expander's click selected the folder: a click with Ctrl takes the
-  // selection away, and the count shows again.
-  ASSERT_TRUE(ClickRow(RowStarting(kFolderName), Qt::ControlModifier));
-  EXPECT_TRUE(RunUntil([this] { return Tree()->selectionModel()->selectedRows().empty(); }, 5000));
-  EXPECT_TRUE(RunUntil([this] { return CountLine(PanelDock()) == "6 jobs"; }, 5000)) << CountLine(PanelDock());
-  Shot("1-counted");
-  EXPECT_EQ(strays_, std::vector<std::string>{});
-}
 
 // The person selects the road's layout and presses Delete in the list. May
 // they delete it (a right their group gives in its status), the delete
