@@ -42,7 +42,9 @@ class CQZUIRenameWorkingFileDialogController : public CGenericJobDialogControlle
     if (name.IsEmpty()) return kQZUIRenameWorkingFileNameWidgetID;
     if (!QZJobDialogRules::HasInvalidFileNameChars(name)) return kInvalidWidgetID;
     if (InterfacePtr<IQZUtils> utils = QZServices::Utils())
-      utils->ShowAlert(PMString(), PMString("0x1aa100kQZUIRenameWFErrorMessageKey"), kQZUIMessageDialogRsrcID);
+      // Titled as the dialog it answers, not with the product's bare name.
+      utils->ShowAlert(PMString("0x1aa100kQZUIRenameWorkingFileDialogTitleKey"),
+                       PMString("0x1aa100kQZUIRenameWFErrorMessageKey"), kQZUIMessageDialogRsrcID);
     return kQZUIRenameWorkingFileNameWidgetID;
   }
 

@@ -383,12 +383,12 @@ TEST_F(JobDialogsRoadTest, RenameRefusesAnEmptyNameOrAForbiddenCharacterAndSends
     ASSERT_TRUE(HostUIUser::PressOK());
   });
   const auto records = HostUIUser::GetRecord();
-  bool refused = false;
+  std::string refused = "(not told)";
   for (const auto& record : records)
     if (record.rsrcID == kQZUIMessageDialogRsrcID &&
         qzuitest::MessageOf(record).find("cannot contain") != std::string::npos)
-      refused = true;
-  EXPECT_TRUE(refused) << "the forbidden character is named to the user";
+      refused = qztest::U8(record.title);
+  EXPECT_EQ(refused, "Rename the working file") << "the forbidden character is named to the user, titled as its dialog";
   const auto sent = RequestsTo("/home/rest/job/renameWorkingFile.xml");
   ASSERT_EQ(sent.size(), 1u) << dump;
   EXPECT_EQ(Item(sent[0], "fileName"), "report.psd");
