@@ -279,29 +279,6 @@ bool SavedJobOfReply(const PMString& className, const char* method, const PMStri
   return true;
 }
 
-PMString AddJobSimple(const PMString& className, const PMString& jobName, const PMString& parentJobID,
-                      const PMString& dnaID, int16 checkOutJob, int16 incrementName) {
-  ModelLogInfo(className, "AddJobSimple", PMString());
-  ModelLogInfo(className, "AddJobSimple", PMString("strJobName = ") + jobName);
-  InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!utils || !facade) return PMString();
-  // Every value is query text: an ID with "&" or "=" in it must not start a
-  // parameter of its own.
-  PMString query("jobName=");
-  query.Append(FileUtils::PMStringToURL(jobName));
-  if (!parentJobID.IsEmpty()) query.Append(PMString("&jobParentID=") + FileUtils::PMStringToURL(parentJobID));
-  if (!dnaID.IsEmpty()) query.Append(PMString("&dnaID=") + FileUtils::PMStringToURL(dnaID));
-  query.Append(PMString("&checkOutJob=") + TrueOrFalse(checkOutJob).c_str());
-  query.Append(PMString("&incrementName=") + TrueOrFalse(incrementName).c_str());
-  const PMString reply(
-      facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/addBasic.xml", query, IQZServerFacade::kMethodPost));
-  const bool16 success = CQZMXmlUtils::IsSuccess(reply);
-  ModelLogInfo(className, "AddJobSimple", PMString("bSuccess : ") + utils->GetBoolAsString(success));
-  if (!success) ModelLogError(className, "AddJobSimple", PMString("strResponse : ") + reply);
-  return reply;
-}
-
 PMString AssignAndAddNote(const PMString& className, const PMString& jobID, const PMString& assigneeID,
                           int16 notifyAssignee, PMString note) {
   ModelLogInfo(className, "AssignAndAddNote", PMString());
@@ -644,15 +621,17 @@ void TakeFoundJob(IQZJobsModel& model, const CQZJobTO& candidate, K2Vector<CQZJo
 }
 
 // A creation the road told as not made or not known, in the road's words.
-// Not known: recorded where the dialog and scripts read a creation's
+// Not known (unless the caller reads no record: then thrown as below):
+// recorded where the dialog and scripts read a creation's
 // failure (and shown here for a process), as nothing was thrown by the
 // exchange the caller could tell. Not made: thrown as the error reply of
 // the exchange, carrying its facts (its code, its status), so that each
 // caller handles it as any failed request (a server out of reach ends the
 // session); a request that never left as QZNotSentException.
-void TellUnmadeCreation(IQZJobsModel& model, const CreationRequest& request, const QZWriteRoad::Outcome& outcome) {
+void TellUnmadeCreation(IQZJobsModel& model, const CreationRequest& request, const QZWriteRoad::Outcome& outcome,
+                        bool recordNotKnown = true) {
   ModelLogError(ClassNameOf(model), "CreateNewJob", outcome.words);
-  if (outcome.NotKnown()) {
+  if (outcome.NotKnown() && recordNotKnown) {
     ReportUnsettledCreation(model, request, outcome.words);
     return;
   }
@@ -696,6 +675,22 @@ void ReportReplyOfOtherJob(IQZJobsModel& model, const CreationRequest& request, 
   message = utils->ReplaceFirst(message, "%job%", request.job.GetJobName());
   message.SetTranslatable(kFalse);
   ReportUnsettledCreation(model, request, message);
+}
+
+// The server's reply to a question for the job's details: a success that
+// lists the job, read as a creation's reply is; "" when it cannot be read.
+PMString JobDetailsReply(IQZServerFacade& facade, const PMString& base, const PMString& jobID) {
+  try {
+    PMString ask("jobIdentifier=");
+    ask.Append(FileUtils::PMStringToURL(jobID));
+    ask.Append("&filterLinks=false");
+    const PMString reply(facade.CallServlet(base, "/home/rest/job/details.xml", ask, IQZServerFacade::kMethodGet));
+    CQZJobTO job;
+    if (JobOfReply(PMString("12CQZJobsModel"), "AddJobSimple", reply, job) && job.GetJobID() == jobID) return reply;
+  } catch (const std::exception& e) {
+    ModelLogError("12CQZJobsModel", "AddJobSimple", PMString("The made job's record was not read: ") + PMString(e.what()));
+  }
+  return PMString();
 }
 
 // The creation the server answered: its job, when the reply names one this
@@ -768,6 +763,82 @@ bool CreateOnServer(IQZJobsModel& model, const char* method, const CreationReque
 }
 
 }  // namespace
+
+// The basic creation on the one road of the writes, as the creation with
+// details takes it: the parent's children (the top's without a parent)
+// noted before the request and read back when its reply was lost. A job
+// read back as made answers with the server's record of it, so that every
+// caller reads the job it made from the reply as from a reply that came; a
+// reply naming a job this request did not make is not taken. A creation
+// not made, or whose outcome is not known, is thrown in the road's words.
+PMString AddJobSimple(IQZJobsModel& model, const PMString& jobName, const PMString& parentJobID,
+                      const PMString& dnaID, int16 checkOutJob, int16 incrementName) {
+  const PMString className = ClassNameOf(model);
+  ModelLogInfo(className, "AddJobSimple", PMString());
+  ModelLogInfo(className, "AddJobSimple", PMString("strJobName = ") + jobName);
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!utils || !facade) return PMString();
+  CreationRequest request;
+  request.job.SetJobName(jobName);
+  if (!dnaID.IsEmpty()) request.job.GetDnaRefTo()->SetDnaRefID(dnaID);
+  request.parentID = parentJobID;
+  request.held = checkOutJob != kFalse;
+  NoteChildrenBefore(model, request);
+  // Every value is query text: an ID with "&" or "=" in it must not start a
+  // parameter of its own.
+  PMString query("jobName=");
+  query.Append(FileUtils::PMStringToURL(jobName));
+  if (!parentJobID.IsEmpty()) query.Append(PMString("&jobParentID=") + FileUtils::PMStringToURL(parentJobID));
+  if (!dnaID.IsEmpty()) query.Append(PMString("&dnaID=") + FileUtils::PMStringToURL(dnaID));
+  query.Append(PMString("&checkOutJob=") + TrueOrFalse(checkOutJob).c_str());
+  query.Append(PMString("&incrementName=") + TrueOrFalse(incrementName).c_str());
+  const PMString base = utils->GetBaseURL();
+  K2Vector<CQZJobTO> candidates;
+  const QZWriteRoad::Look look = LookForCreation(model, request, candidates);
+  const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kCreateBasic,
+      [&] { return facade->ServletReply(base, QZWrites::Spec(QZWrites::Write::kCreateBasic).path, query,
+                                        IQZServerFacade::kMethodPost); },
+      look);
+  if (outcome.Replied() || outcome.reply.Refused()) {
+    // A refusal at an error status reaches the caller thrown, as it did.
+    QZServerReply answered = outcome.reply;
+    const PMString reply(std::move(answered).Answer());
+    if (!CQZMXmlUtils::IsSuccess(reply)) {
+      ModelLogError(className, "AddJobSimple", PMString("strResponse : ") + reply);
+      return reply;
+    }
+    CQZJobTO replied;
+    if (!JobOfReply(className, "AddJobSimple", reply, replied) || IsJobOfThisCreation(model, request, replied))
+      return reply;
+    ModelLogError(className, "AddJobSimple",
+                  PMString("The creation's reply names job ") + replied.GetJobID() + ", which this request did not make");
+    if (look() != QZWriteRoad::Found::kMade) {
+      ReportReplyOfOtherJob(model, request, replied);
+      return utils->GetErrorResponse(utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA), -1);
+    }
+  } else if (!outcome.Made()) {
+    if (outcome.NotKnown() && !candidates.empty()) {
+      ReportCandidates(model, request, candidates);
+      return utils->GetErrorResponse(utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA), -1);
+    }
+    TellUnmadeCreation(model, request, outcome, false);
+  }
+  // Made, the reply lost or naming another job: the server's record of the
+  // job the look found stands for the reply.
+  ModelLogWarn(className, "AddJobSimple", PMString("The creation's reply was not taken; the server made job ") +
+                                              candidates[0].GetJobID());
+  const PMString made = JobDetailsReply(*facade, base, candidates[0].GetJobID());
+  if (!made.IsEmpty()) return made;
+  // The job's record could not be read: the job is there, but no caller
+  // can go on with it now.
+  QZWriteRoad::Outcome unread = outcome;
+  unread.told = QZWriteRoad::Told::kNotKnown;
+  unread.words = QZWriteRoad::Words(QZWrites::Spec(QZWrites::Write::kCreateBasic), unread.told, unread.reply, false);
+  TellUnmadeCreation(model, request, unread, false);
+  return PMString();
+}
 
 bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& request) {
   const PMString className = ClassNameOf(model);
