@@ -130,8 +130,6 @@ class CreationReadBackTest : public qztest::ScopedTestUIPlugIn, public qztest::J
 };
 
 TEST_F(CreationReadBackTest, OnlyAJobThatWasNotThereBeforeIsTakenAsMade) {
-  const std::string notMade = U8(HostStrings::Translate(
-      PMString(QZWrites::Spec(QZWrites::Write::kCreateWithDetails).notMadeKey)));
   struct Case {
     const char* name;
     const char* leftover;  // a child of that name there before the request; null for none
@@ -158,6 +156,8 @@ TEST_F(CreationReadBackTest, OnlyAJobThatWasNotThereBeforeIsTakenAsMade) {
       for (const std::string& id : {parentID, leftoverID, std::string(kOldID)})
         ASSERT_FALSE(Store().Taken(id)) << "the world holds job " << id;
       const char* path = basic ? qzserver::kAddBasicPath : qzserver::kAddWithDetailsPath;
+      const std::string notMade = U8(HostStrings::Translate(PMString(
+          QZWrites::Spec(basic ? QZWrites::Write::kCreateBasic : QZWrites::Write::kCreateWithDetails).notMadeKey)));
       SeedParent(parentID);
       if (c.leftover) SeedChild(parentID, leftoverID, c.leftover);
       SeedChild(parentID, kOldID, kOldName);
