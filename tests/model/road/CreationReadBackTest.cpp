@@ -180,9 +180,9 @@ TEST_F(CreationReadBackTest, OnlyAJobThatWasNotThereBeforeIsTakenAsMade) {
       EXPECT_NE(handed.madeID, kOldID) << "the job the reply named is never taken";
       if (c.made && !c.hidden) {
         const std::optional<qzserver::StoredJob> made = Store().Get(handed.madeID);
-        ASSERT_TRUE(made.has_value()) << "the job made is taken: " << handed.words;
-        EXPECT_EQ(made->parentID, parentID);
-        EXPECT_EQ(made->name.rfind(kName, 0), 0u) << made->name;
+        EXPECT_TRUE(made.has_value()) << "the job made is taken: " << handed.words;
+        EXPECT_EQ(made ? made->parentID : std::string(), parentID);
+        EXPECT_EQ(made ? made->name.rfind(kName, 0) : std::string::npos, 0u);
         EXPECT_EQ(handed.words, "");
       } else {
         EXPECT_EQ(handed.madeID, "");
