@@ -67,9 +67,6 @@ void RegisterQuzaraModelStrings() {
        "The job \"%jobname%\" was created, but the server did not take its file, so the job has none yet. Your "
        "file is kept as it is: add it to the job as a new revision. The server's reason:"},
       {"0x1a4f00kQZMCreateJobFileRefusedNoReasonKey", "The server gave no reason."},
-      {"0x1a4f00kQZMCreateJobFileNotUploadedMsgKey",
-       "The job \"%jobname%\" was created, but its file could not be uploaded, so the job has none yet. Your file "
-       "is kept as it is: add it to the job as a new revision. The cause:"},
       {"0x1a4f00kQZMAssignStepKey", "assigning the job and adding the note"},
       {"0x1a4f00kQZMCMDFilesStepKey", "uploading the files of the custom metadata"},
       {"0x1a4f00kQZMCheckInStepKey", "checking the job in"},

@@ -18,7 +18,7 @@
 #include "QZMLinkCommandIDs.h"
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
-#include "QZServerReply.h"
+#include "QuzaraException.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "UtilsBoss.h"
 
@@ -129,14 +129,16 @@ int16 CQZMCreateJobProcess::SetRevision(CQZJobTO& job) {
   // A lost reply is read back: a file the server holds goes on to the
   // assignment and the rest, as if its reply had come. The server's refusal
   // of the file comes back told to nobody, and is told here once, with the
-  // job it was for; so is one at an error status, thrown.
+  // job it was for; so is one at an error status, thrown. A failure on the
+  // way goes on to be handled as it came (a server out of reach ends the
+  // session, a spent budget is told plainly).
   qzjobs::RevisionUpload upload;
   try {
     upload = qzjobs::UploadRevision(
         job, workFile, [&] { return PMString(job.SetSimpleRevisionReply(workFile, -1, 0).Answer()); });
   } catch (const QuzaraException& failure) {
+    if (!failure.ServerRefused()) throw;
     RemoveTransferData(job.GetJobID());
-    if (!failure.ServerRefused()) ThrowNamingJob(job, failure);
     ReportFileRefused(job, PMString::Verbatim(failure.what()));
     return kFalse;
   }
@@ -146,25 +148,6 @@ int16 CQZMCreateJobProcess::SetRevision(CQZJobTO& job) {
   if (!upload.NotKnown()) ReportFileRefused(job, upload.reply);
   RemoveTransferData(job.GetJobID());
   return kFalse;
-}
-
-void CQZMCreateJobProcess::ThrowNamingJob(const CQZJobTO& job, const QuzaraException& failure) {
-  InterfacePtr<IQZUtils> utils(Utils());
-  if (!utils) throw failure;
-  // The job exists and its file did not go up, for a cause on the way (never
-  // sent, or cut and read back as not taken): the failure goes on to be
-  // handled as it came (a server out of reach ends the session), its code
-  // kept, its words naming the job as well as the cause.
-  PMString message = utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMCreateJobFileNotUploadedMsgKey"),
-                                         "%jobname%", job.GetJobName());
-  PMString cause = CQZMXmlUtils::FailureWords(failure);
-  cause.SetTranslatable(kFalse);
-  qzmessage::AppendParagraph(message, cause);
-  message.SetTranslatable(kFalse);
-  ModelLogError(ClassName(), "SetRevision", message);
-  const std::string reply = utils->GetErrorResponse(message, CQZMXmlUtils::FailureCode(failure)).GetUTF8String();
-  if (dynamic_cast<const QZNotSentException*>(&failure)) throw QZNotSentException(reply, failure.GetFacts());
-  throw QuzaraException(reply, failure.GetFacts());
 }
 
 void CQZMCreateJobProcess::ReportFileRefused(const CQZJobTO& job, const PMString& reply) {

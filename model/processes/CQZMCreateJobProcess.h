@@ -7,7 +7,6 @@
 // whole create and check-in family of processes.
 #include "CQZMCreateOrUpdateJobData.h"
 #include "CQZMUploadProcess.h"
-#include "QuzaraException.h"
 
 class CQZMCreateJobProcess : public CQZMUploadProcess {
  public:
@@ -55,7 +54,6 @@ class CQZMCreateJobProcess : public CQZMUploadProcess {
   // Tells the user, in one message, that the job was created but the server
   // refused its file (`reply`), and why.
   void ReportFileRefused(const CQZJobTO& job, const PMString& reply);
-  [[noreturn]] void ThrowNamingJob(const CQZJobTO& job, const QuzaraException& failure);
 
   CQZMCreateOrUpdateJobData fJobData;
 };

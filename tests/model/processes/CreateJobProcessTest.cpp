@@ -229,11 +229,11 @@ TEST_F(CreateJobProcessTest, ARevisionReplyWithoutAJobStopsTheProcess) {
   EXPECT_EQ(run.progressNotices.size(), 1u) << "the upload entry went";
 }
 
-// The job was made, and its file does not go up: the person hears both
+// The job was made, and the server refuses its file: the person hears both
 // which job it is and why, in one message, whatever the refusal's code or
-// status (the server's refusal of the file itself, 5013, among them) or the
-// cause on the way. The job exists, so no dialog comes back to make it
-// again, and nothing more is sent.
+// status (the server's refusal of the file itself, 5013, among them). The
+// job exists, so no dialog comes back to make it again, and nothing more is
+// sent.
 TEST_F(CreateJobProcessTest, AFileTheServerRefusesIsToldWithTheJobAndTheReason) {
   const struct {
     const char* name;
@@ -244,15 +244,11 @@ TEST_F(CreateJobProcessTest, AFileTheServerRefusesIsToldWithTheJobAndTheReason) 
       {"refused in an envelope", "envelope=5001:The file is locked", 0, "The file is locked"},
       {"the file refused", "envelope=5013:The file is locked", 0, "The file is locked"},
       {"refused at an error status", "envelope=5001:The file is locked", 500, "The file is locked"},
-      // Not the server's refusal: the cause is the transport's.
-      {"cut before it reached the server", "close,times=1", 0, "0x1a4f00kQZMConnectionCutErrorKey"},
   };
   // The test binary shows string keys: this one is given a text with the
   // job's place in it, as the model's table gives it.
   HostStrings::AddTranslation("0x1a4f00kQZMCreateJobFileRefusedMsgKey",
                               "The job \"%jobname%\" was created, but its file was refused:");
-  HostStrings::AddTranslation("0x1a4f00kQZMCreateJobFileNotUploadedMsgKey",
-                              "The job \"%jobname%\" was created, but its file did not go up:");
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
