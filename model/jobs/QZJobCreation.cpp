@@ -621,13 +621,13 @@ void TakeFoundJob(IQZJobsModel& model, const CQZJobTO& candidate, K2Vector<CQZJo
 }
 
 // A creation the road told as not made or not known, in the road's words.
-// Not known (unless the caller reads no record: then thrown as below):
-// recorded where the dialog and scripts read a creation's
-// failure (and shown here for a process), as nothing was thrown by the
-// exchange the caller could tell. Not made: thrown as the error reply of
-// the exchange, carrying its facts (its code, its status), so that each
-// caller handles it as any failed request (a server out of reach ends the
-// session); a request that never left as QZNotSentException.
+// Not known: recorded where the dialog and scripts read a creation's
+// failure (and shown here for a process), where the caller reads that
+// record (`recordNotKnown`); else thrown as a creation not made is. Not
+// made: thrown as the error reply of the exchange, carrying its facts (its
+// code, its status), so that each caller handles it as any failed request
+// (a server out of reach ends the session); a request that never left as
+// QZNotSentException.
 void TellUnmadeCreation(IQZJobsModel& model, const CreationRequest& request, const QZWriteRoad::Outcome& outcome,
                         bool recordNotKnown = true) {
   ModelLogError(ClassNameOf(model), "CreateNewJob", outcome.words);
