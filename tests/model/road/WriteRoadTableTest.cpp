@@ -30,14 +30,12 @@
 #include "IQZServerFacade.h"
 #include "IQZServerResponseData.h"
 #include "IQZUtils.h"
-#include "JobCreateRoutes.h"
 #include "JobStateRoutes.h"
 #include "JobTreeRoutes.h"
 #include "ModelTestSupport.h"
 #include "NoteRoutes.h"
 #include "PreviewRoutes.h"
 #include "ProfileRoutes.h"
-#include "QZJobActions.h"
 #include "QZReadBack.h"
 #include "QZServices.h"
 #include "QZTransportSettings.h"
@@ -491,8 +489,8 @@ std::string CreationWords(WriteRoadTableTest& t, const std::function<bool()>& cr
 // parent by its ID, at the top by the path "/".
 std::string CreateWithDetails(WriteRoadTableTest& t, const std::string& id, bool underParent) {
   return CreationWords(t, [&] {
-    return QZJobActions::CreateJob(PMString(CreatedName(id)), PMString(), IDFile(),
-                                   PMString(CreationParent(underParent)), underParent ? PMString() : PMString("/")) != 0;
+    return t.Utils().CreateJob(PMString(CreatedName(id)), PMString(), IDFile(), PMString(CreationParent(underParent)),
+                               underParent ? PMString() : PMString("/")) != kFalse;
   });
 }
 
@@ -519,10 +517,10 @@ std::vector<Road> CreationRoads() {
     const auto count = [underParent](T& t, const std::string& id) {
       return CreatedUnder(t.Jobs(), CreationParent(underParent), id);
     };
-    rows.push_back({Write::kCreateWithDetails, qzserver::kAddWithDetailsPath, underParent,
+    rows.push_back({Write::kCreateWithDetails, QZWrites::Spec(Write::kCreateWithDetails).path, underParent,
                     [underParent](T& t, const std::string& id) { return CreateWithDetails(t, id, underParent); }, holds,
                     count});
-    rows.push_back({Write::kCreateBasic, qzserver::kAddBasicPath, underParent,
+    rows.push_back({Write::kCreateBasic, QZWrites::Spec(Write::kCreateBasic).path, underParent,
                     [underParent](T& t, const std::string& id) { return CreateBasic(t, id, underParent); }, holds,
                     count});
   }
