@@ -114,12 +114,6 @@ void RegisterQuzaraModelStrings() {
        "The server's answer to the creation of \"%job%\" was lost, and the jobs it now holds that may be the one "
        "made cannot be told apart, so none of them was changed and no other was made. Check these jobs in the job "
        "list:"},
-      {"0x1a4f00kQZMCreateJobNotKnownYetMsgKey",
-       "The server did not answer in time, so whether \"%job%\" was created is not known yet. Refresh the job "
-       "list in a moment to see, before you create it again."},
-      {"0x1aad00kQZMCreateJobGatewayNotKnownYetMsgKey",
-       "A gateway in front of the server answered with an error in place of the server, so whether \"%job%\" was "
-       "created is not known yet. Refresh the job list in a moment to see, before you create it again."},
       {"0x1a4f00kQZMCreateJobReplyNamedOtherJobMsgKey",
        "The server's reply to the creation of \"%job%\" named job %id%, \"%name%\", which this creation did not "
        "make, so it was not taken and nothing was uploaded to it. The server holds no new job \"%job%\" where it "

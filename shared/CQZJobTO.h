@@ -767,6 +767,10 @@ class CQZJobTO final {
   virtual PMString SetSimpleRevisionForJob(const PMString& jobID, const PMString& path, int32 panelID,
                                            CQZJobTO* targetJob, int16 clearLinks);
   virtual PMString SetSimpleRevisionForJob(const PMString& path, int32 panelID, int16 clearLinks);
+  // The same upload as the transport judged it (QZServerReply.h): the
+  // server's refusal of the file (5013) comes back as its reply, told to
+  // nobody, for a caller that tells it with its own context once.
+  QZServerReply SetSimpleRevisionReply(const PMString& path, int32 panelID, int16 clearLinks);
   // Checks the job in with its XML, the transition, a changed assignee, the
   // note and (with `withFile`) the local working file, in one request.
   // Clears the record's relink-children flag first, for good.

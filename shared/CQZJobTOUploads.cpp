@@ -7,6 +7,7 @@
 // Form values travel as multipart fields, one part per field, so a job ID or
 // note holding "&", "=" or "+" reaches the server as it is. Plain requests
 // URL-encode their values for the same reason.
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -135,24 +136,43 @@ PMString CQZJobTO::SetRevisionForJob() {
   return reply;
 }
 
-PMString CQZJobTO::SetSimpleRevisionForJob(const PMString& jobID, const PMString& path, int32 panelID,
-                                           CQZJobTO* targetJob, int16 clearLinks) {
-  InterfacePtr<IQZUtils> utils(Utils());
+namespace {
+
+// The upload of any file as a new revision of the job of `jobID`, as the
+// transport judged it; none, with nothing sent, for an empty path.
+std::optional<QZServerReply> SendSimpleRevision(CQZJobTO& job, const PMString& jobID, const PMString& path,
+                                                int32 panelID, CQZJobTO* targetJob, int16 clearLinks) {
+  const std::nullopt_t nothing = std::nullopt;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!utils || !facade) return PMString();
-  utils->Log("INFO", typeid(*this).name(), "SetSimpleRevisionForJob", PMString());
-  if (path.IsEmpty()) return PMString();
+  if (!utils || !facade) return nothing;
+  utils->Log("INFO", typeid(job).name(), "SetSimpleRevisionForJob", PMString());
+  if (path.IsEmpty()) return nothing;
   utils->SetPanelState(panelID);
-  CJobFileManager::SetTransferData(CQZJobTO(this), targetJob);
+  CJobFileManager::SetTransferData(CQZJobTO(&job), targetJob);
   const PMString clear = utils->GetBoolAsString(clearLinks);
   const Fields fields = RevisionFields(jobID, path, *utils, &clear);
   K2Vector<PMString> files;
   files.push_back(FileEntry(path));
-  const PMString reply(
-      QZUploadReply::Answer(facade->MultipartReply(utils->GetBaseURL(), kSetRevisionPath, fields, files, this),
-                            GetJobID()));
+  return facade->MultipartReply(utils->GetBaseURL(), kSetRevisionPath, fields, files, &job);
+}
+
+}  // namespace
+
+PMString CQZJobTO::SetSimpleRevisionForJob(const PMString& jobID, const PMString& path, int32 panelID,
+                                           CQZJobTO* targetJob, int16 clearLinks) {
+  std::optional<QZServerReply> sent = SendSimpleRevision(*this, jobID, path, panelID, targetJob, clearLinks);
+  if (!sent) return PMString();
+  const PMString reply(QZUploadReply::Answer(std::move(*sent), GetJobID()));
   CJobFileManager::RecordUploadedCopy(*this, path, reply);
   return reply;
+}
+
+QZServerReply CQZJobTO::SetSimpleRevisionReply(const PMString& path, int32 panelID, int16 clearLinks) {
+  std::optional<QZServerReply> sent = SendSimpleRevision(*this, GetJobID(), path, panelID, nullptr, clearLinks);
+  if (!sent) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, std::string(), false);
+  if (sent->Done()) CJobFileManager::RecordUploadedCopy(*this, path, PMString(sent->text));
+  return std::move(*sent);
 }
 
 PMString CQZJobTO::SetSimpleRevisionForJob(const PMString& path, int32 panelID, int16 clearLinks) {

@@ -5,7 +5,7 @@
 
 PMString CQZJobsModel::AddJobSimple(const PMString& jobName, const PMString& parentJobID, const PMString& dnaID,
                                     int16 checkOutJob, int16 incrementName) {
-  return qzjobs::AddJobSimple(ClassName(), jobName, parentJobID, dnaID, checkOutJob, incrementName);
+  return qzjobs::AddJobSimple(*this, jobName, parentJobID, dnaID, checkOutJob, incrementName);
 }
 
 PMString CQZJobsModel::AssignAndAddNote(const PMString& jobID, const PMString& assigneeID, int16 notifyAssignee,

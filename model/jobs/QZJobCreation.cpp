@@ -32,10 +32,12 @@
 #include "QZMessageText.h"
 #include "QZOwnJobChanges.h"
 #include "QZProcessMakers.h"
-#include "QZReadBack.h"
+#include "QZServerReply.h"
 #include "QZServices.h"
 #include "QZUploadReply.h"
 #include "QZUIDialogRsrcIDs.h"
+#include "QZWriteRoad.h"
+#include "QZWrites.h"
 #include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
@@ -275,29 +277,6 @@ bool SavedJobOfReply(const PMString& className, const char* method, const PMStri
     saved.SetCheckedOutBy(job.GetCheckedOutBy());
   }
   return true;
-}
-
-PMString AddJobSimple(const PMString& className, const PMString& jobName, const PMString& parentJobID,
-                      const PMString& dnaID, int16 checkOutJob, int16 incrementName) {
-  ModelLogInfo(className, "AddJobSimple", PMString());
-  ModelLogInfo(className, "AddJobSimple", PMString("strJobName = ") + jobName);
-  InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!utils || !facade) return PMString();
-  // Every value is query text: an ID with "&" or "=" in it must not start a
-  // parameter of its own.
-  PMString query("jobName=");
-  query.Append(FileUtils::PMStringToURL(jobName));
-  if (!parentJobID.IsEmpty()) query.Append(PMString("&jobParentID=") + FileUtils::PMStringToURL(parentJobID));
-  if (!dnaID.IsEmpty()) query.Append(PMString("&dnaID=") + FileUtils::PMStringToURL(dnaID));
-  query.Append(PMString("&checkOutJob=") + TrueOrFalse(checkOutJob).c_str());
-  query.Append(PMString("&incrementName=") + TrueOrFalse(incrementName).c_str());
-  const PMString reply(
-      facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/addBasic.xml", query, IQZServerFacade::kMethodPost));
-  const bool16 success = CQZMXmlUtils::IsSuccess(reply);
-  ModelLogInfo(className, "AddJobSimple", PMString("bSuccess : ") + utils->GetBoolAsString(success));
-  if (!success) ModelLogError(className, "AddJobSimple", PMString("strResponse : ") + reply);
-  return reply;
 }
 
 PMString AssignAndAddNote(const PMString& className, const PMString& jobID, const PMString& assigneeID,
@@ -567,15 +546,14 @@ PMString JobStateLine(IQZUtils& utils, const CQZJobTO& job) {
   return utils.ReplaceFirst(utils.ReplaceFirst(line, "%id%", job.GetJobID()), "%name%", job.GetJobName());
 }
 
-enum class LostCreation { kNone, kFound, kUnsure };
-
-// The jobs among the parent's children that fit what the request asked:
-// the name asked (or the name the server made unique of it), the profile
-// asked, held by the user or not and with a file or not as asked.
-K2Vector<CQZJobTO> JobsOfCreation(IQZJobsModel& model, const CreationRequest& request) {
+// The jobs among the parent's children that fit what the request asked and
+// were not there before it: the name asked (or the name the server made
+// unique of it), the profile asked, held by the user or not and with a file
+// or not as asked. `read` false: the children could not be read.
+K2Vector<CQZJobTO> JobsOfCreation(IQZJobsModel& model, const CreationRequest& request, bool* read) {
   const CQZJobTO& asked = request.job;
   K2Vector<CQZJobTO> fitting;
-  for (const CQZJobTO& child : ChildrenOfCreationParent(model, request)) {
+  for (const CQZJobTO& child : ChildrenOfCreationParent(model, request, read)) {
     if (WasThereBefore(request, child)) continue;
     if (!IsNameOfCreation(child.GetJobName(), asked.GetJobName())) continue;
     if ((child.IsJobCheckedOutBycurrentUser() != kFalse) != request.held) continue;
@@ -584,6 +562,25 @@ K2Vector<CQZJobTO> JobsOfCreation(IQZJobsModel& model, const CreationRequest& re
     fitting.push_back(child);
   }
   return fitting;
+}
+
+// The creation's look on the one road of the writes: the parent's children
+// (the top level's for a creation at the top) read now. Made when exactly
+// one job that fits was not among them before the request; not made when
+// none fits; cannot tell when they cannot be read, when more than one fits
+// (they cannot be told apart), or when the children from before are not
+// known (a job that fits may then be an old one: never taken as made).
+// `candidates` takes the jobs that fit at the last look.
+QZWriteRoad::Look LookForCreation(IQZJobsModel& model, const CreationRequest& request,
+                                  K2Vector<CQZJobTO>& candidates) {
+  return [&model, &request, &candidates] {
+    bool read = false;
+    candidates = JobsOfCreation(model, request, &read);
+    if (!read) return QZWriteRoad::Found::kCannotTell;
+    if (candidates.empty()) return QZWriteRoad::Found::kNotMade;
+    if (candidates.size() == 1 && request.childrenBeforeKnown) return QZWriteRoad::Found::kMade;
+    return QZWriteRoad::Found::kCannotTell;
+  };
 }
 
 // Records what became of a creation that cannot be settled as the failure
@@ -598,59 +595,51 @@ void ReportUnsettledCreation(IQZJobsModel& model, const CreationRequest& request
   if (request.tellHere) utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kMessageDialogID);
 }
 
-// What a creation request whose reply was lost (`failure`, its error
-// reply) made: the one job among the parent's children that fits what it
-// asked. A server that acted before the reply was lost holds it; one that
-// did not holds none, and the request failed as its failure says. After a
-// gateway's error or a time-out the server may still be working on it: the
-// children are read again a few times over a few seconds, and a job still
-// not there is told as not known yet, never as not made. More than one
-// fitting job cannot be told apart: none is taken over, and the person
-// hears which they are.
-LostCreation FindLostCreation(IQZJobsModel& model, const CreationRequest& request, const PMString& failure,
-                              CQZJobTO& found) {
-  const CQZJobTO& asked = request.job;
-  const bool mayStillComeAbout = MayStillComeAbout(failure);
-  K2Vector<CQZJobTO> candidates = JobsOfCreation(model, request);
-  // The user who cancels the wait hears that the outcome is not known yet.
-  if (mayStillComeAbout) {
-    LookAgainUntilSettled([&] { return !candidates.empty(); },
-                          [&] {
-                            candidates = JobsOfCreation(model, request);
-                            return true;
-                          });
-  }
-  if (candidates.empty()) {
-    if (!mayStillComeAbout) return LostCreation::kNone;
-    InterfacePtr<IQZUtils> utils(Utils());
-    if (!utils) return LostCreation::kUnsure;
-    const char* key = GatewayAnswered(failure) ? "0x1aad00kQZMCreateJobGatewayNotKnownYetMsgKey"
-                                               : "0x1a4f00kQZMCreateJobNotKnownYetMsgKey";
-    PMString message = utils->ReplaceFirst(HostStrings::Translate(key), "%job%", asked.GetJobName());
-    message.SetTranslatable(kFalse);
-    ReportUnsettledCreation(model, request, message);
-    return LostCreation::kUnsure;
-  }
-  // Without the children from before, a job that fits may be an old one:
-  // it is named to the person, never taken as made.
-  if (candidates.size() == 1 && request.childrenBeforeKnown) {
-    // The list's record of a child is a summary: the creation goes on
-    // with the job's whole record.
-    if (!ReadBackJob(candidates[0].GetJobID(), found)) found = candidates[0];
-    ModelLogWarn(ClassNameOf(model), "CreateNewJob",
-                 PMString("The creation's reply was lost; the server made job ") + found.GetJobID());
-    return LostCreation::kFound;
-  }
+// The jobs a creation may have made, which cannot be told apart: none of
+// them is taken over, and the person hears which they are.
+void ReportCandidates(IQZJobsModel& model, const CreationRequest& request, const K2Vector<CQZJobTO>& candidates) {
   InterfacePtr<IQZUtils> utils(Utils());
-  if (!utils) return LostCreation::kUnsure;
+  if (!utils) return;
   PMString lines;
   for (const CQZJobTO& candidate : candidates) qzmessage::AppendLine(lines, JobStateLine(*utils, candidate));
-  PMString message =
-      utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMCreateJobNotKnownMsgKey"), "%job%", asked.GetJobName());
+  PMString message = utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMCreateJobNotKnownMsgKey"), "%job%",
+                                         request.job.GetJobName());
   qzmessage::AppendParagraph(message, lines);
   message.SetTranslatable(kFalse);
   ReportUnsettledCreation(model, request, message);
-  return LostCreation::kUnsure;
+}
+
+// The one job the look found, in its whole record (the list's record of a
+// child is a summary), as the creation's job.
+void TakeFoundJob(IQZJobsModel& model, const CQZJobTO& candidate, K2Vector<CQZJobTO>& created) {
+  CQZJobTO found;
+  if (!ReadBackJob(candidate.GetJobID(), found)) found = candidate;
+  ModelLogWarn(ClassNameOf(model), "CreateNewJob",
+               PMString("The creation's reply was not taken; the server made job ") + found.GetJobID());
+  created.clear();
+  created.push_back(found);
+}
+
+// A creation the road told as not made or not known, in the road's words.
+// Not known: recorded where the dialog and scripts read a creation's
+// failure (and shown here for a process), where the caller reads that
+// record (`recordNotKnown`); else thrown as a creation not made is. Not
+// made: thrown as the error reply of the exchange, carrying its facts (its
+// code, its status), so that each caller handles it as any failed request
+// (a server out of reach ends the session); a request that never left as
+// QZNotSentException.
+void TellUnmadeCreation(IQZJobsModel& model, const CreationRequest& request, const QZWriteRoad::Outcome& outcome,
+                        bool recordNotKnown = true) {
+  ModelLogError(ClassNameOf(model), "CreateNewJob", outcome.words);
+  if (outcome.NotKnown() && recordNotKnown) {
+    ReportUnsettledCreation(model, request, outcome.words);
+    return;
+  }
+  InterfacePtr<IQZUtils> utils(Utils());
+  const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
+  const PMString reply = utils ? utils->GetErrorResponse(outcome.words, code) : outcome.words;
+  if (outcome.NotSent()) throw QZNotSentException(reply.GetUTF8String(), outcome.reply.Facts());
+  throw QuzaraException(reply.GetUTF8String(), outcome.reply.Facts());
 }
 
 // Whether the job a creation's reply names is one this request made: never a
@@ -688,40 +677,32 @@ void ReportReplyOfOtherJob(IQZJobsModel& model, const CreationRequest& request, 
   ReportUnsettledCreation(model, request, message);
 }
 
-// The requested job made on the server: `created` takes the reply's record.
-// The parent's children are noted before the request goes: only a job that
-// was not among them can be the one it made. A reply lost on the way (its
-// outcome not known: cut, a gateway's page, ...) is no proof that nothing
-// was made: the parent's children are read back, and the job the request
-// made goes on as if its reply had come. Sending it again would make a
-// second job. A reply that names a job this request did not make is read
-// back the same way; when the server holds no new job of the name, it is
-// refused and told. A request known not to have reached the server made
-// nothing: nothing is read back. False for a refusal or a job that cannot
-// be told; a failure of the exchange is thrown as it came.
-bool CreateOnServer(IQZJobsModel& model, const char* method, const CreationRequest& asked,
-                    K2Vector<CQZJobTO>& created, PMString* refusal = nullptr) {
-  CreationRequest request = asked;
-  NoteChildrenBefore(model, request);
-  CQZJobTO job = request.job;
-  QZServerReply sent = SendJobWithDetails(job, request.parentID, request.held ? kTrue : kFalse,
-                                          request.notify ? kTrue : kFalse, request.workFile, request.parentPath);
-  const auto readBack = [&](const PMString& failure) {
-    CQZJobTO found;
-    const LostCreation lost = FindLostCreation(model, request, failure, found);
-    if (lost == LostCreation::kFound) {
-      created.clear();
-      created.push_back(found);
-    }
-    return lost;
-  };
-  // A read-back that settled it (found, or unsure) is the answer; none
-  // found goes on with the reply.
-  if (sent.NotKnown()) {
-    const LostCreation lost = readBack(PMString(sent.text));
-    if (lost != LostCreation::kNone) return lost == LostCreation::kFound;
+// The server's reply to a question for the job's details: a success that
+// lists the job, read as a creation's reply is; "" when it cannot be read.
+PMString JobDetailsReply(IQZServerFacade& facade, const PMString& base, const PMString& jobID) {
+  try {
+    PMString ask("jobIdentifier=");
+    ask.Append(FileUtils::PMStringToURL(jobID));
+    ask.Append("&filterLinks=false");
+    const PMString reply(facade.CallServlet(base, "/home/rest/job/details.xml", ask, IQZServerFacade::kMethodGet));
+    CQZJobTO job;
+    if (JobOfReply(PMString("12CQZJobsModel"), "AddJobSimple", reply, job) && job.GetJobID() == jobID) return reply;
+  } catch (const std::exception& e) {
+    ModelLogError("12CQZJobsModel", "AddJobSimple", PMString("The made job's record was not read: ") + PMString(e.what()));
   }
-  const PMString reply = AnswerOfCreation(std::move(sent));
+  return PMString();
+}
+
+// The creation the server answered: its job, when the reply names one this
+// request made; its refusal otherwise. A reply that names a job this
+// request did not make (one that was there before, another parent's) is
+// not taken: the parent's children, read now, decide; when they hold no
+// new job of the name, it is refused and told, and nothing of the user's
+// goes to the job it named.
+bool TakeCreationReply(IQZJobsModel& model, const char* method, const CreationRequest& request,
+                       QZServerReply answered, const QZWriteRoad::Look& look, const K2Vector<CQZJobTO>& candidates,
+                       K2Vector<CQZJobTO>& created, PMString* refusal) {
+  const PMString reply = AnswerOfCreation(std::move(answered));
   if (!CQZMXmlUtils::IsSuccess(reply)) {
     if (refusal) *refusal = reply;
     return false;
@@ -732,13 +713,132 @@ bool CreateOnServer(IQZJobsModel& model, const char* method, const CreationReque
   created.clear();
   ModelLogError(ClassNameOf(model), method,
                 PMString("The creation's reply names job ") + replied.GetJobID() + ", which this request did not make");
-  const LostCreation lost = readBack(reply);
-  if (lost != LostCreation::kNone) return lost == LostCreation::kFound;
+  if (look() == QZWriteRoad::Found::kMade) {
+    TakeFoundJob(model, candidates[0], created);
+    return true;
+  }
   ReportReplyOfOtherJob(model, request, replied);
   return false;
 }
 
+// The requested job made on the server, on the one road of the writes:
+// `created` takes the job. The parent's children are noted before the
+// request goes: only a job that was not among them can be the one it made.
+// A reply lost on the way (cut, a gateway's page, a redirect in its place,
+// ...) is no proof that nothing was made: the road reads the parent's
+// children back, and the job the request made goes on as if its reply had
+// come; sending it again would make a second job. A request known not to
+// have reached the server made nothing: nothing is read back. False for a
+// refusal (its reply in `refusal`), a job that cannot be told, or an
+// outcome not known (recorded); a creation not made is thrown in the
+// road's words.
+bool CreateOnServer(IQZJobsModel& model, const char* method, const CreationRequest& asked,
+                    K2Vector<CQZJobTO>& created, PMString* refusal = nullptr) {
+  CreationRequest request = asked;
+  NoteChildrenBefore(model, request);
+  CQZJobTO job = request.job;
+  K2Vector<CQZJobTO> candidates;
+  const QZWriteRoad::Look look = LookForCreation(model, request, candidates);
+  QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kCreateWithDetails,
+      [&] {
+        return SendJobWithDetails(job, request.parentID, request.held ? kTrue : kFalse,
+                                  request.notify ? kTrue : kFalse, request.workFile, request.parentPath);
+      },
+      look);
+  if (outcome.Replied() || outcome.reply.Refused())
+    return TakeCreationReply(model, method, request, std::move(outcome.reply), look, candidates, created, refusal);
+  if (outcome.Made()) {
+    TakeFoundJob(model, candidates[0], created);
+    return true;
+  }
+  // Not known because the jobs that fit cannot be told apart: the person
+  // hears which they are.
+  if (outcome.NotKnown() && !candidates.empty()) {
+    ReportCandidates(model, request, candidates);
+    return false;
+  }
+  TellUnmadeCreation(model, request, outcome);
+  return false;
+}
+
 }  // namespace
+
+// The basic creation on the one road of the writes, as the creation with
+// details takes it: the parent's children (the top's without a parent)
+// noted before the request and read back when its reply was lost. A job
+// read back as made answers with the server's record of it, so that every
+// caller reads the job it made from the reply as from a reply that came; a
+// reply naming a job this request did not make is not taken. A creation
+// not made, or whose outcome is not known, is thrown in the road's words.
+PMString AddJobSimple(IQZJobsModel& model, const PMString& jobName, const PMString& parentJobID,
+                      const PMString& dnaID, int16 checkOutJob, int16 incrementName) {
+  const PMString className = ClassNameOf(model);
+  ModelLogInfo(className, "AddJobSimple", PMString());
+  ModelLogInfo(className, "AddJobSimple", PMString("strJobName = ") + jobName);
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!utils || !facade) return PMString();
+  CreationRequest request;
+  request.job.SetJobName(jobName);
+  if (!dnaID.IsEmpty()) request.job.GetDnaRefTo()->SetDnaRefID(dnaID);
+  request.parentID = parentJobID;
+  request.held = checkOutJob != kFalse;
+  NoteChildrenBefore(model, request);
+  // Every value is query text: an ID with "&" or "=" in it must not start a
+  // parameter of its own.
+  PMString query("jobName=");
+  query.Append(FileUtils::PMStringToURL(jobName));
+  if (!parentJobID.IsEmpty()) query.Append(PMString("&jobParentID=") + FileUtils::PMStringToURL(parentJobID));
+  if (!dnaID.IsEmpty()) query.Append(PMString("&dnaID=") + FileUtils::PMStringToURL(dnaID));
+  query.Append(PMString("&checkOutJob=") + TrueOrFalse(checkOutJob).c_str());
+  query.Append(PMString("&incrementName=") + TrueOrFalse(incrementName).c_str());
+  const PMString base = utils->GetBaseURL();
+  K2Vector<CQZJobTO> candidates;
+  const QZWriteRoad::Look look = LookForCreation(model, request, candidates);
+  const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+      QZWrites::Write::kCreateBasic,
+      [&] { return facade->ServletReply(base, QZWrites::Spec(QZWrites::Write::kCreateBasic).path, query,
+                                        IQZServerFacade::kMethodPost); },
+      look);
+  if (outcome.Replied() || outcome.reply.Refused()) {
+    // A refusal at an error status reaches the caller thrown, as it did.
+    QZServerReply answered = outcome.reply;
+    const PMString reply(std::move(answered).Answer());
+    if (!CQZMXmlUtils::IsSuccess(reply)) {
+      ModelLogError(className, "AddJobSimple", PMString("strResponse : ") + reply);
+      return reply;
+    }
+    CQZJobTO replied;
+    if (!JobOfReply(className, "AddJobSimple", reply, replied) || IsJobOfThisCreation(model, request, replied))
+      return reply;
+    ModelLogError(className, "AddJobSimple",
+                  PMString("The creation's reply names job ") + replied.GetJobID() + ", which this request did not make");
+    if (look() != QZWriteRoad::Found::kMade) {
+      ReportReplyOfOtherJob(model, request, replied);
+      return utils->GetErrorResponse(utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA), -1);
+    }
+  } else if (!outcome.Made()) {
+    if (outcome.NotKnown() && !candidates.empty()) {
+      ReportCandidates(model, request, candidates);
+      return utils->GetErrorResponse(utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA), -1);
+    }
+    TellUnmadeCreation(model, request, outcome, false);
+  }
+  // Made, the reply lost or naming another job: the server's record of the
+  // job the look found stands for the reply.
+  ModelLogWarn(className, "AddJobSimple", PMString("The creation's reply was not taken; the server made job ") +
+                                              candidates[0].GetJobID());
+  const PMString made = JobDetailsReply(*facade, base, candidates[0].GetJobID());
+  if (!made.IsEmpty()) return made;
+  // The job's record could not be read: the job is there, but no caller
+  // can go on with it now.
+  QZWriteRoad::Outcome unread = outcome;
+  unread.told = QZWriteRoad::Told::kNotKnown;
+  unread.words = QZWriteRoad::Words(QZWrites::Spec(QZWrites::Write::kCreateBasic), unread.told, unread.reply, false);
+  TellUnmadeCreation(model, request, unread, false);
+  return PMString();
+}
 
 bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& request) {
   const PMString className = ClassNameOf(model);

@@ -42,11 +42,12 @@ bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data);
 bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data, const PMString& parentJobID);
 
 // The create process's creation of the data's first job (held when the
-// data checks it out, its working file sent along). A lost reply is read
-// back from the parent's children, as CreateNewJob's is. True with
-// `created` holding the job; false with `refusal` the server's reply to
-// show, empty when there is none or the person was told already. A failure
-// of the exchange is thrown.
+// data checks it out, its working file sent along), on the road of the
+// writes. A lost reply is read back from the parent's children, as
+// CreateNewJob's is. True with `created` holding the job; false with
+// `refusal` the server's reply to show, empty when there is none or the
+// person was told already (an outcome not known, recorded as the
+// request's failure). A creation not made is thrown in the road's words.
 bool CreateJobForProcess(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data, K2Vector<CQZJobTO>& created,
                          PMString& refusal);
 
@@ -100,10 +101,15 @@ bool JobOfUpload(const PMString& className, const char* method, const RevisionUp
 bool SavedJobOfReply(const PMString& className, const char* method, const PMString& reply, const CQZJobTO& job,
                      int32 checkInState, CQZJobTO& saved);
 
-// The job creation requests; each returns the server's reply as it came and
-// leaves the reaction to the caller.
-PMString AddJobSimple(const PMString& className, const PMString& jobName, const PMString& parentJobID,
+// A job made by its name alone, on the road of the writes: the server's
+// reply (its refusal as it came), or, when the reply was lost or named a
+// job this request did not make, the server's record of the job it made,
+// read back from the parent's children. Not made, or not known, is thrown
+// in the road's words.
+PMString AddJobSimple(IQZJobsModel& model, const PMString& jobName, const PMString& parentJobID,
                       const PMString& dnaID, int16 checkOutJob, int16 incrementName);
+// The assignment of a job with the creator's note: the server's reply as it
+// came, the reaction left to the caller.
 PMString AssignAndAddNote(const PMString& className, const PMString& jobID, const PMString& assigneeID,
                           int16 notifyAssignee, PMString note);
 bool16 CanUploadFiles(IQZJobsModel& model, const K2Vector<IDFile>& files);

@@ -1,6 +1,7 @@
 #include "QZServices.h"
 #include "CQZMCreateInDesignJobProcess.h"
 #include "QZUploadFailures.h"
+#include "QuzaraException.h"
 
 #include "CQZLinkTO.h"
 #include "CQZMXmlUtils.h"
@@ -72,10 +73,20 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
   ModelLogInfo(ClassName(), "UploadInDesignJob", PMString());
   job.SetPreviewTransferData();
   // A lost reply is read back: a layout the server holds is finished as if
-  // its reply had come.
+  // its reply had come. The server's refusal of the layout comes back told
+  // to nobody (thrown at an error status) and is told once, with the job
+  // and the reason: the job exists, so no dialog comes back to make it
+  // again. A failure on the way goes on to be handled as it came.
   const PMString path = job.GetLocalFile();
-  const qzjobs::RevisionUpload upload =
-      qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, -1, 0); });
+  qzjobs::RevisionUpload upload;
+  try {
+    upload = qzjobs::UploadRevision(
+        job, path, [&] { return PMString(job.SetSimpleRevisionReply(path, -1, 0).Answer()); });
+  } catch (const QuzaraException& failure) {
+    if (!failure.ServerRefused()) throw;
+    ReportFileRefused(job, PMString::Verbatim(failure.what()));
+    return kFalse;
+  }
   PMString reply = upload.reply;
   YieldToEventLoop(100);
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
@@ -84,8 +95,10 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
     ModelLogError(ClassName(), "UploadInDesignJob", PMString(" - strResponse : ") + reply);
     // Not known whether it went: the person has been told so already.
     if (upload.NotKnown()) return kFalse;
-    HandleFailure(reply);
-    if (reply.IsEmpty()) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
+    if (reply.IsEmpty())
+      QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
+    else
+      ReportFileRefused(job, reply);
     return kFalse;
   }
   // The page previews the layout's preparation made are the process's

@@ -18,6 +18,7 @@
 #include "QZMLinkCommandIDs.h"
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
+#include "QuzaraException.h"
 #include "QZUIDialogRsrcIDs.h"
 #include "UtilsBoss.h"
 
@@ -126,9 +127,21 @@ int16 CQZMCreateJobProcess::SetRevision(CQZJobTO& job) {
   const PMString workFile = fJobData.GetWorkFile();
   if (workFile.IsEmpty()) return kTrue;
   // A lost reply is read back: a file the server holds goes on to the
-  // assignment and the rest, as if its reply had come.
-  const qzjobs::RevisionUpload upload =
-      qzjobs::UploadRevision(job, workFile, [&] { return job.SetSimpleRevisionForJob(workFile, -1, 0); });
+  // assignment and the rest, as if its reply had come. The server's refusal
+  // of the file comes back told to nobody, and is told here once, with the
+  // job it was for; so is one at an error status, thrown. A failure on the
+  // way goes on to be handled as it came (a server out of reach ends the
+  // session, a spent budget is told plainly).
+  qzjobs::RevisionUpload upload;
+  try {
+    upload = qzjobs::UploadRevision(
+        job, workFile, [&] { return PMString(job.SetSimpleRevisionReply(workFile, -1, 0).Answer()); });
+  } catch (const QuzaraException& failure) {
+    if (!failure.ServerRefused()) throw;
+    RemoveTransferData(job.GetJobID());
+    ReportFileRefused(job, PMString::Verbatim(failure.what()));
+    return kFalse;
+  }
   if (qzjobs::JobOfUpload(ClassName(), "SetRevision", upload, job)) return kTrue;
   // Not known whether it went: the person has been told so already, the job
   // named with what cut the exchange off.

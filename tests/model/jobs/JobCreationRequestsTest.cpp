@@ -83,10 +83,13 @@ TEST_F(JobCreationRequestsTest, AddJobSimpleSendsTheNameAndTheIDsEncoded) {
     server_->ClearRequests();
     const PMString reply = model_->AddJobSimple(c.name, c.parentID, c.profileID, c.checkOut, c.increment);
     EXPECT_TRUE(CQZMXmlUtils::IsSuccess(reply)) << U8(reply);
-    const auto requests = server_->Requests();
+    // The parent's children are read before the creation too (the road's
+    // look after a lost reply): the creation itself goes once.
+    std::vector<qzserver::RecordedRequest> requests;
+    for (const auto& request : server_->Requests())
+      if (request.path == qzserver::kAddBasicPath) requests.push_back(request);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].path, qzserver::kAddBasicPath);
     EXPECT_EQ(Items(requests[0].formItems), c.sent);
     const K2Vector<CQZJobTO> jobs = model_->BuildJobTOArray(reply);
     ASSERT_EQ(jobs.size(), 1u);

@@ -230,29 +230,53 @@ TEST_F(CreateJobProcessTest, ARevisionReplyWithoutAJobStopsTheProcess) {
 }
 
 // The job was made, and the server refuses its file: the person hears both
-// which job it is and why, in one message. The job exists, so no dialog
-// comes back to make it again, and nothing more is sent.
+// which job it is and why, in one message, whatever the refusal's code or
+// status (the server's refusal of the file itself, 5013, among them). The
+// job exists, so no dialog comes back to make it again, and nothing more is
+// sent.
 TEST_F(CreateJobProcessTest, AFileTheServerRefusesIsToldWithTheJobAndTheReason) {
-  qzserver::ScheduledFault scheduled;
-  std::string error;
-  ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kSetRevisionPath) + "=envelope=5001:The file is locked", &scheduled,
-                                        &error))
-      << error;
-  server_->SetFault(scheduled.path, scheduled.fault);
+  const struct {
+    const char* name;
+    const char* fault;
+    int status;  // the refusal answered at this status (0: as the fault has it)
+    const char* reason;
+  } cases[] = {
+      {"refused in an envelope", "envelope=5001:The file is locked", 0, "The file is locked"},
+      {"the file refused", "envelope=5013:The file is locked", 0, "The file is locked"},
+      {"refused at an error status", "envelope=5001:The file is locked", 500, "The file is locked"},
+  };
   // The test binary shows string keys: this one is given a text with the
   // job's place in it, as the model's table gives it.
   HostStrings::AddTranslation("0x1a4f00kQZMCreateJobFileRefusedMsgKey",
                               "The job \"%jobname%\" was created, but its file was refused:");
-  qztest::TestUI().jobDetailsDialogs.clear();
-  const qztest::ProcessRun run =
-      Run(kQZMCreateJobProcessBoss, NewJob("Refused file", UserFile("refused.txt", "refused words"), false));
-  ASSERT_TRUE(run.ended);
-  const std::string told = run.Told();
-  EXPECT_NE(told.find("Refused file"), std::string::npos) << "the job is named: " << told;
-  EXPECT_NE(told.find("The file is locked"), std::string::npos) << "the reason is told: " << told;
-  EXPECT_TRUE(run.reopenedDialogs.empty()) << "the job exists: no dialog comes back to make it again";
-  EXPECT_TRUE(run.To(kAssignPath).empty()) << "nothing more is sent";
-  EXPECT_EQ(RunningProcesses(), 0);
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qzserver::ScheduledFault scheduled;
+    std::string error;
+    ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kSetRevisionPath) + "=" + c.fault, &scheduled, &error)) << error;
+    if (c.status) scheduled.fault.status = c.status;
+    server_->SetFault(scheduled.path, scheduled.fault);
+    qztest::TestUI().jobDetailsDialogs.clear();
+    qztest::TestUI().calls.clear();
+    HostAlerts::Reset();
+    const std::string name = "Refused file " + std::to_string(++n);
+    const qztest::ProcessRun run =
+        Run(kQZMCreateJobProcessBoss, NewJob(name, UserFile(name + ".txt", "refused words"), false));
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    // One message, naming the job and giving the reason; none naming one
+    // of the two alone.
+    const std::string told = run.Told();
+    size_t messages = run.alerts.size();
+    for (const std::string& call : run.uiCalls) messages += call.rfind("HandleException ", 0) == 0;
+    EXPECT_EQ(messages, 1u) << "one message: " << told;
+    EXPECT_NE(told.find(name), std::string::npos) << "the job is named: " << told;
+    EXPECT_NE(told.find(c.reason), std::string::npos) << "the reason is told: " << told;
+    EXPECT_TRUE(run.reopenedDialogs.empty()) << "the job exists: no dialog comes back to make it again";
+    EXPECT_TRUE(run.To(kAssignPath).empty()) << "nothing more is sent";
+    EXPECT_EQ(RunningProcesses(), 0);
+  }
 }
 
 // The file's upload loses its reply: the job is read back. A file the server

@@ -12,6 +12,7 @@
 #include "CQZJobTO.h"
 #include "CheckOutRoutes.h"
 #include "CheckinRoutes.h"
+#include "FaultSchedule.h"
 #include "HostAlerts.h"
 #include "HostDocumentFile.h"
 #include "HostLayout.h"
@@ -364,6 +365,56 @@ TEST_F(LayoutCreationProcessTest, ARevisionAnsweredWithNothingIsTold) {
   std::string told;
   for (const auto& alert : run.alerts) told += alert.message.GetUTF8String() + "\n";
   EXPECT_NE(told.find("0x1a4f00kQZMFileUploadFailedMsgKey"), std::string::npos) << told;
+}
+
+// The server refuses the layout made into a job: the person hears which
+// job it is and why, in one message, whatever the refusal's code or status
+// (the server's refusal of the file itself, 5013, among them). The job
+// exists, so no dialog comes back to make it again, and nothing more goes.
+TEST_F(LayoutCreationProcessTest, ALayoutTheServerRefusesIsToldWithTheJobAndTheReason) {
+  const struct {
+    const char* name;
+    const char* fault;
+    int status;  // the refusal answered at this status (0: as the fault has it)
+  } cases[] = {
+      {"refused in an envelope", "envelope=5001:The layout is locked", 0},
+      {"the file refused", "envelope=5013:The layout is locked", 0},
+      {"refused at an error status", "envelope=5001:The layout is locked", 500},
+  };
+  // The test binary shows string keys: this one is given a text with the
+  // job's place in it, as the model's table gives it.
+  HostStrings::AddTranslation("0x1a4f00kQZMCreateJobFileRefusedMsgKey",
+                              "The job \"%jobname%\" was created, but its file was refused:");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CQZJobTO layout = PreviewedLayout(std::to_string(7930 + n++));
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(layout);
+    data.SetWorkFile(layout.GetLocalFile());
+    data.SetCheckOutJob(kFalse);
+    qzserver::ScheduledFault scheduled;
+    std::string error;
+    ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(qzserver::kSetRevisionPath) + "=" + c.fault, &scheduled, &error))
+        << error;
+    if (c.status) scheduled.fault.status = c.status;
+    server_->SetFault(scheduled.path, scheduled.fault);
+    HostAlerts::Reset();
+    qztest::TestUI() = qztest::TestUIState();
+
+    const qztest::ProcessRun run = Run(kQZMCreateInDesignJobProcessBoss, data);
+    server_->ClearFaults();
+
+    ASSERT_TRUE(run.ended);
+    const std::string told = run.Told();
+    size_t messages = run.alerts.size();
+    for (const std::string& call : run.uiCalls) messages += call.rfind("HandleException ", 0) == 0;
+    EXPECT_EQ(messages, 1u) << "one message: " << told;
+    EXPECT_NE(told.find(layout.GetJobName().GetUTF8String()), std::string::npos) << "the job is named: " << told;
+    EXPECT_NE(told.find("The layout is locked"), std::string::npos) << "the reason is told: " << told;
+    EXPECT_TRUE(run.reopenedDialogs.empty()) << "the job exists: no dialog comes back to make it again";
+    EXPECT_TRUE(run.To(qzserver::kAddPreviewsPath).empty()) << "nothing more goes";
+  }
 }
 
 // The layout's upload loses its reply: the job is read back. A layout the

@@ -455,8 +455,77 @@ std::vector<Road> UploadRoads() { return {}; }
 
 // ---------------------------------------------------------------------
 
+// The name the creation rows ask for: the row's own, so that each row's
+// job is told from every other.
+std::string CreatedName(const std::string& id) { return "Made " + id; }
+
+// Where a creation row makes its job: under kParent, or at the top.
+std::string CreationParent(bool underParent) { return underParent ? kParent : ""; }
+
+// The jobs of the row's name the server holds where the row asked for one
+// (the name the server made unique of it too): a creation counts as held
+// when one is there, and a second attempt must leave exactly one.
+int CreatedUnder(qzserver::JobStore& store, const std::string& parentID, const std::string& id) {
+  int made = 0;
+  for (const qzserver::StoredJob& job : store.All())
+    made += job.parentID == parentID && !job.deleted && job.name.rfind(CreatedName(id), 0) == 0;
+  return made;
+}
+
+// The words a creation's caller was handed: "" when it was made, else the
+// words of its failure, thrown or recorded as a creation's failure is.
+std::string CreationWords(WriteRoadTableTest& t, const std::function<bool()>& create) {
+  t.Utils().ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
+  try {
+    if (create()) return std::string();
+  } catch (const QuzaraException& e) {
+    return U8(CQZMXmlUtils::GetMessage(PMString(e.what())));
+  }
+  const std::string words = U8(t.Utils().GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA));
+  return words.empty() ? std::string("<no words>") : words;
+}
+
+// A job with its details, as a script makes one without a file: under the
+// parent by its ID, at the top by the path "/".
+std::string CreateWithDetails(WriteRoadTableTest& t, const std::string& id, bool underParent) {
+  return CreationWords(t, [&] {
+    return t.Utils().CreateJob(PMString(CreatedName(id)), PMString(), IDFile(), PMString(CreationParent(underParent)),
+                               underParent ? PMString() : PMString("/")) != kFalse;
+  });
+}
+
+// A job made by its name alone, as a dropped file or a placed link makes
+// one: its reply read for the job it names.
+std::string CreateBasic(WriteRoadTableTest& t, const std::string& id, bool underParent) {
+  return CreationWords(t, [&] {
+    const PMString reply = t.Model().AddJobSimple(PMString(CreatedName(id)), PMString(CreationParent(underParent)),
+                                                  PMString(), kFalse, kTrue);
+    if (!CQZMXmlUtils::IsSuccess(reply)) throw QuzaraException(reply.GetUTF8String());
+    const K2Vector<CQZJobTO> made = t.Model().BuildJobTOArray(reply);
+    return !made.empty() && U8(made[0].GetJobName()) == CreatedName(id);
+  });
+}
+
 // The creations' rows: a job made under its parent or at the top.
-std::vector<Road> CreationRoads() { return {}; }
+std::vector<Road> CreationRoads() {
+  using T = WriteRoadTableTest;
+  std::vector<Road> rows;
+  for (const bool underParent : {true, false}) {
+    const auto holds = [underParent](T& t, const std::string& id) {
+      return CreatedUnder(t.Jobs(), CreationParent(underParent), id) > 0;
+    };
+    const auto count = [underParent](T& t, const std::string& id) {
+      return CreatedUnder(t.Jobs(), CreationParent(underParent), id);
+    };
+    rows.push_back({Write::kCreateWithDetails, QZWrites::Spec(Write::kCreateWithDetails).path, underParent,
+                    [underParent](T& t, const std::string& id) { return CreateWithDetails(t, id, underParent); }, holds,
+                    count});
+    rows.push_back({Write::kCreateBasic, QZWrites::Spec(Write::kCreateBasic).path, underParent,
+                    [underParent](T& t, const std::string& id) { return CreateBasic(t, id, underParent); }, holds,
+                    count});
+  }
+  return rows;
+}
 
 // ---------------------------------------------------------------------
 
