@@ -17,6 +17,7 @@
 #include "QZMID.h"
 #include "QZServices.h"
 #include "QZUploadReply.h"
+#include "QZWrites.h"
 
 namespace {
 
@@ -84,15 +85,16 @@ PMString CQZJobTO::CancelCheckout() {
 
 // The fields go as a map: a multipart field needs no URL-encoding, and a
 // form text would be split at an "&" or "=" inside the job ID.
-PMString CQZJobTO::CheckIn() {
+PMString CQZJobTO::CheckIn() { return PMString(QZUploadReply::Answer(CheckInReply(), GetJobID())); }
+
+QZServerReply CQZJobTO::CheckInReply() {
   LogRequest("CheckIn", "INFO", PMString());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (!facade || !utils) return PMString();
+  if (!facade || !utils) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, "", false);
   IQZServerFacade::ParameterMap fields{{"filterLinks", "false"}, {"jobIdentifier", M().fJobID.GetUTF8String()}};
-  return PMString(QZUploadReply::Answer(facade->MultipartReply(utils->GetBaseURL(), "/home/rest/job/checkInJob.xml",
-                                                                std::move(fields), K2Vector<PMString>(), this),
-                                        GetJobID()));
+  return facade->MultipartReply(utils->GetBaseURL(), QZWrites::Spec(QZWrites::Write::kCheckIn).path,
+                                std::move(fields), K2Vector<PMString>(), this);
 }
 
 PMString CQZJobTO::GetJobPermissions() {

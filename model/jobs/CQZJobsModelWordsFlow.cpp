@@ -126,7 +126,7 @@ bool CQZJobsModel::CommitWordsFlowRevision(const PMString& jobID) {
   bool committed = upload.Stored();
   if (committed && job->CanCheckIn())
     committed = qzjobs::SaveVersion(qzjobs::UploadedJob(*job, upload), job->GetLocalFile(),
-                                    [&] { return job->SaveRevision(); })
+                                    [&] { return job->SaveRevisionReply(); })
                     .Stored();
   if (lockedHere) {
     if (committed) {

@@ -26,8 +26,12 @@ RevisionUpload SaveJobVersion(CQZJobTO& job, int32 panelID) {
   // told), and one not taken is told as before.
   const PMString path = job.GetLocalFile();
   const RevisionUpload revision =
-      UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, panelID, 0); });
+      UploadRevision(job, path, [&] { return job.SetSimpleRevisionReply(path, panelID, 0); });
   if (revision.NotKnown()) return revision;
+  if (revision.NotMade()) {
+    TellNotMade(job, revision);
+    return revision;
+  }
   if (revision.reply.IsEmpty() && !revision.Stored()) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
   if (!revision.Stored()) return revision;
   // The pages' previews belong to the version: previews the server refused
@@ -35,7 +39,9 @@ RevisionUpload SaveJobVersion(CQZJobTO& job, int32 panelID) {
   // job without previews sends none and answers nothing.
   ended.reply = job.UploadPreviews();
   if (!ended.reply.IsEmpty() && !CQZMXmlUtils::IsSuccess(ended.reply)) return ended;
-  return SaveVersion(UploadedJob(job, revision), path, [&] { return job.SaveRevision(); });
+  const RevisionUpload version = SaveVersion(UploadedJob(job, revision), path, [&] { return job.SaveRevisionReply(); });
+  if (version.NotMade()) TellNotMade(job, version);
+  return version;
 }
 
 K2Vector<CQZJobTO> VersionedJobs(const RevisionUpload& version) {

@@ -75,7 +75,7 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
   // its reply had come.
   const PMString path = job.GetLocalFile();
   const qzjobs::RevisionUpload upload =
-      qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, -1, 0); });
+      qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionReply(path, -1, 0); });
   PMString reply = upload.reply;
   YieldToEventLoop(100);
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
@@ -84,6 +84,10 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
     ModelLogError(ClassName(), "UploadInDesignJob", PMString(" - strResponse : ") + reply);
     // Not known whether it went: the person has been told so already.
     if (upload.NotKnown()) return kFalse;
+    if (upload.NotMade()) {
+      qzjobs::TellNotMade(job, upload);
+      return kFalse;
+    }
     HandleFailure(reply);
     if (reply.IsEmpty()) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
     return kFalse;
@@ -112,8 +116,9 @@ void CQZMCreateInDesignJobProcess::FinishInDesignJob(CQZJobTO& job) {
     // check-in would be refused as older than the server's. Its reply was
     // read there and is not read again.
     const PMString path = job.GetLocalFile();
-    const qzjobs::RevisionUpload version = qzjobs::SaveVersion(job, path, [&] { return job.SaveRevision(); });
+    const qzjobs::RevisionUpload version = qzjobs::SaveVersion(job, path, [&] { return job.SaveRevisionReply(); });
     if (qzjobs::JobOfUpload(ClassName(), "FinishInDesignJob", version, replied)) job = replied;
+    qzjobs::TellNotMade(job, version);
     return;
   }
   if (qzjobs::JobOfReply(ClassName(), "FinishInDesignJob", job.CheckIn(), replied)) job = replied;

@@ -59,7 +59,7 @@ void CQZMCreateJobProcess::ProcessJob() {
     // A version whose reply was lost is read back, as the upload's was; its
     // reply was read there, with the job's notes, and is not read again.
     const qzjobs::RevisionUpload version =
-        qzjobs::SaveVersion(job, fJobData.GetWorkFile(), [&] { return job.SaveRevision(); });
+        qzjobs::SaveVersion(job, fJobData.GetWorkFile(), [&] { return job.SaveRevisionReply(); });
     if (!qzjobs::JobOfUpload(ClassName(), "ProcessJob", version, job, &replied)) {
       replied.clear();
       // Not known whether it was made: the person has been told so.
@@ -128,23 +128,24 @@ int16 CQZMCreateJobProcess::SetRevision(CQZJobTO& job) {
   // A lost reply is read back: a file the server holds goes on to the
   // assignment and the rest, as if its reply had come.
   const qzjobs::RevisionUpload upload =
-      qzjobs::UploadRevision(job, workFile, [&] { return job.SetSimpleRevisionForJob(workFile, -1, 0); });
+      qzjobs::UploadRevision(job, workFile, [&] { return job.SetSimpleRevisionReply(workFile, -1, 0); });
   if (qzjobs::JobOfUpload(ClassName(), "SetRevision", upload, job)) return kTrue;
   // Not known whether it went: the person has been told so already, the job
   // named with what cut the exchange off.
-  if (!upload.NotKnown()) ReportFileRefused(job, upload.reply);
+  // A file refused and told already by the job's name has no words to add.
+  if (!upload.NotKnown()) ReportFileRefused(job, upload.reply.IsEmpty() && !upload.NotMade() ? PMString() : upload.words);
   RemoveTransferData(job.GetJobID());
   return kFalse;
 }
 
-void CQZMCreateJobProcess::ReportFileRefused(const CQZJobTO& job, const PMString& reply) {
+void CQZMCreateJobProcess::ReportFileRefused(const CQZJobTO& job, const PMString& words) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
   // The job exists: no dialog comes back to make it again. The person hears
   // which job it is and why its file is not there, in one message.
   PMString message =
       utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMCreateJobFileRefusedMsgKey"), "%jobname%", job.GetJobName());
-  PMString reason = reply.IsEmpty() ? PMString() : utils->GetErrorMessage(reply);
+  PMString reason = words;
   if (reason.IsEmpty()) reason = HostStrings::Translate("0x1a4f00kQZMCreateJobFileRefusedNoReasonKey");
   reason.SetTranslatable(kFalse);
   qzmessage::AppendParagraph(message, reason);
