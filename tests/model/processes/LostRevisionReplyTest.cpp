@@ -186,7 +186,6 @@ TEST_F(LostRevisionReplyTest, AnUploadsFateIsOneOutcome) {
     const char* name;
     qzserver::Fault upload;  // on the upload's own request
     bool readBackFails;
-    bool thrown;
     Outcome outcome;
     size_t revisions;   // on the server afterwards
     std::string words;  // the reply holds them
@@ -200,11 +199,11 @@ TEST_F(LostRevisionReplyTest, AnUploadsFateIsOneOutcome) {
   qzserver::Fault cutBefore;
   cutBefore.closeConnection = true;  // cut before the route runs
   const Case cases[] = {
-      {"stored", none, false, false, Outcome::kStored, 2, "<success>true</success>"},
-      {"refused", refused, false, false, Outcome::kRefused, 1, "No storage left"},
-      {"stored, reply lost", replyLost, false, false, Outcome::kStoredReadBack, 2, ""},
-      {"stored, reply lost, job unreadable", replyLost, true, false, Outcome::kNotKnown, 2, ""},
-      {"cut before it was stored", cutBefore, false, true, Outcome::kRefused, 1, ""},
+      {"stored", none, false, Outcome::kStored, 2, "<success>true</success>"},
+      {"refused", refused, false, Outcome::kRefused, 1, "No storage left"},
+      {"stored, reply lost", replyLost, false, Outcome::kStoredReadBack, 2, ""},
+      {"stored, reply lost, job unreadable", replyLost, true, Outcome::kNotKnown, 2, ""},
+      {"cut before it was stored", cutBefore, false, Outcome::kNotMade, 1, ""},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -223,29 +222,26 @@ TEST_F(LostRevisionReplyTest, AnUploadsFateIsOneOutcome) {
     }
     CQZJobTO job = StoredRecord(id);
     const PMString path(work);
-    bool threw = false;
-    qzjobs::RevisionUpload result;
-    try {
-      result = qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, -1, 0); });
-    } catch (const std::exception&) {
-      threw = true;
-    }
+    const qzjobs::RevisionUpload result =
+        qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionReply(path, -1, 0); });
     server_->ClearFaults();
-    EXPECT_EQ(threw, c.thrown);
-    if (!c.thrown) {
-      EXPECT_EQ(result.outcome, c.outcome);
-      EXPECT_NE(U8(result.reply).find(c.words), std::string::npos) << U8(result.reply);
-      EXPECT_EQ(result.Stored(), c.outcome == Outcome::kStored || c.outcome == Outcome::kStoredReadBack);
-      if (c.outcome == Outcome::kStored) {
-        EXPECT_FALSE(result.replied.empty());
-      }
-      if (c.outcome == Outcome::kStoredReadBack) {
-        EXPECT_EQ(result.job.GetRevisionNumber(), 2);
-      }
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_NE(U8(result.reply).find(c.words), std::string::npos) << U8(result.reply);
+    EXPECT_EQ(result.Stored(), c.outcome == Outcome::kStored || c.outcome == Outcome::kStoredReadBack);
+    if (c.outcome == Outcome::kStored) {
+      EXPECT_FALSE(result.replied.empty());
+    }
+    if (c.outcome == Outcome::kStoredReadBack) {
+      EXPECT_EQ(result.job.GetRevisionNumber(), 2);
+    }
+    // Not made: told in the write's words, for the caller to tell.
+    if (c.outcome == Outcome::kNotMade) {
+      EXPECT_EQ(U8(result.words).find(Text(QZWrites::Spec(QZWrites::Write::kSetRevision).notMadeKey, "")), 0u)
+          << U8(result.words);
     }
     EXPECT_EQ(Revisions(id), c.revisions);
     // The copy's record follows what the server was seen to hold.
-    const bool stored = !c.thrown && (c.outcome == Outcome::kStored || c.outcome == Outcome::kStoredReadBack);
+    const bool stored = c.outcome == Outcome::kStored || c.outcome == Outcome::kStoredReadBack;
     EXPECT_EQ(CJobFileManager::ReadCopyRevision(path).number, stored ? 2 : 1);
   }
 }
@@ -281,26 +277,18 @@ TEST_F(LostRevisionReplyTest, AnUploadThatNeverReachedTheServerIsNotReadBack) {
     server_->ClearRequests();
     HostAlerts::Reset();
     if (c.serverDown) server_->Stop();
-    bool notSent = false;
-    std::string failure;
-    try {
-      if (c.version) {
-        qzjobs::SaveVersion(job, path, [&] { return job.SaveRevision(); });
-      } else {
-        qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, -1, 0); });
-      }
-    } catch (const QZNotSentException& e) {
-      notSent = true;
-      failure = e.what();
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
+    const qzjobs::RevisionUpload result =
+        c.version ? qzjobs::SaveVersion(job, path, [&] { return job.SaveRevisionReply(); })
+                  : qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionReply(path, -1, 0); });
     const qztest::ProcessRun run = Pump();
     if (c.serverDown) server_->Start();
     InterfacePtr<IQZServerFacade>(QZServices::ServerFacade())->SetConnected();
 
-    EXPECT_TRUE(notSent) << failure;
-    EXPECT_EQ(CQZMXmlUtils::GetErrorCode(PMString(failure)), c.errCode) << failure;
+    // Not made, in the write's words with the cause, the code as data.
+    const QZWrites::Write write = c.version ? QZWrites::Write::kSaveVersion : QZWrites::Write::kSetRevision;
+    EXPECT_TRUE(result.NotMade()) << U8(result.words);
+    EXPECT_EQ(U8(result.words).find(Text(QZWrites::Spec(write).notMadeKey, "")), 0u) << U8(result.words);
+    EXPECT_EQ(result.code, c.errCode) << U8(result.words);
     EXPECT_TRUE(run.To(qzserver::kCanCheckInPath).empty());
     EXPECT_EQ(run.Told().find(unknown), std::string::npos) << run.Told();
     EXPECT_EQ(run.Told().find(versionUnknown), std::string::npos) << run.Told();
