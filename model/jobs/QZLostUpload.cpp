@@ -24,18 +24,27 @@ constexpr const char* kLostUploadClass = "QZLostUpload";
 
 PMString JobLine(const CQZJobTO& job) { return job.GetJobName().IsEmpty() ? job.GetJobID() : job.GetJobName(); }
 
-// The words of a reply the transport took that says neither success nor
-// the server's refusal: its own where it carries them, else that it could
-// not be read. What the server did is not known.
-std::string UnreadableReplyWords(const PMString& reply) {
-  PMString reason = CQZMXmlUtils::GetMessage(reply);
-  if (reason.IsEmpty())
-    if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) reason = utils->GetErrorMessage(reply);
-  if (reason.IsEmpty()) reason = HostStrings::Translate("0x1aad00kQZMUploadReplyUnreadableMsgKey");
-  return reason.GetUTF8String();
-}
-
 }  // namespace
+
+void JudgeTakenReply(QZServerReply& reply) {
+  if (!reply.Done() || CQZMXmlUtils::IsSuccess(PMString(reply.text))) return;
+  const PMString text(reply.text);
+  const size_t first = reply.text.find_first_not_of(" \t\r\n");
+  PMString words;
+  if (first != std::string::npos && reply.text[first] == '{')
+    if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) words = utils->GetErrorMessage(text);
+  if (!words.IsEmpty()) {
+    // The server said no in its own words.
+    reply.outcome = QZServerReply::Outcome::kRefused;
+    reply.words = words.GetUTF8String();
+    return;
+  }
+  ModelLogError(kLostUploadClass, "JudgeTakenReply", PMString(" - unreadable reply : ") + text);
+  words = CQZMXmlUtils::GetMessage(text);
+  if (words.IsEmpty()) words = HostStrings::Translate("0x1aad00kQZMUploadReplyUnreadableMsgKey");
+  reply.words = words.GetUTF8String();
+  reply.outcome = QZServerReply::Outcome::kNotKnown;
+}
 
 bool IsServerRefusal(const PMString& reply) {
   return CQZMXmlUtils::IsValidXML(reply) && CQZMXmlUtils::GetErrorCode(reply) >= 1;
@@ -93,12 +102,7 @@ RevisionUpload Upload(QZWrites::Write write, const CQZJobTO& sent, const PMStrin
   CQZJobListReply read;
   if (reply.Done()) {
     read = CQZJobListReader::ReadText(PMString(reply.text));
-    if (!(read.parsed && read.IsSuccess())) {
-      // Taken by the transport, but no answer that says what the server did.
-      ModelLogError(kLostUploadClass, "UploadRevision", PMString("An unreadable reply for ") + sent.GetJobID());
-      reply.words = UnreadableReplyWords(PMString(reply.text));
-      reply.outcome = QZServerReply::Outcome::kNotKnown;
-    }
+    if (!(read.parsed && read.IsSuccess())) JudgeTakenReply(reply);
   }
   if (reply.NotSent())
     ModelLogInfo(kLostUploadClass, "UploadRevision", PMString("The upload of ") + sent.GetJobID() + " was not sent");
@@ -124,6 +128,9 @@ RevisionUpload Upload(QZWrites::Write write, const CQZJobTO& sent, const PMStrin
     if (QZUploadReply::TellFileRefusal(outcome.reply, sent.GetJobID())) upload.reply = PMString();
   } else if (outcome.NotMade()) {
     ModelLogInfo(kLostUploadClass, "UploadRevision", PMString("The server did not take the upload of ") + sent.GetJobID());
+    // A run out of time ends its process, which says so once, in plain
+    // words: the failure goes on to it as the transport judged it.
+    if (QZProcessBudget::CurrentSpent()) QZServerReply(outcome.reply).Answer();
     upload.outcome = RevisionUpload::Outcome::kNotMade;
   } else {
     ModelLogError(kLostUploadClass, "UploadRevision",

@@ -27,6 +27,12 @@ namespace qzjobs {
 // says nothing of what the server did.
 bool IsServerRefusal(const PMString& reply);
 
+// A reply the transport took (done) that says no success, judged again:
+// the server's refusal in JSON with its words is refused; anything else
+// (empty, cut short and passed on as whole) is not known, with words that
+// say it could not be read. Any other reply is left as it is.
+void JudgeTakenReply(QZServerReply& reply);
+
 // The job as the server holds it now; false when it could not be read.
 bool ReadBackJob(const PMString& jobID, CQZJobTO& job);
 

@@ -63,15 +63,9 @@ Outcome Settle(IQZJobsModel* model, const PMString& jobID, const CQZJobTO* sent,
   Outcome outcome;
   QZServerReply reply = send();
   const bool exchangeFailed = !reply.Done();
-  if (reply.Done() && !CQZMXmlUtils::IsSuccess(PMString(reply.text))) {
-    // Taken by the transport, but no answer that says what the server did:
-    // the job read back says it.
-    ModelLogError(kClass, "CheckIn", PMString(" - unreadable reply : ") + PMString(reply.text));
-    PMString words = CQZMXmlUtils::GetMessage(PMString(reply.text));
-    if (words.IsEmpty()) words = HostStrings::Translate("0x1aad00kQZMUploadReplyUnreadableMsgKey");
-    reply.words = words.GetUTF8String();
-    reply.outcome = QZServerReply::Outcome::kNotKnown;
-  }
+  // Taken by the transport, but no success: the server's refusal in JSON,
+  // or no answer that says what the server did (the job read back says it).
+  qzjobs::JudgeTakenReply(reply);
   if (reply.NotSent()) ModelLogInfo(kClass, "CheckIn", PMString("The check-in of ") + jobID + " was not sent");
   CQZJobTO now;
   bool unread = false;

@@ -39,6 +39,7 @@
 #include "QZServices.h"
 #include "ServerEnvelope.h"
 #include "QZServerReply.h"
+#include "QZWrites.h"
 #include "IQZServerFacade.h"
 #include "CQZMXmlUtils.h"
 #include "FaultSchedule.h"
@@ -74,6 +75,7 @@ class LostRevisionReplyTest : public qztest::DocumentProcessTest {
 
   // What the person was told: the alerts, and the failures handed to the UI.
   static std::string Told(const ProcessRun& run) { return run.Told(); }
+  static const char* NotKnownKey(QZWrites::Write write) { return QZWrites::Spec(write).notKnownKey; }
   static std::string Text(const char* key, const std::string& job) {
     std::string text = U8(HostStrings::Translate(PMString(key)));
     const size_t at = text.find("%job%");
@@ -146,8 +148,8 @@ TEST_F(LostRevisionReplyTest, TheRecordFollowsWhatTheServerHoldsAfterALostUpload
       EXPECT_EQ(ServerBytes(id), sent);
     }
     EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, c.recordAfter);
-    const bool toldUnknown =
-        Told(first).find(Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "") + "\n\nJob " + id + ": ") != std::string::npos;
+    const bool toldUnknown = Told(first).find(Text(NotKnownKey(QZWrites::Write::kSetRevision), "")) != std::string::npos &&
+                             Told(first).find("\n\nJob " + id) != std::string::npos;
     EXPECT_EQ(toldUnknown, c.readBackFails) << Told(first);
     EXPECT_FALSE(first.alerts.empty()) << "the person hears that the job was not checked in";
 
@@ -252,8 +254,8 @@ TEST_F(LostRevisionReplyTest, AnUploadsFateIsOneOutcome) {
 // words that name its cause, and the copy and its record stay as they were.
 // So has a version of the uploaded file that never reached it.
 TEST_F(LostRevisionReplyTest, AnUploadThatNeverReachedTheServerIsNotReadBack) {
-  const std::string unknown = Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "");
-  const std::string versionUnknown = Text("0x1aad00kQZMVersionOutcomeLostMsgKey", "");
+  const std::string unknown = Text(NotKnownKey(QZWrites::Write::kSetRevision), "");
+  const std::string versionUnknown = Text(NotKnownKey(QZWrites::Write::kSaveVersion), "");
   struct Case {
     const char* name;
     bool serverDown;
@@ -303,7 +305,7 @@ TEST_F(LostRevisionReplyTest, AnUploadThatNeverReachedTheServerIsNotReadBack) {
 // held and says why; it does not read the job back, nor tell the person
 // that the upload's fate is unknown.
 TEST_F(LostRevisionReplyTest, ALayoutsCheckInWhoseUploadWasNotSentSaysWhyWithoutReadingBack) {
-  const std::string unknown = Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "");
+  const std::string unknown = Text(NotKnownKey(QZWrites::Write::kSetRevision), "");
   const std::string id = "9760";
   const std::string work = CheckedOutLayout(id);
   const CQZJobTO job = StoredRecord(id);
@@ -469,9 +471,10 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
       {"stored, reply cut, job unreadable", Loss::kStoredUnreadable},
       {"a gateway's 502, stored behind it", Loss::kGatewayAfterStore},
   };
-  const std::string unknownUpload = Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "");
-  const std::string unknownCheckIn = Text("0x1aad00kQZMCheckInOutcomeLostMsgKey", "");
-  const std::string unknownVersion = Text("0x1aad00kQZMVersionOutcomeLostMsgKey", "");
+  const std::string unknownUpload = Text(NotKnownKey(QZWrites::Write::kSetRevision), "");
+  const std::string unknownSave = Text(NotKnownKey(QZWrites::Write::kUnifiedSave), "");
+  const std::string unknownCheckIn = Text(NotKnownKey(QZWrites::Write::kUnifiedCheckIn), "");
+  const std::string unknownVersion = Text(NotKnownKey(QZWrites::Write::kSaveVersion), "");
   int n = 0;
   for (const Road& road : roads) {
     for (const auto& loss : losses) {
@@ -513,7 +516,8 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
       const bool versionLost = std::string(road.uploadPath) == qzserver::kSaveRevisionPath;
       const bool toldUnknown =
           versionLost ? told.find(unknownVersion) != std::string::npos
-                      : told.find(unknownUpload) != std::string::npos || told.find(unknownCheckIn) != std::string::npos;
+                      : told.find(unknownUpload) != std::string::npos || told.find(unknownCheckIn) != std::string::npos ||
+                            told.find(unknownSave) != std::string::npos;
       EXPECT_EQ(toldUnknown, !known) << told;
       if (versionLost) {
         EXPECT_EQ(told.find(unknownUpload), std::string::npos) << told;
