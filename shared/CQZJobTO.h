@@ -504,6 +504,7 @@ class CQZJobTO final {
   // The check-out as the transport judged it (QZServerReply.h), for the
   // road of the writes: nothing thrown, nothing read from the text.
   QZServerReply CheckOutReply() const;
+  QZServerReply CancelCheckoutReply() const;
   // The check-in without a file (a multipart form of fields only).
   virtual PMString CheckIn();
   // The same check-in as the transport judged it, for the road of the
