@@ -1,6 +1,8 @@
 #include "QZServices.h"
 #include "CQZMCreateInDesignJobProcess.h"
 #include "QZUploadFailures.h"
+#include "QZCheckInOutcome.h"
+#include "QZWrites.h"
 
 #include "CQZLinkTO.h"
 #include "CQZMXmlUtils.h"
@@ -121,7 +123,17 @@ void CQZMCreateInDesignJobProcess::FinishInDesignJob(CQZJobTO& job) {
     qzjobs::TellNotMade(job, version);
     return;
   }
-  if (qzjobs::JobOfReply(ClassName(), "FinishInDesignJob", job.CheckIn(), replied)) job = replied;
+  // On the road of the writes: a lost reply is read back; one not known
+  // has been told so already, one not made is told in the road's words.
+  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  const qzcheckin::Outcome checkIn = qzcheckin::CheckIn(model.get(), job.GetJobID(), QZWrites::Write::kCheckIn,
+                                                        [&] { return job.CheckInReply(); });
+  if (checkIn.checkedIn && !checkIn.jobs.empty()) {
+    job = checkIn.jobs[0];
+  } else if (!checkIn.checkedIn && !checkIn.unknown) {
+    ModelLogError(ClassName(), "FinishInDesignJob", PMString("Not checked in: ") + checkIn.reason);
+    qzjobs::TellOnItsOwn(checkIn.reason, job.GetJobName().IsEmpty() ? job.GetJobID() : job.GetJobName());
+  }
 }
 
 void CQZMCreateInDesignJobProcess::CheckOutJobsToOpen(const CQZJobTO& layoutJob) {

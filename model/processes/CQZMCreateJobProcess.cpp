@@ -12,7 +12,9 @@
 #include "IStringData.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZCheckInOutcome.h"
 #include "QZLostUpload.h"
+#include "QZWrites.h"
 #include "QZJobCreation.h"
 #include "QZMID.h"
 #include "QZMLinkCommandIDs.h"
@@ -67,11 +69,18 @@ void CQZMCreateJobProcess::ProcessJob() {
     }
   } else if (job.IsJobCheckedOutBycurrentUser()) {
     replied.clear();
-    CQZJobTO finished;
-    if (qzjobs::JobOfReply(ClassName(), "ProcessJob", job.CheckIn(), finished, &replied))
-      job = finished;
-    else
+    // On the road of the writes: a lost reply is read back; one not known
+    // has been told so already.
+    InterfacePtr<IQZJobsModel> model(GetJobsModel());
+    const qzcheckin::Outcome checkIn = qzcheckin::CheckIn(model.get(), job.GetJobID(), QZWrites::Write::kCheckIn,
+                                                          [&] { return job.CheckInReply(); });
+    if (checkIn.checkedIn && !checkIn.jobs.empty()) {
+      job = checkIn.jobs[0];
+      replied = checkIn.jobs;
+    } else if (!checkIn.unknown) {
+      ModelLogError(ClassName(), "ProcessJob", PMString("Not checked in: ") + checkIn.reason);
       failedSteps.push_back("0x1a4f00kQZMCheckInStepKey");
+    }
   }
   RemoveTransferData(job.GetJobID());
   BroadCastCreated(replied);
