@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "CJobFileManager.h"
-#include "CQZJobListReader.h"
 #include "CQZMXmlUtils.h"
 #include "IQZJobsModel.h"
 #include "IQZServerFacade.h"
