@@ -88,7 +88,7 @@ void CQZJobsModel::SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, 
       if (version.Stored())
         utils->Broadcast(kModelsOnly, qzjobs::VersionedJobs(version));
       else if (!version.NotKnown())
-        qzjobs::ReportRefusedVersion(ClassName(), "SaveVersion", version.reply, false);
+        qzjobs::ReportRefusedVersion(ClassName(), "SaveVersion", version, false);
       utils->RemoveFromCheckinProcess(jobID);
     }
     return;

@@ -109,15 +109,17 @@ TEST_F(VersionProcessesTest, TheProcessStopsAtTheFirstRefusedStep) {
        {"The job is locked"}},
       {"version refused", kSaveRevisionPath, refusal,
        {kDetailsPath, kUnifiedSavePath, kSetRevisionPath, kSaveRevisionPath}, false, {"The job is locked"}},
+      // A refusal without words is still told, in the version's own.
       {"version refused without a message", kSaveRevisionPath, silent,
-       {kDetailsPath, kUnifiedSavePath, kSetRevisionPath, kSaveRevisionPath}, false, {}},
+       {kDetailsPath, kUnifiedSavePath, kSetRevisionPath, kSaveRevisionPath}, false,
+       {Translated(QZWrites::Spec(QZWrites::Write::kSaveVersion).notMadeKey)}},
       // No reply at all to the file: the job is read back (the server may
-      // hold the file all the same), and what it holds is told by the job's
-      // name, never silently.
+      // hold the file all the same), and what it holds is told, never
+      // silently.
       {"file answered with nothing", kSetRevisionPath, "",
        {kDetailsPath, kUnifiedSavePath, kSetRevisionPath, qzserver::kCanCheckInPath}, false,
        {Translated(QZWrites::Spec(QZWrites::Write::kSetRevision).notMadeKey) + " " +
-        Translated("0x1aad00kQZMUploadReplyUnreadableMsgKey") + "\n\nJob 806"}},
+        Translated("0x1aad00kQZMUploadReplyUnreadableMsgKey")}},
   };
   int n = 0;
   for (const Case& c : cases) {
