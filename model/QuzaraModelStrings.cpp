@@ -101,6 +101,7 @@ void RegisterQuzaraModelStrings() {
        "\"%job%\" was not checked in: the copy on this computer is older than revision %revision%, which the server "
        "holds for you, and checking it in would undo the revisions in between. Open the job to download revision "
        "%revision%; the old copy is kept aside."},
+      {"0x1aad00kQZMUploadReplyUnreadableMsgKey", "The server's answer could not be read."},
       {"0x1aad00kQZMCheckOutReplyUnreadableMsgKey",
        "The server's answer to the check-out could not be read. Refresh the job list to see which jobs are checked "
        "out to you."},

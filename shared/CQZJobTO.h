@@ -504,8 +504,12 @@ class CQZJobTO final {
   // The check-out as the transport judged it (QZServerReply.h), for the
   // road of the writes: nothing thrown, nothing read from the text.
   QZServerReply CheckOutReply() const;
+  QZServerReply CancelCheckoutReply() const;
   // The check-in without a file (a multipart form of fields only).
   virtual PMString CheckIn();
+  // The same check-in as the transport judged it, for the road of the
+  // writes (a file refused by the server comes back refused, told to nobody).
+  QZServerReply CheckInReply();
   virtual PMString GetJobPermissions();
   virtual PMString GetLinkedJobs();
   // The edit lock: Lock checks the job out unless the user already holds it
@@ -767,10 +771,6 @@ class CQZJobTO final {
   virtual PMString SetSimpleRevisionForJob(const PMString& jobID, const PMString& path, int32 panelID,
                                            CQZJobTO* targetJob, int16 clearLinks);
   virtual PMString SetSimpleRevisionForJob(const PMString& path, int32 panelID, int16 clearLinks);
-  // The same upload as the transport judged it (QZServerReply.h): the
-  // server's refusal of the file (5013) comes back as its reply, told to
-  // nobody, for a caller that tells it with its own context once.
-  QZServerReply SetSimpleRevisionReply(const PMString& path, int32 panelID, int16 clearLinks);
   // Checks the job in with its XML, the transition, a changed assignee, the
   // note and (with `withFile`) the local working file, in one request.
   // Clears the record's relink-children flag first, for good.
@@ -784,6 +784,19 @@ class CQZJobTO final {
   // Saves the record as it is (checking it in when this client's lock
   // checked it out) and broadcasts the saved jobs with `messageID`.
   virtual void SaveJobDetails(int32 messageID);
+  // The uploads above as the transport judged them (QZServerReply.h), for
+  // the road of the writes: nothing thrown, nothing read from the text, a
+  // file the server refused (5013) answered refused and told to nobody. A
+  // copy whose upload the reply names is recorded as that revision here.
+  QZServerReply SaveRevisionReply();
+  QZServerReply SetRevisionReply();
+  QZServerReply SetSimpleRevisionReply(const PMString& jobID, const PMString& path, int32 panelID, CQZJobTO* targetJob,
+                                       int16 clearLinks);
+  QZServerReply SetSimpleRevisionReply(const PMString& path, int32 panelID, int16 clearLinks);
+  QZServerReply UnifiedCheckinReply(const PMString& transitionID, int16 notify, const PMString& note, int32 panelID,
+                                    int16 withFile);
+  QZServerReply SaveJobDetailsReply(const PMString& transitionID, int16 notify, const PMString& note,
+                                    const PMString& filePath, QZJobCheckInState state, int32 panelID);
   // Makes a job on the server for each file-type value and uploads the file
   // as its revision; the reply of the last field-job request.
   virtual PMString AddCMDFiles(const K2Vector<CQZCustomMetaDataValueTO>& values);

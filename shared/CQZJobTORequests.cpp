@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "CJobFileManager.h"
 #include "CQZJobTO.h"
@@ -17,6 +18,8 @@
 #include "QZMID.h"
 #include "QZServices.h"
 #include "QZUploadReply.h"
+#include "QZWriteRoad.h"
+#include "QZWrites.h"
 
 namespace {
 
@@ -28,7 +31,36 @@ PMString Pair(const char* name, const PMString& value) {
   return pair;
 }
 
-bool IsGoodReply(const PMString& reply) { return !reply.IsEmpty() && CQZMXmlUtils::IsSuccess(reply); }
+// The lock's look at the server after a lost reply: the job read back
+// held by the user (`held`) or not; cannot tell when it cannot be read.
+QZWriteRoad::Look LookAtHolder(const PMString& jobID, bool held) {
+  return [jobID, held] {
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    if (!utils) return QZWriteRoad::Found::kCannotTell;
+    try {
+      std::vector<std::unique_ptr<CQZJobTO>> owned;
+      for (CQZJobTO* record : utils->GetLatestJobTOFromServer(jobID)) owned.emplace_back(record);
+      if (owned.empty() || !owned[0]) return QZWriteRoad::Found::kCannotTell;
+      const bool userHolds = owned[0]->IsJobCheckedOutBycurrentUser() != 0;
+      return userHolds == held ? QZWriteRoad::Found::kMade : QZWriteRoad::Found::kNotMade;
+    } catch (const std::exception& e) {
+      utils->Log("ERROR", "CQZJobTO", "LookAtHolder", PMString::Verbatim(e.what()));
+      return QZWriteRoad::Found::kCannotTell;
+    }
+  };
+}
+
+// Where a lock's change was not made (or is not known), what its callers
+// read of it: the server's own reply when one came, else the road's words
+// as an error reply, in the session's record of the last error.
+void RecordFailure(const QZWriteRoad::Outcome& outcome) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  const int32 code = outcome.reply.code > 0 ? outcome.reply.code : -1;
+  const PMString reply =
+      outcome.reply.Refused() && !outcome.reply.thrown ? PMString(outcome.reply.text) : utils->GetErrorResponse(outcome.words, code);
+  utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+}
 
 }  // namespace
 
@@ -75,24 +107,28 @@ QZServerReply CQZJobTO::CheckOutReply() const {
   return SendJobReply("CheckOut", "/home/rest/job/checkOutJobs.xml", query, IQZServerFacade::kMethodPost);
 }
 
-PMString CQZJobTO::CancelCheckout() {
+PMString CQZJobTO::CancelCheckout() { return PMString(CancelCheckoutReply().Answer()); }
+
+QZServerReply CQZJobTO::CancelCheckoutReply() const {
   LogRequest("CancelCheckout", "INFO", PMString());
   PMString query = Pair("jobIdentifier", M().fJobID);
   query.Append("&filterLinks=false");
-  return SendJobRequest("CancelCheckout", "/home/rest/job/cancelCheckout.xml", query, IQZServerFacade::kMethodPost);
+  return SendJobReply("CancelCheckout", QZWrites::Spec(QZWrites::Write::kCancelCheckOut).path, query,
+                      IQZServerFacade::kMethodPost);
 }
 
 // The fields go as a map: a multipart field needs no URL-encoding, and a
 // form text would be split at an "&" or "=" inside the job ID.
-PMString CQZJobTO::CheckIn() {
+PMString CQZJobTO::CheckIn() { return PMString(QZUploadReply::Answer(CheckInReply(), GetJobID())); }
+
+QZServerReply CQZJobTO::CheckInReply() {
   LogRequest("CheckIn", "INFO", PMString());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (!facade || !utils) return PMString();
+  if (!facade || !utils) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, "", false);
   IQZServerFacade::ParameterMap fields{{"filterLinks", "false"}, {"jobIdentifier", M().fJobID.GetUTF8String()}};
-  return PMString(QZUploadReply::Answer(facade->MultipartReply(utils->GetBaseURL(), "/home/rest/job/checkInJob.xml",
-                                                                std::move(fields), K2Vector<PMString>(), this),
-                                        GetJobID()));
+  return facade->MultipartReply(utils->GetBaseURL(), QZWrites::Spec(QZWrites::Write::kCheckIn).path,
+                                std::move(fields), K2Vector<PMString>(), this);
 }
 
 PMString CQZJobTO::GetJobPermissions() {
@@ -116,10 +152,13 @@ int16 CQZJobTO::Lock() {
   const PMString holderID = MD().fCheckOutBy.GetCheckOutByID();
   int16 locked = 1;
   if (userID.IsEmpty() || userID != holderID) {
-    const PMString reply = CheckOut();
-    if (!IsGoodReply(reply)) {
-      LogRequest("Lock", "ERROR", reply);
-      if (utils) utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+    // On the road of the writes: a lost reply is settled by who holds the
+    // job on the server now.
+    const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+        QZWrites::Write::kCheckOut, [this] { return CheckOutReply(); }, LookAtHolder(GetJobID(), true));
+    if (!outcome.Made()) {
+      LogRequest("Lock", "ERROR", outcome.Replied() || outcome.reply.Refused() ? PMString(outcome.reply.text) : outcome.words);
+      RecordFailure(outcome);
       locked = 0;
     }
   }
@@ -138,10 +177,14 @@ int16 CQZJobTO::UnLock() {
   const PMString userID = utils ? utils->GetUserID() : PMString();
   const bool heldBeforeLock = !userID.IsEmpty() && userID == MD().fCheckOutBy.GetCheckOutByID();
   if (M().fJobLocked && !heldBeforeLock) {
-    reply = CancelCheckout();
-    if (!IsGoodReply(reply)) {
-      LogRequest("UnLock", "ERROR", reply);
-      if (utils) utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+    const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
+        QZWrites::Write::kCancelCheckOut, [this] { return CancelCheckoutReply(); }, LookAtHolder(GetJobID(), false));
+    // The server's records where its reply came; read back, this record.
+    if (outcome.Replied()) reply = PMString(outcome.reply.text);
+    if (!outcome.Made()) {
+      LogRequest("UnLock", "ERROR", outcome.reply.Refused() ? PMString(outcome.reply.text) : outcome.words);
+      RecordFailure(outcome);
+      reply = PMString();
       lockFlag = 1;
       result = 0;
     }

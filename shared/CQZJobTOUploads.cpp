@@ -7,7 +7,6 @@
 // Form values travel as multipart fields, one part per field, so a job ID or
 // note holding "&", "=" or "+" reaches the server as it is. Plain requests
 // URL-encode their values for the same reason.
-#include <optional>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -102,20 +101,32 @@ Fields RevisionFields(const PMString& jobID, const PMString& path, IQZUtils& uti
 
 // --- revisions ---------------------------------------------------------------
 
-PMString CQZJobTO::SaveRevision() {
+PMString CQZJobTO::SaveRevision() { return PMString(QZUploadReply::Answer(SaveRevisionReply(), GetJobID())); }
+
+QZServerReply CQZJobTO::SaveRevisionReply() {
   LogRequest("SaveRevision", "INFO", PMString());
   PMString query("jobIdentifier=");
   query.Append(FileUtils::PMStringToURL(M().fJobID));
   query.Append("&filterLinks=false");
-  const PMString reply = SendJobRequest("SaveRevision", kSaveRevisionPath, query, IQZServerFacade::kMethodPost);
-  CJobFileManager::RecordVersionedCopy(*this, GetLocalFile(), reply);
+  QZServerReply reply = SendJobReply("SaveRevision", kSaveRevisionPath, query, IQZServerFacade::kMethodPost);
+  if (reply.Done()) CJobFileManager::RecordVersionedCopy(*this, GetLocalFile(), PMString(reply.text));
   return reply;
 }
 
 PMString CQZJobTO::SetRevisionForJob() {
+  const PMString reply(QZUploadReply::Answer(SetRevisionReply(), GetJobID()));
+  if (CQZMXmlUtils::IsSuccess(reply)) {
+    UploadPreviews();
+  } else if (InterfacePtr<IQZUtils> utils = Utils()) {
+    utils->Log("ERROR", typeid(*this).name(), "SetRevisionForJob", reply);
+  }
+  return reply;
+}
+
+QZServerReply CQZJobTO::SetRevisionReply() {
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!utils || !facade) return PMString();
+  if (!utils || !facade) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, "", false);
   utils->Log("INFO", typeid(*this).name(), "SetRevisionForJob", PMString());
   CJobFileManager::SetTransferData(CQZJobTO(this), nullptr);
   const PMString localPath = GetLocalFile();
@@ -124,76 +135,65 @@ PMString CQZJobTO::SetRevisionForJob() {
   files.push_back(FileEntry(localPath));
   ExportPreview(0, localPath);
   SetPreviewTransferData();
-  const PMString reply(
-      QZUploadReply::Answer(facade->MultipartReply(utils->GetBaseURL(), kSetRevisionPath, fields, files, this),
-                            GetJobID()));
-  if (CQZMXmlUtils::IsSuccess(reply)) {
-    CJobFileManager::RecordUploadedCopy(*this, localPath, reply);
-    UploadPreviews();
-  } else {
-    utils->Log("ERROR", typeid(*this).name(), "SetRevisionForJob", reply);
-  }
+  QZServerReply reply = facade->MultipartReply(utils->GetBaseURL(), kSetRevisionPath, fields, files, this);
+  if (reply.Done()) CJobFileManager::RecordUploadedCopy(*this, localPath, PMString(reply.text));
   return reply;
 }
 
-namespace {
+PMString CQZJobTO::SetSimpleRevisionForJob(const PMString& jobID, const PMString& path, int32 panelID,
+                                           CQZJobTO* targetJob, int16 clearLinks) {
+  if (path.IsEmpty()) return PMString();
+  return PMString(
+      QZUploadReply::Answer(SetSimpleRevisionReply(jobID, path, panelID, targetJob, clearLinks), GetJobID()));
+}
 
-// The upload of any file as a new revision of the job of `jobID`, as the
-// transport judged it; none, with nothing sent, for an empty path.
-std::optional<QZServerReply> SendSimpleRevision(CQZJobTO& job, const PMString& jobID, const PMString& path,
-                                                int32 panelID, CQZJobTO* targetJob, int16 clearLinks) {
-  const std::nullopt_t nothing = std::nullopt;
-  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+QZServerReply CQZJobTO::SetSimpleRevisionReply(const PMString& jobID, const PMString& path, int32 panelID,
+                                               CQZJobTO* targetJob, int16 clearLinks) {
+  InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!utils || !facade) return nothing;
-  utils->Log("INFO", typeid(job).name(), "SetSimpleRevisionForJob", PMString());
-  if (path.IsEmpty()) return nothing;
+  if (!utils || !facade || path.IsEmpty()) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, "", false);
+  utils->Log("INFO", typeid(*this).name(), "SetSimpleRevisionForJob", PMString());
   utils->SetPanelState(panelID);
   CJobFileManager::SetTransferData(CQZJobTO(&job), targetJob);
   const PMString clear = utils->GetBoolAsString(clearLinks);
   const Fields fields = RevisionFields(jobID, path, *utils, &clear);
   K2Vector<PMString> files;
   files.push_back(FileEntry(path));
-  return facade->MultipartReply(utils->GetBaseURL(), kSetRevisionPath, fields, files, &job);
-}
-
-}  // namespace
-
-PMString CQZJobTO::SetSimpleRevisionForJob(const PMString& jobID, const PMString& path, int32 panelID,
-                                           CQZJobTO* targetJob, int16 clearLinks) {
-  std::optional<QZServerReply> sent = SendSimpleRevision(*this, jobID, path, panelID, targetJob, clearLinks);
-  if (!sent) return PMString();
-  const PMString reply(QZUploadReply::Answer(std::move(*sent), GetJobID()));
-  CJobFileManager::RecordUploadedCopy(*this, path, reply);
+  QZServerReply reply = facade->MultipartReply(utils->GetBaseURL(), kSetRevisionPath, fields, files, this);
+  if (reply.Done()) CJobFileManager::RecordUploadedCopy(*this, path, PMString(reply.text));
   return reply;
-}
-
-QZServerReply CQZJobTO::SetSimpleRevisionReply(const PMString& path, int32 panelID, int16 clearLinks) {
-  std::optional<QZServerReply> sent = SendSimpleRevision(*this, GetJobID(), path, panelID, nullptr, clearLinks);
-  if (!sent) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, std::string(), false);
-  if (sent->Done()) CJobFileManager::RecordUploadedCopy(*this, path, PMString(sent->text));
-  return std::move(*sent);
 }
 
 PMString CQZJobTO::SetSimpleRevisionForJob(const PMString& path, int32 panelID, int16 clearLinks) {
   return SetSimpleRevisionForJob(GetJobID(), path, panelID, nullptr, clearLinks);
 }
 
+QZServerReply CQZJobTO::SetSimpleRevisionReply(const PMString& path, int32 panelID, int16 clearLinks) {
+  return SetSimpleRevisionReply(GetJobID(), path, panelID, nullptr, clearLinks);
+}
+
 // --- check-in and saving -----------------------------------------------------
 
 PMString CQZJobTO::UnifiedCheckin(const PMString& transitionID, int16 notify, const PMString& note, int32 panelID,
                                   int16 withFile) {
+  return PMString(
+      QZUploadReply::Answer(UnifiedCheckinReply(transitionID, notify, note, panelID, withFile), GetJobID()));
+}
+
+QZServerReply CQZJobTO::UnifiedCheckinReply(const PMString& transitionID, int16 notify, const PMString& note,
+                                            int32 panelID, int16 withFile) {
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!utils || !facade) return PMString();
+  if (!utils || !facade) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, "", false);
   utils->Log("INFO", typeid(*this).name(), "UnifiedCheckin", PMString());
   utils->SetPanelState(panelID);
   const PMString localPath = GetLocalFile();
   // A story the host could not save and check in would go up as its last
-  // saved file: the check-in stops with no reply.
+  // saved file: the check-in stops, nothing sent (the host told why).
   // When the caller ran it already, the story is saved and given up: a
   // second run would only repeat the host's work on other layouts.
-  if (withFile && !M().fStoryHandedToHost && HandleInCopyCheckIn(0) < 0) return PMString();
+  if (withFile && !M().fStoryHandedToHost && HandleInCopyCheckIn(0) < 0)
+    return QZServerReply::Make(QZServerReply::Outcome::kNotSent, "", false);
   M().fStoryHandedToHost = 0;
   ClearRelinkChildrenFlag();
 
@@ -204,9 +204,9 @@ PMString CQZJobTO::UnifiedCheckin(const PMString& transitionID, int16 notify, co
   AddNoteField(note, *utils, fields);
   if (withFile && !localPath.IsEmpty()) AddFileFields(*this, localPath, *utils, fields, files);
   fields["filterLinks"] = "false";
-  const PMString reply(QZUploadReply::Answer(
-      facade->MultipartReply(utils->GetBaseURL(), kUnifiedCheckinPath, std::move(fields), files, this), GetJobID()));
-  if (!files.empty()) CJobFileManager::RecordUploadedCopy(*this, localPath, reply);
+  QZServerReply reply =
+      facade->MultipartReply(utils->GetBaseURL(), kUnifiedCheckinPath, std::move(fields), files, this);
+  if (!files.empty() && reply.Done()) CJobFileManager::RecordUploadedCopy(*this, localPath, PMString(reply.text));
   return reply;
 }
 
@@ -224,10 +224,18 @@ PMString CQZJobTO::DoCheckInValue(QZJobCheckInState state) const {
 }
 
 PMString CQZJobTO::SaveJobDetails(const PMString& transitionID, int16 notify, const PMString& note,
-                                  const PMString& filePath, QZJobCheckInState state, int32 /*panelID*/) {
+                                  const PMString& filePath, QZJobCheckInState state, int32 panelID) {
+  const PMString reply(QZUploadReply::Answer(
+      SaveJobDetailsReply(transitionID, notify, note, filePath, state, panelID), GetJobID()));
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+  return reply;
+}
+
+QZServerReply CQZJobTO::SaveJobDetailsReply(const PMString& transitionID, int16 notify, const PMString& note,
+                                            const PMString& filePath, QZJobCheckInState state, int32 /*panelID*/) {
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!utils || !facade) return PMString();
+  if (!utils || !facade) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, "", false);
   utils->Log("INFO", typeid(*this).name(), "SaveJobDetails", PMString());
 
   Fields fields = DetailFields(*this, transitionID, notify, *utils);
@@ -237,10 +245,8 @@ PMString CQZJobTO::SaveJobDetails(const PMString& transitionID, int16 notify, co
   fields["revisionCreatorVersion"] = U8(utils->GetAppVersionString());
   if (!filePath.IsEmpty()) AddFileFields(*this, filePath, *utils, fields, files);
   fields["filterLinks"] = "false";
-  const PMString reply(QZUploadReply::Answer(
-      facade->MultipartReply(utils->GetBaseURL(), kUnifiedSavePath, std::move(fields), files, this), GetJobID()));
-  if (!files.empty()) CJobFileManager::RecordUploadedCopy(*this, filePath, reply);
-  utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+  QZServerReply reply = facade->MultipartReply(utils->GetBaseURL(), kUnifiedSavePath, std::move(fields), files, this);
+  if (!files.empty() && reply.Done()) CJobFileManager::RecordUploadedCopy(*this, filePath, PMString(reply.text));
   return reply;
 }
 

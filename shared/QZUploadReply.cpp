@@ -18,10 +18,14 @@ bool IsFileRefusal(const std::string& reply) {
 }
 
 std::string Answer(QZServerReply reply, const PMString& jobID) {
-  std::string text = std::move(reply).Answer();
-  if (!IsFileRefusal(text)) return text;
-  if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->HandleFileUploadFailure(PMString(text), jobID);
-  return std::string();
+  if (TellFileRefusal(reply, jobID)) return std::string();
+  return std::move(reply).Answer();
+}
+
+bool TellFileRefusal(const QZServerReply& reply, const PMString& jobID) {
+  if (!reply.Refused() || reply.thrown || !IsFileRefusal(reply.text)) return false;
+  if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->HandleFileUploadFailure(PMString(reply.text), jobID);
+  return true;
 }
 
 }  // namespace QZUploadReply

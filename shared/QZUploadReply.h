@@ -24,4 +24,9 @@ bool IsFileRefusal(const std::string& reply);
 // there is nothing to learn.
 std::string Answer(QZServerReply reply, const PMString& jobID);
 
+// For a caller of the typed upload: when `reply` is the server's refusal of
+// the file of the job `jobID`, tells the person of it, once, and answers
+// true (the caller tells nothing more of it).
+bool TellFileRefusal(const QZServerReply& reply, const PMString& jobID);
+
 }  // namespace QZUploadReply

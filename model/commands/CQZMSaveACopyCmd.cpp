@@ -68,11 +68,6 @@ QuzaraException WithTheCopyKept(const CQZJobTO& job, PMString reason, const PMSt
   return QuzaraException(utils.GetErrorResponse(told, code).GetUTF8String(), facts);
 }
 
-// The server's refusal as its reply gave it.
-QuzaraException WithTheCopyKept(const CQZJobTO& job, const PMString& reply, const PMString& kept, IQZUtils& utils) {
-  return WithTheCopyKept(job, CQZMXmlUtils::GetMessage(reply), reply, CQZMXmlUtils::GetErrorCode(reply), kept, utils);
-}
-
 // A failure, with the code and words it carries.
 QuzaraException WithTheCopyKept(const CQZJobTO& job, const std::exception& failure, const PMString& kept,
                                 IQZUtils& utils) {
@@ -150,15 +145,17 @@ class CQZMSaveACopyCmd : public Command {
     const auto kept = [&] { return CopyKept(job, copyPath, model); };
     try {
       const qzjobs::RevisionUpload upload = model.UploadRevision(
-          job, copyPath, [&] { return job.SetSimpleRevisionForJob(copyPath, utils.GetQuzaraPanelID(), kFalse); });
+          job, copyPath, [&] { return job.SetSimpleRevisionReply(copyPath, utils.GetQuzaraPanelID(), kFalse); });
       if (upload.Stored() || upload.NotKnown()) {
         // Told already, or nothing to tell.
-      } else if (upload.reply.IsEmpty()) {
+      } else if (!upload.NotMade() && upload.reply.IsEmpty()) {
         // The transport refused the file and said so: what became of the
         // copy is all that is left to say.
         utils.ShowBackgroundMessage(kept(), PMString(), kQZUIMessageDialogRsrcID);
       } else {
-        utils.HandleException(WithTheCopyKept(job, upload.reply, kept(), utils));
+        // The server's refusal, or a file it does not hold: in the words
+        // of the road of the writes.
+        utils.HandleException(WithTheCopyKept(job, upload.words, upload.reply, upload.code, kept(), utils));
       }
     } catch (const std::exception& e) {
       utils.HandleException(WithTheCopyKept(job, e, kept(), utils));

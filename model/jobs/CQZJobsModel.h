@@ -308,7 +308,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   K2Vector<CQZJobTO> GetJobsToCheckIn(const K2Vector<PMString>&, int16) override;
   PMString GetFileToCheckIn(const CQZJobTO&) override;
   qzjobs::RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path,
-                                        const std::function<PMString()>& send) override;
+                                        const std::function<QZServerReply()>& send) override;
   void CheckInForeground(K2Vector<PMString>&, int32) override;
   void AddToArticleCheckInData(const PMString&) override;
   // 0 is the refusal: a check-in that never ran must not read as one that went on.

@@ -88,7 +88,7 @@ void CQZJobsModel::SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, 
       if (version.Stored())
         utils->Broadcast(kModelsOnly, qzjobs::VersionedJobs(version));
       else if (!version.NotKnown())
-        qzjobs::ReportRefusedVersion(ClassName(), "SaveVersion", version.reply, false);
+        qzjobs::ReportRefusedVersion(ClassName(), "SaveVersion", version, false);
       utils->RemoveFromCheckinProcess(jobID);
     }
     return;
@@ -157,15 +157,16 @@ void CQZJobsModel::SetRevision(const CQZJobTO& given) {
 }
 
 qzjobs::RevisionUpload CQZJobsModel::UploadRevision(const CQZJobTO& sent, const PMString& path,
-                                                    const std::function<PMString()>& send) {
+                                                    const std::function<QZServerReply()>& send) {
   return qzjobs::UploadRevision(sent, path, send);
 }
 
 qzjobs::RevisionUpload CQZJobsModel::UploadWorkingFile(CQZJobTO& job) {
   const qzjobs::RevisionUpload upload =
-      qzjobs::UploadRevision(job, job.GetLocalFile(), [&] { return job.SetRevisionForJob(); });
-  // The previews go with a file the server was seen to hold as with one
-  // whose reply said so (the request's own road sent those).
-  if (upload.ReadBack()) job.UploadPreviews();
+      qzjobs::UploadRevision(job, job.GetLocalFile(), [&] { return job.SetRevisionReply(); });
+  // The previews go with a file the server holds, whether its reply said so
+  // or it was seen there.
+  if (upload.Stored()) job.UploadPreviews();
+  if (upload.NotMade()) qzjobs::TellNotMade(job, upload);
   return upload;
 }

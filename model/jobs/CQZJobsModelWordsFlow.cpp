@@ -10,6 +10,9 @@
 #include "IQZMScriptFacade.h"
 #include "QZMID.h"
 #include "QZServices.h"
+#include "QZWriteLooks.h"
+#include "QZWriteRoad.h"
+#include "QZWrites.h"
 
 namespace {
 
@@ -33,8 +36,6 @@ bool16 EveryWordsFlowJob(const K2Vector<PMString>& jobIDs, const UIDRef& layout,
   }
   return kTrue;
 }
-
-bool Succeeded(const PMString& reply) { return CQZMXmlUtils::IsSuccess(reply) ? true : false; }
 
 }  // namespace
 
@@ -126,11 +127,18 @@ bool CQZJobsModel::CommitWordsFlowRevision(const PMString& jobID) {
   bool committed = upload.Stored();
   if (committed && job->CanCheckIn())
     committed = qzjobs::SaveVersion(qzjobs::UploadedJob(*job, upload), job->GetLocalFile(),
-                                    [&] { return job->SaveRevision(); })
+                                    [&] { return job->SaveRevisionReply(); })
                     .Stored();
   if (lockedHere) {
     if (committed) {
-      committed = Succeeded(job->CheckIn());
+      // On the road of the writes: a lost reply is settled by who holds the
+      // job on the server now.
+      const QZWriteRoad::Outcome checkIn = QZWriteRoad::Take(
+          QZWrites::Write::kCheckIn, [&] { return job->CheckInReply(); },
+          qzjobs::LookAtJobs(K2Vector<PMString>{jobID},
+                             [](const CQZJobTO& held) { return !held.IsJobCheckedOutBycurrentUser(); }));
+      committed = checkIn.Made();
+      if (!committed) ModelLogError(ClassName(), "CommitWordsFlowRevision", checkIn.words);
     } else if (!job->UnLock()) {
       ModelLogError(ClassName(), "CommitWordsFlowRevision", PMString("The check-out could not be undone: ") + jobID);
     }

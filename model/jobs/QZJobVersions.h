@@ -26,9 +26,11 @@ RevisionUpload SaveJobVersion(CQZJobTO& job, int32 panelID);
 // The saved jobs a version's outcome names: the one read back, or its reply's.
 K2Vector<CQZJobTO> VersionedJobs(const RevisionUpload& version);
 
-// A refused save to the user: the server's message (untranslated) under the
-// warning title, at once or later from the command queue; a reply without a
-// message shows nothing. The reply is logged either way.
-void ReportRefusedVersion(const PMString& className, const char* method, const PMString& reply, bool background);
+// A version not saved, to the user: the words its step was told in (the
+// server's own for a refusal, the road's for a step not made) under the
+// warning title, at once or later from the command queue. One not known,
+// or a file refused, was told already. The reply is logged either way.
+void ReportRefusedVersion(const PMString& className, const char* method, const RevisionUpload& version,
+                          bool background);
 
 }  // namespace qzjobs

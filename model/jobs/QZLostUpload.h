@@ -1,21 +1,24 @@
 #pragma once
-// What an upload of a job's file as its new revision did when its reply was
-// lost (the exchange failed, or the reply was cut short or not the
-// server's). The job is read back: the server still at the revision it had
-// did not take the file; one revision on, with the file's size and date, it
-// holds the upload, and a working copy's revision record says so from now
-// on, or the next check-in of the copy would be refused as older than the
-// server's, and the next open would fetch the server's file over its edits.
+// An upload of a job's file as its new revision (or the version made of it)
+// on the one road of the writes (QZWriteRoad): sent once, judged by the
+// transport, and, when its reply was lost, settled by reading the job back.
+// The server still at the revision it had did not take the file; one
+// revision on, with the file's size and date, it holds the upload, and a
+// working copy's revision record says so from now on, or the next check-in
+// of the copy would be refused as older than the server's, and the next
+// open would fetch the server's file over its edits.
 // It lies in the jobs area, which reads jobs and keeps their revision
 // records: the processes above it call it straight, the commands through the
 // jobs model (IQZJobsModel::UploadRevision), so that each settles a lost
-// reply by this one road. The transport below only reports what the
-// exchange did.
+// reply by this one road. The transport below only judges the exchange.
 #include <functional>
 
 #include "CQZJobTO.h"
 #include "PMString.h"
 #include "QZRevisionUpload.h"
+#include "QZServerReply.h"
+#include "QZWriteRoad.h"
+#include "QZWrites.h"
 
 namespace qzjobs {
 
@@ -24,49 +27,53 @@ namespace qzjobs {
 // says nothing of what the server did.
 bool IsServerRefusal(const PMString& reply);
 
+// A reply the transport took (done) that says no success, judged again:
+// the server's refusal in JSON with its words is refused; anything else
+// (empty, cut short and passed on as whole) is not known, with words that
+// say it could not be read. Any other reply is left as it is.
+void JudgeTakenReply(QZServerReply& reply);
+
 // The job as the server holds it now; false when it could not be read.
 bool ReadBackJob(const PMString& jobID, CQZJobTO& job);
 
-// Tells the person at once, on its own, the text of `key` and the line that
-// names the job: what is not known yet is no failure to be summed up with
-// others.
-void ReportNotKnownYet(const PMString& line, const char* key);
+// Tells the person at once, on its own, `words` (a write's outcome as the
+// road told it) and the line that names the job: what is not known yet is
+// no failure to be summed up with others.
+void TellOnItsOwn(const PMString& words, const PMString& line);
 
-enum class LostUpload {
-  kNotStored,
-  kStored,
-  // Neither: the job could not be read back, or what the server holds is not
-  // told to be the file. The record is left as it was, and the person has
-  // been told that the outcome is not known, why, and what to do.
-  kUnknown,
-};
-// `sent` is the job as it was before the upload, `path` the file sent,
-// `reason` why the exchange failed ("" when not known), for the person. With
-// kStored, `now` (when given) is the job as the server holds it since.
-LostUpload SettleLostUpload(const CQZJobTO& sent, const PMString& path, const PMString& reason,
-                            CQZJobTO* now = nullptr);
+// The look of the road for an upload of `path` as the next revision of
+// `sent` (the job as it was before): the server still at that revision did
+// not take it; one revision on with the file's size and date, it did (and
+// `now` holds the job read back); anything else cannot be told. A run out
+// of time still looks once, on time of its own.
+QZWriteRoad::Look LookForUpload(const CQZJobTO& sent, const PMString& path, CQZJobTO& now);
 
 // One upload of the file at `path` as the job's next revision, `send` its
-// request (answering the reply, throwing when the exchange failed), with a
-// lost reply settled as above. The server's own refusal and an empty reply
-// (a file the transport refused, told already) come back as they are. A
-// failed exchange the server did not take is thrown again as it came, so
-// that the caller tells it as before; so is one known never to have reached
-// the server (QZNotSentException), without reading the job back.
-RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const std::function<PMString()>& send);
+// typed request, on the road as `write` (kSetRevision, or kUnifiedSave for a
+// save that sends the file). The server's refusal of the file (5013) is
+// told to the person here, once, and comes back refused with an empty
+// reply; a fate not known is told here, in the road's words with the job.
+// Anything not made (nothing reached the server, or the job read back
+// without the file) comes back with the road's words for its caller to tell
+// (TellNotMade).
+RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const std::function<QZServerReply()>& send,
+                              QZWrites::Write write = QZWrites::Write::kSetRevision);
+
+// Tells the words of an upload not made or refused, with the job's name;
+// nothing for one stored, not known (told already) or refused and told.
+void TellNotMade(const CQZJobTO& job, const RevisionUpload& upload);
 
 // The job as a stored upload left it on the server: the one read back, or
 // the first record of its reply (`sent` when the reply holds none).
 CQZJobTO UploadedJob(const CQZJobTO& sent, const RevisionUpload& upload);
 
 // The version the server makes of the file an upload left it (`send`, the
-// version request, answering its reply): the file once more as the next
-// revision. A lost reply is settled as an upload's, against `uploaded`
-// (UploadedJob of that upload): the server one revision on from it, with
-// the copy at `path`, made the version, and the copy is recorded as it; or
-// the next check-in of the copy, edited on, would be refused as older than
-// the server's. A fate not known is told as the version's, not the file's:
-// the file was up already; the version may not have been saved.
-RevisionUpload SaveVersion(const CQZJobTO& uploaded, const PMString& path, const std::function<PMString()>& send);
+// version request): the file once more as the next revision. A lost reply
+// is settled as an upload's, against `uploaded` (UploadedJob of that
+// upload): the server one revision on from it, with the copy at `path`,
+// made the version, and the copy is recorded as it; or the next check-in of
+// the copy, edited on, would be refused as older than the server's. A fate
+// not known is told in the version's words: the file was up already.
+RevisionUpload SaveVersion(const CQZJobTO& uploaded, const PMString& path, const std::function<QZServerReply()>& send);
 
 }  // namespace qzjobs

@@ -26,6 +26,14 @@ bool16 HandleFileUploadFailure(const PMString& reply, const PMString& jobID) {
   if (utils->GetServerErrorCode(IID_IQZSERVERERRORRESPONSEDATA) != kFileRefusedErrorCode) return kFalse;
   PMString message("0x1a4f00kQZMFileUploadFailedMsgKey", PMString::kTranslateDuringCall);
   message = utils->ReplaceFirst(message, "%jobname%", utils->GetJobName(jobID));
+  // The server's own reason goes with the job it refused the file of: the
+  // person hears both in one message.
+  PMString reason = CQZMXmlUtils::GetMessage(reply);
+  if (!reason.IsEmpty()) {
+    reason.SetTranslatable(kFalse);
+    qzmessage::AppendParagraph(message, reason);
+    message.SetTranslatable(kFalse);
+  }
   utils->ShowBackgroundMessage(message, PMString(), kBackgroundMessageDialog);
   gRefusalToldFor = jobID;
   return kTrue;

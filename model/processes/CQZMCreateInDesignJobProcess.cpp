@@ -1,7 +1,8 @@
 #include "QZServices.h"
 #include "CQZMCreateInDesignJobProcess.h"
 #include "QZUploadFailures.h"
-#include "QuzaraException.h"
+#include "QZCheckInOutcome.h"
+#include "QZWrites.h"
 
 #include "CQZLinkTO.h"
 #include "CQZMXmlUtils.h"
@@ -73,20 +74,12 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
   ModelLogInfo(ClassName(), "UploadInDesignJob", PMString());
   job.SetPreviewTransferData();
   // A lost reply is read back: a layout the server holds is finished as if
-  // its reply had come. The server's refusal of the layout comes back told
-  // to nobody (thrown at an error status) and is told once, with the job
-  // and the reason: the job exists, so no dialog comes back to make it
-  // again. A failure on the way goes on to be handled as it came.
+  // its reply had come. The server's refusal of the layout is told once,
+  // with the job and the reason: the job exists, so no dialog comes back to
+  // make it again.
   const PMString path = job.GetLocalFile();
-  qzjobs::RevisionUpload upload;
-  try {
-    upload = qzjobs::UploadRevision(
-        job, path, [&] { return PMString(job.SetSimpleRevisionReply(path, -1, 0).Answer()); });
-  } catch (const QuzaraException& failure) {
-    if (!failure.ServerRefused()) throw;
-    ReportFileRefused(job, PMString::Verbatim(failure.what()));
-    return kFalse;
-  }
+  const qzjobs::RevisionUpload upload =
+      qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionReply(path, -1, 0); });
   PMString reply = upload.reply;
   YieldToEventLoop(100);
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
@@ -95,10 +88,17 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
     ModelLogError(ClassName(), "UploadInDesignJob", PMString(" - strResponse : ") + reply);
     // Not known whether it went: the person has been told so already.
     if (upload.NotKnown()) return kFalse;
+    if (upload.NotMade()) {
+      qzjobs::TellNotMade(job, upload);
+      return kFalse;
+    }
+    // The server's refusal of the file itself was told by the job's name,
+    // with its reason, as it came back.
+    if (upload.outcome == qzjobs::RevisionUpload::Outcome::kRefused && reply.IsEmpty()) return kFalse;
     if (reply.IsEmpty())
       QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
     else
-      ReportFileRefused(job, reply);
+      ReportFileRefused(job, upload.words);
     return kFalse;
   }
   // The page previews the layout's preparation made are the process's
@@ -125,11 +125,22 @@ void CQZMCreateInDesignJobProcess::FinishInDesignJob(CQZJobTO& job) {
     // check-in would be refused as older than the server's. Its reply was
     // read there and is not read again.
     const PMString path = job.GetLocalFile();
-    const qzjobs::RevisionUpload version = qzjobs::SaveVersion(job, path, [&] { return job.SaveRevision(); });
+    const qzjobs::RevisionUpload version = qzjobs::SaveVersion(job, path, [&] { return job.SaveRevisionReply(); });
     if (qzjobs::JobOfUpload(ClassName(), "FinishInDesignJob", version, replied)) job = replied;
+    qzjobs::TellNotMade(job, version);
     return;
   }
-  if (qzjobs::JobOfReply(ClassName(), "FinishInDesignJob", job.CheckIn(), replied)) job = replied;
+  // On the road of the writes: a lost reply is read back; one not known
+  // has been told so already, one not made is told in the road's words.
+  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  const qzcheckin::Outcome checkIn = qzcheckin::CheckIn(model.get(), job.GetJobID(), QZWrites::Write::kCheckIn,
+                                                        [&] { return job.CheckInReply(); });
+  if (checkIn.checkedIn && !checkIn.jobs.empty()) {
+    job = checkIn.jobs[0];
+  } else if (!checkIn.checkedIn && !checkIn.unknown) {
+    ModelLogError(ClassName(), "FinishInDesignJob", PMString("Not checked in: ") + checkIn.reason);
+    qzjobs::TellOnItsOwn(checkIn.reason, job.GetJobName().IsEmpty() ? job.GetJobID() : job.GetJobName());
+  }
 }
 
 void CQZMCreateInDesignJobProcess::CheckOutJobsToOpen(const CQZJobTO& layoutJob) {

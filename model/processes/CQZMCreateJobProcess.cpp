@@ -12,7 +12,9 @@
 #include "IStringData.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZCheckInOutcome.h"
 #include "QZLostUpload.h"
+#include "QZWrites.h"
 #include "QZJobCreation.h"
 #include "QZMID.h"
 #include "QZMLinkCommandIDs.h"
@@ -60,7 +62,7 @@ void CQZMCreateJobProcess::ProcessJob() {
     // A version whose reply was lost is read back, as the upload's was; its
     // reply was read there, with the job's notes, and is not read again.
     const qzjobs::RevisionUpload version =
-        qzjobs::SaveVersion(job, fJobData.GetWorkFile(), [&] { return job.SaveRevision(); });
+        qzjobs::SaveVersion(job, fJobData.GetWorkFile(), [&] { return job.SaveRevisionReply(); });
     if (!qzjobs::JobOfUpload(ClassName(), "ProcessJob", version, job, &replied)) {
       replied.clear();
       // Not known whether it was made: the person has been told so.
@@ -68,11 +70,18 @@ void CQZMCreateJobProcess::ProcessJob() {
     }
   } else if (job.IsJobCheckedOutBycurrentUser()) {
     replied.clear();
-    CQZJobTO finished;
-    if (qzjobs::JobOfReply(ClassName(), "ProcessJob", job.CheckIn(), finished, &replied))
-      job = finished;
-    else
+    // On the road of the writes: a lost reply is read back; one not known
+    // has been told so already.
+    InterfacePtr<IQZJobsModel> model(GetJobsModel());
+    const qzcheckin::Outcome checkIn = qzcheckin::CheckIn(model.get(), job.GetJobID(), QZWrites::Write::kCheckIn,
+                                                          [&] { return job.CheckInReply(); });
+    if (checkIn.checkedIn && !checkIn.jobs.empty()) {
+      job = checkIn.jobs[0];
+      replied = checkIn.jobs;
+    } else if (!checkIn.unknown) {
+      ModelLogError(ClassName(), "ProcessJob", PMString("Not checked in: ") + checkIn.reason);
       failedSteps.push_back("0x1a4f00kQZMCheckInStepKey");
+    }
   }
   RemoveTransferData(job.GetJobID());
   BroadCastCreated(replied);
@@ -128,36 +137,28 @@ int16 CQZMCreateJobProcess::SetRevision(CQZJobTO& job) {
   if (workFile.IsEmpty()) return kTrue;
   // A lost reply is read back: a file the server holds goes on to the
   // assignment and the rest, as if its reply had come. The server's refusal
-  // of the file comes back told to nobody, and is told here once, with the
-  // job it was for; so is one at an error status, thrown. A failure on the
-  // way goes on to be handled as it came (a server out of reach ends the
-  // session, a spent budget is told plainly).
-  qzjobs::RevisionUpload upload;
-  try {
-    upload = qzjobs::UploadRevision(
-        job, workFile, [&] { return PMString(job.SetSimpleRevisionReply(workFile, -1, 0).Answer()); });
-  } catch (const QuzaraException& failure) {
-    if (!failure.ServerRefused()) throw;
-    RemoveTransferData(job.GetJobID());
-    ReportFileRefused(job, PMString::Verbatim(failure.what()));
-    return kFalse;
-  }
+  // of the file is told once, with the job it was for and the reason.
+  const qzjobs::RevisionUpload upload =
+      qzjobs::UploadRevision(job, workFile, [&] { return job.SetSimpleRevisionReply(workFile, -1, 0); });
   if (qzjobs::JobOfUpload(ClassName(), "SetRevision", upload, job)) return kTrue;
   // Not known whether it went: the person has been told so already, the job
-  // named with what cut the exchange off.
-  if (!upload.NotKnown()) ReportFileRefused(job, upload.reply);
+  // named with what cut the exchange off. So was the server's refusal of the
+  // file itself, by the job's name with its reason.
+  const bool toldAlready =
+      upload.NotKnown() || (upload.outcome == qzjobs::RevisionUpload::Outcome::kRefused && upload.reply.IsEmpty());
+  if (!toldAlready) ReportFileRefused(job, upload.words);
   RemoveTransferData(job.GetJobID());
   return kFalse;
 }
 
-void CQZMCreateJobProcess::ReportFileRefused(const CQZJobTO& job, const PMString& reply) {
+void CQZMCreateJobProcess::ReportFileRefused(const CQZJobTO& job, const PMString& words) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
   // The job exists: no dialog comes back to make it again. The person hears
   // which job it is and why its file is not there, in one message.
   PMString message =
       utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMCreateJobFileRefusedMsgKey"), "%jobname%", job.GetJobName());
-  PMString reason = reply.IsEmpty() ? PMString() : utils->GetErrorMessage(reply);
+  PMString reason = words;
   if (reason.IsEmpty()) reason = HostStrings::Translate("0x1a4f00kQZMCreateJobFileRefusedNoReasonKey");
   reason.SetTranslatable(kFalse);
   qzmessage::AppendParagraph(message, reason);

@@ -17,7 +17,10 @@
 #include "QZLabelKeys.h"
 #include "QZMProcessIDs.h"
 #include "QZServices.h"
+#include "QZCheckInOutcome.h"
+#include "QZLostUpload.h"
 #include "QZUIDialogRsrcIDs.h"
+#include "QZWrites.h"
 
 namespace {
 
@@ -106,13 +109,13 @@ bool CQZMExportJobToICMLProcess::ProcessJob() {
   }
   fJob.SetTrueFileName(IDFile(icmlPath).GetFileName());
 
-  const PMString reply = UploadStory(icmlPath, checkedOutHere);
-  if (reply.IsEmpty()) return false;
+  K2Vector<CQZJobTO> stored;
+  if (!UploadStory(icmlPath, checkedOutHere, stored)) return false;
   // The server holds the story now: the check-out made for it is spent.
   scope.Done();
 
   K2Vector<CQZJobTO> jobs;
-  utils->AddJobs(jobs, utils->GetJobTOArray(reply));
+  utils->AddJobs(jobs, stored);
   utils->ListJobs();
   utils->Broadcast(kQZMExportedToICMLMsg, jobs);
   RelinkPlacedItem(icmlPath, linkToID);
@@ -124,19 +127,30 @@ bool CQZMExportJobToICMLProcess::ProcessJob() {
   return true;
 }
 
-PMString CQZMExportJobToICMLProcess::UploadStory(const PMString& icmlPath, bool checkedOutHere) {
-  const PMString revision = fJob.SetSimpleRevisionForJob(icmlPath, GetPanelID(), kFalse);
-  if (!CQZMXmlUtils::IsSuccess(revision)) {
-    ReportFailure(revision, "The story was not stored as the job's revision: ");
-    return PMString();
+bool CQZMExportJobToICMLProcess::UploadStory(const PMString& icmlPath, bool checkedOutHere,
+                                             K2Vector<CQZJobTO>& stored) {
+  // Both on the road of the writes: a lost reply is read back, and what
+  // was not made is told in the road's words (one not known, told already).
+  const qzjobs::RevisionUpload upload = qzjobs::UploadRevision(
+      fJob, icmlPath, [&] { return fJob.SetSimpleRevisionReply(icmlPath, GetPanelID(), kFalse); });
+  if (!upload.Stored()) {
+    if (!upload.NotKnown()) ReportNotMade(upload.words, "The story was not stored as the job's revision: ");
+    return false;
   }
-  if (!checkedOutHere) return revision;
-  const PMString checkIn = fJob.CheckIn();
-  if (!CQZMXmlUtils::IsSuccess(checkIn)) {
-    ReportFailure(checkIn, "The job was not checked in after the export: ");
-    return PMString();
+  if (!checkedOutHere) {
+    stored.push_back(qzjobs::UploadedJob(fJob, upload));
+    return true;
   }
-  return checkIn;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZJobsModel> model(utils ? utils->GetJobsModel(GetPanelID()) : nullptr);
+  const qzcheckin::Outcome checkIn = qzcheckin::CheckIn(model.get(), fJob.GetJobID(), QZWrites::Write::kCheckIn,
+                                                        [&] { return fJob.CheckInReply(); });
+  if (!checkIn.checkedIn) {
+    if (!checkIn.unknown) ReportNotMade(checkIn.reason, "The job was not checked in after the export: ");
+    return false;
+  }
+  stored = checkIn.jobs;
+  return true;
 }
 
 void CQZMExportJobToICMLProcess::RelinkPlacedItem(const PMString& icmlPath, const PMString& linkToID) {
@@ -154,6 +168,22 @@ void CQZMExportJobToICMLProcess::RelinkPlacedItem(const PMString& icmlPath, cons
   const UIDRef relinked = documentUtils->GetLinkFromItemRef(fItem);
   const PMString fileID = utils->GetFileID(documentUtils->GetItemJobID(front), linkToID);
   documentUtils->AddScriptTagsForLink(fJob.GetJobID(), linkToID, relinked, fJob.HasAssets() ? kFalse : kTrue, fileID);
+}
+
+void CQZMExportJobToICMLProcess::ReportNotMade(const PMString& words, const char* what) {
+  PMString logged(what);
+  logged.Append(fJob.GetJobName());
+  logged.Append(": ");
+  logged.Append(words);
+  ModelLogError(ClassName(), "ProcessJob", logged);
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils || words.IsEmpty()) return;
+  // The road's words, then the job they are of.
+  PMString message = words;
+  message.Append("\n\n");
+  message.Append(fJob.GetJobName());
+  message.SetTranslatable(kFalse);
+  utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kMessageDialog);
 }
 
 void CQZMExportJobToICMLProcess::ReportFailure(const PMString& reply, const char* what) {

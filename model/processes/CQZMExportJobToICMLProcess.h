@@ -28,10 +28,15 @@ class CQZMExportJobToICMLProcess : public CQZMUploadProcess {
  private:
   // The new revision (and the check-in of a job checked out for it) on the
   // server; the reply to broadcast, or empty after a refusal (reported).
-  PMString UploadStory(const PMString& icmlPath, bool checkedOutHere);
+  // The story as the job's revision and, when the export checked the job
+  // out, its check-in: true with the jobs the server holds since; false
+  // when not made (told).
+  bool UploadStory(const PMString& icmlPath, bool checkedOutHere, K2Vector<CQZJobTO>& stored);
   // Points the placed item's link at the story file and labels it again.
   void RelinkPlacedItem(const PMString& icmlPath, const PMString& linkToID);
   void ReportFailure(const PMString& reply, const char* what);
+  // A write not made, told in the road's words with the job.
+  void ReportNotMade(const PMString& words, const char* what);
 
   CQZJobTO fJob;
   UIDRef fItem;

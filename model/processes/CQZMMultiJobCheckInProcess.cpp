@@ -213,8 +213,9 @@ void CQZMMultiJobCheckInProcess::DoProcess(CQZJobTO job, K2Vector<CQZJobTO>& che
   }
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
   const CQZJobTO sent(job);
-  const qzcheckin::Outcome outcome = qzcheckin::CheckIn(
-      model.get(), sent, sent.GetLocalFile(), [&] { return job.UnifiedCheckin(PMString(), kFalse, PMString(), -1, kTrue); });
+  const qzcheckin::Outcome outcome =
+      qzcheckin::CheckIn(model.get(), sent, sent.GetLocalFile(), QZWrites::Write::kUnifiedCheckIn,
+                         [&] { return job.UnifiedCheckinReply(PMString(), kFalse, PMString(), -1, kTrue); });
   if (outcome.checkedIn) {
     if (utils) utils->AddJobs(checkedIn, outcome.jobs);
     ModelLogInfo(ClassName(), "DoProcess", PMString("Checked in JobName : ") + job.GetJobName());
@@ -274,9 +275,9 @@ qzcheckin::Outcome CQZMMultiJobCheckInProcess::CheckInIDJob(CQZJobTO job) {
   job.SetPreviewTransferData();
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
   const CQZJobTO sent(job);
-  const qzcheckin::Outcome outcome = qzcheckin::CheckIn(model.get(), sent, sent.GetLocalFile(), [&] {
-    return job.UnifiedCheckin(PMString(), kFalse, PMString(), GetPanelID(), kTrue);
-  });
+  const qzcheckin::Outcome outcome =
+      qzcheckin::CheckIn(model.get(), sent, sent.GetLocalFile(), QZWrites::Write::kUnifiedCheckIn,
+                         [&] { return job.UnifiedCheckinReply(PMString(), kFalse, PMString(), GetPanelID(), kTrue); });
   if (outcome.checkedIn) job.UploadPreviews();
   YieldToEventLoop(100);
   return outcome;

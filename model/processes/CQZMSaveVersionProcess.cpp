@@ -52,14 +52,14 @@ void CQZMSaveVersionProcess::DoProcess(CQZJobTO job) {
     utils->UpdateDeletedLinksJobs(CQZJobTO(job), model.get());
     utils->HandleUndoRedo();
   } else if (!version.NotKnown()) {
-    ShowWarning(version.reply);
+    ShowWarning(version);
   }
   ReleaseCheckInJob(jobID);
 }
 
-void CQZMSaveVersionProcess::ShowWarning(const PMString& reply) {
+void CQZMSaveVersionProcess::ShowWarning(const qzjobs::RevisionUpload& version) {
   ModelLogInfo(ClassName(), "ShowWarning", PMString());
-  qzjobs::ReportRefusedVersion(ClassName(), "ShowWarning", reply, true);
+  qzjobs::ReportRefusedVersion(ClassName(), "ShowWarning", version, true);
 }
 
 namespace {

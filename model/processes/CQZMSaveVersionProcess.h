@@ -20,7 +20,7 @@ class CQZMSaveVersionProcess : public CQZMUploadProcess {
   void DoProcess(CQZJobTO job);
   // The server's message of a refused save, shown later from the command
   // queue; nothing for a success or a refusal without a message.
-  void ShowWarning(const PMString& reply);
+  void ShowWarning(const qzjobs::RevisionUpload& version);
 
  private:
   K2Vector<CQZJobTO> fJobs;

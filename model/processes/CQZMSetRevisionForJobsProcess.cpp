@@ -98,18 +98,11 @@ void CQZMSetRevisionForJobsProcess::DoProcess(CQZJobTO job, PMString file) {
   const PMString jobID = job.GetJobID();
   utils->AddJobToCheckinProcess(jobID);
   job.SetPreviewTransferData();
-  qzjobs::RevisionUpload upload;
-  try {
-    upload = qzjobs::UploadRevision(job, file, [&] { return job.SetSimpleRevisionForJob(file, GetPanelID(), clearLinks); });
-  } catch (const std::exception& e) {
-    // A request that failed outright must not leave the job marked as being
-    // checked in (its document could not be closed again), nor end the
-    // caller's work: the user is told, and the next job goes on.
-    ModelLogError(ClassName(), "DoProcess", PMString(" - exception : ") + PMString(e.what()));
-    utils->RemoveFromCheckinProcess(jobID);
-    utils->HandleException(e);
-    return;
-  }
+  // A request that failed outright must not leave the job marked as being
+  // checked in (its document could not be closed again), nor end the
+  // caller's work: the user is told, and the next job goes on.
+  const qzjobs::RevisionUpload upload =
+      qzjobs::UploadRevision(job, file, [&] { return job.SetSimpleRevisionReply(file, GetPanelID(), clearLinks); });
   const PMString& reply = upload.reply;
   if (upload.Stored()) {
     job.UploadPreviews();
@@ -121,9 +114,9 @@ void CQZMSetRevisionForJobsProcess::DoProcess(CQZJobTO job, PMString file) {
       BroadCastJobsWithMessage(replied, fReload ? kQZMJobsReloadedMsg : kQZMJobUpdatedMsg);
   } else if (!upload.NotKnown()) {
     ModelLogError(ClassName(), "DoProcess", PMString(" - strResponse : ") + reply);
-    const PMString message = CQZMXmlUtils::GetMessage(reply);
-    if (!message.IsEmpty())
-      utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kCQZMSetRevisionForJobsProcessMessageDialogID);
+    // The server's refusal or a file not taken, in the road's words with the
+    // job's name (a file refused is told by the job's name already).
+    qzjobs::TellNotMade(job, upload);
   }
   utils->RemoveFromCheckinProcess(jobID);
 }
@@ -134,18 +127,13 @@ void CQZMSetRevisionForJobsProcess::ProcessSaveVersion(const CQZJobTO& job, cons
   InterfacePtr<IQZJobsModel> workspaceModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   InterfacePtr<IQZUtils> utils(Utils());
   if (!workspaceModel || !utils) return;
-  qzjobs::RevisionUpload version;
-  try {
-    version = qzjobs::SaveVersion(uploaded, file, [&] { return CQZJobTO(job).SaveRevision(); });
-  } catch (const std::exception& e) {
-    // As with the upload: the user is told, and the job is let go of by the
-    // caller, marked as checked in no more.
-    ModelLogError(ClassName(), "ProcessSaveVersion", PMString(" - exception : ") + PMString(e.what()));
-    utils->HandleException(e);
-    return;
-  }
+  // As with the upload: the user is told, and the job is let go of by the
+  // caller, marked as checked in no more.
+  const qzjobs::RevisionUpload version =
+      qzjobs::SaveVersion(uploaded, file, [&] { return CQZJobTO(job).SaveRevisionReply(); });
   if (!version.Stored()) {
     if (!version.NotKnown()) ModelLogError(ClassName(), "ProcessSaveVersion", PMString(" - strResponse : ") + version.reply);
+    qzjobs::TellNotMade(job, version);
     return;
   }
   utils->Broadcast(qzjobs::kQZMVersionSavedMsg, qzjobs::VersionedJobs(version));

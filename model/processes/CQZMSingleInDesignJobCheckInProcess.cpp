@@ -105,40 +105,29 @@ int16 CQZMSingleInDesignJobCheckInProcess::CheckInIDJob(CQZJobTO job, K2Vector<C
   // sends no file. Without the revision the check-in would give the job
   // back without the user's edits, so a refused upload ends here with the
   // job still held and the document open.
-  PMString reply;
-  PMString reason;
-  // Nothing of the upload reached the server: there is nothing to read back.
-  bool notSent = false;
-  try {
-    reply = job.SetSimpleRevisionForJob(job.GetJobID(), job.GetLocalFile(), -1, nullptr, kFalse);
-  } catch (const std::exception& e) {
-    notSent = dynamic_cast<const QZNotSentException*>(&e) != nullptr;
-    reason = qzcheckin::ReasonOf(PMString(e.what()));
-    if (reason.IsEmpty()) reason = PMString(e.what());
-  }
-  if (!CQZMXmlUtils::IsSuccess(reply)) {
-    ModelLogError(ClassName(), "CheckInIDJob", PMString(" - strResponse : ") + reply);
-    // A reply lost on the way may hide a revision the server stored: without
-    // reading it back, the copy's record would stay at the revision before,
-    // and the next check-in of the copy would be refused as older than the
-    // server's. The check-in itself stops here either way, the job held.
-    const bool refused = CQZMXmlUtils::IsValidXML(reply) && CQZMXmlUtils::GetErrorCode(reply) >= 1;
-    switch (refused || notSent ? qzjobs::LostUpload::kNotStored
-                               : qzjobs::SettleLostUpload(job, job.GetLocalFile(), reason)) {
-      case qzjobs::LostUpload::kUnknown:
-        // Not known: the person has been told so, and what to do.
-        return kFalse;
-      case qzjobs::LostUpload::kStored:
-        // The server holds the edits: "not checked in" with the cut
-        // connection as its reason would have the person believe them lost.
-        ReportRevisionSaved(job);
-        return kFalse;
-      case qzjobs::LostUpload::kNotStored:
-        break;
+  // A reply lost on the way may hide a revision the server stored: it is
+  // read back, or the copy's record would stay at the revision before, and
+  // the next check-in of the copy would be refused as older than the
+  // server's. The check-in itself stops here unless the reply came.
+  const PMString path = job.GetLocalFile();
+  const qzjobs::RevisionUpload upload = qzjobs::UploadRevision(
+      job, path, [&] { return job.SetSimpleRevisionReply(job.GetJobID(), path, -1, nullptr, kFalse); });
+  if (upload.outcome != qzjobs::RevisionUpload::Outcome::kStored) {
+    ModelLogError(ClassName(), "CheckInIDJob", PMString(" - strResponse : ") + upload.reply);
+    // Not known: the person has been told so, and what to do.
+    if (upload.NotKnown()) return kFalse;
+    // The server holds the edits: "not checked in" with the cut connection
+    // as its reason would have the person believe them lost.
+    if (upload.ReadBack()) {
+      ReportRevisionSaved(job);
+      return kFalse;
     }
-    ReportUnreported(job, reply, reason);
+    // The server's refusal of the file, told already by the job's name.
+    if (!upload.NotMade() && upload.reply.IsEmpty()) return kFalse;
+    ReportUnreported(job, upload.NotMade() ? PMString() : upload.reply, upload.words);
     return kFalse;
   }
+  const PMString reply = upload.reply;
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
   // The revision changed the job on the server: the check-in carries the
   // record the server answered, or it would be refused as stale.
@@ -158,8 +147,8 @@ int16 CQZMSingleInDesignJobCheckInProcess::CheckInIDJob(CQZJobTO job, K2Vector<C
     job = fresh;
   }
   job.UploadPreviews();
-  const qzcheckin::Outcome outcome =
-      qzcheckin::CheckIn(model.get(), job.GetJobID(), [&] { return CallUnifiedCheckin(job); });
+  const qzcheckin::Outcome outcome = qzcheckin::CheckIn(model.get(), job.GetJobID(), QZWrites::Write::kUnifiedCheckIn,
+                                                        [&] { return CallUnifiedCheckin(job); });
   if (outcome.checkedIn) {
     if (InterfacePtr<IQZUtils> utils = Utils()) utils->AddJobs(checkedIn, outcome.jobs);
     return kTrue;
@@ -168,7 +157,7 @@ int16 CQZMSingleInDesignJobCheckInProcess::CheckInIDJob(CQZJobTO job, K2Vector<C
   // A server out of reach is told as any other failure: by the job's name
   // with the reason, not by the transport's text alone.
   // Not known yet whether it went in: the user was told so already.
-  if (!outcome.unknown) ReportUnreported(job, outcome.reply, outcome.reason);
+  if (!outcome.unknown) ReportUnreported(job, outcome.refused ? outcome.reply : PMString(), outcome.reason);
   return kFalse;
 }
 
@@ -177,12 +166,10 @@ void CQZMSingleInDesignJobCheckInProcess::ReportUnreported(const CQZJobTO& job, 
   // The server's own refusal reopens the check-in's dialog, for the person
   // to change what it refused.
   HandleFailure(reply);
-  // Every failure is told the one way, by the job's name and why: the
-  // server's words (in XML or JSON) when it gave a reply, else the
-  // transport's.
-  const PMString why = reason.IsEmpty() ? qzcheckin::RefusalReason(reply) : reason;
+  // Every failure is told the one way, by the job's name and why, in the
+  // words of the road of the writes: the server's own for its refusal.
   K2Vector<PMString> lines;
-  lines.push_back(qzcheckin::FailureLine(job, why));
+  lines.push_back(qzcheckin::FailureLine(job, reason));
   qzcheckin::ReportFailures(lines);
 }
 
@@ -196,10 +183,10 @@ void CQZMSingleInDesignJobCheckInProcess::ReportRevisionSaved(const CQZJobTO& jo
   utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kQZUIMessageDialogRsrcID);
 }
 
-PMString CQZMSingleInDesignJobCheckInProcess::CallUnifiedCheckin(CQZJobTO job) {
+QZServerReply CQZMSingleInDesignJobCheckInProcess::CallUnifiedCheckin(CQZJobTO job) {
   ModelLogInfo(ClassName(), "CallUnifiedCheckin", PMString());
   job.SetRemarksXML(fJobData.GetRemarksXML());
-  return job.UnifiedCheckin(fJobData.GetTransitionID(), fJobData.ShouldNotifyAssignee(), fJobData.GetNote(),
+  return job.UnifiedCheckinReply(fJobData.GetTransitionID(), fJobData.ShouldNotifyAssignee(), fJobData.GetNote(),
                             fJobData.GetPanelID(), kFalse);
 }
 
@@ -213,8 +200,9 @@ void CQZMSingleInDesignJobCheckInProcess::CheckInICMLJobs(const K2Vector<CQZJobT
     if (!HoldCheckInJob(id)) continue;
     if (!Contains(checkedIn, id)) {
       CQZJobTO story(icml);
-      const qzcheckin::Outcome outcome = qzcheckin::CheckIn(
-          model.get(), id, [&] { return story.UnifiedCheckin(PMString(), kFalse, PMString(), -1, kTrue); });
+      const qzcheckin::Outcome outcome =
+          qzcheckin::CheckIn(model.get(), id, QZWrites::Write::kUnifiedCheckIn,
+                             [&] { return story.UnifiedCheckinReply(PMString(), kFalse, PMString(), -1, kTrue); });
       if (outcome.checkedIn) {
         if (utils) utils->AddJobs(checkedIn, outcome.jobs);
       } else {

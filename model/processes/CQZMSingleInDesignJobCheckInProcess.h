@@ -28,7 +28,7 @@ class CQZMSingleInDesignJobCheckInProcess : public CQZMCreateInDesignJobProcess 
   void CheckInJob();
   // True when the layout was checked in; its jobs are appended to checkedIn.
   int16 CheckInIDJob(CQZJobTO job, K2Vector<CQZJobTO>& checkedIn);
-  PMString CallUnifiedCheckin(CQZJobTO job);
+  QZServerReply CallUnifiedCheckin(CQZJobTO job);
 
  protected:
   // The user hears that the job was not checked in, and why.

@@ -59,16 +59,16 @@ void CQZMSingleJobCheckInProcess::ProcessJob() {
   SetupTransferData(entry, fJobData.GetWorkFile(), fJobData.GetCMDValueTOs());
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
   const qzcheckin::Outcome outcome =
-      qzcheckin::CheckIn(model.get(), jobs[0], fJobData.GetWorkFile(), [&] { return MakeServerCall(); });
+      qzcheckin::CheckIn(model.get(), jobs[0], fJobData.GetWorkFile(), QZWrites::Write::kUnifiedSave,
+                         [&] { return MakeServerCall(); });
   if (!outcome.checkedIn) {
     ModelLogError(ClassName(), "ProcessJob", PMString(" - strResponse : ") + outcome.reply);
     // The server's own refusal reopens the check-in's dialog; the person
     // reads why under the job's name, as every other failure is told.
-    HandleFailure(outcome.reply);
+    HandleFailure(outcome.refused ? outcome.reply : PMString());
     if (!outcome.unknown) {
-      const PMString why = outcome.reason.IsEmpty() ? qzcheckin::RefusalReason(outcome.reply) : outcome.reason;
       K2Vector<PMString> lines;
-      lines.push_back(qzcheckin::FailureLine(jobs[0], why));
+      lines.push_back(qzcheckin::FailureLine(jobs[0], outcome.reason));
       qzcheckin::ReportFailures(lines);
     }
     return;
@@ -79,12 +79,12 @@ void CQZMSingleJobCheckInProcess::ProcessJob() {
   BroadCastJobs(outcome.jobs);
 }
 
-PMString CQZMSingleJobCheckInProcess::MakeServerCall() {
+QZServerReply CQZMSingleJobCheckInProcess::MakeServerCall() {
   ModelLogInfo(ClassName(), "MakeServerCall", PMString());
   const K2Vector<CQZJobTO> jobs = fJobData.GetJobTOs();
-  if (jobs.empty()) return PMString();
+  if (jobs.empty()) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, "", false);
   CQZJobTO job(jobs[0]);
-  return job.SaveJobDetails(fJobData.GetTransitionID(), fJobData.ShouldNotifyAssignee(), fJobData.GetNote(),
+  return job.SaveJobDetailsReply(fJobData.GetTransitionID(), fJobData.ShouldNotifyAssignee(), fJobData.GetNote(),
                             fJobData.GetWorkFile(), CQZJobTO::kQZJobCheckIn, fJobData.GetPanelID());
 }
 

@@ -22,7 +22,7 @@ class CQZMSingleJobCheckInProcess : public CQZMCreateJobProcess {
   void HandleFailure(const PMString& reply) override;
   // The check-in's request, in place of the creation its base sends.
   using CQZMCreateJobProcess::MakeServerCall;
-  PMString MakeServerCall();
+  QZServerReply MakeServerCall();
   void ProcessJob() override;
 
   void CheckInJob();

@@ -144,8 +144,10 @@ qzjobs::RevisionUpload CQZMUpdateJobProcess::UploadingWorkingFile(CQZJobTO job, 
     YieldToEventLoop(100);
   }
   const qzjobs::RevisionUpload upload = qzjobs::UploadRevision(
-      job, file, [&] { return job.SetSimpleRevisionForJob(file, GetPanelID(), kFalse); });
-  if (upload.reply.IsEmpty() && !upload.Stored() && !upload.NotKnown())
+      job, file, [&] { return job.SetSimpleRevisionReply(file, GetPanelID(), kFalse); });
+  if (upload.NotMade())
+    qzjobs::TellNotMade(job, upload);
+  else if (upload.reply.IsEmpty() && upload.outcome == qzjobs::RevisionUpload::Outcome::kRefused)
     QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
   return upload;
 }

@@ -1,17 +1,21 @@
 #pragma once
-// What a check-in request really did. A reply cut short, lost behind a
-// gateway or not the server's may hide a check-in the server committed; so
-// before anyone is told, the job's state is read back from the server: a job
-// the user no longer holds was checked in, a job still held was not (and
-// stays checked out); a job that cannot be read back has an outcome not
-// known yet. A clean refusal (the server's error code) needs no
-// reading back, nor does a request that never reached the server
-// (QZNotSentException): the job is as it was, and the failure says why.
+// What a check-in request really did, on the one road of the writes
+// (QZWriteRoad): sent once and judged by the transport; a reply cut short,
+// lost behind a gateway or not the server's may hide a check-in the server
+// committed, so before anyone is told, the job's state is read back from
+// the server: a job the user no longer holds was checked in, a job still
+// held was not (and stays checked out); a job that cannot be read back has
+// an outcome not known. A clean refusal (the server's own) needs no reading
+// back, nor does a request that never reached the server: the job is as it
+// was, and the road's words say why.
 #include <functional>
 
 #include "CQZJobTO.h"
 #include "K2Vector.h"
 #include "PMString.h"
+#include "QZServerReply.h"
+#include "QZWriteRoad.h"
+#include "QZWrites.h"
 
 class IQZJobsModel;
 
@@ -19,12 +23,15 @@ namespace qzcheckin {
 
 struct Outcome {
   bool checkedIn = false;
-  // The check-in request's reply ("" when the exchange failed).
+  // The server's reply as it came: its records, or its refusal.
   PMString reply;
   // The checked-in jobs: the reply's, or the record read back.
   K2Vector<CQZJobTO> jobs;
-  // Why it failed, for the user: the server's message or the transport's.
+  // Why it was not checked in, for the person, in the road's words: the
+  // server's own for a refusal; "" when checked in.
   PMString reason;
+  // The server refused in its own reply (not a page in its place).
+  bool refused = false;
   // The server is out of reach: the exchange failed and the job's state
   // could not be read back either (and `unknown` is set: it may have
   // committed), or no connection could be made for the request (not sent:
@@ -32,26 +39,25 @@ struct Outcome {
   bool unreachable = false;
   // The transport found the server out of reach (the session is over).
   bool serverGone = false;
-  // Whether the server checks the job in is not known: it did not answer in
-  // time and still held the job when last asked, or neither its reply nor
-  // the job's state read back says. The user has been told so; callers report
-  // no failure of their own for it (a list may still stop when `unreachable`).
+  // Whether the server checks the job in is not known: the person has been
+  // told so, that the edit is kept and what to do, on its own; callers
+  // report no failure of their own for it (a list may still stop when
+  // `unreachable`).
   bool unknown = false;
+  // The write as the one road told it.
+  QZWriteRoad::Outcome road;
 };
 
-// Runs `send` (one check-in request of the job `jobID`) and settles what it did.
-Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<PMString()>& send);
+// Sends `send` (one typed check-in request of the job `jobID`, on the road
+// as `write`) and settles what it did.
+Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, QZWrites::Write write,
+                const std::function<QZServerReply()>& send);
 // The same for a request that sends the job's working file at `file` with
 // it (`sent` is the job as it was before): a check-in the job read back
 // shows committed records the copy as the revision it made, as its reply
 // would have.
-Outcome CheckIn(IQZJobsModel* model, const CQZJobTO& sent, const PMString& file, const std::function<PMString()>& send);
-
-// The server's message of a reply (XML or JSON), "" when it has none.
-PMString ReasonOf(const PMString& reply);
-// Why the server refused, for the person: its message, or the text its
-// error code has when it gave none.
-PMString RefusalReason(const PMString& reply);
+Outcome CheckIn(IQZJobsModel* model, const CQZJobTO& sent, const PMString& file, QZWrites::Write write,
+                const std::function<QZServerReply()>& send);
 
 }  // namespace qzcheckin
 

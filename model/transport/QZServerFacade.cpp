@@ -414,9 +414,11 @@ QZServerReply QZServerFacade::MultipartReply(PMString server, PMString servletPa
 }
 
 QZServerReply QZServerFacade::RunUpload(MultiPartServlet& servlet, const CQZJobTO* job) {
-  // A file of the form that cannot be read sends nothing at all.
+  // A file of the form that cannot be read sends nothing at all; its cause
+  // goes as data, as every judged failure's does.
   std::string refusal = servlet.RefusalOfForm();
-  if (!refusal.empty()) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, std::move(refusal), true);
+  if (!refusal.empty())
+    return Described(QZServerReply::Make(QZServerReply::Outcome::kNotSent, std::move(refusal), true));
   servlet.Perform();
   CurlOutcome outcome;
   outcome.facts = servlet.Facts();

@@ -294,11 +294,12 @@ class IQZJobsModel : public IPMUnknown {
   // nobody; "" when there is no file to send.
   virtual PMString GetFileToCheckIn(const CQZJobTO& job) = 0;
   // One upload of the file at `path` as the job's next revision, `send` its
-  // request (answering the reply, throwing when the exchange failed), a lost
-  // reply settled by reading the job back as on every road that uploads a
-  // working file; a fate not known has been told to the person.
+  // typed request, on the road of the writes: a lost reply settled by
+  // reading the job back as on every road that uploads a working file; a
+  // fate not known has been told to the person, one not made carries the
+  // words to tell.
   virtual qzjobs::RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path,
-                                                const std::function<PMString()>& send) = 0;
+                                                const std::function<QZServerReply()>& send) = 0;
   // The list forms of the check-in hand the caller's list back holding the
   // true IDs of the jobs that go in, last job first.
   virtual void CheckInForeground(K2Vector<PMString>& jobIDs, int32 panelID) = 0;

@@ -24,9 +24,19 @@ struct RevisionUpload {
     kStoredReadBack,
     // Not known whether the server took it: the person has been told.
     kNotKnown,
+    // The server does not hold it: nothing of the upload reached it, or the
+    // reply was lost and the job read back without the file. `words` says
+    // so, for the caller to tell (nobody has been told yet).
+    kNotMade,
   };
   Outcome outcome = Outcome::kRefused;
-  PMString reply;  // the server's reply; a lost one as it came ("" when the exchange failed)
+  PMString reply;  // the server's reply; a failure's error reply as the transport judged it
+  // What the person is told of an upload not stored, in plain words: the
+  // server's own for a refusal, the road's for one not made or not known.
+  PMString words;
+  // The error code of the refusal or failure, as the transport judged it
+  // (-1 where none).
+  int32 code = -1;
   CQZJobTO job;    // with kStoredReadBack: the job as the server holds it now
   // With kStored: the reply's records, read together with its success, so
   // that a caller taking the job the upload left need not read the reply
@@ -36,6 +46,7 @@ struct RevisionUpload {
   bool Stored() const { return outcome == Outcome::kStored || outcome == Outcome::kStoredReadBack; }
   bool ReadBack() const { return outcome == Outcome::kStoredReadBack; }
   bool NotKnown() const { return outcome == Outcome::kNotKnown; }
+  bool NotMade() const { return outcome == Outcome::kNotMade; }
 };
 
 }  // namespace qzjobs

@@ -10,7 +10,9 @@
 #include "IQZJobsModel.h"
 #include "JobStateRoutes.h"
 #include "JobStateTestSupport.h"
+#include "HostClock.h"
 #include "QZMID.h"
+#include "QZWrites.h"
 #include "QuzaraException.h"
 #include "TestUIFacade.h"
 
@@ -91,15 +93,50 @@ TEST_F(JobLockTest, LockAndUnlockFollowTheStateTableAndAlwaysBroadcast) {
   }
 }
 
-TEST_F(JobLockTest, AFailedConnectionReachesTheCallerWithoutChangeOrBroadcast) {
-  Seed("78", "");
-  CQZJobTO job = Record("78");
-  LockBroadcasts();
-  server_->SetFault(kCheckOutJobsPath, qzserver::Fault{503, "busy"});
-  EXPECT_THROW(job.Lock(), QuzaraException);
-  EXPECT_EQ(job.IsJobLocked(), 0);
-  EXPECT_EQ(LockBroadcasts(), 0u);
-  EXPECT_EQ(Holder("78"), "");
+// A check-out whose reply was lost (a gateway's page in its place) is
+// settled by who holds the job on the server: not the user, so the job is
+// not locked, and the caller reads why in the write's words, never a
+// failure thrown as text. A gateway may still hand the request on, so what
+// the server does is told as not known (the looks wait on the virtual
+// clock). A lock the server took all the same is a lock.
+TEST_F(JobLockTest, ALockWhoseReplyWasLostFollowsWhatTheServerHolds) {
+  const struct {
+    const char* name;
+    qzserver::Fault fault;
+    int16 locked;
+    const char* says;  // the start of the error the caller reads; "" for none
+  } cases[] = {
+      {"not taken, a gateway's page", qzserver::HtmlErrorFault(503), 0,
+       QZWrites::Spec(QZWrites::Write::kCheckOut).notKnownKey},
+      {"taken, the reply cut", [] {
+         qzserver::Fault cut;
+         cut.truncateAfter = 0;
+         return cut;
+       }(), 1, ""},
+  };
+  HostClock::UseVirtualClock();
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(780 + n++);
+    Seed(id, "");
+    CQZJobTO job = Record(id);
+    LockBroadcasts();
+    qzserver::Fault fault = c.fault;
+    fault.times = 1;
+    server_->SetFault(kCheckOutJobsPath, fault);
+    server_->ClearRequests();
+    EXPECT_EQ(job.Lock(), c.locked);
+    server_->ClearFaults();
+    EXPECT_EQ(job.IsJobLocked(), c.locked);
+    EXPECT_EQ(RequestsTo(kCheckOutJobsPath), 1u) << "sent once";
+    EXPECT_EQ(Holder(id), c.locked ? "1" : "");
+    EXPECT_EQ(LockBroadcasts(), 1u);
+    if (*c.says) {
+      EXPECT_EQ(ErrorMessage().rfind(HostStrings::Translate(PMString(c.says)).GetUTF8String(), 0), 0u) << ErrorMessage();
+    }
+  }
+  HostClock::UseRealClock();
 }
 
 TEST_F(JobLockTest, CheckOutCancelAndCheckInChangeTheServersHolder) {

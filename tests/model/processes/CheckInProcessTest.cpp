@@ -24,6 +24,7 @@
 #include "IQZMUploadProcess.h"
 #include "IQZServerFacade.h"
 #include "QZServices.h"
+#include "QZWrites.h"
 #include "JobTreeRoutes.h"
 #include "JobStateRoutes.h"
 #include "PreviewRoutes.h"
@@ -109,6 +110,16 @@ class CheckInProcessTest : public qztest::ProcessTest {
 
   // A message's text, or its key where the string tables are not loaded.
   static std::string Text(const char* key) { return HostStrings::Translate(PMString(key)).GetUTF8String(); }
+  // A list's check-in not made, in the write's words with the cause.
+  static std::string NotMadeBecause(const char* cause) {
+    return Text(QZWrites::Spec(QZWrites::Write::kUnifiedCheckIn).notMadeKey) + " " + Text(cause);
+  }
+  // A list's check-in cut off whose job could not be read back: not known,
+  // in the write's words with the cause, then the job.
+  static std::string NotKnownWhenCut(const std::string& id) {
+    return Text(QZWrites::Spec(QZWrites::Write::kUnifiedCheckIn).notKnownKey) + " " +
+           Text("0x1a4f00kQZMConnectionCutErrorKey") + "\n\nJob " + id;
+  }
 
   static std::string AlertText(const ProcessRun& run) {
     std::string all;
@@ -187,13 +198,13 @@ TEST_F(CheckInProcessTest, AFailedJobOfAListStaysCheckedOutAndIsNamedInOneMessag
   qzserver::Fault cut;
   cut.truncateAfter = 20;
   const char* const failed = "0x1a4f00kQZMCheckInFailedJobsMsgKey";
-  const char* const atGateway = "0x1aad00kQZMCheckInGatewayNotKnownYetMsgKey";
+  const char* const notKnown = QZWrites::Spec(QZWrites::Write::kUnifiedCheckIn).notKnownKey;
   const Case cases[] = {
       {"refused by the server", refused, false, failed},
       {"HTTP 500 page", error500, false, failed},
-      {"gateway time-out page", gateway, false, atGateway},
-      {"bad gateway page at once", badGateway, false, atGateway},
-      {"no answer in time", silent, false, "0x1a4f00kQZMCheckInNotKnownYetMsgKey"},
+      {"gateway time-out page", gateway, false, notKnown},
+      {"bad gateway page at once", badGateway, false, notKnown},
+      {"no answer in time", silent, false, notKnown},
       {"gateway time-out, committed later", lateGateway, true, ""},
       {"reply cut short after the commit", cut, true, ""},
   };
@@ -277,7 +288,7 @@ TEST_F(CheckInProcessTest, AServerOutOfReachEndsTheListWithTheAbortedMessage) {
   EXPECT_EQ(told.rfind("Job 7301: ", 0), 0u) << told;
   EXPECT_NE(told.find("\n" + Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7302\n"), std::string::npos) << told;
   const std::string alerts = AlertText(run);
-  EXPECT_EQ(alerts.rfind(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\n\nJob 7301", 0), 0u) << alerts;
+  EXPECT_EQ(alerts.rfind(NotKnownWhenCut("7301"), 0), 0u) << alerts;
   EXPECT_EQ(alerts.find(Text("0x1a4f00kQZMCheckInFailedJobsMsgKey")), std::string::npos) << alerts;
 }
 
@@ -301,12 +312,12 @@ TEST_F(CheckInProcessTest, AServerGoneBeforeTheListEndsItWithoutReadingBack) {
   EXPECT_FALSE(utils_->IsCheckinInProcess("7312"));
   EXPECT_EQ(RunningProcesses(), 0);
   const std::string told = HandedText(run);
-  EXPECT_EQ(told.rfind("Job 7311: " + Text("0x1a4f00kCouldNotConnectToServerErrorKey"), 0), 0u) << told;
+  EXPECT_EQ(told.rfind("Job 7311: " + NotMadeBecause("0x1a4f00kCouldNotConnectToServerErrorKey"), 0), 0u) << told;
   // Known not checked in, the first job is named among those left out.
   EXPECT_NE(told.find("\n" + Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7311, Job 7312\n"), std::string::npos)
       << told;
   const std::string alerts = AlertText(run);
-  EXPECT_EQ(alerts.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey")), std::string::npos) << alerts;
+  EXPECT_EQ(alerts.find(Text(QZWrites::Spec(QZWrites::Write::kUnifiedCheckIn).notKnownKey)), std::string::npos) << alerts;
 }
 
 // The server goes out of reach after the first job of the list went in: that
@@ -341,7 +352,7 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayFinishesTheJobsThatWentIn) {
   EXPECT_EQ(qztest::ReadFile(b.GetLocalFile().GetUTF8String()), "edited b");
   // Its answer was lost and it could not be read back: not known yet, not "not checked in".
   const std::string told = HandedText(run) + AlertText(run);
-  EXPECT_NE(told.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\n\nJob 7322"), std::string::npos) << told;
+  EXPECT_NE(told.find(NotKnownWhenCut("7322")), std::string::npos) << told;
   EXPECT_EQ(told.find(Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7322"), std::string::npos) << told;
   EXPECT_TRUE(run.Broadcast(kJobsCheckedInMsg));
   EXPECT_EQ(qztest::TestUI().adornedJobs, std::vector<std::string>{"7321"});
@@ -461,7 +472,7 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayQueuesTheArticlesThatWentInAndRepo
     EXPECT_EQ(qztest::ToStrings(utils_->GetArticleCheckInQueue()), c.queued);
     const std::string told = HandedText(run) + AlertText(run);
     // The layout's answer was lost and it could not be read back: not known yet.
-    EXPECT_NE(told.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\n\nJob 7333"), std::string::npos) << told;
+    EXPECT_NE(told.find(NotKnownWhenCut("7333")), std::string::npos) << told;
     EXPECT_EQ(told.find(Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7333"), std::string::npos) << told;
     EXPECT_NE(told.find(Text("0x1a4f00kQZMCheckInFailedJobsMsgKey") + "\n\nJob 7332: "), std::string::npos) << told;
     EXPECT_EQ(told.find("S1"), std::string::npos) << "the story went in: " << told;
@@ -517,7 +528,7 @@ TEST_F(CheckInProcessTest, AJobRefusedBeforeTheServerWentOutOfReachIsNamedInTheS
   const std::string told = HandedText(run) + AlertText(run);
   EXPECT_EQ(told.rfind("Job 7312: ", 0), 0u) << told;
   EXPECT_NE(told.find("\n" + Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7313"), std::string::npos) << told;
-  EXPECT_NE(told.find(Text("0x1aad00kQZMCheckInOutcomeLostMsgKey") + "\n\nJob 7312"), std::string::npos) << told;
+  EXPECT_NE(told.find(NotKnownWhenCut("7312")), std::string::npos) << told;
   EXPECT_NE(told.find("\n" + Text("0x1a4f00kQZMCheckInFailedJobsMsgKey") + "\n\nJob 7311: The job changed on the server"),
             std::string::npos)
       << "the refused job: " << told;
@@ -670,7 +681,11 @@ TEST_F(CheckInProcessTest, AListWhoseCheckInsStallStopsOnceItsBudgetIsSpent) {
     const std::string told = HandedText(run);
     std::string left;
     for (size_t k = stoppedAt; k < ids.size(); ++k) left += (left.empty() ? " Job " : ", Job ") + ids[k];
-    EXPECT_EQ(told, "Job " + ids[stoppedAt] + ": " + Text("0x1aad00kQZMProcessTookTooLongErrorKey") + "\n\n" +
+    // The check-in sent is told in its write's words; a job never sent by
+    // the cause alone.
+    const char* const tooLong = "0x1aad00kQZMProcessTookTooLongErrorKey";
+    const std::string why = c.firstWentIn ? Text(tooLong) : NotMadeBecause(tooLong);
+    EXPECT_EQ(told, "Job " + ids[stoppedAt] + ": " + why + "\n\n" +
                         Text("0x1a4f00kCheckinAbortedMsgKey") + left + "\n")
         << "one message, naming the job it stopped at and every job left out";
     ASSERT_FALSE(run.progress.empty());
@@ -750,9 +765,10 @@ TEST_F(CheckInProcessTest, ASingleCheckInNotSentIsNotReadBackAndOneCutOffIs) {
   };
   const Case cases[] = {
       {"the server gone before the request", true, false, "0x1a4f00kCouldNotConnectToServerErrorKey"},
-      {"the connection closed on the request", false, true, ""},
+      {"the connection closed on the request", false, true, "0x1a4f00kQZMConnectionCutErrorKey"},
   };
-  const std::string unknown = Text("0x1aad00kQZMCheckInOutcomeLostMsgKey");
+  const QZWrites::WriteSpec& save = QZWrites::Spec(QZWrites::Write::kUnifiedSave);
+  const std::string unknown = Text(save.notKnownKey);
   InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   int n = 0;
   for (const Case& c : cases) {
@@ -786,7 +802,9 @@ TEST_F(CheckInProcessTest, ASingleCheckInNotSentIsNotReadBackAndOneCutOffIs) {
     const std::string alerts = AlertText(run);
     EXPECT_EQ(alerts.find(unknown), std::string::npos) << alerts;
     EXPECT_EQ(alerts.rfind(Text("0x1a4f00kQZMCheckInFailedJobsMsgKey"), 0), 0u) << alerts;
-    EXPECT_NE(alerts.find("Job " + id + ": " + Text(c.why)), std::string::npos) << alerts;
+    // Not checked in, in the write's words, with the cause.
+    EXPECT_NE(alerts.find("Job " + id + ": " + Text(save.notMadeKey)), std::string::npos) << alerts;
+    EXPECT_NE(alerts.find(Text(c.why)), std::string::npos) << alerts;
     EXPECT_FALSE(run.Broadcast(kJobsCheckedInMsg));
     EXPECT_FALSE(utils_->IsCheckinInProcess(PMString(id)));
     EXPECT_EQ(RunningProcesses(), 0);
@@ -803,16 +821,16 @@ TEST_F(CheckInProcessTest, ACheckInWhoseServerWentAwayIsToldAsNotKnownWithTheEdi
     const char* name;
     bool list;
     const char* path;
+    QZWrites::Write write;
   };
   const Road roads[] = {
-      {"a single check-in", false, qzserver::kUnifiedSavePath},
-      {"a list's check-in", true, kUnifiedCheckinPath},
+      {"a single check-in", false, qzserver::kUnifiedSavePath, QZWrites::Write::kUnifiedSave},
+      {"a list's check-in", true, kUnifiedCheckinPath, QZWrites::Write::kUnifiedCheckIn},
   };
   const struct {
     const char* name;
     bool acted;  // the server checked the job in before it went away
   } endings[] = {{"carried out, then gone", true}, {"gone as the request came", false}};
-  const std::string unknown = Text("0x1aad00kQZMCheckInOutcomeUnreachableMsgKey");
   const std::string notCheckedIn = Text("0x1a4f00kQZMCheckInFailedJobsMsgKey");
   const std::string aborted = Text("0x1a4f00kCheckinAbortedMsgKey");
   InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
@@ -849,7 +867,8 @@ TEST_F(CheckInProcessTest, ACheckInWhoseServerWentAwayIsToldAsNotKnownWithTheEdi
       EXPECT_EQ(Holder(id), ending.acted ? "" : "1");
       EXPECT_EQ(qztest::ReadFile(job.GetLocalFile().GetUTF8String()), "edited " + id) << "the edit is kept";
       const std::string told = run.Told();
-      EXPECT_NE(told.find(unknown), std::string::npos) << told;
+      // Not known, the edit kept and what to do, in the write's words.
+      EXPECT_NE(told.find(Text(QZWrites::Spec(road.write).notKnownKey)), std::string::npos) << told;
       EXPECT_NE(told.find("Job " + id), std::string::npos) << told;
       EXPECT_EQ(told.find(notCheckedIn), std::string::npos) << told;
       EXPECT_EQ(told.find(aborted), std::string::npos) << told;

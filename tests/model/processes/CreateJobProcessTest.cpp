@@ -18,6 +18,7 @@
 #include "JobTreeRoutes.h"
 #include "ProcessHarness.h"
 #include "ServerEnvelope.h"
+#include "QZWrites.h"
 #include "QZMID.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -284,7 +285,7 @@ TEST_F(CreateJobProcessTest, AFileTheServerRefusesIsToldWithTheJobAndTheReason) 
 // does not hold stops the process, told; one whose fate cannot be read is
 // told as not known, and nothing more is sent.
 TEST_F(CreateJobProcessTest, ALostReplyOfTheFilesUploadIsReadBack) {
-  const std::string unknown = HostStrings::Translate(PMString("0x1aad00kQZMUploadOutcomeLostMsgKey")).GetUTF8String();
+  const std::string unknown = HostStrings::Translate(PMString(QZWrites::Spec(QZWrites::Write::kSetRevision).notKnownKey)).GetUTF8String();
   int n = 0;
   for (const auto& c : qztest::kCreationReplyLosses) {
     SCOPED_TRACE(c.name);

@@ -21,6 +21,7 @@
 #include "IScriptLabel.h"
 #include "JobStateRoutes.h"
 #include "ProcessHarness.h"
+#include "QZWrites.h"
 #include "QZLabelKeys.h"
 #include "ServerEnvelope.h"
 #include "ToolRun.h"
@@ -242,6 +243,56 @@ TEST_F(ExportICMLProcessTest, TheExportsCheckOutIsSettledByWhatTheServerHolds) {
     for (const HostAlerts::Record& alert : run.alerts) shown += alert.message.GetUTF8String() + "\n";
     if (*c.told) EXPECT_NE(shown.find(c.told), std::string::npos) << shown;
     else EXPECT_EQ(shown, "");
+    QueryDocumentList()->CloseDoc(layout_);
+    layout_ = UIDRef();
+  }
+}
+
+// The story's upload and the check-in after it are settled as every upload
+// is: a reply cut after the server acted is read back, and the export goes
+// on as if the reply had come (relinked, announced, the job given back), the
+// story stored once; cut before the server acted, nothing is exported and
+// the person hears why in plain words, the check-out undone.
+TEST_F(ExportICMLProcessTest, ALostReplyOfTheStorysUploadOrCheckInIsReadBack) {
+  struct Case {
+    const char* name;
+    const char* path;
+    bool acted;
+  };
+  const Case cases[] = {
+      {"the revision's reply cut after it was stored", kSetRevisionPath, true},
+      {"the check-in's reply cut after it was made", kCheckInJobPath, true},
+      {"the revision cut before it was stored", kSetRevisionPath, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpStory("");
+    qzserver::Fault cut;
+    cut.times = 1;
+    if (c.acted)
+      cut.truncateAfter = 0;
+    else
+      cut.closeConnection = true;
+    server_->SetFault(c.path, cut);
+    const size_t revisions = Store().Get("20")->revisions.size();
+    const qztest::ProcessRun run = Export();
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.To(c.path).size(), 1u) << "sent once";
+    EXPECT_EQ(run.Broadcast(kExportedToICMLMsg), c.acted);
+    EXPECT_EQ(SavedLink("/@uri").find("story.icml") != std::string::npos, c.acted);
+    EXPECT_EQ(Store().Get("20")->checkedOutByID, "") << "checked in after the export, or the check-out undone";
+    EXPECT_EQ(Store().Get("20")->revisions.size(), revisions + (c.acted ? 1 : 0));
+    std::string shown;
+    for (const HostAlerts::Record& alert : run.alerts) shown += alert.message.GetUTF8String() + "\n";
+    if (c.acted) {
+      EXPECT_EQ(shown, "");
+    } else {
+      EXPECT_NE(shown.find(HostStrings::Translate(
+                               PMString(QZWrites::Spec(QZWrites::Write::kSetRevision).notMadeKey)).GetUTF8String()),
+                std::string::npos)
+          << shown;
+    }
     QueryDocumentList()->CloseDoc(layout_);
     layout_ = UIDRef();
   }

@@ -24,6 +24,7 @@
 #include "JobCreateRoutes.h"
 #include "JobStateRoutes.h"
 #include "JobTreeRoutes.h"
+#include "QZWrites.h"
 #include "QZMProcessIDs.h"
 #include "PreviewRoutes.h"
 #include "AssignmentQueryRoutes.h"
@@ -348,7 +349,8 @@ TEST_F(LayoutCreationProcessTest, ThePreviewsGoUpWithTheRevisionBeforeThePlacedJ
 }
 
 // A revision upload answered with no reply at all stops the creation and is
-// told by the job's name, never silently.
+// told by the job's name, never silently: the job read back without the
+// file, as not saved.
 TEST_F(LayoutCreationProcessTest, ARevisionAnsweredWithNothingIsTold) {
   const CQZJobTO layout = PreviewedLayout("7950");
   CQZMCreateOrUpdateJobData data;
@@ -364,7 +366,10 @@ TEST_F(LayoutCreationProcessTest, ARevisionAnsweredWithNothingIsTold) {
   EXPECT_TRUE(run.To(qzserver::kAddPreviewsPath).empty());
   std::string told;
   for (const auto& alert : run.alerts) told += alert.message.GetUTF8String() + "\n";
-  EXPECT_NE(told.find("0x1a4f00kQZMFileUploadFailedMsgKey"), std::string::npos) << told;
+  const std::string notMade =
+      HostStrings::Translate(PMString(QZWrites::Spec(QZWrites::Write::kSetRevision).notMadeKey)).GetUTF8String();
+  EXPECT_EQ(told.rfind(notMade, 0), 0u) << told;
+  EXPECT_NE(told.find("\n\nJob 7950"), std::string::npos) << told;
 }
 
 // The server refuses the layout made into a job: the person hears which
@@ -422,7 +427,7 @@ TEST_F(LayoutCreationProcessTest, ALayoutTheServerRefusesIsToldWithTheJobAndTheR
 // failure is told; one it does not hold stops the creation, told; one
 // whose fate cannot be read is told as not known.
 TEST_F(LayoutCreationProcessTest, ALostReplyOfTheLayoutsUploadIsReadBack) {
-  const std::string unknown = HostStrings::Translate(PMString("0x1aad00kQZMUploadOutcomeLostMsgKey")).GetUTF8String();
+  const std::string unknown = HostStrings::Translate(PMString(QZWrites::Spec(QZWrites::Write::kSetRevision).notKnownKey)).GetUTF8String();
   int n = 0;
   for (const auto& c : qztest::kCreationReplyLosses) {
     SCOPED_TRACE(c.name);
@@ -458,9 +463,9 @@ TEST_F(LayoutCreationProcessTest, ALostReplyOfTheKeptLayoutsVersionIsReadBack) {
       {"stored, reply cut, job unreadable", Loss::kStoredUnreadable},
       {"a gateway's 502, stored behind it", Loss::kGatewayAfterStore},
   };
-  const std::string unknown = HostStrings::Translate(PMString("0x1aad00kQZMVersionOutcomeLostMsgKey")).GetUTF8String();
+  const std::string unknown = HostStrings::Translate(PMString(QZWrites::Spec(QZWrites::Write::kSaveVersion).notKnownKey)).GetUTF8String();
   const std::string uploadWords =
-      HostStrings::Translate(PMString("0x1aad00kQZMUploadOutcomeLostMsgKey")).GetUTF8String();
+      HostStrings::Translate(PMString(QZWrites::Spec(QZWrites::Write::kSetRevision).notKnownKey)).GetUTF8String();
   int n = 0;
   for (const auto& c : losses) {
     SCOPED_TRACE(c.name);

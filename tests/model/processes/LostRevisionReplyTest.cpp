@@ -39,6 +39,7 @@
 #include "QZServices.h"
 #include "ServerEnvelope.h"
 #include "QZServerReply.h"
+#include "QZWrites.h"
 #include "IQZServerFacade.h"
 #include "CQZMXmlUtils.h"
 #include "FaultSchedule.h"
@@ -74,6 +75,7 @@ class LostRevisionReplyTest : public qztest::DocumentProcessTest {
 
   // What the person was told: the alerts, and the failures handed to the UI.
   static std::string Told(const ProcessRun& run) { return run.Told(); }
+  static const char* NotKnownKey(QZWrites::Write write) { return QZWrites::Spec(write).notKnownKey; }
   static std::string Text(const char* key, const std::string& job) {
     std::string text = U8(HostStrings::Translate(PMString(key)));
     const size_t at = text.find("%job%");
@@ -146,8 +148,8 @@ TEST_F(LostRevisionReplyTest, TheRecordFollowsWhatTheServerHoldsAfterALostUpload
       EXPECT_EQ(ServerBytes(id), sent);
     }
     EXPECT_EQ(CJobFileManager::ReadCopyRevision(PMString(work)).number, c.recordAfter);
-    const bool toldUnknown =
-        Told(first).find(Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "") + "\n\nJob " + id + ": ") != std::string::npos;
+    const bool toldUnknown = Told(first).find(Text(NotKnownKey(QZWrites::Write::kSetRevision), "")) != std::string::npos &&
+                             Told(first).find("\n\nJob " + id) != std::string::npos;
     EXPECT_EQ(toldUnknown, c.readBackFails) << Told(first);
     EXPECT_FALSE(first.alerts.empty()) << "the person hears that the job was not checked in";
 
@@ -186,7 +188,6 @@ TEST_F(LostRevisionReplyTest, AnUploadsFateIsOneOutcome) {
     const char* name;
     qzserver::Fault upload;  // on the upload's own request
     bool readBackFails;
-    bool thrown;
     Outcome outcome;
     size_t revisions;   // on the server afterwards
     std::string words;  // the reply holds them
@@ -200,11 +201,11 @@ TEST_F(LostRevisionReplyTest, AnUploadsFateIsOneOutcome) {
   qzserver::Fault cutBefore;
   cutBefore.closeConnection = true;  // cut before the route runs
   const Case cases[] = {
-      {"stored", none, false, false, Outcome::kStored, 2, "<success>true</success>"},
-      {"refused", refused, false, false, Outcome::kRefused, 1, "No storage left"},
-      {"stored, reply lost", replyLost, false, false, Outcome::kStoredReadBack, 2, ""},
-      {"stored, reply lost, job unreadable", replyLost, true, false, Outcome::kNotKnown, 2, ""},
-      {"cut before it was stored", cutBefore, false, true, Outcome::kRefused, 1, ""},
+      {"stored", none, false, Outcome::kStored, 2, "<success>true</success>"},
+      {"refused", refused, false, Outcome::kRefused, 1, "No storage left"},
+      {"stored, reply lost", replyLost, false, Outcome::kStoredReadBack, 2, ""},
+      {"stored, reply lost, job unreadable", replyLost, true, Outcome::kNotKnown, 2, ""},
+      {"cut before it was stored", cutBefore, false, Outcome::kNotMade, 1, ""},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -223,29 +224,26 @@ TEST_F(LostRevisionReplyTest, AnUploadsFateIsOneOutcome) {
     }
     CQZJobTO job = StoredRecord(id);
     const PMString path(work);
-    bool threw = false;
-    qzjobs::RevisionUpload result;
-    try {
-      result = qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, -1, 0); });
-    } catch (const std::exception&) {
-      threw = true;
-    }
+    const qzjobs::RevisionUpload result =
+        qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionReply(path, -1, 0); });
     server_->ClearFaults();
-    EXPECT_EQ(threw, c.thrown);
-    if (!c.thrown) {
-      EXPECT_EQ(result.outcome, c.outcome);
-      EXPECT_NE(U8(result.reply).find(c.words), std::string::npos) << U8(result.reply);
-      EXPECT_EQ(result.Stored(), c.outcome == Outcome::kStored || c.outcome == Outcome::kStoredReadBack);
-      if (c.outcome == Outcome::kStored) {
-        EXPECT_FALSE(result.replied.empty());
-      }
-      if (c.outcome == Outcome::kStoredReadBack) {
-        EXPECT_EQ(result.job.GetRevisionNumber(), 2);
-      }
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_NE(U8(result.reply).find(c.words), std::string::npos) << U8(result.reply);
+    EXPECT_EQ(result.Stored(), c.outcome == Outcome::kStored || c.outcome == Outcome::kStoredReadBack);
+    if (c.outcome == Outcome::kStored) {
+      EXPECT_FALSE(result.replied.empty());
+    }
+    if (c.outcome == Outcome::kStoredReadBack) {
+      EXPECT_EQ(result.job.GetRevisionNumber(), 2);
+    }
+    // Not made: told in the write's words, for the caller to tell.
+    if (c.outcome == Outcome::kNotMade) {
+      EXPECT_EQ(U8(result.words).find(Text(QZWrites::Spec(QZWrites::Write::kSetRevision).notMadeKey, "")), 0u)
+          << U8(result.words);
     }
     EXPECT_EQ(Revisions(id), c.revisions);
     // The copy's record follows what the server was seen to hold.
-    const bool stored = !c.thrown && (c.outcome == Outcome::kStored || c.outcome == Outcome::kStoredReadBack);
+    const bool stored = c.outcome == Outcome::kStored || c.outcome == Outcome::kStoredReadBack;
     EXPECT_EQ(CJobFileManager::ReadCopyRevision(path).number, stored ? 2 : 1);
   }
 }
@@ -256,8 +254,8 @@ TEST_F(LostRevisionReplyTest, AnUploadsFateIsOneOutcome) {
 // words that name its cause, and the copy and its record stay as they were.
 // So has a version of the uploaded file that never reached it.
 TEST_F(LostRevisionReplyTest, AnUploadThatNeverReachedTheServerIsNotReadBack) {
-  const std::string unknown = Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "");
-  const std::string versionUnknown = Text("0x1aad00kQZMVersionOutcomeLostMsgKey", "");
+  const std::string unknown = Text(NotKnownKey(QZWrites::Write::kSetRevision), "");
+  const std::string versionUnknown = Text(NotKnownKey(QZWrites::Write::kSaveVersion), "");
   struct Case {
     const char* name;
     bool serverDown;
@@ -281,26 +279,18 @@ TEST_F(LostRevisionReplyTest, AnUploadThatNeverReachedTheServerIsNotReadBack) {
     server_->ClearRequests();
     HostAlerts::Reset();
     if (c.serverDown) server_->Stop();
-    bool notSent = false;
-    std::string failure;
-    try {
-      if (c.version) {
-        qzjobs::SaveVersion(job, path, [&] { return job.SaveRevision(); });
-      } else {
-        qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionForJob(path, -1, 0); });
-      }
-    } catch (const QZNotSentException& e) {
-      notSent = true;
-      failure = e.what();
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
+    const qzjobs::RevisionUpload result =
+        c.version ? qzjobs::SaveVersion(job, path, [&] { return job.SaveRevisionReply(); })
+                  : qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionReply(path, -1, 0); });
     const qztest::ProcessRun run = Pump();
     if (c.serverDown) server_->Start();
     InterfacePtr<IQZServerFacade>(QZServices::ServerFacade())->SetConnected();
 
-    EXPECT_TRUE(notSent) << failure;
-    EXPECT_EQ(CQZMXmlUtils::GetErrorCode(PMString(failure)), c.errCode) << failure;
+    // Not made, in the write's words with the cause, the code as data.
+    const QZWrites::Write write = c.version ? QZWrites::Write::kSaveVersion : QZWrites::Write::kSetRevision;
+    EXPECT_TRUE(result.NotMade()) << U8(result.words);
+    EXPECT_EQ(U8(result.words).find(Text(QZWrites::Spec(write).notMadeKey, "")), 0u) << U8(result.words);
+    EXPECT_EQ(result.code, c.errCode) << U8(result.words);
     EXPECT_TRUE(run.To(qzserver::kCanCheckInPath).empty());
     EXPECT_EQ(run.Told().find(unknown), std::string::npos) << run.Told();
     EXPECT_EQ(run.Told().find(versionUnknown), std::string::npos) << run.Told();
@@ -315,7 +305,7 @@ TEST_F(LostRevisionReplyTest, AnUploadThatNeverReachedTheServerIsNotReadBack) {
 // held and says why; it does not read the job back, nor tell the person
 // that the upload's fate is unknown.
 TEST_F(LostRevisionReplyTest, ALayoutsCheckInWhoseUploadWasNotSentSaysWhyWithoutReadingBack) {
-  const std::string unknown = Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "");
+  const std::string unknown = Text(NotKnownKey(QZWrites::Write::kSetRevision), "");
   const std::string id = "9760";
   const std::string work = CheckedOutLayout(id);
   const CQZJobTO job = StoredRecord(id);
@@ -481,9 +471,10 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
       {"stored, reply cut, job unreadable", Loss::kStoredUnreadable},
       {"a gateway's 502, stored behind it", Loss::kGatewayAfterStore},
   };
-  const std::string unknownUpload = Text("0x1aad00kQZMUploadOutcomeLostMsgKey", "");
-  const std::string unknownCheckIn = Text("0x1aad00kQZMCheckInOutcomeLostMsgKey", "");
-  const std::string unknownVersion = Text("0x1aad00kQZMVersionOutcomeLostMsgKey", "");
+  const std::string unknownUpload = Text(NotKnownKey(QZWrites::Write::kSetRevision), "");
+  const std::string unknownSave = Text(NotKnownKey(QZWrites::Write::kUnifiedSave), "");
+  const std::string unknownCheckIn = Text(NotKnownKey(QZWrites::Write::kUnifiedCheckIn), "");
+  const std::string unknownVersion = Text(NotKnownKey(QZWrites::Write::kSaveVersion), "");
   int n = 0;
   for (const Road& road : roads) {
     for (const auto& loss : losses) {
@@ -525,7 +516,8 @@ TEST_F(LostRevisionReplyTest, EveryRoadOfAWorkingFilesUploadSettlesALostReplyThe
       const bool versionLost = std::string(road.uploadPath) == qzserver::kSaveRevisionPath;
       const bool toldUnknown =
           versionLost ? told.find(unknownVersion) != std::string::npos
-                      : told.find(unknownUpload) != std::string::npos || told.find(unknownCheckIn) != std::string::npos;
+                      : told.find(unknownUpload) != std::string::npos || told.find(unknownCheckIn) != std::string::npos ||
+                            told.find(unknownSave) != std::string::npos;
       EXPECT_EQ(toldUnknown, !known) << told;
       if (versionLost) {
         EXPECT_EQ(told.find(unknownUpload), std::string::npos) << told;

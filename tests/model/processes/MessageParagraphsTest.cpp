@@ -64,10 +64,10 @@ TEST_F(MessageParagraphsTest, TheReasonIsAParagraphOfItsOwnAboveTheJobsItConcern
        "Disk full"},
       {"an upload whose answer was lost",
        [this] {
-         qzjobs::ReportNotKnownYet("Quay Story: the connection was cut", "0x1aad00kQZMUploadOutcomeLostMsgKey");
+         qzjobs::TellOnItsOwn("It is not known whether the file was saved.", "Quay Story");
          return Shown();
        },
-       Text("0x1aad00kQZMUploadOutcomeLostMsgKey") + "\n\nQuay Story: the connection was cut"},
+       "It is not known whether the file was saved.\n\nQuay Story"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

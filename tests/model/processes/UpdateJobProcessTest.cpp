@@ -24,6 +24,7 @@
 #include "IScriptLabel.h"
 #include "PreviewRoutes.h"
 #include "ProcessHarness.h"
+#include "QZWrites.h"
 #include "QZMProcessIDs.h"
 #include "ServerEnvelope.h"
 #include "UtilsBoss.h"
@@ -204,16 +205,21 @@ TEST_F(UpdateJobProcessTest, ARefusedUploadIsReportedAndNothingIsAnnounced) {
   EXPECT_EQ(run.alerts[0].message.GetUTF8String(), "The file is refused.");
 }
 
-// An upload answered with no reply at all is told by the job's name, as the
-// server's refusal of the file (5013, whose reply the upload's caller empties once it has told it) is:
-// never silently.
+// An upload answered with no reply at all is told by the job's name (the
+// job read back without the file: not saved), as the server's refusal of
+// the file (5013, whose reply the upload's caller empties once it has told
+// it) is: never silently.
 TEST_F(UpdateJobProcessTest, AnUploadAnsweredWithNothingIsToldOnce) {
+  const std::string notMade =
+      HostStrings::Translate(PMString(QZWrites::Spec(QZWrites::Write::kSetRevision).notMadeKey)).GetUTF8String();
   const struct {
     const char* what;
     qzserver::Fault fault;
+    std::string says;
   } cases[] = {
-      {"an empty body", {200, ""}},
-      {"the file refused (5013)", {200, qzserver::ErrorEnvelopeXml(5013, "Too large")}},
+      {"an empty body", {200, ""}, notMade},
+      {"the file refused (5013)", {200, qzserver::ErrorEnvelopeXml(5013, "Too large")},
+       "0x1a4f00kQZMFileUploadFailedMsgKey"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -226,7 +232,7 @@ TEST_F(UpdateJobProcessTest, AnUploadAnsweredWithNothingIsToldOnce) {
     std::string told;
     for (const auto& alert : run.alerts) told += alert.title.GetUTF8String() + "|" + alert.message.GetUTF8String() + "\n";
     ASSERT_EQ(run.alerts.size(), 1u) << told;
-    EXPECT_EQ(run.alerts[0].message.GetUTF8String().rfind("0x1a4f00kQZMFileUploadFailedMsgKey", 0), 0u)
+    EXPECT_EQ(run.alerts[0].message.GetUTF8String().rfind(c.says, 0), 0u)
         << run.alerts[0].message.GetUTF8String();
   }
 }

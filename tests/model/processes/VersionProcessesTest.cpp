@@ -19,6 +19,8 @@
 #include "IQZMProcessTask.h"
 #include "IQZMUploadProcess.h"
 #include "ProcessHarness.h"
+#include "AssignmentQueryRoutes.h"
+#include "QZWrites.h"
 #include "QZWorkspaceData.h"
 #include "ServerEnvelope.h"
 #include "QZMID.h"
@@ -77,6 +79,7 @@ class VersionProcessesTest : public qztest::ProcessTest {
 
   size_t Revisions(const std::string& id) { return Store().Get(id)->revisions.size(); }
 
+  static std::string Translated(const char* key) { return HostStrings::Translate(PMString(key)).GetUTF8String(); }
   static std::vector<std::string> Messages(const qztest::ProcessRun& run) {
     std::vector<std::string> messages;
     for (const auto& alert : run.alerts) messages.push_back(alert.message.GetUTF8String());
@@ -106,11 +109,17 @@ TEST_F(VersionProcessesTest, TheProcessStopsAtTheFirstRefusedStep) {
        {"The job is locked"}},
       {"version refused", kSaveRevisionPath, refusal,
        {kDetailsPath, kUnifiedSavePath, kSetRevisionPath, kSaveRevisionPath}, false, {"The job is locked"}},
+      // A refusal without words is still told, in the version's own.
       {"version refused without a message", kSaveRevisionPath, silent,
-       {kDetailsPath, kUnifiedSavePath, kSetRevisionPath, kSaveRevisionPath}, false, {}},
-      // No reply at all to the file is told by the job's name, never silently.
-      {"file answered with nothing", kSetRevisionPath, "", {kDetailsPath, kUnifiedSavePath, kSetRevisionPath}, false,
-       {"0x1a4f00kQZMFileUploadFailedMsgKey"}},
+       {kDetailsPath, kUnifiedSavePath, kSetRevisionPath, kSaveRevisionPath}, false,
+       {Translated(QZWrites::Spec(QZWrites::Write::kSaveVersion).notMadeKey)}},
+      // No reply at all to the file: the job is read back (the server may
+      // hold the file all the same), and what it holds is told, never
+      // silently.
+      {"file answered with nothing", kSetRevisionPath, "",
+       {kDetailsPath, kUnifiedSavePath, kSetRevisionPath, qzserver::kCanCheckInPath}, false,
+       {Translated(QZWrites::Spec(QZWrites::Write::kSetRevision).notMadeKey) + " " +
+        Translated("0x1aad00kQZMUploadReplyUnreadableMsgKey")}},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -39,6 +39,7 @@
 #include "JobStoreFile.h"
 #include "ModelTestSupport.h"
 #include "ProcessHarness.h"
+#include "QZWrites.h"
 
 extern char** environ;
 
@@ -363,17 +364,19 @@ TEST_P(ServerKilledMidUploadTest, TheEditAndTheJobStayTheUsersAndTheUserIsToldWh
   EXPECT_NE(told.find(job.jobName), std::string::npos) << "the user is told which job: " << told;
   // The string tables are not loaded here, so texts show as their keys:
   // "these jobs were not checked in" (or, where the request may have been
-  // acted on before the server died and the job cannot be read back, "not
-  // known yet", the server out of reach when it was asked, or for a layout's
-  // revision "whether the server holds the file is not known"), and why, "the
-  // connection to the server was cut off".
+  // acted on before the server died and the job cannot be read back, the
+  // upload's write telling that whether it was made is not known), and why,
+  // "the connection to the server was cut off", with the job.
+  bool notKnown = false;
+  for (const QZWrites::Write write : {QZWrites::Write::kUnifiedCheckIn, QZWrites::Write::kUnifiedSave,
+                                      QZWrites::Write::kSetRevision})
+    notKnown = notKnown || told.find(QZWrites::Spec(write).notKnownKey) != std::string::npos;
   EXPECT_TRUE(told.find("0x1a4f00kCheckinAbortedMsgKey") != std::string::npos ||
-              told.find("0x1a4f00kQZMCheckInFailedJobsMsgKey") != std::string::npos ||
-              told.find("0x1aad00kQZMCheckInOutcomeLostMsgKey") != std::string::npos ||
-              told.find("0x1aad00kQZMCheckInOutcomeUnreachableMsgKey") != std::string::npos ||
-              told.find("0x1aad00kQZMUploadOutcomeLostMsgKey") != std::string::npos)
+              told.find("0x1a4f00kQZMCheckInFailedJobsMsgKey") != std::string::npos || notKnown)
       << "that it was not checked in: " << told;
-  EXPECT_NE(told.find(std::string(job.jobName) + ": 0x1a4f00kQZMConnectionCutErrorKey"), std::string::npos)
+  const std::string cut = "0x1a4f00kQZMConnectionCutErrorKey";
+  EXPECT_TRUE(told.find(std::string(job.jobName) + ": " + cut) != std::string::npos ||
+              told.find(cut + "\n\n" + job.jobName) != std::string::npos)
       << "and why: " << told;
   EXPECT_EQ(told.find("<ServerResponse"), std::string::npos) << "in words, not a reply: " << told;
   for (const std::string& notice : run.progressNotices)

@@ -36,6 +36,8 @@
 #include "NoteRoutes.h"
 #include "PreviewRoutes.h"
 #include "ProfileRoutes.h"
+#include "QZCheckInOutcome.h"
+#include "QZLostUpload.h"
 #include "QZReadBack.h"
 #include "QZServices.h"
 #include "QZTransportSettings.h"
@@ -450,8 +452,96 @@ std::vector<Road> Roads() {
   };
 }
 
+// The uploads' sends: each answers the words its caller was handed ("" for
+// made), from the outcome the road told, never from a reply's text.
+std::string CheckInWords(const qzcheckin::Outcome& outcome) {
+  return outcome.checkedIn ? std::string() : U8(outcome.reason);
+}
+
+std::string UploadWords(const qzjobs::RevisionUpload& upload) {
+  return upload.Stored() ? std::string() : U8(upload.words);
+}
+
+// The row's job held by the user, its working copy edited (a file of a size
+// the server's copy has not, so that a stored upload shows in what it holds).
+void HoldWithEdit(WriteRoadTableTest& t, const std::string& id) {
+  HoldForUser(t, id);
+  const std::filesystem::path local(t.Record(id).GetLocalFile().GetUTF8String());
+  std::filesystem::create_directories(local.parent_path());
+  qztest::WriteFile(local, "edited bytes of " + id);
+}
+
+// Held with an edit the server already took as the second revision: the
+// version is made of it.
+void HoldWithUploadedEdit(WriteRoadTableTest& t, const std::string& id) {
+  HoldWithEdit(t, id);
+  CQZJobTO job = t.Record(id);
+  ASSERT_TRUE(job.SetSimpleRevisionReply(job.GetLocalFile(), -1, 0).Done());
+  t.Model().UpdateJobs({t.Record(id)});
+}
+
+std::string CheckInJob(WriteRoadTableTest& t, const std::string& id) {
+  CQZJobTO job = t.Record(id);
+  return CheckInWords(qzcheckin::CheckIn(&t.Model(), PMString(id), Write::kCheckIn, [&] { return job.CheckInReply(); }));
+}
+
+std::string UnifiedCheckIn(WriteRoadTableTest& t, const std::string& id) {
+  CQZJobTO job = t.Record(id);
+  const CQZJobTO sent(job);
+  return CheckInWords(qzcheckin::CheckIn(&t.Model(), sent, sent.GetLocalFile(), Write::kUnifiedCheckIn, [&] {
+    return job.UnifiedCheckinReply(PMString(), kFalse, PMString(), -1, kTrue);
+  }));
+}
+
+std::string UnifiedSave(WriteRoadTableTest& t, const std::string& id) {
+  CQZJobTO job = t.Record(id);
+  const CQZJobTO sent(job);
+  return CheckInWords(qzcheckin::CheckIn(&t.Model(), sent, sent.GetLocalFile(), Write::kUnifiedSave, [&] {
+    return job.SaveJobDetailsReply(PMString(), kFalse, PMString(), sent.GetLocalFile(), CQZJobTO::kQZJobCheckIn, -1);
+  }));
+}
+
+std::string SetRevision(WriteRoadTableTest& t, const std::string& id) {
+  CQZJobTO job = t.Record(id);
+  const PMString path = job.GetLocalFile();
+  return UploadWords(qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionReply(path, -1, 0); }));
+}
+
+std::string SaveVersion(WriteRoadTableTest& t, const std::string& id) {
+  CQZJobTO job = t.Record(id);
+  return UploadWords(qzjobs::SaveVersion(job, job.GetLocalFile(), [&] { return job.SaveRevisionReply(); }));
+}
+
+bool Released(WriteRoadTableTest& t, const std::string& id) { return t.Jobs().Get(id)->checkedOutByID.empty(); }
+
+// The revisions the row's writes added to the server's (one before them,
+// two where the edit went up before the version).
+int RevisionsAdded(WriteRoadTableTest& t, const std::string& id, int before) {
+  return static_cast<int>(t.Jobs().Get(id)->revisions.size()) - before;
+}
+
 // The uploads' rows: check-ins, saves, revisions and versions.
-std::vector<Road> UploadRoads() { return {}; }
+std::vector<Road> UploadRoads() {
+  using T = WriteRoadTableTest;
+  const auto added = [](int before) {
+    return [before](T& t, const std::string& id) { return RevisionsAdded(t, id, before); };
+  };
+  const auto addedAny = [added](int before) {
+    return [before, added](T& t, const std::string& id) { return added(before)(t, id) > 0; };
+  };
+  return {
+      {Write::kCheckIn, qzserver::kCheckInJobPath, false, CheckInJob, [](T& t, const std::string& id) {
+         return Released(t, id);
+       }, nullptr, HoldForUser},
+      {Write::kUnifiedCheckIn, qzserver::kUnifiedCheckinPath, false, UnifiedCheckIn,
+       [](T& t, const std::string& id) { return Released(t, id); }, added(1), HoldWithEdit},
+      {Write::kUnifiedSave, qzserver::kUnifiedSavePath, false, UnifiedSave,
+       [](T& t, const std::string& id) { return Released(t, id); }, added(1), HoldWithEdit},
+      {Write::kSetRevision, qzserver::kSetRevisionPath, false, SetRevision, addedAny(1), added(1), HoldWithEdit},
+      {Write::kSaveVersion, qzserver::kSaveRevisionPath, false, SaveVersion, addedAny(2), added(2),
+       HoldWithUploadedEdit},
+  };
+}
 
 // ---------------------------------------------------------------------
 

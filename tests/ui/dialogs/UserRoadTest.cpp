@@ -522,10 +522,12 @@ TEST_F(UserRoadTest, AServerGoneDuringCheckInIsToldAndKeepsTheEdit) {
   EXPECT_TRUE(Until([] { return !Told().empty() && CmdUtils::CountScheduledCmds() == 0; }));
   EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, kUserName) << "still the user's, to check in again";
   EXPECT_TRUE(CheckedOutMark(job_));
-  // The check-in failed for the cut connection, told once (the model's
-  // words by their keys in this test; the record shows the line break as
-  // "\n").
+  // The check-in was not made (the job read back still the user's), told
+  // once in the check-in's words with the cut connection as the cause (the
+  // model's words by their keys in this test; the record shows the line
+  // break as "\n").
   EXPECT_EQ(Told(), std::vector<std::string>{"0x1a4f00kQZMCheckInFailedJobsMsgKey\\n\\nHarbour Front: "
+                                             "0x1aae00kQZMWriteUnifiedCheckInNotMadeKey "
                                              "0x1a4f00kQZMConnectionCutErrorKey"});
   // The working file on disk holds the moved frame.
   std::string kept;

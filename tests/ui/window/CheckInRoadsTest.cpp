@@ -4,6 +4,9 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cctype>
+
 #include "CheckinRoutes.h"
 #include "RealWindowRoad.h"
 
@@ -336,8 +339,12 @@ TEST_F(CheckInRoadsTest, ACheckInMadeAsTheServerWentAwayIsToldAsNotKnown) {
       << "waiting for " << Pending() << "; dialogs " << Titles(ShownWindows<QDialog>()) << "; told " << *told;
   EXPECT_NE(told->find("is not known"), std::string::npos) << *told;
   EXPECT_NE(told->find(kJobName), std::string::npos) << *told;
-  EXPECT_NE(told->find("Your edits are kept"), std::string::npos) << *told;
-  EXPECT_NE(told->find("log in again"), std::string::npos) << *told;
+  // What to do and that the edits are kept, however the sentences begin.
+  std::string lower = *told;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_NE(lower.find("your edits are kept"), std::string::npos) << *told;
+  EXPECT_NE(lower.find("look again"), std::string::npos) << *told;
+  EXPECT_NE(lower.find("log in again"), std::string::npos) << *told;
   EXPECT_NE(told->find("logged out"), std::string::npos) << *told;
   EXPECT_EQ(told->find("not checked in"), std::string::npos) << *told;
   EXPECT_FALSE(utils_->IsLoggedIn());
