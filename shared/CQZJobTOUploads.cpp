@@ -154,7 +154,7 @@ QZServerReply CQZJobTO::SetSimpleRevisionReply(const PMString& jobID, const PMSt
   if (!utils || !facade || path.IsEmpty()) return QZServerReply::Make(QZServerReply::Outcome::kNotSent, "", false);
   utils->Log("INFO", typeid(*this).name(), "SetSimpleRevisionForJob", PMString());
   utils->SetPanelState(panelID);
-  CJobFileManager::SetTransferData(CQZJobTO(&job), targetJob);
+  CJobFileManager::SetTransferData(CQZJobTO(this), targetJob);
   const PMString clear = utils->GetBoolAsString(clearLinks);
   const Fields fields = RevisionFields(jobID, path, *utils, &clear);
   K2Vector<PMString> files;

@@ -96,7 +96,7 @@ namespace {
 
 // UploadRevision as `write`, the upload of `sent`'s file at `path`.
 RevisionUpload Upload(QZWrites::Write write, const CQZJobTO& sent, const PMString& path,
-                      const std::function<QZServerReply()>& send) {
+                      const std::function<QZServerReply()>& send, bool tellRefusal = true) {
   RevisionUpload upload;
   QZServerReply reply = send();
   CQZJobListReply read;
@@ -125,7 +125,7 @@ RevisionUpload Upload(QZWrites::Write write, const CQZJobTO& sent, const PMStrin
   } else if (outcome.reply.Refused()) {
     upload.outcome = RevisionUpload::Outcome::kRefused;
     // The server's refusal of the file is told once, by the job's name.
-    if (QZUploadReply::TellFileRefusal(outcome.reply, sent.GetJobID())) upload.reply = PMString();
+    if (tellRefusal && QZUploadReply::TellFileRefusal(outcome.reply, sent.GetJobID())) upload.reply = PMString();
   } else if (outcome.NotMade()) {
     ModelLogInfo(kLostUploadClass, "UploadRevision", PMString("The server did not take the upload of ") + sent.GetJobID());
     // A run out of time ends its process, which says so once, in plain
@@ -144,8 +144,8 @@ RevisionUpload Upload(QZWrites::Write write, const CQZJobTO& sent, const PMStrin
 }  // namespace
 
 RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const std::function<QZServerReply()>& send,
-                              QZWrites::Write write) {
-  return Upload(write, sent, path, send);
+                              QZWrites::Write write, bool tellRefusal) {
+  return Upload(write, sent, path, send, tellRefusal);
 }
 
 void TellNotMade(const CQZJobTO& job, const RevisionUpload& upload) {

@@ -56,8 +56,11 @@ QZWriteRoad::Look LookForUpload(const CQZJobTO& sent, const PMString& path, CQZJ
 // Anything not made (nothing reached the server, or the job read back
 // without the file) comes back with the road's words for its caller to tell
 // (TellNotMade).
+// A caller that tells the refusal with its own context (a creation names the
+// job it just made) passes `tellRefusal` false: the refusal then comes back
+// with the server's reply and words, told to nobody.
 RevisionUpload UploadRevision(const CQZJobTO& sent, const PMString& path, const std::function<QZServerReply()>& send,
-                              QZWrites::Write write = QZWrites::Write::kSetRevision);
+                              QZWrites::Write write = QZWrites::Write::kSetRevision, bool tellRefusal = true);
 
 // Tells the words of an upload not made or refused, with the job's name;
 // nothing for one stored, not known (told already) or refused and told.

@@ -79,7 +79,8 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
   // make it again.
   const PMString path = job.GetLocalFile();
   const qzjobs::RevisionUpload upload =
-      qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionReply(path, -1, 0); });
+      qzjobs::UploadRevision(job, path, [&] { return job.SetSimpleRevisionReply(path, -1, 0); },
+                             QZWrites::Write::kSetRevision, false);
   PMString reply = upload.reply;
   YieldToEventLoop(100);
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
@@ -92,9 +93,6 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
       qzjobs::TellNotMade(job, upload);
       return kFalse;
     }
-    // The server's refusal of the file itself was told by the job's name,
-    // with its reason, as it came back.
-    if (upload.outcome == qzjobs::RevisionUpload::Outcome::kRefused && reply.IsEmpty()) return kFalse;
     if (reply.IsEmpty())
       QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
     else

@@ -139,14 +139,12 @@ int16 CQZMCreateJobProcess::SetRevision(CQZJobTO& job) {
   // assignment and the rest, as if its reply had come. The server's refusal
   // of the file is told once, with the job it was for and the reason.
   const qzjobs::RevisionUpload upload =
-      qzjobs::UploadRevision(job, workFile, [&] { return job.SetSimpleRevisionReply(workFile, -1, 0); });
+      qzjobs::UploadRevision(job, workFile, [&] { return job.SetSimpleRevisionReply(workFile, -1, 0); },
+                             QZWrites::Write::kSetRevision, false);
   if (qzjobs::JobOfUpload(ClassName(), "SetRevision", upload, job)) return kTrue;
   // Not known whether it went: the person has been told so already, the job
-  // named with what cut the exchange off. So was the server's refusal of the
-  // file itself, by the job's name with its reason.
-  const bool toldAlready =
-      upload.NotKnown() || (upload.outcome == qzjobs::RevisionUpload::Outcome::kRefused && upload.reply.IsEmpty());
-  if (!toldAlready) ReportFileRefused(job, upload.words);
+  // named with what cut the exchange off.
+  if (!upload.NotKnown()) ReportFileRefused(job, upload.words);
   RemoveTransferData(job.GetJobID());
   return kFalse;
 }

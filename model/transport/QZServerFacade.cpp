@@ -460,7 +460,7 @@ std::optional<QZServerReply> QZServerFacade::JudgeUploadFirst(const CurlOutcome&
   if (!QZUploadReply::IsFileRefusal(outcome.reply)) return std::nullopt;
   const PMString jobID = job ? job->GetJobID() : PMString();
   ModelLogError(ClassName(), "CallMultipartServlet", PMString("File upload refused, jobIdentifier=") + jobID);
-  return QZServerReply::Make(QZServerReply::Outcome::kRefused, outcome.reply, false);
+  return Described(QZServerReply::Make(QZServerReply::Outcome::kRefused, outcome.reply, false));
 }
 
 // A reply the server's API gives is XML or JSON: any other (an HTML page, a

@@ -378,7 +378,7 @@ TEST_F(JobUploadsTest, RefusedCheckInLeavesTheFileAndTheJobAsTheyWereAndTellsWhy
       {"changed on the server since it was read", "1", true, UINT64_MAX, qzserver::kErrStaleRevision,
        "was changed on the server since it was read."},
       {"a file larger than the server takes", "1", false, 1000, qzserver::kErrUploadRefused,
-       "File of Story J3 refused."},
+       "File of Story J3 refused.\n\nThe file is larger than the server takes."},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -455,7 +455,8 @@ TEST_F(JobUploadsTest, EveryUploadTellsARefusedFileOnceByTheJobsName) {
     EXPECT_TRUE(reply.IsEmpty()) << U8(reply);
     const auto alerts = HostAlerts::GetRecord();
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(U8(alerts[0].message), "File of Story " + id + " refused.");
+    // The job's name and the server's reason, in one message.
+    EXPECT_EQ(U8(alerts[0].message), "File of Story " + id + " refused.\n\nToo large for this tenant");
   }
 }
 
