@@ -82,8 +82,10 @@ const WriteSpec kTable[] = {
     QZ_WRITE(kPreferences, Preferences, "/home/rest/clientPreference/save.xml", "the user's preferences",
              kPreferences, "", "Your preferences were saved.", "Your preferences were not saved.",
              QZ_NOT_KNOWN("your preferences were saved")),
-    QZ_WRITE(kJobLog, JobLog, "/home/rest/job/log.xml", "the job's log", kJobLog, "", "The entry was logged.",
-             "The entry was not logged.", QZ_NOT_KNOWN("the entry was logged")),
+    QZ_WRITE(kJobLog, JobLog, "/home/rest/job/log.xml", "the job's log", kNone, "", "The entry was logged.",
+             "The entry was not logged.",
+             "It is not known whether the entry was logged: the server's answer was lost, and the server's log "
+             "cannot be read back. Logging it again may log it twice."),
     QZ_WRITE(kFolderMigration, FolderMigration, "/home/rest/job/convertIdent.xml", "the jobs' identifiers", kNone, "",
              "The folder's jobs were converted.", "The folder's jobs were not converted.",
              QZ_NOT_KNOWN("the folder's jobs were converted")),

@@ -182,12 +182,21 @@ bool16 ProcessJobLog(const PMString& userID, const PMString& jobID, const PMStri
   // A form body: the facade escapes the value, so "&", "+" and "%" in an
   // entry reach the server as they were written. On the road of the
   // writes, sent once: the server offers no reading of its log, so a lost
-  // reply stays not known (and is logged as such), never sent again.
+  // reply stays not known, never sent again.
   const IQZServerFacade::ParameterMap form{{"jobLogListTO", xml.GetUTF8String()}};
   const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
       QZWrites::Write::kJobLog,
       [&] { return facade->ServletReply(base, kJobLogPath, form, IQZServerFacade::kMethodPost); }, QZWriteRoad::Look());
   if (!outcome.Made()) ModelLogError(kClassName, "ProcessJobLog", outcome.words);
+  if (outcome.NotKnown()) {
+    // Neither true nor false would be the truth: the caller hears that it
+    // is not known, in the road's words, as data.
+    const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
+    QuzaraException::Facts facts = outcome.reply.Facts();
+    facts.code = code;
+    facts.words = outcome.words.GetUTF8String();
+    throw QuzaraException(utils->GetErrorResponse(outcome.words, code).GetUTF8String(), std::move(facts));
+  }
   return outcome.Made() && CQZMXmlUtils::IsSuccess(PMString::Verbatim(outcome.reply.text)) ? kTrue : kFalse;
 }
 

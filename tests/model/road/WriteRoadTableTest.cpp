@@ -8,15 +8,19 @@
 // second attempt after a change not made makes it once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "CheckOutRoutes.h"
 #include "CheckinRoutes.h"
 #include "CQZMXmlUtils.h"
+#include "CQZRemarksTO.h"
 #include "FaultSchedule.h"
+#include "FileUtils.h"
 #include "HostAlerts.h"
 #include "HostClock.h"
 #include "HostDocumentFile.h"
@@ -26,7 +30,9 @@
 #include "IPageList.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
+#include "IQZMFolderMigrationUtil.h"
 #include "IQZMPrefData.h"
+#include "IQZQuzaraPreference.h"
 #include "IQZServerFacade.h"
 #include "IQZServerResponseData.h"
 #include "IQZUtils.h"
@@ -40,7 +46,9 @@
 #include "QZServices.h"
 #include "QZTransportSettings.h"
 #include "QZWrites.h"
+#include "RemarkRoutes.h"
 #include "TestUIFacade.h"
+#include "UtilsBoss.h"
 #include "WorldRoutes.h"
 #include "jobs/JobStateTestSupport.h"
 
@@ -460,9 +468,221 @@ std::vector<Road> CreationRoads() { return {}; }
 
 // ---------------------------------------------------------------------
 
+// The fixture's stand-in server, whose sessions the session's rows read
+// what the server holds from (the fixture hands out its jobs only).
+struct SessionRowsServer : WriteRoadTableTest {
+  static qzserver::StandInServer& Of(WriteRoadTableTest& t) { return *(t.*(&SessionRowsServer::server_)); }
+};
+
+// The words of the last model-log line of `method` that tells the write as
+// not made or not known; `fallback` when no such line was written.
+std::string SessionRowsLoggedWords(WriteRoadTableTest& t, const char* method, Write write, const char* fallback) {
+  const QZWrites::WriteSpec& spec = QZWrites::Spec(write);
+  const std::string line = t.LastLogLine(method);
+  for (const char* key : {spec.notMadeKey, spec.notKnownKey}) {
+    const size_t at = line.find(Translated(key));
+    if (at != std::string::npos) return line.substr(at);
+  }
+  return fallback;
+}
+
+// The check-out of the row's job in pairs, as a download checks jobs out:
+// "" when it went through without a word, else what the user was shown.
+std::string CheckOutInPairs(WriteRoadTableTest& t, const std::string& id) {
+  HostAlerts::Reset();
+  t.Utils().AddJobToCheckoutProcess(PMString(id));
+  K2Vector<CQZJobTO> out;
+  t.Model().CheckoutJobs(K2Vector<CQZJobTO>{t.Record(id)}, out);
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  const std::string words = AlertWords();
+  HostAlerts::Reset();
+  return words;
+}
+
+// The row's job holds a note of its own on the server and in the model.
+std::string SessionRowsNoteID(const std::string& id) { return "N-" + id; }
+
+void WithNote(WriteRoadTableTest& t, const std::string& id) {
+  t.Jobs().Update(id, [&](qzserver::StoredJob& job) {
+    qzserver::StoredNote note;
+    note.id = SessionRowsNoteID(id);
+    note.authorID = "1";
+    note.authorName = "demo";
+    note.content = "to be removed";
+    note.modifiedMs = qztest::kServerFileTimeMs;
+    job.notes.push_back(note);
+  });
+  t.Model().UpdateJobs({t.Record(id)});
+}
+
+std::string RemoveNote(WriteRoadTableTest& t, const std::string& id) {
+  CQZJobTO job = t.Record(id);
+  return WordsOfReply(job.RemoveNoteFromJob(PMString(SessionRowsNoteID(id))));
+}
+
+bool NoteGone(WriteRoadTableTest& t, const std::string& id) {
+  const std::optional<qzserver::StoredJob> job = t.Jobs().Get(id);
+  for (const qzserver::StoredNote& note : job->notes)
+    if (note.id == SessionRowsNoteID(id)) return false;
+  return true;
+}
+
+// A remark of the row's own, new to the server (known by the UUID the
+// client gives it).
+std::string SaveRemark(WriteRoadTableTest& t, const std::string& id) {
+  CQZRemarksTO remark;
+  remark.SetClientGeneratedUUID(PMString("uuid-" + id));
+  remark.SetRemarks(PMString("remark of " + id));
+  remark.SetPageNumber(1);
+  CQZRemarkListTO list;
+  list.AddRemarks(remark);
+  try {
+    return WordsOfReply(t.Utils().SaveRemarks(PMString(id), list));
+  } catch (const QuzaraException& e) {
+    return e.Words().empty() ? std::string("<no words>") : e.Words();
+  }
+}
+
+int RemarksOf(WriteRoadTableTest& t, const std::string& id) {
+  int remarks = 0;
+  for (const CQZRemarksTO& remark : t.Utils().GetRemarks(PMString(id), PMString()).GetRemarks())
+    remarks += U8(remark.GetRemarks()) == "remark of " + id;
+  return remarks;
+}
+
+// The user's preferences, saved with a value of the row's own (the text
+// frames' paste behaviour, a number the document keeps as it is).
+std::string SavePreferences(WriteRoadTableTest&, const std::string& id) {
+  InterfacePtr<IQZQuzaraPreference> preferences(qztest::WorkspaceData<IQZQuzaraPreference>());
+  if (!preferences) return "<no preferences>";
+  preferences->SetTextFramePasteBehaviour(std::stoi(id));
+  try {
+    preferences->SavePreferences();
+  } catch (const QuzaraException& e) {
+    return e.Words().empty() ? std::string("<no words>") : e.Words();
+  }
+  return std::string();
+}
+
+bool PreferencesHeld(WriteRoadTableTest&, const std::string& id) {
+  InterfacePtr<IQZQuzaraPreference> preferences(qztest::WorkspaceData<IQZQuzaraPreference>());
+  preferences->SetTextFramePasteBehaviour(-1);
+  preferences->LoadPreferences();
+  return preferences->GetTextFramePasteBehaviour() == std::stoi(id);
+}
+
+// An entry of the job log on the row's job: "" when the server took it,
+// else the words the caller was given (thrown: not known) or that were
+// logged (not taken).
+std::string LogJobAction(WriteRoadTableTest& t, const std::string& id) {
+  try {
+    if (t.Utils().ProcessJobLog(PMString(id), PMString("row " + id), K2Vector<PMString>{PMString("by=table")}))
+      return std::string();
+  } catch (const QuzaraException& e) {
+    return e.Words().empty() ? std::string("<no words>") : e.Words();
+  }
+  return SessionRowsLoggedWords(t, "ProcessJobLog", Write::kJobLog, "<not taken, nothing logged>");
+}
+
+int LoggedActionsOf(WriteRoadTableTest& t, const std::string& id) {
+  const std::optional<qzserver::StoredJob> job = t.Jobs().Get(id);
+  return static_cast<int>(std::count(job->loggedActions.begin(), job->loggedActions.end(), "row " + id));
+}
+
+// The row's job had an old identifier of 36 characters, which the folder
+// migration asks the server to convert.
+std::string SessionRowsOldID(const std::string& id) { return "0ld" + id + std::string(33 - id.size(), 'a'); }
+
+void WithOldID(WriteRoadTableTest& t, const std::string& id) {
+  t.Jobs().Update(id, [&](qzserver::StoredJob& job) { job.sourceID = SessionRowsOldID(id); });
+}
+
+std::string ConvertOldID(WriteRoadTableTest&, const std::string& id) {
+  InterfacePtr<IQZMFolderMigrationUtil> migration = UtilsBoss::Query<IQZMFolderMigrationUtil>();
+  if (!migration) return "<no migration>";
+  HostAlerts::Reset();
+  const auto pairs = migration->FetchNewJobIDs(K2Vector<PMString>{PMString(SessionRowsOldID(id))});
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  const std::string words = AlertWords();
+  HostAlerts::Reset();
+  if (!pairs.empty()) return words;
+  return words.empty() ? std::string("<no pairs, no words>") : words;
+}
+
+// The tenant switch of the row: a session of "editor" in "Tenant A" (11),
+// moved to "Tenant B & Co" (22).
+std::string SessionRowsSessionID() {
+  InterfacePtr<IQZMPrefData> prefs(qztest::WorkspaceData<IQZMPrefData>());
+  return prefs ? U8(prefs->GetSessionID()) : std::string();
+}
+
+std::string SessionTenant(WriteRoadTableTest& t) {
+  std::string user, tenant;
+  if (!SessionRowsServer::Of(t).Sessions().Lookup(SessionRowsSessionID(), &user, &tenant)) return std::string();
+  return tenant;
+}
+
+void InTenantA(WriteRoadTableTest& t, const std::string&) {
+  IQZUtils& utils = t.Utils();
+  if (U8(utils.GetUsername()) != "editor" || !utils.IsLoggedIn()) {
+    ASSERT_TRUE(utils.Login("editor", "editor-Pass1", ""));
+    utils.SetPassword("editor-Pass1");
+    utils.SetUserDataCommand("editor", kTrue);
+    utils.SetTenantName("Tenant A");
+  }
+  if (SessionTenant(t) != "11") {
+    ASSERT_TRUE(utils.SetTenant("11"));
+  }
+}
+
+std::string SwitchTenant(WriteRoadTableTest& t, const std::string&) {
+  if (t.Utils().SetTenant("22")) return std::string();
+  InterfacePtr<IQZServerResponseData> record(
+      qztest::WorkspaceData<IQZServerResponseData>(IID_IQZTENANTLISTRESPONSEDATA));
+  const std::string words = record ? U8(record->GetMessage()) : std::string();
+  return words.empty() ? std::string("<not switched, no words>") : words;
+}
+
+// The logout of the row: the session it ends is the one logged in (a new
+// one of "demo" when the last row's logout left none).
+std::string gSessionRowsLoggedOut;
+
+std::string LogOut(WriteRoadTableTest& t, const std::string&) {
+  IQZUtils& utils = t.Utils();
+  if (!utils.IsLoggedIn()) {
+    EXPECT_TRUE(utils.Login("demo", "demo", ""));
+  }
+  gSessionRowsLoggedOut = SessionRowsSessionID();
+  if (utils.Logout()) return std::string();
+  return SessionRowsLoggedWords(t, "Logout", Write::kLogout, "<not logged out, nothing logged>");
+}
+
+bool SessionEnded(WriteRoadTableTest& t, const std::string&) {
+  return !gSessionRowsLoggedOut.empty() &&
+         !SessionRowsServer::Of(t).Sessions().Lookup(gSessionRowsLoggedOut, nullptr);
+}
+
 // The session's rows and the job's other records: notes removed,
 // remarks, preferences, the job log, folder migration, logout, tenant.
-std::vector<Road> SessionRoads() { return {}; }
+std::vector<Road> SessionRoads() {
+  using T = WriteRoadTableTest;
+  return {
+      {Write::kCheckOutPairs, qzserver::kCheckOutPairsPath, false, CheckOutInPairs,
+       [](T& t, const std::string& id) { return t.Jobs().Get(id)->checkedOutByID == "1"; }, nullptr},
+      {Write::kRemoveNote, "/home/rest/job/removeNote.xml", false, RemoveNote, NoteGone, nullptr, WithNote},
+      {Write::kRemarks, qzserver::kRemarksPath, false, SaveRemark,
+       [](T& t, const std::string& id) { return RemarksOf(t, id) > 0; }, RemarksOf},
+      {Write::kPreferences, "/home/rest/clientPreference/save.xml", false, SavePreferences, PreferencesHeld, nullptr},
+      {Write::kJobLog, qzserver::kJobLogPath, false, LogJobAction,
+       [](T& t, const std::string& id) { return LoggedActionsOf(t, id) > 0; }, LoggedActionsOf, nullptr, false},
+      {Write::kFolderMigration, qzserver::kConvertIdentPath, false, ConvertOldID,
+       [](T& t, const std::string& id) { return t.Jobs().Get(id)->sourceIDConverted; }, nullptr, WithOldID, false},
+      {Write::kTenant, "/home/tenant/rest/set.xml", false, SwitchTenant,
+       [](T& t, const std::string&) { return SessionTenant(t) == "22"; }, nullptr, InTenantA},
+      // Last: it ends the session the rows before it work in.
+      {Write::kLogout, "/home/logout", false, LogOut, SessionEnded, nullptr, nullptr, false},
+  };
+}
 
 // ---------------------------------------------------------------------
 
