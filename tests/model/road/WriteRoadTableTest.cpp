@@ -258,6 +258,10 @@ struct Road {
   // Whether the change is read back after a lost reply: a write whose
   // change nothing the server tells shows (the previews) is not known then.
   bool readsBack = true;
+  // The method the write is sent with, where its path is read by another
+  // (the remarks: saved by POST, read back by GET); null: any request to
+  // the path is the write's.
+  const char* method = nullptr;
 };
 
 // The words of the one alert a write showed ("" for none).
@@ -469,21 +473,33 @@ std::vector<Road> CreationRoads() { return {}; }
 // ---------------------------------------------------------------------
 
 // The fixture's stand-in server, whose sessions the session's rows read
-// what the server holds from (the fixture hands out its jobs only).
-struct SessionRowsServer : WriteRoadTableTest {
-  static qzserver::StandInServer& Of(WriteRoadTableTest& t) { return *(t.*(&SessionRowsServer::server_)); }
+// what the server holds from, and the model's log, where the words of a
+// write told to no caller are written (the fixture hands out neither).
+struct SessionRowsFixture : WriteRoadTableTest {
+  static qzserver::StandInServer& Server(WriteRoadTableTest& t) { return *(t.*(&SessionRowsFixture::server_)); }
+  static std::vector<std::string> LogLines(WriteRoadTableTest& t) {
+    const auto& documents = t.*(&SessionRowsFixture::documents_);
+    return qztest::ReadLogLines(qztest::LogsFolder(documents.path(), "InDesign") / "QuzaraModel.log");
+  }
 };
 
-// The words of the last model-log line of `method` that tells the write as
-// not made or not known; `fallback` when no such line was written.
-std::string SessionRowsLoggedWords(WriteRoadTableTest& t, const char* method, Write write, const char* fallback) {
+// Runs `send`; answers "" when it answers true, else the words a model-log
+// line written meanwhile tells the write as not made or not known with
+// (the lines written when there is none).
+std::string SessionRowsToldInLog(WriteRoadTableTest& t, Write write, const std::function<bool()>& send) {
+  const size_t before = SessionRowsFixture::LogLines(t).size();
+  if (send()) return std::string();
+  const std::vector<std::string> lines = SessionRowsFixture::LogLines(t);
   const QZWrites::WriteSpec& spec = QZWrites::Spec(write);
-  const std::string line = t.LastLogLine(method);
-  for (const char* key : {spec.notMadeKey, spec.notKnownKey}) {
-    const size_t at = line.find(Translated(key));
-    if (at != std::string::npos) return line.substr(at);
+  std::string written;
+  for (size_t i = std::min(before, lines.size()); i < lines.size(); ++i) {
+    for (const char* key : {spec.notMadeKey, spec.notKnownKey}) {
+      const size_t at = lines[i].find(Translated(key));
+      if (at != std::string::npos) return lines[i].substr(at);
+    }
+    written += lines[i] + "\n";
   }
-  return fallback;
+  return "<no words logged> " + written;
 }
 
 // The check-out of the row's job in pairs, as a download checks jobs out:
@@ -496,6 +512,13 @@ std::string CheckOutInPairs(WriteRoadTableTest& t, const std::string& id) {
   CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
   const std::string words = AlertWords();
   HostAlerts::Reset();
+  // A check-out the server may still make (a gateway gave up, or no answer
+  // came in time) is told in the check-out's own words for that: not known
+  // yet, with its cause, and the jobs.
+  for (const bool atGateway : {false, true}) {
+    if (StartsWith(words, Translated(qzjobs::CheckOutNotKnownYetKey(atGateway))))
+      return Translated(QZWrites::Spec(Write::kCheckOutPairs).notKnownKey) + " " + words;
+  }
   return words;
 }
 
@@ -576,12 +599,13 @@ bool PreferencesHeld(WriteRoadTableTest&, const std::string& id) {
 // logged (not taken).
 std::string LogJobAction(WriteRoadTableTest& t, const std::string& id) {
   try {
-    if (t.Utils().ProcessJobLog(PMString(id), PMString("row " + id), K2Vector<PMString>{PMString("by=table")}))
-      return std::string();
+    return SessionRowsToldInLog(t, Write::kJobLog, [&] {
+      return t.Utils().ProcessJobLog(PMString(id), PMString("row " + id), K2Vector<PMString>{PMString("by=table")}) !=
+             kFalse;
+    });
   } catch (const QuzaraException& e) {
     return e.Words().empty() ? std::string("<no words>") : e.Words();
   }
-  return SessionRowsLoggedWords(t, "ProcessJobLog", Write::kJobLog, "<not taken, nothing logged>");
 }
 
 int LoggedActionsOf(WriteRoadTableTest& t, const std::string& id) {
@@ -600,11 +624,17 @@ void WithOldID(WriteRoadTableTest& t, const std::string& id) {
 std::string ConvertOldID(WriteRoadTableTest&, const std::string& id) {
   InterfacePtr<IQZMFolderMigrationUtil> migration = UtilsBoss::Query<IQZMFolderMigrationUtil>();
   if (!migration) return "<no migration>";
-  HostAlerts::Reset();
+  std::vector<std::string>& calls = qztest::TestUI().calls;
+  calls.clear();
   const auto pairs = migration->FetchNewJobIDs(K2Vector<PMString>{PMString(SessionRowsOldID(id))});
   CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
-  const std::string words = AlertWords();
-  HostAlerts::Reset();
+  // A failure reaches the person through the UI's report of it: the
+  // message of the error reply it hands on.
+  const std::string reported = "HandleException ";
+  std::string words;
+  for (const std::string& call : calls)
+    if (StartsWith(call, reported)) words = U8(CQZMXmlUtils::GetMessage(PMString::Verbatim(call.substr(reported.size()))));
+  calls.clear();
   if (!pairs.empty()) return words;
   return words.empty() ? std::string("<no pairs, no words>") : words;
 }
@@ -618,7 +648,7 @@ std::string SessionRowsSessionID() {
 
 std::string SessionTenant(WriteRoadTableTest& t) {
   std::string user, tenant;
-  if (!SessionRowsServer::Of(t).Sessions().Lookup(SessionRowsSessionID(), &user, &tenant)) return std::string();
+  if (!SessionRowsFixture::Server(t).Sessions().Lookup(SessionRowsSessionID(), &user, &tenant)) return std::string();
   return tenant;
 }
 
@@ -650,16 +680,18 @@ std::string gSessionRowsLoggedOut;
 std::string LogOut(WriteRoadTableTest& t, const std::string&) {
   IQZUtils& utils = t.Utils();
   if (!utils.IsLoggedIn()) {
+    // As the login dialog does: the server's address, then the user.
+    InterfacePtr<IQZMPrefData> prefs(qztest::WorkspaceData<IQZMPrefData>());
+    prefs->SetServerURL(PMString(SessionRowsFixture::Server(t).BaseURL()));
     EXPECT_TRUE(utils.Login("demo", "demo", ""));
   }
   gSessionRowsLoggedOut = SessionRowsSessionID();
-  if (utils.Logout()) return std::string();
-  return SessionRowsLoggedWords(t, "Logout", Write::kLogout, "<not logged out, nothing logged>");
+  return SessionRowsToldInLog(t, Write::kLogout, [&] { return utils.Logout() != kFalse; });
 }
 
 bool SessionEnded(WriteRoadTableTest& t, const std::string&) {
   return !gSessionRowsLoggedOut.empty() &&
-         !SessionRowsServer::Of(t).Sessions().Lookup(gSessionRowsLoggedOut, nullptr);
+         !SessionRowsFixture::Server(t).Sessions().Lookup(gSessionRowsLoggedOut, nullptr);
 }
 
 // The session's rows and the job's other records: notes removed,
@@ -671,10 +703,12 @@ std::vector<Road> SessionRoads() {
        [](T& t, const std::string& id) { return t.Jobs().Get(id)->checkedOutByID == "1"; }, nullptr},
       {Write::kRemoveNote, "/home/rest/job/removeNote.xml", false, RemoveNote, NoteGone, nullptr, WithNote},
       {Write::kRemarks, qzserver::kRemarksPath, false, SaveRemark,
-       [](T& t, const std::string& id) { return RemarksOf(t, id) > 0; }, RemarksOf},
+       [](T& t, const std::string& id) { return RemarksOf(t, id) > 0; }, RemarksOf, nullptr, true, "POST"},
       {Write::kPreferences, "/home/rest/clientPreference/save.xml", false, SavePreferences, PreferencesHeld, nullptr},
+      // Not read back, so a second attempt after "not known" may log the
+      // entry twice (as its words say): no count of one.
       {Write::kJobLog, qzserver::kJobLogPath, false, LogJobAction,
-       [](T& t, const std::string& id) { return LoggedActionsOf(t, id) > 0; }, LoggedActionsOf, nullptr, false},
+       [](T& t, const std::string& id) { return LoggedActionsOf(t, id) > 0; }, nullptr, nullptr, false},
       {Write::kFolderMigration, qzserver::kConvertIdentPath, false, ConvertOldID,
        [](T& t, const std::string& id) { return t.Jobs().Get(id)->sourceIDConverted; }, nullptr, WithOldID, false},
       {Write::kTenant, "/home/tenant/rest/set.xml", false, SwitchTenant,
@@ -713,7 +747,10 @@ TEST_F(WriteRoadTableTest, EveryWriteIsToldWhatTheServerHoldsAfterItsReplyIsLost
       const Told told = ToldOf(road.write, words);
 
       // Sent once, never again by a retry nor where a redirect pointed.
-      EXPECT_EQ(RequestsTo(road.path), answer.portClosed ? 0u : 1u);
+      size_t sent = 0;
+      for (const auto& request : server_->Requests())
+        sent += request.path == road.path && (!road.method || request.method == road.method);
+      EXPECT_EQ(sent, answer.portClosed ? 0u : 1u);
       EXPECT_EQ(road.holds(*this, id), answer.acted);
       Told expected = answer.acted ? Told::kMade : answer.mayStillComeAbout ? Told::kNotKnown : Told::kNotMade;
       // Not read back: whatever reached the server is not known.
