@@ -673,20 +673,25 @@ std::string SwitchTenant(WriteRoadTableTest& t, const std::string&) {
   return words.empty() ? std::string("<not switched, no words>") : words;
 }
 
-// The logout of the row: the session it ends is the one logged in (a new
-// one of "demo" when the last row's logout left none).
+// The logout of the row: the session it ended.
 std::string gSessionRowsLoggedOut;
 
-std::string LogOut(WriteRoadTableTest& t, const std::string&) {
+// Logged in, as the row's logout needs: a new session of "demo" when the
+// last logout left none.
+void LoggedIn(WriteRoadTableTest& t, const std::string&) {
   IQZUtils& utils = t.Utils();
-  if (!utils.IsLoggedIn()) {
-    // As the login dialog does: the server's address, then the user.
-    InterfacePtr<IQZMPrefData> prefs(qztest::WorkspaceData<IQZMPrefData>());
-    prefs->SetServerURL(PMString(SessionRowsFixture::Server(t).BaseURL()));
-    EXPECT_TRUE(utils.Login("demo", "demo", ""));
-  }
+  if (utils.IsLoggedIn()) return;
+  // As the login dialog does: the server's address, then the user, with
+  // the password the password row left.
+  InterfacePtr<IQZMPrefData> prefs(qztest::WorkspaceData<IQZMPrefData>());
+  prefs->SetServerURL(PMString(SessionRowsFixture::Server(t).BaseURL()));
+  EXPECT_TRUE(utils.Login("demo", PMString(t.password_), ""));
+}
+
+std::string LogOut(WriteRoadTableTest& t, const std::string& id) {
+  LoggedIn(t, id);
   gSessionRowsLoggedOut = SessionRowsSessionID();
-  return SessionRowsToldInLog(t, Write::kLogout, [&] { return utils.Logout() != kFalse; });
+  return SessionRowsToldInLog(t, Write::kLogout, [&] { return t.Utils().Logout() != kFalse; });
 }
 
 bool SessionEnded(WriteRoadTableTest& t, const std::string&) {
@@ -714,7 +719,7 @@ std::vector<Road> SessionRoads() {
       {Write::kTenant, "/home/tenant/rest/set.xml", false, SwitchTenant,
        [](T& t, const std::string&) { return SessionTenant(t) == "22"; }, nullptr, InTenantA},
       // Last: it ends the session the rows before it work in.
-      {Write::kLogout, "/home/logout", false, LogOut, SessionEnded, nullptr, nullptr, false},
+      {Write::kLogout, "/home/logout", false, LogOut, SessionEnded, nullptr, LoggedIn, false},
   };
 }
 
