@@ -176,9 +176,11 @@ uint8 CQZJobsGridColumnInfo::ProcessPreferences() {
   AddMissingCustomMetaDataColumns(fields);
   // A refused read says nothing of what is stored: writing the layout now
   // would put the default over the user's own. Nothing stored means the
-  // default layout, which needs no saving either; a stored layout this
-  // reading changed (a field the configuration added) is saved.
-  if (CQZMXmlUtils::IsSuccess(reply)) SavePanelPreference(kTrue);
+  // default layout, which needs no saving either (saved, it was written
+  // over again by the reset to the defaults that follows at a first login:
+  // each panel's layout went to the server several times over); a stored
+  // layout this reading changed (a field the configuration added) is saved.
+  if (CQZMXmlUtils::IsSuccess(reply) && document) SavePanelPreference(kTrue);
   return result;
 }
 
