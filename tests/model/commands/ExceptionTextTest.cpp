@@ -33,6 +33,10 @@ std::vector<Row> Rows() {
       {"an error envelope with a failure status",
        Fault{500, qzserver::ErrorEnvelopeXml(500, kMessage), "application/xml; charset=UTF-8"}},
       {"a plain-text page", Fault{200, kMessage, "text/plain; charset=UTF-8"}},
+      // Its words reach the report as data: its text holds no XML message.
+      {"a refusal in JSON with a failure status",
+       Fault{403, "{\"success\":false,\"message\":\"" + kMessage + "\",\"errCode\":403}",
+             "application/json; charset=UTF-8"}},
   };
 }
 
