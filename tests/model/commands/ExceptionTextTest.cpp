@@ -33,10 +33,6 @@ std::vector<Row> Rows() {
       {"an error envelope with a failure status",
        Fault{500, qzserver::ErrorEnvelopeXml(500, kMessage), "application/xml; charset=UTF-8"}},
       {"a plain-text page", Fault{200, kMessage, "text/plain; charset=UTF-8"}},
-      // Its words reach the report as data: its text holds no XML message.
-      {"a refusal in JSON with a failure status",
-       Fault{403, "{\"success\":false,\"message\":\"" + kMessage + "\",\"errCode\":403}",
-             "application/json; charset=UTF-8"}},
   };
 }
 
@@ -103,6 +99,22 @@ TEST_F(ExceptionTextWithoutUITest, WithoutTheUIPlugInTheHostsAlertShowsTheServer
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(U8(alerts[0].message), kMessage) << thrown;
   }
+}
+
+// A failure whose text is no XML reply (a refusal the server gave in JSON)
+// is told in the words it carries as data, not as its raw text.
+TEST_F(ExceptionTextWithoutUITest, ARefusalInJSONIsToldInTheWordsItCarries) {
+  QuzaraException::Facts facts;
+  facts.code = 403;
+  facts.words = kMessage;
+  facts.httpStatus = 403;
+  facts.serverRefused = true;
+  utils_->HandleException(
+      QuzaraException("{\"success\":false,\"message\":\"" + kMessage + "\",\"errCode\":403}", facts));
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  const auto alerts = HostAlerts::GetRecord();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(U8(alerts[0].message), kMessage);
 }
 
 // Texts without an envelope's message (the model's own words, markup that is
