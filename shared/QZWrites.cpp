@@ -89,8 +89,14 @@ const WriteSpec kTable[] = {
     QZ_WRITE(kFolderMigration, FolderMigration, "/home/rest/job/convertIdent.xml", "the jobs' identifiers", kNone, "",
              "The folder's jobs were converted.", "The folder's jobs were not converted.",
              QZ_NOT_KNOWN("the folder's jobs were converted")),
+    // The client's own session ends whatever the server answered: what is
+    // not made or not known is the server's end of it, which the server
+    // comes to itself once the session has been idle long enough.
     QZ_WRITE(kLogout, Logout, "/home/logout", "the session, ended", kNone, "", "You were logged out.",
-             "You were not logged out.", QZ_NOT_KNOWN("the server ended the session")),
+             "You were logged out here, but the logout did not reach the server: the server ends the session "
+             "itself after a while.",
+             "You were logged out here; whether the server ended the session is not known, as its answer was "
+             "lost. The server ends it itself after a while."),
     QZ_WRITE(kTenant, Tenant, "/home/tenant/rest/set.xml", "the session's tenant", kSession, "",
              "The tenant was switched.", "The tenant was not switched.", QZ_NOT_KNOWN("the tenant was switched")),
 };

@@ -137,6 +137,31 @@ TEST_F(ScriptRoadTest, AJobLogEntryWhoseAnswerWasLostIsNotKnown) {
   EXPECT_EQ(unsent.Out(), "false\n");
 }
 
+// A logout whose answer was lost ends the session here all the same: the
+// script reads true, not that the logout failed (the server may well have
+// ended it), and the log says that the server's end of it is not known.
+// The logout is sent once; with nobody logged in there is nothing to end.
+TEST_F(ScriptRoadTest, ALogoutWhoseAnswerWasLostStillEndsTheSessionHere) {
+  qzserver::Fault cut;
+  cut.truncateAfter = 0;
+  cut.times = 1;
+  server_->SetFault("/home/logout", cut);
+  const ScriptRun run = RunScript(
+      "print(app.Logout());\n"
+      "print(app.IsLoggedIn());\n"
+      "try { app.Logout(); print('ended again'); } catch (e) { print(e.number); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
+  EXPECT_EQ(run.Out(), "true\nfalse\n" + std::to_string(kLogoutFailedError) + "\n");
+  size_t sent = 0;
+  for (const auto& request : server_->Requests()) sent += request.path == "/home/logout";
+  EXPECT_EQ(sent, 1u);
+  const std::string notKnown =
+      HostStrings::Translate(PMString(QZWrites::Spec(QZWrites::Write::kLogout).notKnownKey)).GetUTF8String();
+  bool logged = false;
+  for (const std::string& line : ModelLog()) logged = logged || line.find(notKnown) != std::string::npos;
+  EXPECT_TRUE(logged) << notKnown;
+}
+
 // A user of two tenants: the tenant named at login, or chosen later, is the
 // one GetTenant names, and SetTenant tells the script whether it was taken.
 // A refused login is an error for the script, with no dialog to close.
