@@ -153,15 +153,9 @@ PMString SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks) {
   // The callers hear a failure thrown, in the road's words (its code and
   // words as data too); a server that could not be reached with its code.
   if (outcome.reply.code == kUnreachableCode) {
-    QuzaraException::Facts facts = outcome.reply.Facts();
-    facts.code = kUnreachableCode;
-    facts.words = outcome.words.GetUTF8String();
-    throw QZNotSentException(utils->GetErrorResponse(outcome.words, kUnreachableCode).GetUTF8String(), std::move(facts));
+    throw QZNotSentException(QZWriteRoad::FailureReply(outcome), QZWriteRoad::FailureFacts(outcome));
   }
-  QuzaraException::Facts facts = outcome.reply.Facts();
-  facts.code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
-  facts.words = outcome.words.GetUTF8String();
-  throw QuzaraException(utils->GetErrorResponse(outcome.words, facts.code).GetUTF8String(), std::move(facts));
+  throw QuzaraException(QZWriteRoad::FailureReply(outcome), QZWriteRoad::FailureFacts(outcome));
 }
 
 CQZRemarkListTO GetRemarks(const PMString& jobID, const PMString& revisionID) {
@@ -212,15 +206,9 @@ bool16 ProcessJobLog(const PMString& userID, const PMString& jobID, const PMStri
       QZWrites::Write::kJobLog,
       [&] { return facade->ServletReply(base, kJobLogPath, form, IQZServerFacade::kMethodPost); }, QZWriteRoad::Look());
   if (!outcome.Made()) ModelLogError(kClassName, "ProcessJobLog", outcome.words);
-  if (outcome.NotKnown()) {
-    // Neither true nor false would be the truth: the caller hears that it
-    // is not known, in the road's words, as data.
-    const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
-    QuzaraException::Facts facts = outcome.reply.Facts();
-    facts.code = code;
-    facts.words = outcome.words.GetUTF8String();
-    throw QuzaraException(utils->GetErrorResponse(outcome.words, code).GetUTF8String(), std::move(facts));
-  }
+  // Neither true nor false would be the truth: the caller hears that it is
+  // not known, in the road's words, as data.
+  if (outcome.NotKnown()) QZWriteRoad::ThrowFailure(outcome);
   return outcome.Made() && CQZMXmlUtils::IsSuccess(PMString::Verbatim(outcome.reply.text)) ? kTrue : kFalse;
 }
 

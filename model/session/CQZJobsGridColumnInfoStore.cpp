@@ -179,8 +179,9 @@ uint8 CQZJobsGridColumnInfo::ProcessPreferences() {
   // default layout, which needs no saving either (saved, it was written
   // over again by the reset to the defaults that follows at a first login:
   // each panel's layout went to the server several times over); a stored
-  // layout this reading changed (a field the configuration added) is saved.
-  if (CQZMXmlUtils::IsSuccess(reply) && document) SavePanelPreference(kTrue);
+  // layout this reading changed (a field the configuration added), or one
+  // it could not use, is saved.
+  if (CQZMXmlUtils::IsSuccess(reply) && !text.IsEmpty()) SavePanelPreference(kTrue);
   return result;
 }
 
