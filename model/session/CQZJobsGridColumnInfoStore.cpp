@@ -172,6 +172,10 @@ uint8 CQZJobsGridColumnInfo::ProcessPreferences() {
       AddBuiltInColumns(false, true);
       result = 0;
     }
+  } else if (CQZMXmlUtils::IsSuccess(reply) && text.IsEmpty()) {
+    // Nothing stored under the name: the default layout, as the reset to
+    // the defaults makes it (not the columns another name left here).
+    UseDefaultLayout();
   }
   AddMissingCustomMetaDataColumns(fields);
   // A refused read says nothing of what is stored: writing the layout now
@@ -227,10 +231,7 @@ void CQZJobsGridColumnInfo::ProcessColumnList(IIDXMLDOMNode* node, const K2Vecto
   });
 }
 
-void CQZJobsGridColumnInfo::ResetPreferences() {
-  // A change still waiting to be saved is undone by the reset: the default
-  // layout is written below under every name, this panel's included.
-  StopSaveTimer();
+void CQZJobsGridColumnInfo::UseDefaultLayout() {
   LayoutChanged();
   fColumns.clear();
   fColumnsSortedByName.clear();
@@ -239,6 +240,13 @@ void CQZJobsGridColumnInfo::ResetPreferences() {
   fSortedColumnDirection = 0;
   fDetailPanelOrientation = 1;
   fDetailPanelState = 0;
+}
+
+void CQZJobsGridColumnInfo::ResetPreferences() {
+  // A change still waiting to be saved is undone by the reset: the default
+  // layout is written below under every name, this panel's included.
+  StopSaveTimer();
+  UseDefaultLayout();
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) utils->AddCustomMetaDataColumnInfo(utils->GetCustomMetaDataFields(0));
   SortColumnsByName();
