@@ -173,9 +173,11 @@ uint8 CQZJobsGridColumnInfo::ProcessPreferences() {
       result = 0;
     }
   } else if (CQZMXmlUtils::IsSuccess(reply) && text.IsEmpty()) {
-    // Nothing stored under the name: the default layout, as the reset to
-    // the defaults makes it (not the columns another name left here).
-    UseDefaultLayout();
+    // Nothing stored under the name: the default columns, at the widths the
+    // reset to the defaults gives them (not the widths this panel was made
+    // with, nor the room a wide dock lent them); the detail pane and the
+    // sort stay as the user has them.
+    UseDefaultColumns();
   }
   AddMissingCustomMetaDataColumns(fields);
   // A refused read says nothing of what is stored: writing the layout now
@@ -231,11 +233,15 @@ void CQZJobsGridColumnInfo::ProcessColumnList(IIDXMLDOMNode* node, const K2Vecto
   });
 }
 
-void CQZJobsGridColumnInfo::UseDefaultLayout() {
+void CQZJobsGridColumnInfo::UseDefaultColumns() {
   LayoutChanged();
   fColumns.clear();
   fColumnsSortedByName.clear();
   AddDefaultColumns();
+}
+
+void CQZJobsGridColumnInfo::UseDefaultLayout() {
+  UseDefaultColumns();
   fSortOrderColumnID = kCQZJobsGridColumnInfoStoreNameColumnKey;
   fSortedColumnDirection = 0;
   fDetailPanelOrientation = 1;
