@@ -248,11 +248,8 @@ PMString CQZJobTO::AddLinkToJob(const PMString& linkedJobID, const PMString& cli
   }
   if (outcome.Made()) return heldReply;
   // Its caller hears a failure thrown, as an exchange's always was, in the
-  // road's words.
-  const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
-  const std::string reply = utils->GetErrorResponse(outcome.words, code).GetUTF8String();
-  if (outcome.NotSent()) throw QZNotSentException(reply);
-  throw QuzaraException(reply);
+  // road's words (its code and words as data too).
+  QZWriteRoad::ThrowFailure(outcome);
 }
 
 void CQZJobTO::BuildAndOpenVornithURL(const PMString& layout, const PMString& component) {

@@ -6,6 +6,7 @@
 #include "MainLoop.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZMID.h"
 #include "QZServices.h"
 
 namespace QZWriteRoad {
@@ -137,5 +138,23 @@ Outcome Tell(QZWrites::Write write, QZServerReply reply, const Look& look) {
 }
 
 Outcome Take(QZWrites::Write write, const Send& send, const Look& look) { return Tell(write, send(), look); }
+
+QuzaraException::Facts FailureFacts(const Outcome& outcome) {
+  QuzaraException::Facts facts = outcome.reply.Facts();
+  facts.code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
+  facts.words = outcome.words.GetUTF8String();
+  return facts;
+}
+
+std::string FailureReply(const Outcome& outcome) {
+  const int32 code = FailureFacts(outcome).code;
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  return utils ? utils->GetErrorResponse(outcome.words, code).GetUTF8String() : outcome.words.GetUTF8String();
+}
+
+void ThrowFailure(const Outcome& outcome) {
+  if (outcome.NotSent()) throw QZNotSentException(FailureReply(outcome), FailureFacts(outcome));
+  throw QuzaraException(FailureReply(outcome), FailureFacts(outcome));
+}
 
 }  // namespace QZWriteRoad

@@ -17,6 +17,7 @@
 #include "PMTypes.h"
 #include "QZServerReply.h"
 #include "QZWrites.h"
+#include "QuzaraException.h"
 
 namespace QZWriteRoad {
 
@@ -66,5 +67,14 @@ bool LookAgainUntilSettled(const std::function<bool()>& settled, const std::func
 // The words of a told outcome (Outcome::words), for a caller that tells it
 // in its own frame.
 PMString Words(const QZWrites::WriteSpec& spec, Told told, const QZServerReply& reply, bool readBack);
+
+// An outcome not made, as a failure its caller hears thrown: the uniform
+// error reply of its words and code (the transport's failure code where
+// the server named none) as the text, and the code, the words and the HTTP
+// status as data (QuzaraException::Facts). ThrowFailure throws it, as
+// QZNotSentException when nothing reached the server.
+QuzaraException::Facts FailureFacts(const Outcome& outcome);
+std::string FailureReply(const Outcome& outcome);
+[[noreturn]] void ThrowFailure(const Outcome& outcome);
 
 }  // namespace QZWriteRoad

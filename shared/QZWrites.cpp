@@ -82,13 +82,21 @@ const WriteSpec kTable[] = {
     QZ_WRITE(kPreferences, Preferences, "/home/rest/clientPreference/save.xml", "the user's preferences",
              kPreferences, "", "Your preferences were saved.", "Your preferences were not saved.",
              QZ_NOT_KNOWN("your preferences were saved")),
-    QZ_WRITE(kJobLog, JobLog, "/home/rest/job/log.xml", "the job's log", kJobLog, "", "The entry was logged.",
-             "The entry was not logged.", QZ_NOT_KNOWN("the entry was logged")),
+    QZ_WRITE(kJobLog, JobLog, "/home/rest/job/log.xml", "the job's log", kNone, "", "The entry was logged.",
+             "The entry was not logged.",
+             "It is not known whether the entry was logged: the server's answer was lost, and the server's log "
+             "cannot be read back. Logging it again may log it twice."),
     QZ_WRITE(kFolderMigration, FolderMigration, "/home/rest/job/convertIdent.xml", "the jobs' identifiers", kNone, "",
              "The folder's jobs were converted.", "The folder's jobs were not converted.",
              QZ_NOT_KNOWN("the folder's jobs were converted")),
+    // The client's own session ends whatever the server answered: what is
+    // not made or not known is the server's end of it, which the server
+    // comes to itself once the session has been idle long enough.
     QZ_WRITE(kLogout, Logout, "/home/logout", "the session, ended", kNone, "", "You were logged out.",
-             "You were not logged out.", QZ_NOT_KNOWN("the server ended the session")),
+             "You were logged out here, but the logout did not reach the server: the server ends the session "
+             "itself after a while.",
+             "You were logged out here; whether the server ended the session is not known, as its answer was "
+             "lost. The server ends it itself after a while."),
     QZ_WRITE(kTenant, Tenant, "/home/tenant/rest/set.xml", "the session's tenant", kSession, "",
              "The tenant was switched.", "The tenant was not switched.", QZ_NOT_KNOWN("the tenant was switched")),
 };

@@ -52,7 +52,6 @@ enum class ReadBack {
   kChildrenOfParent,  // a job that was not among the parent's (or the top's) children is there now
   kJobNotes,          // the job's notes hold the note
   kJobRemarks,        // the job's remarks hold the remark
-  kJobLog,            // the job's log holds the entry
   kJobRevision,       // the job's record names a later revision
   kSignIn,            // a sign-in of its own with the new password is taken
   kPreferences,       // the preferences read back hold what was saved

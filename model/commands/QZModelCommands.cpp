@@ -144,11 +144,21 @@ ErrorCode QZModelCommands::ShowBackgroundMessage(const PMString& message, const 
   return Schedule(cmd) ? kSuccess : kFailure;
 }
 
-ErrorCode QZModelCommands::HandleException(const PMString& text) {
+ErrorCode QZModelCommands::HandleException(const PMString& text, const QuzaraException::Facts& facts) {
   InterfacePtr<ICommand> cmd(Create(kQZMHandleExceptionCmdBoss));
   InterfacePtr<IStringData> data(cmd, IID_ISTRINGDATA);
-  if (!cmd || !data) return kFailure;
+  InterfacePtr<IQZMIntData> code(cmd, IID_IQZMEXCEPTIONCODEDATA);
+  InterfacePtr<IStringData> words(cmd, IID_IQZMEXCEPTIONWORDSDATA);
+  InterfacePtr<IQZMIntData> status(cmd, IID_IQZMEXCEPTIONSTATUSDATA);
+  InterfacePtr<IBoolData> refused(cmd, IID_IQZMEXCEPTIONREFUSEDDATA);
+  if (!cmd || !data || !code || !words || !status || !refused) return kFailure;
   data->Set(text);
+  code->Set(facts.code);
+  PMString factWords = PMString::Verbatim(facts.words);
+  factWords.SetTranslatable(kFalse);
+  words->Set(factWords);
+  status->Set(static_cast<int32>(facts.httpStatus));
+  refused->Set(facts.serverRefused ? kTrue : kFalse);
   return Schedule(cmd) ? kSuccess : kFailure;
 }
 

@@ -11,6 +11,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "QuzaraException.h"
 #include "UIDRef.h"
 
 class CQZJobTO;
@@ -44,10 +45,11 @@ ErrorCode SetBaseURL(const PMString& serverURL, const PMString& regionName);
 ErrorCode SetUserData(const PMString& userName, bool16 savedLoginFlag);
 // Scheduled; kSuccess once queued, kFailure when nothing was queued.
 ErrorCode ShowBackgroundMessage(const PMString& message, const PMString& title, int32 dialogID);
-// Scheduled: the exception text reaches the UI's exception handler (the
-// host's alert without the UI plug-in) when the command runs. kSuccess once
-// queued, kFailure when nothing was queued.
-ErrorCode HandleException(const PMString& text);
+// Scheduled: the failure reaches the UI's exception handler (the host's
+// alert without the UI plug-in) when the command runs, with its text and
+// what it carries as data (QuzaraException::Facts). kSuccess once queued,
+// kFailure when nothing was queued.
+ErrorCode HandleException(const PMString& text, const QuzaraException::Facts& facts);
 // Scheduled: the job-details dialog reopens with a copy of `data` in the mode
 // `functionType`. kSuccess once queued, kFailure when nothing was queued.
 ErrorCode ReopenJobDialog(const CQZMCreateOrUpdateJobData& data, int32 functionType);

@@ -112,8 +112,8 @@ class CQZMFolderMigrationUtil : public CPMUnknown<IQZMFolderMigrationUtil> {
         [&] { return facade->ServletReply(base, kConvertPath, query, IQZServerFacade::kMethodGet); },
         QZWriteRoad::Look());
     if (!outcome.Replied() && !outcome.reply.Refused()) {
-      const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
-      utils->HandleException(QuzaraException(utils->GetErrorResponse(outcome.words, code).GetUTF8String()));
+      // Reported with its code and words as data.
+      utils->HandleException(QuzaraException(QZWriteRoad::FailureReply(outcome), QZWriteRoad::FailureFacts(outcome)));
       return false;
     }
     const PMString reply = PMString::Verbatim(outcome.reply.text);

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -112,14 +113,35 @@ PMString SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks) {
         } catch (const std::exception&) {
           return QZWriteRoad::Found::kCannotTell;
         }
+        // The identifiers the server holds for the remarks sent with one:
+        // a new remark (sent without) is none of them.
+        std::set<std::string> known;
+        for (const CQZRemarksTO& remark : sent)
+          if (!remark.GetUniqueIdentifier().IsEmpty()) known.insert(remark.GetUniqueIdentifier().GetUTF8String());
+        std::set<std::string> taken;
         for (const CQZRemarksTO& remark : sent) {
           bool found = false;
           for (const CQZRemarksTO& there : held) {
-            const bool same = !remark.GetUniqueIdentifier().IsEmpty()
-                                  ? there.GetUniqueIdentifier() == remark.GetUniqueIdentifier()
-                                  : !remark.GetClientGeneratedUUID().IsEmpty() &&
-                                        there.GetClientGeneratedUUID() == remark.GetClientGeneratedUUID();
-            if (same && (remark.IsDeleted() || there.GetRemarks() == remark.GetRemarks())) found = true;
+            const std::string thereID = there.GetUniqueIdentifier().GetUTF8String();
+            bool same = false;
+            if (!remark.GetUniqueIdentifier().IsEmpty()) {
+              same = thereID == remark.GetUniqueIdentifier().GetUTF8String();
+            } else {
+              // A new remark is known to the client by an identifier of its
+              // own that never reaches the server: the server's copy is the
+              // remark of another identifier at the same place with the
+              // same words, each taken for one remark sent only.
+              same = !thereID.empty() && !known.count(thereID) && !taken.count(thereID) &&
+                     there.GetPageNumber() == remark.GetPageNumber() &&
+                     there.GetReplyToID() == remark.GetReplyToID() &&
+                     there.GetXCoordinate() == remark.GetXCoordinate() &&
+                     there.GetYCoordinate() == remark.GetYCoordinate();
+              if (same && there.GetRemarks() == remark.GetRemarks()) taken.insert(thereID);
+            }
+            if (same && (remark.IsDeleted() || there.GetRemarks() == remark.GetRemarks())) {
+              found = true;
+              break;
+            }
           }
           if (found == static_cast<bool>(remark.IsDeleted())) return QZWriteRoad::Found::kNotMade;
         }
@@ -128,16 +150,12 @@ PMString SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks) {
   if (outcome.Replied() || outcome.reply.Refused()) return PMString::Verbatim(outcome.reply.text);
   if (outcome.Made()) return PMString("<ServerResponse><success>true</success></ServerResponse>");
   ModelLogError(kClassName, "SaveRemarks", outcome.words);
-  // The callers hear a failure thrown, in the road's words; a server that
-  // could not be reached in the remarks' own.
+  // The callers hear a failure thrown, in the road's words (its code and
+  // words as data too); a server that could not be reached with its code.
   if (outcome.reply.code == kUnreachableCode) {
-    PMString message("0x1aa100kQZUISaveRemarksFailureKey");
-    message.Translate();
-    throw QZNotSentException(utils->GetErrorResponse(message, kUnreachableCode).GetUTF8String());
+    throw QZNotSentException(QZWriteRoad::FailureReply(outcome), QZWriteRoad::FailureFacts(outcome));
   }
-  throw QuzaraException(
-      utils->GetErrorResponse(outcome.words, outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode)
-          .GetUTF8String());
+  throw QuzaraException(QZWriteRoad::FailureReply(outcome), QZWriteRoad::FailureFacts(outcome));
 }
 
 CQZRemarkListTO GetRemarks(const PMString& jobID, const PMString& revisionID) {
@@ -182,12 +200,15 @@ bool16 ProcessJobLog(const PMString& userID, const PMString& jobID, const PMStri
   // A form body: the facade escapes the value, so "&", "+" and "%" in an
   // entry reach the server as they were written. On the road of the
   // writes, sent once: the server offers no reading of its log, so a lost
-  // reply stays not known (and is logged as such), never sent again.
+  // reply stays not known, never sent again.
   const IQZServerFacade::ParameterMap form{{"jobLogListTO", xml.GetUTF8String()}};
   const QZWriteRoad::Outcome outcome = QZWriteRoad::Take(
       QZWrites::Write::kJobLog,
       [&] { return facade->ServletReply(base, kJobLogPath, form, IQZServerFacade::kMethodPost); }, QZWriteRoad::Look());
   if (!outcome.Made()) ModelLogError(kClassName, "ProcessJobLog", outcome.words);
+  // Neither true nor false would be the truth: the caller hears that it is
+  // not known, in the road's words, as data.
+  if (outcome.NotKnown()) QZWriteRoad::ThrowFailure(outcome);
   return outcome.Made() && CQZMXmlUtils::IsSuccess(PMString::Verbatim(outcome.reply.text)) ? kTrue : kFalse;
 }
 

@@ -22,7 +22,11 @@ CQZRemarkListTO BuildRemarkList(const PMString& xml);
 CQZRemarkListTO BuildRemarkList(std::string_view replyBytes);
 // The same for a reply whose first "success" is "true"; empty for any other.
 CQZRemarkListTO RemarksOfReply(std::string_view replyBytes);
-// Whether the server took the entry; never throws.
+// Whether the server took the entry: false when it refused it or the
+// request never reached it. Throws QuzaraException (its facts: the code
+// and the words) when the answer was lost after the request reached the
+// server: the server offers no reading of its log, so whether it took the
+// entry is not known.
 bool16 ProcessJobLog(const PMString& userID, const PMString& jobID, const PMString& action,
                      const K2Vector<PMString>& params);
 

@@ -63,12 +63,7 @@ PMString SetProfile(IQZJobsModel& model, const PMString& className, const PMStri
     // A failure its callers heard thrown (a refusal at an error status, a
     // reply lost) still is, now in the road's words: the script's call
     // tells the refusal by its code, a lost reply by the transport's.
-    if (outcome.reply.thrown) {
-      const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
-      const std::string reply = utils->GetErrorResponse(outcome.words, code).GetUTF8String();
-      if (outcome.NotSent()) throw QZNotSentException(reply);
-      throw QuzaraException(reply);
-    }
+    if (outcome.reply.thrown) QZWriteRoad::ThrowFailure(outcome);
     return outcome.words;
   }
   K2Vector<CQZJobTO> jobs = outcome.Replied() ? model.BuildJobTOArray(PMString(outcome.reply.text)) : readBack;

@@ -4,6 +4,7 @@
 
 #include "CJobFileManager.h"
 #include "CQZJobTO.h"
+#include "CQZMXmlUtils.h"
 #include "FileUtils.h"
 #include "IDataBase.h"
 #include "IQZConfigurationData.h"
@@ -178,9 +179,10 @@ ErrorCode CreateAndTell(IQZUtils& utils, PMString& failureWords, const std::func
   try {
     ok = create();
   } catch (const std::exception& e) {
-    // Thrown: the server's refusal at an HTTP error, or a failed exchange;
-    // its error reply holds the words.
-    failureWords = utils.GetErrorMessage(Text(e.what()));
+    // Thrown: the server's refusal at an HTTP error, or a failed exchange:
+    // the words it carries as data, else those of the error reply it holds.
+    failureWords = CQZMXmlUtils::FailureWords(e);
+    if (failureWords.IsEmpty()) failureWords = utils.GetErrorMessage(Text(e.what()));
     return mapException(e);
   }
   if (ok) return AppendNewJob(request, target, method);

@@ -11,11 +11,17 @@ using namespace qzscript;
 namespace {
 
 // Ends the session through the UI when it is loaded, so that its panels and
-// documents hear of it; the saved filters were the session's.
+// documents hear of it; the saved filters were the session's. Ended when
+// this client holds no session any more: a logout whose answer was lost
+// (or that never reached the server) still ended it here, and the server
+// ends its own after a while (the model logs which it was). A logout the
+// UI stopped (the panels' layout could not be stored) keeps the session.
 bool16 EndSession(IQZUtils& utils) {
+  const bool16 wasLoggedIn = utils.IsLoggedIn();
   const bool16 ended = utils.IsUIPluginLoaded() ? utils.LogoutThroughUI() : utils.Logout();
-  if (ended) utils.ClearFilterData();
-  return ended;
+  const bool16 endedHere = ended || (wasLoggedIn && !utils.IsLoggedIn());
+  if (endedHere) utils.ClearFilterData();
+  return endedHere;
 }
 
 // Puts the session into the tenant of that name, as the server lists the

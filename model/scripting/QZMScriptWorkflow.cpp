@@ -432,7 +432,15 @@ ErrorCode QZMScriptProvider::ProcessJobLog(IScriptRequestData* request, IScript*
     if (result == kSuccess) result = listData.GetList(list);
     if (result == kSuccess) {
       InterfacePtr<IQZUtils> utils = QZServices::Utils();
-      AppendBool(request, target, method, utils->ProcessJobLog(jobID, action, GetStringList(list)));
+      try {
+        AppendBool(request, target, method, utils->ProcessJobLog(jobID, action, GetStringList(list)));
+      } catch (const QuzaraException& e) {
+        // The answer was lost after the entry reached the server, which
+        // offers no reading of its log: neither true nor false, but not
+        // known, in the words the model gave.
+        fFailureWords = PMString::Verbatim(e.Words());
+        result = kCommunicatingError;
+      }
     }
   }
   Debug("ProcessJobLog", Text(result == kSuccess ? "Success" : "Failure!"));

@@ -99,6 +99,11 @@ class CQZJobsGridColumnInfo : public CPMUnknown<IQZJobGridColumnInfo> {
   // Told by every change to the columns, so what is kept per layout (the
   // tree's rows) is made again.
   void LayoutChanged();
+  // The default columns at their reset widths.
+  void UseDefaultColumns();
+  // The default layout: the default columns, sorted by name, the detail
+  // panel in its first place.
+  void UseDefaultLayout();
   static int32 SavePreferenceTimerCallBack(void* data);
   void StopSaveTimer();
   PMString ClassName() const;

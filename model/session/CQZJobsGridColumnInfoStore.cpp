@@ -172,13 +172,22 @@ uint8 CQZJobsGridColumnInfo::ProcessPreferences() {
       AddBuiltInColumns(false, true);
       result = 0;
     }
+  } else if (CQZMXmlUtils::IsSuccess(reply) && text.IsEmpty()) {
+    // Nothing stored under the name: the default columns, at the widths the
+    // reset to the defaults gives them (not the widths this panel was made
+    // with, nor the room a wide dock lent them); the detail pane and the
+    // sort stay as the user has them.
+    UseDefaultColumns();
   }
   AddMissingCustomMetaDataColumns(fields);
   // A refused read says nothing of what is stored: writing the layout now
   // would put the default over the user's own. Nothing stored means the
-  // default layout, which needs no saving either; a stored layout this
-  // reading changed (a field the configuration added) is saved.
-  if (CQZMXmlUtils::IsSuccess(reply)) SavePanelPreference(kTrue);
+  // default layout, which needs no saving either (saved, it was written
+  // over again by the reset to the defaults that follows at a first login:
+  // each panel's layout went to the server several times over); a stored
+  // layout this reading changed (a field the configuration added), or one
+  // it could not use, is saved.
+  if (CQZMXmlUtils::IsSuccess(reply) && !text.IsEmpty()) SavePanelPreference(kTrue);
   return result;
 }
 
@@ -224,18 +233,26 @@ void CQZJobsGridColumnInfo::ProcessColumnList(IIDXMLDOMNode* node, const K2Vecto
   });
 }
 
-void CQZJobsGridColumnInfo::ResetPreferences() {
-  // A change still waiting to be saved is undone by the reset: the default
-  // layout is written below under every name, this panel's included.
-  StopSaveTimer();
+void CQZJobsGridColumnInfo::UseDefaultColumns() {
   LayoutChanged();
   fColumns.clear();
   fColumnsSortedByName.clear();
   AddDefaultColumns();
+}
+
+void CQZJobsGridColumnInfo::UseDefaultLayout() {
+  UseDefaultColumns();
   fSortOrderColumnID = kCQZJobsGridColumnInfoStoreNameColumnKey;
   fSortedColumnDirection = 0;
   fDetailPanelOrientation = 1;
   fDetailPanelState = 0;
+}
+
+void CQZJobsGridColumnInfo::ResetPreferences() {
+  // A change still waiting to be saved is undone by the reset: the default
+  // layout is written below under every name, this panel's included.
+  StopSaveTimer();
+  UseDefaultLayout();
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) utils->AddCustomMetaDataColumnInfo(utils->GetCustomMetaDataFields(0));
   SortColumnsByName();

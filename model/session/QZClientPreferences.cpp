@@ -122,13 +122,7 @@ std::string Save(const PMString& className, const char* method, const PMString& 
   }
   // A failure reaches the caller thrown, as an exchange's always did, in
   // the road's words.
-  if (outcome.reply.thrown) {
-    const int32 code = outcome.reply.code > 0 ? outcome.reply.code : kQZMTransportFailedErrorCode;
-    QuzaraException::Facts facts = outcome.reply.Facts();
-    facts.code = code;
-    facts.words = outcome.words.GetUTF8String();
-    throw QuzaraException(utils->GetErrorResponse(outcome.words, code).GetUTF8String(), std::move(facts));
-  }
+  if (outcome.reply.thrown) throw QuzaraException(QZWriteRoad::FailureReply(outcome), QZWriteRoad::FailureFacts(outcome));
   Learn(preferenceName, outcome.reply.text, encodedDocument);
   return outcome.reply.text;
 }

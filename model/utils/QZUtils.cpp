@@ -395,7 +395,9 @@ bool16 QZUtils::HandleException(const std::exception& e) {
   // caller never retries, whatever happens to the report.
   // what() is UTF-8 (QuzaraException's texts are made so) and is shown as it
   // stands.
-  QZModelCommands::HandleException(PMString::Verbatim(e.what()));
+  // What a judged failure carries as data goes along with its text.
+  const auto* judged = dynamic_cast<const QuzaraException*>(&e);
+  QZModelCommands::HandleException(PMString::Verbatim(e.what()), judged ? judged->GetFacts() : QuzaraException::Facts());
   return kFalse;
 }
 

@@ -468,6 +468,9 @@ class IQZUtils : public IPMUnknown {
   virtual CQZRemarkListTO GetRemarks(const PMString& jobID, const PMString& revisionID) = 0;
   virtual CQZRemarkListTO BuildRemarkList(const PMString& xml) = 0;
   virtual PMString GetRemarksXML(const PMString& jobID) = 0;
+  // Whether the server took the entry; throws QuzaraException (code and
+  // words as its facts) when that is not known: the answer was lost, and
+  // the server's log cannot be read back.
   virtual bool16 ProcessJobLog(const PMString& jobID, const PMString& action, const K2Vector<PMString>& params) = 0;
 
   // --- preferences, rights, timers and user activity ---

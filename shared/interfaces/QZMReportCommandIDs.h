@@ -8,8 +8,16 @@
 
 // The exception report: its text in the command's string data (IID_ISTRINGDATA)
 // reaches the UI's exception handler, or the host's alert without the UI.
+// What the failure carries as data goes with it: its error code and HTTP
+// status (integer data), its words (string data) and whether they are the
+// server's own refusal (boolean data), so that no reader takes them back out
+// of the text.
 constexpr ClassID kQZMHandleExceptionCmdBoss{0x1A4F31};
 constexpr ImplementationID kQZMHandleExceptionCmdImpl{0x1A4FE8};  // no fixed number elsewhere
+constexpr PMIID IID_IQZMEXCEPTIONCODEDATA{0x1A4F8A};     // no fixed number elsewhere
+constexpr PMIID IID_IQZMEXCEPTIONWORDSDATA{0x1A4F8B};    // no fixed number elsewhere
+constexpr PMIID IID_IQZMEXCEPTIONSTATUSDATA{0x1A4F8C};   // no fixed number elsewhere
+constexpr PMIID IID_IQZMEXCEPTIONREFUSEDDATA{0x1A4F8D};  // no fixed number elsewhere
 
 // The reopened job-details dialog: the job data and the dialog's function
 // type travel in the command's job-details data.

@@ -132,6 +132,13 @@ struct StoredJob {
   // The tenant whose job it is ("" for a job a test put in without one: it
   // is listed in every tenant).
   std::string tenantID;
+  // The actions the job log took for it (each entry's "action"), in order
+  // of arrival. Nothing of the server reads them back to a client: the
+  // job-log servlet only takes entries.
+  std::vector<std::string> loggedActions;
+  // Whether a folder migration had the server convert its old identifier
+  // (`sourceID`) to its current one.
+  bool sourceIDConverted = false;
   // When it was last given to its assignee (an assignment, a check-in or a
   // creation naming one; a world's job: when it last changed), ms since
   // 1970; 0: never. The record's "assigneeLastModified", and the jobs

@@ -157,13 +157,17 @@ void InstallRemarkRoutes(StandInServer& server) {
   });
   // Each asked identifier's current one is "N" followed by its first 8
   // characters; the identifiers arrive URL-encoded and joined by ",".
-  server.AddGet(kConvertIdentPath, [](const Request& request, Response& response) {
+  server.AddGet(kConvertIdentPath, [owner](const Request& request, Response& response) {
     const std::string asked = request.QueryValue("originalIdentifiers");
     Envelope envelope;
     size_t start = 0;
     while (start <= asked.size() && !asked.empty()) {
       const size_t comma = asked.find(',', start);
       const std::string id = asked.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      // The jobs that had this old identifier are converted from now on.
+      for (const StoredJob& job : owner->Jobs().All())
+        if (!job.sourceID.empty() && job.sourceID == id)
+          owner->Jobs().Update(job.id, [](StoredJob& converted) { converted.sourceIDConverted = true; });
       envelope.resultList += "<item><originalIdentifier>" + XmlEscape(id) +
                              "</originalIdentifier><currentIdentifier>N" + XmlEscape(id.substr(0, 8)) +
                              "</currentIdentifier></item>";
@@ -190,6 +194,16 @@ void InstallRemarkRoutes(StandInServer& server) {
         return;
       }
       at = end + close.size();
+    }
+    // Each entry is logged on its job (an entry of a job the server does
+    // not hold is taken and kept nowhere).
+    for (size_t at = list.find("<jobLog>"); at != std::string::npos; at = list.find("<jobLog>", at + 1)) {
+      const size_t end = list.find("</jobLog>", at);
+      if (end == std::string::npos) break;
+      const std::string entry = list.substr(at, end - at);
+      const std::string action = Unescaped(ElementText(entry, "action"));
+      owner->Jobs().Update(Unescaped(ElementText(entry, "jobID")),
+                           [&](StoredJob& job) { job.loggedActions.push_back(action); });
     }
     response.SetEnvelope(Envelope());
   });

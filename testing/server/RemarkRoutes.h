@@ -1,7 +1,7 @@
 #pragma once
 // Routes of a job revision's remarks and of the job log. Remarks are kept per
-// job and revision for the server's lifetime; job-log bodies are kept in
-// order of arrival.
+// job and revision for the server's lifetime; job-log entries on their jobs,
+// in order of arrival.
 #include <string>
 #include <vector>
 
@@ -23,10 +23,13 @@ constexpr const char* kConvertIdentPath = "/home/rest/job/convertIdent.xml";
 // GET kRemarksPath with "jobIdentifier" (and "revisionIdentifier"): the
 // kept "remarkList" in the result list; an empty one for a job without.
 // POST kJobLogPath with a form whose "jobLogListTO" item is a "jobLogList"
-// document: success; anything else is refused with code 400, and a list with
-// an entry on another tenant's job with code 404.
+// document: success, each entry's action kept on its job
+// (StoredJob::loggedActions); anything else is refused with code 400, and a
+// list with an entry on another tenant's job with code 404. No route reads
+// the log back.
 // GET kConvertIdentPath with "originalIdentifiers" (joined by ","): one
-// item per identifier, its current identifier "N" + its first 8 characters.
+// item per identifier, its current identifier "N" + its first 8 characters;
+// the jobs whose `sourceID` was asked are marked converted.
 void InstallRemarkRoutes(StandInServer& server);
 
 }  // namespace qzserver

@@ -42,7 +42,7 @@ WidgetID QZUILoginDialogController::ValidateDialogFields(IActiveContext*) {
     if (IsWidgetVisible(kQZUILoginSAMLViewWidgetID)) return ContinueSAMLLogin();
     if (IsWidgetVisible(kQZUILoginTenantViewWidgetID)) return HandleSetTenant();
   } catch (const std::exception& failure) {
-    QZUIUtils::ShowErrorMessage(failure.what());
+    QZUIUtils::ShowErrorMessage(failure);
   }
   return kInvalidWidgetID;
 }
@@ -78,7 +78,7 @@ WidgetID QZUILoginDialogController::StartLogin() {
   } catch (const std::exception& failure) {
     // The gates ask the server first: one that cannot be reached fails the
     // login here, told as any failed login is.
-    PMString message = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
+    PMString message = CQZMXmlUtils::FailureWords(failure);
     message.SetTranslatable(kFalse);
     if (message.IsEmpty()) message = PMString("0x1aa100kQZUIServerUnreachableMsgKey");
     ShowLoginError(message);
@@ -129,7 +129,7 @@ WidgetID QZUILoginDialogController::HandleLogin(const PMString& userName, const 
     ShowLoginError(QZUIUtils::GetMessage(IID_IQZLOGINRESPONSEDATA.Get()));
     return kQZUILoginPasswordWidgetID;
   } catch (const std::exception& failure) {
-    QZUIUtils::ShowErrorMessage(failure.what());
+    QZUIUtils::ShowErrorMessage(failure);
     return kInvalidWidgetID;
   }
 }

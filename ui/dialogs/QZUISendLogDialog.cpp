@@ -196,7 +196,7 @@ class QZUISendLogDialogController : public CDialogController {
       told.SetTranslatable(kFalse);
       HostUI::ShowStatusMessage(told);
     } catch (const std::exception& failure) {
-      QZUIUtils::ShowErrorMessage(failure.what());
+      QZUIUtils::ShowErrorMessage(failure);
     }
   }
 };

@@ -329,6 +329,7 @@ class HostJobNodeDrop : public QZJobNodeDrop {
     return job.GetJobID();
   }
   int32 ErrorCodeOf(const std::exception& failure) override { return CQZMXmlUtils::FailureCode(failure); }
+  PMString WordsOf(const std::exception& failure) override { return CQZMXmlUtils::FailureWords(failure); }
   void SetRevisions(const K2Vector<PMString>& jobIDs, const K2Vector<PMString>&) override {
     // Each record made or changed by this drop holds its file now. The
     // model uploads it, as every working file goes up, so that a lost reply

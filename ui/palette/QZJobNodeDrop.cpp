@@ -279,11 +279,11 @@ bool QZJobNodeDrop::CreateUnManagedChildJobs(const K2Vector<PMString>& paths, co
     try {
       createdForFrame_[index] = AddChildJobForFrame(index, paths[i], rowID, profileID);
     } catch (const std::exception& failure) {
-      const PMString text(failure.what());
       const int32 code = ErrorCodeOf(failure);
       // A lost session or login is the drop's to handle; it comes back here.
       if (code == QZServerCode::kSessionExpired || code == QZServerCode::kUnreachable) throw;
-      frameErrors_.Append(ReplyMessage(text));
+      // The failure's words as it carries them (a JSON refusal's too).
+      frameErrors_.Append(WordsOf(failure));
       frameErrors_.Append("\n");
       createdForFrame_[index] = PMString();
     }

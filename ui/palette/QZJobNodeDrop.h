@@ -172,6 +172,9 @@ class QZJobNodeDrop {
                                        const PMString& profileID) = 0;
   // The error code a failure carries (CQZMXmlUtils::FailureCode).
   virtual int32 ErrorCodeOf(const std::exception& failure) = 0;
+  // The words a failure carries: the server's own refusal, or the message
+  // of the error reply its text holds (CQZMXmlUtils::FailureWords).
+  virtual PMString WordsOf(const std::exception& failure) = 0;
 
  private:
   // What a drop has done, kept across the reruns of one drop.

@@ -70,7 +70,7 @@ WidgetID CQZUIRenewLoginDialogController::ValidateDialogFields(IActiveContext*) 
   } catch (const std::exception& failure) {
     // A lost connection: the dialog closes, the session stays unrenewed.
     SetTextControlData(kQZUIRenewLoginPasswordWidgetID, PMString());
-    QZUIUtils::ShowErrorMessage(failure.what());
+    QZUIUtils::ShowErrorMessage(failure);
     return kInvalidWidgetID;
   }
 }

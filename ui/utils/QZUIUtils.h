@@ -126,6 +126,10 @@ class QZUIUtils {
   // Shows the "message" of a server's XML failure reply, as text; nothing
   // for a text that is no such reply.
   static void ShowErrorMessage(const std::string& failureText);
+  // Shows the words of a failure: the server's own refusal as the failure
+  // carries them (a JSON refusal's too), else the message of the error
+  // reply its text holds; nothing when it names none.
+  static void ShowErrorMessage(const std::exception& failure);
   // True when the name was refused (it holds "/") and the user told.
   static int16 ValidateJobName(PMString jobName);
   static void ShowSystemMessages();
@@ -234,7 +238,7 @@ class QZUIUtils {
   // Tells the user of a failure that ended a live session because the
   // server could not be reached: the failure's message and that they were
   // logged out, in one message box.
-  static void ShowLostConnectionLogout(const std::string& failureText);
+  static void ShowLostConnectionLogout(const std::exception& failure);
   // Shows the model's report of work under way (a process's check-in or
   // check-out); when the server was lost under it, and with it the session,
   // the report says so too and the log-out follows.

@@ -247,7 +247,7 @@ int32 QZUIUtils::GetLoginType(PMString userName, PMString tenantName) {
     if (context == PMString("auth_SAML")) return 2;
     return 0;
   } catch (const std::exception& failure) {
-    PMString message = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
+    PMString message = CQZMXmlUtils::FailureWords(failure);
     message.SetTranslatable(kFalse);
     if (message.IsEmpty()) message = PMString("0x1aa100kQZUIServerUnreachableMsgKey");
     ShowMessageDialog("0x1aa100kQZUILoginErrorTitlekey", message, kQZUIMessageDialogRsrcID);
@@ -391,14 +391,14 @@ bool16 QZUIUtils::HandleException(const std::exception& failure) {
       InterfacePtr<IQZUtils> utils = Utils();
       const bool sessionWasLive = utils && !utils->GetTenantID().IsEmpty();
       if (sessionWasLive)
-        ShowLostConnectionLogout(failure.what());
+        ShowLostConnectionLogout(failure);
       else
-        ShowErrorMessage(failure.what());
+        ShowErrorMessage(failure);
       Logout();
     }
   } else if (!UnsentWorkNote().IsEmpty()) {
     // The cause, then what it left of the person's work in the caller's words.
-    PMString message = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
+    PMString message = CQZMXmlUtils::FailureWords(failure);
     if (message.IsEmpty()) message = PMString::Verbatim(failure.what());
     message = HostStrings::Translate(message);
     qzmessage::AppendParagraph(message, UnsentWorkNote());
@@ -406,7 +406,7 @@ bool16 QZUIUtils::HandleException(const std::exception& failure) {
     ShowMessageDialog(PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey", PMString::kTranslateDuringCall), message,
                       kQZUIMessageDialogRsrcID);
   } else {
-    ShowErrorMessage(failure.what());
+    ShowErrorMessage(failure);
   }
   NotifyCloseDialog(PMString());
   return kFalse;
@@ -417,8 +417,8 @@ QZUIUtils::UnsentWorkScope::UnsentWorkScope(const PMString& note) : previous_(Un
 }
 QZUIUtils::UnsentWorkScope::~UnsentWorkScope() { UnsentWorkNote() = previous_; }
 
-void QZUIUtils::ShowLostConnectionLogout(const std::string& failureText) {
-  PMString message = CQZMXmlUtils::GetMessage(PMString::Verbatim(failureText));
+void QZUIUtils::ShowLostConnectionLogout(const std::exception& failure) {
+  PMString message = CQZMXmlUtils::FailureWords(failure);
   if (message.IsEmpty()) message = PMString("0x1aa100kQZUIServerUnreachableMsgKey", PMString::kTranslateDuringCall);
   qzmessage::AppendParagraph(message, UnsentWorkNote());
   qzmessage::AppendParagraph(message, PMString("0x1aa100kQZUILostConnectionLogoutMsgKey", PMString::kTranslateDuringCall));
@@ -471,7 +471,7 @@ bool16 QZUIUtils::HandleExceptionOnce(const std::exception& failure, int32 attem
   // A session refused again right after its renewal is told, not renewed
   // once more: HandleException would reopen the renewal dialog.
   if (CQZMXmlUtils::FailureCode(failure) == QZServerCode::kSessionExpired)
-    ShowErrorMessage(failure.what());
+    ShowErrorMessage(failure);
   else
     HandleException(failure);
   return kFalse;

@@ -125,6 +125,15 @@ bool16 QZUIUtils::ShowDialog(int32 dialogRsrcID) {
   }
 }
 
+void QZUIUtils::ShowErrorMessage(const std::exception& failure) {
+  PMString message = CQZMXmlUtils::FailureWords(failure);
+  // The server's words are shown as they are, never looked up as a key.
+  message.SetTranslatable(kFalse);
+  if (message.IsEmpty()) return;
+  ShowMessageDialog(PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey", PMString::kTranslateDuringCall), message,
+                    kQZUIMessageDialogRsrcID);
+}
+
 void QZUIUtils::ShowErrorMessage(const std::string& failureText) {
   PMString message = CQZMXmlUtils::GetMessage(PMString::Verbatim(failureText));
   // The server's words are shown as they are, never looked up as a key.

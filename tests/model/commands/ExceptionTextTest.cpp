@@ -101,6 +101,22 @@ TEST_F(ExceptionTextWithoutUITest, WithoutTheUIPlugInTheHostsAlertShowsTheServer
   }
 }
 
+// A failure whose text is no XML reply (a refusal the server gave in JSON)
+// is told in the words it carries as data, not as its raw text.
+TEST_F(ExceptionTextWithoutUITest, ARefusalInJSONIsToldInTheWordsItCarries) {
+  QuzaraException::Facts facts;
+  facts.code = 403;
+  facts.words = kMessage;
+  facts.httpStatus = 403;
+  facts.serverRefused = true;
+  utils_->HandleException(
+      QuzaraException("{\"success\":false,\"message\":\"" + kMessage + "\",\"errCode\":403}", facts));
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  const auto alerts = HostAlerts::GetRecord();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(U8(alerts[0].message), kMessage);
+}
+
 // Texts without an envelope's message (the model's own words, markup that is
 // no reply, an envelope that carries no message) are shown as they came.
 TEST_F(ExceptionTextWithoutUITest, TextsThatAreNoMessageEnvelopeAreShownAsTheyCame) {

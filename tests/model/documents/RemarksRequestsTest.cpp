@@ -10,8 +10,10 @@
 #include "CQZMXmlUtils.h"
 #include "CQZRemarksTO.h"
 #include "ModelTestSupport.h"
+#include "QZWrites.h"
 #include "QuzaraException.h"
 #include "RemarkRoutes.h"
+#include "ServerEnvelope.h"
 #include "TestUIFacade.h"
 #include "ToolRun.h"
 
@@ -105,10 +107,29 @@ TEST_F(RemarksRequestsTest, AJobLogEntryIsAFormItemThatArrivesIntactAndOnlyASucc
   const auto lint = qztest::RunTool("printf '%s' " + qztest::Quoted(xml) + " | xmllint --noout -");
   EXPECT_EQ(lint.status, 0) << lint.output;
 
-  qzserver::Fault fault;
-  fault.status = 500;
-  server_->SetFault(qzserver::kJobLogPath, fault);
+  // The server's refusal is no success.
+  qzserver::Fault refused;
+  refused.status = 500;
+  refused.body = qzserver::ErrorEnvelopeXml(500, "The log is full.");
+  refused.contentType = "application/xml; charset=UTF-8";
+  refused.times = 1;
+  server_->SetFault(qzserver::kJobLogPath, refused);
   EXPECT_FALSE(utils_->ProcessJobLog("J1", "open", params));
+  // A bare error status is no answer of the server's: whether it took the
+  // entry is not known, and the caller hears so (the log cannot be read
+  // back to find out).
+  qzserver::Fault page;
+  page.status = 500;
+  page.times = 1;
+  server_->SetFault(qzserver::kJobLogPath, page);
+  try {
+    utils_->ProcessJobLog("J1", "open", params);
+    ADD_FAILURE() << "told as taken or not taken";
+  } catch (const QuzaraException& e) {
+    const std::string notKnown =
+        HostStrings::Translate(PMString(QZWrites::Spec(QZWrites::Write::kJobLog).notKnownKey)).GetUTF8String();
+    EXPECT_EQ(e.Words().rfind(notKnown, 0), 0u) << e.Words();
+  }
 }
 
 TEST(JobLogRecordTest, ParametersSplitAtTheirFirstEqualsSign) {

@@ -8,15 +8,19 @@
 // second attempt after a change not made makes it once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "CheckOutRoutes.h"
 #include "CheckinRoutes.h"
 #include "CQZMXmlUtils.h"
+#include "CQZRemarksTO.h"
 #include "FaultSchedule.h"
+#include "FileUtils.h"
 #include "HostAlerts.h"
 #include "HostClock.h"
 #include "HostDocumentFile.h"
@@ -26,7 +30,9 @@
 #include "IPageList.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
+#include "IQZMFolderMigrationUtil.h"
 #include "IQZMPrefData.h"
+#include "IQZQuzaraPreference.h"
 #include "IQZServerFacade.h"
 #include "IQZServerResponseData.h"
 #include "IQZUtils.h"
@@ -42,7 +48,9 @@
 #include "QZServices.h"
 #include "QZTransportSettings.h"
 #include "QZWrites.h"
+#include "RemarkRoutes.h"
 #include "TestUIFacade.h"
+#include "UtilsBoss.h"
 #include "WorldRoutes.h"
 #include "jobs/JobStateTestSupport.h"
 
@@ -252,6 +260,10 @@ struct Road {
   // Whether the change is read back after a lost reply: a write whose
   // change nothing the server tells shows (the previews) is not known then.
   bool readsBack = true;
+  // The method the write is sent with, where its path is read by another
+  // (the remarks: saved by POST, read back by GET); null: any request to
+  // the path is the write's.
+  const char* method = nullptr;
 };
 
 // The words of the one alert a write showed ("" for none).
@@ -619,9 +631,256 @@ std::vector<Road> CreationRoads() {
 
 // ---------------------------------------------------------------------
 
+// The fixture's stand-in server, whose sessions the session's rows read
+// what the server holds from, and the model's log, where the words of a
+// write told to no caller are written (the fixture hands out neither).
+struct SessionRowsFixture : WriteRoadTableTest {
+  static qzserver::StandInServer& Server(WriteRoadTableTest& t) { return *(t.*(&SessionRowsFixture::server_)); }
+  static std::vector<std::string> LogLines(WriteRoadTableTest& t) {
+    const auto& documents = t.*(&SessionRowsFixture::documents_);
+    return qztest::ReadLogLines(qztest::LogsFolder(documents.path(), "InDesign") / "QuzaraModel.log");
+  }
+};
+
+// Runs `send`; answers "" when it answers true, else the words a model-log
+// line written meanwhile tells the write as not made or not known with
+// (the lines written when there is none).
+std::string SessionRowsToldInLog(WriteRoadTableTest& t, Write write, const std::function<bool()>& send) {
+  const size_t before = SessionRowsFixture::LogLines(t).size();
+  if (send()) return std::string();
+  const std::vector<std::string> lines = SessionRowsFixture::LogLines(t);
+  const QZWrites::WriteSpec& spec = QZWrites::Spec(write);
+  std::string written;
+  for (size_t i = std::min(before, lines.size()); i < lines.size(); ++i) {
+    for (const char* key : {spec.notMadeKey, spec.notKnownKey}) {
+      const size_t at = lines[i].find(Translated(key));
+      if (at != std::string::npos) return lines[i].substr(at);
+    }
+    written += lines[i] + "\n";
+  }
+  return "<no words logged> " + written;
+}
+
+// The check-out of the row's job in pairs, as a download checks jobs out:
+// "" when it went through without a word, else what the user was shown.
+std::string CheckOutInPairs(WriteRoadTableTest& t, const std::string& id) {
+  HostAlerts::Reset();
+  t.Utils().AddJobToCheckoutProcess(PMString(id));
+  K2Vector<CQZJobTO> out;
+  t.Model().CheckoutJobs(K2Vector<CQZJobTO>{t.Record(id)}, out);
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  const std::string words = AlertWords();
+  HostAlerts::Reset();
+  // A check-out the server may still make (a gateway gave up, or no answer
+  // came in time) is told in the check-out's own words for that: not known
+  // yet, with its cause, and the jobs.
+  for (const bool atGateway : {false, true}) {
+    if (StartsWith(words, Translated(qzjobs::CheckOutNotKnownYetKey(atGateway))))
+      return Translated(QZWrites::Spec(Write::kCheckOutPairs).notKnownKey) + " " + words;
+  }
+  return words;
+}
+
+// The row's job holds a note of its own on the server and in the model.
+std::string SessionRowsNoteID(const std::string& id) { return "N-" + id; }
+
+void WithNote(WriteRoadTableTest& t, const std::string& id) {
+  t.Jobs().Update(id, [&](qzserver::StoredJob& job) {
+    qzserver::StoredNote note;
+    note.id = SessionRowsNoteID(id);
+    note.authorID = "1";
+    note.authorName = "demo";
+    note.content = "to be removed";
+    note.modifiedMs = qztest::kServerFileTimeMs;
+    job.notes.push_back(note);
+  });
+  t.Model().UpdateJobs({t.Record(id)});
+}
+
+std::string RemoveNote(WriteRoadTableTest& t, const std::string& id) {
+  CQZJobTO job = t.Record(id);
+  return WordsOfReply(job.RemoveNoteFromJob(PMString(SessionRowsNoteID(id))));
+}
+
+bool NoteGone(WriteRoadTableTest& t, const std::string& id) {
+  const std::optional<qzserver::StoredJob> job = t.Jobs().Get(id);
+  for (const qzserver::StoredNote& note : job->notes)
+    if (note.id == SessionRowsNoteID(id)) return false;
+  return true;
+}
+
+// A remark of the row's own, new to the server (known by the UUID the
+// client gives it).
+std::string SaveRemark(WriteRoadTableTest& t, const std::string& id) {
+  CQZRemarksTO remark;
+  remark.SetClientGeneratedUUID(PMString("uuid-" + id));
+  remark.SetRemarks(PMString("remark of " + id));
+  remark.SetPageNumber(1);
+  CQZRemarkListTO list;
+  list.AddRemarks(remark);
+  try {
+    return WordsOfReply(t.Utils().SaveRemarks(PMString(id), list));
+  } catch (const QuzaraException& e) {
+    return e.Words().empty() ? std::string("<no words>") : e.Words();
+  }
+}
+
+int RemarksOf(WriteRoadTableTest& t, const std::string& id) {
+  int remarks = 0;
+  for (const CQZRemarksTO& remark : t.Utils().GetRemarks(PMString(id), PMString()).GetRemarks())
+    remarks += U8(remark.GetRemarks()) == "remark of " + id;
+  return remarks;
+}
+
+// The user's preferences, saved with a value of the row's own (the text
+// frames' paste behaviour, a number the document keeps as it is).
+std::string SavePreferences(WriteRoadTableTest&, const std::string& id) {
+  InterfacePtr<IQZQuzaraPreference> preferences(qztest::WorkspaceData<IQZQuzaraPreference>());
+  if (!preferences) return "<no preferences>";
+  preferences->SetTextFramePasteBehaviour(std::stoi(id));
+  try {
+    preferences->SavePreferences();
+  } catch (const QuzaraException& e) {
+    return e.Words().empty() ? std::string("<no words>") : e.Words();
+  }
+  return std::string();
+}
+
+bool PreferencesHeld(WriteRoadTableTest&, const std::string& id) {
+  InterfacePtr<IQZQuzaraPreference> preferences(qztest::WorkspaceData<IQZQuzaraPreference>());
+  preferences->SetTextFramePasteBehaviour(-1);
+  preferences->LoadPreferences();
+  return preferences->GetTextFramePasteBehaviour() == std::stoi(id);
+}
+
+// An entry of the job log on the row's job: "" when the server took it,
+// else the words the caller was given (thrown: not known) or that were
+// logged (not taken).
+std::string LogJobAction(WriteRoadTableTest& t, const std::string& id) {
+  try {
+    return SessionRowsToldInLog(t, Write::kJobLog, [&] {
+      return t.Utils().ProcessJobLog(PMString(id), PMString("row " + id), K2Vector<PMString>{PMString("by=table")}) !=
+             kFalse;
+    });
+  } catch (const QuzaraException& e) {
+    return e.Words().empty() ? std::string("<no words>") : e.Words();
+  }
+}
+
+int LoggedActionsOf(WriteRoadTableTest& t, const std::string& id) {
+  const std::optional<qzserver::StoredJob> job = t.Jobs().Get(id);
+  return static_cast<int>(std::count(job->loggedActions.begin(), job->loggedActions.end(), "row " + id));
+}
+
+// The row's job had an old identifier of 36 characters, which the folder
+// migration asks the server to convert.
+std::string SessionRowsOldID(const std::string& id) { return "0ld" + id + std::string(33 - id.size(), 'a'); }
+
+void WithOldID(WriteRoadTableTest& t, const std::string& id) {
+  t.Jobs().Update(id, [&](qzserver::StoredJob& job) { job.sourceID = SessionRowsOldID(id); });
+}
+
+std::string ConvertOldID(WriteRoadTableTest&, const std::string& id) {
+  InterfacePtr<IQZMFolderMigrationUtil> migration = UtilsBoss::Query<IQZMFolderMigrationUtil>();
+  if (!migration) return "<no migration>";
+  std::vector<std::string>& calls = qztest::TestUI().calls;
+  calls.clear();
+  const auto pairs = migration->FetchNewJobIDs(K2Vector<PMString>{PMString(SessionRowsOldID(id))});
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  // A failure reaches the person through the UI's report of it: the
+  // message of the error reply it hands on.
+  const std::string reported = "HandleException ";
+  std::string words;
+  for (const std::string& call : calls)
+    if (StartsWith(call, reported)) words = U8(CQZMXmlUtils::GetMessage(PMString::Verbatim(call.substr(reported.size()))));
+  calls.clear();
+  if (!pairs.empty()) return words;
+  return words.empty() ? std::string("<no pairs, no words>") : words;
+}
+
+// The tenant switch of the row: a session of "editor" in "Tenant A" (11),
+// moved to "Tenant B & Co" (22).
+std::string SessionRowsSessionID() {
+  InterfacePtr<IQZMPrefData> prefs(qztest::WorkspaceData<IQZMPrefData>());
+  return prefs ? U8(prefs->GetSessionID()) : std::string();
+}
+
+std::string SessionTenant(WriteRoadTableTest& t) {
+  std::string user, tenant;
+  if (!SessionRowsFixture::Server(t).Sessions().Lookup(SessionRowsSessionID(), &user, &tenant)) return std::string();
+  return tenant;
+}
+
+void InTenantA(WriteRoadTableTest& t, const std::string&) {
+  IQZUtils& utils = t.Utils();
+  if (U8(utils.GetUsername()) != "editor" || !utils.IsLoggedIn()) {
+    ASSERT_TRUE(utils.Login("editor", "editor-Pass1", ""));
+    utils.SetPassword("editor-Pass1");
+    utils.SetUserDataCommand("editor", kTrue);
+    utils.SetTenantName("Tenant A");
+  }
+  if (SessionTenant(t) != "11") {
+    ASSERT_TRUE(utils.SetTenant("11"));
+  }
+}
+
+std::string SwitchTenant(WriteRoadTableTest& t, const std::string&) {
+  if (t.Utils().SetTenant("22")) return std::string();
+  InterfacePtr<IQZServerResponseData> record(
+      qztest::WorkspaceData<IQZServerResponseData>(IID_IQZTENANTLISTRESPONSEDATA));
+  const std::string words = record ? U8(record->GetMessage()) : std::string();
+  return words.empty() ? std::string("<not switched, no words>") : words;
+}
+
+// The logout of the row: the session it ended.
+std::string gSessionRowsLoggedOut;
+
+// Logged in, as the row's logout needs: a new session of "demo" when the
+// last logout left none.
+void LoggedIn(WriteRoadTableTest& t, const std::string&) {
+  IQZUtils& utils = t.Utils();
+  if (utils.IsLoggedIn()) return;
+  // As the login dialog does: the server's address, then the user, with
+  // the password the password row left.
+  InterfacePtr<IQZMPrefData> prefs(qztest::WorkspaceData<IQZMPrefData>());
+  prefs->SetServerURL(PMString(SessionRowsFixture::Server(t).BaseURL()));
+  EXPECT_TRUE(utils.Login("demo", PMString(t.password_), ""));
+}
+
+std::string LogOut(WriteRoadTableTest& t, const std::string& id) {
+  LoggedIn(t, id);
+  gSessionRowsLoggedOut = SessionRowsSessionID();
+  return SessionRowsToldInLog(t, Write::kLogout, [&] { return t.Utils().Logout() != kFalse; });
+}
+
+bool SessionEnded(WriteRoadTableTest& t, const std::string&) {
+  return !gSessionRowsLoggedOut.empty() &&
+         !SessionRowsFixture::Server(t).Sessions().Lookup(gSessionRowsLoggedOut, nullptr);
+}
+
 // The session's rows and the job's other records: notes removed,
 // remarks, preferences, the job log, folder migration, logout, tenant.
-std::vector<Road> SessionRoads() { return {}; }
+std::vector<Road> SessionRoads() {
+  using T = WriteRoadTableTest;
+  return {
+      {Write::kCheckOutPairs, qzserver::kCheckOutPairsPath, false, CheckOutInPairs,
+       [](T& t, const std::string& id) { return t.Jobs().Get(id)->checkedOutByID == "1"; }, nullptr},
+      {Write::kRemoveNote, "/home/rest/job/removeNote.xml", false, RemoveNote, NoteGone, nullptr, WithNote},
+      {Write::kRemarks, qzserver::kRemarksPath, false, SaveRemark,
+       [](T& t, const std::string& id) { return RemarksOf(t, id) > 0; }, RemarksOf, nullptr, true, "POST"},
+      {Write::kPreferences, "/home/rest/clientPreference/save.xml", false, SavePreferences, PreferencesHeld, nullptr},
+      // Not read back, so a second attempt after "not known" may log the
+      // entry twice (as its words say): no count of one.
+      {Write::kJobLog, qzserver::kJobLogPath, false, LogJobAction,
+       [](T& t, const std::string& id) { return LoggedActionsOf(t, id) > 0; }, nullptr, nullptr, false},
+      {Write::kFolderMigration, qzserver::kConvertIdentPath, false, ConvertOldID,
+       [](T& t, const std::string& id) { return t.Jobs().Get(id)->sourceIDConverted; }, nullptr, WithOldID, false},
+      {Write::kTenant, "/home/tenant/rest/set.xml", false, SwitchTenant,
+       [](T& t, const std::string&) { return SessionTenant(t) == "22"; }, nullptr, InTenantA},
+      // Last: it ends the session the rows before it work in.
+      {Write::kLogout, "/home/logout", false, LogOut, SessionEnded, nullptr, LoggedIn, false},
+  };
+}
 
 // ---------------------------------------------------------------------
 
@@ -652,7 +911,10 @@ TEST_F(WriteRoadTableTest, EveryWriteIsToldWhatTheServerHoldsAfterItsReplyIsLost
       const Told told = ToldOf(road.write, words);
 
       // Sent once, never again by a retry nor where a redirect pointed.
-      EXPECT_EQ(RequestsTo(road.path), answer.portClosed ? 0u : 1u);
+      size_t sent = 0;
+      for (const auto& request : server_->Requests())
+        sent += request.path == road.path && (!road.method || request.method == road.method);
+      EXPECT_EQ(sent, answer.portClosed ? 0u : 1u);
       EXPECT_EQ(road.holds(*this, id), answer.acted);
       Told expected = answer.acted ? Told::kMade : answer.mayStillComeAbout ? Told::kNotKnown : Told::kNotMade;
       // Not read back: whatever reached the server is not known.

@@ -15,6 +15,8 @@
 #include "FilterRoutes.h"
 #include "TransportRoutes.h"
 #include "PreferenceRoutes.h"
+#include "QZWrites.h"
+#include "RemarkRoutes.h"
 #include "CheckinRoutes.h"
 #include "ServerEnvelope.h"
 #include "HostAlerts.h"
@@ -103,6 +105,61 @@ TEST_F(ScriptRoadTest, ALogOutAndLogInSaveNoPreferenceThatDidNotChange) {
   ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
   EXPECT_EQ(run.Out(), "true\n");
   EXPECT_EQ(text(saves()), "") << "nothing changed, nothing is saved";
+}
+
+// A job-log entry whose answer was lost once it reached the server: no
+// servlet reads the log back, so the script hears that whether the server
+// took it is not known (false would be untrue: the server took it), and
+// the entry is sent once. One that never left is false.
+TEST_F(ScriptRoadTest, AJobLogEntryWhoseAnswerWasLostIsNotKnown) {
+  qzserver::Fault cut;
+  cut.truncateAfter = 0;
+  cut.times = 1;
+  server_->SetFault(qzserver::kJobLogPath, cut);
+  const ScriptRun run = RunScript(
+      "try { print(app.ProcessJobLog('601', 'opened', ['by=road'])); }\n"
+      "catch (e) { print(e.number); print(e.message); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
+  ASSERT_EQ(run.printed.size(), 2u) << run.Out();
+  EXPECT_EQ(run.printed[0], std::to_string(kCommunicatingError));
+  const std::string notKnown =
+      HostStrings::Translate(PMString(QZWrites::Spec(QZWrites::Write::kJobLog).notKnownKey)).GetUTF8String();
+  EXPECT_EQ(run.printed[1].rfind(notKnown, 0), 0u) << run.printed[1];
+  size_t sent = 0;
+  for (const auto& request : server_->Requests()) sent += request.path == qzserver::kJobLogPath;
+  EXPECT_EQ(sent, 1u);
+
+  server_->ClearFaults();
+  server_->Stop();
+  const ScriptRun unsent = RunScript("print(app.ProcessJobLog('601', 'opened', []));\n");
+  server_->Start();
+  ASSERT_EQ(unsent.result.error, kSuccess) << unsent.result.value.GetUTF8String();
+  EXPECT_EQ(unsent.Out(), "false\n");
+}
+
+// A logout whose answer was lost ends the session here all the same: the
+// script reads true, not that the logout failed (the server may well have
+// ended it), and the log says that the server's end of it is not known.
+// The logout is sent once; with nobody logged in there is nothing to end.
+TEST_F(ScriptRoadTest, ALogoutWhoseAnswerWasLostStillEndsTheSessionHere) {
+  qzserver::Fault cut;
+  cut.truncateAfter = 0;
+  cut.times = 1;
+  server_->SetFault("/home/logout", cut);
+  const ScriptRun run = RunScript(
+      "print(app.Logout());\n"
+      "print(app.IsLoggedIn());\n"
+      "try { app.Logout(); print('ended again'); } catch (e) { print(e.number); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
+  EXPECT_EQ(run.Out(), "true\nfalse\n" + std::to_string(kLogoutFailedError) + "\n");
+  size_t sent = 0;
+  for (const auto& request : server_->Requests()) sent += request.path == "/home/logout";
+  EXPECT_EQ(sent, 1u);
+  const std::string notKnown =
+      HostStrings::Translate(PMString(QZWrites::Spec(QZWrites::Write::kLogout).notKnownKey)).GetUTF8String();
+  bool logged = false;
+  for (const std::string& line : ModelLog()) logged = logged || line.find(notKnown) != std::string::npos;
+  EXPECT_TRUE(logged) << notKnown;
 }
 
 // A user of two tenants: the tenant named at login, or chosen later, is the

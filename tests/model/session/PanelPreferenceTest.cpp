@@ -250,8 +250,11 @@ TEST_F(PanelPreferenceTest, LoadingAppliesWhatTheStoredDocumentGives) {
     std::vector<std::string> firstColumns;
     const char* panelName;
     std::vector<std::string> activePanels;
+    // Saved back: what was stored, as read now (nothing stored means the
+    // default layout, which is not saved).
+    size_t saves = 1;
   } cases[] = {
-      {"nothing stored", nullptr, 2, {"0x1a4f00kQZMColumnHeaderCheckoutStateKey"}, "Mine", {}},
+      {"nothing stored", nullptr, 2, {"0x1a4f00kQZMColumnHeaderCheckoutStateKey"}, "Mine", {}, 0},
       {"not XML", "plain", 2, {"0x1a4f00kQZMColumnHeaderCheckoutStateKey"}, "Mine", {}},
       {"another root", "<other><x/></other>", 1, {"0x1a4f00kQZMColumnHeaderCheckoutStateKey"}, "Mine", {}},
       {"an empty root", "<quzaraUserPreferences/>", 0, {"0x1a4f00kQZMColumnHeaderCheckoutStateKey"}, "Mine", {}},
@@ -284,7 +287,7 @@ TEST_F(PanelPreferenceTest, LoadingAppliesWhatTheStoredDocumentGives) {
     EXPECT_EQ(grid->GetCustomMetaDataType("F-9"), -1) << c.label;
     EXPECT_EQ(grid->GetPanelName().GetUTF8String(), c.panelName) << c.label;
     EXPECT_EQ(qztest::ToStrings(grid->GetActivePanels()), c.activePanels) << c.label;
-    EXPECT_EQ(Saves(*server_).size(), 1u) << c.label;
+    EXPECT_EQ(Saves(*server_).size(), c.saves) << c.label;
   }
 }
 

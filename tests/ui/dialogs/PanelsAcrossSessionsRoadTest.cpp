@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,43 @@ TEST_F(PanelsAcrossSessionsRoadTest, ARenewedSessionKeepsThePanelsAndTheirRows) 
     EXPECT_TRUE(Places() == places) << "the panels where they were";
     EXPECT_TRUE(RowsAnswerClicks(kPanel1));
     EXPECT_TRUE(RowsAnswerClicks(kPanel3));
+  }
+}
+
+// A log-in and a log-out through the window save each preference once at
+// most, and only what changed: a first log-in records the open panels,
+// never the default layout under a name the server holds nothing for (it
+// was saved, then written over by the defaults, panel by panel); a second
+// log-in, nothing having changed, saves nothing.
+TEST_F(PanelsAcrossSessionsRoadTest, ALogInAndLogOutSaveEachChangedPreferenceOnce) {
+  const auto saves = [this] {
+    std::map<std::string, int> count;
+    for (const auto& request : server_->Requests())
+      if (request.path == "/home/rest/clientPreference/save.xml") ++count[request.FormValue("preferenceName")];
+    server_->ClearRequests();
+    return count;
+  };
+  const auto text = [](const std::map<std::string, int>& count) {
+    std::string all;
+    for (const auto& entry : count) all += entry.first + " x" + std::to_string(entry.second) + "; ";
+    return all;
+  };
+  const std::vector<Shown> first{{kPanel1, "Quzara: My Jobs", true}};
+  server_->ClearRequests();
+  for (const char* session : {"the first session", "the next session"}) {
+    SCOPED_TRACE(session);
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_TRUE(ShowsRows(first)) << Describe();
+    const std::map<std::string, int> atLogIn = saves();
+    for (const auto& entry : atLogIn) EXPECT_EQ(entry.second, 1) << entry.first << " in " << text(atLogIn);
+    // The default layout of the panel's filter is no change of the user's.
+    EXPECT_EQ(atLogIn.count("IDPIClientPreferenceMy Jobs"), 0u) << text(atLogIn);
+    if (std::string(session) == "the next session") {
+      EXPECT_EQ(text(atLogIn), "") << "nothing changed";
+    }
+    EXPECT_TRUE(QZUIUtils::Logout());
+    const std::map<std::string, int> atLogOut = saves();
+    for (const auto& entry : atLogOut) EXPECT_EQ(entry.second, 1) << entry.first << " in " << text(atLogOut);
   }
 }
 

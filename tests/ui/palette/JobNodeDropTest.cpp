@@ -161,6 +161,7 @@ class FakeJobNodeDrop : public QZJobNodeDrop {
     calls.push_back("Relinked and tagged frame " + std::to_string(index));
     return PMString(("J-" + path.GetUTF8String()).c_str());
   }
+  PMString WordsOf(const std::exception& failure) override { return ReplyMessage(PMString(failure.what())); }
   int32 ErrorCodeOf(const std::exception& failure) override {
     const std::string t = failure.what();
     const size_t at = t.find("<errorCode>");

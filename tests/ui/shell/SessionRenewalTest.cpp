@@ -30,6 +30,7 @@
 #include "QZExternalHost.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
+#include "QuzaraException.h"
 #include "ServerEnvelope.h"
 #include "UITestSupport.h"
 
@@ -308,6 +309,26 @@ TEST_F(SessionRenewalTest, ASecondLostConnectionWhileTheMessageIsUpIsNotToldAgai
   EXPECT_EQ(RecordsOf(kQZUIMessageDialogRsrcID).size(), 1u);
   EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
   EXPECT_FALSE(utils_->IsLoggedIn());
+}
+
+// A refusal the server gave in JSON reaches the person in its own words,
+// which the failure carries as data: its text is no XML reply to read a
+// message from (nothing at all was shown).
+TEST_F(SessionRenewalTest, AFailureToldInJSONShowsTheServersWords) {
+  LogInAsEditor();
+  HostUIUser::Reset();
+  QuzaraException::Facts facts;
+  facts.code = 403;
+  facts.words = "The folder is closed for the night.";
+  facts.httpStatus = 403;
+  facts.serverRefused = true;
+  Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+  EXPECT_FALSE(QZUIUtils::HandleException(QuzaraException(
+      "{\"success\":false,\"message\":\"The folder is closed for the night.\",\"errCode\":403}", facts)));
+  const auto told = RecordsOf(kQZUIMessageDialogRsrcID);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(MessageOf(told[0]), "The folder is closed for the night.");
+  EXPECT_TRUE(utils_->IsLoggedIn());
 }
 
 // A check-in the lost server never got: the message says so and where the
