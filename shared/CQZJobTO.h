@@ -848,11 +848,6 @@ class CQZJobTO final {
   // The layout application only marks placements in an open layout.
   int16 HandleInCopyCheckOutID(int16 openOption, K2::UIFlags uiFlags);
   bool16 HandleUnplacedIC(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion);
-  // The story's own file opened for typing in the text editor, held in the
-  // host as the user's: a story the user holds that a layout shows as a
-  // linked file, whose text the layout cannot take typing into. kFalse when
-  // the user does not hold it or the file would not open.
-  bool16 OpenHeldStoryForTyping();
   int16 HandlePlacedInSingleIC(const PMString& layoutID, int16 openOption, K2::UIFlags uiFlags);
   int16 HandlePlacedInMultipleIC(int16 openOption, K2::UIFlags uiFlags);
   int16 HandlePlacedInOpenDocID(const UIDRef& layout);

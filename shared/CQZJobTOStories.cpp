@@ -168,17 +168,6 @@ bool16 CQZJobTO::HandleUnplacedIC(int16 openOption, K2::UIFlags uiFlags, int16 r
   return kTrue;
 }
 
-bool16 CQZJobTO::OpenHeldStoryForTyping() {
-  LogStory("OpenHeldStoryForTyping", PMString());
-  InterfacePtr<IQZUtils> utils = Utils();
-  if (!utils || !IsICMLJobCheckedOutByCurrentUser()) return kFalse;
-  const PMString path = GetLocalFile();
-  if (path.IsEmpty() || !CJobFileManager::DoesFileExist(path)) return kFalse;
-  if (!HandleUnplacedIC(1, K2::kFullUI, 0, 0)) return kFalse;
-  HoldUnplacedStory(*utils, path);
-  return kTrue;
-}
-
 int16 CQZJobTO::HandlePlacedInSingleIC(const PMString& layoutID, int16 openOption, K2::UIFlags uiFlags) {
   LogStory("HandlePlacedInSingleIC", PMString());
   InterfacePtr<IQZUtils> utils = Utils();
@@ -193,10 +182,11 @@ int16 CQZJobTO::HandlePlacedInSingleIC(const PMString& layoutID, int16 openOptio
   const UIDList links = documentUtils->GetLinksOfJob(layout, GetJobID());
   if (links.Length() == 0) return 0;
   const UIDRef first = links.GetRef(0);
-  InterfacePtr<ILink> link = InstantiateInterface<ILink>(first);
-  if (!link) return 0;
+  if (!InterfacePtr<ILink>(InstantiateInterface<ILink>(first))) return 0;
+  // The layout shows the story as its file until the story is taken in for
+  // editing: its text then is a story of the layout, in the frame.
   if (InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(layout))
-    stories->AddUID(link->GetObject());
+    stories->AddPlacedStory(first.GetUID());
   MarkPlacement(*utils, GetJobCheckedoutState(1, first), documentUtils->GetFrameUIDRefFromLinkID(first));
   return 1;
 }

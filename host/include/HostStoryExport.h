@@ -12,6 +12,7 @@
 // with.
 #include "HostSelection.h"  // the selection whose story is exported
 #include "IDFile.h"
+#include "PMString.h"
 #include "UIDRef.h"
 
 
@@ -22,4 +23,8 @@ namespace HostStoryExport {
 // complete. kFailure when there is no front document, no selected story or
 // the file cannot be written.
 ErrorCode ExportSelectedStory(const IDFile& file);
+// Writes the story's text to `file` in the same way, under `name` (a story
+// placed in a layout written back to the file it was placed from). kFailure when it is
+// no story or the file cannot be written; a file there stays as it was then.
+ErrorCode WriteStory(const UIDRef& story, const IDFile& file, const PMString& name);
 }  // namespace HostStoryExport

@@ -704,6 +704,14 @@ class InCopyStoryList : public CPMUnknown<IInCopyStoryList> {
     Touch(GetBoss());
     return kSuccess;
   }
+  UID AddPlacedStory(UID link) override {
+    DataBase* db = OwnerOf(GetBoss());
+    const UID story = db ? HostPlacedStories::TakeIn(db, link) : kInvalidUID;
+    if (story == kInvalidUID) return kInvalidUID;
+    // Listing it is no change of the document either.
+    if (!Contains(story)) fStories.Append(story);
+    return story;
+  }
   ErrorCode RemoveUID(UID story) override {
     if (!Contains(story)) return kFailure;
     fStories.Remove(story);

@@ -15,6 +15,7 @@
 #include "IDataBase.h"
 #include "IPMUnknown.h"
 #include "PMString.h"
+#include "UIDRef.h"
 
 class IDatabaseObserver;
 
@@ -290,3 +291,28 @@ void RestoreSection(DataBase* db, UID section, int32 start, const PMString& name
 // cannot start a spread or the UID is taken.
 bool RestoreSpread(DataBase* db, UID spread, UID firstPage);
 }  // namespace HostDocs
+
+// A story file placed in a layout (a link whose resource is a story file),
+// taken in as a story of the layout for editing (PlacedStories.cpp).
+namespace HostPlacedStories {
+// Makes the file's text a story of the layout that the link feeds and its
+// frame shows, the document left as changed as it was. The story the link
+// feeds already, when it feeds one; kInvalidUID when the link places no
+// story file in a frame that shows it, or the file cannot be read.
+UID TakeIn(HostDocs::DataBase* db, UID link);
+// The story file a link of the story's document feeds it from; "" for a
+// story of the document's own.
+PMString FileOf(const UIDRef& story);
+// Whether the story is checked out here, to this host's own user.
+bool IsHeldHere(const UIDRef& story);
+// A placed story's text is not this host's to change unless it holds it.
+bool IsLocked(const UIDRef& story);
+// Writes an edited placed story's text to its file (the story's state is
+// left to the caller); kSuccess with nothing to write.
+ErrorCode WriteBack(const UIDRef& story);
+// Writes each edited placed story held here to its file, and marks it as
+// saved; kFailure at the first that cannot be written.
+ErrorCode WriteBackHeld(HostDocs::DataBase* db);
+// The frame that shows a placed story taken in; kInvalidUID for another.
+UID FrameShowing(IDataBase* db, UID story);
+}  // namespace HostPlacedStories

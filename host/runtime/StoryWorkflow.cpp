@@ -5,6 +5,7 @@
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
+#include "DocumentsInternal.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentCommands.h"
@@ -53,10 +54,21 @@ ErrorCode ForEachStory(const UIDList& stories, Change change) {
   return result;
 }
 
+// A story placed in a layout from a story file is kept in that file, not in
+// the layout: saving it writes the file, so that what a check-in then sends
+// holds what was typed. kFailure when an edited one could not be written.
+ErrorCode SavePlacedStories(const UIDList& stories) {
+  for (int32 i = 0; i < stories.Length(); ++i)
+    if (!HostPlacedStories::FileOf(stories.GetRef(i)).IsEmpty() &&
+        HostPlacedStories::WriteBack(stories.GetRef(i)) != kSuccess)
+      return kFailure;
+  return kSuccess;
+}
+
 // A story document's story is kept in its document's file: saving the story
 // writes the document, so that what a check-in then sends (the file) holds
-// what was typed. A layout's stories are saved with the layout by its own
-// save. kFailure when the document has changes and could not be written.
+// what was typed. A layout's own stories are saved with the layout by its
+// own save. kFailure when the document has changes and could not be written.
 ErrorCode SaveStoryDocument(const UIDList& stories) {
   IDataBase* db = stories.GetDataBase();
   if (!db || !db->IsModified()) return kSuccess;
@@ -73,6 +85,9 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
   ErrorCode DoSave(const UIDList& stories, int32 saveMode) override {
     const ErrorCode set = Note(Op::kSave, stories, {saveMode});
     if (set != kSuccess) return set;
+    // A placed story is written while it is still edited (what tells that
+    // there is something to write); its edits not in its file, it stays so.
+    if (const ErrorCode placed = SavePlacedStories(stories); placed != kSuccess) return placed;
     const ErrorCode result = ForEachStory(stories, [](IStoryState* s) { s->SetEdited(kFalse); });
     if (const ErrorCode saved = SaveStoryDocument(stories); saved != kSuccess) {
       // Its edits are not in its file: it stays edited.
@@ -84,6 +99,8 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
   ErrorCode DoCheckIn(const UIDList& stories, int32 a, int32 b, int32 c, int32 d, int32 e) override {
     const ErrorCode set = Note(Op::kCheckIn, stories, {a, b, c, d, e});
     if (set != kSuccess) return set;
+    // Edits not saved yet go into the placed story's file with it, never lost.
+    if (const ErrorCode placed = SavePlacedStories(stories); placed != kSuccess) return placed;
     const ErrorCode result = ForEachStory(stories, [](IStoryState* s) {
       s->SetEdited(kFalse);
       s->SetCheckedOut(kFalse);
