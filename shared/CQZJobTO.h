@@ -883,6 +883,9 @@ class CQZJobTO final {
   UIDRef GetStoryFromIncopyDocument(const UIDRef& document) const;
   UIDRef GetEditedStoryRef(const UIDList& links) const;
   virtual UIDRef GetEditedInCopyStory() const;
+  // The job's story placed in an open layout and checked out in the host,
+  // edited or saved already; kInvalidUIDRef when none.
+  UIDRef GetHeldPlacedStory() const;
   virtual bool16 IsEditedInCopyStory(const UIDRef& document) const;
   static int16 IsJobFound(const PMString& jobID, const K2Vector<PMString>& jobIDs);
   // A story job held by the current user.

@@ -332,7 +332,10 @@ int16 CQZJobTO::CheckInEditedStory(const char* method) {
   LogStory(method, PMString());
   InterfacePtr<IQZUtils> utils = Utils();
   InterfacePtr<IInCopyWorkflowUtils> workflow = Workflow();
-  const UIDRef story = GetEditedInCopyStory();
+  // A placed story saved since it was typed into is still checked out in
+  // the host: it is checked in too, not left held in the layout.
+  UIDRef story = GetEditedInCopyStory();
+  if (!CQZJobTOStoriesIsValid(story)) story = GetHeldPlacedStory();
   if (!utils || !workflow || !CQZJobTOStoriesIsValid(story)) return 1;
   const UIDList stories = OneStory(story);
   ErrorCode result = workflow->DoSave(stories, 2);
@@ -538,6 +541,23 @@ UIDRef CQZJobTO::GetEditedInCopyStory() const {
   if (!CQZJobTOStoriesIsValid(own)) return kInvalidUIDRef;
   const UIDRef story = GetStoryFromIncopyDocument(own);
   return CQZJobTOStoriesIsValid(story) && IsEdited(story) ? story : kInvalidUIDRef;
+}
+
+UIDRef CQZJobTO::GetHeldPlacedStory() const {
+  InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
+  InterfacePtr<IInCopyStoryState> state(UtilsBoss::Query<IInCopyStoryState>());
+  if (!documentUtils || !state) return kInvalidUIDRef;
+  for (const UIDRef& layout : MD().fJobsLinkedToThis.GetAllOpenJobRef()) {
+    const UIDList links = documentUtils->GetLinksOfJob(layout, GetJobID());
+    for (int32 i = 0; i < links.Length(); ++i) {
+      InterfacePtr<ILink> link = InstantiateInterface<ILink>(links.GetRef(i));
+      const UIDRef story = link ? UIDRef(links.GetDataBase(), link->GetObject()) : kInvalidUIDRef;
+      if (CQZJobTOStoriesIsValid(story) && InterfacePtr<IStoryState>(InstantiateInterface<IStoryState>(story)) &&
+          state->CanCheckIn(story))
+        return story;
+    }
+  }
+  return kInvalidUIDRef;
 }
 
 bool16 CQZJobTO::IsEditedInCopyStory(const UIDRef& document) const {

@@ -3,9 +3,10 @@
 //
 // A story file written here is UTF-8 XML:
 //
-//   <storyfile version="1">
-//     <story uid="U" name="the document's name"><content>the story's text</content></story>
-//   </storyfile>
+//   <storyfile version="1"><story uid="U" name="the document's name"><content>the story's
+//   text</content></story></storyfile>
+//
+// with no white space between its elements.
 //
 // The host opens such a file as a story document whose one story holds the
 // text (IDocumentCommands.h): the file reopens with the words it was written

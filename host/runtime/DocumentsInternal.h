@@ -90,6 +90,10 @@ class DataBase final : public IDataBase {
   // Plug-in data read from the file that no loaded plug-in took
   // (IPMPersist.h), as read (hex), by object and interface ID: written back
   // on save so that nothing is lost.
+  // The stories taken in from story files placed in the layout for editing
+  // (PlacedStories.cpp): held while the document is open, never written.
+  void MarkTakenIn(UID story) { fTakenIn.insert(story.Get()); }
+  bool IsTakenIn(UID story) const { return fTakenIn.count(story.Get()) > 0 && IsValidUID(story); }
   void KeepData(UID uid, uint32 iid, std::string hex) { fKeptData[uid.Get()][iid] = std::move(hex); }
   const std::map<uint32, std::string>* KeptData(UID uid) const {
     const auto found = fKeptData.find(uid.Get());
@@ -186,6 +190,7 @@ class DataBase final : public IDataBase {
   std::unordered_map<std::u16string, LabelKeyIndex> fLabels;
   int32 fNextUID = 1;
   std::map<int32, std::map<uint32, std::string>> fKeptData;
+  std::set<int32> fTakenIn;
   UID fRoot;
   Kind fKind;
   IDFile fFile;
@@ -300,8 +305,7 @@ namespace HostPlacedStories {
 // feeds already, when it feeds one; kInvalidUID when the link places no
 // story file in a frame that shows it, or the file cannot be read.
 UID TakeIn(HostDocs::DataBase* db, UID link);
-// The story file a link of the story's document feeds it from; "" for a
-// story of the document's own.
+// The story file a story taken in is fed from; "" for another story.
 PMString FileOf(const UIDRef& story);
 // Whether the story is checked out here, to this host's own user.
 bool IsHeldHere(const UIDRef& story);
@@ -313,6 +317,6 @@ ErrorCode WriteBack(const UIDRef& story);
 // Writes each edited placed story held here to its file, and marks it as
 // saved; kFailure at the first that cannot be written.
 ErrorCode WriteBackHeld(HostDocs::DataBase* db);
-// The frame that shows a placed story taken in; kInvalidUID for another.
+// The frame that shows a story taken in; kInvalidUID for another story.
 UID FrameShowing(IDataBase* db, UID story);
 }  // namespace HostPlacedStories

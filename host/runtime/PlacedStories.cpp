@@ -2,7 +2,8 @@
 // placed story file as the file until a story of it is edited there; then
 // the file's text becomes a story of the layout, which the link feeds and
 // the frame shows, and which is written back to the file, never kept in the
-// layout's own file.
+// layout's own file. A story placed with its text (HostLayout::PlaceStory)
+// is the layout's own, and none of this concerns it.
 #include <memory>
 
 #include "DocumentsInternal.h"
@@ -74,14 +75,18 @@ UID TakeIn(HostDocs::DataBase* db, UID linkUID) {
   if (state) state->SetEdited(kFalse);
   frame->SetContentUID(story);
   link->SetObject(story);
+  db->MarkTakenIn(story);
   db->SetLoading(loading);
   return story;
 }
 
 PMString FileOf(const UIDRef& story) {
   IDataBase* db = story.GetDataBase();
+  // Only a story taken in: one the layout holds as its own (a story placed
+  // with its text) keeps its text in the layout.
+  const auto* document = HostDocs::SerialOf(db) != 0 ? static_cast<const HostDocs::DataBase*>(db) : nullptr;
   InterfacePtr<ILinkManager> links = PlacedStoriesLinks(db);
-  if (!links || !db->IsValidUID(story.GetUID()) || db->GetClass(story.GetUID()) != kStoryBoss) return PMString();
+  if (!document || !links || !document->IsTakenIn(story.GetUID())) return PMString();
   const UIDList feeding = links->GetLinksOfObject(story.GetUID());
   for (int32 i = 0; i < feeding.Length(); ++i) {
     InterfacePtr<ILink> link(static_cast<ILink*>(db->Instantiate(feeding[i], IID_ILINK)));
