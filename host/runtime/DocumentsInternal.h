@@ -311,6 +311,10 @@ PMString FileOf(const UIDRef& story);
 bool IsHeldHere(const UIDRef& story);
 // A placed story's text is not this host's to change unless it holds it.
 bool IsLocked(const UIDRef& story);
+// Shows a story taken in as its file holds it again (its edits given up, or
+// the file brought up to date); false when it is none or the file cannot be
+// read.
+bool Reload(const UIDRef& story);
 // Writes an edited placed story's text to its file (the story's state is
 // left to the caller); kSuccess with nothing to write.
 ErrorCode WriteBack(const UIDRef& story);

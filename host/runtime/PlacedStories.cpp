@@ -103,6 +103,28 @@ bool IsHeldHere(const UIDRef& story) {
 
 bool IsLocked(const UIDRef& story) { return !FileOf(story).IsEmpty() && !IsHeldHere(story); }
 
+bool Reload(const UIDRef& story) {
+  auto* db = HostDocs::SerialOf(story.GetDataBase()) != 0 ? static_cast<HostDocs::DataBase*>(story.GetDataBase())
+                                                         : nullptr;
+  const PMString path = FileOf(story);
+  PMString text;
+  if (!db || path.IsEmpty() || !ReadStoryFileText(path, &text)) return false;
+  InterfacePtr<IStoryText> storyText = InstantiateInterface<IStoryText>(story);
+  InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(story);
+  if (!storyText || !state) return false;
+  if (storyText->GetText() == text) {
+    state->SetEdited(kFalse);
+    return true;
+  }
+  // As the file holds it: no change of the layout's own, nor a step to undo.
+  const bool loading = db->IsLoading();
+  db->SetLoading(true);
+  storyText->SetText(text);
+  state->SetEdited(kFalse);
+  db->SetLoading(loading);
+  return true;
+}
+
 ErrorCode WriteBack(const UIDRef& story) {
   const PMString path = FileOf(story);
   InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(story);

@@ -65,6 +65,15 @@ ErrorCode SavePlacedStories(const UIDList& stories) {
   return kSuccess;
 }
 
+// Placed stories not checked out here show their files' texts again.
+void ReloadPlacedStories(const UIDList& stories) {
+  for (int32 i = 0; i < stories.Length(); ++i) {
+    InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(stories.GetRef(i));
+    if (state && !state->IsCheckedOut() && !HostPlacedStories::FileOf(stories.GetRef(i)).IsEmpty())
+      HostPlacedStories::Reload(stories.GetRef(i));
+  }
+}
+
 // A story document's story is kept in its document's file: saving the story
 // writes the document, so that what a check-in then sends (the file) holds
 // what was typed. A layout's own stories are saved with the layout by its
@@ -114,15 +123,22 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
   ErrorCode DoRelease(const UIDList& stories, int32 a, int32 b, int32 c, int32 d) override {
     const ErrorCode set = Note(Op::kRelease, stories, {a, b, c, d});
     if (set != kSuccess) return set;
-    return ForEachStory(stories, [](IStoryState* s) { s->SetCheckedOut(kFalse); });
+    const ErrorCode result = ForEachStory(stories, [](IStoryState* s) { s->SetCheckedOut(kFalse); });
+    // Let go, a placed story shows what its file holds: what was typed and
+    // not saved is not the story's any more.
+    ReloadPlacedStories(stories);
+    return result;
   }
   ErrorCode DoCancelCheckOut(const UIDList& stories, int32 a, int32 b, int32 c, int32 d) override {
     const ErrorCode set = Note(Op::kCancelCheckOut, stories, {a, b, c, d});
     if (set != kSuccess) return set;
-    return ForEachStory(stories, [](IStoryState* s) {
+    const ErrorCode result = ForEachStory(stories, [](IStoryState* s) {
       s->SetCheckedOut(kFalse);
       s->SetEdited(kFalse);
     });
+    // A placed story's edits given up: it shows its file's text again.
+    ReloadPlacedStories(stories);
+    return result;
   }
   ErrorCode DoCheckOut(const UIDList& stories, int32 uiFlags) override {
     const ErrorCode set = Note(Op::kCheckOut, stories, {uiFlags});
@@ -143,9 +159,12 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
   ErrorCode DoUpdate(const UIDList& stories, int32 a, int32 b, int32 c) override {
     const ErrorCode set = Note(Op::kUpdate, stories, {a, b, c});
     if (set != kSuccess) return set;
-    return ForEachStory(stories, [](IStoryState* s) {
+    const ErrorCode result = ForEachStory(stories, [](IStoryState* s) {
       if (!s->IsCheckedOut()) s->SetEdited(kFalse);
     });
+    // A placed story not checked out here shows its file as it is now.
+    ReloadPlacedStories(stories);
+    return result;
   }
 };
 CREATE_PMINTERFACE(InCopyWorkflowUtils, kInCopyWorkflowUtilsImpl)

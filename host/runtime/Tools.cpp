@@ -283,7 +283,6 @@ HostTools::LinkedFramePressHandler& LinkedFramePressed() {
   return handler;
 }
 
-
 class TextTracker : public CTracker {
   static bool IsLinkedFrame(const UIDRef& frame) {
     IDataBase* db = frame.GetDataBase();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "HostLayout.h"
@@ -166,6 +167,43 @@ TEST_F(PlacedStoriesTest, ATakenInStoryIsSavedToItsOwnFileAndTheLayoutKeepsThePl
   EXPECT_EQ(InstantiateInterface<ILink>(UIDRef(db, link_))->GetObject(), frame_);
   InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(reopened);
   EXPECT_EQ(stories->GetUIDListLength(), 0);
+}
+
+// A taken-in story let go of shows its file's text again: a cancelled or
+// released check-out gives up what was typed and not saved, and an update
+// brings in the file as it now is; a story checked out here keeps its edits
+// through an update.
+TEST_F(PlacedStoriesTest, ATakenInStoryLetGoShowsItsFileAgain) {
+  const UIDRef story = TakeIn();
+  ASSERT_TRUE(story.GetDataBase());
+  const UIDList one(story);
+  const auto typeInto = [&] {
+    ASSERT_EQ(workflow_->DoCheckOut(one, K2::kSuppressUI), kSuccess);
+    InstantiateInterface<IStoryText>(story)->SetText(PMString("Typed, not saved."));
+  };
+  const struct {
+    const char* what;
+    std::function<ErrorCode()> letGo;
+  } roads[] = {
+      {"a cancelled check-out", [&] { return workflow_->DoCancelCheckOut(one, 1, 1, 0, 0); }},
+      {"a released check-out", [&] { return workflow_->DoRelease(one, 1, 1, 0, 2); }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    ASSERT_NO_FATAL_FAILURE(typeInto());
+    ASSERT_EQ(road.letGo(), kSuccess);
+    EXPECT_EQ(TextOf(story), PMString("Gulls follow the ferry."));
+    EXPECT_TRUE(InstantiateInterface<IStoryState>(story)->IsUpToDate(kTrue));
+  }
+
+  ASSERT_NO_FATAL_FAILURE(typeInto());
+  qztest::WriteFile(storyFile_, "<Document><Story><Content>The ferry is late.</Content></Story></Document>");
+  ASSERT_EQ(workflow_->DoUpdate(one, 1, 0, 2), kSuccess);
+  EXPECT_EQ(TextOf(story), PMString("Typed, not saved.")) << "held here: the user's edits stay";
+  ASSERT_EQ(workflow_->DoCheckIn(one, 1, 0, 0, 1, 0), kSuccess);
+  qztest::WriteFile(storyFile_, "<Document><Story><Content>The ferry is late.</Content></Story></Document>");
+  ASSERT_EQ(workflow_->DoUpdate(one, 1, 0, 2), kSuccess);
+  EXPECT_EQ(TextOf(story), PMString("The ferry is late.")) << "not held: the file as it is now";
 }
 
 // Typing reaches a taken-in story only while it is checked out here; one not
