@@ -70,7 +70,10 @@ void Touch(const IPMUnknown* boss) {
   UID uid;
   DataBase* db = OwnerOf(boss, &uid);
   if (!db) return;
-  db->Touch();
+  if (db->IsTakenIn(uid))
+    db->TouchTakenIn();
+  else
+    db->Touch();
   db->Tell(IDatabaseObserver::kDirtyChanges, [db, uid](IDatabaseObserver* observer) { observer->SetDirty(db, uid); });
 }
 
@@ -715,7 +718,12 @@ class InCopyStoryList : public CPMUnknown<IInCopyStoryList> {
   ErrorCode RemoveUID(UID story) override {
     if (!Contains(story)) return kFailure;
     fStories.Remove(story);
-    Touch(GetBoss());
+    // A story taken in is listed nowhere in the layout's file.
+    DataBase* db = OwnerOf(GetBoss());
+    if (db && db->IsTakenIn(story))
+      db->TouchTakenIn();
+    else
+      Touch(GetBoss());
     return kSuccess;
   }
   bool16 Contains(UID story) const override { return fStories.IndexOf(GetBoss(), story) >= 0 ? kTrue : kFalse; }
@@ -1031,6 +1039,7 @@ ErrorCode DataBase::DeleteUID(UID uid) {
 void DataBase::SetModified(bool16 modified) {
   if (fClosed) return;
   fModified = modified != kFalse;
+  fChangedBesidesTakenIn = fModified;
   TellModified();
 }
 

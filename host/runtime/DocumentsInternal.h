@@ -114,6 +114,20 @@ class DataBase final : public IDataBase {
   void KeepReplacedFiles(std::vector<std::shared_ptr<PayloadFile>> files) { fReplaced = std::move(files); }
   void Touch() {
     if (fLoading || fClosed) return;
+    fChangedBesidesTakenIn = true;
+    TouchAnyObject();
+  }
+  // A change of a story taken in (kept in its own file, not in the layout's).
+  void TouchTakenIn() {
+    if (fLoading || fClosed) return;
+    TouchAnyObject();
+  }
+  // Whether the document changed since its last save in more than the
+  // stories taken in.
+  bool ChangedBesidesTakenIn() const { return fChangedBesidesTakenIn; }
+
+ private:
+  void TouchAnyObject() {
     ++fChangesInStep;
     const bool was = fModified;
     fModified = true;
@@ -123,6 +137,8 @@ class DataBase final : public IDataBase {
       CountStep();
     if (!was) TellModified();
   }
+
+ public:
   // One more undo step; inside a command sequence, taken back again when
   // the sequence is aborted (an aborted sequence leaves no steps).
   void CountStep();
@@ -191,6 +207,7 @@ class DataBase final : public IDataBase {
   int32 fNextUID = 1;
   std::map<int32, std::map<uint32, std::string>> fKeptData;
   std::set<int32> fTakenIn;
+  bool fChangedBesidesTakenIn = false;
   UID fRoot;
   Kind fKind;
   IDFile fFile;
@@ -323,4 +340,7 @@ ErrorCode WriteBack(const UIDRef& story);
 ErrorCode WriteBackHeld(HostDocs::DataBase* db);
 // The frame that shows a story taken in; kInvalidUID for another story.
 UID FrameShowing(IDataBase* db, UID story);
+// Once every story taken in is saved to its file: the layout counts as
+// unchanged again when nothing but those stories changed since its save.
+void SettleLayout(IDataBase* db);
 }  // namespace HostPlacedStories

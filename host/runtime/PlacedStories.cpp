@@ -152,4 +152,17 @@ UID FrameShowing(IDataBase* db, UID story) {
   return frames.Length() > 0 ? frames[0] : kInvalidUID;
 }
 
+void SettleLayout(IDataBase* db) {
+  auto* document = HostDocs::SerialOf(db) != 0 ? static_cast<HostDocs::DataBase*>(db) : nullptr;
+  if (!document || !document->IsModified() || document->ChangedBesidesTakenIn()) return;
+  bool any = false;
+  for (UID s : document->UIDsOfClass(kStoryBoss)) {
+    if (!document->IsTakenIn(s)) continue;
+    any = true;
+    InterfacePtr<IStoryState> state(static_cast<IStoryState*>(db->Instantiate(s, IID_ISTORYSTATE)));
+    if (state && !state->IsUpToDate(kTrue)) return;  // typed and not saved yet
+  }
+  if (any) document->SetModified(kFalse);
+}
+
 }  // namespace HostPlacedStories

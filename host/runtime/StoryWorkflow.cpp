@@ -8,7 +8,9 @@
 #include "DocumentsInternal.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "HostSelection.h"
 #include "IDocumentCommands.h"
+#include "IHostTextEditing.h"
 #include "IInCopyWorkflowUtils.h"
 #include "ILink.h"
 #include "IStory.h"
@@ -88,10 +90,26 @@ ErrorCode SaveStoryDocument(const UIDList& stories) {
   return files ? files->Save(root, K2::kSuppressUI) : kFailure;
 }
 
+// After a workflow call on stories taken into a layout: the layout counts as
+// unchanged when only those stories changed and each is saved in its file.
+// A caret left in a story taken in that is no longer held here would offer
+// typing that is refused: the text editing ends, its frame selected.
+struct StoryWorkflowSettle {
+  const UIDList& stories;
+  ~StoryWorkflowSettle() {
+    HostPlacedStories::SettleLayout(stories.GetDataBase());
+    if (HostSelection::GetKind() != HostSelection::Kind::kText) return;
+    const UIDRef editing = HostSelection::GetTextStory();
+    for (int32 i = 0; i < stories.Length(); ++i)
+      if (stories.GetRef(i) == editing && HostPlacedStories::IsLocked(editing)) HostTextEditing::EndIfEditing();
+  }
+};
+
 class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
  public:
   using CPMUnknown::CPMUnknown;
   ErrorCode DoSave(const UIDList& stories, int32 saveMode) override {
+    const StoryWorkflowSettle settle{stories};
     const ErrorCode set = Note(Op::kSave, stories, {saveMode});
     if (set != kSuccess) return set;
     // A placed story is written while it is still edited (what tells that
@@ -106,6 +124,7 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
     return result;
   }
   ErrorCode DoCheckIn(const UIDList& stories, int32 a, int32 b, int32 c, int32 d, int32 e) override {
+    const StoryWorkflowSettle settle{stories};
     const ErrorCode set = Note(Op::kCheckIn, stories, {a, b, c, d, e});
     if (set != kSuccess) return set;
     // Edits not saved yet go into the placed story's file with it, never lost.
@@ -121,6 +140,7 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
     return result;
   }
   ErrorCode DoRelease(const UIDList& stories, int32 a, int32 b, int32 c, int32 d) override {
+    const StoryWorkflowSettle settle{stories};
     const ErrorCode set = Note(Op::kRelease, stories, {a, b, c, d});
     if (set != kSuccess) return set;
     const ErrorCode result = ForEachStory(stories, [](IStoryState* s) { s->SetCheckedOut(kFalse); });
@@ -130,6 +150,7 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
     return result;
   }
   ErrorCode DoCancelCheckOut(const UIDList& stories, int32 a, int32 b, int32 c, int32 d) override {
+    const StoryWorkflowSettle settle{stories};
     const ErrorCode set = Note(Op::kCancelCheckOut, stories, {a, b, c, d});
     if (set != kSuccess) return set;
     const ErrorCode result = ForEachStory(stories, [](IStoryState* s) {
@@ -141,6 +162,7 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
     return result;
   }
   ErrorCode DoCheckOut(const UIDList& stories, int32 uiFlags) override {
+    const StoryWorkflowSettle settle{stories};
     const ErrorCode set = Note(Op::kCheckOut, stories, {uiFlags});
     if (set != kSuccess) return set;
     return ForEachStory(stories, [](IStoryState* s) {
@@ -149,6 +171,7 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
     });
   }
   ErrorCode DoCheckOut(const UIDList& stories, int32 flag, const PMString& userName, int32 a, int32 b) override {
+    const StoryWorkflowSettle settle{stories};
     const ErrorCode set = Note(Op::kCheckOut, stories, {flag, a, b}, userName);
     if (set != kSuccess) return set;
     return ForEachStory(stories, [&](IStoryState* s) {
@@ -157,6 +180,7 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
     });
   }
   ErrorCode DoUpdate(const UIDList& stories, int32 a, int32 b, int32 c) override {
+    const StoryWorkflowSettle settle{stories};
     const ErrorCode set = Note(Op::kUpdate, stories, {a, b, c});
     if (set != kSuccess) return set;
     const ErrorCode result = ForEachStory(stories, [](IStoryState* s) {

@@ -15,6 +15,7 @@
 #include "ILink.h"
 #include "IPageItem.h"
 #include "IPageList.h"
+#include "IScriptLabel.h"
 #include "IStory.h"
 #include "TestSupport.h"
 #include "UtilsBoss.h"
@@ -169,16 +170,48 @@ TEST_F(PlacedStoriesTest, ATakenInStoryIsSavedToItsOwnFileAndTheLayoutKeepsThePl
   EXPECT_EQ(stories->GetUIDListLength(), 0);
 }
 
+// What is done to a taken-in story is done to its own file: its check-out
+// and its saved typing leave the layout unchanged (no "*", no question at
+// its close); typing not saved yet, or a change of the layout's own, keeps
+// the layout changed until the layout itself is saved.
+TEST_F(PlacedStoriesTest, OnlyTheLayoutsOwnChangesOrUnsavedTypingChangeTheLayout) {
+  const UIDRef story = TakeIn();
+  ASSERT_TRUE(story.GetDataBase());
+  const UIDList one(story);
+  const auto type = [&](const char* text) { InstantiateInterface<IStoryText>(story)->SetText(PMString(text)); };
+  ASSERT_EQ(workflow_->DoCheckOut(one, K2::kSuppressUI), kSuccess);
+  EXPECT_FALSE(db_->IsModified()) << "checked out";
+  type("Gulls rest.");
+  EXPECT_TRUE(db_->IsModified()) << "typed, not saved";
+  ASSERT_EQ(workflow_->DoSave(one, 2), kSuccess);
+  EXPECT_FALSE(db_->IsModified()) << "typed and saved in the story's file";
+
+  InstantiateInterface<IScriptLabel>(doc_)->SetTag(PMString("note"), PMString("the layout's own"));
+  type("Gulls rest again.");
+  ASSERT_EQ(workflow_->DoSave(one, 2), kSuccess);
+  EXPECT_TRUE(db_->IsModified()) << "the layout's own change is still to be saved";
+  ASSERT_EQ(files_->Save(doc_, K2::kSuppressUI), kSuccess);
+  EXPECT_FALSE(db_->IsModified());
+
+  type("Gulls rest once more.");
+  ASSERT_EQ(workflow_->DoCheckIn(one, 1, 0, 0, 1, 0), kSuccess);
+  ASSERT_EQ(workflow_->DoRelease(one, 0, 1, 0, 0), kSuccess);
+  EXPECT_FALSE(db_->IsModified()) << "checked in with its typing";
+  EXPECT_EQ(StoryFileText(), PMString("Gulls rest once more."));
+}
+
 // A taken-in story let go of shows its file's text again: a cancelled or
 // released check-out gives up what was typed and not saved, and an update
 // brings in the file as it now is; a story checked out here keeps its edits
-// through an update.
+// through an update. No caret stays in a story let go of.
 TEST_F(PlacedStoriesTest, ATakenInStoryLetGoShowsItsFileAgain) {
   const UIDRef story = TakeIn();
   ASSERT_TRUE(story.GetDataBase());
   const UIDList one(story);
   const auto typeInto = [&] {
     ASSERT_EQ(workflow_->DoCheckOut(one, K2::kSuppressUI), kSuccess);
+    HostSelection::SelectText(story, RangeData(0, 0));
+    ASSERT_EQ(HostTextEditing::TypeText(PMString("Typed, not saved.")), kSuccess);
     InstantiateInterface<IStoryText>(story)->SetText(PMString("Typed, not saved."));
   };
   const struct {
@@ -194,6 +227,7 @@ TEST_F(PlacedStoriesTest, ATakenInStoryLetGoShowsItsFileAgain) {
     ASSERT_EQ(road.letGo(), kSuccess);
     EXPECT_EQ(TextOf(story), PMString("Gulls follow the ferry."));
     EXPECT_TRUE(InstantiateInterface<IStoryState>(story)->IsUpToDate(kTrue));
+    EXPECT_NE(HostSelection::GetKind(), HostSelection::Kind::kText) << "no caret left where no key goes";
   }
 
   ASSERT_NO_FATAL_FAILURE(typeInto());

@@ -173,6 +173,7 @@ TEST_F(PlacedStoryEditRoadsTest, AStoryPlacedInALayoutIsTypedIntoAndCheckedInInT
   EXPECT_NE(stored.revisions.back().bytes.find(typed), std::string::npos)
       << "the server holds the typed text: " << stored.revisions.back().bytes;
   EXPECT_EQ(Stored().checkedOutByName, kUserName) << "the layout stays the user's";
+  EXPECT_FALSE(column.GetDataBase()->IsModified()) << "the layout has nothing of its own to save";
   Shot("5-checked-in");
 
   // The column is free now: the Type Tool in its frame puts no caret there,
