@@ -8,6 +8,8 @@
 
 #include "HostLayout.h"
 #include "HostSelection.h"
+#include "HostTools.h"
+#include "HostUIUser.h"
 #include "IDataBase.h"
 #include "IDocumentCommands.h"
 #include "IHostTextEditing.h"
@@ -270,6 +272,46 @@ TEST_F(PlacedStoriesTest, OnlyATakenInStoryCheckedOutHereTakesTyping) {
     EXPECT_EQ(HostTextEditing::DeleteBackward() == kSuccess, c.takes);
     EXPECT_EQ(TextOf(story), c.takes ? PMString("Gulls follow the ferry!") : before);
   }
+}
+
+// The Type Tool pressed in the frame of a placed story file tells whoever
+// listens; a listener that takes the story in and checks it out here gets
+// the caret into it at its end, one that only tells gets none, and a story
+// taken in but not held here is told about again, the keys kept out.
+TEST_F(PlacedStoriesTest, TheTypeToolInAPlacedStorysFrameTellsAndTakesTheCaretWhereItIsTakenIn) {
+  ASSERT_TRUE(HostUIUser::ChooseTool(kTextToolBoss));
+  int told = 0;
+  bool takeIn = false;
+  HostTools::SetLinkedFramePressHandler([&](const UIDRef& frame) -> bool16 {
+    ++told;
+    EXPECT_EQ(frame, UIDRef(db_, frame_));
+    if (!takeIn) return kTrue;
+    const UIDRef story = TakeIn();
+    return story.GetDataBase() && workflow_->DoCheckOut(UIDList(story), K2::kSuppressUI) == kSuccess ? kTrue : kFalse;
+  });
+  ASSERT_TRUE(HostUIUser::ClickItem(UIDRef(db_, frame_)));
+  EXPECT_EQ(told, 1);
+  EXPECT_NE(HostSelection::GetKind(), HostSelection::Kind::kText) << "only told: no caret";
+  EXPECT_EQ(Content(), kInvalidUID);
+
+  takeIn = true;
+  ASSERT_TRUE(HostUIUser::ClickItem(UIDRef(db_, frame_)));
+  EXPECT_EQ(told, 2);
+  const UIDRef story(db_, Content());
+  ASSERT_EQ(db_->GetClass(story.GetUID()), kStoryBoss);
+  EXPECT_EQ(HostSelection::GetTextStory(), story);
+  EXPECT_TRUE(HostSelection::GetTextRange() == RangeData(23, 23)) << "at the end of its text";
+  EXPECT_EQ(HostTextEditing::TypeText(PMString("!")), kSuccess);
+
+  takeIn = false;
+  ASSERT_EQ(workflow_->DoCheckIn(UIDList(story), 1, 0, 0, 1, 0), kSuccess);
+  ASSERT_TRUE(HostUIUser::ChooseTool(kTextToolBoss));
+  ASSERT_TRUE(HostUIUser::ClickItem(UIDRef(db_, frame_)));
+  EXPECT_EQ(told, 3) << "a story not held here is told about again";
+  EXPECT_NE(HostSelection::GetKind(), HostSelection::Kind::kText);
+  EXPECT_EQ(TextOf(story), PMString("Gulls follow the ferry.!"));
+  HostTools::SetLinkedFramePressHandler(nullptr);
+  HostUIUser::ChooseTool(kPointerToolBoss);
 }
 
 }  // namespace
