@@ -865,11 +865,6 @@ class CQZJobTO final {
   // The layout application only marks placements in an open layout.
   int16 HandleInCopyCheckOutID(int16 openOption, K2::UIFlags uiFlags);
   bool16 HandleUnplacedIC(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion);
-  // The story's own file opened for typing in the text editor, held in the
-  // host as the user's: a story the user holds that a layout shows as a
-  // linked file, whose text the layout cannot take typing into. kFalse when
-  // the user does not hold it or the file would not open.
-  bool16 OpenHeldStoryForTyping();
   int16 HandlePlacedInSingleIC(const PMString& layoutID, int16 openOption, K2::UIFlags uiFlags);
   int16 HandlePlacedInMultipleIC(int16 openOption, K2::UIFlags uiFlags);
   int16 HandlePlacedInOpenDocID(const UIDRef& layout);
@@ -905,6 +900,9 @@ class CQZJobTO final {
   UIDRef GetStoryFromIncopyDocument(const UIDRef& document) const;
   UIDRef GetEditedStoryRef(const UIDList& links) const;
   virtual UIDRef GetEditedInCopyStory() const;
+  // The job's story placed in an open layout and checked out in the host,
+  // edited or saved already; kInvalidUIDRef when none.
+  UIDRef GetHeldPlacedStory() const;
   virtual bool16 IsEditedInCopyStory(const UIDRef& document) const;
   static int16 IsJobFound(const PMString& jobID, const K2Vector<PMString>& jobIDs);
   // A story job held by the current user.

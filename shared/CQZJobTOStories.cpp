@@ -168,17 +168,6 @@ bool16 CQZJobTO::HandleUnplacedIC(int16 openOption, K2::UIFlags uiFlags, int16 r
   return kTrue;
 }
 
-bool16 CQZJobTO::OpenHeldStoryForTyping() {
-  LogStory("OpenHeldStoryForTyping", PMString());
-  InterfacePtr<IQZUtils> utils = Utils();
-  if (!utils || !IsICMLJobCheckedOutByCurrentUser()) return kFalse;
-  const PMString path = GetLocalFile();
-  if (path.IsEmpty() || !CJobFileManager::DoesFileExist(path)) return kFalse;
-  if (!HandleUnplacedIC(1, K2::kFullUI, 0, 0)) return kFalse;
-  HoldUnplacedStory(*utils, path);
-  return kTrue;
-}
-
 int16 CQZJobTO::HandlePlacedInSingleIC(const PMString& layoutID, int16 openOption, K2::UIFlags uiFlags) {
   LogStory("HandlePlacedInSingleIC", PMString());
   InterfacePtr<IQZUtils> utils = Utils();
@@ -193,10 +182,11 @@ int16 CQZJobTO::HandlePlacedInSingleIC(const PMString& layoutID, int16 openOptio
   const UIDList links = documentUtils->GetLinksOfJob(layout, GetJobID());
   if (links.Length() == 0) return 0;
   const UIDRef first = links.GetRef(0);
-  InterfacePtr<ILink> link = InstantiateInterface<ILink>(first);
-  if (!link) return 0;
+  if (!InterfacePtr<ILink>(InstantiateInterface<ILink>(first))) return 0;
+  // The layout shows the story as its file until the story is taken in for
+  // editing: its text then is a story of the layout, in the frame.
   if (InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(layout))
-    stories->AddUID(link->GetObject());
+    stories->AddPlacedStory(first.GetUID());
   MarkPlacement(*utils, GetJobCheckedoutState(1, first), documentUtils->GetFrameUIDRefFromLinkID(first));
   return 1;
 }
@@ -342,7 +332,10 @@ int16 CQZJobTO::CheckInEditedStory(const char* method) {
   LogStory(method, PMString());
   InterfacePtr<IQZUtils> utils = Utils();
   InterfacePtr<IInCopyWorkflowUtils> workflow = Workflow();
-  const UIDRef story = GetEditedInCopyStory();
+  // A placed story saved since it was typed into is still checked out in
+  // the host: it is checked in too, not left held in the layout.
+  UIDRef story = GetEditedInCopyStory();
+  if (!CQZJobTOStoriesIsValid(story)) story = GetHeldPlacedStory();
   if (!utils || !workflow || !CQZJobTOStoriesIsValid(story)) return 1;
   const UIDList stories = OneStory(story);
   ErrorCode result = workflow->DoSave(stories, 2);
@@ -548,6 +541,23 @@ UIDRef CQZJobTO::GetEditedInCopyStory() const {
   if (!CQZJobTOStoriesIsValid(own)) return kInvalidUIDRef;
   const UIDRef story = GetStoryFromIncopyDocument(own);
   return CQZJobTOStoriesIsValid(story) && IsEdited(story) ? story : kInvalidUIDRef;
+}
+
+UIDRef CQZJobTO::GetHeldPlacedStory() const {
+  InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
+  InterfacePtr<IInCopyStoryState> state(UtilsBoss::Query<IInCopyStoryState>());
+  if (!documentUtils || !state) return kInvalidUIDRef;
+  for (const UIDRef& layout : MD().fJobsLinkedToThis.GetAllOpenJobRef()) {
+    const UIDList links = documentUtils->GetLinksOfJob(layout, GetJobID());
+    for (int32 i = 0; i < links.Length(); ++i) {
+      InterfacePtr<ILink> link = InstantiateInterface<ILink>(links.GetRef(i));
+      const UIDRef story = link ? UIDRef(links.GetDataBase(), link->GetObject()) : kInvalidUIDRef;
+      if (CQZJobTOStoriesIsValid(story) && InterfacePtr<IStoryState>(InstantiateInterface<IStoryState>(story)) &&
+          state->CanCheckIn(story))
+        return story;
+    }
+  }
+  return kInvalidUIDRef;
 }
 
 bool16 CQZJobTO::IsEditedInCopyStory(const UIDRef& document) const {

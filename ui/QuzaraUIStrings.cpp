@@ -467,8 +467,6 @@ void RegisterQuzaraUIStrings() {
       // --- the remarks panel, its tool, the links panel's drop and the column menu ---
       {"0x1aa100kQZUIEmptyRemarksKey", "Type the remark's text first."},
       {"0x1aa100kQZUIPlacedStoryCheckOutKey", "This story is placed from Quzara: check it out to edit its text."},
-      {"0x1aa100kQZUIPlacedStoryOpenedForTypingKey",
-       "The layout shows this story as its file: its text opens in a tab of its own to type into and check in."},
       {"0x1aa100kQZUIConfirmDeleteRemarkKey", "Delete this remark and its replies?"},
       {"0x1aa100kQZUIRemarksToolStringKey", "Remarks Tool"},
       {"0x1aa100kQZUIRemarksToolLogInKey", "Remarks Tool: log in to Quzara to place remarks on a job's layout."},

@@ -3,15 +3,17 @@
 //
 // A story file written here is UTF-8 XML:
 //
-//   <storyfile version="1">
-//     <story uid="U" name="the document's name"><content>the story's text</content></story>
-//   </storyfile>
+//   <storyfile version="1"><story uid="U" name="the document's name"><content>the story's
+//   text</content></story></storyfile>
+//
+// with no white space between its elements.
 //
 // The host opens such a file as a story document whose one story holds the
 // text (IDocumentCommands.h): the file reopens with the words it was written
 // with.
 #include "HostSelection.h"  // the selection whose story is exported
 #include "IDFile.h"
+#include "PMString.h"
 #include "UIDRef.h"
 
 
@@ -22,4 +24,8 @@ namespace HostStoryExport {
 // complete. kFailure when there is no front document, no selected story or
 // the file cannot be written.
 ErrorCode ExportSelectedStory(const IDFile& file);
+// Writes the story's text to `file` in the same way, under `name` (a story
+// placed in a layout written back to the file it was placed from). kFailure when it is
+// no story or the file cannot be written; a file there stays as it was then.
+ErrorCode WriteStory(const UIDRef& story, const IDFile& file, const PMString& name);
 }  // namespace HostStoryExport

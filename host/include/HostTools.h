@@ -203,13 +203,19 @@ bool16 MouseMove(const PMPoint& viewPoint);
 CursorSpec GetCursor(const PMPoint& viewPoint, int32 modifiers = 0);
 
 // Who hears that the text tool was pressed in a frame whose content is a
-// linked file, which nobody can type into: the plug-in that placed the file
-// answers kTrue once it told the person why (HostUI::ShowStatusMessage).
+// linked file, or a story placed from a story file that is not checked out
+// here, which nobody can type into: the plug-in that placed the file
+// answers kTrue once it told the person why (HostUI::ShowStatusMessage), or
+// once it took the placed story in for editing and checked it out here
+// (IInCopyStoryList::AddPlacedStory): the caret then goes into the story.
 // Otherwise, or with nobody listening, the host's own status line says the
 // frame's text cannot be edited. One listener; an empty function takes it
 // off.
 using LinkedFramePressHandler = std::function<bool16(const UIDRef& frame)>;
 void SetLinkedFramePressHandler(LinkedFramePressHandler handler);
+// Tells the listener (or the status line) that typing into the frame was
+// refused, as a press in it does; true when the listener answered.
+bool TellLinkedFramePressed(const UIDRef& frame);
 
 // Whether the document of `db` was opened read-only (a read-only copy, an
 // earlier version of a job): nothing of it may change then, and the status

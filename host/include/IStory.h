@@ -45,6 +45,15 @@ class IInCopyStoryList : public IPMUnknown {
   // Adds a story of the document; kFailure when the UID is no story of the
   // document or is listed already.
   virtual ErrorCode AddUID(UID story) = 0;
+  // Adds the story a link of the layout places from a story file (an
+  // ".icml"), for editing in the layout: the file's text becomes a story of
+  // the layout that the link feeds and its frame shows (the document is not
+  // changed by it). Saving the story (IInCopyWorkflowUtils::DoSave, or the
+  // layout's save while it is checked out here) writes its text to that
+  // file; the layout's own file keeps the placement as it was. The story,
+  // or kInvalidUID when the link places no story file or the file cannot be
+  // read.
+  virtual UID AddPlacedStory(UID link) = 0;
   // kFailure when the story is not listed.
   virtual ErrorCode RemoveUID(UID story) = 0;
   virtual bool16 Contains(UID story) const = 0;

@@ -121,6 +121,9 @@ class DocFileHandler : public CPMUnknown<IDocFileHandler> {
     const IDFile file = db->GetSysFile();
     HostResponders::SendDocumentSignal(HostSignals::kBeforeSaveDocSignal, doc, file, uiFlags);
     if (OpenDataBase(doc) != db) return Answer(kFailure);  // a responder closed it
+    // The layout's file keeps a placed story as placed: what was typed into
+    // one held here goes to its own file first, or nothing is saved.
+    if (HostPlacedStories::WriteBackHeld(db) != kSuccess) return Answer(kFailure);
     if (HostDocs::SaveDocumentFile(db, file) != kSuccess) return Answer(kFailure);
     db->SetModified(kFalse);
     HostResponders::SendDocumentSignal(HostSignals::kAfterSaveDocSignal, doc, file, uiFlags);
@@ -131,7 +134,9 @@ class DocFileHandler : public CPMUnknown<IDocFileHandler> {
     DataBase* db = OpenDataBase(doc);
     if (!db || file.IsEmpty()) return Answer(kFailure);
     HostResponders::SendDocumentSignal(HostSignals::kBeforeSaveDocSignal, doc, file, uiFlags);
-    if (OpenDataBase(doc) != db || HostDocs::SaveDocumentFile(db, file) != kSuccess) return Answer(kFailure);
+    if (OpenDataBase(doc) != db || HostPlacedStories::WriteBackHeld(db) != kSuccess ||
+        HostDocs::SaveDocumentFile(db, file) != kSuccess)
+      return Answer(kFailure);
     db->SetSysFile(file, false);
     db->SetConverted(false);
     if (InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc)) document->SetName(file.GetFileName());

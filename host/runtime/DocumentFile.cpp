@@ -336,9 +336,21 @@ bool Serialize(DataBase* db, int32 format, std::string* out, std::vector<Payload
     w.End();
   }
 
+  // A placed story taken in for editing is written as it was placed: its
+  // frame shows the file and the link feeds the frame. Its text lives in
+  // its own file, which its saves write; a copy here would go stale.
+  std::map<UID, UID> takenIn;  // the story, the frame showing it
+  for (UID s : db->UIDsOfClass(kStoryBoss))
+    if (const UID frame = HostPlacedStories::FrameShowing(db, s); frame != kInvalidUID) takenIn[s] = frame;
+  const auto asPlaced = [&takenIn](UID object) {
+    const auto found = takenIn.find(object);
+    return found == takenIn.end() ? object : found->second;
+  };
+
   w.Start("stories");
   uint64 payloadLength = 0;
   for (UID s : db->UIDsOfClass(kStoryBoss)) {
+    if (takenIn.count(s)) continue;
     InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(UIDRef(db, s));
     InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(UIDRef(db, s));
     w.Start("story");
@@ -388,7 +400,7 @@ bool Serialize(DataBase* db, int32 format, std::string* out, std::vector<Payload
     w.Real("top", b.Top());
     w.Real("right", b.Right());
     w.Real("bottom", b.Bottom());
-    w.Attr("content", placed->GetContentUID());
+    w.Attr("content", takenIn.count(placed->GetContentUID()) ? item : placed->GetContentUID());
     w.Attr("grey", static_cast<int64>(placed->GetFillGrey()));
     if (db->GetClass(item) == kGroupItemBoss) {
       InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(UIDRef(db, item));
@@ -414,7 +426,7 @@ bool Serialize(DataBase* db, int32 format, std::string* out, std::vector<Payload
     w.Attr("uid", l);
     w.Attr("class", std::string(db->GetClass(l) == kPlacedStoryLinkBoss ? "story" : "file"));
     w.Attr("uri", link->GetResourceURI().GetURI());
-    w.Attr("object", link->GetObject());
+    w.Attr("object", asPlaced(link->GetObject()));
     w.Attr("state", static_cast<int64>(link->GetStoredState()));
     w.Attr("modtime", link->GetResourceModTime().GetRawTime());
     if (const auto cached = HostDocs::CachedResource(link)) w.Attr("cache", *cached);
@@ -425,6 +437,7 @@ bool Serialize(DataBase* db, int32 format, std::string* out, std::vector<Payload
 
   w.Start("storylist");
   for (int32 i = 0; i < storyList->GetUIDListLength(); ++i) {
+    if (takenIn.count(storyList->GetNthUID(i))) continue;
     w.Start("entry");
     w.Attr("uid", storyList->GetNthUID(i));
     w.End();

@@ -70,7 +70,10 @@ void Touch(const IPMUnknown* boss) {
   UID uid;
   DataBase* db = OwnerOf(boss, &uid);
   if (!db) return;
-  db->Touch();
+  if (db->IsTakenIn(uid))
+    db->TouchTakenIn();
+  else
+    db->Touch();
   db->Tell(IDatabaseObserver::kDirtyChanges, [db, uid](IDatabaseObserver* observer) { observer->SetDirty(db, uid); });
 }
 
@@ -704,10 +707,23 @@ class InCopyStoryList : public CPMUnknown<IInCopyStoryList> {
     Touch(GetBoss());
     return kSuccess;
   }
+  UID AddPlacedStory(UID link) override {
+    DataBase* db = OwnerOf(GetBoss());
+    const UID story = db ? HostPlacedStories::TakeIn(db, link) : kInvalidUID;
+    if (story == kInvalidUID) return kInvalidUID;
+    // Listing it is no change of the document either.
+    if (!Contains(story)) fStories.Append(story);
+    return story;
+  }
   ErrorCode RemoveUID(UID story) override {
     if (!Contains(story)) return kFailure;
     fStories.Remove(story);
-    Touch(GetBoss());
+    // A story taken in is listed nowhere in the layout's file.
+    DataBase* db = OwnerOf(GetBoss());
+    if (db && db->IsTakenIn(story))
+      db->TouchTakenIn();
+    else
+      Touch(GetBoss());
     return kSuccess;
   }
   bool16 Contains(UID story) const override { return fStories.IndexOf(GetBoss(), story) >= 0 ? kTrue : kFalse; }
@@ -1023,6 +1039,7 @@ ErrorCode DataBase::DeleteUID(UID uid) {
 void DataBase::SetModified(bool16 modified) {
   if (fClosed) return;
   fModified = modified != kFalse;
+  fChangedBesidesTakenIn = fModified;
   TellModified();
 }
 

@@ -15,6 +15,7 @@
 #include "IDataBase.h"
 #include "IPMUnknown.h"
 #include "PMString.h"
+#include "UIDRef.h"
 
 class IDatabaseObserver;
 
@@ -89,6 +90,10 @@ class DataBase final : public IDataBase {
   // Plug-in data read from the file that no loaded plug-in took
   // (IPMPersist.h), as read (hex), by object and interface ID: written back
   // on save so that nothing is lost.
+  // The stories taken in from story files placed in the layout for editing
+  // (PlacedStories.cpp): held while the document is open, never written.
+  void MarkTakenIn(UID story) { fTakenIn.insert(story.Get()); }
+  bool IsTakenIn(UID story) const { return fTakenIn.count(story.Get()) > 0 && IsValidUID(story); }
   void KeepData(UID uid, uint32 iid, std::string hex) { fKeptData[uid.Get()][iid] = std::move(hex); }
   const std::map<uint32, std::string>* KeptData(UID uid) const {
     const auto found = fKeptData.find(uid.Get());
@@ -109,6 +114,20 @@ class DataBase final : public IDataBase {
   void KeepReplacedFiles(std::vector<std::shared_ptr<PayloadFile>> files) { fReplaced = std::move(files); }
   void Touch() {
     if (fLoading || fClosed) return;
+    fChangedBesidesTakenIn = true;
+    TouchAnyObject();
+  }
+  // A change of a story taken in (kept in its own file, not in the layout's).
+  void TouchTakenIn() {
+    if (fLoading || fClosed) return;
+    TouchAnyObject();
+  }
+  // Whether the document changed since its last save in more than the
+  // stories taken in.
+  bool ChangedBesidesTakenIn() const { return fChangedBesidesTakenIn; }
+
+ private:
+  void TouchAnyObject() {
     ++fChangesInStep;
     const bool was = fModified;
     fModified = true;
@@ -118,6 +137,8 @@ class DataBase final : public IDataBase {
       CountStep();
     if (!was) TellModified();
   }
+
+ public:
   // One more undo step; inside a command sequence, taken back again when
   // the sequence is aborted (an aborted sequence leaves no steps).
   void CountStep();
@@ -185,6 +206,8 @@ class DataBase final : public IDataBase {
   std::unordered_map<std::u16string, LabelKeyIndex> fLabels;
   int32 fNextUID = 1;
   std::map<int32, std::map<uint32, std::string>> fKeptData;
+  std::set<int32> fTakenIn;
+  bool fChangedBesidesTakenIn = false;
   UID fRoot;
   Kind fKind;
   IDFile fFile;
@@ -290,3 +313,34 @@ void RestoreSection(DataBase* db, UID section, int32 start, const PMString& name
 // cannot start a spread or the UID is taken.
 bool RestoreSpread(DataBase* db, UID spread, UID firstPage);
 }  // namespace HostDocs
+
+// A story file placed in a layout (a link whose resource is a story file),
+// taken in as a story of the layout for editing (PlacedStories.cpp).
+namespace HostPlacedStories {
+// Makes the file's text a story of the layout that the link feeds and its
+// frame shows, the document left as changed as it was. The story the link
+// feeds already, when it feeds one; kInvalidUID when the link places no
+// story file in a frame that shows it, or the file cannot be read.
+UID TakeIn(HostDocs::DataBase* db, UID link);
+// The story file a story taken in is fed from; "" for another story.
+PMString FileOf(const UIDRef& story);
+// Whether the story is checked out here, to this host's own user.
+bool IsHeldHere(const UIDRef& story);
+// A placed story's text is not this host's to change unless it holds it.
+bool IsLocked(const UIDRef& story);
+// Shows a story taken in as its file holds it again (its edits given up, or
+// the file brought up to date); false when it is none or the file cannot be
+// read.
+bool Reload(const UIDRef& story);
+// Writes an edited placed story's text to its file (the story's state is
+// left to the caller); kSuccess with nothing to write.
+ErrorCode WriteBack(const UIDRef& story);
+// Writes each edited placed story held here to its file, and marks it as
+// saved; kFailure at the first that cannot be written.
+ErrorCode WriteBackHeld(HostDocs::DataBase* db);
+// The frame that shows a story taken in; kInvalidUID for another story.
+UID FrameShowing(IDataBase* db, UID story);
+// Once every story taken in is saved to its file: the layout counts as
+// unchanged again when nothing but those stories changed since its save.
+void SettleLayout(IDataBase* db);
+}  // namespace HostPlacedStories

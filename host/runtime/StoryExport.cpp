@@ -46,17 +46,24 @@ ErrorCode HostStoryExport::ExportSelectedStory(const IDFile& file) {
   if (!front.GetDataBase()) return kFailure;
   const UID story = SelectedStory(front);
   if (story == kInvalidUID) return kFailure;
-  IDataBase* db = front.GetDataBase();
-  InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(UIDRef(db, story));
-  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(UIDRef(db, front.GetUID()));
+  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(front);
+  return WriteStory(UIDRef(front.GetDataBase(), story), file, document ? document->GetName() : PMString());
+}
+
+ErrorCode HostStoryExport::WriteStory(const UIDRef& story, const IDFile& file, const PMString& name) {
+  IDataBase* db = story.GetDataBase();
+  if (!db || file.IsEmpty()) return kFailure;
+  InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(story);
   if (!text) return kFailure;
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<storyfile version=\"1\">\n<story uid=\"";
-  xml += std::to_string(story.Get());
+  // No white space between the elements: the story is read back as all the
+  // text the file's elements hold, so any would join the story's words.
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<storyfile version=\"1\"><story uid=\"";
+  xml += std::to_string(story.GetUID().Get());
   xml += "\" name=\"";
-  xml += Escaped(document ? document->GetName().GetUTF8String() : std::string());
+  xml += Escaped(name.GetUTF8String());
   xml += "\"><content>";
   xml += Escaped(text->GetText().GetUTF8String());
-  xml += "</content></story>\n</storyfile>\n";
+  xml += "</content></story></storyfile>\n";
   HostRuntime::AtomicFileWriter writer(file.GetPath());
   if (!writer.Ok() || !writer.Write(xml.data(), xml.size()) || !writer.Commit()) return kFailure;
   return kSuccess;

@@ -5,9 +5,12 @@
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
+#include "DocumentsInternal.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "HostSelection.h"
 #include "IDocumentCommands.h"
+#include "IHostTextEditing.h"
 #include "IInCopyWorkflowUtils.h"
 #include "ILink.h"
 #include "IStory.h"
@@ -53,10 +56,30 @@ ErrorCode ForEachStory(const UIDList& stories, Change change) {
   return result;
 }
 
+// A story placed in a layout from a story file is kept in that file, not in
+// the layout: saving it writes the file, so that what a check-in then sends
+// holds what was typed. kFailure when an edited one could not be written.
+ErrorCode SavePlacedStories(const UIDList& stories) {
+  for (int32 i = 0; i < stories.Length(); ++i)
+    if (!HostPlacedStories::FileOf(stories.GetRef(i)).IsEmpty() &&
+        HostPlacedStories::WriteBack(stories.GetRef(i)) != kSuccess)
+      return kFailure;
+  return kSuccess;
+}
+
+// Placed stories not checked out here show their files' texts again.
+void ReloadPlacedStories(const UIDList& stories) {
+  for (int32 i = 0; i < stories.Length(); ++i) {
+    InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(stories.GetRef(i));
+    if (state && !state->IsCheckedOut() && !HostPlacedStories::FileOf(stories.GetRef(i)).IsEmpty())
+      HostPlacedStories::Reload(stories.GetRef(i));
+  }
+}
+
 // A story document's story is kept in its document's file: saving the story
 // writes the document, so that what a check-in then sends (the file) holds
-// what was typed. A layout's stories are saved with the layout by its own
-// save. kFailure when the document has changes and could not be written.
+// what was typed. A layout's own stories are saved with the layout by its
+// own save. kFailure when the document has changes and could not be written.
 ErrorCode SaveStoryDocument(const UIDList& stories) {
   IDataBase* db = stories.GetDataBase();
   if (!db || !db->IsModified()) return kSuccess;
@@ -67,12 +90,31 @@ ErrorCode SaveStoryDocument(const UIDList& stories) {
   return files ? files->Save(root, K2::kSuppressUI) : kFailure;
 }
 
+// After a workflow call on stories taken into a layout: the layout counts as
+// unchanged when only those stories changed and each is saved in its file.
+// A caret left in a story taken in that is no longer held here would offer
+// typing that is refused: the text editing ends, its frame selected.
+struct StoryWorkflowSettle {
+  const UIDList& stories;
+  ~StoryWorkflowSettle() {
+    HostPlacedStories::SettleLayout(stories.GetDataBase());
+    if (HostSelection::GetKind() != HostSelection::Kind::kText) return;
+    const UIDRef editing = HostSelection::GetTextStory();
+    for (int32 i = 0; i < stories.Length(); ++i)
+      if (stories.GetRef(i) == editing && HostPlacedStories::IsLocked(editing)) HostTextEditing::EndIfEditing();
+  }
+};
+
 class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
  public:
   using CPMUnknown::CPMUnknown;
   ErrorCode DoSave(const UIDList& stories, int32 saveMode) override {
+    const StoryWorkflowSettle settle{stories};
     const ErrorCode set = Note(Op::kSave, stories, {saveMode});
     if (set != kSuccess) return set;
+    // A placed story is written while it is still edited (what tells that
+    // there is something to write); its edits not in its file, it stays so.
+    if (const ErrorCode placed = SavePlacedStories(stories); placed != kSuccess) return placed;
     const ErrorCode result = ForEachStory(stories, [](IStoryState* s) { s->SetEdited(kFalse); });
     if (const ErrorCode saved = SaveStoryDocument(stories); saved != kSuccess) {
       // Its edits are not in its file: it stays edited.
@@ -82,8 +124,11 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
     return result;
   }
   ErrorCode DoCheckIn(const UIDList& stories, int32 a, int32 b, int32 c, int32 d, int32 e) override {
+    const StoryWorkflowSettle settle{stories};
     const ErrorCode set = Note(Op::kCheckIn, stories, {a, b, c, d, e});
     if (set != kSuccess) return set;
+    // Edits not saved yet go into the placed story's file with it, never lost.
+    if (const ErrorCode placed = SavePlacedStories(stories); placed != kSuccess) return placed;
     const ErrorCode result = ForEachStory(stories, [](IStoryState* s) {
       s->SetEdited(kFalse);
       s->SetCheckedOut(kFalse);
@@ -95,19 +140,29 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
     return result;
   }
   ErrorCode DoRelease(const UIDList& stories, int32 a, int32 b, int32 c, int32 d) override {
+    const StoryWorkflowSettle settle{stories};
     const ErrorCode set = Note(Op::kRelease, stories, {a, b, c, d});
     if (set != kSuccess) return set;
-    return ForEachStory(stories, [](IStoryState* s) { s->SetCheckedOut(kFalse); });
+    const ErrorCode result = ForEachStory(stories, [](IStoryState* s) { s->SetCheckedOut(kFalse); });
+    // Let go, a placed story shows what its file holds: what was typed and
+    // not saved is not the story's any more.
+    ReloadPlacedStories(stories);
+    return result;
   }
   ErrorCode DoCancelCheckOut(const UIDList& stories, int32 a, int32 b, int32 c, int32 d) override {
+    const StoryWorkflowSettle settle{stories};
     const ErrorCode set = Note(Op::kCancelCheckOut, stories, {a, b, c, d});
     if (set != kSuccess) return set;
-    return ForEachStory(stories, [](IStoryState* s) {
+    const ErrorCode result = ForEachStory(stories, [](IStoryState* s) {
       s->SetCheckedOut(kFalse);
       s->SetEdited(kFalse);
     });
+    // A placed story's edits given up: it shows its file's text again.
+    ReloadPlacedStories(stories);
+    return result;
   }
   ErrorCode DoCheckOut(const UIDList& stories, int32 uiFlags) override {
+    const StoryWorkflowSettle settle{stories};
     const ErrorCode set = Note(Op::kCheckOut, stories, {uiFlags});
     if (set != kSuccess) return set;
     return ForEachStory(stories, [](IStoryState* s) {
@@ -116,6 +171,7 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
     });
   }
   ErrorCode DoCheckOut(const UIDList& stories, int32 flag, const PMString& userName, int32 a, int32 b) override {
+    const StoryWorkflowSettle settle{stories};
     const ErrorCode set = Note(Op::kCheckOut, stories, {flag, a, b}, userName);
     if (set != kSuccess) return set;
     return ForEachStory(stories, [&](IStoryState* s) {
@@ -124,11 +180,15 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
     });
   }
   ErrorCode DoUpdate(const UIDList& stories, int32 a, int32 b, int32 c) override {
+    const StoryWorkflowSettle settle{stories};
     const ErrorCode set = Note(Op::kUpdate, stories, {a, b, c});
     if (set != kSuccess) return set;
-    return ForEachStory(stories, [](IStoryState* s) {
+    const ErrorCode result = ForEachStory(stories, [](IStoryState* s) {
       if (!s->IsCheckedOut()) s->SetEdited(kFalse);
     });
+    // A placed story not checked out here shows its file as it is now.
+    ReloadPlacedStories(stories);
+    return result;
   }
 };
 CREATE_PMINTERFACE(InCopyWorkflowUtils, kInCopyWorkflowUtilsImpl)

@@ -3,6 +3,7 @@
 #include "CmdUtils.h"
 #include "ICommand.h"
 #include "ComponentModel.h"
+#include "DocumentsInternal.h"
 #include "HostLayout.h"
 #include "HostSelection.h"
 #include "HostTools.h"
@@ -52,6 +53,18 @@ const bool gTextEditingRegistered = [] {
 
 }  // namespace
 
+namespace {
+// A placed story not checked out here takes no edit (its check-in may have
+// come while the caret stood in it): the person hears why, and whoever is
+// told may take it in again.
+bool TextEditingRefusesLocked(const UIDRef& story) {
+  if (!HostPlacedStories::IsLocked(story)) return false;
+  const UID frame = HostPlacedStories::FrameShowing(story.GetDataBase(), story.GetUID());
+  if (frame == kInvalidUID) return true;
+  return !HostTools::TellLinkedFramePressed(UIDRef(story.GetDataBase(), frame)) || HostPlacedStories::IsLocked(story);
+}
+}  // namespace
+
 namespace HostTextEditing {
 void EndIfEditing() {
   InterfacePtr<IHostTextEditing> editing = UtilsBoss::Query<IHostTextEditing>();
@@ -61,6 +74,7 @@ void EndIfEditing() {
 ErrorCode TypeText(const PMString& text) {
   if (text.IsEmpty() || HostSelection::GetKind() != HostSelection::Kind::kText) return kFailure;
   const UIDRef story = HostSelection::GetTextStory();
+  if (TextEditingRefusesLocked(story)) return kFailure;
   const RangeData range = HostSelection::GetTextRange();
   InterfacePtr<ITextModelCmds> cmds = InstantiateInterface<ITextModelCmds>(story);
   InterfacePtr<ICommand> insert(cmds ? cmds->InsertCmd(range.End(), std::make_shared<WideString>(text)) : nullptr);
@@ -99,6 +113,7 @@ RangeData RangeToDelete(const std::u16string& units, const RangeData& selected, 
 ErrorCode DeleteAtSelection(bool forward) {
   if (HostSelection::GetKind() != HostSelection::Kind::kText) return kFailure;
   const UIDRef story = HostSelection::GetTextStory();
+  if (TextEditingRefusesLocked(story)) return kFailure;
   InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(story);
   if (!text) return kFailure;
   const PMString before = text->GetText();

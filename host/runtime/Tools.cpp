@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ComponentModel.h"
+#include "DocumentsInternal.h"
 #include "DragDropInternal.h"
 #include "HostClock.h"
 #include "HostLayoutView.h"
@@ -282,12 +283,6 @@ HostTools::LinkedFramePressHandler& LinkedFramePressed() {
   return handler;
 }
 
-void TellLinkedFramePressed(const UIDRef& frame) {
-  const HostTools::LinkedFramePressHandler handler = LinkedFramePressed();
-  if (handler && handler(frame)) return;
-  HostUI::ShowStatusMessage(PMString::Verbatim("This frame shows a placed file: its text cannot be edited here."));
-}
-
 class TextTracker : public CTracker {
   static bool IsLinkedFrame(const UIDRef& frame) {
     IDataBase* db = frame.GetDataBase();
@@ -319,11 +314,19 @@ class TextTracker : public CTracker {
       content = hit.GetDataBase()->NewUID(kStoryBoss);
       if (content != kInvalidUID) item->SetContentUID(content);
     }
-    if (content == kInvalidUID || hit.GetDataBase()->GetClass(content) != kStoryBoss) {
+    // A frame that shows a placed file, or a placed story not checked out
+    // here, takes no typing: the person hears why. Whoever is told may take
+    // the placed story in for editing (its check-out is the user's), and
+    // the caret then goes into it.
+    const auto typable = [&] {
+      content = item ? item->GetContentUID() : kInvalidUID;
+      return content != kInvalidUID && hit.GetDataBase()->GetClass(content) == kStoryBoss &&
+             !HostPlacedStories::IsLocked(UIDRef(hit.GetDataBase(), content));
+    };
+    if (!typable()) {
       HostSelection::DeselectAll();
-      // Typing would reach nothing: the person hears why.
-      if (item && IsLinkedFrame(hit)) TellLinkedFramePressed(hit);
-      return kTrue;
+      const bool placed = content != kInvalidUID && hit.GetDataBase()->GetClass(content) == kStoryBoss;
+      if (!item || !(placed || IsLinkedFrame(hit)) || !HostTools::TellLinkedFramePressed(hit) || !typable()) return kTrue;
     }
     const UIDRef story(hit.GetDataBase(), content);
     InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(story);
@@ -447,6 +450,13 @@ bool16 MouseMove(const PMPoint& viewPoint) {
 }
 
 void SetLinkedFramePressHandler(LinkedFramePressHandler handler) { LinkedFramePressed() = std::move(handler); }
+
+bool TellLinkedFramePressed(const UIDRef& frame) {
+  const LinkedFramePressHandler handler = LinkedFramePressed();
+  if (handler && handler(frame)) return true;
+  HostUI::ShowStatusMessage(PMString::Verbatim("This frame shows a placed file: its text cannot be edited here."));
+  return false;
+}
 
 bool16 RefuseEditOfReadOnly(IDataBase* db) { return ToolsRefuseEditOfReadOnly(db); }
 

@@ -4,15 +4,14 @@
 // are restored, and the notification observer exists only once that command
 // has run).
 #include <exception>
-#include <memory>
 
 #include "CJobsPanelUtils.h"
 #include "CPMUnknown.h"
-#include "CQZJobTO.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostTools.h"
 #include "HostUI.h"
+#include "IDataBase.h"
 #include "IQZMDocumentUtils.h"
 #include "ICommand.h"
 #include "ICommandInterceptor.h"
@@ -25,6 +24,7 @@
 #include "ISession.h"
 #include "IHostTextEditing.h"
 #include "IStartupShutdownService.h"
+#include "IStory.h"
 #include "QZMID.h"
 #include "QZServices.h"
 #include "QZUIID.h"
@@ -33,7 +33,6 @@
 #include "QZUIColumnMenu.h"
 #include "QZUIMenus.h"
 #include "QZUIStartupShutdown.h"
-#include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 #include "QZUINotificationObserverHold.h"
 #include "QZUIUtils.h"
@@ -140,15 +139,17 @@ void QZUIStartupShutdown::ListenToLinkedFramePresses(int16 start) {
     // Only a story's text comes in with its check-out; a placed picture is
     // left to the host's own words.
     if (jobID.IsEmpty() || !utils || !(utils->IsTextJob(jobID) || utils->IsICMLJob(jobID))) return kFalse;
-    // A layout shows a placed story as its file: its text takes no typing
-    // there. In the companion editor the story the user checked out through
-    // this frame opens in a tab of its own for typing and its check-in.
+    // In the companion editor a story the user checked out through this
+    // frame, in a layout not opened by its check-out (or not yet taken in),
+    // is taken in here and checked out in the host: the caret goes into it.
     if (utils->IsInCopy() && utils->IsICMLJob(jobID) && QZUIUtils::GetCheckedoutState(jobID, frame) == 0) {
-      InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-      const std::unique_ptr<CQZJobTO> job(model ? IQZJobsModel::Known(model->FindJob(jobID)) : nullptr);
-      if (job && job->OpenHeldStoryForTyping()) {
-        HostUI::ShowStatusMessage(PMString("0x1aa100kQZUIPlacedStoryOpenedForTypingKey"));
-        return kTrue;
+      IDataBase* db = frame.GetDataBase();
+      const UIDRef link = documents->GetLinkFromItemRef(frame);
+      InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(UIDRef(db, db->GetRootUID()));
+      if (link.GetDataBase() && stories && stories->AddPlacedStory(link.GetUID()) != kInvalidUID) {
+        QZUIUtils::UpdatePlacedICMLState(0, frame);
+        const UIDRef story = documents->QueryItemTextModel(frame);
+        if (story.GetDataBase() && QZUIUtils::CanCheckinStory(story)) return kTrue;
       }
     }
     HostUI::ShowStatusMessage(PMString("0x1aa100kQZUIPlacedStoryCheckOutKey"));

@@ -24,6 +24,29 @@ class PlacingRoadsTest : public RealWindowRoadTest {
            "</Content></ParagraphStyleRange></Story></Document>\n";
   }
   // The file the layout's frame is linked to, as its link names it.
+  static constexpr const char* kPromiseName = "Ferry Notice";
+  qzserver::StoredJob StoredPromise() const { return *server_->Jobs().Get("9001"); }
+  // An article of the user's with no file yet (job 9001), dragged from its
+  // row onto the first frame of the two-frame layout, checked out: its
+  // placeholder feeds the frame.
+  void PlacePromise() {
+    qzserver::StoredJob promise;
+    promise.id = "9001";
+    promise.name = kPromiseName;
+    promise.profileID = "P-ART";
+    promise.profileName = "Article";
+    promise.statusID = "S1";
+    promise.statusName = "Draft";
+    promise.assigneeID = "2";
+    promise.assigneeName = kUserName;
+    server_->Jobs().Put(promise);
+    ASSERT_NO_FATAL_FAILURE(StartWithTheTwoFrameLayoutCheckedOut());
+    ASSERT_TRUE(RunUntil([this] { return RowOf(kPromiseName).isValid(); })) << ::testing::PrintToString(RowTexts());
+    ASSERT_TRUE(DragRowOnto(kPromiseName, LayoutView(), FrameInView(UID(6)).center()));
+    EXPECT_TRUE(RunUntil([] { return FramesFile(UID(6)) == "9001.rtf"; }, 5000))
+        << "the frame is fed by " << FramesFile(UID(6));
+    ASSERT_TRUE(RunUntil([] { return Pending().empty() && CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  }
   static std::string FramesFile(UID frame) {
     InterfacePtr<IDocumentList> documents(QueryDocumentList());
     const UIDRef doc = documents ? documents->GetFrontDoc() : kInvalidUIDRef;
@@ -186,23 +209,8 @@ TEST_F(PlacingRoadsTest, AnArticlePlacedIntoAFrameShowsItsTextThere) {
 // ID, and shows the job's ID and name, not an empty frame that says
 // nothing of what is to come there.
 TEST_F(PlacingRoadsTest, AnArticleWithoutAFileIsPlacedAsItsPromiseNamingTheJob) {
-  qzserver::StoredJob promise;
-  promise.id = "9001";
-  promise.name = "Ferry Notice";
-  promise.profileID = "P-ART";
-  promise.profileName = "Article";
-  promise.statusID = "S1";
-  promise.statusName = "Draft";
-  promise.assigneeID = "2";
-  promise.assigneeName = kUserName;
-  server_->Jobs().Put(promise);
-  ASSERT_NO_FATAL_FAILURE(StartWithTheTwoFrameLayoutCheckedOut());
-  ASSERT_TRUE(RunUntil([this] { return RowOf("Ferry Notice").isValid(); })) << ::testing::PrintToString(RowTexts());
+  ASSERT_NO_FATAL_FAILURE(PlacePromise());
   const QRect frame = FrameInView(UID(6));
-  ASSERT_TRUE(DragRowOnto("Ferry Notice", LayoutView(), frame.center()));
-  EXPECT_TRUE(RunUntil([] { return FramesFile(UID(6)) == "9001.rtf"; }, 5000))
-      << "the frame is fed by " << FramesFile(UID(6));
-  ASSERT_TRUE(RunUntil([] { return Pending().empty() && CmdUtils::CountScheduledCmds() == 0; }, 5000));
   // Its first words (the job's ID, then its name on the next line) at the
   // frame's top left.
   QImage picture;
@@ -212,6 +220,34 @@ TEST_F(PlacingRoadsTest, AnArticleWithoutAFileIsPlacedAsItsPromiseNamingTheJob) 
     return DarkPixels(picture, words) > 40;
   }, 5000)) << "the frame shows the job: " << DarkPixels(picture, words) << " dark pixels at its top left";
   Shot("1-promise-placed");
+  EXPECT_EQ(strays_, std::vector<std::string>{});
+}
+
+// A promise is a job like any other: checked out from its row while its
+// placeholder stands in the layout, it is the user's on the server; checked
+// in, it goes back without a file (none to send: no revision is made), and
+// the frame goes on showing the placeholder. No step asks or warns.
+TEST_F(PlacingRoadsTest, APlacedPromiseIsCheckedOutAndInWithoutAFile) {
+  ASSERT_NO_FATAL_FAILURE(PlacePromise());
+  ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Check Out", {}, kPromiseName));
+  EXPECT_TRUE(RunUntil([this] { return StoredPromise().checkedOutByName == kUserName && Pending().empty(); }, 8000))
+      << "the promise is the user's; dialogs " << Titles(Dialogs());
+  Shot("1-promise-checked-out");
+  ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Check In...",
+                                            {{"the check-in's details dialog", [] { return DetailsDialog() != nullptr; },
+                                              [this] {
+                                                Shot("2-details");
+                                                PressOK();
+                                              }}},
+                                            kPromiseName));
+  EXPECT_TRUE(RunUntil([this] { return StoredPromise().checkedOutByName.empty() && Pending().empty() &&
+                                       CmdUtils::CountScheduledCmds() == 0; }, kServerWorkMs))
+      << "waiting for " << Pending() << "; dialogs " << Titles(Dialogs());
+  EXPECT_TRUE(StoredPromise().revisions.empty()) << "nothing was sent as its file";
+  EXPECT_EQ(FramesFile(UID(6)), "9001.rtf") << "the frame still shows the placeholder";
+  EXPECT_EQ(DocCount(), 1) << "the layout stays open";
+  EXPECT_EQ(Titles(Dialogs()), "");
+  Shot("3-promise-checked-in");
   EXPECT_EQ(strays_, std::vector<std::string>{});
 }
 
