@@ -1264,8 +1264,10 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
   };
   // Ten cases' hosts run at once: a creation's process first runs a second
   // after the script asks for it, and case after case the test waited out
-  // that second and a host's start twenty times over.
-  constexpr size_t kAtOnce = 10;
+  // that second and a host's start twenty times over. Under a sanitizer a
+  // host's start takes many times as long: one at a time there, so that no
+  // host waits out its time limit behind the others.
+  constexpr size_t kAtOnce = qztest::kUnderSanitizer ? 1 : 10;
   const size_t count = std::size(cases);
   for (size_t first = 0; first < count; first += kAtOnce) {
     const size_t last = std::min(first + kAtOnce, count);
