@@ -303,6 +303,8 @@ class StandInServer::Impl {
   std::mutex stopMutex;
   std::condition_variable stopSignal;
   bool stopping = false;
+  // Counts EndDelays: a delay that began before it ends then.
+  uint64_t delaysEnded = 0;
 
   // Connections with a request in hand, from routing until the reply is
   // written, as (local port, remote port): Stop lets these finish.
@@ -340,7 +342,9 @@ class StandInServer::Impl {
   bool TakeFault(const std::string& path, Fault* fault);
   // Waits up to `milliseconds` (forever when negative); ends early when the
   // server stops or the client of this connection has gone. False then.
-  bool Wait(int milliseconds, int localPort, int remotePort);
+  // True when the wait ran its time; false when the server stops or the
+  // client went away. `endable`: EndDelays ends it too (as ran).
+  bool Wait(int milliseconds, int localPort, int remotePort, bool endable = false);
   void Route(Request& request, Response& response);
   void Write(const Response& response, const Fault* fault, const httplib::Request& in, httplib::Response& out);
   static void WriteStream(const Response& response, long truncateAfter, httplib::Response& out);
@@ -441,14 +445,16 @@ void StandInServer::Impl::Hold(const httplib::Request& in, httplib::Response& ou
   CutConnection(in.local_port, in.remote_port);
 }
 
-bool StandInServer::Impl::Wait(int milliseconds, int localPort, int remotePort) {
+bool StandInServer::Impl::Wait(int milliseconds, int localPort, int remotePort, bool endable) {
   constexpr auto kStep = std::chrono::milliseconds(10);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   std::unique_lock<std::mutex> lock(stopMutex);
+  const uint64_t ended = delaysEnded;
   while (milliseconds < 0 || std::chrono::steady_clock::now() < deadline) {
     auto step = std::chrono::steady_clock::time_point(std::chrono::steady_clock::now() + kStep);
     if (milliseconds >= 0 && step > deadline) step = deadline;
-    if (stopSignal.wait_until(lock, step, [this] { return stopping; })) return false;
+    const bool over = stopSignal.wait_until(lock, step, [&] { return stopping || (endable && delaysEnded != ended); });
+    if (over) return !stopping;
     lock.unlock();
     const bool gone = ClientHasGone(localPort, remotePort);
     lock.lock();
@@ -771,7 +777,7 @@ void StandInServer::Impl::Serve(const httplib::Request& in, httplib::Response& o
     std::fprintf(stderr, "qz-standin-server: fault on %s %s\n", in.method.c_str(), in.path.c_str());
     std::fflush(stderr);
   }
-  if (faulted && fault.delayMs > 0 && !Wait(fault.delayMs, in.local_port, in.remote_port)) {
+  if (faulted && fault.delayMs > 0 && !Wait(fault.delayMs, in.local_port, in.remote_port, true)) {
     // Nobody is left to read the reply, or the server stops or went away:
     // a server gone answers nothing, not an empty reply.
     CutConnection(in.local_port, in.remote_port);
@@ -1074,6 +1080,14 @@ void StandInServer::SetFault(const std::string& path, const Fault& fault) {
   } else {
     impl_->faults[path] = fault;
   }
+}
+
+void StandInServer::EndDelays() {
+  {
+    std::lock_guard<std::mutex> lock(impl_->stopMutex);
+    ++impl_->delaysEnded;
+  }
+  impl_->stopSignal.notify_all();
 }
 
 void StandInServer::ClearFaults() {

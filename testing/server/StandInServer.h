@@ -96,6 +96,9 @@ class StandInServer {
 
   void SetFault(const std::string& path, const Fault& fault);
   void ClearFaults();
+  // Answers every request a fault's delay holds now, as if its time had
+  // passed: a test that has seen what it waited for lets the reply come.
+  void EndDelays();
   // The bytes of inflated and endless replies handed to their connections
   // since the server was made: how far a client read before it stopped.
   uint64_t OverlongBytesSent() const;

@@ -112,6 +112,28 @@ TEST_F(ServerFaultTest, DelayHoldsTheReplyAndTripsAClientTimeout) {
   // Stopping wakes the delayed reply instead of waiting it out (TearDown).
 }
 
+// A test that has seen what it held a reply for lets it go: the reply held
+// then comes at once and whole; a request that comes after is held again.
+TEST_F(ServerFaultTest, EndingTheDelaysAnswersTheHeldRepliesAtOnce) {
+  Fault held;
+  held.delayMs = 60000;
+  Server().SetFault(kVersion, held);
+  CurlClient waiting;
+  waiting.SetTimeoutMs(30000);  // far short of the hold: only its end answers in time
+  CurlReply heldReply;
+  std::thread holder([&] { heldReply = waiting.Get(Url(kVersion)); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Server().Requests().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  Server().EndDelays();
+  holder.join();
+  EXPECT_EQ(heldReply.code, CURLE_OK) << curl_easy_strerror(heldReply.code);
+  EXPECT_EQ(heldReply.body, "7.4.2");
+
+  CurlClient impatient;
+  impatient.SetTimeoutMs(200);
+  EXPECT_EQ(impatient.Get(Url(kVersion)).code, CURLE_OPERATION_TIMEDOUT) << "a later request is held again";
+}
+
 TEST_F(ServerFaultTest, ServerKeepsServingAfterCutConnections) {
   Fault cut;
   cut.closeConnection = true;

@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CheckinRoutes.h"
@@ -1108,12 +1111,29 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
       {"a gateway gave up and the server never acted", "html=504,times=1", 0, false,
        "error 1: It is not known whether the job was created"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  // A case's host, with a server and a folder of its own.
+  struct Run {
     TempDir dir;
+    std::unique_ptr<qzserver::StandInServer> server;
+    std::string parentID;
+    std::map<std::string, int> revisionsBefore;
+    pid_t host = -1;
+    Run() = default;
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    // A host left by a case given up on is ended with it.
+    ~Run() {
+      if (host > 0) WaitForExit(host, std::chrono::seconds(0));
+    }
+  };
+  // Sets the case's server up and starts its host.
+  const auto start = [](const Case& c, Run& run) {
+    SCOPED_TRACE(c.name);
+    const TempDir& dir = run.dir;
     ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
     ScopedEnv scriptLimit("QZ_SCRIPT_TIME_LIMIT_MS", "60000");
-    qzserver::StandInServer server{qzserver::StandInServer::Options()};
+    run.server = std::make_unique<qzserver::StandInServer>(qzserver::StandInServer::Options());
+    qzserver::StandInServer& server = *run.server;
     server.Start();
     if (c.fault) {
       qzserver::ScheduledFault scheduled;
@@ -1140,7 +1160,7 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
           << error;
       server.SetFault(scheduled.path, scheduled.fault);
     }
-    std::string parentID;
+    std::string& parentID = run.parentID;
     const std::string parentPath = c.parent;
     for (const qzserver::StoredJob& job : server.Jobs().All())
       if ("/" + job.name == parentPath) parentID = job.id;
@@ -1156,7 +1176,7 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
       server.Jobs().Put(leftover);
     }
     // Jobs a faulty reply names: they must get nothing of this creation.
-    std::map<std::string, int> revisionsBefore;
+    std::map<std::string, int>& revisionsBefore = run.revisionsBefore;
     for (const char* id : {"7040", "7400"}) {
       const std::optional<qzserver::StoredJob> other = server.Jobs().Get(id);
       ASSERT_TRUE(other.has_value());
@@ -1182,12 +1202,22 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
               "  print('created: ' + job.jobName);\n"
               "} catch (e) { print('error ' + e.number + ': ' + e.message); }\n");
     const auto out = dir / "out.txt";
-    const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "create.js").string(),
-                              "server=" + server.BaseURL(), "parent=" + parentPath, std::string("child=") + (c.child ? "yes" : "no"),
-                              "file=" + (c.withFile ? (dir / "probe.txt").string() : "")},
-                             out.string(), true);
-    ASSERT_GT(host, 0);
-    EXPECT_EQ(WaitForExit(host, std::chrono::seconds(60)), 0) << ReadFile(out);
+    run.host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", (dir / "create.js").string(),
+                      "server=" + server.BaseURL(), "parent=" + parentPath, std::string("child=") + (c.child ? "yes" : "no"),
+                      "file=" + (c.withFile ? (dir / "probe.txt").string() : "")},
+                     out.string(), true);
+    ASSERT_GT(run.host, 0);
+  };
+  // Waits for the case's host, then reads what it printed and what its
+  // server holds.
+  const auto finish = [](const Case& c, Run& run) {
+    SCOPED_TRACE(c.name);
+    const TempDir& dir = run.dir;
+    qzserver::StandInServer& server = *run.server;
+    const std::string& parentID = run.parentID;
+    const std::map<std::string, int>& revisionsBefore = run.revisionsBefore;
+    const auto out = dir / "out.txt";
+    EXPECT_EQ(WaitForExit(std::exchange(run.host, -1), std::chrono::seconds(60)), 0) << ReadFile(out);
     EXPECT_NE(ReadFile(out).find(c.printed), std::string::npos) << ReadFile(out);
     if (!c.made) {
       EXPECT_EQ(ReadFile(out).find("\ncreated: "), std::string::npos) << "told as made: " << ReadFile(out);
@@ -1230,6 +1260,23 @@ TEST(QzhostScriptTest, ACreationWhoseReplyWasLostIsFinishedOnceAndARefusalIsTold
       EXPECT_TRUE(made[0].checkedOutByID.empty()) << "checked in, as the creation leaves it";
     }
     server.Stop();
+  };
+  // Ten cases' hosts run at once: a creation's process first runs a second
+  // after the script asks for it, and case after case the test waited out
+  // that second and a host's start twenty times over. Under a sanitizer a
+  // host's start takes many times as long: one at a time there, so that no
+  // host waits out its time limit behind the others.
+  constexpr size_t kAtOnce = qztest::kUnderSanitizer ? 1 : 10;
+  const size_t count = std::size(cases);
+  for (size_t first = 0; first < count; first += kAtOnce) {
+    const size_t last = std::min(first + kAtOnce, count);
+    std::vector<std::unique_ptr<Run>> runs;
+    for (size_t i = first; i < last; ++i) {
+      runs.push_back(std::make_unique<Run>());
+      start(cases[i], *runs.back());
+      if (HasFatalFailure()) return;
+    }
+    for (size_t i = first; i < last; ++i) finish(cases[i], *runs[i - first]);
   }
 }
 

@@ -432,6 +432,8 @@ TEST_F(DocumentPanelRoadsTest, ACheckOutWhoseFileIsSlowToComeShowsItsLineMeanwhi
       << "while the file is held, the panel's line reads \"" << Breadcrumb(PanelDock()) << "\"";
   EXPECT_EQ(DocCount(), 0) << "the file has not come yet";
   Shot("1-file-held");
+  // Seen: the file comes now (the delay only bounds how long it is held).
+  server_->EndDelays();
   EXPECT_TRUE(RunUntil([this] { return DocCount() == 1 && LayoutView() && Pending().empty(); }, 30000))
       << "the layout opens once the file comes";
   EXPECT_EQ(Stored().checkedOutByName, kUserName);

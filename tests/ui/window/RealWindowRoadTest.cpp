@@ -230,6 +230,10 @@ TEST_F(RealWindowRoadTest, QuitWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
 // fails naming it, instead of hanging until its time-out.
 TEST_F(RealWindowRoadTest, AWindowThatOpensAfterItsStepGaveUpIsClosedAndTold) {
   ASSERT_NO_FATAL_FAILURE(StartHost());
+  // The watch made impatient: what is checked is that it closes and tells
+  // such a window, not how long it bears one (its patience is for a loaded
+  // machine's slow turn, and waiting it out twice took half a minute).
+  strayPatienceMs_ = 200;
   // Each opened from the case's own flow, as a row's menu or a command's
   // dialog opens inside the click that asked for it.
   const struct {
