@@ -11,7 +11,9 @@ class QuzaraModelPlugIn final : public IPlugIn {
 
 QZ_PLUGIN_EXPORT IPlugIn* GetPlugIn() {
   static QuzaraModelPlugIn plugIn;
-  static const bool stringsRegistered = (RegisterQuzaraModelStrings(), true);
-  (void)stringsRegistered;
+  // Each time the host loads it: a host that loads it again (a test
+  // program's cases, each with the string tables it began with) reads its
+  // words as the first load did.
+  RegisterQuzaraModelStrings();
   return &plugIn;
 }

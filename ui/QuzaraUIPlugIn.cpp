@@ -15,7 +15,9 @@ class QuzaraUIPlugIn final : public IPlugIn {
 
 QZ_PLUGIN_EXPORT IPlugIn* GetPlugIn() {
   static QuzaraUIPlugIn plugIn;
-  static const bool stringsRegistered = (RegisterQuzaraUIStrings(), true);
-  (void)stringsRegistered;
+  // Each time the host loads it: a host that loads it again (a test
+  // program's cases, each with the string tables it began with) reads its
+  // words as the first load did.
+  RegisterQuzaraUIStrings();
   return &plugIn;
 }

@@ -1,5 +1,7 @@
 #include "PMString.h"
 
+#include "HostStringTables.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -279,6 +281,22 @@ PMString Translate(const PMString& key) {
   std::lock_guard<std::mutex> lock(t.mutex);
   auto it = t.texts.find(key.GetUTF8String());
   return it == t.texts.end() ? key : PMString(it->second);
+}
+
+struct TablesCopy {
+  std::unordered_map<std::string, std::string> texts;
+};
+
+std::shared_ptr<const TablesCopy> CopyTables() {
+  StringTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return std::make_shared<const TablesCopy>(TablesCopy{t.texts});
+}
+
+void RestoreTables(const TablesCopy& copy) {
+  StringTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.texts = copy.texts;
 }
 
 }  // namespace HostStrings

@@ -202,6 +202,10 @@ class FloatingOnceWindowShown : public QObject {
     if (object != main_ || event->type() != QEvent::ShowToParent) return false;
     main_->removeEventFilter(this);
     InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    // Its platform window, if Qt made it while the window had none yet, is
+    // made the window's own: the manager keeps it in front of the window.
+    if (QWindow* own = dock_->windowHandle(); own && main_->windowHandle())
+      own->setTransientParent(main_->windowHandle());
     if (dock_->isFloating() && panels && panels->IsPanelShown(widgetID_)) dock_->show();
     deleteLater();
     return false;
@@ -831,6 +835,21 @@ void QtBackendPalettes::DockPalettes() {
   // manager still says which palettes show.
   kept_.clear();
   if (pending_.isEmpty()) return;
+  // Into a window not on the screen yet, the arrangement's floating
+  // palettes are put back off the screen: Qt shows a palette the
+  // arrangement left floating at once, before the window it belongs to,
+  // and it was hidden again below and shown after the window milliseconds
+  // later. Handed a map, an unmap and a map of one window at once, the
+  // window manager at times left it unmapped (a panel that never came on
+  // the screen) or behind the window, on a loaded machine.
+  const bool notShownYet = !main->isVisible() && HostUIQt::CanAskAPerson();
+  std::vector<QPointer<QDockWidget>> heldOff;
+  if (notShownYet)
+    for (QDockWidget* dock : main->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (!dock->testAttribute(Qt::WA_DontShowOnScreen)) {
+        dock->setAttribute(Qt::WA_DontShowOnScreen);
+        heldOff.emplace_back(dock);
+      }
   main->restoreState(pending_);
   pending_.clear();
   // A window already on the screen fits the arrangement now; one not shown
@@ -853,6 +872,9 @@ void QtBackendPalettes::DockPalettes() {
     if (panels) window->setVisible(!afterWindow && panels->IsPanelShown(panel->GetWidgetID()) != kFalse);
     else if (afterWindow) window->hide();
   }
+  // Every floating one is hidden by now, to show once the window does.
+  for (const QPointer<QDockWidget>& dock : heldOff)
+    if (dock) dock->setAttribute(Qt::WA_DontShowOnScreen, false);
   // So does a toolbar the arrangement left floating (the tools): one
   // restored 11136 x 65531 took gigabytes for its picture.
   for (QToolBar* bar : main->findChildren<QToolBar*>())

@@ -495,9 +495,11 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
       }
       InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
       if (facade && facade->IsConnected()) {
+        // Told of this job before it leaves the list: after, its place
+        // holds the next job (or none, past the list's end).
+        const PMString line = DownloadFailureReason(jobs[i], failure);
         jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
         failedHere.push_back(id);
-        const PMString line = DownloadFailureReason(jobs[i], failure);
         if (!line.IsEmpty() && std::find(reasons.begin(), reasons.end(), line) == reasons.end())
           reasons.push_back(line);
         continue;

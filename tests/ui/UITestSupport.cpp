@@ -25,15 +25,9 @@ void RegisterQuzaraModelStrings();
 
 namespace qzuitest {
 
-void RegisterUIStrings() {
-  static const bool registered = (RegisterQuzaraUIStrings(), true);
-  (void)registered;
-}
+void RegisterUIStrings() { RegisterQuzaraUIStrings(); }
 
-void RegisterModelStrings() {
-  static const bool registered = (RegisterQuzaraModelStrings(), true);
-  (void)registered;
-}
+void RegisterModelStrings() { RegisterQuzaraModelStrings(); }
 
 UISessionTest::UISessionTest() {
   RegisterUIStrings();

@@ -27,11 +27,13 @@ class JobStore;
 
 namespace qzuitest {
 
-// The UI plug-in's strings, registered once per test binary.
+// The UI plug-in's strings, for the case that registers them (each case
+// begins with the string tables the program started with).
 void RegisterUIStrings();
 // The model plug-in's strings too, as the host has them once both plug-ins
 // are loaded: for cases that show what a person reads (the column titles a
-// picture of a panel shows). Once registered they stay for the process.
+// picture of a panel shows). Only that case has them: the next one reads
+// the model's keys again.
 void RegisterModelStrings();
 
 // A session with its own documents folder, the UI's strings and the virtual

@@ -776,6 +776,37 @@ TEST_F(DownloadProcessTest, ARefusedDownloadTellsTheServersOwnWords) {
   }
 }
 
+// Two jobs checked out together, one of whose files the server refuses in
+// its words: the reason names that job, whichever of the two it is, not the
+// one the other download left in its place.
+TEST_F(DownloadProcessTest, ARefusedDownloadAmongTwoNamesItsOwnJob) {
+  const struct {
+    const char* first;
+    const char* second;
+    const char* refused;
+  } rounds[] = {{"891", "892", "891"}, {"893", "894", "894"}};
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.refused);
+    HostAlerts::Reset();
+    for (const char* id : {round.first, round.second}) Seed(id, "story.txt", "the story's words");
+    const std::string file = qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(round.refused, 1);
+    qzserver::Fault refusal;
+    refusal.status = 404;
+    refusal.body = qzserver::ErrorEnvelopeXml(404, "File not found: rev 1");
+    server_->SetFault(file, refusal);
+    ASSERT_EQ(model_->Checkout(Ids({round.first, round.second}), 0), 2);
+    const ProcessRun run = Pump();
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(run.alerts.size(), 1u);
+    const std::string told = U8(run.alerts[0].message);
+    EXPECT_NE(told.find(std::string("0x1a4f00kQZMDownloadRefusedMessageKeyJob ") + round.refused +
+                        ": File not found: rev 1"),
+              std::string::npos)
+        << told;
+  }
+}
+
 // What a server can do wrong to a check-out's download, each bounded and
 // told: a file whose record gives no usable size (0, none, one too large to
 // be true) that streams without end stops at the bound for such files; a

@@ -683,6 +683,7 @@ TEST_F(JobDialogsRoadTest, DuplicateCopiesWithChildrenOnOKAndWithoutThemFromTheS
 // read again, lists the copy, so nobody duplicates the job a second time for
 // want of seeing it.
 TEST_F(JobDialogsRoadTest, ADuplicateWhoseAnswerIsLostIsListedAndTold) {
+  qzuitest::RegisterModelStrings();
   GrantProofRights();
   const int32 listed = model_->GetJobCount(PMString(), kFalse);
   SelectJobs({PMString("H2")});

@@ -163,12 +163,13 @@ class FakePanel : public QZPaletteObserverLogic {
 const std::string kDetails = "Tree " + std::to_string(kTreeSelectionChanged);
 // The line as shown, with the UI's words loaded whichever tests of the
 // program ran before.
+// The UI's strings are registered by the case, before the panel reacts.
 std::string VersionSavedLine() {
-  qzuitest::RegisterUIStrings();
   return "Outcome " + HostStrings::Translate(PMString("0x1aa100kQZUIVersionSavedLineKey")).GetUTF8String();
 }
 
 TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
+  qzuitest::RegisterUIStrings();
   auto refresh = [](int32 id) { return "Refresh " + std::to_string(id); };
   struct Case {
     int32 id;
@@ -230,6 +231,7 @@ TEST(PaletteObserverLogicTest, BroadcastsNamingThePanelsFilterActOnThatPanelOnly
 }
 
 TEST(PaletteObserverLogicTest, AFailedListRunsAgainFromItsFirstMessage) {
+  qzuitest::RegisterUIStrings();
   FakePanel panel;
   panel.failuresLeft = 1;
   K2Vector<int32> ids;

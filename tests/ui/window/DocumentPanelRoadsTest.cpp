@@ -450,10 +450,13 @@ TEST_F(DocumentPanelRoadsTest, ACheckOutCutByALostServerIsToldOnceAsALogOut) {
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in"));
-  qzserver::Fault slow;
-  slow.delayMs = 8000;
-  slow.times = 1;
-  server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(kJobID, 1), slow);
+  // The file is held back until the server goes, however long the window
+  // takes to show the download: a reply held for a fixed time came whole,
+  // on a loaded machine, before the case could stop the server.
+  qzserver::Fault held;
+  held.stallAfter = 0;
+  held.times = 1;
+  server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(kJobID, 1), held);
   const std::string coming = std::string("Downloading ") + kJobName + " (0 of 1)";
   ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu("Check Out"));
   ASSERT_TRUE(RunUntil([this, coming] { return Breadcrumb(PanelDock()) == coming; }, 10000))

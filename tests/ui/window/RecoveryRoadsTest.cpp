@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <set>
 
 #include "HostPaletteWorkspace.h"
@@ -49,6 +50,31 @@ const ShownMenuEntry* EntryOf(const std::vector<ShownMenuEntry>& entries, const 
     if (e.text == text) return &e;
   return nullptr;
 }
+
+// The shows and hides of the platform windows of the application window
+// ("window") and of the palettes' docks ("panel") while it lives, in their
+// order: what the window manager is handed to map and unmap.
+class RecoveryMapsRecord : public QObject {
+ public:
+  RecoveryMapsRecord() { qApp->installEventFilter(this); }
+  ~RecoveryMapsRecord() override { qApp->removeEventFilter(this); }
+  RecoveryMapsRecord(const RecoveryMapsRecord&) = delete;
+  RecoveryMapsRecord& operator=(const RecoveryMapsRecord&) = delete;
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* platform = qobject_cast<QWindow*>(object);
+    if (!platform || (event->type() != QEvent::Show && event->type() != QEvent::Hide)) return false;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->windowHandle() != platform) continue;
+      const char* what = qobject_cast<QDockWidget*>(top) ? "panel" : qobject_cast<QMainWindow*>(top) ? "window" : nullptr;
+      if (what) maps_.push_back(std::string(event->type() == QEvent::Show ? "show " : "hide ") + what);
+    }
+    return false;
+  }
+  const std::vector<std::string>& Maps() const { return maps_; }
+
+ private:
+  std::vector<std::string> maps_;
+};
 
 class RecoveryRoadsTest : public RealWindowRoadTest {
  protected:
@@ -385,8 +411,15 @@ TEST_F(RecoveryRoadsTest, AFloatingPanelMovedBeforeAKillComesBackWhereItWasLeft)
       << "the kept workspace does not hold the panel as the person left it";
 
   ASSERT_NO_FATAL_FAILURE(KillHost());
-  ASSERT_NO_FATAL_FAILURE(StartKeptHost());
-  ASSERT_NO_FATAL_FAILURE(LogIn());
+  {
+    // The panel reaches the window manager once, after the window it
+    // belongs to: shown before it and hidden again at once, the manager
+    // at times left it unmapped on a loaded machine.
+    const RecoveryMapsRecord record;
+    ASSERT_NO_FATAL_FAILURE(StartKeptHost());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    EXPECT_EQ(record.Maps(), (std::vector<std::string>{"show window", "show panel"}));
+  }
   ASSERT_NO_FATAL_FAILURE(ExpectTheFloatingPanelAt(place, "2-after-the-kill"));
   ASSERT_NO_FATAL_FAILURE(ExpectThePanel("logged in after the kill"));
   EXPECT_EQ(strays_, std::vector<std::string>{});
