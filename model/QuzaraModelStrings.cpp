@@ -129,15 +129,6 @@ void RegisterQuzaraModelStrings() {
       {"0x1aad00kQZMCheckOutGatewayNotKnownYetMsgKey",
        "A gateway in front of the server answered with an error in place of the server, so whether these jobs "
        "were checked out to you is not known yet. Refresh the job list in a moment to see:"},
-      {"0x1a4f00kQZMCheckInNotKnownYetMsgKey",
-       "The server did not answer in time, so whether these jobs were checked in is not known yet. "
-       "Their files are kept; refresh the job list in a moment to see:"},
-      {"0x1aad00kQZMCheckInGatewayNotKnownYetMsgKey",
-       "A gateway in front of the server answered with an error in place of the server, so whether these jobs "
-       "were checked in is not known yet. Their files are kept; refresh the job list in a moment to see:"},
-      {"0x1aad00kQZMCheckInOutcomeLostMsgKey",
-       "The server's answer to the check-in was lost and the job could not be read back, so whether these jobs "
-       "were checked in is not known yet. Their files are kept; refresh the job list in a moment to see:"},
       {"0x1aad00kQZMSavedCopyKeptMsgKey", "Your copy was kept here as the new job's working file:"},
       {"0x1aad00kQZMUnsentCopyNotChosenMsgKey",
        "\"%job%\" was not checked in. The server holds no file of the job yet, and its folder here holds several "
@@ -147,21 +138,10 @@ void RegisterQuzaraModelStrings() {
        "was sent: the job stays checked out to you, and its files are kept. The job's folder:"},
       {"0x1aad00kQZMSavedCopyGoesWithCheckInMsgKey",
        "It goes to the server with the job's next check-in; nothing is lost. The job stays checked out to you."},
-      {"0x1aad00kQZMUploadOutcomeLostMsgKey",
-       "The server's answer to the upload of these layouts was lost, and whether it holds your files now could "
-       "not be told. They were not checked in: they stay checked out to you and your files are kept. Check them "
-       "in again; if that is refused as an older copy, open the job: the server's revision is downloaded and "
-       "your copy is kept aside, to compare with it. The layouts:"},
       {"0x1aad00kQZMRevisionSavedNotCheckedInMsgKey",
        "The server's answer to the upload of this layout was lost, but the server holds your file now: it was "
        "saved as the job's new revision. The job was not checked in: it stays checked out to you and your file "
        "is kept. Check it in again to finish. The layout:"},
-      {"0x1aad00kQZMVersionOutcomeLostMsgKey",
-       "The server's answer to saving a version of these jobs was lost, and whether it saved the version could "
-       "not be told: the version may not have been saved. The jobs stay checked out to you and your files are "
-       "kept. Refresh the job list in a moment and, if the version is not there, save it again; if a later "
-       "check-in is refused as an older copy, open the job: the server's revision is downloaded and your copy "
-       "is kept aside, to compare with it. The jobs:"},
       {"0x1a4f00kQZMCheckInFailedJobsMsgKey",
        "These jobs were not checked in; they stay checked out to you and their files are kept:"},
       {"0x1a4f00kQZMCannotCheckInDeletedJobsMsgKey", "These jobs were deleted on the server and cannot be checked in:"},
@@ -271,11 +251,6 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMRenameConflictPlacedJobErrorMsgkey",
        "These layouts hold stories that are checked out, so their working files were not renamed:"},
       // How outcomes are told when the server's answer was lost and nothing could be read back.
-      {"0x1aad00kQZMCheckInOutcomeUnreachableMsgKey",
-       "The check-in was sent, but the server could not be reached afterwards to ask what it did, so whether "
-       "these jobs were checked in is not known. Your edits are kept on this computer. Once the server can be "
-       "reached, log in again and look at the jobs: a job checked in shows your new revision; one still checked "
-       "out to you can be checked in again. The jobs:"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
   HostStrings::AddTranslation("0x1aae00kQZMServerMovedMsgKey",

@@ -80,22 +80,8 @@ bool LookAgainUntilSettled(const std::function<bool()>& settled, const std::func
   return QZWriteRoad::LookAgainUntilSettled(settled, lookAgain);
 }
 
-bool GatewayAnswered(const PMString& failure) {
-  const int32 code = CQZMXmlUtils::GetErrorCode(failure);
-  return code == 502 || code == 503 || code == 504;
-}
-
 const char* CheckOutNotKnownYetKey(bool gatewayAnswered) {
   return gatewayAnswered ? "0x1aad00kQZMCheckOutGatewayNotKnownYetMsgKey" : "0x1a4f00kQZMCheckOutNotKnownYetMsgKey";
-}
-
-const char* CheckInNotKnownYetKey(bool gatewayAnswered) {
-  return gatewayAnswered ? "0x1aad00kQZMCheckInGatewayNotKnownYetMsgKey" : "0x1a4f00kQZMCheckInNotKnownYetMsgKey";
-}
-
-bool MayStillComeAbout(const PMString& failure) {
-  if (GatewayAnswered(failure)) return true;
-  return CQZMXmlUtils::GetErrorCode(failure) == kQZMTimedOutErrorCode;
 }
 
 CheckOutSettlement SettleCheckOut(const K2Vector<PMString>& jobIDs, QZWrites::Write write,

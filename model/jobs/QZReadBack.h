@@ -37,21 +37,9 @@ bool WaitTurning(int64 ms);
 // user cancelled a wait; what was read last stands.
 bool LookAgainUntilSettled(const std::function<bool()>& settled, const std::function<bool()>& lookAgain);
 
-// Whether the failure (the error reply a failed exchange threw) may be a
-// request the server has not applied yet but still may: a gateway that gave
-// up on it (HTTP 502, 503, 504) or a request that timed out.
-bool MayStillComeAbout(const PMString& failure);
-
-// Whether such a failure was a gateway's answer (an HTTP 502, 503 or 504 in
-// place of the server's reply) rather than no answer in time: the user is
-// told which, as the two call for different patience.
-bool GatewayAnswered(const PMString& failure);
-
-// The message of a request whose outcome is not known yet, for the failure
-// that left it open: a check-out's or a check-in's, in the gateway's words
-// or the time-out's.
+// The message of a check-out whose outcome is not known yet, for the
+// failure that left it open: in the gateway's words or the time-out's.
 const char* CheckOutNotKnownYetKey(bool gatewayAnswered);
-const char* CheckInNotKnownYetKey(bool gatewayAnswered);
 
 // What one check-out request came to, in the server's own word.
 struct CheckOutSettlement {
