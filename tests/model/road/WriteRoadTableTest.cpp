@@ -902,6 +902,10 @@ TEST_F(WriteRoadTableTest, EveryWriteIsToldWhatTheServerHoldsAfterItsReplyIsLost
       SCOPED_TRACE(std::string(QZWrites::Spec(road.write).path) + ": " + answer.name);
       const std::string id = FreshJob(++row, road.underParent);
       if (road.prepare) road.prepare(*this, id);
+      // Messages an earlier row left waiting are shown before this row
+      // starts: their words are not this row's.
+      CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+      HostAlerts::Reset();
       server_->ClearFaults();
       server_->ClearRequests();
       if (!answer.portClosed) server_->SetFault(road.path, answer.fault);
