@@ -29,6 +29,7 @@
 #include "QZJobListReply.h"
 #include "QZJson.h"
 #include "QZLostUpload.h"
+#include "QZWriteLooks.h"
 #include "QZMessageText.h"
 #include "QZOwnJobChanges.h"
 #include "QZProcessMakers.h"
@@ -479,18 +480,7 @@ bool IsTopLevelCreation(const CreationRequest& request) {
 // whole list, as the "All jobs" view reads them.
 CQZJobListReply TopLevelJobs() {
   CQZJobListReply list;
-  InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!utils || !facade) return list;
-  const IQZServerFacade::ParameterMap parameters{{"filterLinks", "false"},
-                                                 {"includeAncestors", "false"},
-                                                 {"includeDescendants", "false"},
-                                                 {"wantsHierarchy", "true"}};
-  const std::string reply = facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/viewRoot.xml", parameters,
-                                                IQZServerFacade::kMethodGet);
-  ListReplyJobs roots = JobsOfListReply(reply, ListShape::kHierarchy);
-  list.parsed = roots.IsList();
-  if (list.parsed) list.jobs = std::move(roots.jobs);
+  list.parsed = ReadServerTopLevel(list.jobs);
   return list;
 }
 

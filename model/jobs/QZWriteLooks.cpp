@@ -60,10 +60,10 @@ QZWriteRoad::Look LookForGoneJobs(const K2Vector<PMString>& jobIDs) {
   };
 }
 
-K2Vector<CQZJobTO> ServerTopLevel() {
+bool ReadServerTopLevel(K2Vector<CQZJobTO>& jobs) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!utils || !facade) throw QuzaraException("The top level's jobs could not be read.");
+  if (!utils || !facade) return false;
   // The roots of the whole list, as the "All jobs" view reads them.
   const IQZServerFacade::ParameterMap parameters{{"filterLinks", "false"},
                                                  {"includeAncestors", "false"},
@@ -72,8 +72,15 @@ K2Vector<CQZJobTO> ServerTopLevel() {
   const std::string reply = facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/viewRoot.xml", parameters,
                                                 IQZServerFacade::kMethodGet);
   ListReplyJobs roots = JobsOfListReply(reply, ListShape::kHierarchy);
-  if (!roots.IsList()) throw QuzaraException("The top level's jobs could not be read.");
-  return std::move(roots.jobs);
+  if (!roots.IsList()) return false;
+  jobs = std::move(roots.jobs);
+  return true;
+}
+
+K2Vector<CQZJobTO> ServerTopLevel() {
+  K2Vector<CQZJobTO> jobs;
+  if (!ReadServerTopLevel(jobs)) throw QuzaraException("The top level's jobs could not be read.");
+  return jobs;
 }
 
 K2Vector<CQZJobTO> ServerChildren(const PMString& parentID) {

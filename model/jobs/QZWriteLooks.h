@@ -26,6 +26,9 @@ QZWriteRoad::Look LookForGoneJobs(const K2Vector<PMString>& jobIDs);
 // The jobs at the top level as the server holds them now; throws when the
 // server cannot be asked.
 K2Vector<CQZJobTO> ServerTopLevel();
+// The same read into `jobs`: false when the server's answer was no list of
+// jobs (a transport failure still throws, as any read's does).
+bool ReadServerTopLevel(K2Vector<CQZJobTO>& jobs);
 
 // The parent's children as the server holds them now (the top level's jobs
 // for an empty parent); throws when the server cannot be asked.
