@@ -844,9 +844,13 @@ inline bool Key(Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier) {
   // Press and release apart: the press may close the window it went to (a
   // quit, a dialog's Return), and its release then goes to no window, as a
   // person's key let go over a window just gone.
+  // A window the press hid (its platform window gone while the object
+  // stays, as a quit's question leaves the main window) takes no release
+  // either: Qt's key delivery to a window without its platform window frees
+  // what it never had.
   const QPointer<QWindow> window = top->windowHandle();
   QTest::keyPress(window.data(), key, keys);
-  if (window) QTest::keyRelease(window.data(), key, keys);
+  if (window && window->handle() && window->isVisible()) QTest::keyRelease(window.data(), key, keys);
   return true;
 }
 
